@@ -29,11 +29,11 @@ struct AnimatedTextureExtendedUV : VelkoEngine::TrellisBehaviour
             return;
         offset = VelkoEngine::Vector2(window.offsetX, window.offsetY);
         static Trellis::ScriptSystemType* type = EngineType("Renderer");
-        auto* renderer = EngineComponent<VelkoEngine::Renderer>(this, type);
-        if (!Object::op_Implicit(renderer))
+        Ref renderer = EngineComponent<VelkoEngine::Renderer>(this, type);
+        if (!renderer)
             return;
-        VelkoEngine::Material* material = renderer->material();
-        if (!Object::op_Implicit(material))
+        Ref<VelkoEngine::Material> material = renderer->material();
+        if (!material)
             return;
         material->SetTextureOffset(Text("_MainTex"), offset);
         material->SetTextureScale(Text("_MainTex"), VelkoEngine::Vector2(window.scaleX, window.scaleY));

@@ -11,15 +11,15 @@ Trellis::ScriptSystemType* ColliderType()
     return type;
 }
 
-Collider* FirstCollider(GameObject* object)
+Collider* FirstCollider(Ref<GameObject> object)
 {
-    return Object::op_Implicit(object) && ColliderType() != nullptr ? static_cast<Collider*>(object->GetComponent(ColliderType())) : nullptr;
+    return object && ColliderType() != nullptr ? static_cast<Collider*>(object->GetComponent(ColliderType())) : nullptr;
 }
 
-void IgnoreCollisionsWith(Collider* self, GameObject* other)
+void IgnoreCollisionsWith(Ref<Collider> self, GameObject* other)
 {
-    Collider* theirs = FirstCollider(other);
-    if (Object::op_Implicit(self) && Object::op_Implicit(theirs) && theirs != self)
+    Ref<Collider> theirs = FirstCollider(other);
+    if (self && theirs && theirs != self)
         VelkoEngine::Physics::IgnoreCollision(self, theirs);
 }
 

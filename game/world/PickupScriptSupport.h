@@ -16,8 +16,8 @@ using namespace WorldScripts;
 using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
-Collider* FirstCollider(GameObject* object);
+Collider* FirstCollider(Ref<GameObject> object);
 // Collisions between `self` and another object are switched off.
-void IgnoreCollisionsWith(Collider* self, GameObject* other);
+void IgnoreCollisionsWith(Ref<Collider> self, GameObject* other);
 void IgnoreTagged(Collider* self, const char* tag);
 } // namespace PickupScripts

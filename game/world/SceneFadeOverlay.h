@@ -15,7 +15,7 @@ template <class Step> bool RaiseOverlay(VelkoEngine::Component* self, Step step)
     GUITexture* overlay = OwnTexture(self);
     if (!Alive(overlay))
     {
-        PrintError("the scene fade on " + NameOf(self->get_gameObject()) + " has no GUITexture");
+        PrintError("the scene fade on " + NameOf(self->gameObject()) + " has no GUITexture");
         return false;
     }
     bool load = false;

@@ -14,11 +14,11 @@ VelkoEngine::Renderer* SkyRenderer(VelkoEngine::Component* self)
 
 VelkoEngine::Material* SkyMaterial(VelkoEngine::Component* self)
 {
-    VelkoEngine::Renderer* renderer = SkyRenderer(self);
-    if (!Object::op_Implicit(renderer))
+    Ref<VelkoEngine::Renderer> renderer = SkyRenderer(self);
+    if (!renderer)
         return nullptr;
-    VelkoEngine::Material* material = renderer->material();
-    return Object::op_Implicit(material) ? material : nullptr;
+    Ref<VelkoEngine::Material> material = renderer->material();
+    return material ? material.get() : nullptr;
 }
 
 float MaterialAlpha(VelkoEngine::Component* self)

@@ -3,13 +3,13 @@
 namespace TrainScripts
 {
 using namespace WorldScripts;
-void EnableTalking(GameObject* object, bool enabled)
+void EnableTalking(Ref<GameObject> object, bool enabled)
 {
     static ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "dialogueOnly");
-    if (klass == nullptr || !Object::op_Implicit(object))
+    if (klass == nullptr || !object)
         return;
-    auto* talking = static_cast<VelkoEngine::Behaviour*>(object->GetComponent(Trellis::GetSystemType(klass)));
-    if (Object::op_Implicit(talking))
+    Ref talking = static_cast<VelkoEngine::Behaviour*>(object->GetComponent(Trellis::GetSystemType(klass)));
+    if (talking)
         talking->set_enabled(enabled);
 }
 } // namespace TrainScripts

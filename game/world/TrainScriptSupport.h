@@ -6,5 +6,5 @@
 namespace TrainScripts
 {
 // The talking character on `object` (a game script), switched on or off.
-void EnableTalking(VelkoEngine::GameObject* object, bool enabled);
+void EnableTalking(Ref<VelkoEngine::GameObject> object, bool enabled);
 } // namespace TrainScripts

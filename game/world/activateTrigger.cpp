@@ -11,16 +11,16 @@ using VelkoEngine::Collider;
 
 struct activateTrigger : VelkoEngine::TrellisBehaviour
 {
-    GameObject* target = nullptr;
+    Ref<GameObject> target = nullptr;
     bool activateOnEnter = false;
     bool deactivateOnEnter = false;
 
     void OnTriggerEnter(Collider* other)
     {
-        if (!EnteredByDeer(other) || !get_enabled())
+        if (!EnteredByDeer(other) || !enabled())
             return;
-        if (Object::op_Implicit(target))
-            target->SetActive(SwitchedActive(target->get_activeSelf(), activateOnEnter, deactivateOnEnter));
+        if (target)
+            target->SetActive(SwitchedActive(target->activeSelf(), activateOnEnter, deactivateOnEnter));
         set_enabled(false);
     }
 };

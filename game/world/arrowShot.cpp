@@ -21,7 +21,7 @@ struct arrowShot : VelkoEngine::TrellisBehaviour
 
     GameObject* Make()
     {
-        const Vector3 at = get_transform()->position();
+        const Vector3 at = transform()->position();
         if (!VelkoEngine::Network::isServer())
             return InstantiateAt(arrow, at);
         return static_cast<GameObject*>(VelkoEngine::Network::Instantiate(arrow, at, VelkoEngine::Quaternion::identity(), 0));
@@ -30,7 +30,7 @@ struct arrowShot : VelkoEngine::TrellisBehaviour
     void shootArrow()
     {
         if (arrowSound != nullptr)
-            if (AudioSource* sound = OwnComponent<AudioSource>(this, "AudioSource"); Object::op_Implicit(sound))
+            if (Ref<AudioSource> sound = OwnComponent<AudioSource>(this, "AudioSource"))
                 sound->PlayOneShot(arrowSound);
         if (VelkoEngine::Network::isClient())
             return;
@@ -40,8 +40,8 @@ struct arrowShot : VelkoEngine::TrellisBehaviour
         GameObject* arrows[] = {left, right};
         for (int i = 0; i < 2; ++i)
         {
-            Rigidbody* body = BodyOf(arrows[i]);
-            if (!Object::op_Implicit(body))
+            Ref<Rigidbody> body = BodyOf(arrows[i]);
+            if (!body)
             {
                 PrintError("arrowShot: the arrow has no rigid body");
                 return;

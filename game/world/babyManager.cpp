@@ -9,23 +9,23 @@ using namespace WorldScripts;
 
 struct babyManager : VelkoEngine::TrellisBehaviour
 {
-    GameObject* baby1 = nullptr;
-    GameObject* baby2 = nullptr;
-    GameObject* baby3 = nullptr;
-    GameObject* waterBlocker1 = nullptr;
-    GameObject* waterBlocker2 = nullptr;
+    Ref<GameObject> baby1 = nullptr;
+    Ref<GameObject> baby2 = nullptr;
+    Ref<GameObject> baby3 = nullptr;
+    Ref<GameObject> waterBlocker1 = nullptr;
+    Ref<GameObject> waterBlocker2 = nullptr;
     GameObject* eagleBoss = nullptr;
 
     void Update()
     {
-        if (Object::op_Implicit(baby1) || Object::op_Implicit(baby2) || Object::op_Implicit(baby3))
+        if (baby1 || baby2 || baby3)
             return;
         Broadcast(eagleBoss, "babiesDied");
-        if (Object::op_Implicit(waterBlocker1))
+        if (waterBlocker1)
             Object::Destroy(waterBlocker1);
-        if (Object::op_Implicit(waterBlocker2))
+        if (waterBlocker2)
             Object::Destroy(waterBlocker2);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

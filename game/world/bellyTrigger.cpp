@@ -12,8 +12,8 @@ using VelkoEngine::Collider;
 // Upwards: this object, then each parent in turn.
 void SendUpwards(Transform* from, const char* message)
 {
-    for (Transform* level = from; Object::op_Implicit(level); level = level->parent())
-        Send(level->get_gameObject(), message);
+    for (Ref<Transform> level = from; level; level = level->parent())
+        Send(level->gameObject(), message);
 }
 
 struct bellyTrigger : VelkoEngine::TrellisBehaviour
@@ -21,12 +21,12 @@ struct bellyTrigger : VelkoEngine::TrellisBehaviour
     void OnTriggerEnter(Collider* other)
     {
         if (EnteredByDeer(other))
-            SendUpwards(get_transform(), "startRise");
+            SendUpwards(transform(), "startRise");
     }
     void OnTriggerExit(Collider* other)
     {
         if (EnteredByDeer(other))
-            SendUpwards(get_transform(), "stopRise");
+            SendUpwards(transform(), "stopRise");
     }
 };
 

@@ -23,38 +23,38 @@ SlideVelocity Slide(const Vector3& v)
 
 struct blockDust : VelkoEngine::TrellisBehaviour
 {
-    GameObject* blockDust = nullptr;
+    Ref<GameObject> blockDust = nullptr;
     bool isOn = false;
 
     VelkoEngine::ParticleSystem* Dust()
     {
         static Trellis::ScriptSystemType* type = EngineType("ParticleSystem");
-        if (!Object::op_Implicit(blockDust) || type == nullptr)
+        if (!blockDust || type == nullptr)
             return nullptr;
         return static_cast<VelkoEngine::ParticleSystem*>(blockDust->GetComponent(type));
     }
 
     void Start()
     {
-        if (auto* dust = Dust(); Object::op_Implicit(dust))
+        if (Ref dust = Dust())
             dust->Stop();
-        if (Rigidbody* body = BodyOf(get_gameObject()); Object::op_Implicit(body))
+        if (Ref<Rigidbody> body = BodyOf(gameObject()))
             body->set_drag(1.0f);
     }
 
     void Update()
     {
-        Rigidbody* body = BodyOf(get_gameObject());
-        if (!Object::op_Implicit(body))
+        Ref<Rigidbody> body = BodyOf(gameObject());
+        if (!body)
             return;
         const Vector3 v = body->velocity();
         const bool on = BlockDustOn(isOn, Slide(v));
         if (on != isOn)
         {
             isOn = on;
-            if (AudioSource* sound = OwnComponent<AudioSource>(this, "AudioSource"); Object::op_Implicit(sound))
+            if (Ref<AudioSource> sound = OwnComponent<AudioSource>(this, "AudioSource"))
                 on ? sound->Play() : sound->Stop();
-            if (auto* dust = Dust(); Object::op_Implicit(dust))
+            if (Ref dust = Dust())
                 on ? dust->Play() : dust->Stop();
         }
         const SlideVelocity held = HeldSlide(Slide(v));
@@ -62,15 +62,15 @@ struct blockDust : VelkoEngine::TrellisBehaviour
             body->set_velocity(Vector3(held.x, held.y, held.z));
     }
 
-    void OnTriggerStay(Collider* other)
+    void OnTriggerStay(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other) || ObjectTag(other) != "antlerlight")
+        if (!other || ObjectTag(other) != "antlerlight")
             return;
-        Rigidbody* body = BodyOf(get_gameObject());
-        if (!Object::op_Implicit(body))
+        Ref<Rigidbody> body = BodyOf(gameObject());
+        if (!body)
             return;
         const Vector3 v = body->velocity();
-        const float toward = other->get_transform()->position().x >= get_transform()->position().x ? 3.0f : -3.0f;
+        const float toward = other->transform()->position().x >= transform()->position().x ? 3.0f : -3.0f;
         body->set_velocity(Vector3(toward, v.y, v.z));
     }
 };

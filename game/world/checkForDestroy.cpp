@@ -21,15 +21,15 @@ struct checkForDestroy : VelkoEngine::TrellisBehaviour
         if (counter <= 3.0f)
             return;
         counter = 0.0f;
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         // Nothing under it, however far: it fell out of the world.
         if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f, hit))
             return;
-        Transform* parent = transform->parent();
-        if (destroyParent && Object::op_Implicit(parent))
-            Object::Destroy(parent->get_gameObject());
+        Ref<Transform> parent = transform->parent();
+        if (destroyParent && parent)
+            Object::Destroy(parent->gameObject());
         else
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 };
 

@@ -12,7 +12,7 @@ struct checkMultiplayer : VelkoEngine::TrellisBehaviour
     void Start()
     {
         if (VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient())
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 };
 

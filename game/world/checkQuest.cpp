@@ -20,7 +20,7 @@ struct checkQuest : VelkoEngine::TrellisBehaviour
         if (!QuestKeepsObject(questId, questStage, PlayerPrefs::GetInt(Text(SlotKey("questNum", saveNum))),
                               PlayerPrefs::GetInt(Text(SlotKey("questStage", saveNum)))))
         {
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
             return;
         }
         set_enabled(false);

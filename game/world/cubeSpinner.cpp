@@ -17,7 +17,7 @@ struct cubeSpinner : VelkoEngine::TrellisBehaviour
     {
         const int32_t a = VelkoEngine::Random::Range(-180, 0);
         const int32_t b = VelkoEngine::Random::Range(-180, 0);
-        get_transform()->set_eulerAngles(Vector3(0.0f, float(a), float(b)));
+        transform()->set_eulerAngles(Vector3(0.0f, float(a), float(b)));
         ySpeed = VelkoEngine::Random::Range(80.0f, 120.0f);
         zSpeed = VelkoEngine::Random::Range(40.0f, 80.0f);
     }
@@ -25,7 +25,7 @@ struct cubeSpinner : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         transform->set_eulerAngles(transform->eulerAngles() + Vector3(0.0f, ySpeed * dt, zSpeed * dt));
     }
 };

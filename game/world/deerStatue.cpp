@@ -21,7 +21,7 @@ struct deerStatue : VelkoEngine::TrellisBehaviour
     Trellis::ScriptString* statuePower = nullptr;
     VelkoEngine::Material* offMat = nullptr;
     VelkoEngine::Material* onMat = nullptr;
-    GameObject* chargeParticle = nullptr;
+    Ref<GameObject> chargeParticle = nullptr;
     GameObject* addPowerGUI = nullptr;
     bool eyesActive = false;
     bool canUse = true;
@@ -35,10 +35,10 @@ struct deerStatue : VelkoEngine::TrellisBehaviour
     void Charge(bool play)
     {
         static Trellis::ScriptSystemType* type = EngineType("ParticleSystem");
-        if (!Object::op_Implicit(chargeParticle) || type == nullptr)
+        if (!chargeParticle || type == nullptr)
             return;
-        auto* system = static_cast<VelkoEngine::ParticleSystem*>(chargeParticle->GetComponent(type));
-        if (!Object::op_Implicit(system))
+        Ref system = static_cast<VelkoEngine::ParticleSystem*>(chargeParticle->GetComponent(type));
+        if (!system)
             return;
         if (play)
             system->Play();
@@ -49,15 +49,15 @@ struct deerStatue : VelkoEngine::TrellisBehaviour
     void Look(VelkoEngine::Material* material)
     {
         static Trellis::ScriptSystemType* type = EngineType("Renderer");
-        if (auto* renderer = EngineComponent<VelkoEngine::Renderer>(this, type); Object::op_Implicit(renderer) && material != nullptr)
+        if (Ref renderer = EngineComponent<VelkoEngine::Renderer>(this, type); renderer && material != nullptr)
             renderer->set_material(material);
     }
 
-    static bool IsDeer(VelkoEngine::Collider* other)
+    static bool IsDeer(Ref<VelkoEngine::Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return false;
-        const std::string tag = ToText(other->get_gameObject()->get_tag());
+        const std::string tag = ToText(other->gameObject()->tag());
         return tag == "Player" || tag == "invisible";
     }
 
@@ -89,10 +89,10 @@ struct deerStatue : VelkoEngine::TrellisBehaviour
         Charge(false);
     }
 
-    void OnTriggerStay(VelkoEngine::Collider* other)
+    void OnTriggerStay(Ref<VelkoEngine::Collider> other)
     {
-        if (Object::op_Implicit(other) && ToText(other->get_gameObject()->get_tag()) == "Enemy")
-            Send(other->get_gameObject(), "gotHit", Boxed<int32_t>(100));
+        if (other && ToText(other->gameObject()->tag()) == "Enemy")
+            Send(other->gameObject(), "gotHit", Boxed<int32_t>(100));
     }
 
     void Update()
@@ -109,7 +109,7 @@ struct deerStatue : VelkoEngine::TrellisBehaviour
         canUse = false;
         // In a network game every peer's copy of the statue grants it.
         const bool networkGame = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
-        if (!networkGame || !CallOnView(get_gameObject(), "updatePowers", VelkoEngine::RPCMode::All))
+        if (!networkGame || !CallOnView(gameObject(), "updatePowers", VelkoEngine::RPCMode::All))
             updatePowers();
     }
 

@@ -32,7 +32,7 @@ struct delayFade : VelkoEngine::TrellisBehaviour
         auto* renderer = EngineComponent<VelkoEngine::Renderer>(this, rendererType);
         if (!Alive(renderer) || !Alive(renderer->material()))
         {
-            PrintError("delayFade: " + NameOf(get_gameObject()) + " has no renderer with a material to fade");
+            PrintError("delayFade: " + NameOf(gameObject()) + " has no renderer with a material to fade");
             canFade = false;
             return;
         }
@@ -45,7 +45,7 @@ struct delayFade : VelkoEngine::TrellisBehaviour
             return;
         if (completeDestroy)
         {
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
             return;
         }
         renderer->set_enabled(false);

@@ -8,13 +8,13 @@ using namespace WorldScripts;
 
 struct delaySetActive : VelkoEngine::TrellisBehaviour
 {
-    GameObject* objectToActivate = nullptr;
+    Ref<GameObject> objectToActivate = nullptr;
     float delay = 1.0f;
 
     ScriptEnumerator* Start()
     {
         co_yield VelkoEngine::WaitForSeconds::New(delay);
-        if (Object::op_Implicit(objectToActivate))
+        if (objectToActivate)
             objectToActivate->SetActive(true);
         set_enabled(false);
     }

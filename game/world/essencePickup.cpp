@@ -19,15 +19,15 @@ using VelkoEngine::Collider;
 struct essencePickup : pickupBase
 {
     GameObject* takeParticle = nullptr;
-    GameObject* target = nullptr;
+    Ref<GameObject> target = nullptr;
 
     ScriptEnumerator* Start()
     {
         PopOut();
         target = GameObject::FindGameObjectWithTag(Text("Player"));
-        if (!Object::op_Implicit(target))
+        if (!target)
             target = GameObject::FindGameObjectWithTag(Text("invisible"));
-        Collider* self = FirstCollider(get_gameObject());
+        Collider* self = FirstCollider(gameObject());
         IgnoreTagged(self, "pickup");
         IgnoreCollisionsWith(self, target);
         cam = Find("001 - Camera/Gameplay Camera");
@@ -39,7 +39,7 @@ struct essencePickup : pickupBase
     {
         if (!TakenBy(other))
             return;
-        Broadcast(other->get_gameObject(), "doEssence", Boxed(VelkoEngine::Vector2(16.0f, 16.0f)));
+        Broadcast(other->gameObject(), "doEssence", Boxed(VelkoEngine::Vector2(16.0f, 16.0f)));
         Taken(takeParticle);
     }
 };

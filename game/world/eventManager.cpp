@@ -10,8 +10,8 @@ using namespace WorldScripts;
 
 struct eventManager : VelkoEngine::TrellisBehaviour
 {
-    GameObject* placeholderObject = nullptr;
-    GameObject* finishedObject = nullptr;
+    Ref<GameObject> placeholderObject = nullptr;
+    Ref<GameObject> finishedObject = nullptr;
     GameObjectArray* objectsToDestroy = nullptr;
     float activateDelay = 0.0f;
     int32_t objectCount = 0;
@@ -23,7 +23,7 @@ struct eventManager : VelkoEngine::TrellisBehaviour
             return;
         for (size_t i = 0; i < objectsToDestroy->Length(); ++i)
         {
-            Send(objectsToDestroy->Data()[i], "eventObject", get_gameObject());
+            Send(objectsToDestroy->Data()[i], "eventObject", gameObject());
             event.AddNode();
         }
         objectCount = event.Open();
@@ -36,12 +36,12 @@ struct eventManager : VelkoEngine::TrellisBehaviour
         if (!last)
             co_return;
         co_yield VelkoEngine::WaitForSeconds::New(activateDelay);
-        if (Object::op_Implicit(finishedObject))
+        if (finishedObject)
             finishedObject->SetActive(true);
-        if (Object::op_Implicit(placeholderObject))
+        if (placeholderObject)
             placeholderObject->SetActive(false);
         Broadcast(Find("GUI"), "addLightKarma", Boxed<float>(4.0f));
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

@@ -16,12 +16,12 @@ struct eventNode : VelkoEngine::TrellisBehaviour
 
     void eventObject(GameObject* manager) { eventTarget = manager; }
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other) || ObjectTag(other) != ToText(triggerTag))
+        if (!other || ObjectTag(other) != ToText(triggerTag))
             return;
         Send(eventTarget, "lostObject");
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

@@ -19,16 +19,16 @@ using VelkoEngine::Collider;
 
 struct friendlyBees : VelkoEngine::TrellisBehaviour
 {
-    GameObject* beeParticle = nullptr;
-    GameObject* target = nullptr;
+    Ref<GameObject> beeParticle = nullptr;
+    Ref<GameObject> target = nullptr;
     bool isAggro = false;
-    VelkoEngine::SphereCollider* col = nullptr;
+    Ref<VelkoEngine::SphereCollider> col = nullptr;
     float hurtCounter = 0.0f;
     bool canHurt = true;
     int32_t damageCounter = 0;
-    CharacterController* controller = nullptr;
+    Ref<CharacterController> controller = nullptr;
     float deathCounter = 0.0f;
-    GameObject* player = nullptr;
+    Ref<GameObject> player = nullptr;
 
     void Start()
     {
@@ -36,7 +36,7 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
         col = EngineComponent<VelkoEngine::SphereCollider>(this, sphereType);
         controller = EngineComponent<CharacterController>(this, ControllerType());
         player = Find("Player");
-        IgnoreCollisionsWith(FirstCollider(get_gameObject()), player);
+        IgnoreCollisionsWith(FirstCollider(gameObject()), player);
     }
 
     BeeSwarm Swarm() const
@@ -61,7 +61,7 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
 
     void Fly(const PickupMove& move)
     {
-        if (Object::op_Implicit(controller))
+        if (controller)
             controller->Move(Vector3(move.x, move.y, 0.0f));
     }
 
@@ -72,8 +72,8 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
             return;
         const float dt = VelkoEngine::Time::deltaTime();
         BeeSwarm swarm = Swarm();
-        const Vector3 here = get_transform()->position();
-        if (isAggro && !Object::op_Implicit(target))
+        const Vector3 here = transform()->position();
+        if (isAggro && !target)
         {
             swarm.isAggro = false;
             SetRadius(BeeSwarm::kIdleRadius);
@@ -81,14 +81,14 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
         if (!swarm.isAggro)
         {
             bool dies = false;
-            const float playerY = Object::op_Implicit(player) ? player->get_transform()->position().y : here.y;
+            const float playerY = player ? player->transform()->position().y : here.y;
             Fly(swarm.Idle(dt, here.y, playerY, dies));
             Keep(swarm);
             if (dies)
                 StartCoroutine(setupDeath());
             return;
         }
-        const Vector3 there = target->get_transform()->position();
+        const Vector3 there = target->transform()->position();
         Fly(swarm.Attack(dt, there.x - here.x, there.y - here.y));
         Keep(swarm);
     }
@@ -100,7 +100,7 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
         BeeSwarm swarm = Swarm();
         swarm.Aggro();
         Keep(swarm);
-        target = other->get_gameObject();
+        target = other->gameObject();
         SetRadius(BeeSwarm::kAttackRadius);
     }
 
@@ -112,14 +112,14 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
         if (!swarm.Sting())
             return;
         Keep(swarm);
-        Broadcast(other->get_gameObject(), "gotHit", Boxed<int32_t>(1));
+        Broadcast(other->gameObject(), "gotHit", Boxed<int32_t>(1));
         if (swarm.Spent())
             StartCoroutine(setupDeath());
     }
 
     void SetRadius(float radius)
     {
-        if (Object::op_Implicit(col))
+        if (col)
             col->set_radius(radius);
     }
 
@@ -128,15 +128,15 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
         // The swarm's particles stop; a swarm drawn without a particle
         // system hides its picture instead.
         static Trellis::ScriptSystemType* particleType = EngineType("ParticleSystem");
-        auto* particles = Object::op_Implicit(beeParticle) && particleType != nullptr
+        Ref particles = beeParticle && particleType != nullptr
                               ? static_cast<VelkoEngine::ParticleSystem*>(beeParticle->GetComponent(particleType))
                               : nullptr;
-        if (Object::op_Implicit(particles))
+        if (particles)
             particles->Stop();
-        else if (Object::op_Implicit(beeParticle))
+        else if (beeParticle)
             beeParticle->SetActive(false);
         co_yield VelkoEngine::WaitForSeconds::New(1.0f);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

@@ -19,14 +19,14 @@ struct iceFall : VelkoEngine::TrellisBehaviour
     Vector3 vel;
     float origY = 0.0f;
     float origX = 0.0f;
-    VelkoEngine::CharacterController* controller = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
     float counter = 0.0f;
     IcicleFall fall;
 
     void Start()
     {
         controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType());
-        const Vector3 at = get_transform()->position();
+        const Vector3 at = transform()->position();
         origY = at.y;
         origX = at.x;
     }
@@ -43,13 +43,13 @@ struct iceFall : VelkoEngine::TrellisBehaviour
 
     void Break()
     {
-        InstantiateAt(breakParticle, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        InstantiateAt(breakParticle, transform()->position());
+        Object::Destroy(gameObject());
     }
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         if (shaking)
         {
             const Vector3 at = transform->position();
@@ -61,7 +61,7 @@ struct iceFall : VelkoEngine::TrellisBehaviour
         vel.y = fall.Fall(dt);
         counter += dt;
         bool grounded = false;
-        if (Object::op_Implicit(controller))
+        if (controller)
         {
             controller->Move(vel * dt);
             grounded = controller->isGrounded();
@@ -76,7 +76,7 @@ struct iceFall : VelkoEngine::TrellisBehaviour
     {
         if (!EnteredByDeer(other))
             return;
-        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(damageAmount));
+        Broadcast(other->gameObject(), "OnDamage", Boxed<int32_t>(damageAmount));
         Break();
     }
 };

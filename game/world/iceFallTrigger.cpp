@@ -11,11 +11,11 @@ struct iceFallTrigger : VelkoEngine::TrellisBehaviour
 {
     void OnTriggerEnter(VelkoEngine::Collider* other)
     {
-        if (!EnteredByDeer(other) || !get_enabled())
+        if (!EnteredByDeer(other) || !enabled())
             return;
         // Upwards: this object, then each parent in turn.
-        for (Transform* level = get_transform(); Object::op_Implicit(level); level = level->parent())
-            Send(level->get_gameObject(), "startFall");
+        for (Ref<Transform> level = transform(); level; level = level->parent())
+            Send(level->gameObject(), "startFall");
         set_enabled(false);
     }
 };

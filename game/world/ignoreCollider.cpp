@@ -19,11 +19,11 @@ struct ignoreCollider : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        VelkoEngine::Collider* own = ColliderOf(get_gameObject());
-        VelkoEngine::Collider* other = ColliderOf(target);
-        if (!Object::op_Implicit(own) || !Object::op_Implicit(other))
+        Ref<VelkoEngine::Collider> own = ColliderOf(gameObject());
+        Ref<VelkoEngine::Collider> other = ColliderOf(target);
+        if (!own || !other)
         {
-            PrintError("ignoreCollider: " + NameOf(get_gameObject()) + " needs a collider on itself and on its target");
+            PrintError("ignoreCollider: " + NameOf(gameObject()) + " needs a collider on itself and on its target");
             return;
         }
         VelkoEngine::Physics::IgnoreCollision(own, other);

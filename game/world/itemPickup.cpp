@@ -12,13 +12,13 @@ using namespace WorldScripts;
 ScriptEnumerator* itemPickup::Start()
 {
     PopOut();
-    const std::string name = NameOf(get_gameObject());
+    const std::string name = NameOf(gameObject());
     if (name == "itemDeerhead" || name == "itemDeerhead(Clone)" || name == "itemLavender" || name == "itemLavender(Clone)")
     {
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
         co_return;
     }
-    Collider* self = FirstCollider(get_gameObject());
+    Collider* self = FirstCollider(gameObject());
     IgnoreTagged(self, "pickup");
     IgnoreTagged(self, "Player");
     IgnoreTagged(self, "invisible");
@@ -43,23 +43,23 @@ void itemPickup::pickupItem()
 void itemPickup::ShowNotice()
 {
     static Trellis::ScriptSystemType* cameraType = EngineType("Camera");
-    auto* camera = Object::op_Implicit(cam) && cameraType != nullptr ? static_cast<VelkoEngine::Camera*>(cam->GetComponent(cameraType)) : nullptr;
-    if (!Object::op_Implicit(camera))
+    Ref camera = cam && cameraType != nullptr ? static_cast<VelkoEngine::Camera*>(cam->GetComponent(cameraType)) : nullptr;
+    if (!camera)
     {
         PrintError("itemPickup: no gameplay camera to place the item's notice");
         return;
     }
-    const Vector3 screen = camera->WorldToScreenPoint(get_transform()->position());
+    const Vector3 screen = camera->WorldToScreenPoint(transform()->position());
     const float width = float(VelkoEngine::Screen::width());
     const float height = float(VelkoEngine::Screen::height());
     if (width <= 0.0f || height <= 0.0f)
         return;
-    GameObject* notice = InstantiateAt(guiAnimation, Vector3(screen.x / width, screen.y / height, 0.0f));
+    Ref<GameObject> notice = InstantiateAt(guiAnimation, Vector3(screen.x / width, screen.y / height, 0.0f));
     static Trellis::ScriptSystemType* guiTextureType = EngineType("GUITexture");
-    auto* picture = Object::op_Implicit(notice) && guiTextureType != nullptr
+    Ref picture = notice && guiTextureType != nullptr
                         ? static_cast<VelkoEngine::GUITexture*>(notice->GetComponent(guiTextureType))
                         : nullptr;
-    if (Object::op_Implicit(picture))
+    if (picture)
         picture->set_texture(guiTxtr);
 }
 

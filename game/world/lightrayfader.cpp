@@ -14,15 +14,15 @@ using SkyScripts::SkyMaterial;
 
 struct lightrayfader : VelkoEngine::TrellisBehaviour
 {
-    VelkoEngine::AudioClip* lifeSound = nullptr;
-    VelkoEngine::Light* rayLight = nullptr;
+    Ref<VelkoEngine::AudioClip> lifeSound = nullptr;
+    Ref<VelkoEngine::Light> rayLight = nullptr;
     bool fadeIn = true;
     bool fadeOut = false;
     float alphaCounter = 0.0f;
 
     void Show(float alpha)
     {
-        if (Object::op_Implicit(rayLight))
+        if (rayLight)
             rayLight->set_intensity(4.0f * alpha);
         if (VelkoEngine::Material* material = SkyMaterial(this))
         {
@@ -33,14 +33,14 @@ struct lightrayfader : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        if (Object::op_Implicit(lifeSound))
+        if (lifeSound)
         {
             static Trellis::ScriptSystemType* type = EngineType("AudioSource");
-            auto* source = EngineComponent<VelkoEngine::AudioSource>(this, type);
-            if (Object::op_Implicit(source))
+            Ref source = EngineComponent<VelkoEngine::AudioSource>(this, type);
+            if (source)
                 source->PlayOneShot(lifeSound);
         }
-        if (Object::op_Implicit(rayLight))
+        if (rayLight)
             rayLight->set_intensity(0.0f);
         Show(0.0f);
     }
@@ -61,7 +61,7 @@ struct lightrayfader : VelkoEngine::TrellisBehaviour
         if (event == LightRayFade::kWait)
             StartCoroutine(waitForFade());
         else if (event == LightRayFade::kGone)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     ScriptEnumerator* waitForFade()

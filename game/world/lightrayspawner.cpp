@@ -9,13 +9,13 @@ using namespace WorldScripts;
 
 struct lightrayspawner : VelkoEngine::TrellisBehaviour
 {
-    GameObject* lightray = nullptr;
+    Ref<GameObject> lightray = nullptr;
 
     ScriptEnumerator* SpawnAfter(float seconds)
     {
         co_yield VelkoEngine::WaitForSeconds::New(seconds);
-        if (Object::op_Implicit(lightray))
-            Object::Instantiate(lightray, get_transform()->position(), VelkoEngine::Quaternion::Euler(-90.0f, 0.0f, 0.0f));
+        if (lightray)
+            Object::Instantiate(lightray, transform()->position(), VelkoEngine::Quaternion::Euler(-90.0f, 0.0f, 0.0f));
     }
 
     ScriptEnumerator* Start() { return SpawnAfter(1.5f); }

@@ -11,17 +11,17 @@ using namespace WorldScripts;
 
 struct meltIce : VelkoEngine::TrellisBehaviour
 {
-    GameObject* node = nullptr;
+    Ref<GameObject> node = nullptr;
     bool isMelting = false;
 
     void Update()
     {
-        if (!Object::op_Implicit(node))
+        if (!node)
             isMelting = true;
         if (!isMelting)
             return;
-        auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-        if (!Object::op_Implicit(renderer) || !Object::op_Implicit(renderer->material()))
+        Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
+        if (!renderer || !Object::op_Implicit(renderer->material()))
             return;
         VelkoEngine::Material* material = renderer->material();
         VelkoEngine::Color color = material->color();
@@ -29,7 +29,7 @@ struct meltIce : VelkoEngine::TrellisBehaviour
         color.a = MeltAlpha(color.a, VelkoEngine::Time::deltaTime(), gone);
         material->set_color(color);
         if (gone)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 };
 

@@ -11,14 +11,14 @@ using VelkoEngine::Collider;
 struct messageTrigger : VelkoEngine::TrellisBehaviour
 {
     Trellis::ScriptString* message = nullptr;
-    GameObject* targetObject = nullptr;
+    Ref<GameObject> targetObject = nullptr;
     bool oneTimeUse = true;
 
     void OnTriggerEnter(Collider* other)
     {
-        if (!EnteredByDeer(other) || !get_enabled())
+        if (!EnteredByDeer(other) || !enabled())
             return;
-        if (Object::op_Implicit(targetObject) && message != nullptr)
+        if (targetObject && message != nullptr)
             Send(targetObject, ToText(message).c_str());
         if (oneTimeUse)
             set_enabled(false);

@@ -23,8 +23,8 @@ struct nightShade : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        VelkoEngine::Material* sky = VelkoEngine::RenderSettings::skybox();
-        if (!Object::op_Implicit(sky))
+        Ref<VelkoEngine::Material> sky = VelkoEngine::RenderSettings::skybox();
+        if (!sky)
             return;
         // The hour the day cycle keeps in the slot (once a second); before it
         // has kept one, the sky's blend tells the morning's.
@@ -45,8 +45,8 @@ struct nightShade : VelkoEngine::TrellisBehaviour
         const NightColour tint = NightTint({shade.r, shade.g, shade.b}, alpha);
         for (size_t i = 0; i < tinted->Length(); ++i)
         {
-            GameObject* layer = tinted->Data()[i];
-            VelkoEngine::Material* material = Object::op_Implicit(layer) ? SkyMaterial(layer->get_transform()) : nullptr;
+            Ref<GameObject> layer = tinted->Data()[i];
+            VelkoEngine::Material* material = layer ? SkyMaterial(layer->transform()) : nullptr;
             if (material == nullptr)
                 continue;
             VelkoEngine::Color colour = material->color();

@@ -47,7 +47,7 @@ struct objectFader : VelkoEngine::TrellisBehaviour
         else if (event == ObjectFade::kHidden)
             StartCoroutine(doFadeIn());
         else if (event == ObjectFade::kGone)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     ScriptEnumerator* doFadeOut()

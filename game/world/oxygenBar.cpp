@@ -24,7 +24,7 @@ struct oxygenBar : VelkoEngine::TrellisBehaviour
     float origX = 0.0f;
     float flashAmount = 0.0f;
     bool increase = true;
-    GameObject* target = nullptr;
+    Ref<GameObject> target = nullptr;
     OxygenAir air;
 
     VelkoEngine::Renderer* OwnRenderer()
@@ -34,32 +34,32 @@ struct oxygenBar : VelkoEngine::TrellisBehaviour
     }
     void Show(bool shown)
     {
-        if (auto* renderer = OwnRenderer(); Object::op_Implicit(renderer))
+        if (Ref renderer = OwnRenderer())
             renderer->set_enabled(shown);
     }
 
     void Start()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         origX = transform->localScale().x;
         Show(false);
-        Transform* parent = transform->parent();
-        if (Object::op_Implicit(parent) && Object::op_Implicit(parent->parent()))
-            target = parent->parent()->get_gameObject();
+        Ref<Transform> parent = transform->parent();
+        if (parent && Object::op_Implicit(parent->parent()))
+            target = parent->parent()->gameObject();
     }
 
-    void OnTriggerEnter(VelkoEngine::Collider* other)
+    void OnTriggerEnter(Ref<VelkoEngine::Collider> other)
     {
-        if (Object::op_Implicit(other) && NameOf(other->get_gameObject()) == "underwater")
+        if (other && NameOf(other->gameObject()) == "underwater")
         {
             isOn = true;
             Show(true);
         }
     }
 
-    void OnTriggerExit(VelkoEngine::Collider* other)
+    void OnTriggerExit(Ref<VelkoEngine::Collider> other)
     {
-        if (!Object::op_Implicit(other) || NameOf(other->get_gameObject()) != "underwater")
+        if (!other || NameOf(other->gameObject()) != "underwater")
             return;
         isOn = false;
         Show(false);
@@ -77,7 +77,7 @@ struct oxygenBar : VelkoEngine::TrellisBehaviour
         {
             Send(target, "OnDamage", Boxed<int32_t>(1));
             static Trellis::ScriptSystemType* audioType = EngineType("AudioSource");
-            if (auto* source = EngineComponent<VelkoEngine::AudioSource>(this, audioType); Object::op_Implicit(source) && bubbleSound != nullptr)
+            if (Ref source = EngineComponent<VelkoEngine::AudioSource>(this, audioType); source && bubbleSound != nullptr)
                 source->PlayOneShot(bubbleSound);
         }
         oxygenAmount = air.Amount();
@@ -85,18 +85,18 @@ struct oxygenBar : VelkoEngine::TrellisBehaviour
         hurtCounter = air.HurtCounter();
         flashAmount = air.Flash();
         increase = air.Increase();
-        VelkoEngine::Renderer* renderer = OwnRenderer();
-        if (!Object::op_Implicit(renderer))
+        Ref<VelkoEngine::Renderer> renderer = OwnRenderer();
+        if (!renderer)
             return;
-        VelkoEngine::Material* material = renderer->material();
-        if (Object::op_Implicit(material))
+        Ref<VelkoEngine::Material> material = renderer->material();
+        if (material)
         {
             if (barTextures != nullptr && size_t(oxygenAmount) < barTextures->Length())
                 material->set_mainTexture(barTextures->Data()[oxygenAmount]);
             material->set_color(VelkoEngine::Color(1.0f, flashAmount, flashAmount, 1.0f));
         }
-        Transform* transform = get_transform();
-        const bool deerFacesRight = !Object::op_Implicit(target) || target->get_transform()->localScale().x >= 0.0f;
+        Transform* transform = this->transform();
+        const bool deerFacesRight = !target || target->transform()->localScale().x >= 0.0f;
         const Vector3 scale = transform->localScale();
         transform->set_localScale(Vector3(deerFacesRight ? origX : -origX, scale.y, scale.z));
     }

@@ -34,9 +34,9 @@ struct parallax : VelkoEngine::TrellisBehaviour
     static void SetMesh(VelkoEngine::Component* self, MeshArray* meshes, int32_t pick)
     {
         static Trellis::ScriptSystemType* type = EngineType("MeshFilter");
-        VelkoEngine::MeshFilter* filter = EngineComponent<VelkoEngine::MeshFilter>(self, type);
+        Ref<VelkoEngine::MeshFilter> filter = EngineComponent<VelkoEngine::MeshFilter>(self, type);
         if (meshes != nullptr && pick < int32_t(meshes->Length()) && Object::op_Implicit(meshes->Data()[pick]) &&
-            Object::op_Implicit(filter))
+            filter)
             filter->set_sharedMesh(meshes->Data()[pick]);
     }
 
@@ -51,7 +51,7 @@ struct parallax : VelkoEngine::TrellisBehaviour
         SetMesh(this, randomSkylines, pick);
         // The layer's opaque body, drawn apart from its cut-out skyline,
         // shows the same picture.
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         for (int32_t i = 0; i < transform->childCount(); ++i)
             if (VelkoEngine::Material* material = SkyMaterial(transform->GetChild(i)))
             {
@@ -63,7 +63,7 @@ struct parallax : VelkoEngine::TrellisBehaviour
     void Start()
     {
         target = Find("001 - Camera/Gameplay Camera");
-        origY = get_transform()->position().y;
+        origY = transform()->position().y;
         PickTexture();
     }
 
@@ -75,10 +75,10 @@ struct parallax : VelkoEngine::TrellisBehaviour
         layer.lockY = lockY;
         layer.scrollSpeed = scrollSpeed;
         layer.origY = origY;
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 position = transform->position();
         const bool hasCamera = Object::op_Implicit(target);
-        const Vector3 camera = hasCamera ? target->get_transform()->position() : Vector3(0.0f, 0.0f, 0.0f);
+        const Vector3 camera = hasCamera ? target->transform()->position() : Vector3(0.0f, 0.0f, 0.0f);
         const ParallaxLayer::Result moved = layer.Step(position.x, position.y, hasCamera, camera.x, camera.y, VelkoEngine::Time::deltaTime());
         position.x = moved.x;
         position.y = moved.y;

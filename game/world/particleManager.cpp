@@ -13,17 +13,17 @@ struct particleManager : VelkoEngine::TrellisBehaviour
     VelkoEngine::ParticleSystem* System() { return OwnComponent<VelkoEngine::ParticleSystem>(this, "ParticleSystem"); }
     void startParticle()
     {
-        if (auto* system = System(); Object::op_Implicit(system))
+        if (Ref system = System())
             system->Play();
     }
     void stopParticle()
     {
-        if (auto* system = System(); Object::op_Implicit(system))
+        if (Ref system = System())
             system->Stop();
     }
     void pauseParticle()
     {
-        if (auto* system = System(); Object::op_Implicit(system))
+        if (Ref system = System())
             system->Pause();
     }
 };

@@ -29,18 +29,18 @@ void pickupBase::Update()
         const PickupMove move = flight.Step(dt);
         vel.y = flight.velY;
         goTime = flight.goTime;
-        if (Object::op_Implicit(controller))
+        if (controller)
             controller->Move(Vector3(move.x, move.y, 0.0f));
     }
     // Nothing under it: it fell out of the world. The host removes it
     // for every peer; a client waits for that.
-    Transform* transform = get_transform();
+    Transform* transform = this->transform();
     if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
         return;
     if (role == SharedObjectRole::kHost)
-        VelkoEngine::Network::Destroy(get_gameObject());
+        VelkoEngine::Network::Destroy(gameObject());
     else if (role == SharedObjectRole::kLocal)
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
 }
 
 bool pickupBase::TakenBy(Collider* other)
@@ -50,14 +50,14 @@ bool pickupBase::TakenBy(Collider* other)
     if (taken)
         canPickup = false;
     if (tag == "Enemy" || tag == "Friendly")
-        VelkoEngine::Physics::IgnoreCollision(FirstCollider(get_gameObject()), other);
+        VelkoEngine::Physics::IgnoreCollision(FirstCollider(gameObject()), other);
     return taken;
 }
 
 void pickupBase::Taken(GameObject* takeParticle)
 {
-    InstantiateAt(takeParticle, get_transform()->position());
-    Object::Destroy(get_gameObject());
+    InstantiateAt(takeParticle, transform()->position());
+    Object::Destroy(gameObject());
 }
 
 const GameScript<pickupBase> s_PickupBase("pickupBase", [](auto& c) {

@@ -10,9 +10,9 @@ namespace PickupScripts
 {
 struct pickupBase : VelkoEngine::TrellisBehaviour
 {
-    GameObject* cam = nullptr;
+    Ref<GameObject> cam = nullptr;
     bool canPickup = false;
-    CharacterController* controller = nullptr;
+    Ref<CharacterController> controller = nullptr;
     Vector3 vel;
     float goTime = 0.0f;
 
@@ -36,9 +36,9 @@ struct pickupBase : VelkoEngine::TrellisBehaviour
         }
         if (role != SharedObjectRole::kHost)
             return;
-        Transform* root = other->get_transform()->root();
-        const bool mine = Object::op_Implicit(root) && ViewIsMine(root->get_gameObject());
-        CallOnView(get_gameObject(), "networkPickup", VelkoEngine::RPCMode::AllBuffered, {Boxed(mine)});
+        Ref<Transform> root = other->transform()->root();
+        const bool mine = root && ViewIsMine(root->gameObject());
+        CallOnView(gameObject(), "networkPickup", VelkoEngine::RPCMode::AllBuffered, {Boxed(mine)});
     }
 
     // The host's word: the machine of the deer that touched it collects it,
@@ -48,7 +48,7 @@ struct pickupBase : VelkoEngine::TrellisBehaviour
         if (mine == VelkoEngine::Network::isServer())
             pickup.pickupItem();
         else
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     // Whether the deer takes the pickup now; enemies and friendly animals
@@ -57,7 +57,7 @@ struct pickupBase : VelkoEngine::TrellisBehaviour
 
     void Taken(GameObject* takeParticle);
 
-    void alreadyUsed() { Object::Destroy(get_gameObject()); }
+    void alreadyUsed() { Object::Destroy(gameObject()); }
     // Pickups take no damage.
     void networkHit(int32_t) {}
 };

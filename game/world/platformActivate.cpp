@@ -19,7 +19,7 @@ struct platformActivate : VelkoEngine::TrellisBehaviour
         if (forIos)
             keep = true;
         else if (!keep)
-            get_gameObject()->SetActive(false);
+            gameObject()->SetActive(false);
     }
 };
 

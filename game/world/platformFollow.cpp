@@ -8,15 +8,15 @@ using namespace WorldScripts;
 
 struct platformFollow : VelkoEngine::TrellisBehaviour
 {
-    GameObject* object = nullptr;
+    Ref<GameObject> object = nullptr;
     float yOffset = 0.0f;
 
     void Update()
     {
-        if (!Object::op_Implicit(object))
+        if (!object)
             return;
-        Transform* followed = object->get_transform();
-        const Vector3 here = get_transform()->position();
+        Transform* followed = object->transform();
+        const Vector3 here = transform()->position();
         const Vector3 there = followed->position();
         followed->set_position(Vector3(here.x, here.y + yOffset, there.z));
     }

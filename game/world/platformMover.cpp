@@ -17,7 +17,7 @@ struct platformMover : VelkoEngine::TrellisBehaviour
     Trellis::ScriptString* enterMessage = nullptr;
     Trellis::ScriptString* exitMessage = nullptr;
     GameObject* messageTarget = nullptr;
-    GameObject* target = nullptr;
+    Ref<GameObject> target = nullptr;
     bool canHappen = false;
     int32_t saveNum = 0;
 
@@ -34,39 +34,39 @@ struct platformMover : VelkoEngine::TrellisBehaviour
             Send(messageTarget, ToText(message).c_str());
     }
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        Transform* rider = other->get_transform();
-        if (!PlatformTakesRider(rider->position().y, get_transform()->position().y, canHappen, ObjectTag(other)))
+        Transform* rider = other->transform();
+        if (!PlatformTakesRider(rider->position().y, transform()->position().y, canHappen, ObjectTag(other)))
             return;
-        rider->set_parent(get_transform());
-        target = other->get_gameObject();
+        rider->set_parent(transform());
+        target = other->gameObject();
         Notify(enterMessage);
     }
 
     void Update()
     {
-        if (!Object::op_Implicit(target))
+        if (!target)
             return;
-        Transform* rider = target->get_transform();
-        if (rider->position().y < get_transform()->position().y)
+        Transform* rider = target->transform();
+        if (rider->position().y < transform()->position().y)
         {
             rider->set_parent(nullptr);
             target = nullptr;
         }
     }
 
-    void OnTriggerExit(Collider* other)
+    void OnTriggerExit(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        Transform* rider = other->get_transform();
-        if (rider->parent() != get_transform())
+        Transform* rider = other->transform();
+        if (rider->parent() != transform())
             return;
         rider->set_parent(nullptr);
-        Send(other->get_gameObject(), "getScale", Boxed<int32_t>(PlayerPrefs::GetInt(Text(SlotKey("deerType", saveNum)))));
+        Send(other->gameObject(), "getScale", Boxed<int32_t>(PlayerPrefs::GetInt(Text(SlotKey("deerType", saveNum)))));
         Notify(exitMessage);
     }
 };

@@ -25,20 +25,20 @@ struct pressurePlate : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        localY = get_transform()->localPosition().y;
+        localY = transform()->localPosition().y;
         cycle = PressurePlateCycle(localY);
     }
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other) || !TagIsDeer(ObjectTag(other)) || !cycle.Step())
+        if (!other || !TagIsDeer(ObjectTag(other)) || !cycle.Step())
             return;
         canShoot = false;
-        AudioSource* sound = OwnComponent<AudioSource>(this, "AudioSource");
-        if (!Object::op_Implicit(sound) || targets == nullptr)
+        Ref<AudioSource> sound = OwnComponent<AudioSource>(this, "AudioSource");
+        if (!sound || targets == nullptr)
         {
             // Disarmed but jammed: it never sinks nor arms again.
-            PrintError("pressurePlate: no audio source or no targets on '" + NameOf(get_gameObject()) + "'");
+            PrintError("pressurePlate: no audio source or no targets on '" + NameOf(gameObject()) + "'");
             return;
         }
         if (triggerSound != nullptr)
@@ -51,7 +51,7 @@ struct pressurePlate : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 at = transform->localPosition();
         const float y = cycle.Update(at.y, VelkoEngine::Time::deltaTime());
         if (y != at.y)

@@ -13,7 +13,7 @@ using namespace WorldScripts;
 
 struct reincarnationSystem : VelkoEngine::TrellisBehaviour
 {
-    GameObject* player = nullptr;
+    Ref<GameObject> player = nullptr;
     GameObjectArray* playerTypes = nullptr;
     bool test = false;
     int32_t testNum = 0;
@@ -39,7 +39,7 @@ struct reincarnationSystem : VelkoEngine::TrellisBehaviour
         }
         const float x = PlayerPrefs::GetFloat(Text(SlotKey("playerX", saveNum)));
         const float y = PlayerPrefs::GetFloat(Text(SlotKey("playerY", saveNum)));
-        if (Object::op_Implicit(player))
+        if (player)
             Object::Destroy(player);
         InstantiateAt(playerTypes->Data()[form], Vector3(x, y + 0.25f, 0.5f));
     }

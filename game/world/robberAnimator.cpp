@@ -21,8 +21,8 @@ struct robberAnimator : VelkoEngine::TrellisBehaviour
     RobberFrames* standTextures = nullptr;
     RobberFrames* idleTextures = nullptr;
     RobberFrames* runTextures = nullptr;
-    GameObject* deathAnim = nullptr;
-    CharacterController* controller = nullptr;
+    Ref<GameObject> deathAnim = nullptr;
+    Ref<CharacterController> controller = nullptr;
     bool isStanding = false;
     bool getUp = false;
     bool isDead = false;
@@ -33,8 +33,8 @@ struct robberAnimator : VelkoEngine::TrellisBehaviour
 
     void Show(VelkoEngine::Texture* texture)
     {
-        auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-        if (Object::op_Implicit(renderer) && Object::op_Implicit(renderer->material()))
+        Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
+        if (renderer && Object::op_Implicit(renderer->material()))
             renderer->material()->set_mainTexture(texture);
     }
 
@@ -55,7 +55,7 @@ struct robberAnimator : VelkoEngine::TrellisBehaviour
     {
         if (!EnteredByDeer(other))
             return;
-        if (auto* own = OwnComponent<Collider>(this, "Collider"); Object::op_Implicit(own))
+        if (Ref own = OwnComponent<Collider>(this, "Collider"))
             VelkoEngine::Physics::IgnoreCollision(other, own);
         if (!isStanding && !getUp)
         {
@@ -70,7 +70,7 @@ struct robberAnimator : VelkoEngine::TrellisBehaviour
         if (isDead)
             return;
         const float dt = VelkoEngine::Time::deltaTime();
-        if (isStanding && Object::op_Implicit(controller))
+        if (isStanding && controller)
         {
             if (controller->isGrounded())
             {
@@ -103,13 +103,13 @@ struct robberAnimator : VelkoEngine::TrellisBehaviour
     void doDeathAnimation()
     {
         isDead = true;
-        if (auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer"); Object::op_Implicit(renderer))
+        if (Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer"))
             renderer->set_enabled(false);
-        if (Object::op_Implicit(deathAnim))
+        if (deathAnim)
             deathAnim->SetActive(true);
-        if (Object::op_Implicit(controller))
+        if (controller)
             Object::Destroy(controller);
-        if (auto* sphere = OwnComponent<VelkoEngine::SphereCollider>(this, "SphereCollider"); Object::op_Implicit(sphere))
+        if (Ref sphere = OwnComponent<VelkoEngine::SphereCollider>(this, "SphereCollider"))
             Object::Destroy(sphere);
     }
 };

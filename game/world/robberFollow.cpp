@@ -15,13 +15,13 @@ using VelkoEngine::Collider;
 
 struct robberFollow : VelkoEngine::TrellisBehaviour
 {
-    GameObject* movePoint = nullptr;
-    GameObject* leaveTrigger = nullptr;
+    Ref<GameObject> movePoint = nullptr;
+    Ref<GameObject> leaveTrigger = nullptr;
     GameObject* savedWoman = nullptr;
-    CharacterController* controller = nullptr;
+    Ref<CharacterController> controller = nullptr;
     bool isFalling = false;
     bool isFollowing = false;
-    GameObject* target = nullptr;
+    Ref<GameObject> target = nullptr;
     Vector3 vel;
     float origX = 0.0f;
     bool isDead = false;
@@ -29,32 +29,32 @@ struct robberFollow : VelkoEngine::TrellisBehaviour
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, ControllerType());
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
     }
 
     void OnTriggerEnter(Collider* other)
     {
         if (EnteredByDeer(other))
-            target = other->get_gameObject();
+            target = other->gameObject();
     }
 
     void startFollow()
     {
-        Broadcast(get_gameObject(), "deleteKey");
-        if (Object::op_Implicit(leaveTrigger))
+        Broadcast(gameObject(), "deleteKey");
+        if (leaveTrigger)
             leaveTrigger->SetActive(true);
-        EnableTalking(get_gameObject(), false);
+        EnableTalking(gameObject(), false);
         isFollowing = true;
     }
 
     void Update()
     {
-        if (isDead || !Object::op_Implicit(controller))
+        if (isDead || !controller)
             return;
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
-        if (isFollowing && Object::op_Implicit(target))
-            vel.x = RobberFollowSpeed(target->get_transform()->position().x, transform->position().x);
+        Transform* transform = this->transform();
+        if (isFollowing && target)
+            vel.x = RobberFollowSpeed(target->transform()->position().x, transform->position().x);
         vel.y = controller->isGrounded() ? -0.5f : vel.y - 50.0f * dt;
         const float moving = controller->velocity().x;
         if (moving != 0.0f)
@@ -72,8 +72,8 @@ struct robberFollow : VelkoEngine::TrellisBehaviour
         if (isDead)
             co_return;
         co_yield VelkoEngine::WaitForSeconds::New(0.25f);
-        if (Object::op_Implicit(movePoint))
-            get_transform()->set_position(movePoint->get_transform()->position());
+        if (movePoint)
+            transform()->set_position(movePoint->transform()->position());
         isFollowing = false;
         vel.x = -4.0f;
         isFalling = true;
@@ -85,7 +85,7 @@ struct robberFollow : VelkoEngine::TrellisBehaviour
             return;
         isDead = true;
         Broadcast(savedWoman, "robberKilled");
-        Broadcast(get_gameObject(), "doDeathAnimation");
+        Broadcast(gameObject(), "doDeathAnimation");
     }
 };
 

@@ -12,7 +12,7 @@ struct savedPassenger : VelkoEngine::TrellisBehaviour
 {
     void robberKilled()
     {
-        EnableTalking(get_gameObject(), true);
+        EnableTalking(gameObject(), true);
         set_enabled(false);
     }
 };

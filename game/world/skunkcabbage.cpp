@@ -10,10 +10,10 @@ using VelkoEngine::Collider;
 
 struct skunkcabbage : VelkoEngine::TrellisBehaviour
 {
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (Object::op_Implicit(other))
-            Broadcast(other->get_gameObject(), "scaredAway");
+        if (other)
+            Broadcast(other->gameObject(), "scaredAway");
     }
 };
 

@@ -61,7 +61,7 @@ struct sun : VelkoEngine::TrellisBehaviour
         // the scene put it.
         const float stored = PlayerPrefs::GetFloat(Text(Key(course.PositionKey())));
         if (stored != 0.0f)
-            SetLocalY(get_transform(), stored);
+            SetLocalY(transform(), stored);
         goTime = PlayerPrefs::GetFloat(Text(Key(course.GoTimeKey())));
         ReadStoredFlag(ToText(PlayerPrefs::GetString(Text(Key(course.DayKey())))), doingDay);
         ReadStoredFlag(ToText(PlayerPrefs::GetString(Text(Key(course.NightKey())))), doingNight);
@@ -71,7 +71,7 @@ struct sun : VelkoEngine::TrellisBehaviour
     {
         const float dt = VelkoEngine::Time::deltaTime();
         SkyBodyCourse course = Course();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const float height = course.Move(transform->localPosition().y, dt, VelkoEngine::Time::timeScale());
         SetLocalY(transform, height);
         if (changeSize)

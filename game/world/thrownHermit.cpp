@@ -16,12 +16,12 @@ struct thrownHermit : VelkoEngine::TrellisBehaviour
     {
         co_yield VelkoEngine::WaitForSeconds::New(3.0f);
         co_yield VelkoEngine::WaitForSeconds::New(8.0f);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 at = transform->position();
         HermitFlight flight{speed};
         const HermitFlight::Step step = flight.Update(at.z, VelkoEngine::Time::deltaTime());

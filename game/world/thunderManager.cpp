@@ -15,7 +15,7 @@ using VelkoEngine::AudioSource;
 
 struct thunderManager : VelkoEngine::TrellisBehaviour
 {
-    GameObject* thunderLight = nullptr;
+    Ref<GameObject> thunderLight = nullptr;
     VelkoEngine::AudioClip* thunderSound = nullptr;
     float lightFloat = 0.0f;
     float thunderTime = 0.0f;
@@ -41,8 +41,8 @@ struct thunderManager : VelkoEngine::TrellisBehaviour
         if (lightFloat > 0.0f)
             lightFloat -= 2.5f * dt;
         static Trellis::ScriptSystemType* lightType = EngineType("Light");
-        if (Object::op_Implicit(thunderLight) && lightType != nullptr)
-            if (auto* light = static_cast<VelkoEngine::Light*>(thunderLight->GetComponent(lightType)); Object::op_Implicit(light))
+        if (thunderLight && lightType != nullptr)
+            if (Ref light = static_cast<VelkoEngine::Light*>(thunderLight->GetComponent(lightType)))
                 light->set_intensity(lightFloat);
     }
 
@@ -57,7 +57,7 @@ struct thunderManager : VelkoEngine::TrellisBehaviour
             ++i;
         }
         lightFloat = 0.6f;
-        if (AudioSource* sound = AudioOf(get_gameObject()); Object::op_Implicit(sound) && thunderSound != nullptr)
+        if (Ref<AudioSource> sound = AudioOf(gameObject()); sound && thunderSound != nullptr)
             sound->PlayOneShot(thunderSound);
     }
 };

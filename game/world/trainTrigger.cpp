@@ -19,8 +19,8 @@ struct trainTrigger : VelkoEngine::TrellisBehaviour
     {
         if (!EnteredByDeer(other))
             return;
-        auto* animation = ComponentOf<VelkoEngine::Animation>(target, "Animation");
-        VelkoEngine::AnimationState* loop = Object::op_Implicit(animation) ? animation->get_Item(Text("train-loop")) : nullptr;
+        Ref animation = ComponentOf<VelkoEngine::Animation>(target, "Animation");
+        VelkoEngine::AnimationState* loop = animation ? animation->Item(Text("train-loop")) : nullptr;
         if (loop == nullptr)
         {
             PrintError("trainTrigger: no \"train-loop\" on the train");

@@ -11,24 +11,24 @@ using namespace WorldScripts;
 
 struct urnFire : VelkoEngine::TrellisBehaviour
 {
-    GameObject* fire = nullptr;
-    VelkoEngine::CapsuleCollider* capCol = nullptr;
+    Ref<GameObject> fire = nullptr;
+    Ref<VelkoEngine::CapsuleCollider> capCol = nullptr;
 
     void Start() { capCol = OwnComponent<VelkoEngine::CapsuleCollider>(this, "CapsuleCollider"); }
 
     void lightFire()
     {
-        if (Object::op_Implicit(fire))
+        if (fire)
             fire->SetActive(true);
-        if (Object::op_Implicit(capCol))
+        if (capCol)
             capCol->set_height(11.0f);
     }
     void networkLightFire() { lightFire(); }
 
     void FixedUpdate()
     {
-        auto* body = OwnComponent<VelkoEngine::Rigidbody>(this, "Rigidbody");
-        if (!Object::op_Implicit(body))
+        Ref body = OwnComponent<VelkoEngine::Rigidbody>(this, "Rigidbody");
+        if (!body)
             return;
         const Vector3 v = body->velocity();
         const SlideVelocity held = HeldSlide(SlideVelocity{v.x, v.y, v.z});

@@ -13,15 +13,15 @@ struct vineSpawner : VelkoEngine::TrellisBehaviour
     GameObject* vine = nullptr;
     GameObject* platform = nullptr;
     float goTime = 0.0f;
-    GameObject* plat = nullptr;
+    Ref<GameObject> plat = nullptr;
     float origY = 0.0f;
 
     ScriptEnumerator* Start()
     {
-        const Vector3 at = get_transform()->position();
+        const Vector3 at = transform()->position();
         plat = InstantiateAt(platform, at - Vector3(0.0f, 0.75f, 0.0f));
-        if (Object::op_Implicit(plat))
-            origY = plat->get_transform()->position().y;
+        if (plat)
+            origY = plat->transform()->position().y;
         InstantiateAt(vine, at);
         co_yield VelkoEngine::WaitForSeconds::New(1.7f);
         InstantiateAt(vine, at + Vector3(0.0f, 2.0f, 0.0f));
@@ -32,9 +32,9 @@ struct vineSpawner : VelkoEngine::TrellisBehaviour
     void Update()
     {
         goTime += VelkoEngine::Time::deltaTime() / 5.1f;
-        if (!Object::op_Implicit(plat))
+        if (!plat)
             return;
-        Transform* transform = plat->get_transform();
+        Transform* transform = plat->transform();
         Vector3 position = transform->position();
         position.y = VinePlatformY(origY, goTime);
         transform->set_position(position);

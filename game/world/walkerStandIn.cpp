@@ -24,7 +24,7 @@ struct walkerStandIn : VelkoEngine::TrellisBehaviour
             direction -= 1.0f;
         if (direction == 0.0f)
             return;
-        VelkoEngine::Transform* transform = get_transform();
+        VelkoEngine::Transform* transform = this->transform();
         const Vector3 position = transform->position();
         transform->set_position(Vector3(position.x + direction * speed * VelkoEngine::Time::deltaTime(), position.y, position.z));
     }

@@ -39,7 +39,7 @@ struct weatherGenerator : VelkoEngine::TrellisBehaviour
     GameObject* snow = nullptr;
     GameObject* thunder = nullptr;
     bool usingWeather = false;
-    GameObject* target = nullptr;
+    Ref<GameObject> target = nullptr;
     bool rainSoundOn = false;
     bool rainSoundOff = false;
     bool useWind = false;
@@ -68,7 +68,7 @@ struct weatherGenerator : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        if (AudioSource* sound = AudioOf(rain); Object::op_Implicit(sound))
+        if (Ref<AudioSource> sound = AudioOf(rain))
             sound->set_volume(0.0f);
         saveNum = CurrentSlot();
         findPlayer();
@@ -97,18 +97,18 @@ struct weatherGenerator : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        if (!Object::op_Implicit(target))
+        if (!target)
             findPlayer();
-        if (Object::op_Implicit(target))
+        if (target)
         {
-            Transform* transform = get_transform();
-            const Vector3 deer = target->get_transform()->position();
+            Transform* transform = this->transform();
+            const Vector3 deer = target->transform()->position();
             transform->set_position(Vector3(deer.x, deer.y + 5.0f, transform->position().z));
         }
         if (!machine)
             return;
         machine->Update(VelkoEngine::Time::deltaTime());
-        if (AudioSource* sound = AudioOf(rain); Object::op_Implicit(sound))
+        if (Ref<AudioSource> sound = AudioOf(rain))
             sound->set_volume(machine->RainVolume());
         Mirror();
     }
@@ -191,8 +191,8 @@ void WeatherMessages::Switch(WeatherEffect effect, bool start)
 bool WeatherMessages::CallAll(const char* handler, const bool* flag)
 {
     if (flag == nullptr)
-        return CallOnView(owner->get_gameObject(), handler, VelkoEngine::RPCMode::All);
-    return CallOnView(owner->get_gameObject(), handler, VelkoEngine::RPCMode::All, {Boxed(*flag)});
+        return CallOnView(owner->gameObject(), handler, VelkoEngine::RPCMode::All);
+    return CallOnView(owner->gameObject(), handler, VelkoEngine::RPCMode::All, {Boxed(*flag)});
 }
 
 void WeatherMessages::StoreBiome(const char* name)

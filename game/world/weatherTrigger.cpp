@@ -16,11 +16,11 @@ struct weatherTrigger : VelkoEngine::TrellisBehaviour
 
     void Start() { generator = Find("Generators"); }
 
-    void OnTriggerEnter(VelkoEngine::Collider* other)
+    void OnTriggerEnter(Ref<VelkoEngine::Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        const std::string tag = ToText(other->get_gameObject()->get_tag());
+        const std::string tag = ToText(other->gameObject()->tag());
         if (tag != "Player" && tag != "invisible")
             return;
         const std::pair<bool, WeatherBiome> flags[] = {{orchardWeather, WeatherBiome::kOrchard}, {cliffWeather, WeatherBiome::kCliff},
