@@ -28,7 +28,7 @@ struct navDemo : TrellisBehaviour
 {
     GameObject* frontAgent = nullptr;
     GameObject* backAgent = nullptr;
-    Transform* obstacle = nullptr;
+    Ref<Transform> obstacle = nullptr;
     // Unit cubes scaled to the walls' sizes.
     TransformArray* walls = nullptr;
     int32_t count = 200;
@@ -68,12 +68,12 @@ struct navDemo : TrellisBehaviour
         {
             // Blue and red alternate, for the eye.
             GameObject* made = WorldScripts::InstantiateAt(i % 2 == 0 ? frontAgent : backAgent, Place(frontCorner, i));
-            auto* agent = WorldScripts::ComponentOf<NavMeshAgent>(made, "NavMeshAgent");
-            if (!Object::op_Implicit(agent))
+            Ref agent = WorldScripts::ComponentOf<NavMeshAgent>(made, "NavMeshAgent");
+            if (!agent)
                 continue;
             const Vector3 goal = Place(backCorner, i);
             agent->SetDestination(goal);
-            walkers.push_back({made->get_transform(), agent, goal});
+            walkers.push_back({made->transform(), agent, goal});
         }
         char line[96];
         std::snprintf(line, sizeof(line), "navDemo: %d agents set off", int(walkers.size()));
@@ -83,7 +83,7 @@ struct navDemo : TrellisBehaviour
     // Moves for two seconds, stands for two: standing, it is cut out of the mesh.
     void MoveObstacle()
     {
-        if (!Object::op_Implicit(obstacle))
+        if (!obstacle)
             return;
         const float t = std::fmod(Time::timeSinceLevelLoad(), 8.0f);
         float share = t < 2.0f ? t / 2.0f : t < 4.0f ? 1.0f : t < 6.0f ? 1.0f - (t - 4.0f) / 2.0f : 0.0f;
@@ -99,8 +99,8 @@ struct navDemo : TrellisBehaviour
             return false;
         for (int w = 0; w < int(walls->Length()); ++w)
         {
-            Transform* wall = walls->Data()[w];
-            if (!Object::op_Implicit(wall))
+            Ref<Transform> wall = walls->Data()[w];
+            if (!wall)
                 continue;
             const Vector3 c = wall->position(), s = wall->localScale();
             if (std::fabs(p.x - c.x) < s.x * 0.5f && std::fabs(p.z - c.z) < s.z * 0.5f)

@@ -15,7 +15,7 @@ namespace
 {
 struct terrainDemoFlight : TrellisBehaviour
 {
-    Transform* target = nullptr;
+    Ref<Transform> target = nullptr;
     Vector3 centre;
     float radius = 60.0f;
     float height = 40.0f;
@@ -26,12 +26,12 @@ struct terrainDemoFlight : TrellisBehaviour
     void LateUpdate()
     {
         const float angle = startAngle + speed * Time::timeSinceLevelLoad();
-        Transform* own = get_transform();
-        const Vector3 aim = Object::op_Implicit(target) ? target->position() : centre;
+        Transform* own = transform();
+        const Vector3 aim = target ? target->position() : centre;
         own->set_position(Vector3(aim.x + radius * std::cos(angle), aim.y + height, aim.z + radius * std::sin(angle)));
         own->LookAt(aim, Vector3(0.0f, 1.0f, 0.0f));
         // Once a second, where the followed object is.
-        if (Time::frameCount() % 60 == 0 && Object::op_Implicit(target))
+        if (Time::frameCount() % 60 == 0 && target)
         {
             char line[96];
             std::snprintf(line, sizeof(line), "terrainDemo: the ball at %.1f %.1f %.1f", aim.x, aim.y, aim.z);

@@ -63,7 +63,7 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
     float meetingDistance = kMeetingDistance;
 
     // It outlives the boot scene, so that it counts every frame of the run.
-    void Awake() { VelkoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+    void Awake() { VelkoEngine::Object::DontDestroyOnLoad(gameObject()); }
     void Start() { Log("worldBoot: the world started"); }
     void Update()
     {
@@ -80,51 +80,49 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
             MeetAnimals();
         for (const std::string& name : traced)
         {
-            VelkoEngine::GameObject* object = VelkoEngine::GameObject::Find(Trellis::NewString(name.c_str()));
-            if (!VelkoEngine::Object::op_Implicit(object))
+            Ref<VelkoEngine::GameObject> object = VelkoEngine::GameObject::Find(Trellis::NewString(name.c_str()));
+            if (!object)
                 continue;
-            const VelkoEngine::Vector3 position = object->get_transform()->position();
+            const VelkoEngine::Vector3 position = object->transform()->position();
             std::ostringstream line;
             // The x scale's sign is the way it faces; a screen picture or a
             // drawn object tells whether it shows.
             line << "worldBoot: frame " << frames << " " << name << " at " << position.x << " " << position.y << " scale "
-                 << object->get_transform()->localScale().x;
-            if (auto* picture = WorldScripts::ComponentOf<VelkoEngine::GUITexture>(object, "GUITexture");
-                VelkoEngine::Object::op_Implicit(picture))
-                line << " shown " << picture->get_enabled();
-            else if (auto* drawn = WorldScripts::ComponentOf<VelkoEngine::Renderer>(object, "Renderer");
-                     VelkoEngine::Object::op_Implicit(drawn))
+                 << object->transform()->localScale().x;
+            if (Ref picture = WorldScripts::ComponentOf<VelkoEngine::GUITexture>(object, "GUITexture"))
+                line << " shown " << picture->enabled();
+            else if (Ref drawn = WorldScripts::ComponentOf<VelkoEngine::Renderer>(object, "Renderer"))
                 line << " shown " << drawn->enabled();
             Log(line.str());
         }
     }
     void MeetAnimals()
     {
-        VelkoEngine::GameObject* deer = VelkoEngine::GameObject::FindGameObjectWithTag(Trellis::NewString("Player"));
-        if (!VelkoEngine::Object::op_Implicit(deer))
+        Ref<VelkoEngine::GameObject> deer = VelkoEngine::GameObject::FindGameObjectWithTag(Trellis::NewString("Player"));
+        if (!deer)
             return;
         playSeconds += VelkoEngine::Time::deltaTime();
-        const VelkoEngine::Vector3 at = deer->get_transform()->position();
+        const VelkoEngine::Vector3 at = deer->transform()->position();
         for (const char* tag : {"Enemy", "Friendly"})
         {
             Trellis::ScriptArrayOf<VelkoEngine::GameObject*>* animals =
                 VelkoEngine::GameObject::FindGameObjectsWithTag(Trellis::NewString(tag));
             for (size_t i = 0; animals != nullptr && i < animals->Length(); ++i)
             {
-                VelkoEngine::GameObject* animal = animals->Data()[i];
-                if (!VelkoEngine::Object::op_Implicit(animal) || std::find(met.begin(), met.end(), animal) != met.end())
+                Ref<VelkoEngine::GameObject> animal = animals->Data()[i];
+                if (!animal || std::find(met.begin(), met.end(), animal) != met.end())
                     continue;
                 // An animal's bite carries its tag too.
-                VelkoEngine::Transform* parent = animal->get_transform()->parent();
-                if (VelkoEngine::Object::op_Implicit(parent) &&
-                    Trellis::StringToUTF8(parent->get_gameObject()->get_tag()) == tag)
+                Ref<VelkoEngine::Transform> parent = animal->transform()->parent();
+                if (parent &&
+                    Trellis::StringToUTF8(parent->gameObject()->tag()) == tag)
                     continue;
-                const VelkoEngine::Vector3 position = animal->get_transform()->position();
+                const VelkoEngine::Vector3 position = animal->transform()->position();
                 if (std::abs(position.x - at.x) > meetingDistance || std::abs(position.y - at.y) > meetingDistance)
                     continue;
                 met.push_back(animal);
                 std::ostringstream line;
-                line << "worldBoot: frame " << frames << " met " << Trellis::StringToUTF8(animal->get_name()) << " at "
+                line << "worldBoot: frame " << frames << " met " << Trellis::StringToUTF8(animal->name()) << " at "
                      << position.x << " " << position.y;
                 Log(line.str());
             }

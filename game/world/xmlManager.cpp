@@ -159,18 +159,18 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
                 ++last;
             auto below = wholeBlocks.lower_bound(numbers[first]);
             Trellis::ScriptString* anchor = below == wholeBlocks.begin() ? nullptr : Entry(*std::prev(below));
-            Broadcast(get_gameObject(), "continueChainAfter", anchor != nullptr ? anchor : Text(""));
+            Broadcast(gameObject(), "continueChainAfter", anchor != nullptr ? anchor : Text(""));
             for (size_t i = first; i <= last; ++i)
             {
                 PlayerPrefs::SetInt(Text(SlotKey("currentBlock", saveNum)), numbers[i]);
-                Broadcast(get_gameObject(), "spawnNewBlock", Boxed<int32_t>(numbers[i]));
+                Broadcast(gameObject(), "spawnNewBlock", Boxed<int32_t>(numbers[i]));
             }
             auto above = wholeBlocks.upper_bound(numbers[last]);
             Trellis::ScriptString* next = above == wholeBlocks.end() ? nullptr : Entry(*above);
             if (next != nullptr)
             {
                 gapShift = Vector3(0.0f, 0.0f, 0.0f);
-                Broadcast(get_gameObject(), "meetNextBlock", next);
+                Broadcast(gameObject(), "meetNextBlock", next);
                 if (std::fabs(gapShift.x) > kGapTolerance || std::fabs(gapShift.y) > kGapTolerance)
                 {
                     std::string text = Content();
@@ -186,9 +186,9 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         // Blocks further on stayed whole: their end is still the chain's,
         // moved with them.
         if (endWhole && !wholeBlocks.empty() && *wholeBlocks.rbegin() > numbers.back())
-            Broadcast(get_gameObject(), "restoreLastEnd", Boxed<Vector3>(Vector3(endX + moved.x, endY + moved.y, 0.0f)));
+            Broadcast(gameObject(), "restoreLastEnd", Boxed<Vector3>(Vector3(endX + moved.x, endY + moved.y, 0.0f)));
         if (wholeBlocks.count(startBlock) == 0)
-            Broadcast(get_gameObject(), "placePlayerOn", Boxed<int32_t>(startBlock));
+            Broadcast(gameObject(), "placePlayerOn", Boxed<int32_t>(startBlock));
     }
 
     // How far the whole block after a rebuilt run must move, as the terrain
@@ -209,10 +209,10 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
             return;
         PlayerPrefs::SetFloat(keyX, x + shift.x);
         PlayerPrefs::SetFloat(keyY, PlayerPrefs::GetFloat(keyY) + shift.y);
-        GameObject* player = GameObject::FindGameObjectWithTag(Text("Player"));
-        if (Object::op_Implicit(player))
+        Ref<GameObject> player = GameObject::FindGameObjectWithTag(Text("Player"));
+        if (player)
         {
-            Transform* transform = player->get_transform();
+            Transform* transform = player->transform();
             const Vector3 at = transform->position();
             transform->set_position(Vector3(at.x + shift.x, at.y + shift.y, at.z));
         }
@@ -232,11 +232,11 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
     {
         if (Trellis::ScriptString* entry = Entry(blockNumber))
         {
-            Broadcast(get_gameObject(), "loadBlock", entry);
+            Broadcast(gameObject(), "loadBlock", entry);
             return;
         }
         PlayerPrefs::SetInt(Text(SlotKey("currentBlock", saveNum)), blockNumber);
-        Broadcast(get_gameObject(), "spawnNewBlock", Boxed<int32_t>(blockNumber));
+        Broadcast(gameObject(), "spawnNewBlock", Boxed<int32_t>(blockNumber));
     }
 
     void checkPreviousBlock(int32_t blockNumber)
@@ -244,7 +244,7 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         if (blockNumber < 0)
             return;
         if (Trellis::ScriptString* entry = Entry(blockNumber))
-            Broadcast(get_gameObject(), "loadBlock", entry);
+            Broadcast(gameObject(), "loadBlock", entry);
         else
             Print("ERROR, NO PREVIOUS BLOCK WAS FOUND.");
     }
@@ -271,7 +271,7 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         std::vector<std::string> faults;
         ReadLastEndPosition(text, x, y, faults);
         ReportFaults(faults);
-        get_gameObject()->BroadcastMessage(Text("receiveLastEndPosition"), Boxed<Vector3>(Vector3(x, y, 0.0f)),
+        gameObject()->BroadcastMessage(Text("receiveLastEndPosition"), Boxed<Vector3>(Vector3(x, y, 0.0f)),
                                            VelkoEngine::SendMessageOptions::RequireReceiver);
     }
 
@@ -279,8 +279,8 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
     {
         // The inventory screen counts the distance; the leaderboard hears it.
         const std::optional<float> distance = InventoryDistanceTraveled(GameObject::Find(Text("GUI/Inventory")));
-        GameObject* achievements = GameObject::Find(Text("achievementManager"));
-        if (distance && Object::op_Implicit(achievements))
+        Ref<GameObject> achievements = GameObject::Find(Text("achievementManager"));
+        if (distance && achievements)
             achievements->SendMessage(Text("updateDistanceLeaderboard"), Boxed<float>(*distance),
                                       VelkoEngine::SendMessageOptions::DontRequireReceiver);
         if (savePos && PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1)
