@@ -1,7 +1,7 @@
 #pragma once
 
 // What the actor kit's registry offers components outside its file.
-#include "game/actors/Health.h"
+#include "game/actors/HealthModel.h"
 
 namespace VelkoEngine
 {

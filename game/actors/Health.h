@@ -1,47 +1,38 @@
 #pragma once
 
-// Hit points with armour and a change event: every assignment of the hit
-// points raises it with the new value, also when the value is unchanged.
-#include <cstdint>
-#include <functional>
-#include <utility>
-#include <vector>
+// The actor kit's health: hit points with armour, and the death that follows
+// the last hit.
+#include "game/actors/ActorKitSupport.h"
+#include "game/actors/HealthModel.h"
 
-struct HealthModel
+namespace ActorKitScripts
 {
-    int32_t hp = 1;
-    int32_t armor = 0;
-    int32_t maxHealth = 1;
-    std::vector<std::pair<int, std::function<void(int32_t)>>> changed;
-    int nextSubscription = 0;
+using namespace ActorKitSupport;
 
-    void Begin() { maxHealth = hp; }
-    int32_t Hp() const { return hp; }
-    void SetHp(int32_t value)
+// --- Health ---
+
+struct Health : VelkoEngine::TrellisBehaviour, HealthModel
+{
+    GameObject* DeathPrefab = nullptr;
+    bool Custom = false;
+    bool ShakeCamera = false;
+
+    void Start() { Begin(); }
+    void Update()
     {
-        hp = value;
-        const auto handlers = changed;
-        for (const auto& handler : handlers)
-            handler.second(value);
+        if (get_transform()->position().y <= -40.0f)
+            Send(Find("GUI/Fader"), "doFade");
     }
-    int Subscribe(std::function<void(int32_t)> handler)
+    void OnDamage(int32_t damage)
     {
-        changed.push_back({++nextSubscription, std::move(handler)});
-        return nextSubscription;
+        if (Hit(damage))
+        {
+            if (Custom)
+                Send(get_gameObject(), "OnDeath");
+            else
+                OnDeath();
+        }
     }
-    void Unsubscribe(int id) { std::erase_if(changed, [id](const auto& h) { return h.first == id; }); }
-    // Capped healing raises the event twice: the sum, then the cap.
-    void Add(int32_t n)
-    {
-        SetHp(hp + n);
-        if (hp > maxHealth)
-            SetHp(maxHealth);
-    }
-    void Subtract(int32_t n) { SetHp(hp - n); }
-    // A hit; armour is added back every time. True when it kills.
-    bool Hit(int32_t damage)
-    {
-        SetHp(hp + armor - damage);
-        return hp <= 0;
-    }
+    void OnDeath();
 };
+} // namespace ActorKitScripts

@@ -1,25 +1,36 @@
 #pragma once
 
-#include <cstdint>
+// The actor kit's patrol path: its waypoints, walked back and forth.
+#include "game/actors/ActorKitSupport.h"
+#include "game/actors/PatrolPathWalk.h"
 
-// Walks a path's waypoints back and forth: 0, 1, ..., n-1, n-2, ..., 0, 1, ...
-struct PatrolPathWalk
+namespace ActorKitScripts
 {
+using namespace ActorKitSupport;
+using TransformArray = Trellis::ScriptArrayOf<Transform*>;
+
+// --- The patrol path ---
+
+struct PatrolPath : VelkoEngine::TrellisBehaviour
+{
+    TransformArray* patrolNodes = nullptr;
     int32_t index = 0;
     bool restarting = false;
 
-    // The next waypoint's index of a path of `count` waypoints (at least one).
-    int32_t GetNextNode(int32_t count)
+    int32_t Count() const { return patrolNodes != nullptr ? int32_t(patrolNodes->Length()) : 0; }
+    Transform* CurrentNode()
     {
-        if (restarting && index == 0)
-            restarting = false;
-        if (index >= count - 1 || restarting)
-        {
-            if (index > 0)
-                --index;
-            restarting = true;
-            return index;
-        }
-        return ++index;
+        return index >= 0 && index < Count() ? patrolNodes->At(size_t(index)) : nullptr;
+    }
+    Transform* GetNextNode()
+    {
+        if (Count() == 0)
+            return nullptr;
+        PatrolPathWalk walk{index, restarting};
+        walk.GetNextNode(Count());
+        index = walk.index;
+        restarting = walk.restarting;
+        return CurrentNode();
     }
 };
+} // namespace ActorKitScripts

@@ -26,6 +26,12 @@ bool InNetworkGame()
     return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
 }
 
+VelkoEngine::Collider* ParentCollider(VelkoEngine::Component* owner)
+{
+    Transform* parent = owner->get_transform()->parent();
+    return Exists(parent) ? EngineComponent<VelkoEngine::Collider>(parent, "Collider") : nullptr;
+}
+
 VelkoEngine::GameObject* SpawnShared(VelkoEngine::GameObject* prefab, const Vector3& at)
 {
     if (!InNetworkGame())

@@ -61,8 +61,17 @@ inline std::string TagOf(VelkoEngine::Component* component)
     return Exists(component) ? ToText(component->get_tag()) : std::string();
 }
 
+inline bool IsDeer(VelkoEngine::Collider* other)
+{
+    const std::string tag = TagOf(other);
+    return tag == "Player" || tag == "invisible";
+}
+
 // This peer hosts or has joined a local multiplayer game.
 bool InNetworkGame();
+
+// The collider of `owner`'s parent (the boss body), or null.
+VelkoEngine::Collider* ParentCollider(VelkoEngine::Component* owner);
 
 // A new copy of `prefab` at `at`, unrotated: made on every peer (group 0) in
 // a network game, else here only; null without a prefab.

@@ -12,8 +12,7 @@
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Network/Network.h"
 
-namespace
-{
+namespace enemyHealthFile {
 using namespace EnemyScripts;
 
 struct enemyHealth;
@@ -294,4 +293,4 @@ const GameScript<enemyHealth> s_EnemyHealth("enemyHealth", [](auto& c) {
     c.template Method<&enemyHealth::networkTarget>("networkTarget");
     c.template Method<&enemyHealth::OnDamage>("OnDamage");
 });
-} // namespace
+} // namespace enemyHealthFile

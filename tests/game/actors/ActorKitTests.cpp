@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "game/actors/AgentStates.h"
-#include "game/actors/Health.h"
+#include "game/actors/HealthModel.h"
 #include "game/actors/LevelRun.h"
-#include "game/actors/PatrolPath.h"
+#include "game/actors/PatrolPathWalk.h"
 #include "game/actors/PlatformPlayer.h"
 #include "game/actors/StateKit.h"
 

@@ -1,0 +1,120 @@
+// A harmless walker that only follows its patrol path.
+#include <cmath>
+#include <optional>
+
+#include "Platform/Trellis/TrellisGCAllocator.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "game/GameScripts.h"
+#include "game/ScriptInstanceSlot.h"
+#include "game/actors/ActorKitRegistry.h"
+#include "game/actors/ActorKitSupport.h"
+#include "game/actors/AgentStates.h"
+#include "game/actors/Facing.h"
+#include "game/actors/LevelRun.h"
+#include "game/actors/PatrolPath.h"
+#include "game/actors/PlatformPlayer.h"
+#include "game/controls/VirtualControlRegistry.h"
+#include "game/player/DeerScriptSupport.h"
+#include "game/world/HostCalls.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Animation/Animation.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Audio/Audio.h"
+#include "scripting-api/Math/Random.h"
+#include "scripting-api/Network/Network.h"
+#include "scripting-api/ParticleSystem/ParticleSystem.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/Camera.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+namespace CritterFile {
+using namespace ActorKitSupport;
+using namespace ActorKitScripts;
+
+// A harmless walker that only follows its path.
+struct Critter : VelkoEngine::TrellisBehaviour
+{
+    float speed = 0.0f;
+    float walkSpeed = 4.0f;
+    float runSpeed = 7.0f;
+    float gravity = -100.0f;
+    Transform* target = nullptr;
+    Vector3 moveDirection;
+    PatrolPath* path = nullptr;
+    CharacterController* motor = nullptr;
+    // The sprite kit's animator; the critter plays no clip itself.
+    VelkoEngine::Behaviour* animator = nullptr;
+    Transform* cachedTransform = nullptr;
+    bool canMove = false;
+
+    Transform* Own()
+    {
+        if (!Object::op_Implicit(cachedTransform))
+            cachedTransform = get_transform();
+        return cachedTransform;
+    }
+
+    void Start()
+    {
+        path = GameScriptOf<PatrolPath>(get_gameObject(), "PatrolPath");
+        cachedTransform = get_transform();
+        motor = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
+        animator = SpriteClips::Of(get_gameObject()).animator;
+        canMove = true;
+        target = Object::op_Implicit(path) ? path->CurrentNode() : nullptr;
+        speed = walkSpeed;
+    }
+
+    void SetSpeed(float value) { speed = value; }
+    void SetTarget(Transform* node) { target = node; }
+    PatrolPath* GetPatrolPath() { return path; }
+    void rotateToward(int32_t facing) { RotateToward(Own(), facing); }
+    float FaceTarget(Transform* node) { return Object::op_Implicit(node) ? FacePoint(Own(), node->position()) : 0.0f; }
+    float CheckSqrTargetDistance(Vector3 point) { return SqrDistance(Own()->position(), point); }
+    bool get_CanMove() { return canMove; }
+    void set_CanMove(bool value) { canMove = value; }
+    Transform* get_CachedTransform() { return Own(); }
+    VelkoEngine::Behaviour* get_Animator() { return animator; }
+    float get_WalkSpeed() { return walkSpeed; }
+    float get_RunSpeed() { return runSpeed; }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        Transform* transform = Own();
+        const Vector3 at = transform->position();
+        if (at.z != 0.0f)
+            transform->set_position(Vector3(at.x, at.y, 0.0f));
+        if (!Object::op_Implicit(path) || !Object::op_Implicit(path->CurrentNode()))
+            return;
+        if (SqrDistance(transform->position(), path->CurrentNode()->position()) < 2.0f)
+            target = path->GetNextNode();
+        if (!Object::op_Implicit(target))
+            return;
+        FacePoint(transform, target->position());
+        moveDirection = (target->position() - transform->position()).normalized();
+        moveDirection.y += gravity * dt;
+        if (Object::op_Implicit(motor))
+            motor->Move(moveDirection * speed * dt);
+    }
+};
+
+const GameScript<Critter> s_Critter("Critter", [](auto& c) {
+    c.Field("walkSpeed", &Critter::walkSpeed);
+    c.Field("runSpeed", &Critter::runSpeed);
+    c.Field("gravity", &Critter::gravity);
+    c.template Method<&Critter::SetSpeed>("SetSpeed");
+    c.template Method<&Critter::SetTarget>("SetTarget");
+    c.template Method<&Critter::GetPatrolPath>("GetPatrolPath");
+    c.template Method<&Critter::rotateToward>("RotateToward");
+    c.template Method<&Critter::FaceTarget>("FaceTarget");
+    c.template Method<&Critter::CheckSqrTargetDistance>("CheckSqrTargetDistance");
+    c.template Method<&Critter::get_CanMove>("get_CanMove");
+    c.template Method<&Critter::set_CanMove>("set_CanMove");
+    c.template Method<&Critter::get_CachedTransform>("get_CachedTransform");
+    c.template Method<&Critter::get_Animator>("get_Animator");
+    c.template Method<&Critter::get_WalkSpeed>("get_WalkSpeed");
+    c.template Method<&Critter::get_RunSpeed>("get_RunSpeed");
+});
+} // namespace CritterFile

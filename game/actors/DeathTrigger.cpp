@@ -1,0 +1,93 @@
+// The spikes: a player's death once per life, recorded in the slot, and a
+// hit for every creature in them.
+#include <cmath>
+#include <optional>
+
+#include "Platform/Trellis/TrellisGCAllocator.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "game/GameScripts.h"
+#include "game/ScriptInstanceSlot.h"
+#include "game/actors/ActorKitRegistry.h"
+#include "game/actors/ActorKitSupport.h"
+#include "game/actors/AgentStates.h"
+#include "game/actors/Facing.h"
+#include "game/actors/LevelRun.h"
+#include "game/actors/PlatformPlayer.h"
+#include "game/controls/VirtualControlRegistry.h"
+#include "game/player/DeerScriptSupport.h"
+#include "game/world/HostCalls.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Animation/Animation.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Audio/Audio.h"
+#include "scripting-api/Math/Random.h"
+#include "scripting-api/Network/Network.h"
+#include "scripting-api/ParticleSystem/ParticleSystem.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/Camera.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+namespace DeathTriggerFile {
+using namespace ActorKitSupport;
+
+struct DeathTrigger : VelkoEngine::TrellisBehaviour
+{
+    int32_t saveNum = 0;
+
+    void Start() { saveNum = CurrentSlot(); }
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Object::op_Implicit(other))
+            return;
+        const std::string tag = ToText(other->get_tag());
+        if (tag == "Player" || tag == "invisible")
+        {
+            Print("spike hit is: " + std::to_string(PlayerPrefs::GetInt(Text("killedInSpikes"))));
+            const std::string key = "killedInSpikes" + std::to_string(saveNum);
+            if (PlayerPrefs::GetInt(Text(key)) == 0)
+            {
+                if (InNetworkGame())
+                {
+                    VelkoEngine::NetworkView* view = ComponentOf<VelkoEngine::NetworkView>(other->get_gameObject(), "NetworkView");
+                    if (Object::op_Implicit(view) && view->isMine())
+                    {
+                        PlayerPrefs::SetInt(Text(key), 1);
+                        CallAll(view, "networkDeath", Boxed<bool>(true));
+                    }
+                }
+                else
+                {
+                    PlayerPrefs::SetInt(Text(key), 1);
+                    BroadcastTo(other, "doDeath");
+                }
+            }
+        }
+        HitCreature(other);
+    }
+    void OnTriggerStay(Collider* other) { HitCreature(other); }
+    static void CallAll(VelkoEngine::NetworkView* view, const char* name, Trellis::ScriptObject* argument)
+    {
+        auto* arguments = static_cast<Trellis::ScriptArrayOf<Trellis::ScriptObject*>*>(Trellis::NewArray(Trellis::GetSystemObjectClass(), 1));
+        arguments->Data()[0] = argument;
+        view->RPC(Text(name), VelkoEngine::RPCMode::All, arguments);
+    }
+    static void HitCreature(Collider* other)
+    {
+        if (!Object::op_Implicit(other))
+            return;
+        const std::string tag = ToText(other->get_tag());
+        if (tag != "Enemy" && tag != "Friendly")
+            return;
+        if (InNetworkGame())
+        {
+            if (VelkoEngine::NetworkView* view = ComponentOf<VelkoEngine::NetworkView>(other->get_gameObject(), "NetworkView"))
+                CallAll(view, "networkHit", Boxed<int32_t>(100));
+            return;
+        }
+        BroadcastTo(other, "spikeHit");
+    }
+};
+
+const GameScript<DeathTrigger> s_DeathTrigger("DeathTrigger");
+} // namespace DeathTriggerFile

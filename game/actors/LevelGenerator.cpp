@@ -1,0 +1,78 @@
+// The actor kit's level generator: blocks laid at random along x up to the
+// level's length.
+#include <cmath>
+#include <optional>
+
+#include "Platform/Trellis/TrellisGCAllocator.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "game/GameScripts.h"
+#include "game/ScriptInstanceSlot.h"
+#include "game/actors/ActorKitRegistry.h"
+#include "game/actors/ActorKitSupport.h"
+#include "game/actors/AgentStates.h"
+#include "game/actors/Facing.h"
+#include "game/actors/LevelBlock.h"
+#include "game/actors/LevelRun.h"
+#include "game/actors/PlatformPlayer.h"
+#include "game/controls/VirtualControlRegistry.h"
+#include "game/player/DeerScriptSupport.h"
+#include "game/world/HostCalls.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Animation/Animation.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Audio/Audio.h"
+#include "scripting-api/Math/Random.h"
+#include "scripting-api/Network/Network.h"
+#include "scripting-api/ParticleSystem/ParticleSystem.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/Camera.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+namespace LevelGeneratorFile {
+using namespace ActorKitSupport;
+using namespace ActorKitScripts;
+
+struct LevelGenerator : VelkoEngine::TrellisBehaviour
+{
+    int32_t LevelLength = 500;
+    Vector3 StartingPosition;
+    Trellis::ScriptArrayOf<LevelBlock*>* Blocks = nullptr;
+    int32_t currentLength = 0;
+    Vector3 currentPosition;
+
+    void Start() { Draw(); }
+    void Draw()
+    {
+        const int32_t count = Blocks != nullptr ? int32_t(Blocks->Length()) : 0;
+        std::vector<int32_t> lengths;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            // A missing record or a width of 0 or less could never reach
+            // the level's length.
+            const LevelBlock* block = Blocks->At(size_t(i));
+            if (block == nullptr || block->Length <= 0)
+                return;
+            lengths.push_back(block->Length);
+        }
+        if (lengths.empty())
+            return;
+        const std::vector<LevelRun::Placed> run =
+            LevelRun::Lay(LevelLength, lengths, [](int32_t blocks) { return VelkoEngine::Random::Range(0, blocks); });
+        for (const LevelRun::Placed& placed : run)
+        {
+            const Vector3 at(StartingPosition.x + float(placed.x), StartingPosition.y, StartingPosition.z);
+            InstantiateAt(Blocks->At(size_t(placed.block))->Prefab, at);
+        }
+        currentLength = run.empty() ? 0 : run.back().x + lengths[size_t(run.back().block)];
+        currentPosition = Vector3(StartingPosition.x + float(currentLength), StartingPosition.y, StartingPosition.z);
+    }
+};
+
+const GameScript<LevelGenerator> s_LevelGenerator("LevelGenerator", [](auto& c) {
+    c.Field("LevelLength", &LevelGenerator::LevelLength);
+    c.Field("StartingPosition", &LevelGenerator::StartingPosition);
+    c.Field("Blocks", &LevelGenerator::Blocks);
+    c.template Method<&LevelGenerator::Draw>("Draw");
+});
+} // namespace LevelGeneratorFile

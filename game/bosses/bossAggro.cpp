@@ -1,0 +1,33 @@
+// The aggression trigger that starts a boss fight.
+#include "game/GameScripts.h"
+#include "game/bosses/BossBar.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/HostCalls.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Rendering/Camera.h"
+
+namespace bossAggroFile {
+using namespace EnemyScripts;
+using VelkoEngine::Collider;
+using VelkoEngine::GUITexture;
+
+struct bossAggro : VelkoEngine::TrellisBehaviour
+{
+    bool ignorePhysics = false;
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Exists(other) || !IsDeer(other))
+            return;
+        if (ignorePhysics)
+        {
+            Collider* body = ParentCollider(this);
+            if (Exists(body))
+                VelkoEngine::Physics::IgnoreCollision(body, other);
+        }
+        SendMessageUpwards(Text("newTarget"), other->get_gameObject(), VelkoEngine::SendMessageOptions::RequireReceiver);
+    }
+};
+
+const GameScript<bossAggro> s_BossAggro("bossAggro", [](auto& c) { c.Field("ignorePhysics", &bossAggro::ignorePhysics); });
+} // namespace bossAggroFile

@@ -1,0 +1,51 @@
+// A point of the ceiling that grows a stalactite, and a new one 3 s after
+// the last is gone.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/bosses/BossScriptSupport.h"
+#include "scripting-api/Network/Network.h"
+#include "game/bosses/CobraBrain.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+
+namespace stalactiteSpawnerFile {
+using namespace BossScriptSupport;
+using VelkoEngine::CharacterController;
+using VelkoEngine::Collider;
+
+struct stalactiteSpawner : VelkoEngine::TrellisBehaviour
+{
+    GameObject* stalactite = nullptr;
+
+    GameObject* obj = nullptr;
+    float counter = 0.0f;
+
+    void Grow()
+    {
+        if (!Exists(stalactite))
+            return;
+        obj = static_cast<GameObject*>(
+            Object::Instantiate(stalactite, get_transform()->position(), VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 180.0f)));
+    }
+
+    void Start() { Grow(); }
+
+    void Update()
+    {
+        if (Exists(obj))
+            return;
+        counter += VelkoEngine::Time::deltaTime();
+        if (counter > 3.0f)
+        {
+            Grow();
+            counter = 0.0f;
+        }
+    }
+};
+
+const GameScript<stalactiteSpawner> s_StalactiteSpawner("stalactiteSpawner",
+                                                        [](auto& c) { c.Field("stalactite", &stalactiteSpawner::stalactite); });
+} // namespace stalactiteSpawnerFile

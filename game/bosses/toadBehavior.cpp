@@ -1,0 +1,205 @@
+// The toad boss: `ToadBrain` on a toad that sits still, its tongue on an anchor
+// left in the world at its start, the baby toads it spits, its bar, song, hurt
+// flash, touch damage and death.
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/bosses/BossScriptSupport.h"
+#include "scripting-api/Network/Network.h"
+#include "game/bosses/ToadBrain.h"
+#include "game/world/HostCalls.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+
+namespace toadBehaviorFile {
+using namespace BossScriptSupport;
+using VelkoEngine::Collider;
+
+struct toadBehavior;
+
+struct ToadScriptBody final : ToadBody
+{
+    toadBehavior* owner = nullptr;
+    void Signal(Event event) override;
+    bool RunChosenAttack(bool tongue) override;
+};
+
+struct toadBehavior : VelkoEngine::TrellisBehaviour
+{
+    // The host plays the fight for every peer.
+    static constexpr bool kNetworked = true;
+    int32_t health = 30;
+    GameObject* babyToad = nullptr;
+    GameObject* babyToad2 = nullptr;
+    GameObject* tonguePoint = nullptr;
+    GameObject* tongue = nullptr;
+    GameObject* tongueTip = nullptr;
+    VelkoEngine::AudioClip* growlSound = nullptr;
+    VelkoEngine::AudioClip* tongueSound = nullptr;
+    GameObject* healthBar = nullptr;
+    GameObject* blood = nullptr;
+    Object* hurtMaterial = nullptr;
+    GameObject* deathAnimation = nullptr;
+    GameObjectArray* reward = nullptr;
+    GameObject* toadParticle = nullptr;
+
+    GameObject* target = nullptr;
+    GameObject* bossBar = nullptr;
+    GameObject* music = nullptr;
+    VelkoEngine::Material* origMaterial = nullptr;
+    ToadScriptBody body;
+    std::unique_ptr<ToadBrain> brain;
+
+    ToadBrain& Brain() { return BossBrain(*this, health, body, GetScriptRandom()); }
+
+    void Start()
+    {
+        body.owner = this;
+        // The anchor stays where it is in the world.
+        if (Exists(tonguePoint))
+            tonguePoint->get_transform()->set_parent(nullptr);
+        music = Find("Music");
+        VelkoEngine::Renderer* picture = AnimalRenderer(this);
+        if (Exists(picture))
+            origMaterial = picture->material();
+        Brain();
+    }
+
+    void Update()
+    {
+        ToadBrain& toad = Brain();
+        const bool hasTarget = Exists(target);
+        const float targetX = hasTarget ? target->get_transform()->position().x : 0.0f;
+        const bool fighting = hasTarget && toad.IsAggro();
+        toad.Update(VelkoEngine::Time::deltaTime(), hasTarget, targetX, get_transform()->position().x);
+        health = toad.Health();
+        if (toad.Dead())
+            return;
+        if (fighting && FellOut(this))
+        {
+            DropFight(bossBar, music, kNetworked);
+            Object::Destroy(get_gameObject());
+            return;
+        }
+        if (!fighting)
+            return;
+        ShowTongue(toad.TongueLength());
+        if (!toad.TongueOut() && Exists(tonguePoint) && Exists(target))
+            tonguePoint->get_transform()->LookAt(target->get_transform()->position(), Vector3(0.0f, 1.0f, 0.0f));
+    }
+
+    // The tongue stretches forward from the anchor along its z axis, the tip
+    // at its far end.
+    void ShowTongue(float length)
+    {
+        if (Exists(tongue))
+        {
+            Transform* stretch = tongue->get_transform();
+            Vector3 scale = stretch->localScale();
+            scale.x = length;
+            stretch->set_localScale(scale);
+            Vector3 at = stretch->localPosition();
+            at.z = length * 0.5f;
+            stretch->set_localPosition(at);
+        }
+        if (Exists(tongueTip))
+        {
+            Transform* tip = tongueTip->get_transform();
+            Vector3 at = tip->localPosition();
+            at.z = length;
+            tip->set_localPosition(at);
+        }
+    }
+
+    void newTarget(GameObject* other)
+    {
+        if (Exists(other) && Brain().NewTarget(TagOf(other), Exists(target)))
+            StartHunting(*this, other);
+    }
+
+    void networkTarget() {}
+    // The host's chosen attack, on every peer.
+    void doTongueAttack() { Brain().doTongueAttack(); }
+    void doBabyAttack() { Brain().doBabyAttack(); }
+    void takeHealth(int32_t amount) { Brain().TakeHealth(amount); }
+    void tongueHitTarget()
+    {
+        Print("hit worked");
+        Brain().TongueHitTarget();
+    }
+
+    void doDeath()
+    {
+        const bool here = LeaveRemains(this, deathAnimation, reward, bossBar, music, kNetworked);
+        if (Exists(tonguePoint))
+            Object::Destroy(tonguePoint);
+        if (here)
+            Object::Destroy(get_gameObject());
+    }
+    // Every peer removes the dead toad when its host says so.
+    void doDestroy() { Object::Destroy(get_gameObject()); }
+
+    void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
+};
+
+bool ToadScriptBody::RunChosenAttack(bool tongue)
+{
+    // Only the host chooses; it runs the attack on every peer, itself included.
+    if (VelkoEngine::Network::isServer())
+        CallOnView(owner->get_gameObject(), tongue ? "doTongueAttack" : "doBabyAttack", VelkoEngine::RPCMode::All);
+    return !InNetworkGame();
+}
+
+void ToadScriptBody::Signal(Event event)
+{
+    toadBehavior& self = *owner;
+    GameObject* object = self.get_gameObject();
+    switch (event)
+    {
+    case kTongueOpen:
+        Broadcast(object, "tongueAttack");
+        break;
+    case kTongueSound:
+        PlayOnce(&self, self.tongueSound);
+        break;
+    case kBabyOpen:
+        Broadcast(object, "babyAttack");
+        SetParticles(self.toadParticle, true);
+        PlayOnce(&self, self.growlSound);
+        Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(3.4f));
+        break;
+    case kBabyToad:
+        // The host's baby toads are every peer's; a client spits none.
+        if (Exists(self.tonguePoint) && !VelkoEngine::Network::isClient())
+            SpawnShared(self.babyToad, self.tonguePoint->get_transform()->position());
+        break;
+    case kBabyEnd:
+        SetParticles(self.toadParticle, false);
+        break;
+    default:
+        SharedSignal<ToadBody>(self, event, "toadDefeated", 0.1f, true);
+        break;
+    }
+}
+
+const GameScript<toadBehavior> s_ToadBehavior("toadBehavior",
+                                              [](auto& c)
+                                              {
+                                                  FightFields<toadBehavior>(c);
+                                                  c.Field("babyToad", &toadBehavior::babyToad);
+                                                  c.Field("babyToad2", &toadBehavior::babyToad2);
+                                                  c.Field("tonguePoint", &toadBehavior::tonguePoint);
+                                                  c.Field("tongue", &toadBehavior::tongue);
+                                                  c.Field("tongueTip", &toadBehavior::tongueTip);
+                                                  c.Field("growlSound", &toadBehavior::growlSound);
+                                                  c.Field("tongueSound", &toadBehavior::tongueSound);
+                                                  c.Field("toadParticle", &toadBehavior::toadParticle);
+                                                  HuntMethods<toadBehavior, VelkoEngine::RPC>(c);
+                                                  c.template Method<&toadBehavior::networkTarget>("networkTarget");
+                                                  c.template Method<&toadBehavior::tongueHitTarget>("tongueHitTarget");
+                                                  c.template Method<&toadBehavior::doTongueAttack>("doTongueAttack").template Attribute<VelkoEngine::RPC>();
+                                                  c.template Method<&toadBehavior::doBabyAttack>("doBabyAttack").template Attribute<VelkoEngine::RPC>();
+                                                  c.template Method<&toadBehavior::doDeath>("doDeath");
+                                                  c.template Method<&toadBehavior::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
+                                              });
+} // namespace toadBehaviorFile

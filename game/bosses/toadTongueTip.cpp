@@ -1,0 +1,37 @@
+// The tongue's tip: what it reaches turns the tongue back, and the deer it
+// reaches is hurt by one.
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/bosses/BossScriptSupport.h"
+#include "scripting-api/Network/Network.h"
+#include "game/bosses/ToadBrain.h"
+#include "game/world/HostCalls.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+
+namespace toadTongueTipFile {
+using namespace BossScriptSupport;
+using VelkoEngine::Collider;
+
+struct toadTongueTip : VelkoEngine::TrellisBehaviour
+{
+    GameObject* toad = nullptr;
+    int32_t attackPower = 1;
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Exists(other) || !EnteredByDeer(other))
+            return;
+        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(attackPower));
+        Send(toad, "tongueHitTarget");
+    }
+};
+
+const GameScript<toadTongueTip> s_ToadTongueTip("toadTongueTip",
+                                                [](auto& c)
+                                                {
+                                                    c.Field("toad", &toadTongueTip::toad);
+                                                    c.Field("attackPower", &toadTongueTip::attackPower);
+                                                });
+} // namespace toadTongueTipFile

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "game/enemies/EnemyScriptSupport.h"
+
+// What the hoppers (the baby toad, the poison frog) and the ghost's fireball
+// share: their motion, their air frames and their moves.
+namespace SmallSpeciesScripts
+{
+using namespace EnemyScripts;
+
+bool IsDeerTag(const std::string& tag);
+
+// The motion the hoppers and the fireball go by: another peer's copy moves
+// as its owner says, the owner (or single play) as its own controller does.
+void ReadMotion(VelkoEngine::Component* self, VelkoEngine::CharacterController* controller, Vector3& vel, bool& grounded);
+
+// Only a client that does not own the object leaves its moving to the owner.
+bool MovedElsewhere();
+
+// The air frames of a hopper: the first half of `frames` while rising
+// faster than 2, the second half while falling faster than 2.
+struct HopperFrames
+{
+    float jumpCounter = 0.0f;
+    float fallCounter = 0.0f;
+
+    void Step(VelkoEngine::Renderer* picture, ObjectArray* frames, float dt, float vy, bool grounded)
+    {
+        if (grounded)
+            return;
+        const size_t half = FrameCount(frames) / 2;
+        if (vy > 2.0f)
+        {
+            jumpCounter += dt * 12.0f;
+            if (jumpCounter < static_cast<float>(half))
+                ShowFrame(picture, FrameAt(frames, static_cast<size_t>(jumpCounter)), true);
+        }
+        else if (vy < 2.0f)
+        {
+            fallCounter += dt * 12.0f;
+            if (fallCounter < static_cast<float>(half))
+                ShowFrame(picture, FrameAt(frames, static_cast<size_t>(fallCounter) + half), true);
+        }
+    }
+};
+
+// Faces the hopper by its velocity and turns it back from a wall.
+void FaceAndBounce(Transform* transform, VelkoEngine::CharacterController* controller, float origX, float vx, Vector3& newVel);
+
+void MoveBy(VelkoEngine::CharacterController* controller, Transform* transform, const Vector3& newVel, float dt);
+} // namespace SmallSpeciesScripts

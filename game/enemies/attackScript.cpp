@@ -1,0 +1,142 @@
+// The bite an enemy is assembled with: it hurts the target it touches.
+#include <cstdio>
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/enemies/EnemyRules.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/HostCalls.h"
+#include "game/world/SlotKeys.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Audio/Audio.h"
+
+namespace attackScriptFile {
+using namespace EnemyScripts;
+using VelkoEngine::Collider;
+
+// Whether a ray from `from` along its own down axis finds anything.
+bool GroundBelow(Transform* from)
+{
+    return VelkoEngine::Physics::Raycast(from->position(), from->up() * -1.0f);
+}
+
+struct attackScript : VelkoEngine::TrellisBehaviour
+{
+    int32_t attackPower = 1;
+    GameObject* bloodAnimation = nullptr;
+    VelkoEngine::AudioClip* attackSound = nullptr;
+    bool enemy = true;
+    bool requiresTarget = true;
+    bool controlBite = true;
+    bool checkTerrain = true;
+
+    GameObject* target = nullptr;
+    GameObject* player = nullptr;
+    bool isDousing = false;
+    std::unique_ptr<AttackWindow> window;
+
+    AttackWindow& Window()
+    {
+        if (!window)
+            window = std::make_unique<AttackWindow>(enemy, requiresTarget);
+        return *window;
+    }
+
+    void Start()
+    {
+        Window();
+        if (NameOf(get_gameObject()) == "forestfireSingle(Clone)" && !isDousing)
+        {
+            player = GameObject::FindGameObjectWithTag(Text("Player"));
+            if (Exists(player) && Vector3::Distance(player->get_transform()->position(), get_transform()->position()) < 6.0f)
+            {
+                // A fire that starts next to the deer puts itself out.
+                isDousing = true;
+                Broadcast(get_gameObject(), "doDouse");
+            }
+        }
+    }
+
+    void Update()
+    {
+        if (Exists(player))
+        {
+            // The fire's distance to the deer, every frame.
+            const float distance = Vector3::Distance(player->get_transform()->position(), get_transform()->position());
+            char line[32];
+            std::snprintf(line, sizeof(line), "%g", double(distance));
+            Print(line);
+            if (TagOf(player) == "dead" && distance < 6.0f)
+            {
+                Object::Destroy(get_gameObject());
+                return;
+            }
+        }
+        Window().Update(VelkoEngine::Time::deltaTime());
+        if (checkTerrain && window->ChecksTerrain() && !GroundBelow(get_transform()))
+            Object::Destroy(get_gameObject());
+    }
+
+    void OnTriggerStay(Collider* other)
+    {
+        if (!Exists(other))
+            return;
+        GameObject* touched = other->get_gameObject();
+        const bool isTarget = Exists(target) && VelkoEngine::Object::op_Equality(touched, target);
+        if (!Window().Touch(isTarget, NameOf(touched), TagOf(touched)))
+            return;
+        if (Exists(attackSound))
+        {
+            auto* source = EngineComponent<VelkoEngine::AudioSource>(this, "AudioSource");
+            if (!Exists(source))
+            {
+                PrintError("attackScript: no audio source for the attack sound on " + NameOf(get_gameObject()));
+                return;
+            }
+            if (source->get_enabled())
+                source->PlayOneShot(attackSound);
+        }
+        // In a network game the hurt goes to every peer through the victim's
+        // view, with the view's owner as this peer reads it, so that only the
+        // owner's deer takes it.
+        if (!InNetworkGame())
+            Broadcast(touched, "OnDamage", Boxed(attackPower));
+        else
+            CallOnView(touched, "networkDamage", VelkoEngine::RPCMode::All, {Boxed(ViewIsMine(touched)), Boxed(attackPower)});
+        Broadcast(touched, "enemyHit", Boxed(attackPower));
+        if (TagOf(get_gameObject()) != "Untagged")
+            Broadcast(touched, "hitByTarget", get_gameObject());
+        if (Exists(bloodAnimation))
+        {
+            const Vector3 a = get_transform()->position();
+            const Vector3 b = other->get_transform()->position();
+            InstantiateAt(bloodAnimation, Vector3((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f));
+        }
+    }
+
+    void gotFrozen(float seconds)
+    {
+        Print("bite received frozen update");
+        Window().GotFrozen(seconds);
+    }
+    void startAggro(GameObject* newTarget)
+    {
+        target = newTarget;
+        Window().StartAggro();
+    }
+    void endAggro() { Window().EndAggro(); }
+};
+
+const GameScript<attackScript> s_AttackScript("attackScript", [](auto& c) {
+    c.Field("attackPower", &attackScript::attackPower);
+    c.Field("bloodAnimation", &attackScript::bloodAnimation);
+    c.Field("attackSound", &attackScript::attackSound);
+    c.Field("enemy", &attackScript::enemy);
+    c.Field("requiresTarget", &attackScript::requiresTarget);
+    c.Field("controlBite", &attackScript::controlBite);
+    c.Field("checkTerrain", &attackScript::checkTerrain);
+    c.template Method<&attackScript::gotFrozen>("gotFrozen");
+    c.template Method<&attackScript::startAggro>("startAggro");
+    c.template Method<&attackScript::endAggro>("endAggro");
+});
+} // namespace attackScriptFile

@@ -1,0 +1,117 @@
+// The baby toad: it hops at random until it touches the deer.
+#include "game/GameScripts.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/enemies/RangedEnemyRules.h"
+#include "game/world/HostCalls.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+#include "game/enemies/HopperMotion.h"
+
+namespace babyToadFile {
+using namespace EnemyScripts;
+using VelkoEngine::CharacterController;
+using VelkoEngine::Collider;
+using namespace SmallSpeciesScripts;
+// Chosen over EnemyRules.cpp's own copy, which may share the unit.
+using SmallSpeciesScripts::IsDeerTag;
+
+struct babyToad : VelkoEngine::TrellisBehaviour
+{
+    ObjectArray* textures = nullptr;
+    GameObject* deathAnimation = nullptr;
+    VelkoEngine::AudioClip* jumpSound = nullptr;
+
+    CharacterController* controller = nullptr;
+    VelkoEngine::Renderer* picture = nullptr;
+    Vector3 newVel{0.0f, 0.0f, 0.0f};
+    float origX = 1.0f;
+    HopperFrames air;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
+    bool dead = false;
+
+    void Start()
+    {
+        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        picture = AnimalRenderer(this);
+        origX = get_transform()->localScale().x;
+        GeneratorRandom& random = GetScriptRandom();
+        newVel = Vector3(-random.RangeFloat(0.0f, 9.0f), random.RangeFloat(3.0f, 6.0f), 0.0f);
+    }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        Vector3 vel;
+        bool grounded = false;
+        ReadMotion(this, controller, vel, grounded);
+        air.Step(picture, textures, dt, newVel.y, grounded);
+        FaceAndBounce(get_transform(), controller, origX, vel.x, newVel);
+        if (MovedElsewhere())
+            return;
+        if (!grounded)
+            newVel.y -= 50.0f * dt;
+        else
+        {
+            air = HopperFrames();
+            if (InNetworkGame())
+                CallOnView(get_gameObject(), "playSound", VelkoEngine::RPCMode::All);
+            else
+                PlayOnce(this, jumpSound);
+            GeneratorRandom& random = GetScriptRandom();
+            newVel.y = random.RangeFloat(16.0f, 24.0f);
+            const int32_t side = random.RangeInt(0, 2);
+            newVel.x = side == 1 ? random.RangeFloat(12.0f, 19.0f) : -random.RangeFloat(12.0f, 19.0f);
+        }
+        MoveBy(controller, get_transform(), newVel, dt);
+    }
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Exists(other) || !IsDeerTag(TagOf(other)))
+            return;
+        GameObject* deer = other->get_gameObject();
+        if (!InNetworkGame())
+        {
+            Broadcast(deer, "OnDamage", Boxed<int32_t>(1));
+            doDeath();
+            return;
+        }
+        CallOnView(deer, "networkDamage", VelkoEngine::RPCMode::All, {Boxed(ViewIsMine(deer)), Boxed<int32_t>(1)});
+        if (VelkoEngine::Network::isServer())
+            doDeath();
+        else
+            CallOnView(get_gameObject(), "doDeath", VelkoEngine::RPCMode::Server);
+    }
+
+    void doDeath()
+    {
+        // A client leaves the toad's death to the host.
+        if (dead || VelkoEngine::Network::isClient())
+            return;
+        dead = true;
+        if (VelkoEngine::Network::isServer())
+        {
+            SpawnShared(deathAnimation, get_transform()->position());
+            VelkoEngine::Network::Destroy(get_gameObject());
+            return;
+        }
+        InstantiateAt(deathAnimation, get_transform()->position());
+        Object::Destroy(get_gameObject());
+    }
+
+    void spikeHit() { doDeath(); }
+    void playSound() { PlayOnce(this, jumpSound); }
+    void networkHit(int32_t) {}
+};
+
+const GameScript<babyToad> s_BabyToad("babyToad", [](auto& c) {
+    c.Field("textures", &babyToad::textures);
+    c.Field("deathAnimation", &babyToad::deathAnimation);
+    c.Field("jumpSound", &babyToad::jumpSound);
+    c.template Method<&babyToad::playSound>("playSound").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&babyToad::spikeHit>("spikeHit");
+    c.template Method<&babyToad::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&babyToad::doDeath>("doDeath").template Attribute<VelkoEngine::RPC>();
+});
+} // namespace babyToadFile

@@ -1,0 +1,33 @@
+// The growth limit of an enemy.
+#include <cstdio>
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/enemies/EnemyRules.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/HostCalls.h"
+#include "game/world/SlotKeys.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Audio/Audio.h"
+
+namespace enemyLimiterFile {
+using namespace EnemyScripts;
+using VelkoEngine::Collider;
+
+struct enemyLimiter : VelkoEngine::TrellisBehaviour
+{
+    int32_t growthLimit = 0;
+    int32_t saveNum = 0;
+
+    void Start()
+    {
+        if (InNetworkGame())
+            return;
+        saveNum = CurrentSlot();
+        if (EnemyTooStrongFor(PlayerPrefs::GetInt(Text(SlotKey("deerType", saveNum))), growthLimit))
+            Object::Destroy(get_gameObject());
+    }
+};
+
+const GameScript<enemyLimiter> s_EnemyLimiter("enemyLimiter", [](auto& c) { c.Field("growthLimit", &enemyLimiter::growthLimit); });
+} // namespace enemyLimiterFile

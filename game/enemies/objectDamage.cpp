@@ -1,0 +1,84 @@
+// A thrown object that damages what it touches.
+#include <cstdio>
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/enemies/EnemyRules.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/HostCalls.h"
+#include "game/world/SlotKeys.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Audio/Audio.h"
+
+namespace objectDamageFile {
+using namespace EnemyScripts;
+using VelkoEngine::Collider;
+
+struct objectDamage : VelkoEngine::TrellisBehaviour
+{
+    int32_t damageAmount = 1;
+    GameObject* bloodAnimation = nullptr;
+    bool destroyOnTouch = true;
+
+    std::unique_ptr<ProjectileDamage> damage;
+
+    ProjectileDamage& Damage()
+    {
+        if (!damage)
+            damage = std::make_unique<ProjectileDamage>(destroyOnTouch);
+        return *damage;
+    }
+
+    void Update() { Damage().Update(VelkoEngine::Time::deltaTime()); }
+
+    void OnTriggerStay(Collider* other)
+    {
+        if (!Exists(other))
+            return;
+        GameObject* touched = other->get_gameObject();
+        ProjectileDamage::Touched seen;
+        seen.name = NameOf(touched);
+        seen.tag = TagOf(touched);
+        seen.isTrigger = other->isTrigger();
+        Transform* parent = get_transform()->parent();
+        const ProjectileDamage::Result result = Damage().Touch(seen, Exists(parent) ? NameOf(parent) : std::string());
+        // In a network game only the owner's copy of the shot hurts, through
+        // the victim's view; another peer's copy just goes away on impact.
+        if (result.damage && !InNetworkGame())
+            doDamage(touched);
+        else if (result.damage && ViewIsMine(get_gameObject()))
+            doNetDamage(touched);
+        if (result.destroy)
+        {
+            InstantiateAt(bloodAnimation, get_transform()->position());
+            Object::Destroy(get_gameObject());
+        }
+    }
+
+    void doDamage(GameObject* victim)
+    {
+        Broadcast(victim, "OnDamage", Boxed(damageAmount));
+        Broadcast(victim, "enemyHit", Boxed(damageAmount));
+        Broadcast(victim, "newTarget", get_gameObject());
+    }
+
+    void doNetDamage(GameObject* victim)
+    {
+        CallOnView(victim, "networkDamage", VelkoEngine::RPCMode::AllBuffered, {Boxed(ViewIsMine(victim)), Boxed(damageAmount)});
+        CallOnView(victim, "networkHit", VelkoEngine::RPCMode::AllBuffered, {Boxed(damageAmount)});
+        Broadcast(victim, "newTarget", get_gameObject());
+    }
+
+    // Receivers for the remote forms, so that they find one here.
+    void networkDamage(bool, int32_t) {}
+    void networkHit(int32_t) {}
+};
+
+const GameScript<objectDamage> s_ObjectDamage("objectDamage", [](auto& c) {
+    c.Field("damageAmount", &objectDamage::damageAmount);
+    c.Field("bloodAnimation", &objectDamage::bloodAnimation);
+    c.Field("destroyOnTouch", &objectDamage::destroyOnTouch);
+    c.template Method<&objectDamage::networkDamage>("networkDamage");
+    c.template Method<&objectDamage::networkHit>("networkHit");
+});
+} // namespace objectDamageFile

@@ -1,0 +1,83 @@
+// The poison frog: it hops in place.
+#include "game/GameScripts.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/enemies/RangedEnemyRules.h"
+#include "game/world/HostCalls.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+#include "game/enemies/HopperMotion.h"
+
+namespace poisonFrogFile {
+using namespace EnemyScripts;
+using VelkoEngine::CharacterController;
+using VelkoEngine::Collider;
+using namespace SmallSpeciesScripts;
+
+struct poisonFrog : VelkoEngine::TrellisBehaviour
+{
+    ObjectArray* idleTextures = nullptr;
+    ObjectArray* jumpTextures = nullptr;
+    float jumpHeight = 22.0f;
+    VelkoEngine::AudioClip* jumpSound = nullptr;
+
+    CharacterController* controller = nullptr;
+    VelkoEngine::Renderer* picture = nullptr;
+    Vector3 newVel{0.0f, 0.0f, 0.0f};
+    FrogHopChoice choice;
+    HopperFrames air;
+    float jumpDelay = 0.0f;
+    float origX = 1.0f;
+    bool canJump = false;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
+
+    ScriptEnumerator* Start()
+    {
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+        picture = AnimalRenderer(this);
+        origX = get_transform()->localScale().x;
+        co_yield VelkoEngine::WaitForSeconds::New(GetScriptRandom().RangeFloat(1.0f, 3.0f));
+        canJump = true;
+    }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        Vector3 vel;
+        bool grounded = false;
+        ReadMotion(this, controller, vel, grounded);
+        air.Step(picture, jumpTextures, dt, newVel.y, grounded);
+        FaceAndBounce(get_transform(), controller, origX, vel.x, newVel);
+        if (MovedElsewhere())
+            return;
+        if (!grounded)
+            newVel.y -= 50.0f * dt;
+        else
+        {
+            air = HopperFrames();
+            newVel.x = 0.0f;
+            jumpDelay += dt;
+            if (jumpDelay > 1.0f && canJump)
+                chooseJump();
+        }
+        MoveBy(controller, get_transform(), newVel, dt);
+    }
+
+    void chooseJump()
+    {
+        if (!choice.Accept(GetScriptRandom().RangeInt(0, 3)))
+            return;
+        newVel = Vector3(0.0f, jumpHeight, 0.0f);
+        jumpDelay = 0.0f;
+        PlayOnce(this, jumpSound);
+    }
+};
+
+const GameScript<poisonFrog> s_PoisonFrog("poisonFrog", [](auto& c) {
+    c.Field("idleTextures", &poisonFrog::idleTextures);
+    c.Field("jumpTextures", &poisonFrog::jumpTextures);
+    c.Field("jumpHeight", &poisonFrog::jumpHeight);
+    c.Field("jumpSound", &poisonFrog::jumpSound);
+    c.template Method<&poisonFrog::chooseJump>("chooseJump");
+});
+} // namespace poisonFrogFile

@@ -1,0 +1,57 @@
+// The tortoise's bite: whatever enters it is bitten, at most once in 0.5 s.
+#include <algorithm>
+#include <cmath>
+
+#include "game/GameScripts.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "scripting-api/Application/Time.h"
+
+namespace turtleBiteFile {
+using namespace EnemyScripts;
+using VelkoEngine::CharacterController;
+using VelkoEngine::Collider;
+
+struct turtleBite : VelkoEngine::TrellisBehaviour
+{
+    int32_t attackPower = 1;
+    GameObject* bloodAnimation = nullptr;
+    VelkoEngine::AudioClip* attackSound = nullptr;
+    GameObject* target = nullptr;
+
+    void Awake() {}
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Exists(other))
+            return;
+        const bool enemy = TagOf(other) == "Enemy";
+        if (enemy)
+            PlayOnce(this, attackSound);
+        SetColliderEnabled(get_gameObject(), false);
+        GameObject* bitten = other->get_gameObject();
+        Broadcast(bitten, "enemyHit", Boxed<int32_t>(attackPower));
+        Broadcast(bitten, "turtleBite");
+        if (enemy)
+        {
+            Transform* tortoise = get_transform()->parent();
+            const Vector3 from = Exists(tortoise) ? tortoise->position() : get_transform()->position();
+            const Vector3 to = other->get_transform()->position();
+            InstantiateAt(bloodAnimation, Vector3((from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f, (from.z + to.z) * 0.5f));
+        }
+        StartCoroutine(canAttack());
+    }
+
+    ScriptEnumerator* canAttack()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(0.5f);
+        SetColliderEnabled(get_gameObject(), true);
+    }
+};
+
+const GameScript<turtleBite> s_TurtleBite("turtleBite", [](auto& c) {
+    c.Field("attackPower", &turtleBite::attackPower);
+    c.Field("bloodAnimation", &turtleBite::bloodAnimation);
+    c.Field("attackSound", &turtleBite::attackSound);
+    c.template Method<&turtleBite::canAttack>("canAttack");
+});
+} // namespace turtleBiteFile
