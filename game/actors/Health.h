@@ -9,8 +9,6 @@ namespace ActorKitScripts
 {
 using namespace ActorKitSupport;
 
-// --- Health ---
-
 struct Health : VelkoEngine::TrellisBehaviour, HealthModel
 {
     GameObject* DeathPrefab = nullptr;

@@ -5,8 +5,6 @@
 
 namespace ActorKitScripts
 {
-// --- The level generator and the timed components ---
-
 // One block the generator may lay: its prefab and its width along x.
 struct LevelBlock : Trellis::ScriptObject
 {

@@ -9,8 +9,6 @@ namespace ActorKitScripts
 using namespace ActorKitSupport;
 using TransformArray = Trellis::ScriptArrayOf<Transform*>;
 
-// --- The patrol path ---
-
 struct PatrolPath : VelkoEngine::TrellisBehaviour
 {
     TransformArray* patrolNodes = nullptr;

@@ -1,32 +1,10 @@
 // The actor kit's trigger: what fires it (the antler light is PressKey) and
 // what it does then to its target.
-#include <cmath>
-#include <optional>
-
-#include "Platform/Trellis/TrellisGCAllocator.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "game/GameScripts.h"
-#include "game/ScriptInstanceSlot.h"
-#include "game/actors/ActorKitRegistry.h"
 #include "game/actors/ActorKitSupport.h"
-#include "game/actors/AgentStates.h"
-#include "game/actors/Facing.h"
-#include "game/actors/LevelRun.h"
-#include "game/actors/PlatformPlayer.h"
-#include "game/controls/VirtualControlRegistry.h"
 #include "game/player/DeerScriptSupport.h"
-#include "game/world/HostCalls.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Animation/Animation.h"
-#include "scripting-api/Application/Application.h"
-#include "scripting-api/Application/Time.h"
-#include "scripting-api/Audio/Audio.h"
-#include "scripting-api/Math/Random.h"
-#include "scripting-api/Network/Network.h"
-#include "scripting-api/ParticleSystem/ParticleSystem.h"
-#include "scripting-api/Physics/Physics.h"
-#include "scripting-api/Rendering/Camera.h"
-#include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace SmartTriggerFile {
 using namespace ActorKitSupport;

@@ -1,15 +1,10 @@
 // The aggression trigger that starts a boss fight.
 #include "game/GameScripts.h"
-#include "game/bosses/BossBar.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/world/HostCalls.h"
-#include "scripting-api/Application/Time.h"
-#include "scripting-api/Rendering/Camera.h"
 
 namespace bossAggroFile {
 using namespace EnemyScripts;
 using VelkoEngine::Collider;
-using VelkoEngine::GUITexture;
 
 struct bossAggro : VelkoEngine::TrellisBehaviour
 {

@@ -1,16 +1,12 @@
 // A boss's hit box: it passes the deer's hits on and asks the boss to strike
 // back.
 #include "game/GameScripts.h"
-#include "game/bosses/BossBar.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/HostCalls.h"
-#include "scripting-api/Application/Time.h"
-#include "scripting-api/Rendering/Camera.h"
 
 namespace bossHitBoxFile {
 using namespace EnemyScripts;
 using VelkoEngine::Collider;
-using VelkoEngine::GUITexture;
 
 struct bossHitBox : VelkoEngine::TrellisBehaviour
 {

@@ -1,19 +1,13 @@
 // The cobra boss's animator: its frames (crawl, lunge, the daze's fall, lying
 // and rise).
-#include <algorithm>
-#include <cmath>
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "scripting-api/Network/Network.h"
 #include "game/bosses/CobraBrain.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace cobraAnimatorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct cobraAnimator : VelkoEngine::TrellisBehaviour

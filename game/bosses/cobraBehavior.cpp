@@ -1,9 +1,5 @@
 // The cobra boss: `CobraBrain` driving the character controller, with the
 // fight's bar, song, hurt flash, touch damage, daze and death.
-#include <algorithm>
-#include <cmath>
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "scripting-api/Network/Network.h"
@@ -13,7 +9,6 @@
 
 namespace cobraBehaviorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct cobraBehavior;

@@ -1,16 +1,12 @@
 // The eagle's animator: its wing beats.
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/EagleBrain.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace eagleAnimatorFile {
 using namespace BossScriptSupport;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct eagleAnimator : VelkoEngine::TrellisBehaviour
 {

@@ -1,15 +1,10 @@
 // The area under the perch: the deer entering it is reported to the eagle.
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/EagleBrain.h"
-#include "game/world/WorldGenerator.h"
-#include "scripting-api/Application/Time.h"
 
 namespace eagleGrabTriggerFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct eagleGrabTrigger : VelkoEngine::TrellisBehaviour

@@ -3,13 +3,10 @@
 // on the cobra's head (dazing it) or after 3 s of falling.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
-#include "scripting-api/Network/Network.h"
 #include "game/bosses/CobraBrain.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace stalactiteFile {

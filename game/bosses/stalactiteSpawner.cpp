@@ -1,19 +1,12 @@
 // A point of the ceiling that grows a stalactite, and a new one 3 s after
 // the last is gone.
-#include <algorithm>
-#include <cmath>
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
-#include "scripting-api/Network/Network.h"
 #include "game/bosses/CobraBrain.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace stalactiteSpawnerFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct stalactiteSpawner : VelkoEngine::TrellisBehaviour

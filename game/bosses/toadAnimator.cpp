@@ -1,17 +1,11 @@
 // The toad boss's frames (idle, the mouth opening and closing).
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
-#include "scripting-api/Network/Network.h"
 #include "game/bosses/ToadBrain.h"
-#include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace toadAnimatorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::Collider;
 
 struct toadAnimator : VelkoEngine::TrellisBehaviour
 {

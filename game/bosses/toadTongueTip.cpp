@@ -1,14 +1,8 @@
 // The tongue's tip: what it reaches turns the tongue back, and the deer it
 // reaches is hurt by one.
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
-#include "scripting-api/Network/Network.h"
 #include "game/bosses/ToadBrain.h"
-#include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
-#include "scripting-api/Application/Time.h"
 
 namespace toadTongueTipFile {
 using namespace BossScriptSupport;

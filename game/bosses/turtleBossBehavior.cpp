@@ -1,7 +1,5 @@
 // The snapping turtle boss: `TurtleBossBrain` driving the character controller,
 // with the fight's bar, song, hurt flash, touch damage and death.
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "scripting-api/Network/Network.h"
@@ -10,7 +8,6 @@
 
 namespace turtleBossBehaviorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct turtleBossBehavior;

@@ -1,18 +1,13 @@
 // The wolverine boss's animator: its frames (run, idle, dash, jump, stomp).
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/WolverineBrain.h"
-#include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Network/Network.h"
 
 namespace wolverineAnimatorFile {
 using namespace BossScriptSupport;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct wolverineAnimator : VelkoEngine::TrellisBehaviour
 {

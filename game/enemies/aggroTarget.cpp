@@ -1,15 +1,11 @@
 // The sight trigger an enemy is assembled with: it names the targets that enter
 // it, by the kinds of animal it is set to see.
-#include <cstdio>
 #include <memory>
 
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/world/HostCalls.h"
-#include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
-#include "scripting-api/Audio/Audio.h"
 
 namespace aggroTargetFile {
 using namespace EnemyScripts;

@@ -6,9 +6,7 @@
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/HostCalls.h"
-#include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
-#include "scripting-api/Audio/Audio.h"
 
 namespace attackScriptFile {
 using namespace EnemyScripts;

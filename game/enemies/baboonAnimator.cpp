@@ -1,14 +1,11 @@
 // The baboon's animator.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/enemies/RangedEnemyRules.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace baboonAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct baboonAnimator : VelkoEngine::TrellisBehaviour

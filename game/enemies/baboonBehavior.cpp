@@ -1,14 +1,12 @@
 // The baboon: it lobs a projectile every 2.5 s.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/enemies/RangedEnemyRules.h"
 #include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace baboonBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 constexpr float kBaboonReach = 24.0f;

@@ -10,7 +10,6 @@
 namespace babyEagleBehaviorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct babyEagleBehavior : VelkoEngine::TrellisBehaviour
 {

@@ -1,7 +1,6 @@
 // The baby toad: it hops at random until it touches the deer.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/enemies/RangedEnemyRules.h"
 #include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"

@@ -1,14 +1,12 @@
 // The bat: it hangs from a ceiling and swoops down at the deer. Its brain is
 // `BatBrain`; this component drives the character controller and sends the
 // messages.
-#include <functional>
 #include <memory>
 
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/FlyingEnemyBrain.h"
 #include "game/world/HostCalls.h"
-#include "game/world/SlotKeys.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "game/enemies/FlyingScriptBody.h"
@@ -16,7 +14,6 @@
 namespace batBehaviorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using namespace FlyingEnemyScripts;
 
 struct batBehavior : VelkoEngine::TrellisBehaviour

@@ -1,6 +1,4 @@
 // The cardinal companion's animator: its wing beats, glide and perch.
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/enemies/CardinalBrain.h"
 #include "game/enemies/EnemyScriptSupport.h"
@@ -10,7 +8,6 @@
 namespace cardinalAnimatorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct cardinalAnimator : VelkoEngine::TrellisBehaviour
 {

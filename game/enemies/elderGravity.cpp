@@ -1,6 +1,4 @@
 // The resting elder's own gravity through its character controller.
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/enemies/ElderFigure.h"
 #include "game/enemies/EnemyScriptSupport.h"

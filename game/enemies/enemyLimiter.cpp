@@ -1,18 +1,11 @@
 // The growth limit of an enemy.
-#include <cstdio>
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
-#include "scripting-api/Application/Time.h"
-#include "scripting-api/Audio/Audio.h"
 
 namespace enemyLimiterFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct enemyLimiter : VelkoEngine::TrellisBehaviour
 {

@@ -3,7 +3,6 @@
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "game/enemies/HopperMotion.h"
 

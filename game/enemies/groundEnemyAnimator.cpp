@@ -2,19 +2,16 @@
 // puts its frames on its picture.
 #include <memory>
 
-#include "Platform/Trellis/TrellisException.h"
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyFrameAnimator.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/GroundEnemyBrain.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace groundEnemyAnimatorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 // Turns the animal to face its movement and keeps its animation state. The
 // frames themselves are put on its material once materials reach scripts.

@@ -1,15 +1,12 @@
 // The hunter's animator.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/enemies/RangedEnemyRules.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace hunterAnimatorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct hunterAnimator : VelkoEngine::TrellisBehaviour
 {

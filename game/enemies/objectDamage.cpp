@@ -1,14 +1,11 @@
 // A thrown object that damages what it touches.
-#include <cstdio>
 #include <memory>
 
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/HostCalls.h"
-#include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
-#include "scripting-api/Audio/Audio.h"
 
 namespace objectDamageFile {
 using namespace EnemyScripts;

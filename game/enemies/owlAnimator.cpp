@@ -1,21 +1,15 @@
 // The owl's frames by its velocity: perched, straight up or down, right,
 // left; an owl with no ground under it is gone.
-#include <functional>
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/FlyingEnemyBrain.h"
 #include "game/world/HostCalls.h"
-#include "game/world/SlotKeys.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "game/enemies/FlyingScriptBody.h"
 
 namespace owlAnimatorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using namespace FlyingEnemyScripts;
 
 struct owlAnimator : VelkoEngine::TrellisBehaviour

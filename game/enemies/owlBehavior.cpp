@@ -1,14 +1,12 @@
 // The owl: it dives at the deer in its hunting hours and flies home. Its brain
 // is `OwlBrain`; this component drives the character controller and sends the
 // messages.
-#include <functional>
 #include <memory>
 
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/FlyingEnemyBrain.h"
 #include "game/world/HostCalls.h"
-#include "game/world/SlotKeys.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "game/enemies/FlyingScriptBody.h"

@@ -1,20 +1,13 @@
 // The piranha's animator.
-#include <functional>
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/FlyingEnemyBrain.h"
-#include "game/world/HostCalls.h"
-#include "game/world/SlotKeys.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "game/enemies/FlyingScriptBody.h"
 
 namespace piranhaAnimatorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using namespace FlyingEnemyScripts;
 
 struct piranhaAnimator : VelkoEngine::TrellisBehaviour

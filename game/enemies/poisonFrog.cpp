@@ -2,7 +2,6 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"
-#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "game/enemies/HopperMotion.h"
@@ -10,7 +9,6 @@
 namespace poisonFrogFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using namespace SmallSpeciesScripts;
 
 struct poisonFrog : VelkoEngine::TrellisBehaviour

@@ -1,11 +1,7 @@
 // The ranged enemy's animator.
-#include <memory>
-
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/enemies/RangedEnemyRules.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace projectileEnemyAnimatorFile {

@@ -4,16 +4,13 @@
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace spiderAnimatorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 constexpr int32_t kSpiderStandFrame = 25;
-
 constexpr int32_t kSpiderWalkFirst = 40;
 
 struct spiderAnimator : VelkoEngine::TrellisBehaviour

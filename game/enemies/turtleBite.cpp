@@ -1,14 +1,9 @@
 // The tortoise's bite: whatever enters it is bitten, at most once in 0.5 s.
-#include <algorithm>
-#include <cmath>
-
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "scripting-api/Application/Time.h"
 
 namespace turtleBiteFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct turtleBite : VelkoEngine::TrellisBehaviour

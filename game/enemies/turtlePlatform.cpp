@@ -1,16 +1,11 @@
 // The saddle on the tortoise's back, a free object kept where the tortoise
 // is; the deer standing on it (its child) rides when it next enters the
 // tortoise's trigger, and has dismounted when it enters it again unparented.
-#include <algorithm>
-#include <cmath>
-
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "scripting-api/Application/Time.h"
 
 namespace turtlePlatformFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct turtlePlatform : VelkoEngine::TrellisBehaviour

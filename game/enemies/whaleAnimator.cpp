@@ -1,5 +1,4 @@
 // The whale's animator.
-#include <algorithm>
 #include <cmath>
 
 #include "game/GameScripts.h"
@@ -9,7 +8,6 @@
 namespace whaleAnimatorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct whaleAnimator : VelkoEngine::TrellisBehaviour
 {

@@ -1,9 +1,6 @@
 // The whale: below the surface until the deer on its belly makes it rise;
 // surfaced, it spouts and swims right while the deer stands on its back;
 // past local x 80 it stops, opens its mouth and opens the door.
-#include <algorithm>
-#include <cmath>
-
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "scripting-api/Application/Time.h"
@@ -11,7 +8,6 @@
 namespace whaleBehaviorFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct whaleBehavior : VelkoEngine::TrellisBehaviour
 {

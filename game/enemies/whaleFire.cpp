@@ -1,15 +1,11 @@
 // The fire inside the whale: lit, it fills the whale with smoke, shakes it
 // and blows the deer out through the spout, the hermit after it.
-#include <algorithm>
-#include <cmath>
-
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 
 namespace whaleFireFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct whaleFire : VelkoEngine::TrellisBehaviour

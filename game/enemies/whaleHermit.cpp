@@ -1,6 +1,5 @@
 // The hermit inside the whale: lit by the deer's fire, he walks left to
 // his fire place and lights it.
-#include <algorithm>
 #include <cmath>
 
 #include "game/GameScripts.h"
@@ -10,7 +9,6 @@
 namespace whaleHermitFile {
 using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct whaleHermit : VelkoEngine::TrellisBehaviour
 {
