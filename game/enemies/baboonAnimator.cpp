@@ -1,4 +1,4 @@
-// The baboon's animator.
+// The baboon's frames: idle, and the throw when it attacks.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/HostCalls.h"

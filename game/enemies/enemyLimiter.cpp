@@ -1,4 +1,5 @@
-// The growth limit of an enemy.
+// The growth limit of an enemy: in single play it is gone when the deer of the
+// slot is grown past it.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/EnemyScriptSupport.h"

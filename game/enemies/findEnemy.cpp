@@ -1,4 +1,5 @@
-// A friendly animal's enemy alarm.
+// A friendly animal's enemy alarm: an enemy entering it is sent up to the
+// animal to attack.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 

@@ -1,4 +1,5 @@
-// The ghost's fireball.
+// The ghost's fireball: it grows on the ghost, flies at its target, hurts what
+// it hits and bursts.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"

@@ -1,4 +1,5 @@
-// The hunter's animator.
+// The hunter's frames by its motion: idle, walk, run, the jump and the shot,
+// and the frozen picture while it is frozen; it faces the way it moves.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/HostCalls.h"

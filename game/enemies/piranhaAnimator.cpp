@@ -1,4 +1,4 @@
-// The piranha's animator.
+// The piranha's frames: swimming, and its attack straight or upward.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/FlyingEnemyBrain.h"

@@ -1,4 +1,5 @@
-// The ranged enemy's animator.
+// The ranged enemy's frames by its motion: idle, walk, run, the jump and the
+// shot, and the frozen picture while it is frozen.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/HostCalls.h"

@@ -1,4 +1,4 @@
-// The whale's animator.
+// The whale's frames: idle, swimming, and its mouth opening.
 #include <cmath>
 
 #include "game/GameScripts.h"
