@@ -21,14 +21,14 @@ struct GemSpawner : VelkoEngine::TrellisBehaviour
         const struct
         {
             VelkoEngine::KeyCode key;
-            Transform* gem;
+            Ref<Transform> gem;
         } keys[] = {{VelkoEngine::KeyCode::Alpha1, gem1}, {VelkoEngine::KeyCode::Alpha2, gem2}, {VelkoEngine::KeyCode::Alpha3, gem3},
                     {VelkoEngine::KeyCode::Alpha4, gem4}};
         for (const auto& k : keys)
         {
-            if (!VelkoEngine::Input::GetKey(k.key) || !Object::op_Implicit(k.gem))
+            if (!VelkoEngine::Input::GetKey(k.key) || !k.gem)
                 continue;
-            const Vector3 at = get_transform()->position() + VelkoEngine::Random::insideUnitSphere() * spread;
+            const Vector3 at = transform()->position() + VelkoEngine::Random::insideUnitSphere() * spread;
             Object::Instantiate(k.gem, at, VelkoEngine::Quaternion::identity());
         }
     }

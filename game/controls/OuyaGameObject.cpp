@@ -38,7 +38,7 @@ struct OuyaGameObject : VelkoEngine::TrellisBehaviour
         {
             VelkoEngine::Input::ResetInputAxes();
             VelkoEngine::Application::set_targetFrameRate(60);
-            Object::DontDestroyOnLoad(get_gameObject());
+            Object::DontDestroyOnLoad(gameObject());
             OuyaSDK::initialize(ToText(m_developerId));
         }
         catch (const std::exception& error)

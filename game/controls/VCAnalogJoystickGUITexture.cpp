@@ -23,11 +23,11 @@ void VCJoystickTextures::MoveTo(VCVec2 p)
         return;
     for (GameObject* part : {owner.basePart, owner.movingPart})
     {
-        Transform* transform = part->get_transform();
+        Transform* transform = part->transform();
         const Vector3 at = transform->position();
         transform->set_position(Vector3(p.x / screen.x, p.y / screen.y, at.z));
     }
-    knobRest = owner.movingPart->get_transform()->position();
+    knobRest = owner.movingPart->transform()->position();
 }
 
 void VCJoystickTextures::SetKnobOffset(VCVec2 offset)
@@ -35,7 +35,7 @@ void VCJoystickTextures::SetKnobOffset(VCVec2 offset)
     const VCVec2 screen = ScreenSize();
     if (screen.x <= 0.0f || screen.y <= 0.0f)
         return;
-    owner.movingPart->get_transform()->set_position(Vector3(knobRest.x + offset.x / screen.x, knobRest.y + offset.y / screen.y, knobRest.z));
+    owner.movingPart->transform()->set_position(Vector3(knobRest.x + offset.x / screen.x, knobRest.y + offset.y / screen.y, knobRest.z));
 }
 
 void VCJoystickTextures::ShowStick(bool visible)

@@ -28,9 +28,9 @@ struct VCJoystickTextures final : VCJoystickView
 struct VCAnalogJoystickGUITexture : VCCollideableObject, VCAnalogJoystickSettings
 {
     Trellis::ScriptString* vcName = nullptr;
-    GameObject* movingPart = nullptr;
-    GameObject* basePart = nullptr;
-    GameObject* colliderObject = nullptr;
+    Ref<GameObject> movingPart = nullptr;
+    Ref<GameObject> basePart = nullptr;
+    Ref<GameObject> colliderObject = nullptr;
     // Keyboard emulation: kept with the control, no behaviour on the device.
     // Keyboard emulation: stored with the control, no behaviour on a device.
     bool debugKeysEnabled = false;
@@ -50,28 +50,28 @@ struct VCAnalogJoystickGUITexture : VCCollideableObject, VCAnalogJoystickSetting
 
     void Start()
     {
-        EnsureTouchController(get_gameObject());
-        if (!Object::op_Implicit(movingPart))
+        EnsureTouchController(gameObject());
+        if (!movingPart)
         {
-            DestroyWithError(get_gameObject(), "movingPart is null, VCAnalogJoystick requires it to be assigned to a gameObject! Destroying this control.");
+            DestroyWithError(gameObject(), "movingPart is null, VCAnalogJoystick requires it to be assigned to a gameObject! Destroying this control.");
             return;
         }
-        if (!Object::op_Implicit(basePart))
-            basePart = get_gameObject();
-        if (!Object::op_Implicit(colliderObject))
+        if (!basePart)
+            basePart = gameObject();
+        if (!colliderObject)
             colliderObject = movingPart;
         if (!Object::op_Implicit(TextureOf(colliderObject)))
         {
-            DestroyWithError(get_gameObject(), "No collider attached to colliderGameObject!  Destroying this gameObject.");
+            DestroyWithError(gameObject(), "No collider attached to colliderGameObject!  Destroying this gameObject.");
             return;
         }
-        view.knobRest = movingPart->get_transform()->position();
+        view.knobRest = movingPart->transform()->position();
         InitCollider(colliderObject);
         logic = std::make_unique<VCAnalogJoystickBase>(*this, view);
         if (const std::string error = logic->Init(); !error.empty())
         {
             logic.reset();
-            DestroyWithError(get_gameObject(), error);
+            DestroyWithError(gameObject(), error);
             return;
         }
         AddInstance(this, vcName);

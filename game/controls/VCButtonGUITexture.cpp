@@ -12,9 +12,9 @@ bool VCButtonTextures::Colliding(const VCTouchWrapper& touch)
 
 void VCButtonTextures::ShowPressedState(bool pressed)
 {
-    if (Object::op_Implicit(owner.upStateObject))
+    if (owner.upStateObject)
         ShowTexture(owner.upStateObject, !pressed);
-    if (Object::op_Implicit(owner.pressedStateObject))
+    if (owner.pressedStateObject)
         ShowTexture(owner.pressedStateObject, pressed);
 }
 

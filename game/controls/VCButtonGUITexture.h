@@ -24,9 +24,9 @@ struct VCButtonGUITexture : VCCollideableObject, VCButtonSettings
     bool debugKeyEnabled = false;
     int32_t debugTouchKey = int32_t(VelkoEngine::KeyCode::A);
     bool debugTouchKeyTogglesPress = false;
-    GameObject* upStateObject = nullptr;
-    GameObject* pressedStateObject = nullptr;
-    GameObject* colliderObject = nullptr;
+    Ref<GameObject> upStateObject = nullptr;
+    Ref<GameObject> pressedStateObject = nullptr;
+    Ref<GameObject> colliderObject = nullptr;
 
     VCButtonTextures view{*this};
     std::unique_ptr<VCButtonBase> logic;
@@ -44,19 +44,19 @@ struct VCButtonGUITexture : VCCollideableObject, VCButtonSettings
 
     void Start()
     {
-        EnsureTouchController(get_gameObject());
+        EnsureTouchController(gameObject());
         Logic()->Init();
         AddInstance(this, vcName);
-        if (!Object::op_Implicit(upStateObject) && !Object::op_Implicit(pressedStateObject))
+        if (!upStateObject && !pressedStateObject)
         {
             VelkoEngine::Debug::LogWarning(Text("No up or pressed state GameObjects specified! Setting upStateObject to this.gameObject."));
-            upStateObject = get_gameObject();
+            upStateObject = gameObject();
         }
-        if (!Object::op_Implicit(colliderObject))
-            colliderObject = Object::op_Implicit(upStateObject) ? upStateObject : Object::op_Implicit(pressedStateObject) ? pressedStateObject : get_gameObject();
+        if (!colliderObject)
+            colliderObject = upStateObject ? upStateObject.get() : pressedStateObject ? pressedStateObject.get() : gameObject();
         InitCollider(colliderObject);
         if (!Object::op_Implicit(TextureOf(colliderObject)))
-            DestroyWithError(get_gameObject(), "colliderObject must have a Collider component!  Destroying this control.");
+            DestroyWithError(gameObject(), "colliderObject must have a Collider component!  Destroying this control.");
     }
     void Update()
     {

@@ -8,8 +8,8 @@ namespace VirtualControlScripts
 {
 struct VCCollideableObject : VelkoEngine::TrellisBehaviour
 {
-    VelkoEngine::Camera* _colliderCamera = nullptr;
-    VelkoEngine::Collider* _collider = nullptr;
+    Ref<VelkoEngine::Camera> _colliderCamera = nullptr;
+    Ref<VelkoEngine::Collider> _collider = nullptr;
     Vector3 _tempVec;
 
     void InitCollider(GameObject* go)
@@ -22,7 +22,7 @@ struct VCCollideableObject : VelkoEngine::TrellisBehaviour
     // bounds, edges inside; false without a collider or a camera to see it.
     bool AABBContains(float x, float y)
     {
-        if (!Object::op_Implicit(_collider) || !Object::op_Implicit(_colliderCamera))
+        if (!_collider || !_colliderCamera)
             return false;
         const VelkoEngine::Bounds bounds = _collider->bounds();
         _tempVec = _colliderCamera->WorldToScreenPoint(bounds.min());

@@ -43,7 +43,7 @@ struct VCDPadGUITexture : VelkoEngine::TrellisBehaviour, VCDPadSettings
 
     void Start()
     {
-        EnsureTouchController(get_gameObject());
+        EnsureTouchController(gameObject());
         AddInstance(this, vcName);
     }
     // Set up in the first frame, when the stick and the buttons have started.

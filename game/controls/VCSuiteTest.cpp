@@ -7,8 +7,8 @@ namespace VirtualControlScripts
 {
 struct VCSuiteTest : VelkoEngine::TrellisBehaviour
 {
-    GameObject* cube = nullptr;
-    GameObject* cubeContainer = nullptr;
+    Ref<GameObject> cube = nullptr;
+    Ref<GameObject> cubeContainer = nullptr;
     float moveSpeed = 5.0f;
 
     void Start() {}
@@ -16,15 +16,15 @@ struct VCSuiteTest : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float t = VelkoEngine::Time::deltaTime();
-        VCDPadGUITexture* pad = VCDPadGUITexture::GetInstance("dpad");
+        Ref<VCDPadGUITexture> pad = VCDPadGUITexture::GetInstance("dpad");
         VCAnalogJoystickGUITexture* stickComponent = VCAnalogJoystickGUITexture::GetInstance("stick");
         VCAnalogJoystickBase* stick = stickComponent != nullptr ? stickComponent->Logic() : nullptr;
         VCButtonGUITexture* buttonComponent = VCButtonGUITexture::GetInstance("A");
         VCButtonBase* button = buttonComponent != nullptr ? buttonComponent->Logic() : nullptr;
-        if (Object::op_Implicit(cubeContainer))
+        if (cubeContainer)
         {
-            Transform* container = cubeContainer->get_transform();
-            if (Object::op_Implicit(pad) && pad->logic != nullptr)
+            Transform* container = cubeContainer->transform();
+            if (pad && pad->logic != nullptr)
             {
                 const float step = moveSpeed * t;
                 if (pad->logic->Left())
@@ -39,13 +39,13 @@ struct VCSuiteTest : VelkoEngine::TrellisBehaviour
             if (stick != nullptr)
                 container->Translate(moveSpeed * t * stick->AxisX(), moveSpeed * t * stick->AxisY(), 0.0f);
         }
-        if (Object::op_Implicit(cube))
-            cube->get_transform()->RotateAroundLocal(Vector3(1.0f, 1.0f, 0.0f), t);
-        if (button != nullptr && Object::op_Implicit(cubeContainer))
+        if (cube)
+            cube->transform()->RotateAroundLocal(Vector3(1.0f, 1.0f, 0.0f), t);
+        if (button != nullptr && cubeContainer)
         {
             static Trellis::ScriptSystemType* particlesType = EngineType("ParticleSystem");
-            auto* particles = particlesType != nullptr ? static_cast<VelkoEngine::ParticleSystem*>(cubeContainer->GetComponentInChildren(particlesType)) : nullptr;
-            if (Object::op_Implicit(particles))
+            Ref particles = particlesType != nullptr ? static_cast<VelkoEngine::ParticleSystem*>(cubeContainer->GetComponentInChildren(particlesType)) : nullptr;
+            if (particles)
             {
                 particles->set_emissionRate(button->HoldTime() * 50.0f);
                 if (stick != nullptr && stick->TapCount >= 2)

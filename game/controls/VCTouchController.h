@@ -25,7 +25,7 @@ struct VCTouchController : VelkoEngine::TrellisBehaviour
     {
         if (Instance() != nullptr && Instance() != this)
         {
-            DestroyWithError(get_gameObject(), "Only one VCTouchController can be in a scene!  Destroying the gameObject with this component.");
+            DestroyWithError(gameObject(), "Only one VCTouchController can be in a scene!  Destroying the gameObject with this component.");
             return;
         }
         ScriptInstanceSlot<VCTouchController>::Set(this);

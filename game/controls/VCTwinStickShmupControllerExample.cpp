@@ -10,10 +10,10 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
 {
     GameObject* moveJoystick = nullptr;
     GameObject* rotateJoystick = nullptr;
-    GameObject* movingGo = nullptr;
-    GameObject* rotatingGo = nullptr;
-    Transform* bulletContainer = nullptr;
-    Transform* bulletSpawnPoint = nullptr;
+    Ref<GameObject> movingGo = nullptr;
+    Ref<GameObject> rotatingGo = nullptr;
+    Ref<Transform> bulletContainer = nullptr;
+    Ref<Transform> bulletSpawnPoint = nullptr;
     float moveSpeed = 10.0f;
     float _lastShotTime = 0.0f;
     float shotInterval = 0.5f;
@@ -35,7 +35,7 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
             set_enabled(false);
             return;
         }
-        if (!Object::op_Implicit(movingGo) || !Object::op_Implicit(rotatingGo))
+        if (!movingGo || !rotatingGo)
         {
             VelkoEngine::Debug::LogError(Text("Please assign both movingGo and rotatingGo via the inspector before using.  Disabling for now."));
             set_enabled(false);
@@ -49,22 +49,22 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
         if (move == nullptr || aim == nullptr)
             return;
         const float t = VelkoEngine::Time::deltaTime();
-        movingGo->get_transform()->Translate(move->AxisX() * moveSpeed * t, 0.0f, move->AxisY() * moveSpeed * t);
-        rotatingGo->get_transform()->set_localEulerAngles(Vector3(0.0f, std::atan2(aim->AxisX(), aim->AxisY()) * 57.29578f, 0.0f));
+        movingGo->transform()->Translate(move->AxisX() * moveSpeed * t, 0.0f, move->AxisY() * moveSpeed * t);
+        rotatingGo->transform()->set_localEulerAngles(Vector3(0.0f, std::atan2(aim->AxisX(), aim->AxisY()) * 57.29578f, 0.0f));
         const float now = VelkoEngine::Time::timeSinceLevelLoad();
         if (aim->MagnitudeSqr() <= 0.01f || now < _lastShotTime + shotInterval)
             return;
         _lastShotTime = now;
         GameObject* bullet = GameObject::CreatePrimitive(VelkoEngine::PrimitiveType::Sphere);
-        auto* body = static_cast<VelkoEngine::Rigidbody*>(bullet->AddComponent(EngineType("Rigidbody")));
-        Transform* transform = bullet->get_transform();
+        Ref body = static_cast<VelkoEngine::Rigidbody*>(bullet->AddComponent(EngineType("Rigidbody")));
+        Transform* transform = bullet->transform();
         transform->set_localScale(Vector3(0.25f, 0.25f, 0.25f));
-        if (Object::op_Implicit(bulletContainer))
+        if (bulletContainer)
             transform->set_parent(bulletContainer);
-        if (Object::op_Implicit(bulletSpawnPoint))
+        if (bulletSpawnPoint)
             transform->set_position(bulletSpawnPoint->position());
         const Vector2 d = Vector2(aim->AxisX(), aim->AxisY()).normalized();
-        if (Object::op_Implicit(body))
+        if (body)
             body->AddForce(Vector3(d.x * shotSpeed, 0.0f, d.y * shotSpeed));
     }
 

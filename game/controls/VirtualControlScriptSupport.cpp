@@ -29,8 +29,8 @@ bool TextureContains(GameObject* object, VCVec2 point)
     if (!Object::op_Implicit(TextureOf(object)))
         return false;
     const VCVec2 screen = ScreenSize();
-    const Vector3 centre = object->get_transform()->position();
-    const Vector3 size = object->get_transform()->localScale();
+    const Vector3 centre = object->transform()->position();
+    const Vector3 size = object->transform()->localScale();
     const float minX = (centre.x - size.x * 0.5f) * screen.x, maxX = (centre.x + size.x * 0.5f) * screen.x;
     const float minY = (centre.y - size.y * 0.5f) * screen.y, maxY = (centre.y + size.y * 0.5f) * screen.y;
     return point.x >= minX && point.y >= minY && point.x <= maxX && point.y <= maxY;
@@ -38,7 +38,7 @@ bool TextureContains(GameObject* object, VCVec2 point)
 
 void ShowTexture(GameObject* object, bool shown)
 {
-    if (GUITexture* texture = TextureOf(object); Object::op_Implicit(texture))
+    if (Ref<GUITexture> texture = TextureOf(object))
         texture->set_enabled(shown);
 }
 
@@ -47,15 +47,15 @@ VelkoEngine::Camera* VCUtils::GetCamera(GameObject* object)
 {
     if (!Object::op_Implicit(object))
         return nullptr;
-    const int32_t layerBit = 1 << object->get_layer();
+    const int32_t layerBit = 1 << object->layer();
     const int32_t count = VelkoEngine::Camera::allCamerasCount();
     auto* cameras = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Camera*>*>(
         Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Camera>(), count));
     VelkoEngine::Camera::GetAllCameras(cameras);
     for (int32_t i = 0; i < count; ++i)
     {
-        VelkoEngine::Camera* camera = cameras->Data()[i];
-        if (Object::op_Implicit(camera) && (camera->cullingMask() & layerBit) != 0)
+        Ref<VelkoEngine::Camera> camera = cameras->Data()[i];
+        if (camera && (camera->cullingMask() & layerBit) != 0)
             return camera;
     }
     return nullptr;
@@ -64,7 +64,7 @@ VelkoEngine::Camera* VCUtils::GetCamera(GameObject* object)
 void VCUtils::DestroyWithError(GameObject* object, const std::string& message)
 {
     VelkoEngine::Debug::LogError(Text(message));
-    if (VCTouchController* tracker = VCTouchController::Instance(); tracker != nullptr && tracker->get_gameObject() == object)
+    if (VCTouchController* tracker = VCTouchController::Instance(); tracker != nullptr && tracker->gameObject() == object)
         VCTouchController::ResetInstance();
     Object::Destroy(object);
 }

@@ -49,7 +49,7 @@ void DestroyWithError(GameObject* go, const std::string& message);
 VelkoEngine::Camera* GetCamera(GameObject* go);
 [[maybe_unused]] inline bool GetActive(GameObject* go)
 {
-    return go->get_activeSelf();
+    return go->activeSelf();
 }
 [[maybe_unused]] inline void SetActive(GameObject* go, bool active)
 {
@@ -95,7 +95,7 @@ template <class T> void AddInstance(T* control, Trellis::ScriptString*& vcName)
     if (registry == nullptr)
         registry = new VCRegistry<T>();
     AddVCInstance(
-        *registry, name, control, [](T* held) { return !Object::op_Implicit(held); },
+        *registry, name, control, [](Ref<T> held) { return !held; },
         [](const std::string& warning) { VelkoEngine::Debug::LogWarning(Text(warning)); });
     vcName = Text(name);
 }

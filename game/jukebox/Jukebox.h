@@ -27,7 +27,7 @@ using DisplaySongChange = void (*)(VelkoEngine::TrellisBehaviour* display, const
 struct Jukebox : VelkoEngine::TrellisBehaviour
 {
     SongArray* songs = nullptr;
-    VelkoEngine::AudioSource* source = nullptr;
+    Ref<VelkoEngine::AudioSource> source = nullptr;
     int32_t currentSong = 0;
     float startDelay = 8.0f;
     float songDelay = 8.0f;
@@ -42,7 +42,7 @@ struct Jukebox : VelkoEngine::TrellisBehaviour
     void Awake()
     {
         tmp = this;
-        VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        VelkoEngine::Object::DontDestroyOnLoad(gameObject());
         static Trellis::ScriptSystemType* audioType = EngineType("AudioSource");
         source = EngineComponent<VelkoEngine::AudioSource>(this, audioType);
     }
@@ -89,7 +89,7 @@ struct Jukebox : VelkoEngine::TrellisBehaviour
 
     void Stop()
     {
-        if (Object::op_Implicit(source))
+        if (source)
             source->Stop();
     }
 
@@ -101,11 +101,11 @@ struct Jukebox : VelkoEngine::TrellisBehaviour
         {
             currentSong = PlayableSong(currentSong, Count());
             Song* song = songs->Data()[currentSong];
-            if (song != nullptr && song->clip != nullptr && Object::op_Implicit(song->clip))
+            if (song != nullptr && song->clip != nullptr && song->clip)
             {
-                if (!Object::op_Implicit(source))
+                if (!source)
                 {
-                    PrintError("Jukebox: no AudioSource on " + NameOf(get_gameObject()));
+                    PrintError("Jukebox: no AudioSource on " + NameOf(gameObject()));
                     return;
                 }
                 source->set_clip(song->clip);
@@ -127,7 +127,7 @@ struct Jukebox : VelkoEngine::TrellisBehaviour
 
     void ShowTitle()
     {
-        if (songChange != nullptr && Object::op_Implicit(source) && source->isPlaying())
+        if (songChange != nullptr && source && source->isPlaying())
             songChange(songChangeTarget, ToText(CurrentSong()));
     }
 

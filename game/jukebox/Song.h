@@ -11,7 +11,7 @@ namespace JukeBox
 {
 struct Song : Trellis::ScriptObject
 {
-    VelkoEngine::AudioClip* clip;
+    Ref<VelkoEngine::AudioClip> clip;
     Trellis::ScriptString* artist;
     Trellis::ScriptString* title;
 };

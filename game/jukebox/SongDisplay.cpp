@@ -8,7 +8,7 @@ namespace JukeboxScripts
 {
 struct SongDisplay : VelkoEngine::TrellisBehaviour
 {
-    Jukebox* box = nullptr;
+    Ref<Jukebox> box = nullptr;
     bool showTitle = false;
     Trellis::ScriptString* songTitle = nullptr;
     float secondsForTitle = 2.0f;
@@ -20,9 +20,9 @@ struct SongDisplay : VelkoEngine::TrellisBehaviour
         if (type == nullptr)
             type = Trellis::GetSystemType(Trellis::ClassOf<Jukebox>());
         box = static_cast<Jukebox*>(GetComponent(type));
-        if (!Object::op_Implicit(box))
+        if (!box)
         {
-            PrintError("SongDisplay: no Jukebox on " + NameOf(get_gameObject()));
+            PrintError("SongDisplay: no Jukebox on " + NameOf(gameObject()));
             return;
         }
         box->set_SongChange([](VelkoEngine::TrellisBehaviour* display, const std::string& title) {

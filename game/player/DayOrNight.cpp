@@ -60,14 +60,14 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
     float blendStartValue = 0.0f;
     float startTime = 0.0f;
     float timePerDay = 0.0f;
-    VelkoEngine::Light* rotatingLight = nullptr;
-    VelkoEngine::Light* sun = nullptr;
+    Ref<VelkoEngine::Light> rotatingLight = nullptr;
+    Ref<VelkoEngine::Light> sun = nullptr;
     GameObject* moon = nullptr;
     float sunDis = 0.0f;
     float moonDis = 0.0f;
     float sunAngle = 0.0f;
     float moonRadius = 0.0f;
-    VelkoEngine::Material* blendedSkyBox = nullptr;
+    Ref<VelkoEngine::Material> blendedSkyBox = nullptr;
     bool validSkybox = false;
     bool doDay = true;
     bool doNight = true;
@@ -100,12 +100,12 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
         validSkybox = CheckForSkybox();
         const bool lightPresent = Object::op_Implicit(rotatingLight);
         if (!hasLight && lightPresent)
-            rotatingLight->get_gameObject()->SetActive(false);
+            rotatingLight->gameObject()->SetActive(false);
         cycle.emplace(settings, GetScriptPreferences(), &events);
         cycle->SetStartTime(startTime);
         saveNum = CurrentSlot();
         cycle->Start(saveNum, ToText(VelkoEngine::Application::loadedLevelName()), lightPresent, validSkybox);
-        if (!useTints && Object::op_Implicit(blendedSkyBox))
+        if (!useTints && blendedSkyBox)
             blendedSkyBox->SetColor(Text("_Tint"), Color(0.5f, 0.5f, 0.5f, 0.5f));
         ShowLook();
     }
@@ -125,10 +125,10 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
     bool CheckForSkybox()
     {
         blendedSkyBox = VelkoEngine::RenderSettings::skybox();
-        if (!Object::op_Implicit(blendedSkyBox))
+        if (!blendedSkyBox)
             return false;
-        VelkoEngine::Shader* shader = blendedSkyBox->shader();
-        if (Object::op_Implicit(shader) && NameOf(shader) == "Atmosphere/Skybox Blended")
+        Ref<VelkoEngine::Shader> shader = blendedSkyBox->shader();
+        if (shader && NameOf(shader) == "Atmosphere/Skybox Blended")
             return true;
         PrintError("The skybox has no shader named SkyboxBlended");
         return false;
@@ -165,7 +165,7 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
     // The rig of a directional light with a sun and a moon on it; made once.
     void MakeLightSetup()
     {
-        Transform* self = get_transform();
+        Transform* self = transform();
         for (int32_t i = 0, n = self->childCount(); i < n; ++i)
             if (NameOf(self->GetChild(i)) == "Shadow Caster")
                 return;
@@ -177,22 +177,22 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
         auto* casterLight = static_cast<VelkoEngine::Light*>(caster->AddComponent(lightType));
         casterLight->set_type(VelkoEngine::LightType::Directional);
         casterLight->set_shadows(VelkoEngine::LightShadows::Soft);
-        caster->get_transform()->set_parent(self);
-        caster->get_transform()->set_position(self->position());
+        caster->transform()->set_parent(self);
+        caster->transform()->set_position(self->position());
 
         GameObject* sunObject = GameObject::New(Text("Sun"));
         auto* sunLight = static_cast<VelkoEngine::Light*>(sunObject->AddComponent(lightType));
         sunLight->set_type(VelkoEngine::LightType::Point);
         sunLight->set_flare(static_cast<VelkoEngine::Flare*>(VelkoEngine::Resources::Load(Text("Cold Clear Sun"), flareType)));
-        sunObject->get_transform()->set_parent(caster->get_transform());
-        sunObject->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, -sunDis));
+        sunObject->transform()->set_parent(caster->transform());
+        sunObject->transform()->set_localPosition(Vector3(0.0f, 0.0f, -sunDis));
 
         GameObject* moonObject = GameObject::CreatePrimitive(VelkoEngine::PrimitiveType::Sphere);
         moonObject->set_name(Text("Moon"));
-        moonObject->get_transform()->set_parent(caster->get_transform());
-        moonObject->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, moonDis));
+        moonObject->transform()->set_parent(caster->transform());
+        moonObject->transform()->set_localPosition(Vector3(0.0f, 0.0f, moonDis));
         static Trellis::ScriptSystemType* rendererType = EngineType("Renderer");
-        if (auto* renderer = EngineComponent<VelkoEngine::Renderer>(moonObject->get_transform(), rendererType))
+        if (auto* renderer = EngineComponent<VelkoEngine::Renderer>(moonObject->transform(), rendererType))
         {
             renderer->set_material(static_cast<VelkoEngine::Material*>(VelkoEngine::Resources::Load(Text("Moon"), materialType)));
             renderer->set_castShadows(false);
@@ -212,13 +212,13 @@ private:
         doDay = cycle->DoDay();
         doNight = cycle->DoNight();
         timeCounter = cycle->TimeCounter();
-        if (hasLight && Object::op_Implicit(rotatingLight))
+        if (hasLight && rotatingLight)
         {
-            rotatingLight->get_transform()->set_localRotation(VelkoEngine::Quaternion::Euler(0.0f, 0.0f, look.lightRoll) *
+            rotatingLight->transform()->set_localRotation(VelkoEngine::Quaternion::Euler(0.0f, 0.0f, look.lightRoll) *
                                                               VelkoEngine::Quaternion::Euler(look.lightPitch, 0.0f, 0.0f));
             rotatingLight->set_color(ToColor(look.lightColor));
             rotatingLight->set_intensity(look.lightIntensity);
-            if (Object::op_Implicit(sun))
+            if (sun)
                 sun->set_intensity(look.lightIntensity);
         }
         if (validSkybox)

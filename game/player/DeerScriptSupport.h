@@ -14,21 +14,21 @@ inline VelkoEngine::AudioSource* OwnAudioSource(VelkoEngine::Component* self)
 }
 
 // Plays `clip` once over whatever the source plays; silent without either.
-inline void PlayOnceOn(VelkoEngine::Component* self, VelkoEngine::AudioClip* clip)
+inline void PlayOnceOn(VelkoEngine::Component* self, Ref<VelkoEngine::AudioClip> clip)
 {
-    VelkoEngine::AudioSource* source = OwnAudioSource(self);
-    if (VelkoEngine::Object::op_Implicit(source) && VelkoEngine::Object::op_Implicit(clip))
+    Ref<VelkoEngine::AudioSource> source = OwnAudioSource(self);
+    if (source && clip)
         source->PlayOneShot(clip);
 }
 
 // The particle system on `emitter`, or null.
-inline VelkoEngine::ParticleSystem* ParticlesOf(VelkoEngine::GameObject* emitter)
+inline VelkoEngine::ParticleSystem* ParticlesOf(Ref<VelkoEngine::GameObject> emitter)
 {
     static Trellis::ScriptSystemType* particleType = EngineType("ParticleSystem");
-    if (!VelkoEngine::Object::op_Implicit(emitter))
+    if (!emitter)
         return nullptr;
-    auto* system = EngineComponent<VelkoEngine::ParticleSystem>(emitter->get_transform(), particleType);
-    return VelkoEngine::Object::op_Implicit(system) ? system : nullptr;
+    Ref system = EngineComponent<VelkoEngine::ParticleSystem>(emitter->transform(), particleType);
+    return system ? system.get() : nullptr;
 }
 
 // Plays or stops the emitter's particles; stopped, those emitted live on.
@@ -52,11 +52,11 @@ inline void EmitParticles(VelkoEngine::GameObject* emitter, int32_t count)
 
 // An effect's emitter: its particle system plays or stops (those emitted
 // live on); an object with no particle system is shown or hidden instead.
-inline void PlayParticle(VelkoEngine::GameObject* particle, bool play)
+inline void PlayParticle(Ref<VelkoEngine::GameObject> particle, bool play)
 {
     if (ParticlesOf(particle) != nullptr)
         PlayOrStopParticles(particle, play);
-    else if (VelkoEngine::Object::op_Implicit(particle) && particle->get_activeSelf() != play)
+    else if (particle && particle->activeSelf() != play)
         particle->SetActive(play);
 }
 } // namespace WorldScripts

@@ -35,8 +35,8 @@ inline GameObject* BlockUnder(Transform* from)
     VelkoEngine::RaycastHit hit;
     if (!RayDown(from, hit) || !Exists(hit.collider()))
         return nullptr;
-    Transform* parent = hit.collider()->get_transform()->parent();
-    return Exists(parent) ? parent->get_gameObject() : nullptr;
+    Transform* parent = hit.collider()->transform()->parent();
+    return Exists(parent) ? parent->gameObject() : nullptr;
 }
 
 inline void IgnoreColliders(VelkoEngine::Component* self, GameObject* other)

@@ -54,7 +54,7 @@ inline void SetUniformScale(Transform* transform, float scale)
 // What a trigger met: its object, or null.
 inline GameObject* ObjectOf(VelkoEngine::Collider* other)
 {
-    return Exists(other) ? other->get_gameObject() : nullptr;
+    return Exists(other) ? other->gameObject() : nullptr;
 }
 
 // The divine healing and taming fields: whatever is in them in their first

@@ -27,7 +27,7 @@ struct RotateCamera : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        Transform* self = get_transform();
+        Transform* self = transform();
         const MouseLook::RotationAxes mode =
             axes == 0 ? MouseLook::RotationAxes::MouseXAndY : (axes == 1 ? MouseLook::RotationAxes::MouseX : MouseLook::RotationAxes::MouseY);
         const MouseLook::Turn turn = MouseLook::Step(mode, Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y"), sensitivityX, sensitivityY,

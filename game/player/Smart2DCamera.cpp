@@ -52,11 +52,11 @@ const Trellis::ClassRegistrationOf<CameraZoomRecord> s_CameraZoomRecord(kGameAss
 
 struct Smart2DCamera : VelkoEngine::TrellisBehaviour
 {
-    Transform* Target = nullptr;
+    Ref<Transform> Target = nullptr;
     Vector2 Springness = Vector2(3.0f, 2.0f);
     Vector2 Offset = Vector2(0.0f, 0.0f);
-    VelkoEngine::CharacterController* controller = nullptr;
-    VelkoEngine::Camera* camera = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
+    Ref<VelkoEngine::Camera> camera = nullptr;
     SmartCameraState state;
     CameraZoomRecord* Zoom = nullptr;
     bool started = false;
@@ -81,30 +81,30 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
         }
         else
         {
-            auto* own = OwnComponent<VelkoEngine::Camera>(this, "Camera");
-            state.originalFieldOfView = Object::op_Implicit(own)      ? own->fieldOfView()
-                                        : Object::op_Implicit(camera) ? camera->fieldOfView()
+            Ref own = OwnComponent<VelkoEngine::Camera>(this, "Camera");
+            state.originalFieldOfView = own      ? own->fieldOfView()
+                                        : camera ? camera->fieldOfView()
                                                                       : 60.0f;
         }
         state.fieldOfView = state.originalFieldOfView;
         started = true;
-        if (Object::op_Implicit(Target))
+        if (Target)
             findController();
     }
 
     // In a network game only this peer's own deer is taken.
     void getTarget(Transform* other)
     {
-        if (!Networked() || (Object::op_Implicit(other) && ViewIsMine(other->get_gameObject())))
+        if (!Networked() || (Object::op_Implicit(other) && ViewIsMine(other->gameObject())))
             Target = other;
         findController();
-        Broadcast(get_gameObject(), "newTarget", Object::op_Implicit(Target) ? Target->get_gameObject() : nullptr);
+        Broadcast(gameObject(), "newTarget", Target ? Target->gameObject() : nullptr);
     }
 
     void Take(GameObject* player)
     {
-        Target = player->get_transform();
-        Broadcast(get_gameObject(), "newTarget", player);
+        Target = player->transform();
+        Broadcast(gameObject(), "newTarget", player);
     }
 
     // Without a target in a network game: the other player's deer while it
@@ -141,25 +141,25 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
     // it started.
     void Shake(Vector3 power, float duration)
     {
-        if (Transform* rig = get_transform()->parent())
+        if (Transform* rig = transform()->parent())
             SwooshKit::SwoosherTweenExtensions::shake(rig, duration, power, SwooshKit::SwooshShakeType::Position, 1, false);
     }
 
     void findController()
     {
-        controller = Object::op_Implicit(Target) ? EngineComponent<VelkoEngine::CharacterController>(Target, ControllerType()) : nullptr;
+        controller = Target ? EngineComponent<VelkoEngine::CharacterController>(Target, ControllerType()) : nullptr;
     }
 
     void LateUpdate()
     {
-        if (Object::op_Implicit(Target))
+        if (Target)
         {
-            Transform* own = get_transform();
+            Transform* own = transform();
             const Vector3 position = own->position();
             const Vector3 target = Target->position();
             state.x = position.x;
             state.y = position.y;
-            if (Object::op_Implicit(camera))
+            if (camera)
                 state.fieldOfView = camera->fieldOfView();
             SmartCameraSettings settings = Settings();
             const bool hasController = Object::op_Implicit(controller);
@@ -168,14 +168,14 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
             const bool overGround = VelkoEngine::Physics::Raycast(target, Target->up() * -1.0f);
             StepSmartCamera(state, settings, target.x, target.y, hasController, velocityX, VelkoEngine::Time::deltaTime(), overGround);
             own->set_position(Vector3(state.x, state.y, position.z));
-            if (hasController && Object::op_Implicit(camera))
+            if (hasController && camera)
                 camera->set_fieldOfView(state.fieldOfView);
         }
         else if (Networked())
             FindNetworkTarget();
         else if (GameObject* player = GameObject::FindGameObjectWithTag(Text("Player")))
             Take(player);
-        if (Object::op_Implicit(Target) && !Object::op_Implicit(controller))
+        if (Target && !controller)
             findController();
     }
 

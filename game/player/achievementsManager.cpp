@@ -44,11 +44,11 @@ struct achievementsManager : VelkoEngine::TrellisBehaviour
         // One manager for the whole run: a scene loaded again brings a copy.
         if (s_Kept)
         {
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
             return;
         }
         s_Kept = kept = true;
-        VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        VelkoEngine::Object::DontDestroyOnLoad(gameObject());
         if (!isInit)
         {
             s_Reporter.Init();

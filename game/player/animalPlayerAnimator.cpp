@@ -50,7 +50,7 @@ struct animalPlayerAnimator : VelkoEngine::TrellisBehaviour
         saveNum = CurrentSlot();
         deerType = GetScriptPreferences().GetInt(SlotKey("deerType", saveNum));
         cam = Find("001 - Camera/Gameplay Camera");
-        xScale = get_transform()->localScale().x;
+        xScale = transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         if (FrameCount(resTextures) == 0)
         {
@@ -71,20 +71,20 @@ struct animalPlayerAnimator : VelkoEngine::TrellisBehaviour
 
     void Face(const Vector3& v)
     {
-        Transform* self = get_transform();
+        Transform* self = transform();
         Transform* parent = self->parent();
         const float size = Exists(parent) && parent->localScale().x != 0.0f ? xScale / parent->localScale().x : xScale;
         if (v.x < 0.0f && self->localScale().x != -size)
         {
             SetScaleX(self, -size);
             if (Exists(waterSplash))
-                SetScaleX(waterSplash->get_transform(), -1.0f);
+                SetScaleX(waterSplash->transform(), -1.0f);
         }
         if (v.x > 0.0f && self->localScale().x != size)
         {
             SetScaleX(self, size);
             if (Exists(waterSplash))
-                SetScaleX(waterSplash->get_transform(), 1.0f);
+                SetScaleX(waterSplash->transform(), 1.0f);
         }
     }
 
@@ -221,9 +221,9 @@ struct animalPlayerAnimator : VelkoEngine::TrellisBehaviour
         if (TagOf(other) == "Ramp" && ControllerGrounded(controller))
         {
             onRamp = true;
-            Vector3 angles = get_transform()->eulerAngles();
+            Vector3 angles = transform()->eulerAngles();
             angles.z = -10.0f;
-            get_transform()->set_eulerAngles(angles);
+            transform()->set_eulerAngles(angles);
         }
     }
 
@@ -231,7 +231,7 @@ struct animalPlayerAnimator : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other))
             return;
-        if (other->get_gameObject()->get_layer() == 4)
+        if (other->gameObject()->layer() == 4)
         {
             canSplash = true;
             EmitParticles(waterSplash, 100);
@@ -248,15 +248,15 @@ struct animalPlayerAnimator : VelkoEngine::TrellisBehaviour
         if (TagOf(other) == "Ramp")
         {
             onRamp = false;
-            Vector3 angles = get_transform()->eulerAngles();
+            Vector3 angles = transform()->eulerAngles();
             angles.z = 0.0f;
-            get_transform()->set_eulerAngles(angles);
+            transform()->set_eulerAngles(angles);
         }
-        if (other->get_gameObject()->get_layer() == 4)
+        if (other->gameObject()->layer() == 4)
         {
             if (Exists(waterSplash))
             {
-                Transform* splash = waterSplash->get_transform();
+                Transform* splash = waterSplash->transform();
                 Vector3 at = splash->localPosition();
                 at.y = -1.0f;
                 splash->set_localPosition(at);

@@ -16,15 +16,15 @@ void PlaceControl(GameObject* control, float x, float y)
 {
     if (!Exists(control))
         return;
-    Vector3 at = control->get_transform()->position();
+    Vector3 at = control->transform()->position();
     at.x = x;
     at.y = y;
-    control->get_transform()->set_position(at);
+    control->transform()->set_position(at);
 }
 
 Vector3 PlaceOfControl(GameObject* control)
 {
-    return Exists(control) ? control->get_transform()->position() : Vector3(0.0f, 0.0f, 0.0f);
+    return Exists(control) ? control->transform()->position() : Vector3(0.0f, 0.0f, 0.0f);
 }
 
 // The form's own values are its settings, a second base.
@@ -86,15 +86,15 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
         jumpButton = Find("GUI/jump-mobile");
         skillButton = Find("GUI/skill-mobile");
         StartCoroutine(checkReincarnationAchievement(preferences.GetInt(SlotKey("reincarnationType", saveNum))));
-        Send(Find("001 - Camera/Gameplay Camera"), "getTarget", get_transform());
+        Send(Find("001 - Camera/Gameplay Camera"), "getTarget", transform());
         motion.runSpeed = runSpeed;
         motion.origSpeed = runSpeed;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        Broadcast(get_gameObject(), "getSpeed", Boxed(runSpeed));
+        Broadcast(gameObject(), "getSpeed", Boxed(runSpeed));
         preferences.SetInt(SlotKey("isCarnivore", saveNum), isCarnivore ? 1 : 0);
         co_yield WaitForSeconds::New(4.25f);
         getControl();
-        get_gameObject()->set_tag(Text("Player"));
+        gameObject()->set_tag(Text("Player"));
     }
 
     ScriptEnumerator* CheckForControllers()
@@ -141,9 +141,9 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
         if (VelkoEngine::AudioSource* source = Source(); Exists(source))
             source->Pause();
         soundPlaying = false;
-        Broadcast(get_gameObject(), "gotExp", Boxed<int32_t>(1));
+        Broadcast(gameObject(), "gotExp", Boxed<int32_t>(1));
         PlayOnce(this, jumpSound);
-        InstantiateAt(dust, get_transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
+        InstantiateAt(dust, transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
     }
 
     void jump()
@@ -158,7 +158,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
         for (int32_t k = 0; k < result.jumps; ++k)
             Jump();
         if (result.resetJump)
-            get_gameObject()->BroadcastMessage(Text("resetJump"), nullptr, VelkoEngine::SendMessageOptions::RequireReceiver);
+            gameObject()->BroadcastMessage(Text("resetJump"), nullptr, VelkoEngine::SendMessageOptions::RequireReceiver);
     }
 
     void StartRunning(bool toRight)
@@ -335,7 +335,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
 
     ScriptEnumerator* setAttack()
     {
-        Broadcast(get_gameObject(), "attacked", Boxed(attackDuration));
+        Broadcast(gameObject(), "attacked", Boxed(attackDuration));
         motion.StartLunge(Settings(), VelocityX());
         co_yield WaitForSeconds::New(attackDuration);
         motion.EndAttack(VelocityX(), false);
@@ -344,7 +344,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
     ScriptEnumerator* setStillAttack()
     {
         motion.StartInPlace(VelocityX());
-        Broadcast(get_gameObject(), "attacked", Boxed(attackDuration));
+        Broadcast(gameObject(), "attacked", Boxed(attackDuration));
         co_yield WaitForSeconds::New(attackDuration);
         motion.EndAttack(VelocityX(), true);
     }
@@ -366,7 +366,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
         if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(27))
             VelkoEngine::Application::Quit();
         const float dt = Time::deltaTime();
-        Transform* self = get_transform();
+        Transform* self = transform();
         Vector3 at = self->position();
         at.z = 0.5f;
         self->set_position(at);
@@ -404,7 +404,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
 
     void IceSound()
     {
-        auto* sliding = Exists(iceSound) ? EngineComponent<VelkoEngine::AudioSource>(iceSound->get_transform(), "AudioSource") : nullptr;
+        auto* sliding = Exists(iceSound) ? EngineComponent<VelkoEngine::AudioSource>(iceSound->transform(), "AudioSource") : nullptr;
         if (onIce)
         {
             motion.transSpeed = 0.5f;
@@ -444,19 +444,19 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
         if (canHit && (tag == "Enemy" || tag == "Friendly") && (motion.isAttacking || attackOnTouch))
         {
             canHit = false;
-            StartCoroutine(sendAttack(other->get_gameObject()));
+            StartCoroutine(sendAttack(other->gameObject()));
             StartCoroutine(resetAttack());
         }
         if (tag == "Ramp" && Grounded())
             onRamp = true;
         if (tag == "Friendly" && isCarnivore &&
             (Input::GetButtonDown("key1down") || PlaceOfControl(joyIn).y < PlaceOfControl(joyOut).y))
-            Broadcast(other->get_gameObject(), "eatMeat", get_gameObject());
+            Broadcast(other->gameObject(), "eatMeat", gameObject());
     }
 
     void OnTriggerEnter(VelkoEngine::Collider* other)
     {
-        const std::string name = NameOf(Exists(other) ? other->get_gameObject() : nullptr);
+        const std::string name = NameOf(Exists(other) ? other->gameObject() : nullptr);
         if (name == "underwater")
         {
             motion.underwaterHeight = 3.5f;
@@ -468,7 +468,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
 
     void OnTriggerExit(VelkoEngine::Collider* other)
     {
-        const std::string name = NameOf(Exists(other) ? other->get_gameObject() : nullptr);
+        const std::string name = NameOf(Exists(other) ? other->gameObject() : nullptr);
         if (TagOf(other) == "Ramp")
             onRamp = false;
         if (name == "underwater")
@@ -483,7 +483,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
     void died()
     {
         isDead = true;
-        get_gameObject()->set_tag(Text("invisible"));
+        gameObject()->set_tag(Text("invisible"));
         canControl = false;
         motion.oldVelX = VelocityX();
         motion.velX = 0.0f;

@@ -21,9 +21,9 @@ struct antlerLight : VelkoEngine::TrellisBehaviour
 
     GameObject* Deer()
     {
-        Transform* parent = get_transform()->parent();
+        Transform* parent = transform()->parent();
         Transform* deer = Exists(parent) ? parent->parent() : nullptr;
-        return Exists(deer) ? deer->get_gameObject() : nullptr;
+        return Exists(deer) ? deer->gameObject() : nullptr;
     }
 
     VelkoEngine::AudioSource* Source() { return EngineComponent<VelkoEngine::AudioSource>(this, "AudioSource"); }
@@ -47,7 +47,7 @@ struct antlerLight : VelkoEngine::TrellisBehaviour
         Fade(0.9f);
         PlayParticle(lightParticles, true);
         EnableCollider(this, true);
-        Broadcast(get_gameObject(), "turnOnFlare");
+        Broadcast(gameObject(), "turnOnFlare");
     }
 
     void stopLight()
@@ -56,7 +56,7 @@ struct antlerLight : VelkoEngine::TrellisBehaviour
         isOn = false;
         Fade(0.0f);
         EnableCollider(this, false);
-        Broadcast(get_gameObject(), "turnOffFlare");
+        Broadcast(gameObject(), "turnOffFlare");
         PlayParticle(lightParticles, false);
     }
 
@@ -87,7 +87,7 @@ struct antlerLight : VelkoEngine::TrellisBehaviour
             // In a network game every peer's copy goes out. A light already
             // out only restarts its own fade: tired, that is every frame, and
             // the peers' copies are out too.
-            if (!isOn || !InNetworkGame() || !CallOnView(get_gameObject(), "stopLight", VelkoEngine::RPCMode::All))
+            if (!isOn || !InNetworkGame() || !CallOnView(gameObject(), "stopLight", VelkoEngine::RPCMode::All))
                 stopLight();
         }
         goTime += dt / 1.5f;

@@ -148,9 +148,9 @@ struct babyAnimator : VelkoEngine::TrellisBehaviour
     void Ray()
     {
         GameObject* ray = static_cast<GameObject*>(VelkoEngine::Object::Instantiate(
-            growParticle, get_transform()->position(), VelkoEngine::Quaternion::Euler(-90.0f, 0.0f, 0.0f)));
+            growParticle, transform()->position(), VelkoEngine::Quaternion::Euler(-90.0f, 0.0f, 0.0f)));
         if (Exists(ray))
-            ray->get_transform()->set_parent(get_transform());
+            ray->transform()->set_parent(transform());
     }
 
     ScriptEnumerator* spawnRay()

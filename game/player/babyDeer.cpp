@@ -16,7 +16,7 @@ const Family::Draws& GameDraws()
 
 GameObject* ObjectMet(VelkoEngine::Collider* other)
 {
-    return Exists(other) ? other->get_gameObject() : nullptr;
+    return Exists(other) ? other->gameObject() : nullptr;
 }
 
 bool SitCommandThisFrame(bool canDown)
@@ -72,23 +72,23 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
                 preferences.SetInt("familyMan", 1);
             }
         }
-        get_gameObject()->set_name(Text("babyDeer"));
+        gameObject()->set_name(Text("babyDeer"));
         if (auto* friendly = GameObject::FindGameObjectsWithTag(Text("Friendly")))
             for (size_t k = 0; k < friendly->Length(); ++k)
-                if (!VelkoEngine::Object::op_Equality(friendly->At(k), get_gameObject()))
+                if (!VelkoEngine::Object::op_Equality(friendly->At(k), gameObject()))
                     IgnoreColliders(this, friendly->At(k));
         target = GameObject::FindGameObjectWithTag(Text("Player"));
         if (Exists(target))
         {
-            oldVel.x = target->get_transform()->position().x <= get_transform()->position().x ? -4.0f : 4.0f;
+            oldVel.x = target->transform()->position().x <= transform()->position().x ? -4.0f : 4.0f;
             IgnoreColliders(this, target);
         }
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         getBlockId();
     }
 
-    void getBlockId() { Send(BlockUnder(get_transform()), "returnId", get_gameObject()); }
+    void getBlockId() { Send(BlockUnder(transform()), "returnId", gameObject()); }
     void receiveId(int32_t id) { myId = id; }
 
     void SpeedChange(float x)
@@ -102,7 +102,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
     {
         canDown = false;
         brain.isSitting = !brain.isSitting;
-        Broadcast(get_gameObject(), brain.isSitting ? "sitDown" : "standUp");
+        Broadcast(gameObject(), brain.isSitting ? "sitDown" : "standUp");
     }
 
     void SitCommands()
@@ -139,9 +139,9 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
 
     void Face(float x)
     {
-        SetScaleX(get_transform(), x);
+        SetScaleX(transform(), x);
         if (Exists(splash))
-            SetScaleX(splash->get_transform(), x < 0.0f ? -1.0f : 1.0f);
+            SetScaleX(splash->transform(), x < 0.0f ? -1.0f : 1.0f);
     }
 
     void Update()
@@ -158,8 +158,8 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
             Face(-origX);
         else if (velocity.x > 0.0f)
             Face(origX);
-        Transform* self = get_transform();
-        const Vector3 deerAt = target->get_transform()->position();
+        Transform* self = transform();
+        const Vector3 deerAt = target->transform()->position();
         Vector3 at = self->position();
         const float dist = Vector3::Distance(deerAt, at);
         at.z = 0.5f;
@@ -179,7 +179,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
             if (outcome.speed.changed)
                 SpeedChange(outcome.speed.x);
             if (outcome.doIdle)
-                Broadcast(get_gameObject(), "doIdle");
+                Broadcast(gameObject(), "doIdle");
             if (outcome.faceDeer)
                 SetScaleX(self, deerAt.x > at.x ? origX : -origX);
         }
@@ -203,7 +203,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
                 waterJumpCounter += dt;
                 if (waterJumpCounter > 0.2f)
                 {
-                    Broadcast(get_gameObject(), "resetJump");
+                    Broadcast(gameObject(), "resetJump");
                     waterJumpCounter = 0.0f;
                     vel.y = jumpHeight / (brain.underwaterHeight * 0.5f);
                 }
@@ -228,7 +228,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
 
     void ObstacleJump(float dist)
     {
-        Transform* self = get_transform();
+        Transform* self = transform();
         const Vector3 ahead = brain.dir ? self->right() : self->right() * -1.0f;
         VelkoEngine::RaycastHit& hit = brain.dir ? rayRight : rayLeft;
         if (!VelkoEngine::Physics::Raycast(self->position(), ahead, hit) || !Exists(hit.collider()))
@@ -241,7 +241,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
         VelkoEngine::Collider* wall = hit.collider();
         const std::string tag = TagOf(wall);
         const bool solid = tag != "Player" && tag != "invisible" && tag != "Food" && !wall->isTrigger();
-        if ((solid || NameOf(wall->get_gameObject()) == "forestfireSingle(Clone)") && ControllerGrounded(controller) && jumpCounter <= 0.0f)
+        if ((solid || NameOf(wall->gameObject()) == "forestfireSingle(Clone)") && ControllerGrounded(controller) && jumpCounter <= 0.0f)
         {
             vel.y = jumpHeight / brain.underwaterHeight;
             jumpCounter = 1.5f;
@@ -267,8 +267,8 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
             oldVel = ControllerVelocity(controller);
             vel = Vector3(0.0f, vel.y, 0.0f);
             goTime = 1.0f;
-            Broadcast(get_gameObject(), "eatAnimation");
-            Broadcast(get_gameObject(), "addHealth", Boxed<int32_t>(1));
+            Broadcast(gameObject(), "eatAnimation");
+            Broadcast(gameObject(), "addHealth", Boxed<int32_t>(1));
             Send(ObjectMet(other), "stoleFood");
             co_yield WaitForSeconds::New(0.2f);
             brain.canMove = true;
@@ -277,7 +277,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
             goTime = 0.0f;
             const int32_t grown = meals.Eat(GetScriptPreferences().GetInt(SlotKey("deerType", saveNum)));
             if (grown >= 0)
-                Broadcast(get_gameObject(), "grow", Boxed<int32_t>(grown));
+                Broadcast(gameObject(), "grow", Boxed<int32_t>(grown));
         }
     }
 
@@ -303,10 +303,10 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
     void setBlock()
     {
         GetScriptPreferences().SetInt(SlotKey("babyType", saveNum), meals.babyType);
-        GameObject* block = BlockUnder(get_transform());
+        GameObject* block = BlockUnder(transform());
         if (Exists(block))
-            Send(block, "returnBabyId", get_gameObject());
-        else if (!RayDown(get_transform(), ray))
+            Send(block, "returnBabyId", gameObject());
+        else if (!RayDown(transform(), ray))
             StartCoroutine(setDeathId(myId));
     }
 
@@ -314,7 +314,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
     {
         co_yield WaitForSeconds::New(0.5f);
         SlotPreferences& preferences = GetScriptPreferences();
-        const Vector3 at = get_transform()->position();
+        const Vector3 at = transform()->position();
         preferences.SetInt(SlotKey("playerBlock", saveNum), id);
         preferences.SetFloat(SlotKey("playerX", saveNum), at.x);
         preferences.SetFloat(SlotKey("playerY", saveNum), at.y);

@@ -14,8 +14,8 @@ struct babyHealth : VelkoEngine::TrellisBehaviour
 
     void Die()
     {
-        InstantiateAt(deathAnimation, get_transform()->position());
-        VelkoEngine::Object::Destroy(get_gameObject());
+        InstantiateAt(deathAnimation, transform()->position());
+        VelkoEngine::Object::Destroy(gameObject());
     }
 
     void OnDamage(int32_t)

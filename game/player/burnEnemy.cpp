@@ -21,7 +21,7 @@ struct burnEnemy : VelkoEngine::TrellisBehaviour
         counter = timer.counter;
         burnTimes = timer.burnTimes;
         if (done)
-            VelkoEngine::Object::Destroy(get_gameObject());
+            VelkoEngine::Object::Destroy(gameObject());
     }
 };
 

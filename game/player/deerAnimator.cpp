@@ -54,9 +54,9 @@ struct deerAnimator : VelkoEngine::TrellisBehaviour
             vel = ControllerVelocity(controller);
         const float speed = vel.x < 0.0f ? -vel.x : vel.x;
         if (vel.x < 0.0f)
-            SetScaleX(get_transform(), -2.5f);
+            SetScaleX(transform(), -2.5f);
         else if (vel.x > 0.0f)
-            SetScaleX(get_transform(), 2.5f);
+            SetScaleX(transform(), 2.5f);
         if (!canWalk)
         {
             if (canIdle)

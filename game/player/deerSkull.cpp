@@ -27,9 +27,9 @@ struct deerSkull : VelkoEngine::TrellisBehaviour
         GameObject* deer = Find("Player");
         if (Exists(deer))
         {
-            GameObject* particle = InstantiateAt(skullParticle, deer->get_transform()->position());
+            GameObject* particle = InstantiateAt(skullParticle, deer->transform()->position());
             if (Exists(particle))
-                particle->get_transform()->set_parent(deer->get_transform());
+                particle->transform()->set_parent(deer->transform());
         }
         co_yield WaitForSeconds::New(2.0f);
         canMove = true;
@@ -51,14 +51,14 @@ struct deerSkull : VelkoEngine::TrellisBehaviour
             MenuScripts::SetAlpha(picture, PowerEffects::SkullFadeStep(alpha, false, dt, ended));
             if (ended)
             {
-                VelkoEngine::Object::Destroy(get_gameObject());
+                VelkoEngine::Object::Destroy(gameObject());
                 return;
             }
         }
         if (canMove)
         {
             goTime += dt * 0.25f;
-            get_transform()->set_position(Vector3::Lerp(get_transform()->position(), Vector3(0.06f, 0.1f, kSkullRestDepth), goTime));
+            transform()->set_position(Vector3::Lerp(transform()->position(), Vector3(0.06f, 0.1f, kSkullRestDepth), goTime));
         }
     }
 
@@ -108,9 +108,9 @@ struct deerSkull : VelkoEngine::TrellisBehaviour
             ShowEyes(offTxtr);
         // The glow is shown over the revival's dark cover; then the skull
         // goes back among the HUD, under the covers and the pause.
-        Vector3 at = get_transform()->position();
+        Vector3 at = transform()->position();
         at.z = kSkullRestDepth;
-        get_transform()->set_position(at);
+        transform()->set_position(at);
     }
 };
 

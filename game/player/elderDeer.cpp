@@ -35,10 +35,10 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
             return;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         IgnoreEachOther(this, target);
-        origX = get_transform()->localScale().x;
-        origPos = get_transform()->position();
+        origX = transform()->localScale().x;
+        origPos = transform()->position();
         if (Elders::AllLearned(GetScriptPreferences(), saveNum))
-            VelkoEngine::Object::Destroy(get_gameObject());
+            VelkoEngine::Object::Destroy(gameObject());
     }
 
     void findPlayer() { target = GameObject::FindGameObjectWithTag(Text("Player")); }
@@ -52,7 +52,7 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
 
     void Wander(float dt)
     {
-        Transform* self = get_transform();
+        Transform* self = transform();
         patrolCounter -= dt;
         if (patrolCounter < 0.0f)
         {
@@ -65,7 +65,7 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
                 patrolCounter = VelkoEngine::Random::Range(1.5f, 4.0f);
                 Walk(0.0f);
                 if (VelkoEngine::Random::Range(0, 2) == 1)
-                    Broadcast(get_gameObject(), "doIdle");
+                    Broadcast(gameObject(), "doIdle");
             }
         }
         const float vx = ControllerVelocity(controller).x;
@@ -85,7 +85,7 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(target))
             findPlayer();
-        Transform* self = get_transform();
+        Transform* self = transform();
         Vector3 at = self->position();
         at.z = 0.5f;
         self->set_position(at);
@@ -109,7 +109,7 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
                             StartDialogue();
                         }
             }
-            const float deerX = target->get_transform()->position().x;
+            const float deerX = target->transform()->position().x;
             if (deerX < at.x)
                 SetScaleX(self, -origX);
             else if (deerX > at.x)
@@ -129,7 +129,7 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
         isTalking = true;
         dialogueBox = Find("dialogueBox");
         Send(dialogueBox, "startDialogue", dialogue);
-        Send(dialogueBox, "finishedObject", get_gameObject());
+        Send(dialogueBox, "finishedObject", gameObject());
         Send(target, "startedTalking");
     }
 
@@ -141,7 +141,7 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
         if (isLaying)
         {
             isLaying = false;
-            Broadcast(get_gameObject(), "playerTarget", other->get_gameObject());
+            Broadcast(gameObject(), "playerTarget", other->gameObject());
         }
     }
 
@@ -163,7 +163,7 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
         // joiners too.
         if (!InNetworkGame() || !CallOnView(learnObj, "doLearn", VelkoEngine::RPCMode::AllBuffered))
             Send(learnObj, "doLearn");
-        Broadcast(get_gameObject(), "deleteKey");
+        Broadcast(gameObject(), "deleteKey");
         canTalk = false;
         playerHere = false;
         PlayOnce(this, finishSound);

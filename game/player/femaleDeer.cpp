@@ -27,17 +27,17 @@ struct femaleDeer : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         saveNum = CurrentSlot();
         target = GameObject::FindGameObjectWithTag(Text("Player"));
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        origPos = get_transform()->position();
+        origPos = transform()->position();
         if (!startingDeer)
             return;
         IgnoreColliders(this, target);
         SlotPreferences& preferences = GetScriptPreferences();
         if (preferences.GetInt(SlotKey("isBeginning", saveNum)) == 1)
-            VelkoEngine::Object::Destroy(get_gameObject());
+            VelkoEngine::Object::Destroy(gameObject());
         else
             preferences.SetInt(SlotKey("isBeginning", saveNum), 1);
     }
@@ -60,12 +60,12 @@ struct femaleDeer : VelkoEngine::TrellisBehaviour
         // Fallen out of the world: in a network game the host removes her
         // on every peer.
         VelkoEngine::RaycastHit ground;
-        if (!RayDown(get_transform(), ground))
+        if (!RayDown(transform(), ground))
         {
             if (!InNetworkGame())
-                VelkoEngine::Object::Destroy(get_gameObject());
+                VelkoEngine::Object::Destroy(gameObject());
             else if (VelkoEngine::Network::isServer())
-                VelkoEngine::Network::Destroy(get_gameObject());
+                VelkoEngine::Network::Destroy(gameObject());
         }
     }
 
@@ -78,9 +78,9 @@ struct femaleDeer : VelkoEngine::TrellisBehaviour
 
     void Court(float dt)
     {
-        Transform* self = get_transform();
+        Transform* self = transform();
         const bool hasTarget = Exists(target);
-        const float dist = hasTarget ? Vector3::Distance(target->get_transform()->position(), self->position()) : 0.0f;
+        const float dist = hasTarget ? Vector3::Distance(target->transform()->position(), self->position()) : 0.0f;
         Vector3 at = self->position();
         at.z = 0.5f;
         self->set_position(at);
@@ -126,7 +126,7 @@ struct femaleDeer : VelkoEngine::TrellisBehaviour
         {
             oldVel = ControllerVelocity(controller);
             vel = Vector3(0.0f, 0.0f, 0.0f);
-            SetScaleX(self, at.x > target->get_transform()->position().x ? -origX : origX);
+            SetScaleX(self, at.x > target->transform()->position().x ? -origX : origX);
         }
         if (tell == Family::Courtship::Tell::kIncrease)
             TellHeart("increase");

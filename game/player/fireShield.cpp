@@ -16,7 +16,7 @@ struct fireShield : VelkoEngine::TrellisBehaviour
     void OnEnable()
     {
         PowerEffects::ShieldLife life;
-        SetUniformScale(get_transform(), life.SwitchOn());
+        SetUniformScale(transform(), life.SwitchOn());
         counter = life.counter;
         goTime = life.goTime;
         isGrowing = life.isGrowing;
@@ -29,25 +29,25 @@ struct fireShield : VelkoEngine::TrellisBehaviour
     {
         PowerEffects::ShieldLife life{counter, goTime, isGrowing, isShrinking};
         bool switchOff = false;
-        SetUniformScale(get_transform(), life.Step(Time::deltaTime(), get_transform()->localScale().x, switchOff));
+        SetUniformScale(transform(), life.Step(Time::deltaTime(), transform()->localScale().x, switchOff));
         counter = life.counter;
         goTime = life.goTime;
         isGrowing = life.isGrowing;
         isShrinking = life.isShrinking;
         if (switchOff)
-            get_gameObject()->SetActive(false);
+            gameObject()->SetActive(false);
     }
 
     void OnTriggerEnter(VelkoEngine::Collider* other)
     {
         if (TagOf(other) != "Enemy")
             return;
-        Transform* enemy = other->get_transform();
+        Transform* enemy = other->transform();
         GameObject* flame = InstantiateAt(burnObject, enemy->position() - Vector3(0.0f, 0.0f, 0.25f));
         if (!Exists(flame))
             return;
-        flame->get_transform()->set_parent(enemy);
-        SetUniformScale(flame->get_transform(), 0.5f);
+        flame->transform()->set_parent(enemy);
+        SetUniformScale(flame->transform(), 0.5f);
     }
 };
 

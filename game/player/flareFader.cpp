@@ -16,9 +16,9 @@ struct flareFader : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        SetUniformScale(get_transform(), 0.0f);
-        target = get_transform()->root()->get_gameObject();
-        Transform* parent = get_transform()->parent();
+        SetUniformScale(transform(), 0.0f);
+        target = transform()->root()->gameObject();
+        Transform* parent = transform()->parent();
         col = Exists(parent) ? EngineComponent<VelkoEngine::SphereCollider>(parent, "SphereCollider") : nullptr;
     }
 
@@ -37,16 +37,16 @@ struct flareFader : VelkoEngine::TrellisBehaviour
         VelkoEngine::Renderer* picture = Picture();
         if (!isOn && size <= 0.0f && Exists(picture) && picture->enabled())
         {
-            SetUniformScale(get_transform(), 0.0f);
+            SetUniformScale(transform(), 0.0f);
             picture->set_enabled(false);
         }
         size = PowerEffects::FlareStep(size, isOn, dt);
         if (Exists(col))
             col->set_radius(size * 4.0f);
-        SetUniformScale(get_transform(), size);
-        Vector3 angles = get_transform()->eulerAngles();
+        SetUniformScale(transform(), size);
+        Vector3 angles = transform()->eulerAngles();
         angles.z -= 180.0f * dt;
-        get_transform()->set_eulerAngles(angles);
+        transform()->set_eulerAngles(angles);
     }
 };
 

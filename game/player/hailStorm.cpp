@@ -28,9 +28,9 @@ struct hailStorm : VelkoEngine::TrellisBehaviour
             StartCoroutine(setForDestroy());
         if (moveHit && Exists(hailHit))
         {
-            Vector3 at = hailHit->get_transform()->localPosition();
+            Vector3 at = hailHit->transform()->localPosition();
             at.x = VelkoEngine::Random::Range(-9.0f, 9.0f);
-            hailHit->get_transform()->set_localPosition(at);
+            hailHit->transform()->set_localPosition(at);
         }
     }
 
@@ -48,9 +48,9 @@ struct hailStorm : VelkoEngine::TrellisBehaviour
     {
         canHail = false;
         EnableCollider(this, false);
-        PlayOrStopParticles(get_gameObject(), false);
+        PlayOrStopParticles(gameObject(), false);
         co_yield WaitForSeconds::New(2.0f);
-        VelkoEngine::Object::Destroy(get_gameObject());
+        VelkoEngine::Object::Destroy(gameObject());
     }
 };
 

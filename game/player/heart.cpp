@@ -17,7 +17,7 @@ struct heart : heartMeter
     void Start()
     {
         saveNum = CurrentSlot();
-        Broadcast(BlockUnder(get_transform()), "returnId", get_gameObject());
+        Broadcast(BlockUnder(transform()), "returnId", gameObject());
     }
 
     void receiveId(int32_t theId) { blockId = theId; }
@@ -26,7 +26,7 @@ struct heart : heartMeter
     {
         if (isFinished)
             return;
-        Transform* self = get_transform();
+        Transform* self = transform();
         Vector3 at = self->position();
         at.z = -0.5f;
         self->set_position(at);
@@ -55,7 +55,7 @@ struct heart : heartMeter
         // In a network game the birth brings a dead partner back here.
         if (InNetworkGame())
         {
-            CallOnView(Find("multiplayerGameManager"), "mateRespawn", VelkoEngine::RPCMode::All, {Boxed(get_transform()->position())});
+            CallOnView(Find("multiplayerGameManager"), "mateRespawn", VelkoEngine::RPCMode::All, {Boxed(transform()->position())});
             return;
         }
         if (!Exists(babyDeer))
@@ -68,8 +68,8 @@ struct heart : heartMeter
             preferences.SetInt(SlotKey("saveBlock", saveNum), preferences.GetInt(SlotKey("playerBlock", saveNum)));
             Broadcast(Find("GUI"), "savedGameFade");
         }
-        Transform* mother = get_transform()->parent();
-        const Vector3 at = (Exists(mother) ? mother->position() : get_transform()->position()) + Vector3(0.0f, 0.5f, 0.0f);
+        Transform* mother = transform()->parent();
+        const Vector3 at = (Exists(mother) ? mother->position() : transform()->position()) + Vector3(0.0f, 0.5f, 0.0f);
         GameObject* fawn = InstantiateAt(babyDeer, at);
         Broadcast(fawn, "receiveId", Boxed<int32_t>(blockId));
         GameObject* tutorial = Find("tutorialBox");

@@ -19,7 +19,7 @@ struct heartMeter : VelkoEngine::TrellisBehaviour
 
     void ShowHeart(bool shown)
     {
-        WorldScripts::PlayOrStopParticles(get_gameObject(), shown);
+        WorldScripts::PlayOrStopParticles(gameObject(), shown);
         if (VelkoEngine::Renderer* picture = Picture(); EnemyScripts::Exists(picture))
             picture->set_enabled(shown);
     }

@@ -29,7 +29,7 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
 
     void Awake()
     {
-        SetUniformScale(get_transform(), PowerEffects::BallCharge::kStartScale);
+        SetUniformScale(transform(), PowerEffects::BallCharge::kStartScale);
         controller = EngineComponent<VelkoEngine::CharacterController>(this, "CharacterController");
     }
 
@@ -55,8 +55,8 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
             // In a network game the owner's ball is thrown on every peer.
             if (InNetworkGame())
             {
-                if (ViewIsMine(get_gameObject()))
-                    CallOnView(get_gameObject(), "setBlast", VelkoEngine::RPCMode::All);
+                if (ViewIsMine(gameObject()))
+                    CallOnView(gameObject(), "setBlast", VelkoEngine::RPCMode::All);
             }
             else
             {
@@ -67,7 +67,7 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
         if (charging)
         {
             PowerEffects::BallCharge charge{goTime, speed, charging};
-            SetUniformScale(get_transform(), charge.Charge(dt, chargeSpeed, speedIncrease, maxSize));
+            SetUniformScale(transform(), charge.Charge(dt, chargeSpeed, speedIncrease, maxSize));
             goTime = charge.goTime;
             speed = charge.speed;
             Frames(chargeTextures, dt);
@@ -83,9 +83,9 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
             const Vector3 heading = ControllerVelocity(controller);
             if (heading.x != 0.0f || heading.y != 0.0f || heading.z != 0.0f)
             {
-                VelkoEngine::Quaternion rotation = get_transform()->rotation();
+                VelkoEngine::Quaternion rotation = transform()->rotation();
                 rotation.z = VelkoEngine::Quaternion::LookRotation(heading).z;
-                get_transform()->set_rotation(rotation);
+                transform()->set_rotation(rotation);
             }
             vel.y += dt * -50.0f;
             if (Exists(controller))
@@ -108,16 +108,16 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
     void setBlast()
     {
         charging = false;
-        if (InNetworkGame() && !ViewIsMine(get_gameObject()))
+        if (InNetworkGame() && !ViewIsMine(gameObject()))
             return;
         doBlast();
     }
 
     void doBlast()
     {
-        Transform* parent = get_transform()->parent();
+        Transform* parent = transform()->parent();
         const float facing = Exists(parent) ? parent->localScale().x : 1.0f;
-        get_transform()->set_parent(nullptr);
+        transform()->set_parent(nullptr);
         PowerEffects::BallCharge charge{goTime, speed, false};
         goingLeft = facing <= 0.0f;
         goingRight = !goingLeft;
@@ -151,7 +151,7 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
         // In a network game the owner's copy hurts through the other's view,
         // on every peer; the other copies hurt nothing.
         const bool networked = InNetworkGame();
-        const bool mine = networked && ViewIsMine(get_gameObject());
+        const bool mine = networked && ViewIsMine(gameObject());
         if (!networked)
         {
             // The animals' freeze takes its seconds as a float.
@@ -193,13 +193,13 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
         hasBurst = true;
         if (Exists(explosionParticle))
         {
-            GameObject* burst = InstantiateAt(explosionParticle, get_transform()->position() + Vector3(0.0f, 0.65f, 0.0f));
-            Transform* burstTransform = Exists(burst) ? burst->get_transform() : nullptr;
+            GameObject* burst = InstantiateAt(explosionParticle, transform()->position() + Vector3(0.0f, 0.65f, 0.0f));
+            Transform* burstTransform = Exists(burst) ? burst->transform() : nullptr;
             if (Exists(burstTransform) && burstTransform->childCount() > 0)
-                if (VelkoEngine::ParticleSystem* system = ParticlesOf(burstTransform->GetChild(0)->get_gameObject()))
+                if (VelkoEngine::ParticleSystem* system = ParticlesOf(burstTransform->GetChild(0)->gameObject()))
                     system->set_startSize(goTime * 12.0f + 1.0f);
         }
-        VelkoEngine::Object::Destroy(get_gameObject());
+        VelkoEngine::Object::Destroy(gameObject());
     }
 };
 

@@ -30,7 +30,7 @@ struct learnBase : heartMeter
     // Returns whether the heart is full this frame.
     bool StepHeart()
     {
-        Transform* self = get_transform();
+        Transform* self = transform();
         Vector3 at = self->position();
         at.z = -0.5f;
         self->set_position(at);
@@ -49,7 +49,7 @@ struct learnBase : heartMeter
 
     void SpawnRay()
     {
-        VelkoEngine::Object::Instantiate(lightRay, get_transform()->position(), VelkoEngine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+        VelkoEngine::Object::Instantiate(lightRay, transform()->position(), VelkoEngine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
     }
 
     // Records the lesson in the slot and shows it; a quest step also
@@ -64,17 +64,17 @@ struct learnBase : heartMeter
         }
         SendUpwards(this, "finished");
         GameObject* camera = Find("001 - Camera/Gameplay Camera");
-        auto* view = Exists(camera) ? EngineComponent<VelkoEngine::Camera>(camera->get_transform(), "Camera") : nullptr;
+        auto* view = Exists(camera) ? EngineComponent<VelkoEngine::Camera>(camera->transform(), "Camera") : nullptr;
         const float width = float(VelkoEngine::Screen::width());
         const float height = float(VelkoEngine::Screen::height());
         if (Exists(view) && width > 0.0f && height > 0.0f)
         {
-            const Vector3 screen = view->WorldToScreenPoint(get_transform()->position());
+            const Vector3 screen = view->WorldToScreenPoint(transform()->position());
             InstantiateAt(learnGUI, Vector3(screen.x / width, screen.y / height, 0.0f));
         }
         GameObject* label = InstantiateAt(learnText, Vector3(0.5f, 0.15f, 0.0f));
         const std::string text = Elders::Learn(preferences, saveNum, Skills());
-        auto* shown = Exists(label) ? EngineComponent<VelkoEngine::GUIText>(label->get_transform(), "GUIText") : nullptr;
+        auto* shown = Exists(label) ? EngineComponent<VelkoEngine::GUIText>(label->transform(), "GUIText") : nullptr;
         if (Exists(shown))
             shown->set_text(Text(text));
         Print("learned: " + text);

@@ -16,7 +16,7 @@ struct learnSkill : learnBase
             // As the elder's lesson: finished before its steps run. In a
             // network game every peer's copy learns, later joiners too.
             isFinished = true;
-            if (!InNetworkGame() || !CallOnView(get_gameObject(), "doLearn", VelkoEngine::RPCMode::AllBuffered))
+            if (!InNetworkGame() || !CallOnView(gameObject(), "doLearn", VelkoEngine::RPCMode::AllBuffered))
                 doLearn();
         }
     }

@@ -17,7 +17,7 @@ struct lightningStrike : VelkoEngine::TrellisBehaviour
         co_yield WaitForSeconds::New(0.25f);
         EnableCollider(this, false);
         co_yield WaitForSeconds::New(7.75f);
-        VelkoEngine::Object::Destroy(get_gameObject());
+        VelkoEngine::Object::Destroy(gameObject());
     }
 
     void Update()

@@ -41,14 +41,14 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     // The arrays drawn now.
     TextureArray* current[kClipCount] = {};
     GameObject* razorParticle = nullptr;
-    GameObject* growParticle = nullptr;
+    Ref<GameObject> growParticle = nullptr;
     GameObject* polymorphParticle = nullptr;
-    GameObject* movableObjects = nullptr;
+    Ref<GameObject> movableObjects = nullptr;
     GameObject* waterSplash = nullptr;
     GameObject* sandSplash = nullptr;
-    GameObject* halo = nullptr;
-    VelkoEngine::Material* moonMat = nullptr;
-    VelkoEngine::Material* normalMat = nullptr;
+    Ref<GameObject> halo = nullptr;
+    Ref<VelkoEngine::Material> moonMat = nullptr;
+    Ref<VelkoEngine::Material> normalMat = nullptr;
     VelkoEngine::AudioClip* waterSound = nullptr;
     VelkoEngine::AudioClip* sandSound = nullptr;
 
@@ -66,9 +66,9 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     bool checkGrounded = true;
     DeerAnimation animation;
     DeerSplashes splashes;
-    VelkoEngine::Renderer* deerRenderer = nullptr;
-    VelkoEngine::Material* deerMaterial = nullptr;
-    VelkoEngine::CharacterController* controller = nullptr;
+    Ref<VelkoEngine::Renderer> deerRenderer = nullptr;
+    Ref<VelkoEngine::Material> deerMaterial = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
     GameObject* cam = nullptr;
 
     // The frame canvas over the material's main texture.
@@ -97,10 +97,10 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             return nullptr;
         return frames->Data()[index];
     }
-    Texture* Showing() { return Object::op_Implicit(deerMaterial) ? deerMaterial->mainTexture() : nullptr; }
-    void ShowFrame(Texture* frame)
+    Texture* Showing() { return deerMaterial ? deerMaterial->mainTexture() : nullptr; }
+    void ShowFrame(Ref<Texture> frame)
     {
-        if (Object::op_Implicit(deerMaterial) && Object::op_Implicit(frame))
+        if (deerMaterial && frame)
             deerMaterial->set_mainTexture(frame);
     }
     void ShowMisc(int32_t index) { ShowFrame(Frame(DeerClip::kMisc, index)); }
@@ -134,13 +134,13 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         // The picture may sit on a child object (a quad under the deer).
         static Trellis::ScriptSystemType* rendererType = EngineType("Renderer");
         if (rendererType != nullptr)
-            deerRenderer = static_cast<VelkoEngine::Renderer*>(get_gameObject()->GetComponentInChildren(rendererType));
-        if (Object::op_Implicit(deerRenderer))
+            deerRenderer = static_cast<VelkoEngine::Renderer*>(gameObject()->GetComponentInChildren(rendererType));
+        if (deerRenderer)
             deerMaterial = deerRenderer->material();
         getScale(deerType);
         StartCoroutine(animationSwitch(false));
         cam = Find("001 - Camera/Gameplay Camera");
-        xScale = get_transform()->localScale().x;
+        xScale = transform()->localScale().x;
         controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType());
         animation.deerType = deerType;
 
@@ -165,7 +165,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         Vector3 velocity;
         bool grounded = false;
         const bool copy = NetworkCopyMotion(this, velocity, grounded);
-        if (copy || Object::op_Implicit(controller))
+        if (copy || controller)
         {
             if (!copy)
             {
@@ -194,7 +194,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
 
         if (input.grounded && usedRazor)
         {
-            InstantiateAt(razorParticle, get_transform()->position() - Vector3(0.0f, 0.5f, 0.0f));
+            InstantiateAt(razorParticle, transform()->position() - Vector3(0.0f, 0.5f, 0.0f));
             Send(cam, "startShaking", Boxed<float>(0.25f));
             usedRazor = false;
         }
@@ -208,10 +208,10 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
 
     void Face(float velocityX)
     {
-        Transform* transform = get_transform();
-        Transform* parent = transform->parent();
+        Transform* transform = this->transform();
+        Ref<Transform> parent = transform->parent();
         std::optional<float> parentScale;
-        if (Object::op_Implicit(parent))
+        if (parent)
             parentScale = parent->localScale().x;
         const Vector3 scale = transform->localScale();
         if (const std::optional<float> x = DeerFacing::ScaleX(velocityX, scale.x, xScale, parentScale))
@@ -221,7 +221,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             for (GameObject* emitter : {waterSplash, sandSplash})
                 if (Object::op_Implicit(emitter))
                 {
-                    Transform* place = emitter->get_transform();
+                    Transform* place = emitter->transform();
                     const Vector3 s = place->localScale();
                     place->set_localScale(Vector3(*x < 0.0f ? -1.0f : 1.0f, s.y, s.z));
                 }
@@ -233,12 +233,12 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         SlotPreferences& preferences = GetScriptPreferences();
         const KarmaLook look =
             KarmaLookFor(preferences.GetFloat(SlotKey("darkKarma", saveNum)), preferences.GetFloat(SlotKey("lightKarma", saveNum)));
-        if (Object::op_Implicit(halo))
+        if (halo)
         {
             static Trellis::ScriptSystemType* rendererType = EngineType("Renderer");
-            auto* haloRenderer = EngineComponent<VelkoEngine::Renderer>(halo->get_transform(), rendererType);
-            VelkoEngine::Material* haloMaterial = Object::op_Implicit(haloRenderer) ? haloRenderer->material() : nullptr;
-            if (Object::op_Implicit(haloMaterial))
+            Ref haloRenderer = EngineComponent<VelkoEngine::Renderer>(halo->transform(), rendererType);
+            Ref<VelkoEngine::Material> haloMaterial = haloRenderer ? haloRenderer->material() : nullptr;
+            if (haloMaterial)
             {
                 VelkoEngine::Color glow = haloMaterial->color();
                 if (glow.a != look.haloAlpha)
@@ -252,7 +252,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
                 DrawOnlyWhileShown(haloRenderer, look.haloAlpha > 0.0f);
             }
         }
-        if (!Object::op_Implicit(deerMaterial))
+        if (!deerMaterial)
             return;
         VelkoEngine::Color colour = deerMaterial->color();
         if (colour.g != look.greenBlue || colour.b != look.greenBlue)
@@ -272,7 +272,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     {
         if (!(VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient()))
             return false;
-        return CallOnView(get_gameObject(), call, VelkoEngine::RPCMode::AllBuffered);
+        return CallOnView(gameObject(), call, VelkoEngine::RPCMode::AllBuffered);
     }
     ScriptEnumerator* dashed()
     {
@@ -369,43 +369,43 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
 
     void usedMoonflower()
     {
-        get_gameObject()->set_tag(Text("invisible"));
-        if (Object::op_Implicit(deerRenderer) && Object::op_Implicit(moonMat))
+        gameObject()->set_tag(Text("invisible"));
+        if (deerRenderer && moonMat)
             deerRenderer->set_material(moonMat);
     }
     void removeMoonflower()
     {
-        get_gameObject()->set_tag(Text("Player"));
-        if (Object::op_Implicit(deerRenderer) && Object::op_Implicit(normalMat))
+        gameObject()->set_tag(Text("Player"));
+        if (deerRenderer && normalMat)
             deerRenderer->set_material(normalMat);
     }
 
     ScriptEnumerator* useToadTextures()
     {
-        InstantiateAt(polymorphParticle, get_transform()->position());
+        InstantiateAt(polymorphParticle, transform()->position());
         if (toadTextures != nullptr)
             for (int k = 0; k < kClipCount; ++k)
                 current[k] = toadTextures;
         animation.Restart();
         co_yield VelkoEngine::WaitForSeconds::New(10.0f);
-        InstantiateAt(polymorphParticle, get_transform()->position());
+        InstantiateAt(polymorphParticle, transform()->position());
         StartCoroutine(animationSwitch(false));
         animation.Restart();
     }
 
     // Water (layer 4) and sand (14) sound as the deer goes in and out; the
     // surface flags follow the triggers it stands in.
-    void Surface(VelkoEngine::Collider* other, bool entered)
+    void Surface(Ref<VelkoEngine::Collider> other, bool entered)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        GameObject* object = other->get_gameObject();
-        const int32_t layer = object->get_layer();
+        GameObject* object = other->gameObject();
+        const int32_t layer = object->layer();
         if (layer == 4)
             Splash(DeerSurface::kWater, waterSplash, entered);
         if (layer == 14)
             Splash(DeerSurface::kSand, sandSplash, entered);
-        const std::string tag = ToText(object->get_tag());
+        const std::string tag = ToText(object->tag());
         if (tag == "pushabletrigger")
             isPushing = entered;
         if (NameOf(object) == "ice")
@@ -418,11 +418,11 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     }
     // Going in or out bursts 100 particles from the surface's emitter (out
     // of it from a little lower down) and sounds once.
-    void Splash(DeerSurface surface, GameObject* emitter, bool entered)
+    void Splash(DeerSurface surface, Ref<GameObject> emitter, bool entered)
     {
-        if (!entered && Object::op_Implicit(emitter))
+        if (!entered && emitter)
         {
-            Transform* place = emitter->get_transform();
+            Transform* place = emitter->transform();
             const Vector3 at = place->localPosition();
             place->set_localPosition(Vector3(at.x, -1.0f, at.z));
             EmitParticles(emitter, kSplashBurst);
@@ -444,11 +444,11 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     void OnTriggerEnter(VelkoEngine::Collider* other) { Surface(other, true); }
     void OnTriggerExit(VelkoEngine::Collider* other) { Surface(other, false); }
 
-    void OnTriggerStay(VelkoEngine::Collider* other)
+    void OnTriggerStay(Ref<VelkoEngine::Collider> other)
     {
-        if (!Object::op_Implicit(other) || ToText(other->get_gameObject()->get_tag()) != "Ramp")
+        if (!other || ToText(other->gameObject()->tag()) != "Ramp")
             return;
-        if (Object::op_Implicit(controller) && controller->isGrounded())
+        if (controller && controller->isGrounded())
         {
             onRamp = true;
             Tilt(-10.0f);
@@ -457,7 +457,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
 
     void Tilt(float z)
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 euler = transform->eulerAngles();
         transform->set_eulerAngles(Vector3(euler.x, euler.y, z));
     }
@@ -488,7 +488,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             if (IsNetworkCopy(this))
                 co_return;
             const int32_t latestType = GetScriptPreferences().GetInt(SlotKey("deerType", saveNum));
-            if (CallOnView(get_gameObject(), "networkSwitch", VelkoEngine::RPCMode::AllBuffered,
+            if (CallOnView(gameObject(), "networkSwitch", VelkoEngine::RPCMode::AllBuffered,
                            {Boxed<int32_t>(latestType), Boxed<bool>(doRay)}))
                 co_return;
         }
@@ -524,16 +524,16 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         {
             if (k > 0)
                 co_yield VelkoEngine::WaitForSeconds::New(0.33f);
-            if (!Object::op_Implicit(growParticle))
+            if (!growParticle)
                 continue;
             // In a network game every peer sees the rays.
-            const Vector3 at = get_transform()->position();
+            const Vector3 at = transform()->position();
             const VelkoEngine::Quaternion up = VelkoEngine::Quaternion::Euler(-90.0f, 0.0f, 0.0f);
-            auto* ray = static_cast<GameObject*>(VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient()
+            Ref ray = static_cast<GameObject*>(VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient()
                                                      ? VelkoEngine::Network::Instantiate(growParticle, at, up, 0)
                                                      : VelkoEngine::Object::Instantiate(growParticle, at, up));
-            if (Object::op_Implicit(ray))
-                ray->get_transform()->set_parent(get_transform());
+            if (ray)
+                ray->transform()->set_parent(transform());
         }
     }
 
@@ -553,20 +553,20 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
 
     void getScale(int32_t stage)
     {
-        Transform* transform = get_transform();
-        Transform* parent = transform->parent();
+        Transform* transform = this->transform();
+        Ref<Transform> parent = transform->parent();
         if (stage != GrowthStages::kFawn)
         {
             const Vector3 position = transform->position();
             transform->set_position(Vector3(position.x, position.y + 0.25f, position.z));
         }
-        if (!Object::op_Implicit(parent))
+        if (!parent)
         {
             if (const std::optional<StageScale> size = GrowthStages::FreeScale(stage))
                 transform->set_localScale(Vector3(size->x, size->y, size->z));
-            if (const std::optional<float> height = GrowthStages::CarryHeight(stage); height && Object::op_Implicit(movableObjects))
+            if (const std::optional<float> height = GrowthStages::CarryHeight(stage); height && movableObjects)
             {
-                Transform* carry = movableObjects->get_transform();
+                Transform* carry = movableObjects->transform();
                 const Vector3 p = carry->localPosition();
                 carry->set_localPosition(Vector3(p.x, *height, p.z));
             }

@@ -38,18 +38,18 @@ using VelkoEngine::InputName;
 using VelkoEngine::KeyCode;
 using VelkoEngine::Vector3;
 
-VelkoEngine::GUITexture* GuiTextureOf(GameObject* object)
+VelkoEngine::GUITexture* GuiTextureOf(Ref<GameObject> object)
 {
     static Trellis::ScriptSystemType* type = EngineType("GUITexture");
-    if (type == nullptr || !Object::op_Implicit(object))
+    if (type == nullptr || !object)
         return nullptr;
     return static_cast<VelkoEngine::GUITexture*>(object->GetComponent(type));
 }
 
 void SetAlpha(GameObject* object, float alpha)
 {
-    VelkoEngine::GUITexture* texture = GuiTextureOf(object);
-    if (!Object::op_Implicit(texture))
+    Ref<VelkoEngine::GUITexture> texture = GuiTextureOf(object);
+    if (!texture)
         return;
     VelkoEngine::Color color = texture->color();
     color.a = alpha;
@@ -57,11 +57,11 @@ void SetAlpha(GameObject* object, float alpha)
 }
 
 // A GUI texture object's place in screen fractions, x then y.
-void PlaceAt(GameObject* object, DeerTouch::Point at)
+void PlaceAt(Ref<GameObject> object, DeerTouch::Point at)
 {
-    if (!Object::op_Implicit(object))
+    if (!object)
         return;
-    Transform* transform = object->get_transform();
+    Transform* transform = object->transform();
     Vector3 p = transform->position();
     p.x = at.x;
     transform->set_position(p);
@@ -69,11 +69,11 @@ void PlaceAt(GameObject* object, DeerTouch::Point at)
     transform->set_position(p);
 }
 
-DeerTouch::Point PlaceOf(GameObject* object)
+DeerTouch::Point PlaceOf(Ref<GameObject> object)
 {
-    if (!Object::op_Implicit(object))
+    if (!object)
         return {};
-    const Vector3 p = object->get_transform()->position();
+    const Vector3 p = object->transform()->position();
     return DeerTouch::Point{p.x, p.y};
 }
 
@@ -90,11 +90,11 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     GameObject* lotusParticle = nullptr;
     GameObject* coffeeParticle = nullptr;
     GameObject* bubbleParticle = nullptr;
-    GameObject* iceSound = nullptr;
+    Ref<GameObject> iceSound = nullptr;
     bool useCheats = false;
-    VelkoEngine::CharacterController* controller = nullptr;
-    GameObject* joyOut = nullptr;
-    GameObject* joyIn = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
+    Ref<GameObject> joyOut = nullptr;
+    Ref<GameObject> joyIn = nullptr;
     GameObject* powerButton = nullptr;
     GameObject* jumpButton = nullptr;
     GameObject* skillButton = nullptr;
@@ -138,7 +138,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         saveNum = CurrentSlot();
         PlayerPrefs::SetInt(Text(SlotKey("isCarnivore", saveNum)), 0);
         Input::set_multiTouchEnabled(true);
-        Send(Find("001 - Camera/Gameplay Camera"), "getTarget", get_transform());
+        Send(Find("001 - Camera/Gameplay Camera"), "getTarget", transform());
         motion.gravity = gravity;
         motion.runSpeed = runSpeed;
         motion.origSpeed = runSpeed;
@@ -147,10 +147,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             controller = static_cast<VelkoEngine::CharacterController*>(GetComponent(ControllerType()));
         addPower();
         checkDeerStats();
-        Broadcast(get_gameObject(), "getSpeed", Boxed<float>(runSpeed));
+        Broadcast(gameObject(), "getSpeed", Boxed<float>(runSpeed));
         co_yield VelkoEngine::WaitForSeconds::New(4.25f);
         getControl();
-        get_gameObject()->set_tag(Text("Player"));
+        gameObject()->set_tag(Text("Player"));
         checkDeerStats();
         addPower();
         PlayerPrefs::SetInt(Text(SlotKey("luck", saveNum)), 0);
@@ -160,7 +160,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         powerButton = Find("GUI/power-mobile");
         jumpButton = Find("GUI/jump-mobile");
         skillButton = Find("GUI/skill-mobile");
-        if (Object::op_Implicit(joyOut) && Object::op_Implicit(joyIn))
+        if (joyOut && joyIn)
             touch.SetJoystick(PlaceOf(joyOut), PlaceOf(joyIn));
     }
 
@@ -209,7 +209,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         runSpeed = motion.runSpeed;
         jumpHeight = motion.jumpHeight;
         motion.origSpeed = motion.runSpeed;
-        Broadcast(get_gameObject(), "getScale", Boxed<int32_t>(deerType));
+        Broadcast(gameObject(), "getScale", Boxed<int32_t>(deerType));
     }
 
     void energyAmount(float value) { energy = value; }
@@ -220,10 +220,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour
 
     float ControllerVelocityX()
     {
-        return Object::op_Implicit(controller) ? controller->velocity().x : motion.VelocityX();
+        return controller ? controller->velocity().x : motion.VelocityX();
     }
 
-    bool Grounded() { return Object::op_Implicit(controller) ? controller->isGrounded() : true; }
+    bool Grounded() { return controller ? controller->isGrounded() : true; }
 
     // --- Control taken and given back ---
 
@@ -248,7 +248,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void died()
     {
         isDead = true;
-        get_gameObject()->set_tag(Text("invisible"));
+        gameObject()->set_tag(Text("invisible"));
         Freeze();
         motion.SetGoTime(0.0f);
     }
@@ -347,7 +347,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             co_return;
         motion.BecomeToad();
         Broadcast(Find("GUI"), "playerIsToad");
-        Broadcast(get_gameObject(), "useToadTextures");
+        Broadcast(gameObject(), "useToadTextures");
         co_yield VelkoEngine::WaitForSeconds::New(10.0f);
         checkDeerStats();
         motion.EndToad(ControllerVelocityX());
@@ -392,7 +392,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
                 PlayParticle(featherParticle, false);
                 break;
             case Effect::kMoonflower:
-                Broadcast(get_gameObject(), "removeMoonflower");
+                Broadcast(gameObject(), "removeMoonflower");
                 break;
             case Effect::kLotus:
                 PlayParticle(lotusParticle, false);
@@ -423,19 +423,19 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     {
         static ScriptingClassPtr meshColliderClass =
             Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", "MeshCollider");
-        auto* other = collision != nullptr ? static_cast<VelkoEngine::Collider*>(collision->m_Collider) : nullptr;
-        if (Object::op_Implicit(controller) && Object::op_Implicit(other) && meshColliderClass != nullptr &&
+        Ref other = collision != nullptr ? static_cast<VelkoEngine::Collider*>(collision->m_Collider) : nullptr;
+        if (controller && other && meshColliderClass != nullptr &&
             Trellis::IsInstanceOf(other, meshColliderClass))
             VelkoEngine::Physics::IgnoreCollision(controller, other);
     }
 
-    void OnTriggerEnter(VelkoEngine::Collider* other)
+    void OnTriggerEnter(Ref<VelkoEngine::Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        GameObject* object = other->get_gameObject();
+        GameObject* object = other->gameObject();
         const std::string name = NameOf(object);
-        const std::string tag = ToText(object->get_tag());
+        const std::string tag = ToText(object->tag());
         if (name == "underwater")
         {
             motion.EnterWater(ControllerVelocityX());
@@ -451,23 +451,23 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         }
         if (tag == "bouncy")
         {
-            Transform* pad = object->get_transform();
-            if (get_transform()->position().y > pad->position().y + pad->localScale().y * 0.5f)
+            Transform* pad = object->transform();
+            if (transform()->position().y > pad->position().y + pad->localScale().y * 0.5f)
             {
                 motion.Bounce();
-                Broadcast(get_gameObject(), "resetJump");
+                Broadcast(gameObject(), "resetJump");
             }
         }
         // Players pass through each other.
-        if (tag == "Player" && Object::op_Implicit(controller) && other != static_cast<VelkoEngine::Collider*>(controller))
+        if (tag == "Player" && controller && other != static_cast<VelkoEngine::Collider*>(controller.get()))
             VelkoEngine::Physics::IgnoreCollision(controller, other);
     }
 
-    void OnTriggerExit(VelkoEngine::Collider* other)
+    void OnTriggerExit(Ref<VelkoEngine::Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        GameObject* object = other->get_gameObject();
+        GameObject* object = other->gameObject();
         const std::string name = NameOf(object);
         if (name == "ice")
             onIce = false;
@@ -476,7 +476,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             motion.LeaveWater(ControllerVelocityX());
             PlayParticle(bubbleParticle, false);
         }
-        if (ToText(object->get_tag()) == "quicksand")
+        if (ToText(object->tag()) == "quicksand")
         {
             motion.LeaveWater(ControllerVelocityX());
             motion.inQuickSand = false;
@@ -510,19 +510,19 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             isAttacking = true;
         if (skill == DeerSkills::Skill::kDash)
         {
-            Broadcast(get_gameObject(), "dashed");
+            Broadcast(gameObject(), "dashed");
             motion.StartDash(velocityX);
         }
         else if (skill == DeerSkills::Skill::kSmallAttack)
         {
-            Broadcast(get_gameObject(), "smallAttack");
+            Broadcast(gameObject(), "smallAttack");
             Print(std::string(motion.Left() ? "True" : "False") + " | " + (motion.Right() ? "True" : "False"));
             motion.StartSmallAttack(velocityX);
         }
         else
         {
             usingRazor = true;
-            Broadcast(get_gameObject(), "razorHoof");
+            Broadcast(gameObject(), "razorHoof");
             motion.StartRazor(velocityX);
         }
         co_yield VelkoEngine::WaitForSeconds::New(DeerSkills::Duration(skill));
@@ -544,14 +544,14 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         for (int32_t i = 0; i < press.jumps; ++i)
             JumpTaken();
         if (press.airJump)
-            Broadcast(get_gameObject(), "resetJump");
+            Broadcast(gameObject(), "resetJump");
     }
 
     // Each jump earns a point of experience and raises dust under the feet.
     void JumpTaken()
     {
-        Broadcast(get_gameObject(), "gotExp", Boxed<int32_t>(1));
-        InstantiateAt(dust, get_transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
+        Broadcast(gameObject(), "gotExp", Boxed<int32_t>(1));
+        InstantiateAt(dust, transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
     }
 
     // The jumps by themselves, for callers outside the press rule.
@@ -581,12 +581,12 @@ struct playerControls : VelkoEngine::TrellisBehaviour
 
     // While attacking, whatever hittable the deer touches is hit, once per
     // physics step; the receivers limit repeated hits themselves.
-    void OnTriggerStay(VelkoEngine::Collider* other)
+    void OnTriggerStay(Ref<VelkoEngine::Collider> other)
     {
-        if (!isAttacking || !Object::op_Implicit(other))
+        if (!isAttacking || !other)
             return;
-        GameObject* target = other->get_gameObject();
-        const std::string tag = ToText(target->get_tag());
+        GameObject* target = other->gameObject();
+        const std::string tag = ToText(target->tag());
         if (!DeerSkills::IsHittable(tag.c_str()))
             return;
         Hit(target, tag);
@@ -594,7 +594,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* hit)
     {
         if (isAttacking && hit != nullptr)
-            if (VelkoEngine::Collider* other = hit->collider(); Object::op_Implicit(other))
+            if (Ref<VelkoEngine::Collider> other = hit->collider())
                 OnTriggerStay(other);
     }
 
@@ -615,7 +615,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (VelkoEngine::Network::isClient())
             CallOnView(target, "networkTarget", VelkoEngine::RPCMode::Server);
         else
-            Broadcast(target, "hitByTarget", get_gameObject());
+            Broadcast(target, "hitByTarget", gameObject());
         if (usingRazor)
             Broadcast(target, "razorHit", Boxed<int32_t>(damage));
         Broadcast(target, ControllerVelocityX() > 0.0f ? "hitFromRight" : "hitFromLeft");
@@ -629,8 +629,8 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     // The deer's own source loops its hoof beats while it runs on the ground.
     void RunningSound(const DeerMotionInput& input)
     {
-        VelkoEngine::AudioSource* source = OwnAudioSource(this);
-        if (!Object::op_Implicit(source))
+        Ref<VelkoEngine::AudioSource> source = OwnAudioSource(this);
+        if (!source)
             return;
         const bool running = input.grounded && (input.controllerVelocityX > runSpeed - 1.0f || input.controllerVelocityX < 1.0f - runSpeed);
         if (running && !source->isPlaying())
@@ -648,7 +648,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     // Nothing under the deer for over a second: the world puts it back.
     void CheckFallThrough(float dt)
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
         {
             worldFallCount = 0.0f;
@@ -780,7 +780,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         motion.ApplyGravity(input, dt);
         if (usingInventory)
         {
-            if (VelkoEngine::AudioSource* source = OwnAudioSource(this); Object::op_Implicit(source))
+            if (Ref<VelkoEngine::AudioSource> source = OwnAudioSource(this))
                 source->Stop();
             motion.ClearHorizontal();
             MoveDeer(input, dt, hasController);
@@ -793,7 +793,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (useCheats)
             Cheats();
         // The deer stays in its plane.
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 planar = transform->position();
         if (planar.z != 0.5f)
             transform->set_position(Vector3(planar.x, planar.y, 0.5f));
@@ -862,18 +862,18 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             controller->Move(Vector3(dx, dy, 0.0f));
             return;
         }
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 position = transform->position();
         transform->set_position(Vector3(position.x + dx, position.y, position.z));
     }
 
     void IceSound(bool sliding)
     {
-        if (!Object::op_Implicit(iceSound))
+        if (!iceSound)
             return;
         static Trellis::ScriptSystemType* sourceType = EngineType("AudioSource");
-        auto* source = sourceType != nullptr ? static_cast<VelkoEngine::AudioSource*>(iceSound->GetComponent(sourceType)) : nullptr;
-        if (!Object::op_Implicit(source))
+        Ref source = sourceType != nullptr ? static_cast<VelkoEngine::AudioSource*>(iceSound->GetComponent(sourceType)) : nullptr;
+        if (!source)
             return;
         if (sliding && !source->isPlaying())
             source->Play();

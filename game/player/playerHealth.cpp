@@ -42,9 +42,9 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     float hunger = 10.0f;
     float energy = 10.0f;
     int32_t experience = 0;
-    VelkoEngine::GUITexture* essenceFader = nullptr;
+    Ref<VelkoEngine::GUITexture> essenceFader = nullptr;
     VelkoEngine::AudioClip* deathSound = nullptr;
-    GameObject* deathParticle = nullptr;
+    Ref<GameObject> deathParticle = nullptr;
     bool useCheats = false;
     GameObject* gui = nullptr;
     bool isDead = false;
@@ -89,14 +89,13 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         }
         if (!canCheck)
             co_return;
-        GameObject* spectating = Find("multiplayerGUI/spectating");
-        if (auto* notice = Object::op_Implicit(spectating) ? ComponentOf<VelkoEngine::GUIText>(spectating, "GUIText") : nullptr;
-            Object::op_Implicit(notice))
+        Ref<GameObject> spectating = Find("multiplayerGUI/spectating");
+        if (Ref notice = spectating ? ComponentOf<VelkoEngine::GUIText>(spectating, "GUIText") : nullptr)
             notice->set_enabled(false);
         EssenceFader();
         gui = Find("GUI/Bars");
         cam = Find("001 - Camera/Gameplay Camera");
-        Send(gui, "guiTarget", get_gameObject());
+        Send(gui, "guiTarget", gameObject());
         // Loads the values, tells the bars, and runs the start-up: the
         // teleport after a death in spikes, and the shield of the first 5 s.
         condition->Start(Networked());
@@ -106,16 +105,16 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     // The full-screen fader of a revival: the scene's, else the GUI's.
     VelkoEngine::GUITexture* EssenceFader()
     {
-        if (!Object::op_Implicit(essenceFader))
-            if (GameObject* found = Find("GUI/essenceFader"); Object::op_Implicit(found))
+        if (!essenceFader)
+            if (Ref<GameObject> found = Find("GUI/essenceFader"))
                 essenceFader = ComponentOf<VelkoEngine::GUITexture>(found, "GUITexture");
         return essenceFader;
     }
 
     GameObject* EssenceFaderObject()
     {
-        VelkoEngine::GUITexture* fader = EssenceFader();
-        return Object::op_Implicit(fader) ? fader->get_gameObject() : nullptr;
+        Ref<VelkoEngine::GUITexture> fader = EssenceFader();
+        return fader ? fader->gameObject() : nullptr;
     }
 
     void Update()
@@ -134,7 +133,7 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     void returnEnergy()
     {
         if (condition)
-            Send(get_gameObject(), "powerWithEnergy", Boxed(condition->Energy()));
+            Send(gameObject(), "powerWithEnergy", Boxed(condition->Energy()));
     }
 
     void Die() { StartCoroutine(DeathSequence()); }
@@ -147,10 +146,10 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         Trellis::ScriptArrayOf<GameObject*>* babies = GameObject::FindGameObjectsWithTag(Text("Friendly"));
         for (uint32_t i = 0; babies != nullptr && i < babies->Length(); ++i)
         {
-            GameObject* baby = babies->Data()[i];
-            if (!Object::op_Implicit(baby) || NameOf(baby) != "babyDeer")
+            Ref<GameObject> baby = babies->Data()[i];
+            if (!baby || NameOf(baby) != "babyDeer")
                 continue;
-            const float x = baby->get_transform()->position().x;
+            const float x = baby->transform()->position().x;
             if (x > xDist)
             {
                 xDist = x;
@@ -174,7 +173,7 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         const DeathDecision decision = DecideDeath(GetScriptPreferences(), saveNum, context);
         if (decision.outcome == DeathOutcome::kTeleport)
         {
-            Broadcast(get_gameObject(), "teleport");
+            Broadcast(gameObject(), "teleport");
             co_return;
         }
         if (decision.outcome == DeathOutcome::kIgnored)
@@ -192,7 +191,7 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
             co_return;
         if (!context.networked)
             Send(Find("Music"), "musicFade");
-        Broadcast(get_gameObject(), "died");
+        Broadcast(gameObject(), "died");
         Print("playerHealth: the deer died (" + std::string(DeathOutcomeName(decision.outcome)) + ")");
         if (decision.outcome == DeathOutcome::kSpectate)
         {
@@ -228,16 +227,16 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         Send(gui, "updateEnergy", Boxed(0.0f));
         Send(gui, "loseTarget");
         co_yield VelkoEngine::WaitForSeconds::New(3.0f);
-        GameObject* notice = Find("multiplayerGUI/spectating");
-        auto* text = Object::op_Implicit(notice) ? ComponentOf<VelkoEngine::GUIText>(notice, "GUIText") : nullptr;
-        if (Object::op_Implicit(text))
+        Ref<GameObject> notice = Find("multiplayerGUI/spectating");
+        Ref text = notice ? ComponentOf<VelkoEngine::GUIText>(notice, "GUIText") : nullptr;
+        if (text)
             text->set_enabled(true);
         Send(Find("tutorialBox"), "setTutorial", Boxed(VelkoEngine::Vector2(12.0f, 1.0f)));
-        const VelkoEngine::Vector3 at = get_transform()->position();
+        const VelkoEngine::Vector3 at = transform()->position();
         VelkoEngine::PlayerPrefs::SetFloat(Text("playerDistance"), at.x + 20.0f);
-        if (Object::op_Implicit(deathParticle))
+        if (deathParticle)
             VelkoEngine::Network::Instantiate(deathParticle, at, VelkoEngine::Quaternion::identity(), 0);
-        VelkoEngine::Network::Destroy(get_gameObject());
+        VelkoEngine::Network::Destroy(gameObject());
     }
 
     // A life essence brings the deer back: it lies down while the essence
@@ -245,8 +244,8 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* Revive()
     {
         condition->SetCanGetHurt(false);
-        GameObject* deer = get_gameObject();
-        const std::string oldTag = ToText(deer->get_tag());
+        GameObject* deer = gameObject();
+        const std::string oldTag = ToText(deer->tag());
         deer->set_tag(Text("dead"));
         Broadcast(deer, "fakeDeath");
         Send(EssenceFaderObject(), "fadeIn");
@@ -330,9 +329,9 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         condition->SetCanGetHurt(true);
     }
 
-    static bool IsSpikes(VelkoEngine::Collider* other)
+    static bool IsSpikes(Ref<VelkoEngine::Collider> other)
     {
-        return Object::op_Implicit(other) && ToText(other->get_gameObject()->get_tag()) == "spikes";
+        return other && ToText(other->gameObject()->tag()) == "spikes";
     }
     void OnTriggerStay(VelkoEngine::Collider* other)
     {
@@ -357,9 +356,9 @@ void HealthScriptEvents::Notify(const std::string& message, float value)
     else if (message == "savedGameFade")
         Broadcast(Find("GUI"), "savedGameFade");
     else if (message == "energyAmount")
-        Broadcast(owner.get_gameObject(), "energyAmount", Boxed(value));
+        Broadcast(owner.gameObject(), "energyAmount", Boxed(value));
     else if (message != "doDeath")
-        Broadcast(owner.get_gameObject(), message.c_str());
+        Broadcast(owner.gameObject(), message.c_str());
 }
 
 const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {

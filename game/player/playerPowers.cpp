@@ -26,9 +26,9 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
     GameObjectArray* powers = nullptr;
     VelkoEngine::AudioClip* turnipSound = nullptr;
     GameObject* inv = nullptr;
-    VelkoEngine::CharacterController* controller = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
     VelkoEngine::Vector2 powerInfo;
-    GameObject* deathSkull = nullptr;
+    Ref<GameObject> deathSkull = nullptr;
     bool canControl = false;
     int32_t saveNum = 0;
     bool canCheck = true;
@@ -48,7 +48,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
         controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType());
         if (GetScriptPreferences().GetInt(SlotKey("lifeEssence", saveNum)) > 0)
         {
-            Print("ESSENCE WAS CHECKED FROM: " + NameOf(get_gameObject()));
+            Print("ESSENCE WAS CHECKED FROM: " + NameOf(gameObject()));
             deathSkull = NewSkull(15, Vector3(0.5f, 0.3f, 0.0f));
             Send(deathSkull, "quickMove");
         }
@@ -89,7 +89,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
     // A timed effect on the deer, shown in the buff row.
     void Buff(VelkoEngine::Vector2 info, const char* message)
     {
-        Broadcast(get_gameObject(), message);
+        Broadcast(gameObject(), message);
         Broadcast(inv, "addBuff", Boxed<int32_t>(int32_t(info.y)));
         updateItem(info);
     }
@@ -105,13 +105,13 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
 
     void doWings(VelkoEngine::Vector2 info)
     {
-        Broadcast(get_gameObject(), "usedWings");
+        Broadcast(gameObject(), "usedWings");
         updateItem(info);
     }
 
     void doTurnip(VelkoEngine::Vector2 info)
     {
-        Broadcast(get_gameObject(), "gotFood", Boxed<int32_t>(10));
+        Broadcast(gameObject(), "gotFood", Boxed<int32_t>(10));
         PlayOnceOn(this, turnipSound);
         updateItem(info);
     }
@@ -126,7 +126,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
     }
 
     // The condition answers at once with "powerWithEnergy".
-    void checkEnergy() { Send(get_gameObject(), "returnEnergy"); }
+    void checkEnergy() { Send(gameObject(), "returnEnergy"); }
 
     void powerWithEnergy(float energyAmount)
     {
@@ -139,7 +139,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
         case 102: doIceball(powerInfo); break;
         case 103: doHail(powerInfo); break;
         case 104:
-            if (!Networked() || !CallOnView(get_gameObject(), "doFireshield", VelkoEngine::RPCMode::All))
+            if (!Networked() || !CallOnView(gameObject(), "doFireshield", VelkoEngine::RPCMode::All))
                 doFireshield();
             break;
         case 105: doLightning(powerInfo); break;
@@ -161,7 +161,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
     {
         if (!Grounded())
             return;
-        if (Made(PowerObject(2), get_transform()->position() + Vector3(0.0f, 10.5f, 0.0f), VelkoEngine::Quaternion::Euler(90.0f, 180.0f, 0.0f)))
+        if (Made(PowerObject(2), transform()->position() + Vector3(0.0f, 10.5f, 0.0f), VelkoEngine::Quaternion::Euler(90.0f, 180.0f, 0.0f)))
             Paid(103, 6.0f);
     }
 
@@ -180,10 +180,10 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
     {
         if (!Grounded())
             return;
-        GameObject* strike = Made(PowerObject(4), get_transform()->position() + Vector3(0.0f, 5.0f, 0.0f), VelkoEngine::Quaternion::identity());
+        GameObject* strike = Made(PowerObject(4), transform()->position() + Vector3(0.0f, 5.0f, 0.0f), VelkoEngine::Quaternion::identity());
         if (strike == nullptr)
             return;
-        strike->get_transform()->Translate(Vector3(FacingRight() ? 6.0f : -6.0f, 0.0f, 0.0f), VelkoEngine::Space::World);
+        strike->transform()->Translate(Vector3(FacingRight() ? 6.0f : -6.0f, 0.0f, 0.0f), VelkoEngine::Space::World);
         Paid(105, 7.0f);
     }
 
@@ -193,7 +193,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
     {
         if (!Grounded() || !VineHasRoom())
             return;
-        if (Made(PowerObject(6), get_transform()->position() - Vector3(0.0f, 1.0f, 0.0f), VelkoEngine::Quaternion::identity()))
+        if (Made(PowerObject(6), transform()->position() - Vector3(0.0f, 1.0f, 0.0f), VelkoEngine::Quaternion::identity()))
             Paid(107, 3.0f);
     }
 
@@ -203,7 +203,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
     {
         if (!Grounded() || !Field(8))
             return;
-        Broadcast(get_gameObject(), "gotHealth", Boxed<int32_t>(10));
+        Broadcast(gameObject(), "gotHealth", Boxed<int32_t>(10));
         Paid(109, 10.0f);
     }
 
@@ -213,7 +213,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
             Paid(110, 7.0f);
     }
 
-    void updateEnergy(float amount) { Broadcast(get_gameObject(), "doEnergy", Boxed(amount)); }
+    void updateEnergy(float amount) { Broadcast(gameObject(), "doEnergy", Boxed(amount)); }
 
     void updateItem(VelkoEngine::Vector2 info) { Broadcast(inv, "subtractItem", Boxed(info)); }
 
@@ -232,7 +232,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
     void applyEssence(VelkoEngine::Vector2 info)
     {
         const int32_t before = AddLifeEssence(GetScriptPreferences(), saveNum);
-        if (before == 0 || !Object::op_Implicit(deathSkull))
+        if (before == 0 || !deathSkull)
             deathSkull = NewSkull(int32_t(info.y) - 1, Vector3(0.5f, 0.3f, -10.0f));
         if (before != 0)
             Send(deathSkull, "updateAmount");
@@ -243,17 +243,17 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
         SlotPreferences& preferences = GetScriptPreferences();
         if (!ItemUses::CountFalcon(preferences, saveNum))
             return;
-        if (GameObject* manager = Find("achievementManager"); Object::op_Implicit(manager))
+        if (Ref<GameObject> manager = Find("achievementManager"))
             manager->SendMessage(Text("completedAchievement"), Text("falconer"), VelkoEngine::SendMessageOptions::RequireReceiver);
         ItemUses::MarkFalconer(preferences);
     }
 
     void showHead()
     {
-        if (!Object::op_Implicit(deathSkull))
+        if (!deathSkull)
             return;
         Send(deathSkull, "glowEyes");
-        Transform* skull = deathSkull->get_transform();
+        Transform* skull = deathSkull->transform();
         Vector3 at = skull->position();
         at.z = 30.0f;
         skull->set_position(at);
@@ -271,7 +271,7 @@ private:
     };
 
     static bool Networked() { return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient(); }
-    bool Grounded() { return Object::op_Implicit(controller) ? controller->isGrounded() : true; }
+    bool Grounded() { return controller ? controller->isGrounded() : true; }
 
     void Paid(int32_t id, float cost)
     {
@@ -281,9 +281,9 @@ private:
 
     // An effect object made through the network in a network game, as a
     // local copy otherwise.
-    GameObject* Made(GameObject* prefab, const Vector3& at, const VelkoEngine::Quaternion& rotation)
+    GameObject* Made(Ref<GameObject> prefab, const Vector3& at, const VelkoEngine::Quaternion& rotation)
     {
-        if (!Object::op_Implicit(prefab))
+        if (!prefab)
             return nullptr;
         if (Networked())
             return static_cast<GameObject*>(VelkoEngine::Network::Instantiate(prefab, at, rotation, 0));
@@ -293,24 +293,24 @@ private:
     // The fire and ice balls are charged at the deer's antlers.
     void Ball(int32_t id, float cost)
     {
-        Transform* deer = get_transform();
+        Transform* deer = transform();
         GameObject* ball = Made(PowerObject(id - 101), deer->position(), VelkoEngine::Quaternion::identity());
         if (ball == nullptr)
             return;
-        ball->get_transform()->set_parent(deer);
-        ball->get_transform()->Translate(Vector3(0.18f, 0.58f, 0.3f), VelkoEngine::Space::Self);
+        ball->transform()->set_parent(deer);
+        ball->transform()->Translate(Vector3(0.18f, 0.58f, 0.3f), VelkoEngine::Space::Self);
         Paid(id, cost);
     }
 
     // The healing and taming fields go with the deer, behind it.
     bool Field(int32_t index)
     {
-        Transform* deer = get_transform();
+        Transform* deer = transform();
         GameObject* field = Made(PowerObject(index), deer->position(), VelkoEngine::Quaternion::identity());
         if (field == nullptr)
             return false;
-        field->get_transform()->set_parent(deer);
-        field->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, -2.0f));
+        field->transform()->set_parent(deer);
+        field->transform()->set_localPosition(Vector3(0.0f, 0.0f, -2.0f));
         return true;
     }
 
@@ -322,10 +322,10 @@ private:
         if (effect == nullptr)
             return;
         if (!Networked() || !CallOnView(effect, message, VelkoEngine::RPCMode::All))
-            Broadcast(get_gameObject(), message);
+            Broadcast(gameObject(), message);
         Paid(id, cost);
     }
-    bool FacingRight() { return get_transform()->localScale().x > 0.0f; }
+    bool FacingRight() { return transform()->localScale().x > 0.0f; }
 
     // Places item `index` near the deer; refused in the air and, with a
     // clear error, when the scene has no such object (the bar keeps it).
@@ -336,7 +336,7 @@ private:
         GameObject* prefab = Entry(items, index, "items");
         if (prefab == nullptr)
             return false;
-        Transform* deer = get_transform();
+        Transform* deer = transform();
         Vector3 at = deer->position() + offset;
         const float sign = FacingRight() ? 1.0f : -1.0f;
         if (ahead == Ahead::kFour)
@@ -355,12 +355,12 @@ private:
     // Growth needs ground under the deer within 3 that is not a vine.
     bool VineHasRoom()
     {
-        Transform* deer = get_transform();
+        Transform* deer = transform();
         VelkoEngine::RaycastHit hit;
         if (!VelkoEngine::Physics::Raycast(deer->position(), deer->up() * -1.0f, hit))
             return false;
         Print("VINE DIST: " + std::to_string(hit.distance()));
-        return hit.distance() < 3.0f && NameOf(hit.collider() != nullptr ? hit.collider()->get_gameObject() : nullptr) != "vineplatform(Clone)";
+        return hit.distance() < 3.0f && NameOf(hit.collider() != nullptr ? hit.collider()->gameObject() : nullptr) != "vineplatform(Clone)";
     }
 
     GameObject* PowerObject(int32_t index) { return Entry(powers, index, "powers"); }
@@ -369,7 +369,7 @@ private:
     {
         if (list == nullptr || index < 0 || index >= int32_t(list->Length()) || !Object::op_Implicit(list->At(index)))
         {
-            PrintError(NameOf(get_gameObject()) + ": playerPowers has no " + field + " entry " + std::to_string(index));
+            PrintError(NameOf(gameObject()) + ": playerPowers has no " + field + " entry " + std::to_string(index));
             return nullptr;
         }
         return list->At(index);

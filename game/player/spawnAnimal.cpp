@@ -11,7 +11,7 @@ struct spawnAnimal : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* Start()
     {
         co_yield WaitForSeconds::New(0.6f);
-        InstantiateAt(animal, get_transform()->position());
+        InstantiateAt(animal, transform()->position());
     }
 };
 

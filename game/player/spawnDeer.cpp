@@ -10,7 +10,7 @@ struct spawnDeer : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* Start()
     {
-        GameObject* made = InstantiateAt(deer, get_transform()->position() + Vector3(20.0f, 4.0f, 0.0f));
+        GameObject* made = InstantiateAt(deer, transform()->position() + Vector3(20.0f, 4.0f, 0.0f));
         co_yield WaitForSeconds::New(0.25f);
         Broadcast(made, "goLeft");
     }

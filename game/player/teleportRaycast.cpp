@@ -14,16 +14,16 @@ struct teleportRaycast : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        Transform* parent = get_transform()->parent();
-        target = Exists(parent) ? parent->get_gameObject() : nullptr;
+        Transform* parent = transform()->parent();
+        target = Exists(parent) ? parent->gameObject() : nullptr;
     }
 
     void Follow()
     {
         if (!Exists(target))
             return;
-        Transform* deer = target->get_transform();
-        get_transform()->set_position(deer->position() + Vector3(deer->localScale().x > 0.0f ? 10.0f : -10.0f, 100.0f, 0.0f));
+        Transform* deer = target->transform();
+        transform()->set_position(deer->position() + Vector3(deer->localScale().x > 0.0f ? 10.0f : -10.0f, 100.0f, 0.0f));
     }
 
     void Update() { Follow(); }
@@ -43,7 +43,7 @@ struct teleportRaycast : VelkoEngine::TrellisBehaviour
     {
         const bool networked = InNetworkGame();
         VelkoEngine::Renderer* picture = networked ? DeerPicture() : nullptr;
-        if (networked && !ViewIsMine(get_gameObject()) && Exists(picture))
+        if (networked && !ViewIsMine(gameObject()) && Exists(picture))
             picture->set_enabled(false);
         redoTeleport();
         if (!networked)
@@ -63,11 +63,11 @@ struct teleportRaycast : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(target))
             return;
-        Transform* deer = target->get_transform();
+        Transform* deer = target->transform();
         for (int32_t attempt = 0; attempt < 64; ++attempt)
         {
             Follow();
-            if (!VelkoEngine::Physics::Raycast(get_transform()->position(), get_transform()->up() * -1.0f, hit))
+            if (!VelkoEngine::Physics::Raycast(transform()->position(), transform()->up() * -1.0f, hit))
                 return;
             VelkoEngine::Collider* ground = hit.collider();
             if (TagOf(ground) != "spikes")
@@ -76,8 +76,8 @@ struct teleportRaycast : VelkoEngine::TrellisBehaviour
                 GameObject* particle = InstantiateAt(teleportParticle, deer->position());
                 if (Exists(particle))
                 {
-                    particle->get_transform()->set_parent(deer);
-                    particle->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
+                    particle->transform()->set_parent(deer);
+                    particle->transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
                 }
                 return;
             }
