@@ -14,10 +14,10 @@ void ShowFlipBookFrame(VelkoEngine::Component* self, FrameTextures* frames, int3
 {
     if (frames == nullptr || index < 0 || size_t(index) >= frames->Length())
         return;
-    VelkoEngine::Renderer* renderer = FlipBookRenderer(self);
-    if (!Object::op_Implicit(renderer))
+    Ref<VelkoEngine::Renderer> renderer = FlipBookRenderer(self);
+    if (!renderer)
         return;
-    if (VelkoEngine::Material* material = renderer->material(); Object::op_Implicit(material))
+    if (Ref<VelkoEngine::Material> material = renderer->material())
         material->set_mainTexture(frames->Data()[index]);
 }
 

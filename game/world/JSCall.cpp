@@ -15,7 +15,7 @@ struct JSCall : VelkoEngine::TrellisBehaviour
 {
     void Require(const char* message, Trellis::ScriptObject* argument = nullptr)
     {
-        get_gameObject()->SendMessage(Text(message), argument, VelkoEngine::SendMessageOptions::RequireReceiver);
+        gameObject()->SendMessage(Text(message), argument, VelkoEngine::SendMessageOptions::RequireReceiver);
     }
 
     void Start()
@@ -43,12 +43,12 @@ struct JSCall : VelkoEngine::TrellisBehaviour
     // The panel's two buttons.
     void SubmitScorePressed()
     {
-        if (get_enabled())
+        if (enabled())
             Require("SubmitScore", Boxed<int32_t>(100));
     }
     void SubmitAchievementPressed()
     {
-        if (get_enabled())
+        if (enabled())
             Require("SubmitAchievement", Text(TestPanelAchievement()));
     }
 };

@@ -16,19 +16,19 @@ struct MaterialAnimation2 : VelkoEngine::TrellisBehaviour
     bool u = false;
     bool v = false;
     bool smart = true;
-    VelkoEngine::Material* cachedMaterial = nullptr;
+    Ref<VelkoEngine::Material> cachedMaterial = nullptr;
     float offset = 0.0f;
 
     void Start()
     {
-        if (auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer"); Object::op_Implicit(renderer))
+        if (Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer"))
             cachedMaterial = renderer->material();
     }
 
     void Update()
     {
         offset = ScrolledOffset(offset, scrollSpeed, VelkoEngine::Time::smoothDeltaTime());
-        if (!Object::op_Implicit(cachedMaterial) || (!u && !v))
+        if (!cachedMaterial || (!u && !v))
             return;
         cachedMaterial->SetTextureOffset(Text("_MainTex"), Vector2(u ? offset : 0.0f, v ? offset : 0.0f));
     }

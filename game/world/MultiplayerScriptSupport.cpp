@@ -38,18 +38,18 @@ VelkoEngine::NetworkView* ViewOf(GameObject* object)
 // Another peer's object: its view is not this peer's.
 bool OwnedElsewhere(VelkoEngine::Component* self)
 {
-    VelkoEngine::NetworkView* view = ViewOf(self->get_gameObject());
-    return Object::op_Implicit(view) && !view->isMine();
+    Ref<VelkoEngine::NetworkView> view = ViewOf(self->gameObject());
+    return view && !view->isMine();
 }
 
 void CallAllBuffered(VelkoEngine::Component* self, const char* name, Trellis::ScriptObject* argument)
 {
-    CallOnView(self->get_gameObject(), name, VelkoEngine::RPCMode::AllBuffered, {argument});
+    CallOnView(self->gameObject(), name, VelkoEngine::RPCMode::AllBuffered, {argument});
 }
 
-float LobbyFall(VelkoEngine::CharacterController* controller, float speed, float dt)
+float LobbyFall(Ref<VelkoEngine::CharacterController> controller, float speed, float dt)
 {
-    return Object::op_Implicit(controller) && controller->isGrounded() ? -1.0f : speed + dt * -50.0f;
+    return controller && controller->isGrounded() ? -1.0f : speed + dt * -50.0f;
 }
 
 void SetScaleX(Transform* transform, float x)
@@ -76,8 +76,8 @@ bool IsNetworkCopy(VelkoEngine::Component* component)
 
 bool CallOnView(VelkoEngine::GameObject* object, const char* name, VelkoEngine::RPCMode mode, std::initializer_list<Trellis::ScriptObject*> arguments)
 {
-    VelkoEngine::NetworkView* view = MultiplayerScripts::ViewOf(object);
-    if (!Object::op_Implicit(view))
+    Ref<VelkoEngine::NetworkView> view = MultiplayerScripts::ViewOf(object);
+    if (!view)
         return false;
     Trellis::ScriptArrayOf<Trellis::ScriptObject*>* list = nullptr;
     if (arguments.size() > 0)
@@ -94,8 +94,8 @@ void KeepPlayersApart(VelkoEngine::Component* deer)
 {
     if (!MultiplayerScripts::NetworkGame())
         return;
-    auto* own = ComponentOf<VelkoEngine::Collider>(deer->get_gameObject(), "Collider");
-    if (!Object::op_Implicit(own))
+    Ref own = ComponentOf<VelkoEngine::Collider>(deer->gameObject(), "Collider");
+    if (!own)
         return;
     for (const char* tag : {"Player", "invisible"})
     {
@@ -103,8 +103,8 @@ void KeepPlayersApart(VelkoEngine::Component* deer)
         for (size_t i = 0; found != nullptr && i < found->Length(); ++i)
         {
             GameObject* other = found->Data()[i];
-            auto* theirs = ComponentOf<VelkoEngine::Collider>(other, "Collider");
-            if (other != deer->get_gameObject() && Object::op_Implicit(MultiplayerScripts::ViewOf(other)) && Object::op_Implicit(theirs))
+            Ref theirs = ComponentOf<VelkoEngine::Collider>(other, "Collider");
+            if (other != deer->gameObject() && Object::op_Implicit(MultiplayerScripts::ViewOf(other)) && theirs)
                 VelkoEngine::Physics::IgnoreCollision(own, theirs);
         }
     }
@@ -113,11 +113,11 @@ void KeepPlayersApart(VelkoEngine::Component* deer)
 SharedObjectRole SharedRoleOf(VelkoEngine::Component* component)
 {
     return SharedObjectRoleOf(VelkoEngine::Network::isServer(), VelkoEngine::Network::isClient(),
-                              Object::op_Implicit(MultiplayerScripts::ViewOf(component->get_gameObject())));
+                              Object::op_Implicit(MultiplayerScripts::ViewOf(component->gameObject())));
 }
 
 bool ViewIsMine(VelkoEngine::GameObject* object)
 {
-    VelkoEngine::NetworkView* view = MultiplayerScripts::ViewOf(object);
-    return Object::op_Implicit(view) && view->isMine();
+    Ref<VelkoEngine::NetworkView> view = MultiplayerScripts::ViewOf(object);
+    return view && view->isMine();
 }

@@ -30,7 +30,7 @@ void CallAllBuffered(VelkoEngine::Component* self, const char* name, Trellis::Sc
 
 // Where a character controller stands: -1 on the ground, else falling at 50
 // units a second squared.
-float LobbyFall(VelkoEngine::CharacterController* controller, float speed, float dt);
+float LobbyFall(Ref<VelkoEngine::CharacterController> controller, float speed, float dt);
 
 // `transform`'s local scale with its x set.
 void SetScaleX(Transform* transform, float x);
@@ -56,7 +56,7 @@ struct GlidingBehaviour : VelkoEngine::TrellisBehaviour
     void SyncedMovement()
     {
         NetworkGlide glide = Glide();
-        get_transform()->set_position(glide.Step(VelkoEngine::Time::deltaTime()));
+        transform()->set_position(glide.Step(VelkoEngine::Time::deltaTime()));
         Keep(glide);
     }
 
@@ -65,7 +65,7 @@ struct GlidingBehaviour : VelkoEngine::TrellisBehaviour
     void GlideReceived(const Vector3& position, const Vector3* velocity)
     {
         NetworkGlide glide = Glide();
-        glide.Received(get_transform()->position(), VelkoEngine::Time::time());
+        glide.Received(transform()->position(), VelkoEngine::Time::time());
         glide.syncEndPosition = velocity != nullptr ? NetworkGlide::Predicted(position, *velocity, glide.syncDelay) : position;
         Keep(glide);
     }

@@ -11,7 +11,7 @@ inline VelkoEngine::AudioSource* SourceOf(VelkoEngine::Component* behaviour)
 {
     using namespace WorldScripts;
     static Trellis::ScriptSystemType* type = EngineType("AudioSource");
-    VelkoEngine::AudioSource* source = EngineComponent<VelkoEngine::AudioSource>(behaviour, type);
-    return Object::op_Implicit(source) ? source : nullptr;
+    Ref<VelkoEngine::AudioSource> source = EngineComponent<VelkoEngine::AudioSource>(behaviour, type);
+    return source ? source.get() : nullptr;
 }
 } // namespace MusicSources

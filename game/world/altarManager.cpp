@@ -20,7 +20,7 @@ using VelkoEngine::Collider;
 
 void ShowRelic(GameObject* object, bool shown)
 {
-    if (auto* renderer = ComponentOf<VelkoEngine::Renderer>(object, "Renderer"); Object::op_Implicit(renderer))
+    if (Ref renderer = ComponentOf<VelkoEngine::Renderer>(object, "Renderer"))
         renderer->set_enabled(shown);
 }
 
@@ -60,7 +60,7 @@ struct altarManager : VelkoEngine::TrellisBehaviour
         if (altarStage < relicStage)
             StartCoroutine(updateRelics());
         // The altar is a save point.
-        Broadcast(other->get_gameObject(), "savePassiveGame");
+        Broadcast(other->gameObject(), "savePassiveGame");
         Broadcast(Find("Generators/MainTerrain"), "saveTerrainData", Boxed<bool>(true));
     }
 
@@ -73,7 +73,7 @@ struct altarManager : VelkoEngine::TrellisBehaviour
             co_yield VelkoEngine::WaitForSeconds::New(0.3f);
             // More relics than the altar holds: the rest are placed unseen.
             if (sounds != nullptr && size_t(i) < sounds->Length() && sounds->Data()[i] != nullptr)
-                if (auto* source = OwnComponent<VelkoEngine::AudioSource>(this, "AudioSource"); Object::op_Implicit(source))
+                if (Ref source = OwnComponent<VelkoEngine::AudioSource>(this, "AudioSource"))
                     source->PlayOneShot(sounds->Data()[i]);
             co_yield VelkoEngine::WaitForSeconds::New(0.1f);
             if (size_t(i) < RelicCount())

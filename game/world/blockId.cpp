@@ -43,8 +43,8 @@ struct blockId : VelkoEngine::TrellisBehaviour
 
     void BroadcastToBlocks(const char* message)
     {
-        if (Transform* parent = get_transform()->parent(); Object::op_Implicit(parent))
-            Broadcast(parent->get_gameObject(), message);
+        if (Ref<Transform> parent = transform()->parent())
+            Broadcast(parent->gameObject(), message);
     }
 
     void checkId()
@@ -57,7 +57,7 @@ struct blockId : VelkoEngine::TrellisBehaviour
 
     // A client's player entered this block: the host hears it through the
     // block's view, which names the same block on both peers.
-    void checkClientId() { CallOnView(get_gameObject(), "checkNetworkId", VelkoEngine::RPCMode::Server, {Boxed(true)}); }
+    void checkClientId() { CallOnView(gameObject(), "checkNetworkId", VelkoEngine::RPCMode::Server, {Boxed(true)}); }
 
     void checkNetworkId(bool isClient)
     {
@@ -76,7 +76,7 @@ struct blockId : VelkoEngine::TrellisBehaviour
         if (!IsFarBlock(PlayerBlock(saveNum), blockId))
             return;
         Broadcast(generator, "removeBlockId", Boxed<int32_t>(blockId));
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 
     void networkDestroy()
@@ -85,10 +85,10 @@ struct blockId : VelkoEngine::TrellisBehaviour
         if (!IsFarFromBoth(PlayerBlock(saveNum), client, blockId))
             return;
         Broadcast(generator, "removeBlockId", Boxed<int32_t>(blockId));
-        auto* view = ComponentOf<VelkoEngine::NetworkView>(get_gameObject(), "NetworkView");
-        if (Object::op_Implicit(view))
+        Ref view = ComponentOf<VelkoEngine::NetworkView>(gameObject(), "NetworkView");
+        if (view)
             VelkoEngine::Network::RemoveRPCs(view->viewID());
-        VelkoEngine::Network::Destroy(get_gameObject());
+        VelkoEngine::Network::Destroy(gameObject());
     }
 
     void returnId(GameObject* other) { Send(other, "receiveId", Boxed<int32_t>(blockId)); }
@@ -97,7 +97,7 @@ struct blockId : VelkoEngine::TrellisBehaviour
     void returnMatchId(int32_t tempId)
     {
         if (tempId == blockId)
-            Broadcast(Find("Generators"), "matchedId", Boxed<Vector3>(get_transform()->position()));
+            Broadcast(Find("Generators"), "matchedId", Boxed<Vector3>(transform()->position()));
     }
 };
 

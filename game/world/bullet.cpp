@@ -13,10 +13,10 @@ struct bullet : VelkoEngine::TrellisBehaviour
     {
         co_yield VelkoEngine::WaitForSeconds::New(0.25f);
         static Trellis::ScriptSystemType* bodyType = EngineType("Rigidbody");
-        auto* body = EngineComponent<VelkoEngine::Rigidbody>(this, bodyType);
-        if (!Object::op_Implicit(body))
+        Ref body = EngineComponent<VelkoEngine::Rigidbody>(this, bodyType);
+        if (!body)
         {
-            PrintError("bullet: no rigid body on " + NameOf(get_gameObject()));
+            PrintError("bullet: no rigid body on " + NameOf(gameObject()));
             co_return;
         }
         body->set_useGravity(true);

@@ -9,16 +9,16 @@ using namespace WorldScripts;
 
 struct cameraFollow : VelkoEngine::TrellisBehaviour
 {
-    GameObject* cam = nullptr;
+    Ref<GameObject> cam = nullptr;
 
     void Start() { cam = Find(kGameplayCamera); }
 
     void Update()
     {
-        if (!Object::op_Implicit(cam))
+        if (!cam)
             return;
-        const Vector3 at = cam->get_transform()->position();
-        Transform* transform = get_transform();
+        const Vector3 at = cam->transform()->position();
+        Transform* transform = this->transform();
         transform->set_position(Vector3(at.x, at.y, transform->position().z));
     }
 };

@@ -17,7 +17,7 @@ using VelkoEngine::Vector2;
 struct cameraSwitch : VelkoEngine::TrellisBehaviour
 {
     GameObjectArray* cameras = nullptr;
-    VelkoEngine::GUITexture* fader = nullptr;
+    Ref<VelkoEngine::GUITexture> fader = nullptr;
     float fadeSpeed = 1.0f;
     int32_t i = 0;
     Trellis::ScriptArrayOf<Vector2>* cameraSetup = nullptr;
@@ -37,10 +37,10 @@ struct cameraSwitch : VelkoEngine::TrellisBehaviour
             co_return;
         }
         for (size_t k = 0; k < cameras->Length(); ++k)
-            if (auto* animation = ComponentOf<VelkoEngine::Animation>(cameras->Data()[k], "Animation"); Object::op_Implicit(animation))
+            if (Ref animation = ComponentOf<VelkoEngine::Animation>(cameras->Data()[k], "Animation"))
                 animation->Stop();
         fadeOut = overlay.fadeOut = true;
-        if (auto* animation = ComponentOf<VelkoEngine::Animation>(cameras->Data()[0], "Animation"); Object::op_Implicit(animation))
+        if (Ref animation = ComponentOf<VelkoEngine::Animation>(cameras->Data()[0], "Animation"))
             animation->Play();
         setCamera(Shot(i).x);
         co_yield VelkoEngine::WaitForSeconds::New(Shot(i).y);
@@ -72,11 +72,11 @@ struct cameraSwitch : VelkoEngine::TrellisBehaviour
         for (size_t k = 0; k < cameras->Length(); ++k)
         {
             GameObject* object = cameras->Data()[k];
-            auto* camera = ComponentOf<VelkoEngine::Camera>(object, "Camera");
-            if (Object::op_Implicit(camera))
+            Ref camera = ComponentOf<VelkoEngine::Camera>(object, "Camera");
+            if (camera)
                 camera->set_enabled(int32_t(k) == shown);
             if (int32_t(k) == shown)
-                if (auto* animation = ComponentOf<VelkoEngine::Animation>(object, "Animation"); Object::op_Implicit(animation))
+                if (Ref animation = ComponentOf<VelkoEngine::Animation>(object, "Animation"))
                     animation->Play();
         }
     }
@@ -85,7 +85,7 @@ struct cameraSwitch : VelkoEngine::TrellisBehaviour
     {
         overlay.fadeIn = fadeIn;
         overlay.fadeOut = fadeOut;
-        if (Object::op_Implicit(fader) && (fadeIn || fadeOut))
+        if (fader && (fadeIn || fadeOut))
         {
             VelkoEngine::Color color = fader->color();
             color.a = overlay.Update(color.a, VelkoEngine::Time::deltaTime(), fadeSpeed);

@@ -49,7 +49,7 @@ struct camerashake : VelkoEngine::TrellisBehaviour
     void stopShaking()
     {
         isShaking = false;
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         transform->set_localPosition(transform->localPosition() - shaken);
         shaken = Vector3(0.0f, 0.0f, 0.0f);
     }
@@ -66,7 +66,7 @@ struct camerashake : VelkoEngine::TrellisBehaviour
             step.x = Draw(-intensity, intensity);
         if (shakeY)
             step.y = Draw(-intensity, intensity);
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         transform->set_localPosition(transform->localPosition() + step);
         shaken = shaken + step;
         counter = 0.0f;

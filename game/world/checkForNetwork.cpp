@@ -12,7 +12,7 @@ struct checkForNetwork : VelkoEngine::TrellisBehaviour
     void Start()
     {
         if (VelkoEngine::Network::isClient())
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 };
 

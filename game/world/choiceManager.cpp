@@ -15,8 +15,8 @@ using VelkoEngine::Color;
 
 void SetBlockColor(GameObject* object, const Color& color)
 {
-    auto* renderer = ComponentOf<VelkoEngine::Renderer>(object, "Renderer");
-    if (Object::op_Implicit(renderer) && Object::op_Implicit(renderer->material()))
+    Ref renderer = ComponentOf<VelkoEngine::Renderer>(object, "Renderer");
+    if (renderer && Object::op_Implicit(renderer->material()))
         renderer->material()->set_color(color);
 }
 
@@ -101,7 +101,7 @@ struct choiceManager : VelkoEngine::TrellisBehaviour
             co_return;
         if (PlayerPrefs::GetInt(Text("chooseHuman")) == 0)
         {
-            if (GameObject* manager = Find("achievementManager"); Object::op_Implicit(manager))
+            if (Ref<GameObject> manager = Find("achievementManager"))
                 manager->SendMessage(Text("completedAchievement"), Text("chooseHuman"), VelkoEngine::SendMessageOptions::RequireReceiver);
             PlayerPrefs::SetInt(Text("chooseHuman"), 1);
         }

@@ -23,7 +23,7 @@ struct chooseCamera : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 at = transform->position();
         transform->set_position(Vector3(at.x, at.y, startZ));
     }
@@ -31,7 +31,7 @@ struct chooseCamera : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 at = transform->position();
         if (!choseDeer && !choseHuman)
         {
@@ -45,11 +45,11 @@ struct chooseCamera : VelkoEngine::TrellisBehaviour
         transform->set_position(at + (choicePos - at) * t);
     }
 
-    void ZoomTo(GameObject* block)
+    void ZoomTo(Ref<GameObject> block)
     {
         goTime = 0.0f;
-        if (Object::op_Implicit(block))
-            choicePos = block->get_transform()->position() - Vector3(0.0f, 0.0f, 6.0f);
+        if (block)
+            choicePos = block->transform()->position() - Vector3(0.0f, 0.0f, 6.0f);
     }
     void zoomDeer()
     {

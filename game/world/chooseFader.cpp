@@ -37,8 +37,8 @@ struct chooseFader : VelkoEngine::TrellisBehaviour
     {
         if (!fade)
             return;
-        auto* overlay = OwnComponent<VelkoEngine::GUITexture>(this, "GUITexture");
-        if (!Object::op_Implicit(overlay))
+        Ref overlay = OwnComponent<VelkoEngine::GUITexture>(this, "GUITexture");
+        if (!overlay)
             return;
         Color color = overlay->color();
         color.a += VelkoEngine::Time::deltaTime() / 5.0f;

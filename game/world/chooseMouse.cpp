@@ -20,7 +20,7 @@ struct chooseMouse : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* Start()
     {
         co_yield VelkoEngine::WaitForSeconds::New(8.0f);
-        if (auto* overlay = OwnComponent<VelkoEngine::GUITexture>(this, "GUITexture"); Object::op_Implicit(overlay))
+        if (Ref overlay = OwnComponent<VelkoEngine::GUITexture>(this, "GUITexture"))
         {
             Color color = overlay->color();
             color.a = 0.0f;
@@ -35,12 +35,12 @@ struct chooseMouse : VelkoEngine::TrellisBehaviour
     {
         if (!VelkoEngine::Input::GetMouseButtonUp(0) || !over)
             return;
-        for (Transform* level = get_transform(); Object::op_Implicit(level); level = level->parent())
+        for (Ref<Transform> level = transform(); level; level = level->parent())
         {
             if (chooseDeer)
-                Send(level->get_gameObject(), "choseDeer");
+                Send(level->gameObject(), "choseDeer");
             if (chooseHuman)
-                Send(level->get_gameObject(), "choseHuman");
+                Send(level->gameObject(), "choseHuman");
         }
     }
 };

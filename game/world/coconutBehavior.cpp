@@ -11,10 +11,10 @@ using namespace WorldScripts;
 
 struct coconutBehavior : VelkoEngine::TrellisBehaviour
 {
-    GameObject* breakParticle = nullptr;
+    Ref<GameObject> breakParticle = nullptr;
     Vector3 speed;
     Vector3 vel;
-    VelkoEngine::CharacterController* controller = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
 
     void Start() { controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType()); }
 
@@ -28,11 +28,11 @@ struct coconutBehavior : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 euler = transform->eulerAngles();
         transform->set_eulerAngles(Vector3(euler.x, euler.y, euler.z + 360.0f * dt));
         // A client's copy of the host's coconut only spins.
-        if (SharedRoleOf(this) == SharedObjectRole::kClient || !Object::op_Implicit(controller))
+        if (SharedRoleOf(this) == SharedObjectRole::kClient || !controller)
             return;
         vel.y += -50.0f * dt;
         controller->Move(Vector3(speed.x, vel.y + speed.y, 0.0f) * dt);
@@ -45,13 +45,13 @@ struct coconutBehavior : VelkoEngine::TrellisBehaviour
         switch (SharedRoleOf(this))
         {
         case SharedObjectRole::kLocal:
-            InstantiateAt(breakParticle, get_transform()->position());
-            Object::Destroy(get_gameObject());
+            InstantiateAt(breakParticle, transform()->position());
+            Object::Destroy(gameObject());
             break;
         case SharedObjectRole::kHost:
-            if (Object::op_Implicit(breakParticle))
-                VelkoEngine::Network::Instantiate(breakParticle, get_transform()->position(), VelkoEngine::Quaternion::identity(), 0);
-            VelkoEngine::Network::Destroy(get_gameObject());
+            if (breakParticle)
+                VelkoEngine::Network::Instantiate(breakParticle, transform()->position(), VelkoEngine::Quaternion::identity(), 0);
+            VelkoEngine::Network::Destroy(gameObject());
             break;
         case SharedObjectRole::kClient:
             break;

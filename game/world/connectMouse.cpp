@@ -19,7 +19,7 @@ struct connectMouse : VelkoEngine::TrellisBehaviour
     void Update()
     {
         if (Input::GetMouseButtonUp(0) && over)
-            Send(manager, "connectSlot", Text(NameOf(get_gameObject())));
+            Send(manager, "connectSlot", Text(NameOf(gameObject())));
     }
 };
 

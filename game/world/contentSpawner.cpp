@@ -51,20 +51,20 @@ struct contentSpawner : VelkoEngine::TrellisBehaviour
 
     // The host makes content on every peer; a client makes none, it gets
     // the host's.
-    static GameObject* MakeContent(GameObject* prefab, const Vector3& at)
+    static GameObject* MakeContent(Ref<GameObject> prefab, const Vector3& at)
     {
         if (VelkoEngine::Network::isClient())
             return nullptr;
         if (!VelkoEngine::Network::isServer())
             return InstantiateAt(prefab, at);
-        if (!Object::op_Implicit(prefab))
+        if (!prefab)
             return nullptr;
         return static_cast<GameObject*>(VelkoEngine::Network::Instantiate(prefab, at, VelkoEngine::Quaternion::identity(), 0));
     }
 
     ScriptEnumerator* Start()
     {
-        Transform* self = get_transform();
+        Transform* self = transform();
         // Only the spawner's own children are markers; the walk visits the
         // children as they stand, so a marker's own content is not walked.
         const int32_t count = self->childCount();
@@ -72,7 +72,7 @@ struct contentSpawner : VelkoEngine::TrellisBehaviour
         {
             Transform* marker = self->GetChild(i);
             float chance = 0.0f;
-            GameObjectArray* candidates = CandidatesFor(marker->get_name(), chance);
+            GameObjectArray* candidates = CandidatesFor(marker->name(), chance);
             if (candidates == nullptr || candidates->Length() == 0)
                 continue;
             if (VelkoEngine::Random::Range(0.0f, 100.0f) < chance)
@@ -82,7 +82,7 @@ struct contentSpawner : VelkoEngine::TrellisBehaviour
                 if (made != nullptr && sendUsedMessages)
                     Broadcast(made, "alreadyUsed");
             }
-            marker->get_gameObject()->SetActive(false);
+            marker->gameObject()->SetActive(false);
             co_yield VelkoEngine::WaitForSeconds::New(yieldTime);
         }
     }

@@ -30,7 +30,7 @@ struct cutsceneAnimator : VelkoEngine::TrellisBehaviour
         if (!loop)
         {
             co_yield VelkoEngine::WaitForSeconds::New(delay);
-            Broadcast(get_gameObject(), "turnOffLoop");
+            Broadcast(gameObject(), "turnOffLoop");
             canAnimate = true;
         }
         Print(ToText(animationName) + " started");
@@ -48,7 +48,7 @@ struct cutsceneAnimator : VelkoEngine::TrellisBehaviour
         ShowFlipBookFrame(this, frames, frame);
         if (ended && !loop)
         {
-            Broadcast(get_gameObject(), "turnOnLoop");
+            Broadcast(gameObject(), "turnOnLoop");
             set_enabled(false);
         }
     }

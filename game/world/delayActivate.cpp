@@ -17,7 +17,7 @@ struct delayActivate : VelkoEngine::TrellisBehaviour
 
     void Show(bool shown)
     {
-        if (VelkoEngine::Renderer* renderer = FlipBookRenderer(this); Object::op_Implicit(renderer))
+        if (Ref<VelkoEngine::Renderer> renderer = FlipBookRenderer(this))
             renderer->set_enabled(shown);
     }
 

@@ -18,8 +18,8 @@ struct disconnectedManager : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        auto* text = OwnComponent<VelkoEngine::GUIText>(this, "GUIText");
-        if (Object::op_Implicit(text))
+        Ref text = OwnComponent<VelkoEngine::GUIText>(this, "GUIText");
+        if (text)
             text->set_text(Text(VelkoEngine::Network::isServer() ? "Disconnected.\nLost connection to client."
                                                                  : "Disconnected.\nLost connection to server."));
     }

@@ -26,24 +26,24 @@ VelkoEngine::Renderer* RendererOf(GameObject* object)
 
 void ShowRenderer(GameObject* object, bool shown)
 {
-    if (VelkoEngine::Renderer* renderer = RendererOf(object); Object::op_Implicit(renderer))
+    if (Ref<VelkoEngine::Renderer> renderer = RendererOf(object))
         renderer->set_enabled(shown);
 }
 
 // The deer's collider, or null for anything else.
-GameObject* DeerOf(VelkoEngine::Collider* other)
+GameObject* DeerOf(Ref<VelkoEngine::Collider> other)
 {
-    if (!Object::op_Implicit(other))
+    if (!other)
         return nullptr;
-    GameObject* object = other->get_gameObject();
-    const std::string tag = ToText(object->get_tag());
+    GameObject* object = other->gameObject();
+    const std::string tag = ToText(object->tag());
     return tag == "Player" || tag == "invisible" ? object : nullptr;
 }
 
 struct doorTeleporter : VelkoEngine::TrellisBehaviour
 {
-    GameObject* destination = nullptr;
-    GameObject* arrow = nullptr;
+    Ref<GameObject> destination = nullptr;
+    Ref<GameObject> arrow = nullptr;
     bool outsideDoor = false;
     bool insideDoor = false;
     bool enterOnTouch = false;
@@ -52,20 +52,20 @@ struct doorTeleporter : VelkoEngine::TrellisBehaviour
     bool canUseDoor = false;
     float useCounter = 0.0f;
     bool playerHere = false;
-    GameObject* target = nullptr;
+    Ref<GameObject> target = nullptr;
     DoorLatch latch;
 
     void Start()
     {
-        ShowRenderer(get_gameObject(), false);
+        ShowRenderer(gameObject(), false);
         ShowRenderer(arrow, false);
     }
 
     void Update()
     {
-        if (arrowOn && Object::op_Implicit(arrow))
+        if (arrowOn && arrow)
         {
-            Transform* transform = arrow->get_transform();
+            Transform* transform = arrow->transform();
             const Vector3 at = transform->localPosition();
             transform->set_localPosition(Vector3(at.x, std::sin(8.0f * VelkoEngine::Time::time()) / 6.0f + 1.5f, at.z));
         }
@@ -85,7 +85,7 @@ struct doorTeleporter : VelkoEngine::TrellisBehaviour
         for (int32_t i = 0; i < touches; ++i)
         {
             const VelkoEngine::Touch touch = Input::GetTouch(i);
-            if (IsDoorTap(touch.position().x, width, touch.phase() == VelkoEngine::TouchPhase::Ended) && Object::op_Implicit(target) &&
+            if (IsDoorTap(touch.position().x, width, touch.phase() == VelkoEngine::TouchPhase::Ended) && target &&
                 playerHere)
             {
                 mobilePressed = true;
@@ -145,10 +145,10 @@ struct doorTeleporter : VelkoEngine::TrellisBehaviour
         StartCoroutine(doTeleport(other));
     }
 
-    ScriptEnumerator* doTeleport(GameObject* other)
+    ScriptEnumerator* doTeleport(Ref<GameObject> other)
     {
         GameObject* fader = Find("GUI/essenceFader");
-        GameObject* camera = Find("001 - Camera/Gameplay Camera");
+        Ref<GameObject> camera = Find("001 - Camera/Gameplay Camera");
         GameObject* generators = Find("Generators");
         Send(fader, "fastFadeIn");
         Broadcast(other, "usedDoor");
@@ -156,17 +156,17 @@ struct doorTeleporter : VelkoEngine::TrellisBehaviour
             Broadcast(generators, notice);
         co_yield VelkoEngine::WaitForSeconds::New(0.375f);
         // Without a destination the deer stays where it is.
-        if (!Object::op_Implicit(other) || !Object::op_Implicit(destination))
+        if (!other || !destination)
         {
-            PrintError("doorTeleporter: " + NameOf(get_gameObject()) + " has no destination");
+            PrintError("doorTeleporter: " + NameOf(gameObject()) + " has no destination");
             Send(fader, "fastFadeOut");
             co_return;
         }
-        const Vector3 arrival = destination->get_transform()->position() + Vector3(0.0f, 1.0f, 0.0f);
-        other->get_transform()->set_position(arrival);
-        if (Object::op_Implicit(camera))
+        const Vector3 arrival = destination->transform()->position() + Vector3(0.0f, 1.0f, 0.0f);
+        other->transform()->set_position(arrival);
+        if (camera)
         {
-            Transform* view = camera->get_transform();
+            Transform* view = camera->transform();
             const Vector3 at = view->position();
             view->set_position(Vector3(arrival.x, at.y, at.z));
             view->set_position(Vector3(arrival.x, arrival.y, at.z));

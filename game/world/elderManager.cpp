@@ -17,7 +17,7 @@ struct elderManager : VelkoEngine::TrellisBehaviour
 {
     GameObjectArray* elders = nullptr;
     GameObjectArray* multiplayerElders = nullptr;
-    GameObject* spawnPoint = nullptr;
+    Ref<GameObject> spawnPoint = nullptr;
     int32_t saveNum = 0;
 
     void Start()
@@ -46,9 +46,9 @@ struct elderManager : VelkoEngine::TrellisBehaviour
             elder = 2;
         else if ((quest == 11 && stage == 2) || (quest == 12 && stage == 1))
             elder = 3;
-        if (elder < 0 || elders == nullptr || size_t(elder) >= elders->Length() || !Object::op_Implicit(spawnPoint))
+        if (elder < 0 || elders == nullptr || size_t(elder) >= elders->Length() || !spawnPoint)
             return;
-        InstantiateAt(elders->Data()[elder], spawnPoint->get_transform()->position());
+        InstantiateAt(elders->Data()[elder], spawnPoint->transform()->position());
     }
 
     // In a network game the host places the elder of the first skill not yet
@@ -62,9 +62,9 @@ struct elderManager : VelkoEngine::TrellisBehaviour
         {
             if (PlayerPrefs::GetInt(Text(SlotKey(skills[i], saveNum))) != 0)
                 continue;
-            if (multiplayerElders == nullptr || i >= multiplayerElders->Length() || !Object::op_Implicit(spawnPoint))
+            if (multiplayerElders == nullptr || i >= multiplayerElders->Length() || !spawnPoint)
                 return;
-            VelkoEngine::Network::Instantiate(multiplayerElders->Data()[i], spawnPoint->get_transform()->position(),
+            VelkoEngine::Network::Instantiate(multiplayerElders->Data()[i], spawnPoint->transform()->position(),
                                               VelkoEngine::Quaternion::identity(), 0);
             Print("spawned elder");
             return;

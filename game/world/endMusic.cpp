@@ -22,7 +22,7 @@ struct endMusic : VelkoEngine::TrellisBehaviour
             return;
         source->set_volume(source->volume() - VelkoEngine::Time::deltaTime() * 0.25f);
         if (source->volume() <= 0.0f)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     void stopMusic() { fadeVolume = true; }

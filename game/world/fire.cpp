@@ -23,15 +23,15 @@ struct fire : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        origScale = get_transform()->localScale();
+        origScale = transform()->localScale();
         flame.emplace();
     }
 
     void doDouse() { isDousing = true; }
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (Object::op_Implicit(other) && ToText(other->get_gameObject()->get_tag()) == "rain")
+        if (other && ToText(other->gameObject()->tag()) == "rain")
             isDousing = true;
     }
 
@@ -45,11 +45,11 @@ struct fire : VelkoEngine::TrellisBehaviour
         const bool out = flame->Update(dt);
         goTime = flame->GoTime();
         if (isDousing)
-            get_transform()->set_localScale(origScale * flame->Scale());
+            transform()->set_localScale(origScale * flame->Scale());
         if (out)
         {
             Broadcast(Find("GUI"), "addLightKarma", Boxed<float>(Fire::kLightKarma));
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
             return;
         }
         // A fire whose ground went away goes with it.
@@ -57,9 +57,9 @@ struct fire : VelkoEngine::TrellisBehaviour
         if (raycastCounter > 5.0f)
         {
             raycastCounter = 0.0f;
-            Transform* transform = get_transform();
+            Transform* transform = this->transform();
             if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f, hit))
-                Object::Destroy(get_gameObject());
+                Object::Destroy(gameObject());
         }
     }
 };

@@ -14,7 +14,7 @@ struct firstTerrain : VelkoEngine::TrellisBehaviour
 {
     GameObject* first = nullptr;
     GameObject* second = nullptr;
-    GameObject* player = nullptr;
+    Ref<GameObject> player = nullptr;
     float checkCounter = 4.75f;
     bool isActive = true;
 
@@ -32,10 +32,10 @@ struct firstTerrain : VelkoEngine::TrellisBehaviour
         if (checkCounter <= 5.0f)
             return;
         checkCounter = 0.0f;
-        if (!Object::op_Implicit(player))
+        if (!player)
             return;
-        const float playerX = player->get_transform()->position().x;
-        const float ownX = get_transform()->position().x;
+        const float playerX = player->transform()->position().x;
+        const float ownX = transform()->position().x;
         if (playerX > ownX && isActive)
             Show(false);
         else if (playerX < ownX && !isActive)

@@ -18,24 +18,24 @@ using namespace WorldScripts;
 using VelkoEngine::Input;
 using VelkoEngine::KeyCode;
 
-bool IsEaterTag(VelkoEngine::Collider* other)
+bool IsEaterTag(Ref<VelkoEngine::Collider> other)
 {
-    if (!Object::op_Implicit(other))
+    if (!other)
         return false;
-    const std::string tag = ToText(other->get_gameObject()->get_tag());
+    const std::string tag = ToText(other->gameObject()->tag());
     return tag == "Player" || tag == "invisible";
 }
 
 struct food : VelkoEngine::TrellisBehaviour
 {
     int32_t healthAmount = 1;
-    GameObject* eatParticles = nullptr;
+    Ref<GameObject> eatParticles = nullptr;
     bool eatOnTouch = false;
     bool canEat = false;
     GameObject* target = nullptr;
     bool mobilePressed = false;
-    GameObject* joyIn = nullptr;
-    GameObject* joyOut = nullptr;
+    Ref<GameObject> joyIn = nullptr;
+    Ref<GameObject> joyOut = nullptr;
     int32_t saveNum = 0;
 
     void Start()
@@ -49,16 +49,16 @@ struct food : VelkoEngine::TrellisBehaviour
     {
         // No ground under it: the host removes a shared plant for every
         // peer, a client waits for that.
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
         {
             switch (SharedRoleOf(this))
             {
             case SharedObjectRole::kLocal:
-                Object::Destroy(get_gameObject());
+                Object::Destroy(gameObject());
                 return;
             case SharedObjectRole::kHost:
-                VelkoEngine::Network::Destroy(get_gameObject());
+                VelkoEngine::Network::Destroy(gameObject());
                 return;
             case SharedObjectRole::kClient:
                 break;
@@ -91,8 +91,8 @@ struct food : VelkoEngine::TrellisBehaviour
                 }
             }
         }
-        if (Object::op_Implicit(joyIn) && Object::op_Implicit(joyOut) && canEat &&
-            joyIn->get_transform()->position().y < joyOut->get_transform()->position().y)
+        if (joyIn && joyOut && canEat &&
+            joyIn->transform()->position().y < joyOut->transform()->position().y)
             eatPlant(target);
     }
 
@@ -100,7 +100,7 @@ struct food : VelkoEngine::TrellisBehaviour
     {
         if (!IsEaterTag(other))
             return;
-        target = other->get_gameObject();
+        target = other->gameObject();
         canEat = true;
         if (eatOnTouch)
             eatPlant(target);
@@ -114,16 +114,16 @@ struct food : VelkoEngine::TrellisBehaviour
         canEat = false;
     }
 
-    void eatPlant(GameObject* eater)
+    void eatPlant(Ref<GameObject> eater)
     {
         // Eaten once: the plant is gone at the end of the frame.
-        if (!Object::op_Implicit(eater) || !get_enabled())
+        if (!eater || !enabled())
             return;
         // In a network game only this peer's own deer eats here.
         const bool networkGame = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
         if (networkGame && !ViewIsMine(eater))
             return;
-        const PlantMeal meal = EatPlant(GetScriptPreferences(), saveNum, NameOf(get_gameObject()));
+        const PlantMeal meal = EatPlant(GetScriptPreferences(), saveNum, NameOf(gameObject()));
         if (!meal.eaten)
             return;
         for (const std::string& achievement : meal.achievements)
@@ -140,7 +140,7 @@ struct food : VelkoEngine::TrellisBehaviour
     // A shared plant goes on every peer by the network; any other here.
     void Remove()
     {
-        if (SharedRoleOf(this) == SharedObjectRole::kLocal || !CallOnView(get_gameObject(), "doDestroy", VelkoEngine::RPCMode::All))
+        if (SharedRoleOf(this) == SharedObjectRole::kLocal || !CallOnView(gameObject(), "doDestroy", VelkoEngine::RPCMode::All))
             doDestroy();
     }
 
@@ -156,9 +156,9 @@ struct food : VelkoEngine::TrellisBehaviour
     {
         set_enabled(false);
         canEat = false;
-        if (Object::op_Implicit(eatParticles))
-            InstantiateAt(eatParticles, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        if (eatParticles)
+            InstantiateAt(eatParticles, transform()->position());
+        Object::Destroy(gameObject());
     }
 };
 

@@ -24,7 +24,7 @@ struct giDemoLight : TrellisBehaviour
     {
         const float t = moveTime > 0.0f ? std::clamp((Time::timeSinceLevelLoad() - moveAt) / moveTime, 0.0f, 1.0f)
                                         : (Time::timeSinceLevelLoad() >= moveAt ? 1.0f : 0.0f);
-        get_transform()->set_position(Vector3(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
+        transform()->set_position(Vector3(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
     }
 };
 

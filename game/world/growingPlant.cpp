@@ -12,31 +12,31 @@ using namespace WorldScripts;
 
 struct growingPlant : growingToadstool
 {
-    GameObject* platform = nullptr;
-    GameObject* targetPlatform = nullptr;
+    Ref<GameObject> platform = nullptr;
+    Ref<GameObject> targetPlatform = nullptr;
     VelkoEngine::RaycastHit hit{};
 
     void Start()
     {
         growingToadstool::Start();
-        Transform* transform = get_transform();
-        if (Object::op_Implicit(platform))
+        Transform* transform = this->transform();
+        if (platform)
             targetPlatform = InstantiateAt(platform, transform->position() - Vector3(0.0f, 2.0f, 0.0f));
         Vector3 p = transform->position();
         p.z = VelkoEngine::Random::Range(-0.05f, 0.05f);
         transform->set_position(p);
         // No ground under it: the plant goes (its platform stays).
         if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f, hit))
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     void Update()
     {
         growingToadstool::Update();
-        if (!Object::op_Implicit(targetPlatform))
+        if (!targetPlatform)
             return;
-        Transform* transform = get_transform();
-        Transform* carried = targetPlatform->get_transform();
+        Transform* transform = this->transform();
+        Transform* carried = targetPlatform->transform();
         const Vector3 p = carried->position();
         carried->set_position(Vector3(p.x, transform->position().y + transform->localScale().y - 1.0f, p.z));
     }

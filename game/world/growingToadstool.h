@@ -25,13 +25,13 @@ struct growingToadstool : VelkoEngine::TrellisBehaviour
         plant.growthPoint = growthPoint;
         plant.growthSpeed = growthSpeed;
         plant.goTime = goTime;
-        plant.scale = get_transform()->localScale().x;
+        plant.scale = transform()->localScale().x;
         return plant;
     }
 
     void Start()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         transform->set_position(transform->position() + Vector3(0.0f, growthPoint, 0.0f));
         transform->set_localScale(Vector3(minSize, minSize, minSize));
     }
@@ -41,7 +41,7 @@ struct growingToadstool : VelkoEngine::TrellisBehaviour
         GrowingPlantState plant = State();
         StepGrowingPlant(plant, VelkoEngine::Time::deltaTime());
         goTime = plant.goTime;
-        get_transform()->set_localScale(Vector3(plant.scale, plant.scale, plant.scale));
+        transform()->set_localScale(Vector3(plant.scale, plant.scale, plant.scale));
     }
 };
 } // namespace WorldScripts

@@ -41,19 +41,19 @@ struct hurtTrigger : VelkoEngine::TrellisBehaviour
         Mirror();
     }
 
-    void OnTriggerStay(Collider* other)
+    void OnTriggerStay(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        GameObject* victim = other->get_gameObject();
-        const ThornVolume::Victim kind = Volume().Touch(ToText(victim->get_tag()), NameOf(victim));
+        GameObject* victim = other->gameObject();
+        const ThornVolume::Victim kind = Volume().Touch(ToText(victim->tag()), NameOf(victim));
         Mirror();
         if (kind == ThornVolume::Victim::kNone)
             return;
-        Transform* own = get_transform();
-        Transform* parent = own->parent();
-        const Vector3 reference = Object::op_Implicit(parent) ? parent->position() : own->position();
-        const Vector3 other_at = victim->get_transform()->position();
+        Transform* own = transform();
+        Ref<Transform> parent = own->parent();
+        const Vector3 reference = parent ? parent->position() : own->position();
+        const Vector3 other_at = victim->transform()->position();
         if (kind == ThornVolume::Victim::kDeer)
         {
             Broadcast(victim, "OnDamage", Boxed<int32_t>(1));

@@ -11,8 +11,8 @@ using namespace WorldScripts;
 
 struct itemSpinner : VelkoEngine::TrellisBehaviour
 {
-    void Start() { get_transform()->set_localEulerAngles(Vector3(0.0f, float(VelkoEngine::Random::Range(0, 180)), 0.0f)); }
-    void Update() { get_transform()->Rotate(0.0f, 180.0f * VelkoEngine::Time::deltaTime(), 0.0f); }
+    void Start() { transform()->set_localEulerAngles(Vector3(0.0f, float(VelkoEngine::Random::Range(0, 180)), 0.0f)); }
+    void Update() { transform()->Rotate(0.0f, 180.0f * VelkoEngine::Time::deltaTime(), 0.0f); }
 };
 
 const GameScript<itemSpinner> s_ItemSpinner("itemSpinner");

@@ -23,7 +23,7 @@ struct lobbyDeer : VelkoEngine::TrellisBehaviour
     bool rightDeer = false;
     FrameTextures* runTextures = nullptr;
     FrameTextures* idleTextures = nullptr;
-    VelkoEngine::CharacterController* controller = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
     float origX = 0.0f;
     Vector3 vel;
     Vector3 oldVel;
@@ -36,7 +36,7 @@ struct lobbyDeer : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         controller = OwnComponent<VelkoEngine::CharacterController>(this, "CharacterController");
     }
 
@@ -55,9 +55,9 @@ struct lobbyDeer : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         vel.y = LobbyFall(controller, vel.y, dt);
-        const float speed = Object::op_Implicit(controller) ? controller->velocity().x : 0.0f;
+        const float speed = controller ? controller->velocity().x : 0.0f;
         if (speed < 0.0f)
             SetScaleX(transform, -origX);
         else if (speed > 0.0f)
@@ -66,7 +66,7 @@ struct lobbyDeer : VelkoEngine::TrellisBehaviour
         Walk(goingRight, 8.0f, transform->position().x > -11.75f, speed);
         Animate(std::fabs(speed), dt);
         goTime += dt * transSpeed;
-        if (Object::op_Implicit(controller))
+        if (controller)
         {
             const float t = std::clamp(goTime, 0.0f, 1.0f);
             const float x = oldVel.x * dt + (vel.x * dt - oldVel.x * dt) * t;
@@ -96,9 +96,9 @@ private:
         const float count = frames != nullptr ? float(frames->Length()) : 0.0f;
         if (counter < count && counter > float(i))
         {
-            auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-            VelkoEngine::Material* material = Object::op_Implicit(renderer) ? renderer->material() : nullptr;
-            if (Object::op_Implicit(material) && material->mainTexture() != frames->Data()[i])
+            Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
+            Ref<VelkoEngine::Material> material = renderer ? renderer->material() : nullptr;
+            if (material && material->mainTexture() != frames->Data()[i])
             {
                 material->set_mainTexture(frames->Data()[i]);
                 ++i;

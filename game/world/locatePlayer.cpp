@@ -13,8 +13,8 @@ using MultiplayerScripts::OwnedElsewhere;
 
 struct locatePlayer : VelkoEngine::TrellisBehaviour
 {
-    GameObject* target = nullptr;
-    GameObject* arrowGUI = nullptr;
+    Ref<GameObject> target = nullptr;
+    Ref<GameObject> arrowGUI = nullptr;
     bool usingLeft = false;
     bool usingRight = false;
     bool usingName = false;
@@ -22,7 +22,7 @@ struct locatePlayer : VelkoEngine::TrellisBehaviour
     void Start()
     {
         arrowGUI = GameObject::Find(Text("multiplayerGUI"));
-        if (!Object::op_Implicit(arrowGUI) || (NetworkGame() && OwnedElsewhere(this)))
+        if (!arrowGUI || (NetworkGame() && OwnedElsewhere(this)))
             Object::Destroy(this);
     }
 
@@ -30,22 +30,22 @@ struct locatePlayer : VelkoEngine::TrellisBehaviour
     {
         GameObjectArray* found = GameObject::FindGameObjectsWithTag(Text("Player"));
         for (size_t i = 0; found != nullptr && i < found->Length(); ++i)
-            if (found->Data()[i] != get_gameObject())
+            if (found->Data()[i] != gameObject())
                 target = found->Data()[i];
     }
 
     void Update()
     {
         PartnerMarkers markers{usingLeft, usingRight, usingName};
-        if (!Object::op_Implicit(target))
+        if (!target)
         {
             findTarget();
             Show(markers.Lost());
         }
-        if (target == get_gameObject())
+        if (target == gameObject())
             target = nullptr;
-        if (Object::op_Implicit(target))
-            Show(markers.Update(target->get_transform()->position().x, get_transform()->position().x));
+        if (target)
+            Show(markers.Update(target->transform()->position().x, transform()->position().x));
         usingLeft = markers.usingLeft;
         usingRight = markers.usingRight;
         usingName = markers.usingName;
@@ -55,8 +55,8 @@ struct locatePlayer : VelkoEngine::TrellisBehaviour
     void turnOffLeft() { Broadcast(arrowGUI, "turnLeftOff"); }
     void turnOnRight() { Broadcast(arrowGUI, "turnRightOn"); }
     void turnOffRight() { Broadcast(arrowGUI, "turnRightOff"); }
-    void turnOnName() { Broadcast(get_gameObject(), "turnNameOn"); }
-    void turnOffName() { Broadcast(get_gameObject(), "turnNameOff"); }
+    void turnOnName() { Broadcast(gameObject(), "turnNameOn"); }
+    void turnOffName() { Broadcast(gameObject(), "turnNameOff"); }
 
 private:
     void Show(uint32_t changes)

@@ -23,7 +23,7 @@ bool IsTrainBlock(const std::string& name)
 
 struct mainTerrain : VelkoEngine::TrellisBehaviour
 {
-    GameObject* testBlock = nullptr;
+    Ref<GameObject> testBlock = nullptr;
     bool useOrchard = true;
     bool useCliff = false;
     bool useSwamp = false;
@@ -39,7 +39,7 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
     GameObjectArray* snowTerrain = nullptr;
     GameObjectArray* desertTerrain = nullptr;
     GameObjectArray* jungleTerrain = nullptr;
-    GameObject* terrain = nullptr;
+    Ref<GameObject> terrain = nullptr;
     bool isMultiplayer = false;
 
     // The choices and counters; made on first need, as messages may come
@@ -127,19 +127,19 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
     // block without it is a content fault, reported, and counts as zero.
     Transform* Marker(GameObject* block, const char* name)
     {
-        Transform* marker = block->get_transform()->Find(Text(name));
-        if (!Object::op_Implicit(marker))
+        Ref<Transform> marker = block->transform()->Find(Text(name));
+        if (!marker)
             PrintError("The block " + NameOf(block) + " has no \"" + name + "\" marker.");
-        return Object::op_Implicit(marker) ? marker : nullptr;
+        return marker ? marker.get() : nullptr;
     }
 
     // A new copy of the block `prefab` at `at`. The host makes it through
     // the network layer, so that every peer has it; made where its start
     // meets `at`, as placing would put it, since the peers' copies keep the
     // place they are made at.
-    GameObject* MakeBlock(GameObject* prefab, const Vector3& at, bool placing)
+    GameObject* MakeBlock(Ref<GameObject> prefab, const Vector3& at, bool placing)
     {
-        if (!isMultiplayer || !Object::op_Implicit(prefab))
+        if (!isMultiplayer || !prefab)
             return InstantiateAt(prefab, at);
         Vector3 root = at;
         if (Transform* start = placing ? Marker(prefab, "Start Point") : nullptr)
@@ -155,7 +155,7 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         WorldGenerator& generator = Generator();
         const WorldPoint end = generator.LastEndPosition();
         const Vector3 at(end.x, end.y, end.z);
-        if (Object::op_Implicit(testBlock))
+        if (testBlock)
         {
             GameObject* block = MakeBlock(testBlock, at, true);
             testBlock = nullptr;
@@ -177,8 +177,8 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
             }
             // Further exit blocks belong to the same place: they join the
             // terrain with its number, so they go when it goes.
-            if (Object::op_Implicit(terrain))
-                block->get_transform()->set_parent(terrain->get_transform());
+            if (terrain)
+                block->transform()->set_parent(terrain->transform());
             Broadcast(block, "receiveId", Boxed<int32_t>(withId));
         }
     }
@@ -190,9 +190,9 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         WorldGenerator& generator = Generator();
         if (counted)
             generator.MarkUsed(withId);
-        Transform* transform = block->get_transform();
-        if (Object::op_Implicit(terrain))
-            transform->set_parent(terrain->get_transform());
+        Transform* transform = block->transform();
+        if (terrain)
+            transform->set_parent(terrain->transform());
         Broadcast(block, "receiveId", Boxed<int32_t>(withId));
 
         WorldPoint startLocal;
@@ -209,11 +209,11 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
             endPoint = endMarker->position();
         generator.SetLastEndPosition(WorldPoint{endPoint.x, endPoint.y, endPoint.z});
         if (counted)
-            Broadcast(get_gameObject(), "replaceLastPos", Boxed<Vector3>(endPoint));
+            Broadcast(gameObject(), "replaceLastPos", Boxed<Vector3>(endPoint));
 
         const Vector3 position = transform->position();
         const WorldBlockEntry entry{withId, NameOf(block), position.x, position.y, position.z};
-        Broadcast(get_gameObject(), "CreateXML", Text(FormatBlockEntry(entry)));
+        Broadcast(gameObject(), "CreateXML", Text(FormatBlockEntry(entry)));
     }
 
     ScriptEnumerator* loadBlock(Trellis::ScriptString* blockInfo)
@@ -245,8 +245,8 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         GameObject* block = MakeBlock(Prefab(biome, index), at, false);
         if (block == nullptr)
             co_return;
-        if (Object::op_Implicit(terrain))
-            block->get_transform()->set_parent(terrain->get_transform());
+        if (terrain)
+            block->transform()->set_parent(terrain->transform());
         Broadcast(block, "receiveId", Boxed<int32_t>(number));
         co_yield VelkoEngine::WaitForSeconds::New(0.1f);
         Broadcast(block, "alreadyUsed");
@@ -269,7 +269,7 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         GameObject* prefab = Prefab(biome, index);
         if (Transform* marker = prefab != nullptr ? Marker(prefab, name) : nullptr)
         {
-            const Vector3 offset = marker->position() - prefab->get_transform()->position();
+            const Vector3 offset = marker->position() - prefab->transform()->position();
             outPoint = WorldPoint{entry.x + offset.x, entry.y + offset.y, entry.z + offset.z};
         }
         return true;
@@ -294,18 +294,18 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         if (!StoredMarker(blockInfo, "Start Point", start))
             return;
         const WorldPoint end = Generator().LastEndPosition();
-        Broadcast(get_gameObject(), "receiveGapShift", Boxed<Vector3>(Vector3(end.x - start.x, end.y - start.y, 0.0f)));
+        Broadcast(gameObject(), "receiveGapShift", Boxed<Vector3>(Vector3(end.x - start.x, end.y - start.y, 0.0f)));
     }
 
     void restoreLastEnd(Vector3 position)
     {
         Generator().SetLastEndPosition(WorldPoint{position.x, position.y, position.z});
-        Broadcast(get_gameObject(), "replaceLastPos", Boxed<Vector3>(position));
+        Broadcast(gameObject(), "replaceLastPos", Boxed<Vector3>(position));
     }
 
     void placePlayerOn(int32_t number)
     {
-        if (Object::op_Implicit(terrain))
+        if (terrain)
             Broadcast(terrain, "returnMatchId", Boxed<int32_t>(number));
     }
 
@@ -315,16 +315,16 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
 
     void repositionPlayer()
     {
-        if (Object::op_Implicit(terrain))
+        if (terrain)
             Broadcast(terrain, "returnMatchId",
                       Boxed<int32_t>(VelkoEngine::PlayerPrefs::GetInt(Text(SlotKey("playerBlock", CurrentSlot())))));
     }
 
     void matchedId(Vector3 pos)
     {
-        GameObject* player = GameObject::FindGameObjectWithTag(Text("Player"));
-        if (Object::op_Implicit(player))
-            player->get_transform()->set_position(Vector3(pos.x + 2.0f, pos.y + 6.0f, pos.z));
+        Ref<GameObject> player = GameObject::FindGameObjectWithTag(Text("Player"));
+        if (player)
+            player->transform()->set_position(Vector3(pos.x + 2.0f, pos.y + 6.0f, pos.z));
     }
 
     void deleteGame()

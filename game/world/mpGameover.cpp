@@ -70,9 +70,9 @@ struct mpGameover : VelkoEngine::TrellisBehaviour
     void updateScore(float x, Info info) { Show(score, ScoreLine(x), info, "updateScore"); }
 
 private:
-    static void Show(VelkoEngine::GUIText* line, const std::string& text, const Info& info, const char* call)
+    static void Show(Ref<VelkoEngine::GUIText> line, const std::string& text, const Info& info, const char* call)
     {
-        if (CalledByHost(info, call) && Object::op_Implicit(line))
+        if (CalledByHost(info, call) && line)
             line->set_text(Text(text));
     }
 };

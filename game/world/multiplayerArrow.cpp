@@ -18,11 +18,11 @@ struct multiplayerArrow : VelkoEngine::TrellisBehaviour
     float speed = 8.0f;
     float distance = 120.0f;
 
-    void Start() { origPos = get_transform()->position().x; }
+    void Start() { origPos = transform()->position().x; }
 
     void Update()
     {
-        Transform* own = get_transform();
+        Transform* own = transform();
         const Vector3 at = own->localPosition();
         own->set_localPosition(Vector3(origPos + std::sin(speed * VelkoEngine::Time::time()) / distance, at.y, at.z));
     }
@@ -35,8 +35,8 @@ struct multiplayerArrow : VelkoEngine::TrellisBehaviour
 private:
     void Show(bool mine, bool shown)
     {
-        auto* texture = OwnComponent<VelkoEngine::GUITexture>(this, "GUITexture");
-        if (mine && Object::op_Implicit(texture))
+        Ref texture = OwnComponent<VelkoEngine::GUITexture>(this, "GUITexture");
+        if (mine && texture)
             texture->set_enabled(shown);
     }
 };

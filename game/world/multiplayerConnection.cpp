@@ -32,7 +32,7 @@ struct multiplayerConnection : VelkoEngine::TrellisBehaviour
 
     void Awake()
     {
-        Object::DontDestroyOnLoad(get_gameObject());
+        Object::DontDestroyOnLoad(gameObject());
         // Values the scene leaves empty take their defaults.
         Default(hostAddress, "127.0.0.1");
         Default(levelName, "multiplayerLevel");
@@ -65,8 +65,8 @@ struct multiplayerConnection : VelkoEngine::TrellisBehaviour
     // Only the host starts; a buffered call, so a late joiner loads too.
     void gotLoadGame()
     {
-        VelkoEngine::NetworkView* view = ViewOf(get_gameObject());
-        if (VelkoEngine::Network::isServer() && Object::op_Implicit(view) && !playing)
+        Ref<VelkoEngine::NetworkView> view = ViewOf(gameObject());
+        if (VelkoEngine::Network::isServer() && view && !playing)
             view->RPC(Text("loadMultiplayerLevel"), VelkoEngine::RPCMode::AllBuffered, nullptr);
     }
 
@@ -105,7 +105,7 @@ struct multiplayerConnection : VelkoEngine::TrellisBehaviour
             return;
         playing = false;
         MultiplayerSession::Leave();
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 
     void OnPlayerConnected() { Send(rightDeer, "doRight"); }

@@ -15,26 +15,26 @@ using MultiplayerScripts::SetScaleX;
 struct multiplayerElder : VelkoEngine::TrellisBehaviour
 {
     GameObject* learnObj = nullptr;
-    GameObject* target = nullptr;
-    VelkoEngine::CharacterController* controller = nullptr;
+    Ref<GameObject> target = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
     float origX = 0.0f;
     float yVel = 0.0f;
 
     void Start()
     {
         controller = OwnComponent<VelkoEngine::CharacterController>(this, "CharacterController");
-        origX = get_transform()->localScale().x;
-        SetScaleX(get_transform(), -origX);
+        origX = transform()->localScale().x;
+        SetScaleX(transform(), -origX);
     }
 
     void Update()
     {
-        Transform* transform = get_transform();
-        if (Object::op_Implicit(target))
-            SetScaleX(transform, target->get_transform()->position().x >= transform->position().x ? origX : -origX);
+        Transform* transform = this->transform();
+        if (target)
+            SetScaleX(transform, target->transform()->position().x >= transform->position().x ? origX : -origX);
         const float dt = VelkoEngine::Time::deltaTime();
         yVel = LobbyFall(controller, yVel, dt);
-        if (Object::op_Implicit(controller))
+        if (controller)
             controller->Move(Vector3(0.0f, yVel * dt, 0.0f));
     }
 
@@ -45,17 +45,17 @@ struct multiplayerElder : VelkoEngine::TrellisBehaviour
     {
         if (!EnteredByDeer(other))
             return;
-        if (auto* own = OwnComponent<VelkoEngine::Collider>(this, "Collider"); Object::op_Implicit(own))
+        if (Ref own = OwnComponent<VelkoEngine::Collider>(this, "Collider"))
             VelkoEngine::Physics::IgnoreCollision(other, own);
-        if (Object::op_Implicit(target))
+        if (target)
             return;
-        target = other->get_gameObject();
+        target = other->gameObject();
         Send(learnObj, "increase");
     }
 
-    void OnTriggerExit(VelkoEngine::Collider* other)
+    void OnTriggerExit(Ref<VelkoEngine::Collider> other)
     {
-        if (!Object::op_Implicit(other) || !Object::op_Implicit(target) || other->get_gameObject() != target)
+        if (!other || !target || other->gameObject() != target)
             return;
         Send(learnObj, "decrease");
         target = nullptr;

@@ -16,8 +16,8 @@ struct multiplayerGameManager : VelkoEngine::TrellisBehaviour
 {
     GameObject* playerToSpawn = nullptr;
     GameObjectArray* spawnOnStart = nullptr;
-    GameObject* targetPlayer = nullptr;
-    GameObject* clientPlayer = nullptr;
+    Ref<GameObject> targetPlayer = nullptr;
+    Ref<GameObject> clientPlayer = nullptr;
     int32_t saveNum = 0;
 
     void OnNetworkLoadedLevel()
@@ -25,8 +25,8 @@ struct multiplayerGameManager : VelkoEngine::TrellisBehaviour
         spawnPlayer(Vector3(-20.0f, 10.0f, 0.0f));
         if (VelkoEngine::Network::isServer() && spawnOnStart != nullptr)
             for (size_t i = 0; i < spawnOnStart->Length(); ++i)
-                if (GameObject* entry = spawnOnStart->Data()[i]; Object::op_Implicit(entry))
-                    VelkoEngine::Network::Instantiate(entry, entry->get_transform()->position(),
+                if (Ref<GameObject> entry = spawnOnStart->Data()[i])
+                    VelkoEngine::Network::Instantiate(entry, entry->transform()->position(),
                                                       VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 0.0f), 1);
         acquirePlayers();
     }
@@ -43,8 +43,8 @@ struct multiplayerGameManager : VelkoEngine::TrellisBehaviour
             for (size_t i = 0; found != nullptr && i < found->Length(); ++i)
             {
                 GameObject* deer = found->Data()[i];
-                VelkoEngine::NetworkView* view = ViewOf(deer);
-                if (!Object::op_Implicit(view))
+                Ref<VelkoEngine::NetworkView> view = ViewOf(deer);
+                if (!view)
                     continue;
                 if (view->isMine())
                     targetPlayer = deer;
@@ -54,10 +54,10 @@ struct multiplayerGameManager : VelkoEngine::TrellisBehaviour
         }
         // The game ends once: the fade goes out a single time, not every frame
         // the watch finds no deer.
-        if (!Object::op_Implicit(targetPlayer) && !Object::op_Implicit(clientPlayer) && !fadeSent)
+        if (!targetPlayer && !clientPlayer && !fadeSent)
         {
-            VelkoEngine::NetworkView* fader = ViewOf(GameObject::Find(Text("GUI/Fader")));
-            if (Object::op_Implicit(fader))
+            Ref<VelkoEngine::NetworkView> fader = ViewOf(GameObject::Find(Text("GUI/Fader")));
+            if (fader)
             {
                 fader->RPC(Text("networkFade"), VelkoEngine::RPCMode::All, nullptr);
                 fadeSent = true;
@@ -67,8 +67,8 @@ struct multiplayerGameManager : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        if (VelkoEngine::Time::time() > 10.0f && VelkoEngine::Network::isServer() && !Object::op_Implicit(targetPlayer) &&
-            !Object::op_Implicit(clientPlayer))
+        if (VelkoEngine::Time::time() > 10.0f && VelkoEngine::Network::isServer() && !targetPlayer &&
+            !clientPlayer)
             acquirePlayers();
     }
 
@@ -77,11 +77,11 @@ private:
 
     void Spawn(const Vector3& position, bool asFawn)
     {
-        if (Object::op_Implicit(targetPlayer))
+        if (targetPlayer)
             return;
-        auto* deer = static_cast<GameObject*>(
+        Ref deer = static_cast<GameObject*>(
             VelkoEngine::Network::Instantiate(playerToSpawn, position, VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 0.0f), 1));
-        if (!Object::op_Implicit(deer))
+        if (!deer)
             return;
         if (asFawn)
             PlayerPrefs::SetInt(Text(SlotKey("deerType", saveNum)), 0);

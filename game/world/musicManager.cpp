@@ -23,7 +23,7 @@ struct musicManager : VelkoEngine::TrellisBehaviour
     float startDelay = 8.0f;
     float songDelay = 8.0f;
     AudioClip* bossSong = nullptr;
-    GameObject* followObj = nullptr;
+    Ref<GameObject> followObj = nullptr;
     float counter = 0.0f;
     float songLength = 0.0f;
     bool canPlay = false;
@@ -39,7 +39,7 @@ struct musicManager : VelkoEngine::TrellisBehaviour
         source = SourceOf(this);
         if (source == nullptr)
         {
-            PrintError("musicManager: \"" + NameOf(get_gameObject()) + "\" has no audio source");
+            PrintError("musicManager: \"" + NameOf(gameObject()) + "\" has no audio source");
             set_enabled(false);
             co_return;
         }
@@ -69,8 +69,8 @@ struct musicManager : VelkoEngine::TrellisBehaviour
     {
         if (source == nullptr)
             return;
-        if (Object::op_Implicit(followObj))
-            get_transform()->set_position(followObj->get_transform()->position());
+        if (followObj)
+            transform()->set_position(followObj->transform()->position());
         counter += VelkoEngine::Time::unscaledDeltaTime();
         if (counter > songLength && canPlay)
         {

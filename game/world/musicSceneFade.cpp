@@ -20,7 +20,7 @@ struct musicSceneFade : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* Start()
     {
-        VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        VelkoEngine::Object::DontDestroyOnLoad(gameObject());
         co_yield VelkoEngine::WaitForSeconds::New(0.25f);
         canFade = true;
     }
@@ -32,7 +32,7 @@ struct musicSceneFade : VelkoEngine::TrellisBehaviour
             return;
         source->set_volume(source->volume() - VelkoEngine::Time::deltaTime() * speed);
         if (source->volume() <= 0.0f)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     void musicFade() { fadeOut = true; }

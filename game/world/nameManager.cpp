@@ -15,15 +15,15 @@ struct nameManager : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         Show(false);
         if (!NetworkGame())
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     void Update()
     {
-        Transform* own = get_transform();
+        Transform* own = transform();
         Transform* parent = own->parent();
         Transform* deer = parent != nullptr ? parent->parent() : nullptr;
         const Vector3 scale = own->localScale();
@@ -37,8 +37,8 @@ struct nameManager : VelkoEngine::TrellisBehaviour
 private:
     void Show(bool shown)
     {
-        auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-        if (Object::op_Implicit(renderer))
+        Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
+        if (renderer)
             renderer->set_enabled(shown);
     }
 };

@@ -29,7 +29,7 @@ struct obeliskManager : VelkoEngine::TrellisBehaviour
 
     void SetLight(float intensity)
     {
-        if (auto* light = ComponentOf<VelkoEngine::Light>(particleLight, "Light"); Object::op_Implicit(light))
+        if (Ref light = ComponentOf<VelkoEngine::Light>(particleLight, "Light"))
             light->set_intensity(intensity);
     }
 
@@ -47,10 +47,10 @@ struct obeliskManager : VelkoEngine::TrellisBehaviour
         if (type != 0 && !activated)
         {
             activated = true;
-            Broadcast(other->get_gameObject(), "stopAnimalPlayer");
+            Broadcast(other->gameObject(), "stopAnimalPlayer");
             StartCoroutine(doActivation());
         }
-        Broadcast(other->get_gameObject(), "savePassiveGame");
+        Broadcast(other->gameObject(), "savePassiveGame");
     }
 
     ScriptEnumerator* doActivation()

@@ -79,11 +79,11 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
         const SharedObjectRole role = local ? SharedObjectRole::kLocal : SharedRoleOf(this);
         for (int32_t i = 0; i < count && pool > 0; ++i)
         {
-            GameObject* drop = itemDrop->Data()[GetScriptRandom().RangeInt(0, pool)];
+            Ref<GameObject> drop = itemDrop->Data()[GetScriptRandom().RangeInt(0, pool)];
             if (role == SharedObjectRole::kLocal)
-                InstantiateAt(drop, get_transform()->position());
-            else if (role == SharedObjectRole::kHost && Object::op_Implicit(drop))
-                VelkoEngine::Network::Instantiate(drop, get_transform()->position(), VelkoEngine::Quaternion::identity(), 0);
+                InstantiateAt(drop, transform()->position());
+            else if (role == SharedObjectRole::kHost && drop)
+                VelkoEngine::Network::Instantiate(drop, transform()->position(), VelkoEngine::Quaternion::identity(), 0);
         }
     }
 
@@ -103,15 +103,15 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
         }
         broken = true;
         const int32_t count = BreakDropCount(dropLimit, Luck(), useDropLimit, exactLimit, cantUse);
-        if (VelkoEngine::Collider* collider = OwnCollider(); Object::op_Implicit(collider))
+        if (Ref<VelkoEngine::Collider> collider = OwnCollider())
             collider->set_enabled(false);
-        if (VelkoEngine::Renderer* renderer = OwnRenderer(); Object::op_Implicit(renderer))
+        if (Ref<VelkoEngine::Renderer> renderer = OwnRenderer())
             renderer->set_enabled(false);
-        InstantiateAt(deathPrefab, get_transform()->position());
+        InstantiateAt(deathPrefab, transform()->position());
         co_yield VelkoEngine::WaitForSeconds::New(dropDelay);
         Drop(count, false);
         Shake();
-        if (CountTreasureBlock(GetScriptPreferences(), saveNum, NameOf(get_gameObject())))
+        if (CountTreasureBlock(GetScriptPreferences(), saveNum, NameOf(gameObject())))
             checkTreasureAchieve();
         doDestroy();
         co_yield nullptr;
@@ -124,19 +124,19 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
             co_return;
         broken = true;
         const int32_t luck = Luck();
-        if (VelkoEngine::Collider* collider = OwnCollider(); Object::op_Implicit(collider))
+        if (Ref<VelkoEngine::Collider> collider = OwnCollider())
             collider->set_enabled(false);
         Shake();
-        if (VelkoEngine::Renderer* renderer = OwnRenderer(); Object::op_Implicit(renderer))
+        if (Ref<VelkoEngine::Renderer> renderer = OwnRenderer())
         {
             renderer->set_enabled(false);
-            InstantiateAt(deathPrefab, get_transform()->position());
+            InstantiateAt(deathPrefab, transform()->position());
         }
         co_yield VelkoEngine::WaitForSeconds::New(dropDelay);
         Drop(dropLimit + luck, true);
         // A client asks the host to take a shared prop away.
         if (SharedRoleOf(this) != SharedObjectRole::kClient ||
-            !CallOnView(get_gameObject(), "doDestroy", VelkoEngine::RPCMode::Server))
+            !CallOnView(gameObject(), "doDestroy", VelkoEngine::RPCMode::Server))
             doDestroy();
         co_yield nullptr;
     }
@@ -147,11 +147,11 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
         StartCoroutine(reduceHealth(health));
     }
 
-    void OnTriggerEnter(VelkoEngine::Collider* other)
+    void OnTriggerEnter(Ref<VelkoEngine::Collider> other)
     {
-        if (!destroyOnTouch || !Object::op_Implicit(other))
+        if (!destroyOnTouch || !other)
             return;
-        const std::string tag = ToText(other->get_gameObject()->get_tag());
+        const std::string tag = ToText(other->gameObject()->tag());
         if (tag != "Player" && tag != "invisible")
             return;
         destroyOnTouch = false;
@@ -162,7 +162,7 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
             StartCoroutine(delay());
             break;
         case SharedObjectRole::kHost:
-            if (!CallOnView(get_gameObject(), "delay", VelkoEngine::RPCMode::All))
+            if (!CallOnView(gameObject(), "delay", VelkoEngine::RPCMode::All))
                 StartCoroutine(delay());
             break;
         case SharedObjectRole::kClient:
@@ -180,8 +180,8 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
 
     void doDestroy()
     {
-        InstantiateAt(deathPrefab, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        InstantiateAt(deathPrefab, transform()->position());
+        Object::Destroy(gameObject());
     }
 };
 

@@ -19,9 +19,9 @@ struct objectLife : VelkoEngine::TrellisBehaviour
         if (counter <= lifeTime)
             return;
         if (completeDestroy)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
         else
-            get_gameObject()->SetActive(false);
+            gameObject()->SetActive(false);
     }
 };
 

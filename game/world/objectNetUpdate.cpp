@@ -19,7 +19,7 @@ struct objectNetUpdate : GlidingBehaviour
 {
     Vector3 syncedVel;
     bool syncGround = true;
-    VelkoEngine::CharacterController* controller = nullptr;
+    Ref<VelkoEngine::CharacterController> controller = nullptr;
 
     void Start()
     {
@@ -29,7 +29,7 @@ struct objectNetUpdate : GlidingBehaviour
             Object::Destroy(this);
             return;
         }
-        syncStartPosition = syncEndPosition = get_transform()->position();
+        syncStartPosition = syncEndPosition = transform()->position();
     }
 
     void Update()
@@ -45,14 +45,14 @@ struct objectNetUpdate : GlidingBehaviour
         bool grounded = syncGround;
         if (stream->isWriting())
         {
-            position = get_transform()->position();
-            auto* body = OwnComponent<VelkoEngine::Rigidbody>(this, "Rigidbody");
-            if (Object::op_Implicit(controller))
+            position = transform()->position();
+            Ref body = OwnComponent<VelkoEngine::Rigidbody>(this, "Rigidbody");
+            if (controller)
             {
                 velocity = controller->velocity();
                 grounded = syncGround = controller->isGrounded();
             }
-            else if (Object::op_Implicit(body))
+            else if (body)
                 velocity = body->velocity();
             else
                 velocity = Vector3(0.001f, 0.001f, 0.001f);
@@ -67,7 +67,7 @@ struct objectNetUpdate : GlidingBehaviour
         GlideReceived(position, &velocity);
     }
 
-    void OnDisconnectedFromServer() { Object::Destroy(get_gameObject()); }
+    void OnDisconnectedFromServer() { Object::Destroy(gameObject()); }
 
     Vector3 checkVelocity() { return syncedVel; }
     bool checkGround() { return syncGround; }
@@ -93,8 +93,8 @@ bool NetworkCopyMotion(VelkoEngine::Component* component, VelkoEngine::Vector3& 
     static ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "objectNetUpdate");
     if (klass == nullptr || !IsNetworkCopy(component))
         return false;
-    auto* sync = static_cast<objectNetUpdate*>(component->GetComponent(Trellis::GetSystemType(klass)));
-    if (!Object::op_Implicit(sync))
+    Ref sync = static_cast<objectNetUpdate*>(component->GetComponent(Trellis::GetSystemType(klass)));
+    if (!sync)
         return false;
     velocity = sync->checkVelocity();
     grounded = sync->checkGround();

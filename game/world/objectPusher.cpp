@@ -18,11 +18,11 @@ struct objectPusher : VelkoEngine::TrellisBehaviour
     {
         if (hit == nullptr)
             return;
-        VelkoEngine::Collider* collider = hit->collider();
-        if (!Object::op_Implicit(collider))
+        Ref<VelkoEngine::Collider> collider = hit->collider();
+        if (!collider)
             return;
-        VelkoEngine::Rigidbody* body = collider->attachedRigidbody();
-        if (!Object::op_Implicit(body) || body->isKinematic())
+        Ref<VelkoEngine::Rigidbody> body = collider->attachedRigidbody();
+        if (!body || body->isKinematic())
             return;
         const Vector3 direction = hit->moveDirection();
         if (direction.y < -0.3f)
@@ -44,14 +44,14 @@ struct objectPusher : VelkoEngine::TrellisBehaviour
             checkVel = velocity;
     }
 
-    void OnTriggerStay(VelkoEngine::Collider* other)
+    void OnTriggerStay(Ref<VelkoEngine::Collider> other)
     {
-        if (!Object::op_Implicit(other) || ObjectTag(other) != "triggerobject" || !RemoteOnHost())
+        if (!other || ObjectTag(other) != "triggerobject" || !RemoteOnHost())
             return;
-        VelkoEngine::Rigidbody* body = other->attachedRigidbody();
-        if (!Object::op_Implicit(body))
+        Ref<VelkoEngine::Rigidbody> body = other->attachedRigidbody();
+        if (!body)
             return;
-        const float dir = RemotePushDirection(checkVel.x, other->get_transform()->position().x, get_transform()->position().x);
+        const float dir = RemotePushDirection(checkVel.x, other->transform()->position().x, transform()->position().x);
         const Vector3 v = body->velocity();
         body->set_velocity(Vector3(dir * pushPower, v.y, v.z));
     }

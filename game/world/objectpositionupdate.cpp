@@ -14,7 +14,7 @@ using MultiplayerScripts::AddGlideFields;
 struct objectpositionupdate : GlidingBehaviour
 {
 
-    void Start() { syncStartPosition = syncEndPosition = get_transform()->position(); }
+    void Start() { syncStartPosition = syncEndPosition = transform()->position(); }
 
     void Update()
     {
@@ -24,7 +24,7 @@ struct objectpositionupdate : GlidingBehaviour
 
     void OnSerializeNetworkView(VelkoEngine::BitStream* stream, VelkoEngine::NetworkMessageInfo)
     {
-        Vector3 position = get_transform()->position();
+        Vector3 position = transform()->position();
         stream->Serialize(position);
         if (!stream->isWriting())
             GlideReceived(position, nullptr);

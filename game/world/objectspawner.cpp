@@ -20,7 +20,7 @@ struct objectspawner : VelkoEngine::TrellisBehaviour
     GameObject* object = nullptr;
     GameObject* ghostObject = nullptr;
     VelkoEngine::RaycastHit ray;
-    GameObject* ghostRef = nullptr;
+    Ref<GameObject> ghostRef = nullptr;
     bool isActive = false;
     int32_t spawnType = 0;
 
@@ -32,17 +32,17 @@ struct objectspawner : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        Transform* parent = get_transform()->parent();
-        VelkoEngine::NetworkView* view = parent != nullptr ? ViewOf(parent->get_gameObject()) : nullptr;
-        if (!Object::op_Implicit(view) || !view->isMine())
+        Transform* parent = transform()->parent();
+        Ref<VelkoEngine::NetworkView> view = parent != nullptr ? ViewOf(parent->gameObject()) : nullptr;
+        if (!view || !view->isMine())
             return;
-        Transform* own = get_transform();
+        Transform* own = transform();
         VelkoEngine::RaycastHit hit;
         if (VelkoEngine::Physics::Raycast(own->position(), own->forward(), hit))
         {
             ray = hit;
-            if (Object::op_Implicit(ghostRef))
-                ghostRef->get_transform()->set_position(ray.point());
+            if (ghostRef)
+                ghostRef->transform()->set_position(ray.point());
         }
         if (Input::GetMouseButtonDown(0) && spawnType == 1)
             VelkoEngine::Network::Instantiate(object, ray.point(), VelkoEngine::Quaternion::identity(), 0);
@@ -56,8 +56,8 @@ struct objectspawner : VelkoEngine::TrellisBehaviour
 private:
     void ShowGhost(bool shown)
     {
-        auto* renderer = ComponentOf<VelkoEngine::Renderer>(ghostRef, "Renderer");
-        if (Object::op_Implicit(renderer))
+        Ref renderer = ComponentOf<VelkoEngine::Renderer>(ghostRef, "Renderer");
+        if (renderer)
             renderer->set_enabled(shown);
     }
 };

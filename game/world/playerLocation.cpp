@@ -22,11 +22,11 @@ GameObject* BlockUnder(Transform* player)
     VelkoEngine::RaycastHit hit;
     if (!VelkoEngine::Physics::Raycast(player->position(), player->up() * -1.0f, hit))
         return nullptr;
-    VelkoEngine::Collider* collider = hit.collider();
-    if (!Object::op_Implicit(collider))
+    Ref<VelkoEngine::Collider> collider = hit.collider();
+    if (!collider)
         return nullptr;
-    Transform* parent = collider->get_transform()->parent();
-    return Object::op_Implicit(parent) ? parent->get_gameObject() : nullptr;
+    Ref<Transform> parent = collider->transform()->parent();
+    return parent ? parent->gameObject() : nullptr;
 }
 
 struct playerLocation : VelkoEngine::TrellisBehaviour
@@ -41,7 +41,7 @@ struct playerLocation : VelkoEngine::TrellisBehaviour
     void Start()
     {
         // Each peer's own deer tells where it is; the other's copy does not.
-        if (NetworkGame() && !ViewIsMine(get_gameObject()))
+        if (NetworkGame() && !ViewIsMine(gameObject()))
             set_enabled(false);
         saveNum = CurrentSlot();
         generator = Find("Generators/MainTerrain");
@@ -52,7 +52,7 @@ struct playerLocation : VelkoEngine::TrellisBehaviour
         const float x = PlayerPrefs::GetFloat(Text(SlotKey(normal ? "saveX" : "playerX", saveNum)));
         const float y = PlayerPrefs::GetFloat(Text(SlotKey(normal ? "saveY" : "playerY", saveNum)));
         if (x != 0.0f)
-            get_transform()->set_position(Vector3(x, y + 1.0f, 0.5f));
+            transform()->set_position(Vector3(x, y + 1.0f, 0.5f));
     }
 
     void Update()
@@ -60,8 +60,8 @@ struct playerLocation : VelkoEngine::TrellisBehaviour
         counter += VelkoEngine::Time::deltaTime();
         if (counter <= 0.1f || isDead)
             return;
-        const Vector3 position = get_transform()->position();
-        GameObject* block = BlockUnder(get_transform());
+        const Vector3 position = transform()->position();
+        GameObject* block = BlockUnder(transform());
         if (VelkoEngine::Network::isServer())
             Send(block, "checkNetworkId", Boxed(false));
         else
@@ -80,8 +80,8 @@ struct playerLocation : VelkoEngine::TrellisBehaviour
     {
         if (PlayerPrefs::GetInt(Text("longJohnSilver")) != 0)
             return;
-        GameObject* achievements = Find("achievementManager");
-        if (Object::op_Implicit(achievements))
+        Ref<GameObject> achievements = Find("achievementManager");
+        if (achievements)
             achievements->SendMessage(Text("completedAchievement"), Text("longJohnSilver"),
                                       VelkoEngine::SendMessageOptions::RequireReceiver);
         PlayerPrefs::SetInt(Text("longJohnSilver"), 1);

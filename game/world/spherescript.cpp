@@ -28,8 +28,8 @@ private:
     void Paint(const Vector3& colour)
     {
         Print("all buffered received color change");
-        auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-        if (Object::op_Implicit(renderer) && Object::op_Implicit(renderer->material()))
+        Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
+        if (renderer && Object::op_Implicit(renderer->material()))
             renderer->material()->set_color(VelkoEngine::Color(colour.x, colour.y, colour.z, 0.25f));
     }
 };

@@ -13,7 +13,7 @@ struct spinProjectile : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 euler = transform->eulerAngles();
         transform->set_eulerAngles(Vector3(euler.x, euler.y, euler.z + speed * VelkoEngine::Time::deltaTime()));
     }

@@ -20,13 +20,13 @@ struct trainAchievement : VelkoEngine::TrellisBehaviour
             set_enabled(false);
     }
 
-    void OnTriggerEnter(VelkoEngine::Collider* other)
+    void OnTriggerEnter(Ref<VelkoEngine::Collider> other)
     {
-        if (!get_enabled() || !Object::op_Implicit(other) || !TagIsDeer(ObjectTag(other)))
+        if (!enabled() || !other || !TagIsDeer(ObjectTag(other)))
             return;
-        if (!TrainRideEarned(other->get_transform()->position().y, get_transform()->position().y))
+        if (!TrainRideEarned(other->transform()->position().y, transform()->position().y))
             return;
-        if (GameObject* manager = Find("achievementManager"); Object::op_Implicit(manager))
+        if (Ref<GameObject> manager = Find("achievementManager"))
             manager->SendMessage(Text("completedAchievement"), Text("trainRider"), VelkoEngine::SendMessageOptions::RequireReceiver);
         PlayerPrefs::SetInt(Text("trainRider"), 1);
         set_enabled(false);

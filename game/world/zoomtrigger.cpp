@@ -19,7 +19,7 @@ struct zoomtrigger : VelkoEngine::TrellisBehaviour
     void Start() { cam = Find(kGameplayCamera); }
 
     // Only the visible deer: the invisible one does not move the camera.
-    static bool Visible(Collider* other) { return Object::op_Implicit(other) && ObjectTag(other) == "Player"; }
+    static bool Visible(Ref<Collider> other) { return other && ObjectTag(other) == "Player"; }
 
     void OnTriggerEnter(Collider* other)
     {
