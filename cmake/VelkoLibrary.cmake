@@ -206,7 +206,8 @@ endfunction()
 
 # velko_layer_check(): after every library is made, writes what the layer
 # check reads (each library's folder and the engine libraries it links) and
-# adds the check as the test LayerTableCheck.
+# adds the check as the test LayerTableCheck, and the check that every game
+# script is in a file of its name as the test ScriptFileCheck.
 function(velko_layer_check)
     get_property(libraries GLOBAL PROPERTY VELKO_LAYER_LIBRARIES)
     set(content "set(VELKO_LAYER_LIBRARIES ${libraries})\n")
@@ -242,6 +243,11 @@ function(velko_layer_check)
              COMMAND ${CMAKE_COMMAND} -DTABLE=${PROJECT_SOURCE_DIR}/CONTRIBUTING.md -DLIBRARIES=${CMAKE_BINARY_DIR}/VelkoLayers.cmake
                      -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
     set_tests_properties(LayerTableCheck PROPERTIES LABELS layers TIMEOUT 120)
+    # Every game script in a file of its name (CONTRIBUTING.md, "Writing a game script").
+    add_test(NAME ScriptFileCheck
+             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckScriptFiles.cmake)
+    set_tests_properties(ScriptFileCheck PROPERTIES LABELS layers TIMEOUT 120)
 endfunction()
 
 # velko_test(<target> <folder> [UNGROUPED] [SUBFOLDER_GROUPS] [FOLDERS <folders>...] [DEPENDS <libs>...]
