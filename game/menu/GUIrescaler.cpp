@@ -28,7 +28,7 @@ struct GUIrescaler : VelkoEngine::TrellisBehaviour
         if (Alive(getTxtr))
             origTxtr = getTxtr->texture();
         if (!Alive(getTxt) && !Alive(getTxtr))
-            Print("No GUIText or GUITexture exists on: " + NameOf(get_gameObject()));
+            Print("No GUIText or GUITexture exists on: " + NameOf(gameObject()));
         checkRescale();
     }
 
@@ -51,7 +51,7 @@ struct GUIrescaler : VelkoEngine::TrellisBehaviour
             return;
         origResX = width;
         origResY = height;
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 scale = transform->localScale();
         if (Alive(getTxt))
         {

@@ -6,7 +6,7 @@ void SetBarShape(GUITexture* bar, float width, float positionX)
 {
     if (!Alive(bar))
         return;
-    Transform* transform = bar->get_transform();
+    Transform* transform = bar->transform();
     Vector3 scale = transform->localScale();
     scale.x = width;
     transform->set_localScale(scale);
@@ -35,13 +35,13 @@ bool HasElement(VelkoEngine::Component* self, bool isText, const char* component
 {
     if (isText ? Alive(OwnText(self)) : Alive(OwnTexture(self)))
         return true;
-    PrintError(std::string(component) + ": no " + (isText ? "GUIText" : "GUITexture") + " on " + NameOf(self->get_gameObject()));
+    PrintError(std::string(component) + ": no " + (isText ? "GUIText" : "GUITexture") + " on " + NameOf(self->gameObject()));
     return false;
 }
 
 NoticeFrame FrameOf(VelkoEngine::Component* self, GUITexture* picture)
 {
-    const Vector3 position = self->get_transform()->position();
+    const Vector3 position = self->transform()->position();
     NoticeFrame frame;
     frame.x = position.x;
     frame.y = position.y;
@@ -51,13 +51,13 @@ NoticeFrame FrameOf(VelkoEngine::Component* self, GUITexture* picture)
 
 bool Apply(VelkoEngine::Component* self, GUITexture* picture, const NoticeFrame& frame)
 {
-    Transform* transform = self->get_transform();
+    Transform* transform = self->transform();
     const Vector3 position = transform->position();
     transform->set_position(Vector3(frame.x, frame.y, position.z));
     SetAlpha(picture, frame.alpha);
     if (!frame.destroy)
         return true;
-    Object::Destroy(self->get_gameObject());
+    Object::Destroy(self->gameObject());
     return false;
 }
 

@@ -29,7 +29,7 @@ inline GUITexture* TextureOf(VelkoEngine::GameObject* object)
 
 inline GUITexture* OwnTexture(VelkoEngine::Component* self)
 {
-    return Alive(self) ? TextureOf(self->get_gameObject()) : nullptr;
+    return Alive(self) ? TextureOf(self->gameObject()) : nullptr;
 }
 
 inline GUIText* OwnText(VelkoEngine::Component* self)

@@ -19,7 +19,7 @@ struct addItemGUI : VelkoEngine::TrellisBehaviour
         GUITexture* picture = OwnTexture(this);
         if (!Alive(picture))
         {
-            PrintError("addItemGUI: " + NameOf(get_gameObject()) + " has no GUITexture");
+            PrintError("addItemGUI: " + NameOf(gameObject()) + " has no GUITexture");
             return;
         }
         NoticeGlide glide{goTime};

@@ -24,7 +24,7 @@ struct addPowerGUI : VelkoEngine::TrellisBehaviour
         GUITexture* picture = OwnTexture(this);
         if (!Alive(picture))
         {
-            PrintError("addPowerGUI: " + NameOf(get_gameObject()) + " has no GUITexture");
+            PrintError("addPowerGUI: " + NameOf(gameObject()) + " has no GUITexture");
             return;
         }
         PowerNotice notice{fadingIn, moveFade, NoticeGlide{goTime}};

@@ -53,7 +53,7 @@ struct buffManager : VelkoEngine::TrellisBehaviour
                 icon->set_texture(picture);
             // An empty place shows nothing, enabled or not.
             const bool shown = row.shown[i] && picture != nullptr;
-            if (icon->get_enabled() != shown)
+            if (icon->enabled() != shown)
                 icon->set_enabled(shown);
             if (counter != nullptr)
                 counter->Data()[i] = row.counter[i];

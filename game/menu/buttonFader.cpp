@@ -21,7 +21,7 @@ struct buttonFader : VelkoEngine::TrellisBehaviour
     {
         // Swipe controls have no skill button.
         if (skillButton && PlayerPrefs::GetInt(Text("buttonSet")) == 0)
-            get_gameObject()->SetActive(false);
+            gameObject()->SetActive(false);
     }
 
     void Update()

@@ -14,10 +14,10 @@ struct closeJournal : VelkoEngine::TrellisBehaviour
     void OnMouseExit() { over = false; }
     void OnMouseDown()
     {
-        Transform* parent = get_transform()->parent();
+        Transform* parent = transform()->parent();
         Transform* grandparent = Alive(parent) ? parent->parent() : nullptr;
         if (Alive(grandparent))
-            Broadcast(grandparent->get_gameObject(), "checkInventoryState");
+            Broadcast(grandparent->gameObject(), "checkInventoryState");
         SendMessageUpwards(Text("turnOffJournal"), nullptr, VelkoEngine::SendMessageOptions::DontRequireReceiver);
     }
 };

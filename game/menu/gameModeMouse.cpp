@@ -23,7 +23,7 @@ struct gameModeMouse : pointerOver
             return;
         Tint(OwnTexture(this), kMenuNormal);
         if (over)
-            Broadcast(menu, "gameModeSelected", Text(NameOf(get_gameObject())));
+            Broadcast(menu, "gameModeSelected", Text(NameOf(gameObject())));
     }
 };
 

@@ -51,10 +51,10 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         MoveSelector();
     }
 
-    float BarY() { return get_transform()->position().y; }
+    float BarY() { return transform()->position().y; }
     void SetBarY(float y)
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 position = transform->position();
         position.y = y;
         transform->set_position(position);
@@ -65,9 +65,9 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         GUITexture* slot = ElementAt(slots, Model().AssignSlot() - 1);
         if (!Alive(selector) || !Alive(slot))
             return;
-        Transform* transform = selector->get_transform();
+        Transform* transform = selector->transform();
         Vector3 position = transform->position();
-        position.x = slot->get_transform()->position().x;
+        position.x = slot->transform()->position().x;
         transform->set_position(position);
     }
 

@@ -59,7 +59,7 @@ struct guiFader : VelkoEngine::TrellisBehaviour
             if (gone)
             {
                 fadeOut = false;
-                Object::Destroy(get_gameObject());
+                Object::Destroy(gameObject());
             }
         }
     }

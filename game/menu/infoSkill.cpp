@@ -9,7 +9,7 @@ struct infoSkill : VelkoEngine::TrellisBehaviour
 {
     void OnMouseEnter()
     {
-        SendMessageUpwards(Text("checkForInfo"), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+        SendMessageUpwards(Text("checkForInfo"), Text(NameOf(gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
     }
 };
 

@@ -253,7 +253,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         Keys().SetPowerLimit(InventoryPages::PowerLimitFor(deerType));
         if (Alive(itemBar))
         {
-            Transform* bar = itemBar->get_transform();
+            Transform* bar = itemBar->transform();
             Vector3 position = bar->position();
             position.y = ItemBar::kHiddenY;
             bar->set_position(position);
@@ -316,7 +316,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     float getDistanceTraveled()
     {
         if (Alive(target))
-            distanceTraveled = std::max(distanceTraveled, target->get_transform()->position().x + 20.0f);
+            distanceTraveled = std::max(distanceTraveled, target->transform()->position().x + 20.0f);
         return distanceTraveled;
     }
 
@@ -338,8 +338,8 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     {
         if (!Alive(frame) || !Alive(element))
             return;
-        const Vector3 at = element->get_transform()->position();
-        frame->get_transform()->set_position(Vector3(at.x, at.y, at.z + 1.0f));
+        const Vector3 at = element->transform()->position();
+        frame->transform()->set_position(Vector3(at.x, at.y, at.z + 1.0f));
     }
 
     // The frames follow the selector's region and what is being placed.
@@ -393,19 +393,19 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         for (int32_t i = 0; i < kInventoryGridSlots; ++i)
         {
             GUITexture* slot = ElementAt(item, i);
-            if (Alive(slot) && NameOf(slot->get_gameObject()) == name && Model().slotId[i] != 0)
+            if (Alive(slot) && NameOf(slot->gameObject()) == name && Model().slotId[i] != 0)
                 showInfo(Model().slotId[i]);
         }
         for (int32_t i = 0; i < kInventoryBarSlots; ++i)
         {
             GUITexture* slot = ElementAt(assign, i);
-            if (Alive(slot) && NameOf(slot->get_gameObject()) == name && Model().assignId[i] != 0)
+            if (Alive(slot) && NameOf(slot->gameObject()) == name && Model().assignId[i] != 0)
                 showInfo(Model().assignId[i]);
         }
         for (int32_t k = 0; skillText != nullptr && k < int32_t(skillText->Length()); ++k)
         {
             GUIText* skill = ElementAt(skillText, k);
-            if (Alive(skill) && NameOf(skill->get_gameObject()) == name)
+            if (Alive(skill) && NameOf(skill->gameObject()) == name)
                 showInfo(1001 + k);
         }
     }
@@ -584,13 +584,13 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             const Vector3 pointer = Input::mousePosition();
             const float width = float(std::max(1, VelkoEngine::Screen::width()));
             const float height = float(std::max(1, VelkoEngine::Screen::height()));
-            Transform* transform = mouseTexture->get_transform();
+            Transform* transform = mouseTexture->transform();
             Vector3 position = transform->position();
             position.x = pointer.x / width;
             position.y = pointer.y / height;
             transform->set_position(position);
             if (Alive(mouseText))
-                mouseText->get_transform()->set_position(Vector3(position.x + 0.02f, position.y - 0.03f, position.z + 1.0f));
+                mouseText->transform()->set_position(Vector3(position.x + 0.02f, position.y - 0.03f, position.z + 1.0f));
         }
         // While the journal opened from the screen covers it, the keys are
         // the journal's: the hidden selector stays where it was.

@@ -24,7 +24,7 @@ struct itemBarButton : VelkoEngine::TrellisBehaviour
     {
         const int32_t slot = PlayerPrefs::GetInt(Text(kSaveNumKey));
         if (PlayerPrefs::GetInt(Text(SlotKey("reincarnationType", slot))) != 0)
-            get_gameObject()->SetActive(false);
+            gameObject()->SetActive(false);
     }
 
     void Update()
@@ -47,14 +47,14 @@ struct itemBarButton : VelkoEngine::TrellisBehaviour
     void OnMouseEnter()
     {
         if (Alive(itemBar))
-            itemBar->SendMessage(Text("buttonPressed"), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+            itemBar->SendMessage(Text("buttonPressed"), Text(NameOf(gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
         hideButton();
     }
 
     void Place(float alpha, float y)
     {
         SetAlpha(OwnTexture(this), alpha);
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 position = transform->position();
         position.y = y;
         transform->set_position(position);

@@ -9,7 +9,7 @@ struct itemBarMouse : VelkoEngine::TrellisBehaviour
 {
     void OnMouseEnter()
     {
-        SendMessageUpwards(Text("switchAssign"), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+        SendMessageUpwards(Text("switchAssign"), Text(NameOf(gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
     }
 };
 

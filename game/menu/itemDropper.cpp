@@ -24,7 +24,7 @@ struct itemDropper : VelkoEngine::TrellisBehaviour
             return;
         }
         GameObject* prefab = items->Data()[type - 1];
-        const Vector3 at = get_transform()->position();
+        const Vector3 at = transform()->position();
         GameObject* dropped = nullptr;
         // Every peer sees an item dropped in a network game.
         if (VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient())

@@ -48,7 +48,7 @@ void SetLocalY(VelkoEngine::Component* element, float y)
 {
     if (!Alive(element))
         return;
-    Transform* transform = element->get_transform();
+    Transform* transform = element->transform();
     Vector3 at = transform->localPosition();
     at.y = y;
     transform->set_localPosition(at);
@@ -171,14 +171,14 @@ struct journalManager : VelkoEngine::TrellisBehaviour
     void closedJournal()
     {
         turnOffJournal();
-        Broadcast(get_gameObject(), "turnOnInventory");
+        Broadcast(gameObject(), "turnOnInventory");
     }
 
     void controllerClose()
     {
         turnOffJournal();
-        Transform* parent = get_transform()->parent();
-        Broadcast(Alive(parent) ? parent->get_gameObject() : get_gameObject(), "checkInventoryState");
+        Transform* parent = transform()->parent();
+        Broadcast(Alive(parent) ? parent->gameObject() : gameObject(), "checkInventoryState");
     }
 
     void updateJournalTitles()
@@ -246,7 +246,7 @@ struct journalManager : VelkoEngine::TrellisBehaviour
         selectorPos = moved;
         GUIText* line = TextAt(titles, selectorPos - 1);
         if (Alive(line) && Alive(selector))
-            SetLocalY(selector, line->get_transform()->localPosition().y - 0.008f);
+            SetLocalY(selector, line->transform()->localPosition().y - 0.008f);
         updateJournalInfo(Text(TextOf(line)));
     }
 

@@ -95,11 +95,11 @@ struct menuManager : VelkoEngine::TrellisBehaviour
         VelkoEngine::Application::set_targetFrameRate(60);
         VelkoEngine::Time::set_timeScale(1.0f);
         if (Alive(newGameButton))
-            newGameButton->get_transform()->set_position(Vector3(0.5f, 0.25f, 0.0f));
+            newGameButton->transform()->set_position(Vector3(0.5f, 0.25f, 0.0f));
         if (Alive(continueButton))
-            continueButton->get_transform()->set_position(Vector3(0.5f, 0.375f, 0.0f));
+            continueButton->transform()->set_position(Vector3(0.5f, 0.375f, 0.0f));
         if (Alive(optionsButton))
-            optionsButton->get_transform()->set_position(Vector3(0.5f, 0.125f, 0.0f));
+            optionsButton->transform()->set_position(Vector3(0.5f, 0.125f, 0.0f));
         if (Alive(multiplayerButton))
             multiplayerButton->SetActive(false);
         if (Alive(quitButton))

@@ -15,7 +15,7 @@ struct mouseManager : VelkoEngine::TrellisBehaviour
     bool mouseOn = true;
     float mouseCounter = 0.0f;
 
-    void Awake() { Object::DontDestroyOnLoad(get_gameObject()); }
+    void Awake() { Object::DontDestroyOnLoad(gameObject()); }
 
     void Update()
     {

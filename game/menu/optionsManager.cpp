@@ -98,13 +98,13 @@ struct optionsManager : VelkoEngine::TrellisBehaviour
             box->set_texture(CheckboxTicked(row, Values()) ? checkOn : checkOff);
     }
 
-    float KnobX() { return Alive(volumeSlider) ? volumeSlider->get_transform()->localPosition().x : 0.0f; }
+    float KnobX() { return Alive(volumeSlider) ? volumeSlider->transform()->localPosition().x : 0.0f; }
 
     void SetKnobX(float x)
     {
         if (!Alive(volumeSlider))
             return;
-        Transform* transform = volumeSlider->get_transform();
+        Transform* transform = volumeSlider->transform();
         Vector3 at = transform->localPosition();
         at.x = x;
         transform->set_localPosition(at);

@@ -97,8 +97,8 @@ struct pauseManager : VelkoEngine::TrellisBehaviour
 
     GameObject* ParentObject()
     {
-        Transform* parent = get_transform()->parent();
-        return parent != nullptr ? parent->get_gameObject() : get_gameObject();
+        Transform* parent = transform()->parent();
+        return parent != nullptr ? parent->gameObject() : gameObject();
     }
 
     void turnOn()

@@ -39,7 +39,7 @@ struct powerSelect : VelkoEngine::TrellisBehaviour
             TellPower("checkPowerInfo");
         }
         if (Input::GetMouseButtonUp(0))
-            SendMessageUpwards(Text("removePower"), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+            SendMessageUpwards(Text("removePower"), Text(NameOf(gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
     }
 };
 

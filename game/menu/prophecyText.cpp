@@ -35,7 +35,7 @@ struct prophecyText : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 position = transform->position();
         position.y += VelkoEngine::Time::deltaTime() / 14.0f;
         transform->set_position(position);

@@ -26,7 +26,7 @@ struct saveInfoManager : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        saveType = SlotOfPanel(NameOf(get_gameObject()));
+        saveType = SlotOfPanel(NameOf(gameObject()));
         turnOffSlot();
     }
 
@@ -62,7 +62,7 @@ struct saveInfoManager : VelkoEngine::TrellisBehaviour
 
     void updateInfo()
     {
-        const SlotSummary summary = DescribeSaveSlot(GetScriptPreferences(), saveType, NameOf(get_gameObject()));
+        const SlotSummary summary = DescribeSaveSlot(GetScriptPreferences(), saveType, NameOf(gameObject()));
         SetText(saveNum, summary.name);
         if (summary.growth)
             SetText(growthText, *summary.growth);

@@ -15,7 +15,7 @@ struct saveSlotMouse : pointerOver
 {
     int32_t slotNum = 0;
 
-    void Start() { slotNum = SlotOfPanel(NameOf(get_gameObject())); }
+    void Start() { slotNum = SlotOfPanel(NameOf(gameObject())); }
     void OnMouseDown() { Tint(OwnTexture(this), kSlotPressed); }
 
     void Update()

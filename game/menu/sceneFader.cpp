@@ -78,7 +78,7 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
         case SceneFade::Ending::kNetworkGameOver:
             // The host takes every peer there, a late one too; a client
             // waits for the host's word.
-            CallOnView(get_gameObject(), "loadGameOver", VelkoEngine::RPCMode::AllBuffered);
+            CallOnView(gameObject(), "loadGameOver", VelkoEngine::RPCMode::AllBuffered);
             break;
         case SceneFade::Ending::kNone:
             break;

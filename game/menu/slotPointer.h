@@ -15,7 +15,7 @@ struct slotPointer : VelkoEngine::TrellisBehaviour
 
     void Tell(const char* message)
     {
-        SendMessageUpwards(Text(message), Text(NameOf(get_gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+        SendMessageUpwards(Text(message), Text(NameOf(gameObject())), VelkoEngine::SendMessageOptions::DontRequireReceiver);
     }
     void OnMouseEnter()
     {

@@ -28,7 +28,7 @@ struct tutorialManager : VelkoEngine::TrellisBehaviour
     {
         StartCoroutine(CheckForControllers());
         if (PlayerPrefs::GetInt(Text("tutorialSet")) == 1)
-            get_gameObject()->SetActive(false);
+            gameObject()->SetActive(false);
     }
 
     ScriptEnumerator* CheckForControllers()

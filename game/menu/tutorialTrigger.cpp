@@ -17,12 +17,12 @@ struct tutorialTrigger : VelkoEngine::TrellisBehaviour
     {
         if (!Alive(other))
             return;
-        const std::string tag = ToText(other->get_gameObject()->get_tag());
+        const std::string tag = ToText(other->gameObject()->tag());
         GameObject* box = Find("tutorialBox");
         if ((tag != "Player" && tag != "invisible") || !Alive(box))
             return;
         Send(box, "setTutorial", Boxed<Vector2>(Vector2(float(tutorialType), delay)));
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

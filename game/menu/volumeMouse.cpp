@@ -29,7 +29,7 @@ struct volumeMouse : VelkoEngine::TrellisBehaviour
         const float width = float(VelkoEngine::Screen::width());
         if (width <= 0.0f)
             return;
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 at = transform->position();
         at.x = std::clamp(Input::mousePosition().x / width, 0.3875f, 0.6125f);
         transform->set_position(at);

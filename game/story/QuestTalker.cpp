@@ -10,7 +10,7 @@ void QuestTalker::SpawnAt(GameObject* prefab, VelkoEngine::AudioClip* sound, Gam
     if (sound != nullptr)
         if (auto* source = EngineComponent<VelkoEngine::AudioSource>(this, audioType); Alive(source))
             source->PlayOneShot(sound);
-    const Vector3 at = get_transform()->position();
+    const Vector3 at = transform()->position();
     InstantiateAt(effect, at);
     InstantiateAt(prefab, at);
 }

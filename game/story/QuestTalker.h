@@ -39,7 +39,7 @@ struct QuestTalker : VelkoEngine::TrellisBehaviour
     void StartTalker()
     {
         saveNum = CurrentSlot();
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
     }
 
     QuestProgress Progress() { return ReadQuestProgress(GetScriptPreferences(), saveNum); }
@@ -49,7 +49,7 @@ struct QuestTalker : VelkoEngine::TrellisBehaviour
         GameObject* deer = DeerOf(other);
         if (deer == nullptr)
             return;
-        Broadcast(get_gameObject(), "playerTarget", deer);
+        Broadcast(gameObject(), "playerTarget", deer);
         target = deer;
         playerHere = true;
     }
@@ -77,9 +77,9 @@ struct QuestTalker : VelkoEngine::TrellisBehaviour
         });
         if (Alive(target))
         {
-            Transform* transform = get_transform();
+            Transform* transform = this->transform();
             Vector3 scale = transform->localScale();
-            scale.x = FacingScale(origX, target->get_transform()->position().x, transform->position().x);
+            scale.x = FacingScale(origX, target->transform()->position().x, transform->position().x);
             transform->set_localScale(scale);
         }
         return request;
@@ -89,9 +89,9 @@ struct QuestTalker : VelkoEngine::TrellisBehaviour
     {
         GameObject* box = Find("dialogueBox");
         if (!Alive(box))
-            PrintError(NameOf(get_gameObject()) + ": no dialogueBox in the scene to speak through");
+            PrintError(NameOf(gameObject()) + ": no dialogueBox in the scene to speak through");
         Send(box, "startDialogue", lines);
-        Send(box, "finishedObject", get_gameObject());
+        Send(box, "finishedObject", gameObject());
         Send(target, "startedTalking");
     }
 

@@ -43,12 +43,12 @@ inline VelkoEngine::GameObject* FindTagged(const char* tag)
 }
 
 // The deer's collider's object, or null for anything else.
-inline VelkoEngine::GameObject* DeerOf(VelkoEngine::Collider* other)
+inline VelkoEngine::GameObject* DeerOf(Ref<VelkoEngine::Collider> other)
 {
-    if (!VelkoEngine::Object::op_Implicit(other))
+    if (!other)
         return nullptr;
-    VelkoEngine::GameObject* object = other->get_gameObject();
-    const std::string tag = ToText(object->get_tag());
+    VelkoEngine::GameObject* object = other->gameObject();
+    const std::string tag = ToText(object->tag());
     return tag == "Player" || tag == "invisible" ? object : nullptr;
 }
 

@@ -22,7 +22,7 @@ struct catfishBehavior : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType());
         speed = VelkoEngine::Random::Range(1.75f, 3.0f);
         goingLeft = VelkoEngine::Random::Range(0, 2) == 0;
@@ -38,7 +38,7 @@ struct catfishBehavior : VelkoEngine::TrellisBehaviour
         const float dt = VelkoEngine::Time::deltaTime();
         if (Alive(controller))
             controller->Move(Vector3(direction * speed * dt, 0.0f, 0.0f));
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 scale = transform->localScale();
         scale.x = direction < 0.0f ? -origX : origX;
         transform->set_localScale(scale);
@@ -79,11 +79,11 @@ struct catfishBehavior : VelkoEngine::TrellisBehaviour
     {
         if (!Alive(other))
             return;
-        const std::string tag = ToText(other->get_gameObject()->get_tag());
-        Collider* own = FirstColliderOf(get_gameObject());
+        const std::string tag = ToText(other->gameObject()->tag());
+        Collider* own = FirstColliderOf(gameObject());
         if ((tag == "Player" || tag == "Friendly" || tag == "Enemy") && other != own && Alive(own))
             VelkoEngine::Physics::IgnoreCollision(other, own);
-        Broadcast(other->get_gameObject(), "eatFishFood");
+        Broadcast(other->gameObject(), "eatFishFood");
     }
 };
 

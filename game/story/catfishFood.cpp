@@ -21,9 +21,9 @@ struct catfishFood : VelkoEngine::TrellisBehaviour
     {
         if (!canEat)
             return;
-        InstantiateAt(particleObject, get_transform()->position());
+        InstantiateAt(particleObject, transform()->position());
         SendMessageUpwards(Text("subtractFood"), nullptr, VelkoEngine::SendMessageOptions::DontRequireReceiver);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

@@ -194,8 +194,8 @@ struct dialogueManager : VelkoEngine::TrellisBehaviour
         }
         if (isTalking && !isTyping)
         {
-            DialogueIndicators indicators{arrowCounter, Alive(downArrow) && downArrow->get_enabled(),
-                                          Alive(okButton) && okButton->get_enabled()};
+            DialogueIndicators indicators{arrowCounter, Alive(downArrow) && downArrow->enabled(),
+                                          Alive(okButton) && okButton->enabled()};
             indicators.Step(VelkoEngine::Time::deltaTime(), step, PageCount());
             if (indicators.arrowCounter == 0.0f)
             {

@@ -76,7 +76,7 @@ struct dialogueOnly : QuestTalker
         if (state == 1)
         {
             canTalk = false;
-            Broadcast(get_gameObject(), "deleteKey");
+            Broadcast(gameObject(), "deleteKey");
         }
         if (talkOnlyOnce)
             canTalk = false;
@@ -93,7 +93,7 @@ struct dialogueOnly : QuestTalker
 
     void doMessage()
     {
-        Broadcast(get_gameObject(), ToText(messageAfterTalking).c_str());
+        Broadcast(gameObject(), ToText(messageAfterTalking).c_str());
         if (getOnlyOnce)
             messageAfterTalking = Text("");
     }

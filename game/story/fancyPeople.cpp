@@ -41,12 +41,12 @@ struct fancyPeople : VelkoEngine::TrellisBehaviour
     void Start()
     {
         controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType());
-        origX = std::fabs(get_transform()->localScale().x);
+        origX = std::fabs(transform()->localScale().x);
     }
 
     void Face(float x)
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 scale = transform->localScale();
         scale.x = x;
         transform->set_localScale(scale);
@@ -68,8 +68,8 @@ struct fancyPeople : VelkoEngine::TrellisBehaviour
         const float dt = VelkoEngine::Time::deltaTime();
         yVel = controller->isGrounded() ? -3.0f : yVel - 50.0f * dt;
         bool faceLeft = false;
-        const float ownX = get_transform()->position().x;
-        const float targetX = Alive(target) ? target->get_transform()->position().x : ownX;
+        const float ownX = transform()->position().x;
+        const float targetX = Alive(target) ? target->transform()->position().x : ownX;
         xMove = FancyPersonSpeed(inChurch, churchRun, followTarget && Alive(target), speed, ownX, targetX, distanceFromDeer, xMove, faceLeft);
         if (faceLeft)
             Face(-origX);
@@ -83,7 +83,7 @@ struct fancyPeople : VelkoEngine::TrellisBehaviour
         if (!Alive(target))
             if (GameObject* deer = DeerOf(other))
                 target = deer;
-        const std::string tag = ToText(other->get_gameObject()->get_tag());
+        const std::string tag = ToText(other->gameObject()->tag());
         Collider* own = OwnCollider(this);
         if ((tag == "Player" || tag == "invisible" || tag == "Enemy" || tag == "Friendly") && Alive(own) && own != other)
             VelkoEngine::Physics::IgnoreCollision(other, own);
@@ -95,7 +95,7 @@ struct fancyPeople : VelkoEngine::TrellisBehaviour
             return;
         if (Alive(flowerItem))
             flowerItem->SetActive(true);
-        Broadcast(get_gameObject(), "holdingFlower");
+        Broadcast(gameObject(), "holdingFlower");
         Broadcast(heartHolder, "activateHeart");
     }
 

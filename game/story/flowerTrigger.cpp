@@ -17,8 +17,8 @@ struct flowerTrigger : VelkoEngine::TrellisBehaviour
         if (DeerOf(other) == nullptr)
             return;
         Broadcast(triggerObject, "presentFlower");
-        InstantiateAt(takeParticle, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        InstantiateAt(takeParticle, transform()->position());
+        Object::Destroy(gameObject());
     }
 };
 

@@ -44,7 +44,7 @@ struct heartBroken : VelkoEngine::TrellisBehaviour
         i = book.i;
         if (restarted)
         {
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
             return;
         }
         if (frame >= 0)

@@ -34,7 +34,7 @@ struct moveFancyPeople : VelkoEngine::TrellisBehaviour
     {
         Send(person, "doRunIn");
         if (Alive(person) && Alive(spawnPoint))
-            person->get_transform()->set_position(spawnPoint->get_transform()->position());
+            person->transform()->set_position(spawnPoint->transform()->position());
     }
 
     ScriptEnumerator* spawnPeople()
@@ -46,7 +46,7 @@ struct moveFancyPeople : VelkoEngine::TrellisBehaviour
         RunIn(fancyMan);
         co_yield VelkoEngine::WaitForSeconds::New(0.5f);
         RunIn(fancyWoman);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

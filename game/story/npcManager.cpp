@@ -99,9 +99,9 @@ struct npcManager : QuestTalker
             spawnReward();
         canTalk = false;
         WriteQuestProgress(GetScriptPreferences(), saveNum, questId, completedStage);
-        Send(get_gameObject(), "deleteKey");
+        Send(gameObject(), "deleteKey");
         if (!ToText(postBroadcast).empty())
-            Broadcast(get_gameObject(), ToText(postBroadcast).c_str());
+            Broadcast(gameObject(), ToText(postBroadcast).c_str());
     }
 
     void cutShort() { isTalking = false; }

@@ -50,9 +50,9 @@ struct questItem : VelkoEngine::TrellisBehaviour
     {
         saveNum = CurrentSlot();
         if (QuestPassed(ReadQuestProgress(GetScriptPreferences(), saveNum), questId, questStage))
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
         target = FindTagged("Player");
-        Collider* own = FirstColliderOf(get_gameObject());
+        Collider* own = FirstColliderOf(gameObject());
         Collider* deer = FirstColliderOf(target);
         if (Alive(own) && Alive(deer))
             VelkoEngine::Physics::IgnoreCollision(deer, own);
@@ -82,7 +82,7 @@ struct questItem : VelkoEngine::TrellisBehaviour
         canPickup = false;
         SlotPreferences& preferences = GetScriptPreferences();
         SetQuestFlag(preferences, saveNum, ToText(itemName));
-        const Vector3 at = get_transform()->position();
+        const Vector3 at = transform()->position();
         ShowPickupNotice(cam, guiAnimation, guiTxtr, at);
         InstantiateAt(takeParticle, at);
         WriteQuestProgress(preferences, saveNum, questId, questStage);
@@ -98,7 +98,7 @@ struct questItem : VelkoEngine::TrellisBehaviour
                 preferences.SetInt("statuesque", 1);
             }
         }
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 
     void alreadyUsed() {}

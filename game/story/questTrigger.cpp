@@ -25,7 +25,7 @@ struct questTrigger : VelkoEngine::TrellisBehaviour
         Print(std::to_string(progress.num) + " " + std::to_string(progress.stage));
         co_yield VelkoEngine::WaitForSeconds::New(0.25f);
         if (QuestPassed(progress, questId, questStage))
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     void OnTriggerEnter(Collider* other)
@@ -35,13 +35,13 @@ struct questTrigger : VelkoEngine::TrellisBehaviour
         SlotPreferences& preferences = GetScriptPreferences();
         SetQuestFlag(preferences, saveNum, ToText(triggerName));
         WriteQuestProgress(preferences, saveNum, questId, questStage);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 
     void alreadyUsed()
     {
         if (!canReuse)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 };
 

@@ -15,7 +15,7 @@ struct rescueManager : VelkoEngine::TrellisBehaviour
 
     void OnTriggerEnter(Collider* other)
     {
-        if (!Alive(other) || NameOf(other->get_gameObject()) != "DeerFriendly(Clone)")
+        if (!Alive(other) || NameOf(other->gameObject()) != "DeerFriendly(Clone)")
             return;
         Print("deers were rescued");
         GetScriptPreferences().SetInt(SlotKey("rescueDeer", saveNum), 1);

@@ -31,7 +31,7 @@ struct shadowAnimator : VelkoEngine::TrellisBehaviour
     Color nightColor = Color(0.43f, 0.47f, 0.64f, 1.0f);
     int32_t saveNum = 0;
 
-    void Turn(float angle) { get_transform()->set_rotation(VelkoEngine::Quaternion::Euler(angle, 180.0f, 180.0f)); }
+    void Turn(float angle) { transform()->set_rotation(VelkoEngine::Quaternion::Euler(angle, 180.0f, 180.0f)); }
 
     void Start()
     {

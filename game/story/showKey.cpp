@@ -27,7 +27,7 @@ struct showKey : VelkoEngine::TrellisBehaviour
     {
         if (!Alive(key))
             return;
-        origX = key->get_transform()->localScale().x;
+        origX = key->transform()->localScale().x;
         if (VelkoEngine::Renderer* renderer = RendererOf(key); Alive(renderer))
             renderer->set_enabled(false);
     }
@@ -39,9 +39,9 @@ struct showKey : VelkoEngine::TrellisBehaviour
         DrawOnlyWhileShown(RendererOf(key), canUseKey && keyOn);
         if (Input::GetButtonDown("key1down"))
             keyOn = false;
-        Transform* transform = key->get_transform();
+        Transform* transform = key->transform();
         Vector3 scale = transform->localScale();
-        scale.x = get_transform()->localScale().x >= 0.0f ? origX : -origX;
+        scale.x = this->transform()->localScale().x >= 0.0f ? origX : -origX;
         transform->set_localScale(scale);
     }
 

@@ -14,11 +14,11 @@ struct sinWave : VelkoEngine::TrellisBehaviour
     bool invert = false;
     float origY = 0.0f;
 
-    void Start() { origY = get_transform()->localPosition().y; }
+    void Start() { origY = transform()->localPosition().y; }
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 at = transform->localPosition();
         at.y = SinWaveHeight(origY, speed, distance, invert, VelkoEngine::Time::time());
         transform->set_localPosition(at);

@@ -28,7 +28,7 @@ struct skunkManager : VelkoEngine::TrellisBehaviour
         if (amount > 0)
             return;
         SetQuestFlag(GetScriptPreferences(), saveNum, ToText(finishString));
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

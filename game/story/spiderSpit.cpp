@@ -16,8 +16,8 @@ struct spiderSpit : VelkoEngine::TrellisBehaviour
             return;
         if (GameObject* deer = DeerOf(other); deer != nullptr && !Alive(target))
         {
-            Transform* transform = get_transform();
-            transform->set_parent(other->get_transform());
+            Transform* transform = this->transform();
+            transform->set_parent(other->transform());
             transform->set_localScale(Vector3(0.5f, 0.5f, 0.5f));
             transform->set_localPosition(Vector3(0.0f, -0.15f, 0.0f));
             static Trellis::ScriptSystemType* colliderType = EngineType("Collider");
@@ -29,10 +29,10 @@ struct spiderSpit : VelkoEngine::TrellisBehaviour
             target = deer;
             StartCoroutine(playerCaught());
         }
-        const std::string tag = ToText(other->get_gameObject()->get_tag());
-        if (tag != "Player" && tag != "invisible" && tag != "Enemy" && tag != "Friendly" && NameOf(other->get_gameObject()) != "aggroCollider" &&
+        const std::string tag = ToText(other->gameObject()->tag());
+        if (tag != "Player" && tag != "invisible" && tag != "Enemy" && tag != "Friendly" && NameOf(other->gameObject()) != "aggroCollider" &&
             !Alive(target))
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     ScriptEnumerator* playerCaught()
@@ -40,14 +40,14 @@ struct spiderSpit : VelkoEngine::TrellisBehaviour
         Broadcast(target, "caughtInWeb");
         co_yield VelkoEngine::WaitForSeconds::New(2.5f);
         Broadcast(target, "breakFromWeb");
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 
     void Update()
     {
         if (!Alive(target))
             return;
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 at = transform->localPosition();
         at.z = transform->localScale().x >= 0.0f ? -0.1f : 0.1f;
         transform->set_localPosition(at);

@@ -14,7 +14,7 @@ struct stealFlower : VelkoEngine::TrellisBehaviour
         if (DeerOf(other) == nullptr)
             return;
         SendMessageUpwards(Text("lostFlower"), nullptr, VelkoEngine::SendMessageOptions::DontRequireReceiver);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

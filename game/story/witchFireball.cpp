@@ -31,19 +31,19 @@ struct witchFireball : VelkoEngine::TrellisBehaviour
     {
         if (!Alive(target))
             return;
-        const Vector3 to = target->get_transform()->position() - get_transform()->position();
+        const Vector3 to = target->transform()->position() - transform()->position();
         dir = to.magnitude() > 0.00001f ? to.normalized() : Vector3(0.0f, 0.0f, 0.0f);
     }
 
     void Burst()
     {
-        InstantiateAt(impactParticle, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        InstantiateAt(impactParticle, transform()->position());
+        Object::Destroy(gameObject());
     }
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const float dt = VelkoEngine::Time::deltaTime();
         if (scale < 1.0f && !shotBall)
         {

@@ -32,7 +32,7 @@ struct witchOneBehavior : QuestTalker
         if (QuestPassed(Progress(), questId, questStage))
         {
             canTalk = false;
-            Broadcast(get_gameObject(), "deleteKey");
+            Broadcast(gameObject(), "deleteKey");
         }
     }
 
@@ -57,8 +57,8 @@ struct witchOneBehavior : QuestTalker
         {
             didAttack = true;
             isAttacking = false;
-            Broadcast(get_gameObject(), "activateKey");
-            Broadcast(get_gameObject(), "tiredAnimation");
+            Broadcast(gameObject(), "activateKey");
+            Broadcast(gameObject(), "tiredAnimation");
         }
     }
 
@@ -80,26 +80,26 @@ struct witchOneBehavior : QuestTalker
         if (!didAttack)
         {
             isAttacking = true;
-            Broadcast(get_gameObject(), "deactivateKey");
+            Broadcast(gameObject(), "deactivateKey");
             co_return;
         }
         if (Alive(rewardObject) && canTalk)
             SpawnAt(rewardObject, itemSound, itemParticle);
         canTalk = false;
-        Send(get_gameObject(), "deleteKey");
+        Send(gameObject(), "deleteKey");
     }
 
     void cutShort() { isTalking = false; }
 
     ScriptEnumerator* doAttack()
     {
-        Broadcast(get_gameObject(), "doingAttack");
+        Broadcast(gameObject(), "doingAttack");
         co_yield VelkoEngine::WaitForSeconds::New(0.25f);
         if (!Alive(projPos))
             co_return;
-        GameObject* ball = InstantiateAt(projectile, projPos->get_transform()->position());
+        GameObject* ball = InstantiateAt(projectile, projPos->transform()->position());
         Send(ball, "getTarget", target);
-        Send(ball, "returnTo", get_gameObject());
+        Send(ball, "returnTo", gameObject());
     }
 
     void resetCounter() { dodgeCounter = 0.0f; }
