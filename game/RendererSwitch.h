@@ -5,8 +5,8 @@
 // A picture that shows nothing (clear, tinted away, or not wanted now) still
 // costs every pixel it covers while its renderer is on: the renderer follows
 // whether it is shown, switched only when that changes.
-inline void DrawOnlyWhileShown(VelkoEngine::Renderer* renderer, bool shown)
+inline void DrawOnlyWhileShown(VelkoEngine::Ref<VelkoEngine::Renderer> renderer, bool shown)
 {
-    if (VelkoEngine::Object::op_Implicit(renderer) && renderer->enabled() != shown)
+    if (renderer && renderer->enabled() != shown)
         renderer->set_enabled(shown);
 }

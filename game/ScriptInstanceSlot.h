@@ -12,8 +12,8 @@ template <class T, class Tag = T> struct ScriptInstanceSlot
 {
     static T* Get()
     {
-        T* held = Slot()[0];
-        return VelkoEngine::Object::op_Implicit(held) ? held : nullptr;
+        Ref<T> held = Slot()[0];
+        return held ? held.get() : nullptr;
     }
     static void Set(T* instance) { Slot()[0] = instance; }
 

@@ -57,10 +57,6 @@ struct Component : Object
 {
     Transform* transform();
     GameObject* gameObject();
-    // TRANSITION: the old spelling, until the game's callers move.
-    Transform* get_transform() { return transform(); }
-    GameObject* get_gameObject() { return gameObject(); }
-    Trellis::ScriptString* get_tag() { return tag(); }
     // Via the game object.
     Component* GetComponent(Trellis::ScriptSystemType* type);
     // The first component of script class T, from a script's own members
@@ -97,8 +93,6 @@ struct Behaviour : Component
 {
     bool enabled();
     void set_enabled(bool value);
-    // TRANSITION: the old spelling, until the game's callers move.
-    bool get_enabled() { return enabled(); }
 };
 
 // The base of script components. The members call the engine side of the

@@ -161,8 +161,6 @@ struct Object : ScriptingObjectWrapper
     static void DontDestroyOnLoad(Object* target);
 
     Trellis::ScriptString* name();
-    // TRANSITION: the old spelling, until the game's callers move.
-    Trellis::ScriptString* get_name() { return name(); }
     void set_name(Trellis::ScriptString* value);
     void set_hideFlags(HideFlags value);
     Trellis::ScriptString* ToString();

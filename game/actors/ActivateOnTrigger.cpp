@@ -9,26 +9,26 @@ using namespace ActorKitSupport;
 
 struct ActivateOnTrigger : VelkoEngine::TrellisBehaviour
 {
-    GameObject* Target = nullptr;
+    Ref<GameObject> Target = nullptr;
     float Delay = 0.0f;
     Trellis::ScriptString* TriggerTag = Text("Player");
     bool triggered = false;
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (triggered || !Object::op_Implicit(other))
+        if (triggered || !other)
             return;
         triggered = true;
         const std::string tag = ToText(TriggerTag);
-        if (!tag.empty() && ToText(other->get_tag()) != tag)
+        if (!tag.empty() && ToText(other->tag()) != tag)
             return;
-        if (!Object::op_Implicit(Target))
-            Target = get_gameObject();
+        if (!Target)
+            Target = gameObject();
         Invoke(Text("DoActivate"), Delay);
     }
     void DoActivate()
     {
-        if (Object::op_Implicit(Target) && !Target->get_activeSelf())
+        if (Target && !Target->activeSelf())
             Target->SetActive(true);
     }
 };

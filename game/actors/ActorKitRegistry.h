@@ -12,7 +12,7 @@ struct Behaviour;
 // lives) and its hit points; both null without a registered player with one.
 struct RegisteredHealth
 {
-    VelkoEngine::Behaviour* component = nullptr;
+    Ref<VelkoEngine::Behaviour> component = nullptr;
     HealthModel* model = nullptr;
 };
 RegisteredHealth RegisteredPlayerHealth();

@@ -26,7 +26,7 @@ float FacePoint(Transform* self, const Vector3& point)
 void BroadcastTo(Collider* other, const char* message, Trellis::ScriptObject* argument)
 {
     if (Object::op_Implicit(other))
-        Broadcast(other->get_gameObject(), message, argument);
+        Broadcast(other->gameObject(), message, argument);
 }
 
 bool InNetworkGame()

@@ -20,11 +20,11 @@ struct SpriteClips
 {
     VelkoEngine::Behaviour* animator = nullptr;
 
-    static SpriteClips Of(GameObject* object)
+    static SpriteClips Of(Ref<GameObject> object)
     {
         static ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kSpriteAssemblyName), "", "vexoSpriteAnimator");
         SpriteClips clips;
-        if (klass != nullptr && Object::op_Implicit(object))
+        if (klass != nullptr && object)
             clips.animator = static_cast<VelkoEngine::Behaviour*>(object->GetComponent(Trellis::GetSystemType(klass)));
         return clips;
     }

@@ -33,29 +33,29 @@ struct Agent : VelkoEngine::TrellisBehaviour
     float attackRatio = 2.0f;
     float attackDistance = 10.0f;
     VelkoEngine::AudioClip* AttackSound = nullptr;
-    Transform* target = nullptr;
+    Ref<Transform> target = nullptr;
     Vector3 moveDirection;
     bool attacking = false;
     bool canMove = false;
-    PatrolPath* path = nullptr;
-    CharacterController* motor = nullptr;
+    Ref<PatrolPath> path = nullptr;
+    Ref<CharacterController> motor = nullptr;
     // The sprite kit's animator that plays the agent's clips.
     VelkoEngine::Behaviour* animator = nullptr;
-    Transform* cachedTransform = nullptr;
+    Ref<Transform> cachedTransform = nullptr;
     std::unique_ptr<Tarnwell::StateKit::SKStateMachine<Agent>> machine;
 
     // Its own transform, found at start (and before it, when asked).
     Transform* Own()
     {
-        if (!Object::op_Implicit(cachedTransform))
-            cachedTransform = get_transform();
+        if (!cachedTransform)
+            cachedTransform = transform();
         return cachedTransform;
     }
     // The behaviour: patrolling, idle, chase and attack.
     Tarnwell::StateKit::SKStateMachine<Agent>* FSM() { return machine.get(); }
 
     // What the states use.
-    bool HasPath() { return Object::op_Implicit(path) && path->Count() > 0; }
+    bool HasPath() { return path && path->Count() > 0; }
     Node PathCurrentNode() { return path->CurrentNode(); }
     Node PathNextNode() { return path->GetNextNode(); }
     void SetTarget(Node node) { target = node; }
@@ -90,7 +90,7 @@ struct Agent : VelkoEngine::TrellisBehaviour
     Transform* get_CachedTransform() { return Own(); }
     int32_t get_AttackDamage() { return attackDamage; }
     VelkoEngine::Behaviour* get_Animator() { return animator; }
-    void PlayClip(const char* clip) { SpriteClips::Of(get_gameObject()).Play(clip); }
+    void PlayClip(const char* clip) { SpriteClips::Of(gameObject()).Play(clip); }
     double Now() { return VelkoEngine::Time::time(); }
     int RandomRange(int min, int max) { return VelkoEngine::Random::Range(min, max); }
     void Attack() { StartCoroutine(DoAttack()); }
@@ -98,10 +98,10 @@ struct Agent : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        path = GameScriptOf<PatrolPath>(get_gameObject(), "PatrolPath");
-        cachedTransform = get_transform();
-        motor = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
-        animator = SpriteClips::Of(get_gameObject()).animator;
+        path = GameScriptOf<PatrolPath>(gameObject(), "PatrolPath");
+        cachedTransform = transform();
+        motor = ComponentOf<CharacterController>(gameObject(), "CharacterController");
+        animator = SpriteClips::Of(gameObject()).animator;
         machine = AgentStates::MakeAgentMachine(*this);
         canMove = true;
     }
@@ -112,15 +112,15 @@ struct Agent : VelkoEngine::TrellisBehaviour
         if (machine != nullptr)
             machine->update(dt);
         // The attack ends when the sprite animator has played its clip.
-        if (attacking && !SpriteClips::Of(get_gameObject()).IsPlaying("Attack"))
+        if (attacking && !SpriteClips::Of(gameObject()).IsPlaying("Attack"))
             OnAttackCompleted();
         Transform* transform = Own();
         const Vector3 at = transform->position();
         if (at.z != 0.0f)
             transform->set_position(Vector3(at.x, at.y, 0.0f));
-        if (!Object::op_Implicit(motor))
+        if (!motor)
             return;
-        if (motor->isGrounded() && Object::op_Implicit(target) && canMove)
+        if (motor->isGrounded() && target && canMove)
             moveDirection = (target->position() - transform->position()).normalized();
         moveDirection.y += gravity * dt;
         motor->Move(moveDirection * speed * dt);
@@ -130,7 +130,7 @@ struct Agent : VelkoEngine::TrellisBehaviour
     {
         attacking = true;
         moveDirection = Vector3(0.0f, 0.0f, 0.0f);
-        SpriteClips::Of(get_gameObject()).Play("Attack");
+        SpriteClips::Of(gameObject()).Play("Attack");
         PlayOnceOn(this, AttackSound);
         co_yield nullptr;
     }
@@ -141,7 +141,7 @@ struct Agent : VelkoEngine::TrellisBehaviour
         canMove = true;
         PlayerController* player = GameManager::Player();
         if (player != nullptr && CheckSqrTargetDistance(player->Position()) <= 4.0f * attackDistance)
-            if (Health* health = GameScriptOf<Health>(player->get_gameObject(), "Health"))
+            if (Health* health = GameScriptOf<Health>(player->gameObject(), "Health"))
                 health->OnDamage(attackDamage);
     }
 };

@@ -39,10 +39,10 @@ const GameScript<AgentMotor> s_AgentMotor("AgentMotor", [](auto& c) {
 void AgentMotor::Start()
 {
     sqrStoppingDistance = StoppingDistance * StoppingDistance;
-    cachedTransform = get_transform();
-    navAgent = WorldScripts::ComponentOf<VelkoEngine::NavMeshAgent>(get_gameObject(), "NavMeshAgent");
+    cachedTransform = transform();
+    navAgent = WorldScripts::ComponentOf<VelkoEngine::NavMeshAgent>(gameObject(), "NavMeshAgent");
     // The agent would turn its object about the vertical; the motor faces by mirroring.
-    if (Object::op_Implicit(navAgent))
+    if (navAgent)
         navAgent->set_updateRotation(false);
     Moving = false;
 }
@@ -66,11 +66,11 @@ void AgentMotor::Update()
 
 void AgentMotor::CheckTargetDistance()
 {
-    if (!Object::op_Implicit(target) || !(VelkoEngine::Time::time() > checkTimer))
+    if (!target || !(VelkoEngine::Time::time() > checkTimer))
         return;
     // A target may be given before Start.
-    if (!Object::op_Implicit(cachedTransform))
-        cachedTransform = get_transform();
+    if (!cachedTransform)
+        cachedTransform = transform();
     TargetDistance = SqrDistanceOfMotor(cachedTransform->position(), target->position());
     checkTimer = VelkoEngine::Time::time() + checkTargetDistanceRatio;
 }
@@ -97,7 +97,7 @@ void AgentMotor::MoveTowardTarget(float speed, bool autoFace)
     {
         if (AutoFaceTarget || autoFace)
             FaceTarget();
-        if (Object::op_Implicit(navAgent))
+        if (navAgent)
             navAgent->Move(normalizedDirection * (speed * VelkoEngine::Time::deltaTime()));
         Moving = true;
     }
@@ -110,13 +110,13 @@ void AgentMotor::MoveTowardTargetWithPath(float, bool autoFace)
     if (AutoFaceTarget || autoFace)
         FaceTarget();
     Moving = true;
-    if (!stopped && Object::op_Implicit(navAgent) && Object::op_Implicit(target))
+    if (!stopped && navAgent && target)
         navAgent->SetDestination(target->position());
 }
 
 void AgentMotor::FaceTarget()
 {
-    if (!Object::op_Implicit(target))
+    if (!target)
         return;
     if (FacingDot(cachedTransform, target->position()) > 0.0f)
     {

@@ -16,9 +16,9 @@ struct AgentMotor : VelkoEngine::TrellisBehaviour
 
     float checkTargetDistanceRatio = 0.1f;
     bool stopped = false;
-    VelkoEngine::NavMeshAgent* navAgent = nullptr;
-    Transform* cachedTransform = nullptr;
-    Transform* target = nullptr;
+    VelkoEngine::Ref<VelkoEngine::NavMeshAgent> navAgent = nullptr;
+    VelkoEngine::Ref<Transform> cachedTransform = nullptr;
+    VelkoEngine::Ref<Transform> target = nullptr;
     float sqrStoppingDistance = 0.0f;
     Vector3 previousPosition;
     Vector3 leftSide{-1.0f, 1.0f, 1.0f};

@@ -17,30 +17,30 @@ struct Critter : VelkoEngine::TrellisBehaviour
     float walkSpeed = 4.0f;
     float runSpeed = 7.0f;
     float gravity = -100.0f;
-    Transform* target = nullptr;
+    Ref<Transform> target = nullptr;
     Vector3 moveDirection;
-    PatrolPath* path = nullptr;
-    CharacterController* motor = nullptr;
+    Ref<PatrolPath> path = nullptr;
+    Ref<CharacterController> motor = nullptr;
     // The sprite kit's animator; the critter plays no clip itself.
     VelkoEngine::Behaviour* animator = nullptr;
-    Transform* cachedTransform = nullptr;
+    Ref<Transform> cachedTransform = nullptr;
     bool canMove = false;
 
     Transform* Own()
     {
-        if (!Object::op_Implicit(cachedTransform))
-            cachedTransform = get_transform();
+        if (!cachedTransform)
+            cachedTransform = transform();
         return cachedTransform;
     }
 
     void Start()
     {
-        path = GameScriptOf<PatrolPath>(get_gameObject(), "PatrolPath");
-        cachedTransform = get_transform();
-        motor = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
-        animator = SpriteClips::Of(get_gameObject()).animator;
+        path = GameScriptOf<PatrolPath>(gameObject(), "PatrolPath");
+        cachedTransform = transform();
+        motor = ComponentOf<CharacterController>(gameObject(), "CharacterController");
+        animator = SpriteClips::Of(gameObject()).animator;
         canMove = true;
-        target = Object::op_Implicit(path) ? path->CurrentNode() : nullptr;
+        target = path ? path->CurrentNode() : nullptr;
         speed = walkSpeed;
     }
 
@@ -48,7 +48,7 @@ struct Critter : VelkoEngine::TrellisBehaviour
     void SetTarget(Transform* node) { target = node; }
     PatrolPath* GetPatrolPath() { return path; }
     void rotateToward(int32_t facing) { RotateToward(Own(), facing); }
-    float FaceTarget(Transform* node) { return Object::op_Implicit(node) ? FacePoint(Own(), node->position()) : 0.0f; }
+    float FaceTarget(Ref<Transform> node) { return node ? FacePoint(Own(), node->position()) : 0.0f; }
     float CheckSqrTargetDistance(Vector3 point) { return SqrDistance(Own()->position(), point); }
     bool get_CanMove() { return canMove; }
     void set_CanMove(bool value) { canMove = value; }
@@ -64,16 +64,16 @@ struct Critter : VelkoEngine::TrellisBehaviour
         const Vector3 at = transform->position();
         if (at.z != 0.0f)
             transform->set_position(Vector3(at.x, at.y, 0.0f));
-        if (!Object::op_Implicit(path) || !Object::op_Implicit(path->CurrentNode()))
+        if (!path || !Object::op_Implicit(path->CurrentNode()))
             return;
         if (SqrDistance(transform->position(), path->CurrentNode()->position()) < 2.0f)
             target = path->GetNextNode();
-        if (!Object::op_Implicit(target))
+        if (!target)
             return;
         FacePoint(transform, target->position());
         moveDirection = (target->position() - transform->position()).normalized();
         moveDirection.y += gravity * dt;
-        if (Object::op_Implicit(motor))
+        if (motor)
             motor->Move(moveDirection * speed * dt);
     }
 };

@@ -14,11 +14,11 @@ struct DeathTrigger : VelkoEngine::TrellisBehaviour
     int32_t saveNum = 0;
 
     void Start() { saveNum = CurrentSlot(); }
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        const std::string tag = ToText(other->get_tag());
+        const std::string tag = ToText(other->tag());
         if (tag == "Player" || tag == "invisible")
         {
             Print("spike hit is: " + std::to_string(PlayerPrefs::GetInt(Text("killedInSpikes"))));
@@ -27,8 +27,8 @@ struct DeathTrigger : VelkoEngine::TrellisBehaviour
             {
                 if (InNetworkGame())
                 {
-                    VelkoEngine::NetworkView* view = ComponentOf<VelkoEngine::NetworkView>(other->get_gameObject(), "NetworkView");
-                    if (Object::op_Implicit(view) && view->isMine())
+                    Ref<VelkoEngine::NetworkView> view = ComponentOf<VelkoEngine::NetworkView>(other->gameObject(), "NetworkView");
+                    if (view && view->isMine())
                     {
                         PlayerPrefs::SetInt(Text(key), 1);
                         CallAll(view, "networkDeath", Boxed<bool>(true));
@@ -50,16 +50,16 @@ struct DeathTrigger : VelkoEngine::TrellisBehaviour
         arguments->Data()[0] = argument;
         view->RPC(Text(name), VelkoEngine::RPCMode::All, arguments);
     }
-    static void HitCreature(Collider* other)
+    static void HitCreature(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other))
+        if (!other)
             return;
-        const std::string tag = ToText(other->get_tag());
+        const std::string tag = ToText(other->tag());
         if (tag != "Enemy" && tag != "Friendly")
             return;
         if (InNetworkGame())
         {
-            if (VelkoEngine::NetworkView* view = ComponentOf<VelkoEngine::NetworkView>(other->get_gameObject(), "NetworkView"))
+            if (VelkoEngine::NetworkView* view = ComponentOf<VelkoEngine::NetworkView>(other->gameObject(), "NetworkView"))
                 CallAll(view, "networkHit", Boxed<int32_t>(100));
             return;
         }

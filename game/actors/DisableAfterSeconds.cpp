@@ -22,8 +22,8 @@ struct DisableAfterSeconds : VelkoEngine::TrellisBehaviour
         if (Disable)
             Invoke(Text("DoDisable"), Seconds);
     }
-    void DoDisable() { get_gameObject()->SetActive(false); }
-    void DoDestroy() { Object::Destroy(get_gameObject()); }
+    void DoDisable() { gameObject()->SetActive(false); }
+    void DoDestroy() { Object::Destroy(gameObject()); }
 };
 
 const GameScript<DisableAfterSeconds> s_DisableAfterSeconds("DisableAfterSeconds", [](auto& c) {

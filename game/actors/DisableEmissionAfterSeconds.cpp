@@ -15,7 +15,7 @@ struct DisableEmissionAfterSeconds : VelkoEngine::TrellisBehaviour
     void Start() { Invoke(Text("DoDisable"), Seconds); }
     void DoDisable()
     {
-        if (auto* particles = ComponentOf<VelkoEngine::ParticleSystem>(get_gameObject(), "ParticleSystem"))
+        if (auto* particles = ComponentOf<VelkoEngine::ParticleSystem>(gameObject(), "ParticleSystem"))
             particles->Stop();
     }
 };

@@ -12,12 +12,12 @@ using namespace ActorKitSupport;
 struct Food : VelkoEngine::TrellisBehaviour
 {
     int32_t Health = 1;
-    GameObject* Particles = nullptr;
+    Ref<GameObject> Particles = nullptr;
     bool IsPoisoned = false;
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other) || !TagIsDeer(ToText(other->get_tag())) || IsPoisoned)
+        if (!other || !TagIsDeer(ToText(other->tag())) || IsPoisoned)
             return;
         if (PlayerPrefs::GetInt(Text("isCarnivore")) != 0)
             return;
@@ -27,28 +27,28 @@ struct Food : VelkoEngine::TrellisBehaviour
     }
     void doDestroy()
     {
-        const Vector3 at = get_transform()->position();
+        const Vector3 at = transform()->position();
         if (InNetworkGame())
         {
-            if (Object::op_Implicit(Particles))
+            if (Particles)
                 VelkoEngine::Network::Instantiate(Particles, at, VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 0.0f), 0);
-            VelkoEngine::Network::Destroy(get_gameObject());
+            VelkoEngine::Network::Destroy(gameObject());
             return;
         }
-        if (Object::op_Implicit(Particles))
+        if (Particles)
             InstantiateAt(Particles, at);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
     void stoleFood() { doDestroy(); }
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
             return;
         if (InNetworkGame())
-            VelkoEngine::Network::Destroy(get_gameObject());
+            VelkoEngine::Network::Destroy(gameObject());
         else
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 };
 

@@ -56,7 +56,7 @@ struct GUIHealth : VelkoEngine::TrellisBehaviour
     }
     void OnDestroy()
     {
-        if (VelkoEngine::Object::op_Implicit(subscribed.component))
+        if (subscribed.component)
             subscribed.model->Unsubscribe(subscription);
         subscribed = {};
         DropFinished();

@@ -22,7 +22,7 @@ void GameManager::Awake()
     VelkoEngine::Application::set_targetFrameRate(60);
     VelkoEngine::Camera* main = VelkoEngine::Camera::main();
     ScriptInstanceSlot<VelkoEngine::Behaviour, GameManager>::Set(
-        Object::op_Implicit(main) ? GameScriptOf<VelkoEngine::Behaviour>(main->get_gameObject(), "Smart2DCamera") : nullptr);
+        Object::op_Implicit(main) ? GameScriptOf<VelkoEngine::Behaviour>(main->gameObject(), "Smart2DCamera") : nullptr);
     GameObject* player = GameObject::FindGameObjectWithTag(Text("Player"));
     ScriptInstanceSlot<PlayerController>::Set(GameScriptOf<PlayerController>(player, "PlayerController"));
 }
@@ -31,6 +31,6 @@ void GameManager::Awake()
 RegisteredHealth RegisteredPlayerHealth()
 {
     ActorKitScripts::PlayerController* player = ActorKitScripts::GameManager::Player();
-    ActorKitScripts::Health* health = player != nullptr ? WorldScripts::GameScriptOf<ActorKitScripts::Health>(player->get_gameObject(), "Health") : nullptr;
+    ActorKitScripts::Health* health = player != nullptr ? WorldScripts::GameScriptOf<ActorKitScripts::Health>(player->gameObject(), "Health") : nullptr;
     return health != nullptr ? RegisteredHealth{health, health} : RegisteredHealth{};
 }

@@ -25,9 +25,9 @@ void Health::OnDeath()
         return;
     if (ShakeCamera && GameManager::Camera() != nullptr)
         ShakeRegisteredCamera(Vector3(1.0f, 1.0f, 1.0f), 0.5f);
-    if (Object::op_Implicit(DeathPrefab))
-        InstantiateAt(DeathPrefab, get_transform()->position());
-    Object::Destroy(get_gameObject());
+    if (DeathPrefab)
+        InstantiateAt(DeathPrefab, transform()->position());
+    Object::Destroy(gameObject());
 }
 
 const GameScript<Health> s_Health("Health", [](auto& c) {

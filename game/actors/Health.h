@@ -11,14 +11,14 @@ using namespace ActorKitSupport;
 
 struct Health : VelkoEngine::TrellisBehaviour, HealthModel
 {
-    GameObject* DeathPrefab = nullptr;
+    Ref<GameObject> DeathPrefab = nullptr;
     bool Custom = false;
     bool ShakeCamera = false;
 
     void Start() { Begin(); }
     void Update()
     {
-        if (get_transform()->position().y <= -40.0f)
+        if (transform()->position().y <= -40.0f)
             Send(Find("GUI/Fader"), "doFade");
     }
     void OnDamage(int32_t damage)
@@ -26,7 +26,7 @@ struct Health : VelkoEngine::TrellisBehaviour, HealthModel
         if (Hit(damage))
         {
             if (Custom)
-                Send(get_gameObject(), "OnDeath");
+                Send(gameObject(), "OnDeath");
             else
                 OnDeath();
         }

@@ -37,7 +37,7 @@ struct InputManager : VelkoEngine::TrellisBehaviour
         return ScriptInstanceSlot<InputManager>::Get();
     }
 
-    void Start() { Object::DontDestroyOnLoad(get_gameObject()); }
+    void Start() { Object::DontDestroyOnLoad(gameObject()); }
     void Update()
     {
         joy = VirtualControlRegistry::Joystick("stick");

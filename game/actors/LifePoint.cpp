@@ -10,28 +10,28 @@ using namespace ActorKitSupport;
 struct LifePoint : VelkoEngine::TrellisBehaviour
 {
     float Delay = 1.0f;
-    GameObject* Heart = nullptr;
+    Ref<GameObject> Heart = nullptr;
     bool heartFilled = false;
     bool filling = false;
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (Object::op_Implicit(other) && ToText(other->get_tag()) == "Player" && !heartFilled)
+        if (other && ToText(other->tag()) == "Player" && !heartFilled)
             Invoke(Text("FillHeart"), Delay);
     }
-    void OnTriggerExit(Collider* other)
+    void OnTriggerExit(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other) || ToText(other->get_tag()) != "Player" || heartFilled)
+        if (!other || ToText(other->tag()) != "Player" || heartFilled)
             return;
         CancelInvoke(Text("FillHeart"));
         filling = false;
         SpriteClips::Of(Heart).StopAndResetFrame();
-        if (Object::op_Implicit(Heart))
+        if (Heart)
             Heart->SetActive(false);
     }
     void FillHeart()
     {
-        if (!Object::op_Implicit(Heart))
+        if (!Heart)
             return;
         Heart->SetActive(true);
         SpriteClips::Of(Heart).Play("Hearts");

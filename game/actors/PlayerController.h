@@ -21,14 +21,14 @@ using namespace ActorKitSupport;
 // The frame's rules are the model's; its settings are the component's fields.
 struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
 {
-    GameObject* DashEffect = nullptr;
+    Ref<GameObject> DashEffect = nullptr;
     int32_t layerMask = 0;
-    GameObject* JumpEffect = nullptr;
-    VelkoEngine::ParticleSystem* DustEffect = nullptr;
+    Ref<GameObject> JumpEffect = nullptr;
+    Ref<VelkoEngine::ParticleSystem> DustEffect = nullptr;
 
     Health* health = nullptr;
-    CharacterController* _controller = nullptr;
-    Transform* cachedTransform = nullptr;
+    Ref<CharacterController> _controller = nullptr;
+    Ref<Transform> cachedTransform = nullptr;
     // The sprite kit's animator that plays the character's clips.
     VelkoEngine::Behaviour* _animator = nullptr;
     Vector3 _velocity;
@@ -37,8 +37,8 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
 
     Transform* CachedTransform()
     {
-        if (!Object::op_Implicit(cachedTransform))
-            cachedTransform = get_transform();
+        if (!cachedTransform)
+            cachedTransform = transform();
         return cachedTransform;
     }
     Vector3 Position() { return CachedTransform()->position(); }
@@ -49,15 +49,15 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
 
     void Awake()
     {
-        _animator = SpriteClips::Of(get_gameObject()).animator;
-        _controller = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
-        health = GameScriptOf<Health>(get_gameObject(), "Health");
-        cachedTransform = get_transform();
+        _animator = SpriteClips::Of(gameObject()).animator;
+        _controller = ComponentOf<CharacterController>(gameObject(), "CharacterController");
+        health = GameScriptOf<Health>(gameObject(), "Health");
+        cachedTransform = transform();
     }
 
     void Play(const char* clip)
     {
-        SpriteClips::Of(get_gameObject()).Play(clip);
+        SpriteClips::Of(gameObject()).Play(clip);
         // The sprite kit keeps its frame events to itself: the clip's
         // change stands for them.
         if (clip == lastClip)
@@ -69,30 +69,30 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
     // The dust and the steps follow the clip: they run with "Run".
     void HandleAnimationEvent(const std::string& name)
     {
-        VelkoEngine::AudioSource* source = ComponentOf<VelkoEngine::AudioSource>(get_gameObject(), "AudioSource");
+        Ref<VelkoEngine::AudioSource> source = ComponentOf<VelkoEngine::AudioSource>(gameObject(), "AudioSource");
         if (name == "Jump" || name == "Idle")
         {
-            if (Object::op_Implicit(DustEffect))
+            if (DustEffect)
                 DustEffect->Stop();
-            if (Object::op_Implicit(source))
+            if (source)
                 source->Pause();
         }
         if (name == "Run")
         {
-            if (Object::op_Implicit(DustEffect))
+            if (DustEffect)
                 DustEffect->Play();
-            if (Object::op_Implicit(source))
+            if (source)
                 source->Play();
         }
     }
 
     void Update()
     {
-        if (!Object::op_Implicit(_controller))
+        if (!_controller)
             return;
-        InputManager* kitInput = InputManager::Instance();
+        Ref<InputManager> kitInput = InputManager::Instance();
         PlatformPlayerInput input;
-        if (Object::op_Implicit(kitInput))
+        if (kitInput)
             input = {kitInput->jump, kitInput->left, kitInput->right, kitInput->dash};
         _velocity = _controller->velocity();
         if (model.MayDash(input, VelkoEngine::Time::time()))
@@ -103,8 +103,8 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
         const PlatformPlayerModel::Step step =
             model.Frame(*this, input, _controller->isGrounded(), _velocity.x, _velocity.y, scale.x >= 0.0f, dt,
                         [&] { return VelkoEngine::Physics::Raycast(Position(), Vector3(0.0f, -1.0f, 0.0f), 2.0f, layerMask); });
-        if (step.jumped && Object::op_Implicit(JumpEffect) && Object::op_Implicit(DustEffect))
-            InstantiateAt(JumpEffect, DustEffect->get_transform()->position());
+        if (step.jumped && JumpEffect && DustEffect)
+            InstantiateAt(JumpEffect, DustEffect->transform()->position());
         if (step.flip)
             transform->set_localScale(Vector3(-scale.x, scale.y, scale.z));
         if (!model.dash)
@@ -123,29 +123,29 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
     ScriptEnumerator* DashAttack()
     {
         model.BeginDash(*this, VelkoEngine::Time::time());
-        if (Object::op_Implicit(DashEffect))
+        if (DashEffect)
             DashEffect->SetActive(true);
         Play("Attack");
         co_yield VelkoEngine::WaitForSeconds::New(dashDuration);
         model.EndDash(*this);
     }
 
-    void OnTriggerEnter(Collider* other)
+    void OnTriggerEnter(Ref<Collider> other)
     {
-        if (!Object::op_Implicit(other) || ToText(other->get_tag()) != "Enemy" || !model.dash)
+        if (!other || ToText(other->tag()) != "Enemy" || !model.dash)
             return;
         BroadcastTo(other, "gotHit", Boxed<int32_t>(1));
-        if (Health* health = GameScriptOf<Health>(other->get_gameObject(), "Health"))
+        if (Health* health = GameScriptOf<Health>(other->gameObject(), "Health"))
             health->OnDamage(1);
     }
 
     ScriptEnumerator* OnDamage()
     {
-        VelkoEngine::Renderer* renderer = ComponentOf<VelkoEngine::Renderer>(get_gameObject(), "Renderer");
-        if (Object::op_Implicit(renderer))
+        Ref<VelkoEngine::Renderer> renderer = ComponentOf<VelkoEngine::Renderer>(gameObject(), "Renderer");
+        if (renderer)
             renderer->material()->set_color(VelkoEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
         co_yield VelkoEngine::WaitForSeconds::New(0.1f);
-        if (Object::op_Implicit(renderer))
+        if (renderer)
             renderer->material()->set_color(VelkoEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     }
 

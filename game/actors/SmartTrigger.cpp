@@ -41,8 +41,8 @@ struct SmartTrigger : VelkoEngine::TrellisBehaviour
     float DelaySeconds = 0.0f;
     bool TriggerOnlyOnce = true;
     bool RequiresDash = false;
-    GameObject* GameObjectTarget = nullptr;
-    VelkoEngine::Animation* AnimationTarget = nullptr;
+    Ref<GameObject> GameObjectTarget = nullptr;
+    Ref<VelkoEngine::Animation> AnimationTarget = nullptr;
     bool SetAnimation = false;
     Trellis::ScriptString* AnimationName = nullptr;
     bool ShakeCamera = false;
@@ -60,11 +60,11 @@ struct SmartTrigger : VelkoEngine::TrellisBehaviour
         if (TriggerOn == TriggerOn::Start)
             StartCoroutine(DoTrigger());
     }
-    void Fired(Collider* other, int32_t on)
+    void Fired(Ref<Collider> other, int32_t on)
     {
-        if (RequiresDash || TriggerOn != on || !Object::op_Implicit(other))
+        if (RequiresDash || TriggerOn != on || !other)
             return;
-        const std::string tag = ToText(other->get_tag());
+        const std::string tag = ToText(other->tag());
         if (tag == "invisible" && Tag() == "Player")
             StartCoroutine(DoTrigger());
         if (tag == Tag())
@@ -91,21 +91,21 @@ struct SmartTrigger : VelkoEngine::TrellisBehaviour
     }
     ScriptEnumerator* DoTrigger()
     {
-        if (!get_enabled())
+        if (!enabled())
             co_return;
         co_yield VelkoEngine::WaitForSeconds::New(DelaySeconds);
         switch (Action)
         {
         case TriggerAction::Activate:
-            if (Object::op_Implicit(GameObjectTarget))
+            if (GameObjectTarget)
                 GameObjectTarget->SetActive(true);
             break;
         case TriggerAction::Deactivate:
-            if (Object::op_Implicit(GameObjectTarget))
+            if (GameObjectTarget)
                 GameObjectTarget->SetActive(false);
             break;
         case TriggerAction::Animate:
-            if (Object::op_Implicit(AnimationTarget))
+            if (AnimationTarget)
             {
                 if (SetAnimation && !ToText(AnimationName).empty())
                     AnimationTarget->Play(AnimationName);

@@ -15,15 +15,15 @@ struct TimedSpriteAnimation : VelkoEngine::TrellisBehaviour
     void OnEnable()
     {
         // From the clip's first frame every time.
-        SpriteClips::Of(get_gameObject()).StopAndResetFrame();
-        SpriteClips::Of(get_gameObject()).Play();
+        SpriteClips::Of(gameObject()).StopAndResetFrame();
+        SpriteClips::Of(gameObject()).Play();
         StartCoroutine(Stop());
     }
     ScriptEnumerator* Stop()
     {
         co_yield VelkoEngine::WaitForSeconds::New(duration);
-        SpriteClips::Of(get_gameObject()).StopAndResetFrame();
-        get_gameObject()->SetActive(false);
+        SpriteClips::Of(gameObject()).StopAndResetFrame();
+        gameObject()->SetActive(false);
     }
 };
 

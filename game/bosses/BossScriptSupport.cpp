@@ -62,7 +62,7 @@ void DropFight(GameObject*& bar, GameObject* music, bool networked)
 
 void SpawnRemainsEffect(VelkoEngine::Component* boss, GameObject* deathAnimation, bool networked)
 {
-    const Vector3 position = boss->get_transform()->position();
+    const Vector3 position = boss->transform()->position();
     if (!(networked && InNetworkGame()))
         InstantiateAt(deathAnimation, position);
     else if (VelkoEngine::Network::isServer())
@@ -72,7 +72,7 @@ void SpawnRemainsEffect(VelkoEngine::Component* boss, GameObject* deathAnimation
 bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* const* rewards, size_t count, GameObject* bar,
                   GameObject* music, bool networked, bool needsViews)
 {
-    const Vector3 position = boss->get_transform()->position();
+    const Vector3 position = boss->transform()->position();
     SpawnRemainsEffect(boss, deathAnimation, networked);
     if (!(networked && InNetworkGame()))
     {
@@ -87,7 +87,7 @@ bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, Game
         for (size_t i = 0; i < count; ++i)
             SpawnShared(rewards[i], position);
     Print("bar should have been deleted");
-    for (const auto& [object, call] : {std::pair{bar, "deleteBar"}, std::pair{music, "stopBossSong"}, std::pair{boss->get_gameObject(), "doDestroy"}})
+    for (const auto& [object, call] : {std::pair{bar, "deleteBar"}, std::pair{music, "stopBossSong"}, std::pair{boss->gameObject(), "doDestroy"}})
         if (!CallAll(object, call) && needsViews)
             throw Trellis::NullReferenceException();
     return false;
@@ -104,21 +104,21 @@ void SendBarHealth(GameObject* bar, int32_t health, bool networked)
 void TellParts(VelkoEngine::Component* boss, const char* message, bool networked)
 {
     if (networked && InNetworkGame())
-        CallAll(boss->get_gameObject(), message);
+        CallAll(boss->gameObject(), message);
     else
-        Broadcast(boss->get_gameObject(), message);
+        Broadcast(boss->gameObject(), message);
 }
 
 void HurtToucher(VelkoEngine::Component* boss, VelkoEngine::Collider* other, GameObject* blood, int32_t damage, bool networked)
 {
-    GameObject* touched = other->get_gameObject();
+    GameObject* touched = other->gameObject();
     const bool network = networked && InNetworkGame();
     if (network)
         CallAll(touched, "networkDamage", {Boxed(ViewIsMine(touched)), Boxed<int32_t>(damage)});
     else
         Broadcast(touched, "OnDamage", Boxed<int32_t>(damage));
-    const Vector3 own = boss->get_transform()->position();
-    const Vector3 theirs = other->get_transform()->position();
+    const Vector3 own = boss->transform()->position();
+    const Vector3 theirs = other->transform()->position();
     const Vector3 between((own.x + theirs.x) * 0.5f, (own.y + theirs.y) * 0.5f, (own.z + theirs.z) * 0.5f);
     if (network)
         SpawnShared(blood, between);

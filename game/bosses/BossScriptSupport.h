@@ -68,7 +68,7 @@ void HurtToucher(VelkoEngine::Component* boss, VelkoEngine::Collider* other, Gam
 // The x of what the boss hunts, 0 without one.
 inline float TargetXOf(GameObject* target)
 {
-    return Exists(target) ? target->get_transform()->position().x : 0.0f;
+    return Exists(target) ? target->transform()->position().x : 0.0f;
 }
 
 // What a boss that walks at the deer holds besides its own fields and its
@@ -145,7 +145,7 @@ template <class Boss> void NeedMusic(Boss& boss)
 // A target its brain took: the fight starts (once) and the boss hunts it.
 template <class Boss> void StartHunting(Boss& boss, GameObject* other)
 {
-    boss.bossBar = StartFight(boss.bossBar, boss.healthBar, boss.music, boss.Brain().Health(), boss.get_gameObject(), Boss::kNetworked);
+    boss.bossBar = StartFight(boss.bossBar, boss.healthBar, boss.music, boss.Brain().Health(), boss.gameObject(), Boss::kNetworked);
     NeedMusic(boss);
     boss.target = other;
 }
@@ -193,7 +193,7 @@ template <class Body, class Owner> struct ControllerMotion : Body
     }
     EnemyVector Position() override
     {
-        const Vector3 p = owner->get_transform()->position();
+        const Vector3 p = owner->transform()->position();
         return EnemyVector{p.x, p.y, p.z};
     }
     void Move(float dx, float dy) override
@@ -214,7 +214,7 @@ template <class Body, class Owner> struct ControllerBody : ControllerMotion<Body
 template <class Boss> void TakeBossParts(Boss& boss)
 {
     boss.body.owner = &boss;
-    boss.origX = std::abs(boss.get_transform()->localScale().x);
+    boss.origX = std::abs(boss.transform()->localScale().x);
     VelkoEngine::Renderer* picture = AnimalRenderer(&boss);
     if (Exists(picture))
         boss.origMaterial = picture->material();
@@ -231,7 +231,7 @@ Vector3 BossVelocity(VelkoEngine::Component* boss, VelkoEngine::CharacterControl
 // moves (any sign, no dead zone).
 inline void KeepInPlaneFacing(VelkoEngine::Component* boss, VelkoEngine::CharacterController* controller, float origX)
 {
-    Transform* transform = boss->get_transform();
+    Transform* transform = boss->transform();
     const Vector3 position = transform->position();
     if (position.z != 0.0f)
         transform->set_position(Vector3(position.x, position.y, 0.0f));
@@ -245,7 +245,7 @@ inline void KeepInPlaneFacing(VelkoEngine::Component* boss, VelkoEngine::Charact
 // Nothing under the boss: it has left the world.
 inline bool FellOut(VelkoEngine::Component* boss)
 {
-    return !VelkoEngine::Physics::Raycast(boss->get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f));
+    return !VelkoEngine::Physics::Raycast(boss->transform()->position(), Vector3(0.0f, -1.0f, 0.0f));
 }
 
 // The frame of a boss whose brain reads only its target's x: it faces the
@@ -267,7 +267,7 @@ template <class Boss> void RunBossFrame(Boss& boss, float deltaTime)
     {
         DropFight(boss.bossBar, boss.music, Boss::kNetworked);
         NeedMusic(boss);
-        Object::Destroy(boss.get_gameObject());
+        Object::Destroy(boss.gameObject());
     }
 }
 

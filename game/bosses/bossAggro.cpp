@@ -20,7 +20,7 @@ struct bossAggro : VelkoEngine::TrellisBehaviour
             if (Exists(body))
                 VelkoEngine::Physics::IgnoreCollision(body, other);
         }
-        SendMessageUpwards(Text("newTarget"), other->get_gameObject(), VelkoEngine::SendMessageOptions::RequireReceiver);
+        SendMessageUpwards(Text("newTarget"), other->gameObject(), VelkoEngine::SendMessageOptions::RequireReceiver);
     }
 };
 

@@ -29,18 +29,18 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(view))
             if (GameObject* camera = Find("001 - Camera/Gameplay Camera"); Exists(camera))
-                view = EngineComponent<VelkoEngine::Camera>(camera->get_transform(), "Camera");
+                view = EngineComponent<VelkoEngine::Camera>(camera->transform(), "Camera");
         bool shown = true;
         if (Exists(boss) && Exists(view))
         {
-            const Vector3 at = view->WorldToViewportPoint(boss->get_transform()->position());
+            const Vector3 at = view->WorldToViewportPoint(boss->transform()->position());
             shown = BossInView(at.x, at.y, at.z);
         }
-        GUITexture* fill = EngineComponent<GUITexture>(healthBar->get_transform(), "GUITexture");
-        Transform* frame = healthBar->get_transform()->parent();
+        GUITexture* fill = EngineComponent<GUITexture>(healthBar->transform(), "GUITexture");
+        Transform* frame = healthBar->transform()->parent();
         GUITexture* frameTexture = Exists(frame) ? EngineComponent<GUITexture>(frame, "GUITexture") : nullptr;
         for (GUITexture* texture : {fill, frameTexture})
-            if (Exists(texture) && texture->get_enabled() != shown)
+            if (Exists(texture) && texture->enabled() != shown)
                 texture->set_enabled(shown);
     }
 
@@ -53,7 +53,7 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
             return;
         }
         ShowWithBoss();
-        Transform* fill = healthBar->get_transform();
+        Transform* fill = healthBar->transform();
         Vector3 scale = fill->localScale();
         scale.x = filling.scaleX;
         fill->set_localScale(scale);
@@ -61,7 +61,7 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
         position.x = filling.positionX;
         fill->set_localPosition(position);
         if (canDelete && !Exists(target))
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     void getBossHealth(int32_t total) { bar.SetTotal(total); }
@@ -77,7 +77,7 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
     {
         Print("bar received message");
         co_yield VelkoEngine::WaitForSeconds::New(1.0f);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

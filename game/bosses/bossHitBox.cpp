@@ -24,8 +24,8 @@ struct bossHitBox : VelkoEngine::TrellisBehaviour
     // In a network game the hit is applied on the host, through the boss's view.
     void networkHit(int32_t amount)
     {
-        Transform* parent = get_transform()->parent();
-        if (!Exists(parent) || !CallOnView(parent->get_gameObject(), "takeHealth", VelkoEngine::RPCMode::Server, {Boxed(amount)}))
+        Transform* parent = transform()->parent();
+        if (!Exists(parent) || !CallOnView(parent->gameObject(), "takeHealth", VelkoEngine::RPCMode::Server, {Boxed(amount)}))
             PrintError("bossHitBox: the boss has no network view to take the hit");
     }
     void networkDamage() {}

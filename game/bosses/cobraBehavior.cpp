@@ -41,7 +41,7 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
     {
         if (!Exists(other) || !Brain().NewTarget(TagOf(other), Exists(target)))
             return;
-        bossBar = StartFight(bossBar, healthBar, music, brain->Health(), get_gameObject(), kNetworked);
+        bossBar = StartFight(bossBar, healthBar, music, brain->Health(), gameObject(), kNetworked);
         // Only the host starts the song, through the music's view.
         if (VelkoEngine::Network::isServer() && !Exists(music))
             throw Trellis::NullReferenceException();
@@ -76,9 +76,9 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
             throw Trellis::NullReferenceException();
         }
         if (LeaveRemains(this, deathAnimation, reward, bossBar, music, kNetworked, true))
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
-    void doDestroy() { Object::Destroy(get_gameObject()); }
+    void doDestroy() { Object::Destroy(gameObject()); }
 
     void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
 
@@ -90,7 +90,7 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
             starParticle->SetActive(down);
         SetColliderEnabled(headCollider, down);
         if (Exists(headTrigger))
-            headTrigger->get_transform()->set_localPosition(down ? Vector3(0.405f, -0.35f, 0.0f) : Vector3(0.055f, 0.24f, 0.0f));
+            headTrigger->transform()->set_localPosition(down ? Vector3(0.405f, -0.35f, 0.0f) : Vector3(0.055f, 0.24f, 0.0f));
     }
 };
 

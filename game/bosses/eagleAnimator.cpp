@@ -29,7 +29,7 @@ struct eagleAnimator : VelkoEngine::TrellisBehaviour
     {
         if (FellOut(this))
         {
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
             return;
         }
         counter += VelkoEngine::Time::deltaTime() * frameRate;

@@ -57,7 +57,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
         if (brain == nullptr)
         {
             body.owner = this;
-            brain = std::make_unique<EagleBrain>(health, speed, PointOf(get_transform()), body, GetScriptRandom());
+            brain = std::make_unique<EagleBrain>(health, speed, PointOf(transform()), body, GetScriptRandom());
         }
         return *brain;
     }
@@ -67,7 +67,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
         EagleSight sight;
         sight.hasTarget = Exists(target);
         if (sight.hasTarget)
-            sight.target = PointOf(target->get_transform());
+            sight.target = PointOf(target->transform());
         sight.nestOne = PointOf(nestPointOne);
         sight.nestTwo = PointOf(nestPointTwo);
         return sight;
@@ -76,7 +76,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
     void Start()
     {
         body.owner = this;
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         VelkoEngine::Renderer* picture = AnimalRenderer(this);
         if (Exists(picture))
@@ -90,9 +90,9 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
         // Slow or no sideways motion faces the negative side.
         const float vx = ControllerVelocity(controller).x;
         if (vx > 0.5f)
-            SetScaleX(get_transform(), origX);
+            SetScaleX(transform(), origX);
         else if (vx < 0.5f)
-            SetScaleX(get_transform(), -origX);
+            SetScaleX(transform(), -origX);
         Brain().Update(VelkoEngine::Time::deltaTime(), Sight());
         health = brain->Health();
         speed = brain->Speed();
@@ -101,7 +101,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
             if (Exists(bossBar))
                 Object::Destroy(bossBar);
             Send(music, "stopBossSong");
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
         }
     }
 
@@ -110,7 +110,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
         if (!Exists(other) || !Brain().NewTarget())
             return;
         target = other;
-        bossBar = StartFight(bossBar, healthBar, music, brain->Health(), get_gameObject());
+        bossBar = StartFight(bossBar, healthBar, music, brain->Health(), gameObject());
     }
 
     void getPlayer(GameObject* other)
@@ -139,10 +139,10 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(target))
             return;
-        Transform* deer = target->get_transform();
+        Transform* deer = target->transform();
         if (hold)
         {
-            deer->set_parent(get_transform());
+            deer->set_parent(transform());
             deer->set_localPosition(Vector3(-0.1f, -0.175f, 0.0f));
         }
         else
@@ -153,7 +153,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
 
     void DeathEnd()
     {
-        const Vector3 position = get_transform()->position();
+        const Vector3 position = transform()->position();
         InstantiateAt(rewardItem, position);
         InstantiateAt(deathAnim, position);
         if (PlayerPrefs::GetInt(Text("eagleEye")) == 0)
@@ -163,7 +163,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
                 manager->SendMessage(Text("completedAchievement"), Text("eagleEye"), VelkoEngine::SendMessageOptions::RequireReceiver);
             PlayerPrefs::SetInt(Text("eagleEye"), 1);
         }
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 };
 

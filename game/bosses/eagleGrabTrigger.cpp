@@ -14,7 +14,7 @@ struct eagleGrabTrigger : VelkoEngine::TrellisBehaviour
     void OnTriggerEnter(Collider* other)
     {
         if (EnteredByDeer(other))
-            Send(eagle, "getPlayer", other->get_gameObject());
+            Send(eagle, "getPlayer", other->gameObject());
     }
 };
 

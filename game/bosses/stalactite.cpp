@@ -30,7 +30,7 @@ struct stalactite : VelkoEngine::TrellisBehaviour
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        const Vector3 position = get_transform()->position();
+        const Vector3 position = transform()->position();
         origY = position.y;
         origX = position.x;
     }
@@ -38,7 +38,7 @@ struct stalactite : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         if (!falling)
         {
             goTime += 0.5f * dt;
@@ -67,8 +67,8 @@ struct stalactite : VelkoEngine::TrellisBehaviour
 
     void Break()
     {
-        InstantiateAt(breakParticle, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        InstantiateAt(breakParticle, transform()->position());
+        Object::Destroy(gameObject());
     }
 
     ScriptEnumerator* Loosen()
@@ -84,8 +84,8 @@ struct stalactite : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other))
             return;
-        IgnoreEachOther(this, other->get_gameObject());
-        const std::string name = NameOf(other->get_gameObject());
+        IgnoreEachOther(this, other->gameObject());
+        const std::string name = NameOf(other->gameObject());
         if (EnteredByDeer(other))
             StartCoroutine(Loosen());
         if (name == "stalactiteStopper")
@@ -94,9 +94,9 @@ struct stalactite : VelkoEngine::TrellisBehaviour
         }
         else if (name == "headTrigger")
         {
-            Transform* cobra = other->get_transform()->parent();
+            Transform* cobra = other->transform()->parent();
             if (Exists(cobra))
-                cobra->get_gameObject()->BroadcastMessage(Text("stalactiteHit"), nullptr,
+                cobra->gameObject()->BroadcastMessage(Text("stalactiteHit"), nullptr,
                                                           VelkoEngine::SendMessageOptions::DontRequireReceiver);
             Break();
         }

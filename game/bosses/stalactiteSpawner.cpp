@@ -21,7 +21,7 @@ struct stalactiteSpawner : VelkoEngine::TrellisBehaviour
         if (!Exists(stalactite))
             return;
         obj = static_cast<GameObject*>(
-            Object::Instantiate(stalactite, get_transform()->position(), VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 180.0f)));
+            Object::Instantiate(stalactite, transform()->position(), VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 180.0f)));
     }
 
     void Start() { Grow(); }

@@ -57,7 +57,7 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
         body.owner = this;
         // The anchor stays where it is in the world.
         if (Exists(tonguePoint))
-            tonguePoint->get_transform()->set_parent(nullptr);
+            tonguePoint->transform()->set_parent(nullptr);
         music = Find("Music");
         VelkoEngine::Renderer* picture = AnimalRenderer(this);
         if (Exists(picture))
@@ -69,23 +69,23 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
     {
         ToadBrain& toad = Brain();
         const bool hasTarget = Exists(target);
-        const float targetX = hasTarget ? target->get_transform()->position().x : 0.0f;
+        const float targetX = hasTarget ? target->transform()->position().x : 0.0f;
         const bool fighting = hasTarget && toad.IsAggro();
-        toad.Update(VelkoEngine::Time::deltaTime(), hasTarget, targetX, get_transform()->position().x);
+        toad.Update(VelkoEngine::Time::deltaTime(), hasTarget, targetX, transform()->position().x);
         health = toad.Health();
         if (toad.Dead())
             return;
         if (fighting && FellOut(this))
         {
             DropFight(bossBar, music, kNetworked);
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
             return;
         }
         if (!fighting)
             return;
         ShowTongue(toad.TongueLength());
         if (!toad.TongueOut() && Exists(tonguePoint) && Exists(target))
-            tonguePoint->get_transform()->LookAt(target->get_transform()->position(), Vector3(0.0f, 1.0f, 0.0f));
+            tonguePoint->transform()->LookAt(target->transform()->position(), Vector3(0.0f, 1.0f, 0.0f));
     }
 
     // The tongue stretches forward from the anchor along its z axis, the tip
@@ -94,7 +94,7 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
     {
         if (Exists(tongue))
         {
-            Transform* stretch = tongue->get_transform();
+            Transform* stretch = tongue->transform();
             Vector3 scale = stretch->localScale();
             scale.x = length;
             stretch->set_localScale(scale);
@@ -104,7 +104,7 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
         }
         if (Exists(tongueTip))
         {
-            Transform* tip = tongueTip->get_transform();
+            Transform* tip = tongueTip->transform();
             Vector3 at = tip->localPosition();
             at.z = length;
             tip->set_localPosition(at);
@@ -134,10 +134,10 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
         if (Exists(tonguePoint))
             Object::Destroy(tonguePoint);
         if (here)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
     // Every peer removes the dead toad when its host says so.
-    void doDestroy() { Object::Destroy(get_gameObject()); }
+    void doDestroy() { Object::Destroy(gameObject()); }
 
     void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
 };
@@ -146,14 +146,14 @@ bool ToadScriptBody::RunChosenAttack(bool tongue)
 {
     // Only the host chooses; it runs the attack on every peer, itself included.
     if (VelkoEngine::Network::isServer())
-        CallOnView(owner->get_gameObject(), tongue ? "doTongueAttack" : "doBabyAttack", VelkoEngine::RPCMode::All);
+        CallOnView(owner->gameObject(), tongue ? "doTongueAttack" : "doBabyAttack", VelkoEngine::RPCMode::All);
     return !InNetworkGame();
 }
 
 void ToadScriptBody::Signal(Event event)
 {
     toadBehavior& self = *owner;
-    GameObject* object = self.get_gameObject();
+    GameObject* object = self.gameObject();
     switch (event)
     {
     case kTongueOpen:
@@ -171,7 +171,7 @@ void ToadScriptBody::Signal(Event event)
     case kBabyToad:
         // The host's baby toads are every peer's; a client spits none.
         if (Exists(self.tonguePoint) && !VelkoEngine::Network::isClient())
-            SpawnShared(self.babyToad, self.tonguePoint->get_transform()->position());
+            SpawnShared(self.babyToad, self.tonguePoint->transform()->position());
         break;
     case kBabyEnd:
         SetParticles(self.toadParticle, false);

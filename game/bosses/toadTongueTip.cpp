@@ -17,7 +17,7 @@ struct toadTongueTip : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other) || !EnteredByDeer(other))
             return;
-        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(attackPower));
+        Broadcast(other->gameObject(), "OnDamage", Boxed<int32_t>(attackPower));
         Send(toad, "tongueHitTarget");
     }
 };

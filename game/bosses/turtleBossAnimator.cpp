@@ -78,7 +78,7 @@ struct turtleBossAnimator : VelkoEngine::TrellisBehaviour
 
     void HeadIsTrigger(bool trigger)
     {
-        auto* collider = Exists(headTrigger) ? EngineComponent<Collider>(headTrigger->get_transform(), "Collider") : nullptr;
+        auto* collider = Exists(headTrigger) ? EngineComponent<Collider>(headTrigger->transform(), "Collider") : nullptr;
         if (Exists(collider))
             collider->set_isTrigger(trigger);
     }

@@ -57,7 +57,7 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<TurtleBos
     void doDeath()
     {
         LeaveRemains(this, deathAnimation, reward, bossBar, music);
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 
     void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
@@ -66,7 +66,7 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<TurtleBos
 void TurtleBossScriptBody::Signal(Event event)
 {
     turtleBossBehavior& self = *owner;
-    GameObject* object = self.get_gameObject();
+    GameObject* object = self.gameObject();
     switch (event)
     {
     case kSetupAttack:

@@ -61,7 +61,7 @@ struct wolverineAnimator : VelkoEngine::TrellisBehaviour
             if (grounded)
             {
                 isStomping = false;
-                InstantiateAt(stompParticle, get_transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
+                InstantiateAt(stompParticle, transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
             }
             else
             {

@@ -42,16 +42,16 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
         sight.hasTarget = Exists(target);
         if (sight.hasTarget)
         {
-            const Vector3 at = target->get_transform()->position();
+            const Vector3 at = target->transform()->position();
             sight.targetPosition = EnemyVector{at.x, at.y, at.z};
         }
         Brain().Update(VelkoEngine::Time::deltaTime(), sight, BossDecides(kNetworked));
 
         // Fallen out of the world: the fight ends with it.
-        if (!VelkoEngine::Physics::Raycast(get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f)))
+        if (!VelkoEngine::Physics::Raycast(transform()->position(), Vector3(0.0f, -1.0f, 0.0f)))
         {
             EndFight(true);
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
         }
     }
 
@@ -82,9 +82,9 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
     void TellAnimator(const char* message)
     {
         if (Server())
-            CallOnView(get_gameObject(), message, VelkoEngine::RPCMode::All);
+            CallOnView(gameObject(), message, VelkoEngine::RPCMode::All);
         else if (!Client())
-            Broadcast(get_gameObject(), message);
+            Broadcast(gameObject(), message);
     }
 
     void newTarget(GameObject* other)
@@ -103,7 +103,7 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
 
     void doDeath()
     {
-        const Vector3 position = get_transform()->position();
+        const Vector3 position = transform()->position();
         InstantiateAt(deathAnimation, position);
         for (size_t i = 0; reward != nullptr && i < reward->Length(); ++i)
         {
@@ -111,7 +111,7 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
             // The host's rewards are every peer's; a client makes none.
             GameObject* made = Client() ? nullptr : SpawnShared(reward->Data()[i], position);
             auto* own = EngineComponent<VelkoEngine::Rigidbody>(this, "Rigidbody");
-            auto* theirs = Exists(made) ? EngineComponent<VelkoEngine::Rigidbody>(made->get_transform(), "Rigidbody") : nullptr;
+            auto* theirs = Exists(made) ? EngineComponent<VelkoEngine::Rigidbody>(made->transform(), "Rigidbody") : nullptr;
             if (Exists(own) && Exists(theirs))
                 theirs->set_velocity(velocity);
         }
@@ -125,18 +125,18 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
             Broadcast(bossBar, "deleteBar");
             Send(music, "stopBossSong");
         }
-        Object::Destroy(get_gameObject());
+        Object::Destroy(gameObject());
     }
 
     void OnTriggerStay(Collider* other)
     {
         if (!Exists(other))
             return;
-        const Vector3 theirs = other->get_transform()->position();
+        const Vector3 theirs = other->transform()->position();
         const WolverineTouch touch = Brain().Touch(TagOf(other), theirs.x);
         if (touch.damage == 0)
             return;
-        GameObject* struck = other->get_gameObject();
+        GameObject* struck = other->gameObject();
         if (Server())
         {
             CallOnView(struck, "networkDamage", VelkoEngine::RPCMode::All, {Boxed(ViewIsMine(struck)), Boxed<int32_t>(touch.damage)});
@@ -150,7 +150,7 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
             if (touch.knock != 0)
                 Send(struck, touch.knock < 0 ? "knockbackLeft" : "knockbackRight");
         }
-        const Vector3 own = get_transform()->position();
+        const Vector3 own = transform()->position();
         InstantiateAt(blood, Vector3((own.x + theirs.x) * 0.5f, (own.y + theirs.y) * 0.5f, (own.z + theirs.z) * 0.5f));
     }
 
@@ -163,7 +163,7 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
 void WolverineScriptBody::Signal(Event event)
 {
     wolverineBehavior& self = *owner;
-    GameObject* object = self.get_gameObject();
+    GameObject* object = self.gameObject();
     switch (event)
     {
     case kAttackSound:

@@ -28,7 +28,7 @@ bool InNetworkGame()
 
 VelkoEngine::Collider* ParentCollider(VelkoEngine::Component* owner)
 {
-    Transform* parent = owner->get_transform()->parent();
+    Transform* parent = owner->transform()->parent();
     return Exists(parent) ? EngineComponent<VelkoEngine::Collider>(parent, "Collider") : nullptr;
 }
 
@@ -51,14 +51,14 @@ EnemyRayHit NearestHit(Transform* self, const Vector3& direction)
     {
         const VelkoEngine::RaycastHit& hit = hits->Data()[i];
         VelkoEngine::Collider* collider = hit.collider();
-        if (!Exists(collider) || SameRootOf(collider->get_transform(), self))
+        if (!Exists(collider) || SameRootOf(collider->transform(), self))
             continue;
         if (nearest.hit && hit.distance() >= nearest.distance)
             continue;
         nearest.hit = true;
         nearest.distance = hit.distance();
         nearest.tag = TagOf(collider);
-        nearest.name = NameOf(collider->get_gameObject());
+        nearest.name = NameOf(collider->gameObject());
         nearest.isTrigger = collider->isTrigger();
     }
     return nearest;
@@ -76,7 +76,7 @@ GroundAhead LookBelow(Transform* self, const Vector3& from)
     {
         const VelkoEngine::RaycastHit& hit = hits->Data()[i];
         VelkoEngine::Collider* collider = hit.collider();
-        if (!Exists(collider) || SameRootOf(collider->get_transform(), self))
+        if (!Exists(collider) || SameRootOf(collider->transform(), self))
             continue;
         if (!collider->isTrigger())
         {
@@ -84,7 +84,7 @@ GroundAhead LookBelow(Transform* self, const Vector3& from)
                 ground = hit.distance();
             ahead.ground = true;
         }
-        else if (NameOf(collider->get_gameObject()) == "underwater" && (waterTop < 0.0f || hit.distance() < waterTop))
+        else if (NameOf(collider->gameObject()) == "underwater" && (waterTop < 0.0f || hit.distance() < waterTop))
         {
             waterTop = hit.distance();
         }
@@ -105,7 +105,7 @@ VelkoEngine::Renderer* AnimalRenderer(VelkoEngine::Component* owner)
     auto* own = EngineComponent<VelkoEngine::Renderer>(owner, "Renderer");
     if (Exists(own) || !Exists(owner))
         return own;
-    Transform* transform = owner->get_transform();
+    Transform* transform = owner->transform();
     for (int32_t i = 0; i < transform->childCount(); ++i)
     {
         auto* child = EngineComponent<VelkoEngine::Renderer>(transform->GetChild(i), "Renderer");
@@ -159,14 +159,14 @@ void StepCycle(VelkoEngine::Renderer* picture, ObjectArray* frames, float& count
 void IgnoreEachOther(VelkoEngine::Component* self, VelkoEngine::GameObject* other)
 {
     auto* own = EngineComponent<VelkoEngine::Collider>(self, "Collider");
-    auto* theirs = Exists(other) ? EngineComponent<VelkoEngine::Collider>(other->get_transform(), "Collider") : nullptr;
+    auto* theirs = Exists(other) ? EngineComponent<VelkoEngine::Collider>(other->transform(), "Collider") : nullptr;
     if (Exists(own) && Exists(theirs) && !VelkoEngine::Object::op_Equality(own, theirs) && own->enabled() && theirs->enabled())
         VelkoEngine::Physics::IgnoreCollision(theirs, own);
 }
 
 bool Launch(VelkoEngine::GameObject* shot, float x, float y, bool whole)
 {
-    auto* body = Exists(shot) ? EngineComponent<VelkoEngine::Rigidbody>(shot->get_transform(), "Rigidbody") : nullptr;
+    auto* body = Exists(shot) ? EngineComponent<VelkoEngine::Rigidbody>(shot->transform(), "Rigidbody") : nullptr;
     if (!Exists(body))
         return false;
     VelkoEngine::Vector3 velocity = whole ? VelkoEngine::Vector3(0.0f, 0.0f, 0.0f) : body->velocity();
@@ -188,14 +188,14 @@ void SwapMaterialKeepingFrame(VelkoEngine::Renderer* picture, VelkoEngine::Mater
 
 void SetColliderEnabled(VelkoEngine::GameObject* holder, bool enabled)
 {
-    auto* collider = Exists(holder) ? EngineComponent<VelkoEngine::Collider>(holder->get_transform(), "Collider") : nullptr;
+    auto* collider = Exists(holder) ? EngineComponent<VelkoEngine::Collider>(holder->transform(), "Collider") : nullptr;
     if (Exists(collider))
         collider->set_enabled(enabled);
 }
 
 void SetParticles(VelkoEngine::GameObject* holder, bool play)
 {
-    auto* system = Exists(holder) ? EngineComponent<VelkoEngine::ParticleSystem>(holder->get_transform(), "ParticleSystem") : nullptr;
+    auto* system = Exists(holder) ? EngineComponent<VelkoEngine::ParticleSystem>(holder->transform(), "ParticleSystem") : nullptr;
     if (!Exists(system))
         return;
     if (play)

@@ -19,10 +19,10 @@ using ObjectArray = Trellis::ScriptArrayOf<VelkoEngine::Object*>;
 // area is not in the engine.
 Trellis::ScriptSystemType* EngineComponentType(const char* className);
 
-template <class T> T* EngineComponent(VelkoEngine::Component* owner, const char* className)
+template <class T> T* EngineComponent(Ref<VelkoEngine::Component> owner, const char* className)
 {
     Trellis::ScriptSystemType* type = EngineComponentType(className);
-    return type != nullptr && VelkoEngine::Object::op_Implicit(owner) ? static_cast<T*>(owner->GetComponent(type)) : nullptr;
+    return type != nullptr && owner ? static_cast<T*>(owner->GetComponent(type)) : nullptr;
 }
 
 inline bool Exists(VelkoEngine::Object* object)
@@ -53,12 +53,12 @@ template <class AfterEach> ScriptEnumerator* RunRoutine(BossRoutine routine, Aft
 
 inline std::string TagOf(VelkoEngine::GameObject* object)
 {
-    return Exists(object) ? ToText(object->get_tag()) : std::string();
+    return Exists(object) ? ToText(object->tag()) : std::string();
 }
 
 inline std::string TagOf(VelkoEngine::Component* component)
 {
-    return Exists(component) ? ToText(component->get_tag()) : std::string();
+    return Exists(component) ? ToText(component->tag()) : std::string();
 }
 
 inline bool IsDeer(VelkoEngine::Collider* other)

@@ -18,7 +18,7 @@ FlyingSight SightOf(GameObject* target)
     sight.hasTarget = Exists(target);
     if (sight.hasTarget)
     {
-        sight.targetPosition = ToEnemy(target->get_transform()->position());
+        sight.targetPosition = ToEnemy(target->transform()->position());
         sight.targetTag = TagOf(target);
     }
     return sight;

@@ -24,7 +24,7 @@ struct FlyingScriptBody final : FlyingEnemyBody
     int32_t saveNum = 0;
 
     EnemyVector Velocity() override { return ToEnemy(ControllerVelocity(controller)); }
-    EnemyVector Position() override { return ToEnemy(owner->get_transform()->position()); }
+    EnemyVector Position() override { return ToEnemy(owner->transform()->position()); }
     void Move(const EnemyVector& step) override
     {
         if (Exists(controller))
@@ -32,7 +32,7 @@ struct FlyingScriptBody final : FlyingEnemyBody
             controller->Move(FromEnemy(step));
             return;
         }
-        Transform* transform = owner->get_transform();
+        Transform* transform = owner->transform();
         transform->set_position(transform->position() + FromEnemy(step));
     }
     bool TouchingCeiling() override
@@ -42,7 +42,7 @@ struct FlyingScriptBody final : FlyingEnemyBody
     float DayFraction() override { return PlayerPrefs::GetFloat(Text(SlotKey("startTime", saveNum))) / 24.0f; }
     void Signal(Event event) override
     {
-        GameObject* object = owner->get_gameObject();
+        GameObject* object = owner->gameObject();
         switch (event)
         {
         case kHealthOn: Broadcast(object, "healthOn"); break;

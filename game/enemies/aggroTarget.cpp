@@ -75,12 +75,12 @@ struct aggroTarget : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other))
             return;
-        GameObject* entering = other->get_gameObject();
+        GameObject* entering = other->gameObject();
         const AggroDecision decision =
             inside ? Sight().Stay(TagOf(entering), NameOf(entering)) : Sight().Enter(TagOf(entering), NameOf(entering));
         if (decision.passThrough)
         {
-            Transform* parent = get_transform()->parent();
+            Transform* parent = transform()->parent();
             Collider* body = Exists(parent) ? ColliderOf(parent) : nullptr;
             if (Exists(body) && !VelkoEngine::Object::op_Equality(other, body))
                 VelkoEngine::Physics::IgnoreCollision(other, body);

@@ -43,14 +43,14 @@ struct attackScript : VelkoEngine::TrellisBehaviour
     void Start()
     {
         Window();
-        if (NameOf(get_gameObject()) == "forestfireSingle(Clone)" && !isDousing)
+        if (NameOf(gameObject()) == "forestfireSingle(Clone)" && !isDousing)
         {
             player = GameObject::FindGameObjectWithTag(Text("Player"));
-            if (Exists(player) && Vector3::Distance(player->get_transform()->position(), get_transform()->position()) < 6.0f)
+            if (Exists(player) && Vector3::Distance(player->transform()->position(), transform()->position()) < 6.0f)
             {
                 // A fire that starts next to the deer puts itself out.
                 isDousing = true;
-                Broadcast(get_gameObject(), "doDouse");
+                Broadcast(gameObject(), "doDouse");
             }
         }
     }
@@ -60,26 +60,26 @@ struct attackScript : VelkoEngine::TrellisBehaviour
         if (Exists(player))
         {
             // The fire's distance to the deer, every frame.
-            const float distance = Vector3::Distance(player->get_transform()->position(), get_transform()->position());
+            const float distance = Vector3::Distance(player->transform()->position(), transform()->position());
             char line[32];
             std::snprintf(line, sizeof(line), "%g", double(distance));
             Print(line);
             if (TagOf(player) == "dead" && distance < 6.0f)
             {
-                Object::Destroy(get_gameObject());
+                Object::Destroy(gameObject());
                 return;
             }
         }
         Window().Update(VelkoEngine::Time::deltaTime());
-        if (checkTerrain && window->ChecksTerrain() && !GroundBelow(get_transform()))
-            Object::Destroy(get_gameObject());
+        if (checkTerrain && window->ChecksTerrain() && !GroundBelow(transform()))
+            Object::Destroy(gameObject());
     }
 
     void OnTriggerStay(Collider* other)
     {
         if (!Exists(other))
             return;
-        GameObject* touched = other->get_gameObject();
+        GameObject* touched = other->gameObject();
         const bool isTarget = Exists(target) && VelkoEngine::Object::op_Equality(touched, target);
         if (!Window().Touch(isTarget, NameOf(touched), TagOf(touched)))
             return;
@@ -88,10 +88,10 @@ struct attackScript : VelkoEngine::TrellisBehaviour
             auto* source = EngineComponent<VelkoEngine::AudioSource>(this, "AudioSource");
             if (!Exists(source))
             {
-                PrintError("attackScript: no audio source for the attack sound on " + NameOf(get_gameObject()));
+                PrintError("attackScript: no audio source for the attack sound on " + NameOf(gameObject()));
                 return;
             }
-            if (source->get_enabled())
+            if (source->enabled())
                 source->PlayOneShot(attackSound);
         }
         // In a network game the hurt goes to every peer through the victim's
@@ -102,12 +102,12 @@ struct attackScript : VelkoEngine::TrellisBehaviour
         else
             CallOnView(touched, "networkDamage", VelkoEngine::RPCMode::All, {Boxed(ViewIsMine(touched)), Boxed(attackPower)});
         Broadcast(touched, "enemyHit", Boxed(attackPower));
-        if (TagOf(get_gameObject()) != "Untagged")
-            Broadcast(touched, "hitByTarget", get_gameObject());
+        if (TagOf(gameObject()) != "Untagged")
+            Broadcast(touched, "hitByTarget", gameObject());
         if (Exists(bloodAnimation))
         {
-            const Vector3 a = get_transform()->position();
-            const Vector3 b = other->get_transform()->position();
+            const Vector3 a = transform()->position();
+            const Vector3 b = other->transform()->position();
             InstantiateAt(bloodAnimation, Vector3((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f));
         }
     }

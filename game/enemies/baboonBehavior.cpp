@@ -24,7 +24,7 @@ struct baboonBehavior : VelkoEngine::TrellisBehaviour
     bool isAggro = false;
     float origX = 1.0f;
 
-    void Start() { origX = get_transform()->localScale().x; }
+    void Start() { origX = transform()->localScale().x; }
 
     void newTarget(GameObject* other)
     {
@@ -54,8 +54,8 @@ struct baboonBehavior : VelkoEngine::TrellisBehaviour
         }
         if (!Exists(target))
             return;
-        const float targetX = target->get_transform()->position().x;
-        Transform* transform = get_transform();
+        const float targetX = target->transform()->position().x;
+        Transform* transform = this->transform();
         const float ownX = transform->position().x;
         const float scaleX = transform->localScale().x;
         if (targetX < ownX && scaleX != -origX)
@@ -70,13 +70,13 @@ struct baboonBehavior : VelkoEngine::TrellisBehaviour
         }
     }
 
-    void switchDir(bool dir) { SetScaleX(get_transform(), dir ? origX : -origX); }
+    void switchDir(bool dir) { SetScaleX(transform(), dir ? origX : -origX); }
 
     // A host turns it on every peer; a client leaves it to the host.
     void Turn(bool dir)
     {
         if (VelkoEngine::Network::isServer())
-            CallOnView(get_gameObject(), "switchDir", VelkoEngine::RPCMode::All, {Boxed(dir)});
+            CallOnView(gameObject(), "switchDir", VelkoEngine::RPCMode::All, {Boxed(dir)});
         else if (!VelkoEngine::Network::isClient())
             switchDir(dir);
     }
@@ -87,25 +87,25 @@ struct baboonBehavior : VelkoEngine::TrellisBehaviour
     {
         PlayOnce(this, attackSound);
         if (VelkoEngine::Network::isServer())
-            CallOnView(get_gameObject(), "attackAnimation", VelkoEngine::RPCMode::All);
+            CallOnView(gameObject(), "attackAnimation", VelkoEngine::RPCMode::All);
         else if (!VelkoEngine::Network::isClient())
-            Broadcast(get_gameObject(), "attackAnimation");
+            Broadcast(gameObject(), "attackAnimation");
         co_yield VelkoEngine::WaitForSeconds::New(0.5f);
         if (!Exists(target))
             co_return;
         // The host's networked coconut reaches a client by itself.
         if (VelkoEngine::Network::isClient())
             co_return;
-        const Vector3 own = get_transform()->position();
-        const Vector3 dist = target->get_transform()->position() - own;
-        GameObject* shot = SpawnShared(projectile, Exists(projectilePoint) ? projectilePoint->get_transform()->position() : own);
+        const Vector3 own = transform()->position();
+        const Vector3 dist = target->transform()->position() - own;
+        GameObject* shot = SpawnShared(projectile, Exists(projectilePoint) ? projectilePoint->transform()->position() : own);
         if (!Exists(shot))
             co_return;
         // The coconut passes through the deer, so that its trigger reaches
         // it: its controller would land on the deer's shoulder and break it
         // before the trigger reported the touch.
-        auto* body = EngineComponent<Collider>(shot->get_transform(), "Collider");
-        auto* deer = EngineComponent<Collider>(target->get_transform(), "Collider");
+        auto* body = EngineComponent<Collider>(shot->transform(), "Collider");
+        auto* deer = EngineComponent<Collider>(target->transform(), "Collider");
         if (Exists(body) && Exists(deer))
             VelkoEngine::Physics::IgnoreCollision(body, deer);
         shot->SendMessage(Text("distance"), Boxed(dist), VelkoEngine::SendMessageOptions::DontRequireReceiver);

@@ -32,14 +32,14 @@ struct babyEagleBehavior : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
     }
 
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 position = transform->position();
         if (position.z != 0.0f)
             transform->set_position(Vector3(position.x, position.y, 0.0f));
@@ -53,7 +53,7 @@ struct babyEagleBehavior : VelkoEngine::TrellisBehaviour
         vel.y = grounded ? -1.0f : vel.y - 50.0f * dt;
         if (isAggro && Exists(target))
         {
-            const Vector3 at = target->get_transform()->position();
+            const Vector3 at = target->transform()->position();
             const float dx = std::fabs(at.x - position.x);
             if (at.y - position.y > 3.0f && dx < 2.0f)
             {
@@ -104,10 +104,10 @@ struct babyEagleBehavior : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* doAttack()
     {
-        Broadcast(get_gameObject(), "doGroundAttack");
+        Broadcast(gameObject(), "doGroundAttack");
         vel = Vector3(0.0f, vel.y, 0.0f);
         goTime = 0.0f;
-        const bool right = Exists(target) && target->get_transform()->position().x >= get_transform()->position().x;
+        const bool right = Exists(target) && target->transform()->position().x >= transform()->position().x;
         oldVel = Vector3((right ? 4.0f : -4.0f) * speed, vel.y, 0.0f);
         co_yield VelkoEngine::WaitForSeconds::New(1.0f);
         isAttacking = false;
@@ -117,7 +117,7 @@ struct babyEagleBehavior : VelkoEngine::TrellisBehaviour
     {
         if (isAggro || !Exists(other))
             return;
-        get_gameObject()->BroadcastMessage(Text("startAggro"), other, VelkoEngine::SendMessageOptions::RequireReceiver);
+        gameObject()->BroadcastMessage(Text("startAggro"), other, VelkoEngine::SendMessageOptions::RequireReceiver);
         target = other;
         isAggro = true;
     }

@@ -30,10 +30,10 @@ struct babyToad : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         picture = AnimalRenderer(this);
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         GeneratorRandom& random = GetScriptRandom();
         newVel = Vector3(-random.RangeFloat(0.0f, 9.0f), random.RangeFloat(3.0f, 6.0f), 0.0f);
     }
@@ -45,7 +45,7 @@ struct babyToad : VelkoEngine::TrellisBehaviour
         bool grounded = false;
         ReadMotion(this, controller, vel, grounded);
         air.Step(picture, textures, dt, newVel.y, grounded);
-        FaceAndBounce(get_transform(), controller, origX, vel.x, newVel);
+        FaceAndBounce(transform(), controller, origX, vel.x, newVel);
         if (MovedElsewhere())
             return;
         if (!grounded)
@@ -54,7 +54,7 @@ struct babyToad : VelkoEngine::TrellisBehaviour
         {
             air = HopperFrames();
             if (InNetworkGame())
-                CallOnView(get_gameObject(), "playSound", VelkoEngine::RPCMode::All);
+                CallOnView(gameObject(), "playSound", VelkoEngine::RPCMode::All);
             else
                 PlayOnce(this, jumpSound);
             GeneratorRandom& random = GetScriptRandom();
@@ -62,14 +62,14 @@ struct babyToad : VelkoEngine::TrellisBehaviour
             const int32_t side = random.RangeInt(0, 2);
             newVel.x = side == 1 ? random.RangeFloat(12.0f, 19.0f) : -random.RangeFloat(12.0f, 19.0f);
         }
-        MoveBy(controller, get_transform(), newVel, dt);
+        MoveBy(controller, transform(), newVel, dt);
     }
 
     void OnTriggerEnter(Collider* other)
     {
         if (!Exists(other) || !IsDeerTag(TagOf(other)))
             return;
-        GameObject* deer = other->get_gameObject();
+        GameObject* deer = other->gameObject();
         if (!InNetworkGame())
         {
             Broadcast(deer, "OnDamage", Boxed<int32_t>(1));
@@ -80,7 +80,7 @@ struct babyToad : VelkoEngine::TrellisBehaviour
         if (VelkoEngine::Network::isServer())
             doDeath();
         else
-            CallOnView(get_gameObject(), "doDeath", VelkoEngine::RPCMode::Server);
+            CallOnView(gameObject(), "doDeath", VelkoEngine::RPCMode::Server);
     }
 
     void doDeath()
@@ -91,12 +91,12 @@ struct babyToad : VelkoEngine::TrellisBehaviour
         dead = true;
         if (VelkoEngine::Network::isServer())
         {
-            SpawnShared(deathAnimation, get_transform()->position());
-            VelkoEngine::Network::Destroy(get_gameObject());
+            SpawnShared(deathAnimation, transform()->position());
+            VelkoEngine::Network::Destroy(gameObject());
             return;
         }
-        InstantiateAt(deathAnimation, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        InstantiateAt(deathAnimation, transform()->position());
+        Object::Destroy(gameObject());
     }
 
     void spikeHit() { doDeath(); }

@@ -43,14 +43,14 @@ struct batBehavior : VelkoEngine::TrellisBehaviour
         if (InNetworkGame() && IsNetworkCopy(this))
             set_enabled(false);
         body.owner = this;
-        get_transform()->set_parent(nullptr);
+        transform()->set_parent(nullptr);
         body.controller = EngineComponent<CharacterController>(this, "CharacterController");
         picture = AnimalRenderer(this);
     }
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 position = transform->position();
         if (position.z != 0.5f)
             transform->set_position(Vector3(position.x, position.y, 0.5f));
@@ -79,7 +79,7 @@ struct batBehavior : VelkoEngine::TrellisBehaviour
         if (!Exists(candidate) || !Brain().NewTarget())
             return;
         target = candidate;
-        get_gameObject()->BroadcastMessage(Text("startAggro"), candidate, VelkoEngine::SendMessageOptions::RequireReceiver);
+        gameObject()->BroadcastMessage(Text("startAggro"), candidate, VelkoEngine::SendMessageOptions::RequireReceiver);
     }
 };
 

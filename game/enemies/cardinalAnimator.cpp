@@ -26,7 +26,7 @@ struct cardinalAnimator : VelkoEngine::TrellisBehaviour
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
     }
 

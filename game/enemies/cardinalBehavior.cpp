@@ -29,7 +29,7 @@ struct CardinalScriptBody final : CardinalBody
 
 EnemyVector CardinalPoint(GameObject* object)
 {
-    const Vector3 p = object->get_transform()->position();
+    const Vector3 p = object->transform()->position();
     return EnemyVector{p.x, p.y, p.z};
 }
 
@@ -67,7 +67,7 @@ struct cardinalBehavior : VelkoEngine::TrellisBehaviour
         if (InNetworkGame() && IsNetworkCopy(this))
             set_enabled(false);
         body.owner = this;
-        xScale = get_transform()->localScale().x;
+        xScale = transform()->localScale().x;
         playerTarget = target = Find("Player");
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         if (Exists(playerTarget))
@@ -77,7 +77,7 @@ struct cardinalBehavior : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 position = transform->position();
         if (position.z != 0.0f)
             transform->set_position(Vector3(position.x, position.y, 0.0f));
@@ -95,7 +95,7 @@ struct cardinalBehavior : VelkoEngine::TrellisBehaviour
         else if (vx > 0.0f)
             SetScaleX(transform, xScale);
         else if (Exists(target))
-            SetScaleX(transform, target->get_transform()->position().x < transform->position().x ? -xScale : xScale);
+            SetScaleX(transform, target->transform()->position().x < transform->position().x ? -xScale : xScale);
 
         Brain().Update(VelkoEngine::Time::deltaTime(), sight);
         attackAmount = brain->AttackAmount();
@@ -122,7 +122,7 @@ struct cardinalBehavior : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other))
             return;
-        touched = other->get_gameObject();
+        touched = other->gameObject();
         Brain().TriggerEntered(TagOf(other));
         if (brain->CurrentTarget() == CardinalBrain::kPlayerTarget)
             target = playerTarget;
@@ -138,7 +138,7 @@ EnemyVector CardinalScriptBody::Velocity()
 
 EnemyVector CardinalScriptBody::Position()
 {
-    return CardinalPoint(owner->get_gameObject());
+    return CardinalPoint(owner->gameObject());
 }
 
 void CardinalScriptBody::Move(float dx, float dy)
@@ -149,12 +149,12 @@ void CardinalScriptBody::Move(float dx, float dy)
 
 EnemyRayHit CardinalScriptBody::SideRay(float side)
 {
-    return NearestHit(owner->get_transform(), Vector3(side, 0.0f, 0.0f));
+    return NearestHit(owner->transform(), Vector3(side, 0.0f, 0.0f));
 }
 
 EnemyRayHit CardinalScriptBody::DownRay()
 {
-    return NearestHit(owner->get_transform(), Vector3(0.0f, -1.0f, 0.0f));
+    return NearestHit(owner->transform(), Vector3(0.0f, -1.0f, 0.0f));
 }
 
 void CardinalScriptBody::Signal(Event event)
@@ -169,7 +169,7 @@ void CardinalScriptBody::Signal(Event event)
     case kGoingAway: Print("going away should happen"); break;
     case kTimedDeath: self.StartCoroutine(self.timedDeath()); break;
     case kResetDamage: self.StartCoroutine(self.resetDamage()); break;
-    case kGone: Object::Destroy(self.get_gameObject()); break;
+    case kGone: Object::Destroy(self.gameObject()); break;
     }
 }
 

@@ -62,7 +62,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
 
     EnemyIdentity Identity()
     {
-        return EnemyIdentity{NameOf(get_gameObject()), TagOf(get_gameObject()), !Exists(target)};
+        return EnemyIdentity{NameOf(gameObject()), TagOf(gameObject()), !Exists(target)};
     }
 
     void Start()
@@ -70,7 +70,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
         picture = AnimalRenderer(this);
         mainMaterial = Exists(picture) ? picture->material() : nullptr;
         if (Exists(healthBar))
-            barXScale = healthBar->get_transform()->localScale().x;
+            barXScale = healthBar->transform()->localScale().x;
         Model().Start();
     }
 
@@ -79,8 +79,8 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
         if (Exists(healthBar))
         {
             // The bar keeps reading left to right when the animal turns.
-            const float facing = get_transform()->localScale().x;
-            Transform* bar = healthBar->get_transform();
+            const float facing = transform()->localScale().x;
+            Transform* bar = healthBar->transform();
             Vector3 scale = bar->localScale();
             if (facing > 0.0f)
                 scale.x = barXScale;
@@ -128,7 +128,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
     void gotFrozen(float seconds) { Model().GotFrozen(seconds); }
     void networkFrozen(float seconds)
     {
-        get_gameObject()->BroadcastMessage(Text("gotFrozen"), Boxed(seconds), VelkoEngine::SendMessageOptions::RequireReceiver);
+        gameObject()->BroadcastMessage(Text("gotFrozen"), Boxed(seconds), VelkoEngine::SendMessageOptions::RequireReceiver);
     }
     void startAggro(GameObject* newTarget)
     {
@@ -146,7 +146,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
     {
         if (!Exists(other))
             return;
-        GameObject* touched = other->get_gameObject();
+        GameObject* touched = other->gameObject();
         const bool isTarget = Exists(target) && VelkoEngine::Object::op_Equality(touched, target);
         Model(touched).TouchStay(isTarget, InNetworkGame());
     }
@@ -160,7 +160,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
 
     VelkoEngine::Renderer* BarRenderer()
     {
-        return Exists(healthBar) ? EngineComponent<VelkoEngine::Renderer>(healthBar->get_transform(), "Renderer") : nullptr;
+        return Exists(healthBar) ? EngineComponent<VelkoEngine::Renderer>(healthBar->transform(), "Renderer") : nullptr;
     }
 
     void ShowBar(int32_t index)
@@ -183,7 +183,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
     // An effect at the animal: every peer's to see in a network game.
     void SpawnEffect(GameObject* prefab, bool networked)
     {
-        const Vector3 at = get_transform()->position();
+        const Vector3 at = transform()->position();
         if (!networked)
             InstantiateAt(prefab, at);
         else if (Exists(prefab))
@@ -204,7 +204,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
             CallOnView(victim, "networkDamage", VelkoEngine::RPCMode::AllBuffered, {Boxed(mine), Boxed(power)});
         }
         Broadcast(victim, "enemyHit", Boxed(power));
-        Broadcast(victim, "hitByTarget", get_gameObject());
+        Broadcast(victim, "hitByTarget", gameObject());
     }
 
     // The frame shown stays: it moves to the material put on.
@@ -215,7 +215,7 @@ void EnemyHealthScriptEvents::Act(const EnemyHealthAction& action)
 {
     enemyHealth& self = owner;
     GameObject* other = owner.other;
-    GameObject* object = self.get_gameObject();
+    GameObject* object = self.gameObject();
     switch (action.kind)
     {
     case EnemyHealthAction::kShowBar: self.ShowBar(static_cast<int32_t>(action.value)); break;

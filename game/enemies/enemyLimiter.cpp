@@ -19,7 +19,7 @@ struct enemyLimiter : VelkoEngine::TrellisBehaviour
             return;
         saveNum = CurrentSlot();
         if (EnemyTooStrongFor(PlayerPrefs::GetInt(Text(SlotKey("deerType", saveNum))), growthLimit))
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 };
 

@@ -12,7 +12,7 @@ struct findEnemy : VelkoEngine::TrellisBehaviour
     void OnTriggerEnter(Collider* other)
     {
         if (Exists(other) && TagOf(other) == "Enemy")
-            SendUpwards(this, "attackEnemy", other->get_gameObject());
+            SendUpwards(this, "attackEnemy", other->gameObject());
     }
 };
 

@@ -33,18 +33,18 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
     }
 
     // In a network game only the fireball's owner flies it and deals its hurt.
-    bool Owned() { return !InNetworkGame() || ViewIsMine(get_gameObject()); }
+    bool Owned() { return !InNetworkGame() || ViewIsMine(gameObject()); }
 
     void getTarget(GameObject* other) { target = other; }
 
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 vel;
         bool grounded = false;
         ReadMotion(this, controller, vel, grounded);
@@ -62,7 +62,7 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
                 {
                     transform->set_parent(nullptr);
                     parent = nullptr;
-                    dir = (target->get_transform()->position() - transform->position()).normalized();
+                    dir = (target->transform()->position() - transform->position()).normalized();
                 }
             }
             if (Exists(parent))
@@ -82,7 +82,7 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
             SpawnShared(impactParticle, transform->position());
             if (!InNetworkGame())
                 Print("destroyed here");
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
         }
     }
 
@@ -91,7 +91,7 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
         if (!shotBall || !Exists(other))
             return;
         const std::string tag = TagOf(other);
-        GameObject* touched = other->get_gameObject();
+        GameObject* touched = other->gameObject();
         const bool networked = InNetworkGame();
         if (IsDeerTag(tag))
         {
@@ -117,8 +117,8 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
             }
             return;
         }
-        InstantiateAt(impactParticle, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        InstantiateAt(impactParticle, transform()->position());
+        Object::Destroy(gameObject());
     }
 };
 

@@ -63,7 +63,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         picture = AnimalRenderer(this);
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
     }
 
     ObjectArray* SetOf(EnemyFrameAnimator::Set set) const
@@ -91,7 +91,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
             if (frozenCounter < 0.0f)
             {
                 isFrozen = false;
-                InstantiateAt(frozenParticle, get_transform()->position());
+                InstantiateAt(frozenParticle, this->transform()->position());
             }
             return;
         }
@@ -103,7 +103,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
             velocity = Exists(controller) ? controller->velocity() : Vector3(0.0f, 0.0f, 0.0f);
             grounded = Exists(controller) && controller->isGrounded();
         }
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 scale = transform->localScale();
         if (velocity.x < -0.25f && scale.x != -origX)
         {

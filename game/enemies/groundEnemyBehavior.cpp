@@ -70,12 +70,12 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
         sight.hasTarget = Exists(target);
         if (sight.hasTarget)
         {
-            sight.targetPosition = ToEnemy(target->get_transform()->position());
+            sight.targetPosition = ToEnemy(target->transform()->position());
             sight.targetTag = TagOf(target);
         }
         sight.hasRider = Exists(ridingObject);
         if (sight.hasRider)
-            sight.riderScaleX = ridingObject->get_transform()->localScale().x;
+            sight.riderScaleX = ridingObject->transform()->localScale().x;
         sight.hasAttackSound = Exists(attackSound);
         sight.networkGame = InNetworkGame();
         return sight;
@@ -93,7 +93,7 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
         }
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         // The animal leaves the block it was spawned in.
-        get_transform()->set_parent(nullptr);
+        transform()->set_parent(nullptr);
         Brain().Start();
         runSpeed = brain->RunSpeed();
         attackDist = brain->AttackDist();
@@ -122,7 +122,7 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
     void IgnoreTarget()
     {
         Collider* own = EngineComponent<Collider>(this, "Collider");
-        Collider* theirs = Exists(target) ? EngineComponent<Collider>(target->get_transform(), "Collider") : nullptr;
+        Collider* theirs = Exists(target) ? EngineComponent<Collider>(target->transform(), "Collider") : nullptr;
         if (!Exists(own) || !Exists(theirs) || VelkoEngine::Object::op_Equality(own, theirs))
             return;
         if (!answeringHit || (own->enabled() && theirs->enabled()))
@@ -169,7 +169,7 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
         if (!Exists(rider))
             return;
         ridingObject = rider;
-        Brain().GotRide(rider->get_transform()->localScale().x);
+        Brain().GotRide(rider->transform()->localScale().x);
     }
 
     void lostRide()
@@ -196,9 +196,9 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
     {
         if (!Exists(other))
             return;
-        Transform* theirs = other->get_transform();
-        toucher = other->get_gameObject();
-        Brain().TouchEnter(TagOf(other), theirs->position().y, theirs->localScale().y, get_transform()->position().y);
+        Transform* theirs = other->transform();
+        toucher = other->gameObject();
+        Brain().TouchEnter(TagOf(other), theirs->position().y, theirs->localScale().y, transform()->position().y);
     }
 };
 
@@ -214,12 +214,12 @@ EnemyVector GroundEnemyScriptBody::Velocity()
 
 EnemyVector GroundEnemyScriptBody::Position()
 {
-    return groundEnemyBehavior::ToEnemy(owner.get_transform()->position());
+    return groundEnemyBehavior::ToEnemy(owner.transform()->position());
 }
 
 void GroundEnemyScriptBody::SetDepth(float z)
 {
-    Transform* transform = owner.get_transform();
+    Transform* transform = owner.transform();
     const Vector3 position = transform->position();
     if (position.z != z)
         transform->set_position(Vector3(position.x, position.y, z));
@@ -234,19 +234,19 @@ void GroundEnemyScriptBody::Move(float dx, float dy)
 
 EnemyRayHit GroundEnemyScriptBody::CastDown()
 {
-    return NearestHit(owner.get_transform(), Vector3(0.0f, -1.0f, 0.0f));
+    return NearestHit(owner.transform(), Vector3(0.0f, -1.0f, 0.0f));
 }
 
 EnemyRayHit GroundEnemyScriptBody::CastSide(bool right)
 {
-    const Vector3 axis = owner.get_transform()->right();
-    return NearestHit(owner.get_transform(), right ? axis : Vector3(-axis.x, -axis.y, -axis.z));
+    const Vector3 axis = owner.transform()->right();
+    return NearestHit(owner.transform(), right ? axis : Vector3(-axis.x, -axis.y, -axis.z));
 }
 
 void GroundEnemyScriptBody::Signal(Event event)
 {
     groundEnemyBehavior& self = owner;
-    GameObject* object = self.get_gameObject();
+    GameObject* object = self.gameObject();
     const auto required = VelkoEngine::SendMessageOptions::RequireReceiver;
     switch (event)
     {

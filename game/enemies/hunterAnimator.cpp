@@ -36,9 +36,9 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
     }
 
     // One step of a looping set: the frame at the index once the counter
@@ -57,9 +57,9 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
             grounded = ControllerGrounded(controller);
         }
         if (velocity.x < -0.25f)
-            SetScaleX(get_transform(), -origX);
+            SetScaleX(transform(), -origX);
         else if (velocity.x > 0.25f)
-            SetScaleX(get_transform(), origX);
+            SetScaleX(transform(), origX);
         if (isFrozen)
         {
             ShowFrame(picture, frozenTexture, true);
@@ -67,7 +67,7 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
             if (frozenCounter < 0.0f)
             {
                 isFrozen = false;
-                InstantiateAt(frozenParticle, get_transform()->position());
+                InstantiateAt(frozenParticle, transform()->position());
             }
             return;
         }

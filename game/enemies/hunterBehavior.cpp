@@ -56,9 +56,9 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
         if (InNetworkGame() && IsNetworkCopy(this))
             set_enabled(false);
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        get_transform()->set_parent(nullptr);
+        transform()->set_parent(nullptr);
         idleCounter = GetScriptRandom().RangeFloat(5.0f, 10.0f);
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
     }
 
     void Command(float x, float y) { motion.Command(controller, x, y); }
@@ -66,7 +66,7 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         float d = 0.0f;
         if (isFrozen)
         {
@@ -79,7 +79,7 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
         }
         else
         {
-            GameObject* object = get_gameObject();
+            GameObject* object = gameObject();
             const auto required = VelkoEngine::SendMessageOptions::RequireReceiver;
             if (!Exists(target) && isAggro)
             {
@@ -96,7 +96,7 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
                 onPatrol = true;
             }
             if (Exists(target))
-                d = Vector3::Distance(target->get_transform()->position(), transform->position());
+                d = Vector3::Distance(target->transform()->position(), transform->position());
             const Vector3 position = transform->position();
             if (position.z != 0.5f)
                 transform->set_position(Vector3(position.x, position.y, 0.5f));
@@ -124,12 +124,12 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
             // Nothing at all below: it has fallen out of the world.
             if (!LookBelow(transform, transform->position()).ground)
             {
-                Object::Destroy(get_gameObject());
+                Object::Destroy(gameObject());
                 return;
             }
         }
         if (d > 300.0f)
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
     }
 
     // A walker does not step into water deeper than it is tall, nor off a
@@ -144,7 +144,7 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
         const Vector3 middle = body.center();
         const float tall = body.size().y;
         const Vector3 ahead(middle.x + side * (body.extents().x + 0.25f), middle.y + body.extents().y, middle.z);
-        const GroundAhead below = LookBelow(get_transform(), ahead);
+        const GroundAhead below = LookBelow(transform(), ahead);
         if (below.ground && below.waterDepth <= tall)
             return;
         const float speed = onPatrol && !isAggro && !knockedBack ? -motion.vel.x : 0.0f;
@@ -170,8 +170,8 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
 
     void Chase(float dt, float d)
     {
-        const float targetX = target->get_transform()->position().x;
-        const float ownX = get_transform()->position().x;
+        const float targetX = target->transform()->position().x;
+        const float ownX = transform()->position().x;
         if (d > kHunterAimDistance && !canAttack)
         {
             if (targetX > ownX && !goingRight)
@@ -200,7 +200,7 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
         {
             PlayOnce(this, attackSound);
             if (VelkoEngine::Network::isServer())
-                CallOnView(get_gameObject(), "doAttack", VelkoEngine::RPCMode::All);
+                CallOnView(gameObject(), "doAttack", VelkoEngine::RPCMode::All);
             else if (!VelkoEngine::Network::isClient())
                 doAttack();
         }
@@ -215,11 +215,11 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     void Face(bool left)
     {
         const float x = left ? -origX : origX;
-        if (get_transform()->localScale().x == x)
+        if (transform()->localScale().x == x)
             return;
-        SetScaleX(get_transform(), x);
+        SetScaleX(transform(), x);
         if (VelkoEngine::Network::isServer())
-            CallOnView(get_gameObject(), left ? "networkFaceLeft" : "networkFaceRight", VelkoEngine::RPCMode::All);
+            CallOnView(gameObject(), left ? "networkFaceLeft" : "networkFaceRight", VelkoEngine::RPCMode::All);
     }
 
     void doAttack()
@@ -231,25 +231,25 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* Fire()
     {
         if (VelkoEngine::Network::isServer())
-            CallOnView(get_gameObject(), "groundAttack", VelkoEngine::RPCMode::All);
+            CallOnView(gameObject(), "groundAttack", VelkoEngine::RPCMode::All);
         else
-            Broadcast(get_gameObject(), "groundAttack");
+            Broadcast(gameObject(), "groundAttack");
         co_yield VelkoEngine::WaitForSeconds::New(0.5f);
         if (!Exists(target))
             co_return;
         // A client sees the host's networked bullet.
         if (VelkoEngine::Network::isClient())
             co_return;
-        const Vector3 from = Exists(firePosition) ? firePosition->get_transform()->position() : get_transform()->position();
+        const Vector3 from = Exists(firePosition) ? firePosition->transform()->position() : transform()->position();
         GameObject* shot = SpawnShared(bullet, from);
-        const bool right = target->get_transform()->position().x > get_transform()->position().x;
+        const bool right = target->transform()->position().x > transform()->position().x;
         Launch(shot, right ? kHunterBulletSpeed : -kHunterBulletSpeed, 0.0f, true);
     }
 
     void Engage(GameObject* other)
     {
         target = other;
-        GameObject* object = get_gameObject();
+        GameObject* object = gameObject();
         object->BroadcastMessage(Text("startAggro"), other, VelkoEngine::SendMessageOptions::RequireReceiver);
         isAggro = true;
         onPatrol = false;
@@ -271,7 +271,7 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
         if (Exists(own) && !VelkoEngine::Object::op_Equality(own, theirs))
             VelkoEngine::Physics::IgnoreCollision(theirs, own);
         Engage(other);
-        Broadcast(get_gameObject(), "inAggro");
+        Broadcast(gameObject(), "inAggro");
     }
 
     void hitByTarget(GameObject* other)
@@ -300,7 +300,7 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     {
         isFrozen = true;
         frozenCounter = seconds;
-        if (NameOf(get_gameObject()) == "Eskimo(Clone)" || alreadyFrozen)
+        if (NameOf(gameObject()) == "Eskimo(Clone)" || alreadyFrozen)
             return;
         alreadyFrozen = true;
         const std::string key = "hunterFreezeCount" + std::to_string(saveNum);
@@ -321,8 +321,8 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other) || TagOf(other) != "bouncy")
             return;
-        Transform* theirs = other->get_transform();
-        if (get_transform()->position().y > theirs->position().y + theirs->localScale().y * 0.5f)
+        Transform* theirs = other->transform();
+        if (transform()->position().y > theirs->position().y + theirs->localScale().y * 0.5f)
         {
             motion.vel.y = 30.0f;
             motion.goTime = 1.0f;
@@ -330,8 +330,8 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     }
 
     // Remote calls: inert in single play, kept so that they find a receiver.
-    void networkFaceLeft() { SetScaleX(get_transform(), -origX); }
-    void networkFaceRight() { SetScaleX(get_transform(), origX); }
+    void networkFaceLeft() { SetScaleX(transform(), -origX); }
+    void networkFaceRight() { SetScaleX(transform(), origX); }
 };
 
 const GameScript<hunterBehavior> s_HunterBehavior("hunterBehavior", [](auto& c) {

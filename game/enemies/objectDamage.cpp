@@ -32,23 +32,23 @@ struct objectDamage : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other))
             return;
-        GameObject* touched = other->get_gameObject();
+        GameObject* touched = other->gameObject();
         ProjectileDamage::Touched seen;
         seen.name = NameOf(touched);
         seen.tag = TagOf(touched);
         seen.isTrigger = other->isTrigger();
-        Transform* parent = get_transform()->parent();
+        Transform* parent = transform()->parent();
         const ProjectileDamage::Result result = Damage().Touch(seen, Exists(parent) ? NameOf(parent) : std::string());
         // In a network game only the owner's copy of the shot hurts, through
         // the victim's view; another peer's copy just goes away on impact.
         if (result.damage && !InNetworkGame())
             doDamage(touched);
-        else if (result.damage && ViewIsMine(get_gameObject()))
+        else if (result.damage && ViewIsMine(gameObject()))
             doNetDamage(touched);
         if (result.destroy)
         {
-            InstantiateAt(bloodAnimation, get_transform()->position());
-            Object::Destroy(get_gameObject());
+            InstantiateAt(bloodAnimation, transform()->position());
+            Object::Destroy(gameObject());
         }
     }
 
@@ -56,14 +56,14 @@ struct objectDamage : VelkoEngine::TrellisBehaviour
     {
         Broadcast(victim, "OnDamage", Boxed(damageAmount));
         Broadcast(victim, "enemyHit", Boxed(damageAmount));
-        Broadcast(victim, "newTarget", get_gameObject());
+        Broadcast(victim, "newTarget", gameObject());
     }
 
     void doNetDamage(GameObject* victim)
     {
         CallOnView(victim, "networkDamage", VelkoEngine::RPCMode::AllBuffered, {Boxed(ViewIsMine(victim)), Boxed(damageAmount)});
         CallOnView(victim, "networkHit", VelkoEngine::RPCMode::AllBuffered, {Boxed(damageAmount)});
-        Broadcast(victim, "newTarget", get_gameObject());
+        Broadcast(victim, "newTarget", gameObject());
     }
 
     // Receivers for the remote forms, so that they find one here.

@@ -26,15 +26,15 @@ struct owlAnimator : VelkoEngine::TrellisBehaviour
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
     }
 
     void Update()
     {
-        if (!VelkoEngine::Physics::Raycast(get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f)))
+        if (!VelkoEngine::Physics::Raycast(transform()->position(), Vector3(0.0f, -1.0f, 0.0f)))
         {
-            Object::Destroy(get_gameObject());
+            Object::Destroy(gameObject());
             return;
         }
         if (!Exists(picture))

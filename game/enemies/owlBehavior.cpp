@@ -47,7 +47,7 @@ struct owlBehavior : VelkoEngine::TrellisBehaviour, OwlSettings
         body.idleSound = idleSound;
         body.attackSound = attackSound;
         // The owl leaves the block it was spawned on.
-        get_transform()->set_parent(nullptr);
+        transform()->set_parent(nullptr);
         body.controller = EngineComponent<CharacterController>(this, "CharacterController");
         Brain().Start();
         findPlayer();
@@ -67,7 +67,7 @@ struct owlBehavior : VelkoEngine::TrellisBehaviour, OwlSettings
     void OnTriggerStay(Collider* other)
     {
         if (Exists(other))
-            Brain().TriggerStay(NameOf(other->get_gameObject()));
+            Brain().TriggerStay(NameOf(other->gameObject()));
     }
 
     void OnTriggerEnter(Collider* other)
@@ -75,12 +75,12 @@ struct owlBehavior : VelkoEngine::TrellisBehaviour, OwlSettings
         if (!Exists(other) || !Brain().TriggerEnter(TagOf(other), SightOf(target)))
             return;
         StartCoroutine(freezeAggro());
-        GameObject* struck = other->get_gameObject();
+        GameObject* struck = other->gameObject();
         if (InNetworkGame())
             CallOnView(struck, "networkDamage", VelkoEngine::RPCMode::AllBuffered, {Boxed(ViewIsMine(struck)), Boxed<int32_t>(attackPower)});
         else
             Broadcast(struck, "OnDamage", Boxed<int32_t>(attackPower));
-        InstantiateAt(bloodAnimation, get_transform()->position());
+        InstantiateAt(bloodAnimation, transform()->position());
     }
 
     ScriptEnumerator* freezeAggro()

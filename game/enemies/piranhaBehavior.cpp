@@ -29,13 +29,13 @@ struct SwimmingScriptBody final : SwimmingEnemyBody
     EnemyVector Position() override { return flying.Position(); }
     void Move(const EnemyVector& step) override { flying.Move(step); }
     void Signal(Event event) override { flying.Signal(event); }
-    bool GroundBelow() override { return VelkoEngine::Physics::Raycast(flying.owner->get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f)); }
+    bool GroundBelow() override { return VelkoEngine::Physics::Raycast(flying.owner->transform()->position(), Vector3(0.0f, -1.0f, 0.0f)); }
     void SignalSwim(SwimEvent event) override
     {
         static const char* const kMessages[] = {"doingAttack", "canSwim", "cantSwim"};
         if (event == kDoingAttack && lungeStarted)
             lungeStarted();
-        Broadcast(flying.owner->get_gameObject(), kMessages[event]);
+        Broadcast(flying.owner->gameObject(), kMessages[event]);
     }
 };
 
@@ -61,7 +61,7 @@ struct piranhaBehavior : VelkoEngine::TrellisBehaviour, PiranhaSettings
     {
         body.flying.owner = this;
         body.flying.controller = EngineComponent<CharacterController>(this, "CharacterController");
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         Brain().Start();
         speed = brain->Speed();
         if (isFriendly)
@@ -74,9 +74,9 @@ struct piranhaBehavior : VelkoEngine::TrellisBehaviour, PiranhaSettings
         // It faces the way it swam, before this frame's move.
         const float vx = ControllerVelocity(body.flying.controller).x;
         if (vx < 0.0f)
-            SetScaleX(get_transform(), -origX);
+            SetScaleX(transform(), -origX);
         else if (vx > 0.0f)
-            SetScaleX(get_transform(), origX);
+            SetScaleX(transform(), origX);
         Brain().Update(dt, SightOf(target));
     }
 
@@ -85,21 +85,21 @@ struct piranhaBehavior : VelkoEngine::TrellisBehaviour, PiranhaSettings
         if (!Exists(candidate) || !Brain().NewTarget(TagOf(candidate)))
             return;
         target = candidate;
-        get_gameObject()->BroadcastMessage(Text("startAggro"), candidate, VelkoEngine::SendMessageOptions::RequireReceiver);
+        gameObject()->BroadcastMessage(Text("startAggro"), candidate, VelkoEngine::SendMessageOptions::RequireReceiver);
     }
 
     void networkTarget() { newTarget(Find("Player-new(Clone)")); }
 
     void OnTriggerEnter(Collider* other)
     {
-        if (!Exists(other) || NameOf(other->get_gameObject()) != "underwater")
+        if (!Exists(other) || NameOf(other->gameObject()) != "underwater")
             return;
         Brain().EnterWater();
     }
 
     void OnTriggerExit(Collider* other)
     {
-        if (!Exists(other) || NameOf(other->get_gameObject()) != "underwater")
+        if (!Exists(other) || NameOf(other->gameObject()) != "underwater")
             return;
         Brain().ExitWater();
     }

@@ -31,9 +31,9 @@ struct poisonFrog : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
         co_yield VelkoEngine::WaitForSeconds::New(GetScriptRandom().RangeFloat(1.0f, 3.0f));
         canJump = true;
     }
@@ -45,7 +45,7 @@ struct poisonFrog : VelkoEngine::TrellisBehaviour
         bool grounded = false;
         ReadMotion(this, controller, vel, grounded);
         air.Step(picture, jumpTextures, dt, newVel.y, grounded);
-        FaceAndBounce(get_transform(), controller, origX, vel.x, newVel);
+        FaceAndBounce(transform(), controller, origX, vel.x, newVel);
         if (MovedElsewhere())
             return;
         if (!grounded)
@@ -58,7 +58,7 @@ struct poisonFrog : VelkoEngine::TrellisBehaviour
             if (jumpDelay > 1.0f && canJump)
                 chooseJump();
         }
-        MoveBy(controller, get_transform(), newVel, dt);
+        MoveBy(controller, transform(), newVel, dt);
     }
 
     void chooseJump()

@@ -39,10 +39,10 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        origScale = get_transform()->localScale().x;
+        origScale = transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
     }
 
@@ -69,9 +69,9 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
             grounded = ControllerGrounded(controller);
         }
         if (vel.x < 0.0f)
-            SetScaleX(get_transform(), -origScale);
+            SetScaleX(transform(), -origScale);
         else if (vel.x > 0.0f)
-            SetScaleX(get_transform(), origScale);
+            SetScaleX(transform(), origScale);
         if (isFrozen)
         {
             frozenCounter -= dt;
@@ -79,7 +79,7 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
             if (frozenCounter < 0.0f)
             {
                 isFrozen = false;
-                InstantiateAt(frozenParticle, get_transform()->position());
+                InstantiateAt(frozenParticle, transform()->position());
             }
             return;
         }

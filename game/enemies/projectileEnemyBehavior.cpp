@@ -59,7 +59,7 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
         // Only the owner decides; the other peers only animate it.
         if (InNetworkGame() && IsNetworkCopy(this))
             set_enabled(false);
-        origScale = get_transform()->localScale().x;
+        origScale = transform()->localScale().x;
         randIdleCounter = GetScriptRandom().RangeFloat(1.5f, 6.0f);
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         idleCount = GetScriptRandom().RangeFloat(5.0f, 10.0f);
@@ -79,8 +79,8 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     // Away from the target: "left" flags run towards smaller x here.
     void Flee(bool force)
     {
-        const float targetX = target->get_transform()->position().x;
-        const float ownX = get_transform()->position().x;
+        const float targetX = target->transform()->position().x;
+        const float ownX = transform()->position().x;
         if (targetX > ownX && (force || !goingLeft))
             Head(true, false, -runSpeed);
         else if (targetX < ownX && (force || !goingRight))
@@ -90,14 +90,14 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
-        GameObject* object = get_gameObject();
+        Transform* transform = this->transform();
+        GameObject* object = gameObject();
         if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
             Object::Destroy(object);
         if (onPatrol)
             Patrol(dt);
         const bool hasTarget = Exists(target);
-        const float targetDistance = hasTarget ? Vector3::Distance(target->get_transform()->position(), transform->position()) : 0.0f;
+        const float targetDistance = hasTarget ? Vector3::Distance(target->transform()->position(), transform->position()) : 0.0f;
         const Vector3 position = transform->position();
         if (position.z != 0.5f)
             transform->set_position(Vector3(position.x, position.y, 0.5f));
@@ -167,15 +167,15 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
         Command(0.0f);
         if (idleCount == 2.0f)
         {
-            Broadcast(get_gameObject(), "doIdle");
+            Broadcast(gameObject(), "doIdle");
             patrolCounter = 4.0f;
         }
     }
 
     void Engaged(float dt, float targetDistance)
     {
-        const float targetX = target->get_transform()->position().x;
-        const float ownX = get_transform()->position().x;
+        const float targetX = target->transform()->position().x;
+        const float ownX = transform()->position().x;
         if (isTamed || isFrozen)
             return;
         if (targetDistance > 7.0f && !canAttack && !isScared)
@@ -200,14 +200,14 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
             if (!canShootProjectile)
                 canAttack = false;
             else
-                SetScaleX(get_transform(), targetX < ownX ? -origScale : origScale);
+                SetScaleX(transform(), targetX < ownX ? -origScale : origScale);
         }
         if (step.fire)
         {
             if (targetDistance < 18.0f)
                 PlayOnce(this, attackSound);
             if (VelkoEngine::Network::isServer())
-                CallOnView(get_gameObject(), "doAttack", VelkoEngine::RPCMode::All);
+                CallOnView(gameObject(), "doAttack", VelkoEngine::RPCMode::All);
             else if (!VelkoEngine::Network::isClient())
                 doAttack();
         }
@@ -222,7 +222,7 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     {
         if (!goingLeft && !goingRight)
             return;
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const Vector3 from = transform->position() - Vector3(0.0f, transform->localScale().y / 2.2f, 0.0f);
         const Vector3 along = goingLeft ? transform->right() : transform->right() * -1.0f;
         VelkoEngine::RaycastHit hit;
@@ -253,17 +253,17 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     {
         const bool server = VelkoEngine::Network::isServer();
         if (server)
-            CallOnView(get_gameObject(), "doAttackAnim", VelkoEngine::RPCMode::All);
+            CallOnView(gameObject(), "doAttackAnim", VelkoEngine::RPCMode::All);
         else
-            Broadcast(get_gameObject(), "doAttackAnim");
+            Broadcast(gameObject(), "doAttackAnim");
         // The host's networked projectile reaches a client by itself.
         if (VelkoEngine::Network::isClient())
             co_return;
-        const Vector3 from = Exists(projectilePosition) ? projectilePosition->get_transform()->position() : get_transform()->position();
+        const Vector3 from = Exists(projectilePosition) ? projectilePosition->transform()->position() : transform()->position();
         GameObject* shot = SpawnShared(projectile, from);
         if (!Exists(shot))
             co_return;
-        shot->get_transform()->set_parent(get_transform());
+        shot->transform()->set_parent(transform());
         Send(shot, "getTarget", target);
         if (projectileDelay > 0.0f)
             co_yield VelkoEngine::WaitForSeconds::New(projectileDelay);
@@ -301,7 +301,7 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     void TakeTarget(GameObject* other)
     {
         target = other;
-        if (!Exists(EngineComponent<VelkoEngine::Collider>(other->get_transform(), "Collider")))
+        if (!Exists(EngineComponent<VelkoEngine::Collider>(other->transform(), "Collider")))
         {
             PrintError("projectileEnemyBehavior: the target " + NameOf(other) + " has no collider");
             return;
@@ -311,14 +311,14 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
         {
             isAggro = true;
             onPatrol = false;
-            get_gameObject()->BroadcastMessage(Text("startAggro"), other, VelkoEngine::SendMessageOptions::RequireReceiver);
+            gameObject()->BroadcastMessage(Text("startAggro"), other, VelkoEngine::SendMessageOptions::RequireReceiver);
         }
         goingLeft = goingRight = false;
     }
 
     void newTarget(GameObject* other)
     {
-        if (isAggro || !Exists(other) || isTamed || VelkoEngine::Object::op_Equality(other, get_gameObject()))
+        if (isAggro || !Exists(other) || isTamed || VelkoEngine::Object::op_Equality(other, gameObject()))
             return;
         TakeTarget(other);
     }
@@ -335,7 +335,7 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     {
         isScared = true;
         isAggro = false;
-        get_gameObject()->BroadcastMessage(Text("endAggro"), nullptr, VelkoEngine::SendMessageOptions::RequireReceiver);
+        gameObject()->BroadcastMessage(Text("endAggro"), nullptr, VelkoEngine::SendMessageOptions::RequireReceiver);
         if (Exists(target))
             Flee(true);
     }

@@ -27,10 +27,10 @@ struct spiderAnimator : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        origScale = get_transform()->localScale().x;
+        origScale = transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
     }
 
@@ -49,9 +49,9 @@ struct spiderAnimator : VelkoEngine::TrellisBehaviour
         if (NetworkCopyMotion(this, vel, grounded))
         {
             if (vel.x < 0.0f)
-                SetScaleX(get_transform(), -origScale);
+                SetScaleX(transform(), -origScale);
             else if (vel.x > 0.0f)
-                SetScaleX(get_transform(), origScale);
+                SetScaleX(transform(), origScale);
         }
         else
             vel = ControllerVelocity(controller);

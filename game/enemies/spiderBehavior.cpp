@@ -46,7 +46,7 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
         // Only the owner moves a networked spider.
         if (InNetworkGame() && IsNetworkCopy(this))
             set_enabled(false);
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         transform->set_parent(nullptr);
         origScale = transform->localScale().x;
         randIdleCounter = GetScriptRandom().RangeFloat(1.5f, 6.0f);
@@ -71,8 +71,8 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
 
     void Flee(bool force)
     {
-        const float targetX = target->get_transform()->position().x;
-        const float ownX = get_transform()->position().x;
+        const float targetX = target->transform()->position().x;
+        const float ownX = transform()->position().x;
         if (targetX > ownX && (force || !goingLeft))
             Head(true, -runSpeed);
         else if (targetX < ownX && (force || !goingRight))
@@ -82,8 +82,8 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
-        GameObject* object = get_gameObject();
+        Transform* transform = this->transform();
+        GameObject* object = gameObject();
         if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
             Object::Destroy(object);
         const float vx = ControllerVelocity(controller).x;
@@ -94,7 +94,7 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
         if (isAggro && Exists(target) && TagOf(target) != "Player")
             isAggro = false;
         const bool hasTarget = Exists(target);
-        const float targetDistance = hasTarget ? Vector3::Distance(target->get_transform()->position(), transform->position()) : 0.0f;
+        const float targetDistance = hasTarget ? Vector3::Distance(target->transform()->position(), transform->position()) : 0.0f;
         const Vector3 position = transform->position();
         if (position.z != 0.5f)
             transform->set_position(Vector3(position.x, position.y, 0.5f));
@@ -152,8 +152,8 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
 
     void Engaged(float dt, float targetDistance)
     {
-        const float targetX = target->get_transform()->position().x;
-        const float ownX = get_transform()->position().x;
+        const float targetX = target->transform()->position().x;
+        const float ownX = transform()->position().x;
         if (targetDistance > kSpiderRange && !canAttack && !isScared)
         {
             if (targetX > ownX && !goingRight)
@@ -171,7 +171,7 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
             Command(0.0f, 0.0f);
         }
         if (targetDistance < kSpiderRange && !isScared)
-            SetScaleX(get_transform(), targetX < ownX ? -origScale : origScale);
+            SetScaleX(transform(), targetX < ownX ? -origScale : origScale);
         if (step.fire)
         {
             if (targetDistance < 18.0f)
@@ -189,7 +189,7 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
     {
         motion.vel.y = 0.0f;
         onCeiling = false;
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         Vector3 scale = transform->localScale();
         scale.y = 1.0f;
         transform->set_localScale(scale);
@@ -200,14 +200,14 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
     void Drop()
     {
         if (VelkoEngine::Network::isServer())
-            CallOnView(get_gameObject(), "switchToGround", VelkoEngine::RPCMode::All);
+            CallOnView(gameObject(), "switchToGround", VelkoEngine::RPCMode::All);
         else
             switchToGround();
     }
 
     void OnTriggerEnter(Collider* other)
     {
-        if (Exists(other) && onCeiling && NameOf(other->get_gameObject()) == "Player")
+        if (Exists(other) && onCeiling && NameOf(other->gameObject()) == "Player")
             Drop();
     }
 
@@ -219,9 +219,9 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* Spit()
     {
-        Broadcast(get_gameObject(), "spitAttack");
+        Broadcast(gameObject(), "spitAttack");
         co_yield VelkoEngine::WaitForSeconds::New(0.5f);
-        Transform* transform = get_transform();
+        Transform* transform = this->transform();
         const float scaleX = transform->localScale().x;
         GameObject* shot = SpawnShared(spiderSpit, transform->position() + Vector3(scaleX * 0.25f, 0.25f, 0.0f));
         if (!Exists(shot))

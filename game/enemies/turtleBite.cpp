@@ -22,15 +22,15 @@ struct turtleBite : VelkoEngine::TrellisBehaviour
         const bool enemy = TagOf(other) == "Enemy";
         if (enemy)
             PlayOnce(this, attackSound);
-        SetColliderEnabled(get_gameObject(), false);
-        GameObject* bitten = other->get_gameObject();
+        SetColliderEnabled(gameObject(), false);
+        GameObject* bitten = other->gameObject();
         Broadcast(bitten, "enemyHit", Boxed<int32_t>(attackPower));
         Broadcast(bitten, "turtleBite");
         if (enemy)
         {
-            Transform* tortoise = get_transform()->parent();
-            const Vector3 from = Exists(tortoise) ? tortoise->position() : get_transform()->position();
-            const Vector3 to = other->get_transform()->position();
+            Transform* tortoise = transform()->parent();
+            const Vector3 from = Exists(tortoise) ? tortoise->position() : transform()->position();
+            const Vector3 to = other->transform()->position();
             InstantiateAt(bloodAnimation, Vector3((from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f, (from.z + to.z) * 0.5f));
         }
         StartCoroutine(canAttack());
@@ -39,7 +39,7 @@ struct turtleBite : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* canAttack()
     {
         co_yield VelkoEngine::WaitForSeconds::New(0.5f);
-        SetColliderEnabled(get_gameObject(), true);
+        SetColliderEnabled(gameObject(), true);
     }
 };
 

@@ -18,30 +18,30 @@ struct turtlePlatform : VelkoEngine::TrellisBehaviour
     void Start()
     {
         if (Exists(platform))
-            platform->get_transform()->set_parent(nullptr);
+            platform->transform()->set_parent(nullptr);
     }
 
     void Update()
     {
         if (Exists(platform))
-            platform->get_transform()->set_position(get_transform()->position());
+            platform->transform()->set_position(transform()->position());
     }
 
     void OnTriggerEnter(Collider* other)
     {
         if (!EnteredByDeer(other))
             return;
-        target = other->get_gameObject();
-        Transform* parent = target->get_transform()->parent();
-        if (Exists(parent) && Exists(platform) && VelkoEngine::Object::op_Equality(parent, platform->get_transform()) && !isRiding)
+        target = other->gameObject();
+        Transform* parent = target->transform()->parent();
+        if (Exists(parent) && Exists(platform) && VelkoEngine::Object::op_Equality(parent, platform->transform()) && !isRiding)
         {
             isRiding = true;
-            Broadcast(get_gameObject(), "gotRide", target);
+            Broadcast(gameObject(), "gotRide", target);
         }
-        if (!Exists(target->get_transform()->parent()) && isRiding)
+        if (!Exists(target->transform()->parent()) && isRiding)
         {
             isRiding = false;
-            Broadcast(get_gameObject(), "lostRide");
+            Broadcast(gameObject(), "lostRide");
         }
     }
 };

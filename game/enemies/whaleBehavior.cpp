@@ -26,7 +26,7 @@ struct whaleBehavior : VelkoEngine::TrellisBehaviour
     void Start()
     {
         if (Exists(platform))
-            platform->get_transform()->set_parent(nullptr);
+            platform->transform()->set_parent(nullptr);
         controller = EngineComponent<CharacterController>(this, "CharacterController");
     }
 
@@ -47,8 +47,8 @@ struct whaleBehavior : VelkoEngine::TrellisBehaviour
             PrintError("whaleBehavior: no platform or platform point to carry");
             return;
         }
-        platform->get_transform()->set_position(platformPoint->get_transform()->position());
-        const Vector3 local = get_transform()->localPosition();
+        platform->transform()->set_position(platformPoint->transform()->position());
+        const Vector3 local = transform()->localPosition();
         if (local.y > -6.5f && canRise)
         {
             canRise = false;
@@ -60,12 +60,12 @@ struct whaleBehavior : VelkoEngine::TrellisBehaviour
         if (local.x > 80.0f && canMove)
         {
             canMove = false;
-            Broadcast(get_gameObject(), "openMouth");
+            Broadcast(gameObject(), "openMouth");
             if (Exists(outsideDoor))
                 outsideDoor->SetActive(true);
             Head(0.0f, 0.0f, true);
         }
-        motion.Move(controller, get_transform(), VelkoEngine::Time::deltaTime(), 2.0f);
+        motion.Move(controller, transform(), VelkoEngine::Time::deltaTime(), 2.0f);
     }
 
     void startRise()

@@ -43,11 +43,11 @@ struct whaleFire : VelkoEngine::TrellisBehaviour
     {
         if (!EnteredByDeer(other) || Exists(target))
             return;
-        target = other->get_gameObject();
+        target = other->gameObject();
         Print("whale fire got player as trigger");
     }
 
-    Vector3 AboveSpout() { return Exists(sprayParticle) ? sprayParticle->get_transform()->position() + Vector3(0.0f, 2.0f, 0.0f) : get_transform()->position(); }
+    Vector3 AboveSpout() { return Exists(sprayParticle) ? sprayParticle->transform()->position() + Vector3(0.0f, 2.0f, 0.0f) : transform()->position(); }
 
     ScriptEnumerator* lightFire()
     {
@@ -76,13 +76,13 @@ struct whaleFire : VelkoEngine::TrellisBehaviour
         co_yield VelkoEngine::WaitForSeconds::New(0.375f);
         if (Exists(target))
         {
-            target->get_transform()->set_position(AboveSpout());
+            target->transform()->set_position(AboveSpout());
             Broadcast(target, "knockbackUp");
             // The gameplay camera, as a door moves it: its rig's root stays.
             if (GameObject* camera = Find("001 - Camera/Gameplay Camera"); Exists(camera))
             {
-                const Vector3 at = target->get_transform()->position();
-                Transform* view = camera->get_transform();
+                const Vector3 at = target->transform()->position();
+                Transform* view = camera->transform();
                 view->set_position(Vector3(at.x, at.y, view->position().z));
             }
         }

@@ -27,7 +27,7 @@ struct whaleHermit : VelkoEngine::TrellisBehaviour
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         picture = AnimalRenderer(this);
-        origX = get_transform()->localScale().x;
+        origX = transform()->localScale().x;
     }
 
     void Update()
@@ -36,9 +36,9 @@ struct whaleHermit : VelkoEngine::TrellisBehaviour
         const float vx = ControllerVelocity(controller).x;
         const float speed = std::fabs(vx);
         if (vx > 0.0f)
-            SetScaleX(get_transform(), origX);
+            SetScaleX(transform(), origX);
         else if (vx < 0.0f)
-            SetScaleX(get_transform(), -origX);
+            SetScaleX(transform(), -origX);
         counter += (speed == 0.0f ? 8.0f : speed * 4.0f) * dt;
         StepCycle(picture, speed == 0.0f ? idleTextures : walkTextures, counter, i, false);
         vel.y = ControllerGrounded(controller) ? -1.0f : vel.y - 50.0f * dt;

@@ -58,15 +58,15 @@ inline int32_t CurrentSlot()
     return VelkoEngine::PlayerPrefs::GetInt(Text("saveNum"));
 }
 
-inline void Broadcast(VelkoEngine::GameObject* target, const char* message, Trellis::ScriptObject* argument = nullptr)
+inline void Broadcast(Ref<VelkoEngine::GameObject> target, const char* message, Trellis::ScriptObject* argument = nullptr)
 {
-    if (VelkoEngine::Object::op_Implicit(target))
+    if (target)
         target->BroadcastMessage(Text(message), argument, VelkoEngine::SendMessageOptions::DontRequireReceiver);
 }
 
-inline void Send(VelkoEngine::GameObject* target, const char* message, Trellis::ScriptObject* argument = nullptr)
+inline void Send(Ref<VelkoEngine::GameObject> target, const char* message, Trellis::ScriptObject* argument = nullptr)
 {
-    if (VelkoEngine::Object::op_Implicit(target))
+    if (target)
         target->SendMessage(Text(message), argument, VelkoEngine::SendMessageOptions::DontRequireReceiver);
 }
 
@@ -75,15 +75,15 @@ inline VelkoEngine::GameObject* Find(const char* path)
     return VelkoEngine::GameObject::Find(Text(path));
 }
 
-inline std::string NameOf(VelkoEngine::Object* object)
+inline std::string NameOf(Ref<VelkoEngine::Object> object)
 {
-    return VelkoEngine::Object::op_Implicit(object) ? ToText(object->get_name()) : std::string();
+    return object ? ToText(object->name()) : std::string();
 }
 
 // The tag of the object `component` sits on, or empty.
-inline std::string ObjectTag(VelkoEngine::Component* component)
+inline std::string ObjectTag(Ref<VelkoEngine::Component> component)
 {
-    return VelkoEngine::Object::op_Implicit(component) ? ToText(component->get_gameObject()->get_tag()) : std::string();
+    return component ? ToText(component->gameObject()->tag()) : std::string();
 }
 
 // The deer counts as the deer also while invisible.
@@ -94,9 +94,9 @@ inline bool TagIsDeer(const std::string& tag)
 
 // A new copy of `prefab` at `position`, unrotated; null when the prefab is
 // missing.
-inline VelkoEngine::GameObject* InstantiateAt(VelkoEngine::GameObject* prefab, const VelkoEngine::Vector3& position)
+inline VelkoEngine::GameObject* InstantiateAt(Ref<VelkoEngine::GameObject> prefab, const VelkoEngine::Vector3& position)
 {
-    if (!VelkoEngine::Object::op_Implicit(prefab))
+    if (!prefab)
         return nullptr;
     return static_cast<VelkoEngine::GameObject*>(VelkoEngine::Object::Instantiate(prefab, position, VelkoEngine::Quaternion::identity()));
 }
@@ -123,9 +123,9 @@ template <class T> T* EngineComponent(VelkoEngine::Component* behaviour, Trellis
 
 // `object`'s component of the engine script type `type` (a caller may keep
 // the type it looked up once), or null.
-template <class T> T* ComponentOfType(VelkoEngine::GameObject* object, Trellis::ScriptSystemType* type)
+template <class T> T* ComponentOfType(Ref<VelkoEngine::GameObject> object, Trellis::ScriptSystemType* type)
 {
-    if (!VelkoEngine::Object::op_Implicit(object) || type == nullptr)
+    if (!object || type == nullptr)
         return nullptr;
     return static_cast<T*>(object->GetComponent(type));
 }
@@ -137,19 +137,19 @@ template <class T> T* ComponentOf(VelkoEngine::GameObject* object, const char* c
 }
 
 // `object`'s component of the game script class `className`, or null.
-template <class T> T* GameScriptOf(VelkoEngine::GameObject* object, const char* className)
+template <class T> T* GameScriptOf(Ref<VelkoEngine::GameObject> object, const char* className)
 {
     ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", className);
-    if (klass == nullptr || !VelkoEngine::Object::op_Implicit(object))
+    if (klass == nullptr || !object)
         return nullptr;
-    auto* found = static_cast<T*>(object->GetComponent(Trellis::GetSystemType(klass)));
-    return VelkoEngine::Object::op_Implicit(found) ? found : nullptr;
+    Ref found = static_cast<T*>(object->GetComponent(Trellis::GetSystemType(klass)));
+    return found ? found.get() : nullptr;
 }
 
 // Whether `other` (a collider met by a trigger) is the deer's.
-inline bool EnteredByDeer(VelkoEngine::Component* other)
+inline bool EnteredByDeer(Ref<VelkoEngine::Component> other)
 {
-    return VelkoEngine::Object::op_Implicit(other) && TagIsDeer(ObjectTag(other));
+    return other && TagIsDeer(ObjectTag(other));
 }
 
 // `self`'s component of engine class `className`, or null.

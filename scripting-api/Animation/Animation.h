@@ -108,8 +108,6 @@ struct Animation : Behaviour
     // Null when no state has exactly the name.
     AnimationState* GetState(Trellis::ScriptString* name);
     AnimationState* Item(Trellis::ScriptString* name) { return GetState(name); }
-    // TRANSITION: the old spelling, until the game's callers move.
-    AnimationState* get_Item(Trellis::ScriptString* name) { return Item(name); }
     // "Animation State out of bounds!" for an index outside the states.
     AnimationState* GetStateAtIndex(int32_t index);
 

@@ -79,12 +79,6 @@ struct GameObject : Object
     void BroadcastMessage(Trellis::ScriptString* methodName, SendMessageOptions options);
 
     GameObject* gameObject();
-    // TRANSITION: the old spelling, until the game's callers move.
-    Transform* get_transform() { return transform(); }
-    int32_t get_layer() { return layer(); }
-    bool get_activeSelf() { return activeSelf(); }
-    Trellis::ScriptString* get_tag() { return tag(); }
-    GameObject* get_gameObject() { return gameObject(); }
 
     // Makes the engine game object of the wrapper `mono` and binds the two.
     static void Internal_CreateGameObject(GameObject* mono, Trellis::ScriptString* name);
