@@ -28,6 +28,7 @@
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "Runtime/Network/NetworkView.h"
 #include "scripting-api/Network/Network.h"
+#include "scripting-api/Network/NetworkEngineCalls.h"
 #include "scripting-api/Network/NetworkInstantiateNotify.h"
 #include "scripting-api/Network/WWW.h"
 #include "scripting-api/Navigation/NavMeshAgent.h"

@@ -1,4 +1,5 @@
 #include "scripting-api/Network/Network.h"
+#include "scripting-api/Network/NetworkEngineCalls.h"
 #include "scripting-api/Network/NetworkInstantiateNotify.h"
 
 #include <algorithm>

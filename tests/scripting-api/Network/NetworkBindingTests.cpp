@@ -22,6 +22,7 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Network/Network.h"
+#include "scripting-api/Network/NetworkEngineCalls.h"
 #include "tests/Support/NetworkTestObjects.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"
