@@ -1,5 +1,7 @@
 #pragma once
 
+#include <concepts>
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -208,6 +210,11 @@ template <class T> struct Ref
     constexpr T& operator*() const { return *ptr; }
     constexpr T* get() const { return ptr; }
     explicit operator bool() const { return Object::op_Implicit(ptr); }
+    // A copy into a bool would test the pointer through T*, not the object:
+    // write static_cast<bool>(x).
+    template <class U>
+        requires std::same_as<U, bool>
+    operator U() const = delete;
 };
 } // namespace VelkoEngine
 

@@ -150,6 +150,10 @@ TEST_F(ObjectIdentityTest, DestroyedObjectEqualsNull)
 static_assert(sizeof(VelkoEngine::Ref<ScriptObjectClass>) == sizeof(ScriptObjectClass*));
 static_assert(std::is_trivially_default_constructible_v<VelkoEngine::Ref<ScriptObjectClass>>);
 static_assert(std::is_trivially_copyable_v<VelkoEngine::Ref<ScriptObjectClass>>);
+// Tested as a condition or cast, a handle asks whether its object lives; a
+// plain copy into a bool, which would test only the pointer, is refused.
+static_assert(std::is_constructible_v<bool, VelkoEngine::Ref<ScriptObjectClass>>);
+static_assert(!std::is_convertible_v<VelkoEngine::Ref<ScriptObjectClass>, bool>);
 
 TEST_F(ObjectIdentityTest, AHandleTestsTrueOnlyWhileItsObjectLives)
 {
