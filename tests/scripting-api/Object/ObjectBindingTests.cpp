@@ -158,6 +158,8 @@ static_assert(!std::is_convertible_v<VelkoEngine::Ref<ScriptObjectClass>, bool>)
 TEST_F(ObjectIdentityTest, AHandleTestsTrueOnlyWhileItsObjectLives)
 {
     GameObject& node = MakeNode("Held");
+    // Read before the node goes: a destroyed node's memory is freed.
+    const int32_t nodeID = node.GetInstanceID();
     auto* wrapper = Wrap<VelkoEngine::GameObject>(node);
     const VelkoEngine::Ref<VelkoEngine::GameObject> held = wrapper;
     const VelkoEngine::Ref<ScriptObjectClass> asObject = held;
@@ -178,7 +180,7 @@ TEST_F(ObjectIdentityTest, AHandleTestsTrueOnlyWhileItsObjectLives)
     };
     for (const Case& c : cases)
     {
-        if (c.destroyFirst && Object::IDToPointer(node.GetInstanceID()) != nullptr)
+        if (c.destroyFirst && Object::IDToPointer(nodeID) != nullptr)
             DestroyNow(node);
         EXPECT_EQ(static_cast<bool>(c.ref), c.truth) << c.what;
         EXPECT_EQ(!c.ref, !c.truth) << c.what;
