@@ -224,7 +224,8 @@ BENCHMARK(BM_GridAStarBaseline)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMi
 namespace
 {
 // One crowd frame of n agents walking to random goals on the baked 100 m
-// mesh, steady state (their paths planned before the timing starts). With
+// mesh, steady state (their paths planned before the timing starts), with
+// the agents' defaults but for the radius the mesh is baked for. With
 // `workers` -1 the phases run as the player runs them, on the queue's jobs
 // (one core: `taskset -c N` leaves the queue no worker and the phases one
 // job); the baseline, 0, runs the same steps over the same data as plain
@@ -257,6 +258,8 @@ void RunCrowdFrames(benchmark::State& state, int workers)
     }
     for (int frame = 0; frame < 30; ++frame)
         crowd.Update(1.0f / 60.0f);
+    // Timed with the crowd's own per-frame search budget.
+    crowd.SetPathfindingIterationsPerFrame(100);
     for (auto _ : state)
         crowd.Update(1.0f / 60.0f);
     state.SetItemsProcessed(int64_t(state.iterations()) * count);

@@ -166,10 +166,9 @@ float ObstacleAvoidanceQuery::CircleImpactTime(float vx, float vz, const Vector3
     return tmin;
 }
 
-float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const
+float ObstacleAvoidanceQuery::EdgeImpactTime(float vx, float vz, const Vector3f& vel, float tmin) const
 {
     const float ax = m_Position.x, az = m_Position.z;
-    float tmin = CircleImpactTime(vx, vz, vel, m_T);
     for (int i = 0; i < m_EdgeCount; ++i)
     {
         const Edge& e = m_Edges[i];
@@ -219,6 +218,11 @@ float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f&
         if (t0 >= 0.0f && t0 < tmin)
             tmin = t0;
     }
+    return tmin;
+}
+
+float ObstacleAvoidanceQuery::WallImpactTime(float vx, float vz, float tmin) const
+{
     for (int i = 0; i < m_WallCount; ++i)
     {
         const Wall& w = m_Walls[i];
@@ -226,8 +230,7 @@ float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f&
         {
             if (w.sz * vx - w.sx * vz > 0.0f)
                 continue; // moving away from it
-            tmin = 0.0f;
-            break;
+            return 0.0f;
         }
         // The ray from the agent along v against the segment.
         const float denom = vx * w.sz - vz * w.sx;
@@ -241,10 +244,101 @@ float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f&
         }
         tmin = std::min(tmin, t / 0.5f);
     }
+    return tmin;
+}
+
+float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const
+{
+    float tmin = CircleImpactTime(vx, vz, vel, m_T);
+    tmin = EdgeImpactTime(vx, vz, vel, tmin);
+    tmin = WallImpactTime(vx, vz, tmin);
     const float dvx = vx - dvel.x, dvz = vz - dvel.z, cvx = vx - vel.x, cvz = vz - vel.z;
     return m_Params.weightDesiredVelocity * std::sqrt(dvx * dvx + dvz * dvz) * m_InvMaxSpeed +
            m_Params.weightCurrentVelocity * std::sqrt(cvx * cvx + cvz * cvz) * m_InvMaxSpeed +
            m_Params.weightTimeOfImpact / (tmin * m_InvT + 0.1f);
+}
+
+void ObstacleAvoidanceQuery::ScoreCandidates(const float* vx, const float* vz, int count, const Vector3f& vel, const Vector3f& dvel,
+                                             float* scores) const
+{
+    int k = 0;
+#if defined(__SSE2__)
+    // A candidate a lane: every lane runs the operations of ScoreCandidate in
+    // its order, so each score is the same to the bit. A touching wall that
+    // ends the scalar search leaves the lane at 0, which no later wall lowers.
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), minimumA = _mm_set1_ps(1e-4f), minusTwo = _mm_set1_ps(-2.0f);
+    const __m128 largest = _mm_set1_ps(FLT_MAX), half = _mm_set1_ps(0.5f), parallel = _mm_set1_ps(1e-6f);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 velX = _mm_set1_ps(vel.x), velZ = _mm_set1_ps(vel.z), dvelX = _mm_set1_ps(dvel.x), dvelZ = _mm_set1_ps(dvel.z);
+    const __m128 weightD = _mm_set1_ps(m_Params.weightDesiredVelocity), weightC = _mm_set1_ps(m_Params.weightCurrentVelocity);
+    const __m128 weightT = _mm_set1_ps(m_Params.weightTimeOfImpact), invMax = _mm_set1_ps(m_InvMaxSpeed), invT = _mm_set1_ps(m_InvT);
+    const __m128 tenth = _mm_set1_ps(0.1f);
+    for (; k + 4 <= count; k += 4)
+    {
+        const __m128 cvx = _mm_loadu_ps(vx + k), cvz = _mm_loadu_ps(vz + k);
+        __m128 tmin = _mm_set1_ps(m_T);
+        for (int i = 0; i < m_CircleCount; ++i)
+        {
+            const float w = m_Circles.weight[i];
+            const __m128 ux = _mm_set1_ps((1.0f - w) * vel.x + w * m_Circles.vx[i]);
+            const __m128 uz = _mm_set1_ps((1.0f - w) * vel.z + w * m_Circles.vz[i]);
+            const __m128 rvx = _mm_sub_ps(cvx, ux), rvz = _mm_sub_ps(cvz, uz);
+            const __m128 a = _mm_add_ps(_mm_mul_ps(rvx, rvx), _mm_mul_ps(rvz, rvz));
+            const __m128 b = _mm_add_ps(_mm_mul_ps(rvx, _mm_set1_ps(m_Circles.ox[i])), _mm_mul_ps(rvz, _mm_set1_ps(m_Circles.oz[i])));
+            const __m128 d = _mm_sub_ps(_mm_mul_ps(b, b), _mm_mul_ps(a, _mm_set1_ps(m_Circles.c[i])));
+            const __m128 valid = _mm_and_ps(_mm_cmpge_ps(a, minimumA), _mm_cmpge_ps(d, zero));
+            if (_mm_movemask_ps(valid) == 0)
+                continue;
+            const __m128 root = _mm_sqrt_ps(_mm_max_ps(d, zero));
+            const __m128 safeA = _mm_or_ps(_mm_and_ps(valid, a), _mm_andnot_ps(valid, one));
+            __m128 t0 = _mm_div_ps(_mm_sub_ps(b, root), safeA);
+            const __m128 t1 = _mm_div_ps(_mm_add_ps(b, root), safeA);
+            const __m128 inside = _mm_and_ps(_mm_cmplt_ps(t0, zero), _mm_cmpgt_ps(t1, zero));
+            if (_mm_movemask_ps(inside) != 0)
+                t0 = _mm_or_ps(_mm_and_ps(inside, _mm_div_ps(_mm_mul_ps(minusTwo, t0), _mm_or_ps(_mm_and_ps(inside, t1), _mm_andnot_ps(inside, one)))),
+                               _mm_andnot_ps(inside, t0));
+            const __m128 hit = _mm_and_ps(valid, _mm_and_ps(_mm_cmpge_ps(t0, zero), _mm_cmplt_ps(t0, tmin)));
+            tmin = _mm_or_ps(_mm_and_ps(hit, t0), _mm_andnot_ps(hit, tmin));
+        }
+        if (m_EdgeCount > 0)
+        {
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, tmin);
+            for (int j = 0; j < 4; ++j)
+                lanes[j] = EdgeImpactTime(vx[k + j], vz[k + j], vel, lanes[j]);
+            tmin = _mm_load_ps(lanes);
+        }
+        __m128 stopped = _mm_setzero_ps(); // lanes a touching wall ended
+        for (int i = 0; i < m_WallCount; ++i)
+        {
+            const Wall& w = m_Walls[i];
+            const __m128 sx = _mm_set1_ps(w.sx), sz = _mm_set1_ps(w.sz);
+            if (w.touching)
+            {
+                const __m128 into = _mm_cmpngt_ps(_mm_sub_ps(_mm_mul_ps(sz, cvx), _mm_mul_ps(sx, cvz)), zero);
+                stopped = _mm_or_ps(stopped, into);
+                continue;
+            }
+            const __m128 denom = _mm_sub_ps(_mm_mul_ps(cvx, sz), _mm_mul_ps(cvz, sx));
+            const __m128 crossing = _mm_cmpge_ps(_mm_andnot_ps(signBit, denom), parallel);
+            const __m128 safe = _mm_or_ps(_mm_and_ps(crossing, denom), _mm_andnot_ps(crossing, one));
+            const __m128 tr = _mm_div_ps(_mm_set1_ps(w.along), safe);
+            const __m128 ts = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(w.ox), cvz), _mm_mul_ps(_mm_set1_ps(w.oz), cvx)), safe);
+            const __m128 meets = _mm_and_ps(crossing, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(tr, zero), _mm_cmpge_ps(ts, zero)), _mm_cmple_ps(ts, one)));
+            const __m128 t = _mm_div_ps(_mm_or_ps(_mm_and_ps(meets, tr), _mm_andnot_ps(meets, largest)), half);
+            tmin = _mm_min_ps(t, tmin); // std::min(tmin, t): t where t < tmin
+        }
+        tmin = _mm_andnot_ps(stopped, tmin);
+        const __m128 dvx = _mm_sub_ps(cvx, dvelX), dvz = _mm_sub_ps(cvz, dvelZ);
+        const __m128 avx = _mm_sub_ps(cvx, velX), avz = _mm_sub_ps(cvz, velZ);
+        const __m128 desired = _mm_mul_ps(_mm_mul_ps(weightD, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dvx, dvx), _mm_mul_ps(dvz, dvz)))), invMax);
+        const __m128 current = _mm_mul_ps(_mm_mul_ps(weightC, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(avx, avx), _mm_mul_ps(avz, avz)))), invMax);
+        const __m128 impact = _mm_div_ps(weightT, _mm_add_ps(_mm_mul_ps(tmin, invT), tenth));
+        _mm_storeu_ps(scores + k, _mm_add_ps(_mm_add_ps(desired, current), impact));
+    }
+#endif
+    for (; k < count; ++k)
+        scores[k] = ScoreCandidate(vx[k], vz[k], vel, dvel);
 }
 
 Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, const Vector3f& dvel, const AvoidanceParams& params,
@@ -300,8 +394,13 @@ Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, con
     float cr = vmax * (1.0f - bias);
     float bestX = 0.0f, bestZ = 0.0f, bestScore = FLT_MAX;
     const float limit = (vmax + 0.001f) * (vmax + 0.001f);
+    // Room for the pattern filled up to a whole number of fours.
+    float candidatesX[24], candidatesZ[24], scores[24];
     for (int level = 0; level < params.adaptiveDepth; ++level)
     {
+        // A level's candidates all centre on the same point: scored together,
+        // then taken in pattern order so that ties keep the earlier one.
+        int n = 0;
         for (int k = 0; k < npattern; ++k)
         {
             float vx, vz;
@@ -317,14 +416,25 @@ Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, con
                 if (vx * vx + vz * vz > limit)
                     continue;
             }
-            const float score = ScoreCandidate(vx, vz, vel, dvel);
-            if (score < bestScore)
-            {
-                bestScore = score;
-                bestX = vx;
-                bestZ = vz;
-            }
+            candidatesX[n] = vx;
+            candidatesZ[n] = vz;
+            ++n;
         }
+        int filled = n;
+        for (; filled % 4 != 0; ++filled)
+        {
+            candidatesX[filled] = candidatesX[0];
+            candidatesZ[filled] = candidatesZ[0];
+        }
+        if (n > 0)
+            ScoreCandidates(candidatesX, candidatesZ, filled, vel, dvel, scores);
+        for (int k = 0; k < n; ++k)
+            if (scores[k] < bestScore)
+            {
+                bestScore = scores[k];
+                bestX = candidatesX[k];
+                bestZ = candidatesZ[k];
+            }
         cx = bestX;
         cz = bestZ;
         cr *= 0.5f;

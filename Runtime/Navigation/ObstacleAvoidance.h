@@ -56,6 +56,9 @@ public:
     Vector3f SampleVelocityAdaptive(const Vector3f& vel, const Vector3f& dvel, const AvoidanceParams& params, float maxSpeed, float T);
     // The score of one candidate (lower is better).
     float ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const;
+    // The scores of `count` candidates, each to the bit as ScoreCandidate
+    // gives it; four candidates a lane each where SSE is there.
+    void ScoreCandidates(const float* vx, const float* vz, int count, const Vector3f& vel, const Vector3f& dvel, float* scores) const;
 
     int CircleCount() const { return m_CircleCount; }
     int WallCount() const { return m_WallCount; }
@@ -67,6 +70,8 @@ private:
     float m_Height = 0.0f;
     // The earliest impact with a circle of a candidate velocity, from `tmin` down.
     float CircleImpactTime(float vx, float vz, const Vector3f& vel, float tmin) const;
+    float EdgeImpactTime(float vx, float vz, const Vector3f& vel, float tmin) const;
+    float WallImpactTime(float vx, float vz, float tmin) const;
 
     Circles m_Circles;
     Wall m_Walls[kMaxItems];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Navigation/LocalBoundary.h"
@@ -206,5 +207,63 @@ TEST(ObstacleAvoidance, ScoresAndSamples)
     behind.AddWall(Vector3f(-5, 0, 0), Vector3f(5, 0, 0));
     behind.AddWall(Vector3f(5, 0, 0), Vector3f(-5, 0, 0));
     EXPECT_EQ(behind.WallCount(), 1);
+}
+} // namespace CrowdBlocksTestsFile
+
+namespace CrowdBlocksTestsFile
+{
+// Candidates scored a lane each give every score to the bit as one at a
+// time, with circles, walls (one touching), obstacle edges, and a count
+// that leaves a remainder after the fours.
+TEST(ObstacleAvoidance, CandidatesScoredTogetherScoreAsOneAtATime)
+{
+    const Vector3f axes[3] = {Vector3f(0.8f, 0, 0.6f), Vector3f(0, 1, 0), Vector3f(-0.6f, 0, 0.8f)};
+    struct Case
+    {
+        const char* name;
+        int circles;
+        bool walls, obstacles;
+    } cases[] = {
+        {"five circles", 5, false, false},
+        {"circles and walls", 3, true, false},
+        {"walls alone", 0, true, false},
+        {"a box and a capsule", 2, false, true},
+        {"everything", 9, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        ObstacleAvoidanceQuery query;
+        query.Reset(Vector3f(0.2f, 0, -0.1f), 0.4f, 2.0f);
+        for (int k = 0; k < c.circles; ++k)
+            query.AddCircle(Vector3f(1.5f * std::cos(0.7f * float(k)), 0, 1.3f * std::sin(0.9f * float(k))),
+                            Vector3f(-0.4f + 0.1f * float(k), 0, 0.3f), 0.3f, 0.25f * float(k % 5));
+        if (c.walls)
+        {
+            query.AddWall(Vector3f(-5, 0, 2), Vector3f(5, 0, 2));
+            query.AddWall(Vector3f(3, 0, -4), Vector3f(3, 0, 4));
+            query.AddWall(Vector3f(-5, 0, -0.12f), Vector3f(5, 0, -0.12f)); // touching
+        }
+        if (c.obstacles)
+        {
+            query.AddBox(Vector3f(-1.5f, 0.5f, 1.0f), Vector3f(0.6f, 0.5f, 0.3f), axes, Vector3f(0.2f, 0, 0));
+            query.AddCapsule(Vector3f(1.0f, 1.0f, -1.5f), Vector3f(0.4f, 1.0f, 0.4f), axes[1], Vector3f(0, 0, 0.5f));
+        }
+        const Vector3f vel(0.3f, 0, 0.8f), dvel(0.9f, 0, 0.1f);
+        query.SampleVelocityAdaptive(vel, dvel, AvoidanceParams(), 1.2f, 2.0f);
+        std::vector<float> vx, vz;
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j)
+            {
+                vx.push_back(-1.2f + 0.3f * float(i));
+                vz.push_back(-1.2f + 0.3f * float(j));
+            }
+        std::vector<float> scores(vx.size());
+        query.ScoreCandidates(vx.data(), vz.data(), int(vx.size()), vel, dvel, scores.data());
+        for (size_t k = 0; k < vx.size(); ++k)
+        {
+            const float one = query.ScoreCandidate(vx[k], vz[k], vel, dvel);
+            EXPECT_EQ(std::memcmp(&one, &scores[k], sizeof(float)), 0) << c.name << ", candidate " << k << ": " << one << " " << scores[k];
+        }
+    }
 }
 } // namespace CrowdBlocksTestsFile
