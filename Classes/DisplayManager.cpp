@@ -63,6 +63,12 @@ void SetForgetRenderSurfaces(void (*forget)(void* color, void* depth))
     s_Forget = forget;
 }
 
+void ForgetRenderSurfaces(void* color, void* depth)
+{
+    if (s_Forget != nullptr)
+        s_Forget(color, depth);
+}
+
 void SetDisplayNoDepthStencilDefault(bool noDepthStencil)
 {
     s_NoDepthStencilDefault = noDepthStencil;
@@ -301,8 +307,8 @@ void DisplayManager::ScreenDidDisconnect(int screenId)
     auto it = m_Connections.find(screenId);
     if (it == m_Connections.end() || it->second.get() == m_MainDisplay)
         return;
-    if (DisplaySurface* surface = it->second->GetSurface(); surface != nullptr && s_Forget != nullptr)
-        s_Forget(surface->engineColorSurface, surface->engineDepthSurface);
+    if (DisplaySurface* surface = it->second->GetSurface(); surface != nullptr)
+        ForgetRenderSurfaces(surface->engineColorSurface, surface->engineDepthSurface);
     m_Connections.erase(it);
     UpdateDisplayListInVelko();
 }

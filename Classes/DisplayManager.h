@@ -150,6 +150,8 @@ void SetDisplaySurfaceBuilder(const DisplaySurfaceBuilder* builder);
 // The engine forgets surfaces of a disconnected screen (cameras drop them as
 // targets); null for nobody to tell.
 void SetForgetRenderSurfaces(void (*forget)(void* color, void* depth));
+// Tells the engine (when someone listens) that two surfaces are gone.
+void ForgetRenderSurfaces(void* color, void* depth);
 // The engine's resolution request for the main screen ("Requesting
 // Resolution: %ux%u").
 void RequestResolution(unsigned width, unsigned height);

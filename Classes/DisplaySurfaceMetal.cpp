@@ -1,5 +1,7 @@
 #include "Classes/DisplaySurfaceMetal.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Classes/DisplayManager.h"
@@ -10,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Textures/VideoTextureCache.h"
 
 namespace
 {
@@ -26,6 +29,13 @@ struct MetalDisplay
     // target when it is not.
     RenderSurfaceMetal screenColor, depth;
     RenderSurfaceHandle target = nullptr;
+    // The screen's depth record without storage: with an off-screen target
+    // the final blit draws onto the screen's two records.
+    RenderSurfaceMetal screenDepth;
+    // A target backed by the video cache is a record over the cache's
+    // texture, which the cache owns.
+    bool targetFromCache = false;
+    VideoPixelBuffer videoPixelBuffer;
     // With more than one sample: the multisampled colour the frame is drawn
     // into, resolving into the drawable (or into the off-screen target).
     RenderSurfaceMetal multisampled;
@@ -48,9 +58,14 @@ void ReleaseRecordTextures(RenderSurfaceMetal& record)
     record.texture = record.secondTexture = nullptr;
 }
 
-void BuildScreenLayerMTL(DisplaySurface& surface)
+void ReleaseScreenTextureMTL(DisplaySurface&)
 {
     ReleaseRecordTextures(s_Metal.screenColor);
+}
+
+void BuildScreenLayerMTL(DisplaySurface& surface)
+{
+    ReleaseScreenTextureMTL(surface);
     s_Metal.colorFormat = surface.sRGBOutput ? MetalStandin::kPixelFormatBGRA8Unorm_sRGB : MetalStandin::kPixelFormatBGRA8Unorm;
     s_Metal.systemWidth = int(surface.systemWidth);
     s_Metal.systemHeight = int(surface.systemHeight);
@@ -58,19 +73,73 @@ void BuildScreenLayerMTL(DisplaySurface& surface)
     s_Metal.screenColor.height = int(surface.systemHeight);
     s_Metal.shell.width = int(surface.systemWidth);
     s_Metal.shell.height = int(surface.systemHeight);
+    s_Metal.screenDepth = RenderSurfaceMetal();
+    s_Metal.screenDepth.width = int(surface.systemWidth);
+    s_Metal.screenDepth.height = int(surface.systemHeight);
+    s_Metal.screenDepth.colorSurface = 0;
+    s_Metal.screenDepth.isColor = 0;
+    s_Metal.screenDepth.external = 1;
+}
+
+void ReleaseTargetTexturesMTL(DisplaySurface& surface)
+{
+    if (s_Metal.targetFromCache)
+        FreeRenderSurfaceMetal(static_cast<RenderSurfaceMetal*>(s_Metal.target));
+    else if (GfxDeviceMetal* device = MetalDevice())
+        device->DestroyRenderSurface(s_Metal.target);
+    s_Metal.target = nullptr;
+    s_Metal.targetFromCache = false;
+    ReleaseRecordTextures(s_Metal.multisampled);
+    VideoTextureCache* cache = static_cast<VideoTextureCache*>(surface.videoCache);
+    if (surface.videoCacheTexture != nullptr && cache != nullptr)
+        ReleaseVideoCacheTexture(cache, static_cast<VideoCacheTexture*>(surface.videoCacheTexture));
+    if (cache != nullptr)
+        ReleaseVideoTextureCache(cache);
+    s_Metal.videoPixelBuffer = VideoPixelBuffer();
+    surface.videoCache = surface.videoCacheTexture = surface.videoPixelBuffer = nullptr;
+}
+
+// A colour record over the video cache's texture of the target size; null
+// when the cache gives none.
+RenderSurfaceHandle NewCacheBackedTargetMTL(DisplaySurface& surface)
+{
+    VideoTextureCache* cache = static_cast<VideoTextureCache*>(surface.videoCache);
+    VideoCacheTexture* cacheTexture = NewCacheBackedTarget(cache, int(surface.targetWidth), int(surface.targetHeight), s_Metal.videoPixelBuffer);
+    if (cacheTexture == nullptr)
+        return nullptr;
+    surface.videoCacheTexture = cacheTexture;
+    surface.videoPixelBuffer = &s_Metal.videoPixelBuffer;
+    RenderSurfaceDescMetal desc;
+    desc.width = int(surface.targetWidth);
+    desc.height = int(surface.targetHeight);
+    desc.external = 1;
+    RenderSurfaceMetal* record = InitRenderSurfaceMetal(nullptr, true, cacheTexture->texture, desc, 0);
+    record->texture = reinterpret_cast<MetalStandin::Texture*>(GetMetalTextureFromCVTextureCache(cacheTexture));
+    MetalStandin::Retain(record->texture);
+    s_Metal.targetFromCache = true;
+    return record;
 }
 
 void BuildTargetTexturesMTL(DisplaySurface& surface)
 {
+    ReleaseTargetTexturesMTL(surface);
     GfxDeviceMetal* device = MetalDevice();
     if (device == nullptr)
         return;
-    device->DestroyRenderSurface(s_Metal.target);
-    ReleaseRecordTextures(s_Metal.multisampled);
     s_Metal.sampleCount = surface.sampleCount > 1 ? surface.sampleCount : 1;
-    if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight)
-        s_Metal.target = device->CreateRenderColorSurface(device->CreateTextureID(), int(surface.targetWidth), int(surface.targetHeight), 1, 1,
-                                                          kTexDim2D, kRTFormatARGB32, surface.sRGBOutput ? 4u : 0u);
+    if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight || surface.useVideoCache != 0)
+    {
+        if (surface.useVideoCache != 0)
+            surface.videoCache = NewVideoTextureCache();
+        if (surface.videoCache != nullptr)
+            s_Metal.target = NewCacheBackedTargetMTL(surface);
+        // Without a cache (or a texture from it) the target is a texture of our own.
+        if (s_Metal.target == nullptr)
+            s_Metal.target = device->CreateRenderColorSurface(device->CreateTextureID(), int(surface.targetWidth), int(surface.targetHeight), 1,
+                                                              1, kTexDim2D, kRTFormatARGB32, surface.sRGBOutput ? 4u : 0u);
+        if (RenderSurfaceMetal* target = static_cast<RenderSurfaceMetal*>(s_Metal.target); target != nullptr && target->texture != nullptr)
+            target->texture->label = "targetColorRT";
+    }
     if (s_Metal.sampleCount > 1 && s_Metal.device != nullptr)
     {
         MetalStandin::TextureDescriptor d;
@@ -96,9 +165,14 @@ void BuildTargetTexturesMTL(DisplaySurface& surface)
     }
 }
 
-void BuildDepthTexturesMTL(DisplaySurface& surface)
+void ReleaseDepthTexturesMTL(DisplaySurface&)
 {
     ReleaseRecordTextures(s_Metal.depth);
+}
+
+void BuildDepthTexturesMTL(DisplaySurface& surface)
+{
+    ReleaseDepthTexturesMTL(surface);
     if (s_Metal.device == nullptr)
         return;
     MetalStandin::TextureDescriptor d;
@@ -129,20 +203,22 @@ void BindEngineSurfacesMTL(DisplaySurface& surface)
     surface.engineColorSurface = EngineColor();
     surface.engineDepthSurface = &s_Metal.depth;
     surface.systemColorBuffer = s_Metal.target != nullptr ? &s_Metal.screenColor : nullptr;
-    surface.systemDepthBuffer = nullptr;
+    surface.systemDepthBuffer = s_Metal.target != nullptr ? &s_Metal.screenDepth : nullptr;
     s_Metal.shell.color = EngineColor();
     MetalSetBackBufferSurfaces(EngineColor(), &s_Metal.depth);
 }
 
-void ReleaseSurfacesMTL(DisplaySurface& surface)
+void ReleaseEngineSurfacesMTL(DisplaySurface& surface)
 {
-    if (GfxDeviceMetal* device = MetalDevice())
-        device->DestroyRenderSurface(s_Metal.target);
-    s_Metal.target = nullptr;
-    ReleaseRecordTextures(s_Metal.multisampled);
-    ReleaseRecordTextures(s_Metal.depth);
     surface.engineColorSurface = surface.engineDepthSurface = nullptr;
     surface.systemColorBuffer = surface.systemDepthBuffer = nullptr;
+}
+
+void ReleaseSurfacesMTL(DisplaySurface& surface)
+{
+    ReleaseTargetTexturesMTL(surface);
+    ReleaseDepthTexturesMTL(surface);
+    ReleaseEngineSurfacesMTL(surface);
 }
 
 // The display's next drawable becomes the screen record's texture (the
@@ -157,6 +233,16 @@ void AcquireDrawableMTL()
     MetalStandin::Release(s_Metal.screenColor.texture);
     s_Metal.screenColor.texture = s_Metal.drawable != nullptr ? s_Metal.drawable->texture : nullptr;
     MetalStandin::Retain(s_Metal.screenColor.texture);
+    // No drawable: nothing is drawn on the display this frame. A drawable
+    // without a texture: cameras stop targeting the display's surfaces.
+    if (s_Metal.drawable == nullptr)
+        return;
+    if (s_Metal.screenColor.texture == nullptr)
+    {
+        if (DisplaySurface* surface = DisplayManager::Instance().GetMainDisplay().GetSurface())
+            ForgetRenderSurfaces(surface->engineColorSurface, surface->engineDepthSurface);
+        return;
+    }
     // A multisampled frame of the screen's size resolves into the drawable.
     if (s_Metal.multisampled.texture != nullptr && s_Metal.target == nullptr)
     {
@@ -187,9 +273,16 @@ void StartFrameMTL(DisplaySurface&)
 }
 
 // An off-screen frame is drawn onto the drawable by the final blit.
-void PreparePresentMTL(DisplaySurface&)
+void PreparePresentMTL(DisplaySurface& surface)
 {
-    if (s_Metal.target == nullptr || s_Metal.screenColor.texture == nullptr)
+    if (s_Metal.target == nullptr)
+        return;
+    if (surface.systemColorBuffer == nullptr || surface.systemDepthBuffer == nullptr)
+    {
+        std::fprintf(stderr, "%s\n", "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+        std::abort();
+    }
+    if (s_Metal.screenColor.texture == nullptr)
         return;
     RenderTargetSetup setup;
     setup.color[0] = &s_Metal.screenColor;

@@ -576,7 +576,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         if (channel >= kShaderChannelCount || metalDeclaration->layout.channels[channel].dimension == 0)
             key.defaultNeeded = 1;
     }
-    MetalStandin::RenderPipelineState* pipeline = GetPipelineState(key);
+    MetalStandin::RenderPipelineState* pipeline = m_Pipelines.Get(*this, key);
     BeforeDrawCall();
     MetalStandin::RenderCommandEncoder* encoder = state.encoder;
     if (encoder == nullptr)
@@ -586,8 +586,8 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         encoder->setRenderPipelineState(pipeline);
         m_LastPipeline = pipeline;
     }
-    ApplyDepthStencilState(encoder);
-    ApplyRasterState(encoder);
+    MetalApplyDepthStencilState(encoder);
+    MetalApplyRasterState(encoder);
     if (m_RebindAllTextures)
     {
         for (int stage = 0; stage < 6; ++stage)

@@ -261,10 +261,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseClearDrawMetal();
     ClearSamplerCacheMetal(m_Samplers);
     MetalStandin::Release(m_DefaultAttribute);
-    for (auto& entry : m_DepthStencils)
-        MetalStandin::Release(entry.second);
-    for (auto& entry : m_Pipelines)
-        MetalStandin::Release(entry.second);
+    m_DepthStencils.Release();
+    m_Pipelines.Release();
     InitBackBufferRecord(state.backBufferColor, true);
     InitBackBufferRecord(state.backBufferDepth, false);
     state.encoder = nullptr;

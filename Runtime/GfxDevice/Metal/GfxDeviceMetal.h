@@ -136,6 +136,36 @@ struct MetalDepthStencilKeyLess
     bool operator()(const MetalDepthStencilKey& a, const MetalDepthStencilKey& b) const { return std::memcmp(&a, &b, sizeof(a)) < 0; }
 };
 
+class GfxDeviceMetal;
+// Metal objects by key, owned and kept for the device's life.
+template <class Key, class Less, class State> class MetalStateCache
+{
+public:
+    int Size() const { return int(m_States.size()); }
+    void Release()
+    {
+        for (auto& entry : m_States)
+            MetalStandin::Release(entry.second);
+        m_States.clear();
+    }
+
+protected:
+    std::map<Key, State*, Less> m_States;
+};
+// Render pipeline states by key. A failed creation is kept as an empty
+// state, so it is reported once and not retried.
+class MetalPipelineCache : public MetalStateCache<MetalPipelineKey, MetalPipelineKeyLess, MetalStandin::RenderPipelineState>
+{
+public:
+    MetalStandin::RenderPipelineState* Get(GfxDeviceMetal& device, const MetalPipelineKey& key);
+};
+// Depth-stencil states by key, each labelled by its number in the cache.
+class MetalDepthStencilCache : public MetalStateCache<MetalDepthStencilKey, MetalDepthStencilKeyLess, MetalStandin::DepthStencilState>
+{
+public:
+    MetalStandin::DepthStencilState* Get(GfxDeviceMetal& device, const MetalDepthStencilKey& key);
+};
+
 // The fixed-function state a draw without programs is generated for.
 struct FixedFunctionStateMetal
 {
@@ -226,6 +256,10 @@ bool BindTextureMetal(SamplerCacheMetal& cache, int stage, int textureIndex, int
 void UploadTextureMetal(TextureID texture, int dimension, int sourceFormat, const uint8_t* data, size_t faceStride, int width, int height,
                         int depth, int mipCount, int colorSpace);
 void UploadTextureSubData2DMetal(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width, int height, int format);
+void UploadTexture2DMetal(TextureID texture, int dimension, const uint8_t* data, int width, int height, int format, int mipCount, int colorSpace);
+void UploadTextureCubeMetal(TextureID texture, const uint8_t* data, int bytesPerFace, int size, int format, int mipCount, int colorSpace);
+void UploadTexture3DMetal(TextureID texture, const uint8_t* data, int width, int height, int depth, int format, int mipCount);
+GfxTextureCombiners* CreateTextureCombinersMetal(int stageCount, const GfxTextureStage* stages);
 void DeleteTextureMetal(TextureID texture);
 // The platform format and the format the data is uploaded in.
 uint64_t TextureFormatToMetal(int format, bool sRGB, int& uploadFormat);
@@ -240,6 +274,8 @@ RenderSurfaceMetal* CreateRenderColorSurfaceMetal(int format, TextureID texture,
 RenderSurfaceMetal* CreateRenderDepthSurfaceMetal(int depthFormat, TextureID texture, int dimension, uint32_t flags,
                                                   const RenderSurfaceDescMetal& desc);
 void DestroyRenderSurfaceMetal(RenderSurfaceMetal* surface);
+// Lets the record's textures go and frees it (no registry work).
+void FreeRenderSurfaceMetal(RenderSurfaceMetal* surface);
 TextureID SetSurfaceNativeTextureMetal(RenderSurfaceMetal* surface, MetalStandin::Texture* texture);
 bool IsBackbufferSurfaceMetal(const RenderSurfaceMetal* surface);
 uint64_t GetSurfacePixelFormatMetal(const RenderSurfaceMetal* surface);
@@ -446,12 +482,12 @@ public:
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     ConstantBufferRingMetal& GetConstantRing() { return m_Constants; }
-    // The pipeline state of a key (empty after a failed creation, not retried).
-    MetalStandin::RenderPipelineState* GetPipelineState(const MetalPipelineKey& key);
-    MetalStandin::DepthStencilState* GetDepthStencilState(const MetalDepthStencilKey& key);
-    void ApplyRasterState(MetalStandin::RenderCommandEncoder* encoder);
-    void ApplyDepthStencilState(MetalStandin::RenderCommandEncoder* encoder);
-    int GetPipelineCacheSize() const { return int(m_Pipelines.size()); }
+    MetalPipelineCache& GetPipelineCache() { return m_Pipelines; }
+    MetalDepthStencilCache& GetDepthStencilCache() { return m_DepthStencils; }
+    // What lives on the encoder rather than in a pipeline: set when dirty.
+    void MetalApplyRasterState(MetalStandin::RenderCommandEncoder* encoder);
+    void MetalApplyDepthStencilState(MetalStandin::RenderCommandEncoder* encoder);
+    MetalStandin::Device* GetMetalDevice() const { return m_MetalDevice; }
     const MetalStandin::Buffer* GetDefaultAttributeBuffer() const { return m_DefaultAttribute; }
     const ChannelInfo& GetDefaultAttributeChannel() const { return m_DefaultAttributeChannel; }
     bool IsRasterDirty() const { return m_RasterDirty; }
@@ -481,8 +517,8 @@ private:
     bool m_RasterDirty = true;
     bool m_DepthStencilDirty = true;
     MetalStandin::RenderPipelineState* m_LastPipeline = nullptr;
-    std::map<MetalPipelineKey, MetalStandin::RenderPipelineState*, MetalPipelineKeyLess> m_Pipelines;
-    std::map<MetalDepthStencilKey, MetalStandin::DepthStencilState*, MetalDepthStencilKeyLess> m_DepthStencils;
+    MetalPipelineCache m_Pipelines;
+    MetalDepthStencilCache m_DepthStencils;
     bool m_InvertWinding = false;
     bool m_Wireframe = false;
 

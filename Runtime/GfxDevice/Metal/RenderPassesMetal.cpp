@@ -150,7 +150,9 @@ ClearDrawMetal& ClearDraw()
     return s_Clear;
 }
 
-void DrawClear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil)
+// The device's own form of the render pipeline's full-screen clear (this
+// library sits below it): a quad in the pass already open.
+void ClearWithFullScreenDraw(uint32_t flags, const ColorRGBAf& color, float depth, int stencil)
 {
     MetalProcessState& state = GetMetalState();
     MetalStandin::RenderCommandEncoder* encoder = state.encoder;
@@ -367,7 +369,7 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
         return;
     }
     MetalEnsureRenderPass();
-    DrawClear(clearFlags, color, depth, stencil);
+    ClearWithFullScreenDraw(clearFlags, color, depth, stencil);
     // The clear set its own pipeline and depth state on the encoder.
     m_LastPipeline = nullptr;
     m_DepthStencilDirty = true;

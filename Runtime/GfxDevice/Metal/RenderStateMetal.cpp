@@ -1,4 +1,5 @@
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
 namespace
@@ -183,10 +184,10 @@ void GfxDeviceMetal::SetGlobalDepthBias(float bias, float slopeBias)
     m_RasterDirty = true;
 }
 
-MetalStandin::RenderPipelineState* GfxDeviceMetal::GetPipelineState(const MetalPipelineKey& key)
+MetalStandin::RenderPipelineState* MetalPipelineCache::Get(GfxDeviceMetal& device, const MetalPipelineKey& key)
 {
-    auto found = m_Pipelines.find(key);
-    if (found != m_Pipelines.end())
+    auto found = m_States.find(key);
+    if (found != m_States.end())
         return found->second;
     MetalStandin::RenderPipelineDescriptor d;
     d.depthAttachmentPixelFormat = key.depthFormat;
@@ -230,7 +231,7 @@ MetalStandin::RenderPipelineState* GfxDeviceMetal::GetPipelineState(const MetalP
             continue;
         const bool fed = (key.targetMask & (1u << input)) != 0;
         const int channel = !fed || key.channels[input] == ChannelAssigns::kNoChannel ? -1 : int(key.channels[input]);
-        ChannelInfo info = m_DefaultAttributeChannel;
+        ChannelInfo info = device.GetDefaultAttributeChannel();
         if (channel >= 0 && channel < kShaderChannelCount && key.declaration != nullptr &&
             key.declaration->layout.channels[channel].dimension != 0)
             info = key.declaration->layout.channels[channel];
@@ -249,17 +250,18 @@ MetalStandin::RenderPipelineState* GfxDeviceMetal::GetPipelineState(const MetalP
     if (streamUsed[4])
         d.vertexDescriptor.layouts[5] = MetalStandin::VertexBufferLayoutDescriptor{16, 0, 0, true};
     MetalStandin::CompileError error;
-    MetalStandin::RenderPipelineState* state = m_MetalDevice->newRenderPipelineStateWithDescriptor(d, error);
+    MetalStandin::RenderPipelineState* state = device.GetMetalDevice()->newRenderPipelineStateWithDescriptor(d, error);
     if (state == nullptr)
         PrintConsole("Metal: Error creating pipeline state: %s\n%s\n", error.localizedDescription.c_str(), error.localizedFailureReason.c_str());
-    m_Pipelines.emplace(key, state);
+    m_States.emplace(key, state);
     return state;
 }
 
-MetalStandin::DepthStencilState* GfxDeviceMetal::GetDepthStencilState(const MetalDepthStencilKey& key)
+
+MetalStandin::DepthStencilState* MetalDepthStencilCache::Get(GfxDeviceMetal& device, const MetalDepthStencilKey& key)
 {
-    auto found = m_DepthStencils.find(key);
-    if (found != m_DepthStencils.end())
+    auto found = m_States.find(key);
+    if (found != m_States.end())
         return found->second;
     MetalStandin::DepthStencilDescriptor d;
     MetalStandin::StencilDescriptor front, back;
@@ -288,13 +290,14 @@ MetalStandin::DepthStencilState* GfxDeviceMetal::GetDepthStencilState(const Meta
     d.hasFrontStencil = hasFront;
     d.backFaceStencil = back;
     d.hasBackStencil = hasBack;
-    d.label = "DepthState_#" + std::to_string(m_DepthStencils.size());
-    MetalStandin::DepthStencilState* state = m_MetalDevice->newDepthStencilStateWithDescriptor(d);
-    m_DepthStencils.emplace(key, state);
+    d.label = FormatString("DepthState_#%i", int(m_States.size()));
+    MetalStandin::DepthStencilState* state = device.GetMetalDevice()->newDepthStencilStateWithDescriptor(d);
+    m_States.emplace(key, state);
     return state;
 }
 
-void GfxDeviceMetal::ApplyDepthStencilState(MetalStandin::RenderCommandEncoder* encoder)
+
+void GfxDeviceMetal::MetalApplyDepthStencilState(MetalStandin::RenderCommandEncoder* encoder)
 {
     if (!m_DepthStencilDirty || encoder == nullptr)
         return;
@@ -303,11 +306,11 @@ void GfxDeviceMetal::ApplyDepthStencilState(MetalStandin::RenderCommandEncoder* 
     key.depth = m_CurrentDepth;
     key.stencil = m_CurrentStencil;
     key.invertProjection = m_InvertProjectionMatrix ? 1 : 0;
-    encoder->setDepthStencilState(GetDepthStencilState(key));
+    encoder->setDepthStencilState(m_DepthStencils.Get(*this, key));
     encoder->setStencilReferenceValue(uint32_t(m_StencilRef));
 }
 
-void GfxDeviceMetal::ApplyRasterState(MetalStandin::RenderCommandEncoder* encoder)
+void GfxDeviceMetal::MetalApplyRasterState(MetalStandin::RenderCommandEncoder* encoder)
 {
     if (!m_RasterDirty || m_CurrentRaster == nullptr || encoder == nullptr)
         return;

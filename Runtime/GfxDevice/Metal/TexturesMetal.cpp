@@ -589,7 +589,19 @@ void DestroyRenderSurfaceMetal(RenderSurfaceMetal* surface)
     if (surface == nullptr || surface->external != 0)
         return;
     if (surface->textureID != 0)
+    {
+        // Through the device, so no stage keeps the id bound.
+        if (IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererMetal)
+            GetGfxDevice().DeleteTexture(surface->textureID);
         UnregisterNativeTextureMetal(surface->textureID);
+    }
+    FreeRenderSurfaceMetal(surface);
+}
+
+void FreeRenderSurfaceMetal(RenderSurfaceMetal* surface)
+{
+    if (surface == nullptr)
+        return;
     MetalStandin::Release(surface->texture);
     MetalStandin::Release(surface->secondTexture);
     VELKO_DELETE(surface, kMemGfxDevice);
@@ -606,12 +618,35 @@ TextureID SetSurfaceNativeTextureMetal(RenderSurfaceMetal* surface, MetalStandin
     return id;
 }
 
+void UploadTexture2DMetal(TextureID texture, int dimension, const uint8_t* data, int width, int height, int format, int mipCount, int colorSpace)
+{
+    if (width == 0 || height == 0)
+        return;
+    UploadTextureMetal(texture, dimension, format, data, 0, width, height, 1, mipCount, colorSpace);
+}
+
+void UploadTextureCubeMetal(TextureID texture, const uint8_t* data, int bytesPerFace, int size, int format, int mipCount, int colorSpace)
+{
+    UploadTextureMetal(texture, kTexDimCube, format, data, size_t(bytesPerFace), size, size, 1, mipCount, colorSpace);
+}
+
+void UploadTexture3DMetal(TextureID texture, const uint8_t* data, int width, int height, int depth, int format, int mipCount)
+{
+    UploadTextureMetal(texture, kTexDim3D, format, data, 0, width, height, depth, mipCount, 0);
+}
+
+// The stages are read at draw time, when the fixed-function state is made.
+GfxTextureCombiners* CreateTextureCombinersMetal(int stageCount, const GfxTextureStage* stages)
+{
+    return NewTextureCombiners(stageCount, stages);
+}
+
 // ---------------------------------------------------------------------------
 // The device's texture operations
 
 GfxTextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool, bool)
 {
-    return NewTextureCombiners(stageCount, stages);
+    return CreateTextureCombinersMetal(stageCount, stages);
 }
 
 void GfxDeviceMetal::DeleteTextureCombiners(GfxTextureCombiners*& combiners)
@@ -637,9 +672,7 @@ void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, int f
 void GfxDeviceMetal::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int, int width, int height, int format,
                                      int mipCount, uint32_t, int, int colorSpace)
 {
-    if (width == 0 || height == 0)
-        return;
-    UploadTextureMetal(texture, dimension, format, data, 0, width, height, 1, mipCount, colorSpace);
+    UploadTexture2DMetal(texture, dimension, data, width, height, format, mipCount, colorSpace);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width, int height,
@@ -651,13 +684,13 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* da
 void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, int, int faceDataSize, int size, int format, int mipCount,
                                        uint32_t, int colorSpace)
 {
-    UploadTextureMetal(texture, kTexDimCube, format, data, size_t(faceDataSize), size, size, 1, mipCount, colorSpace);
+    UploadTextureCubeMetal(texture, data, faceDataSize, size, format, mipCount, colorSpace);
 }
 
 void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int, int width, int height, int depth, int format, int mipCount,
                                      uint32_t)
 {
-    UploadTextureMetal(texture, kTexDim3D, format, data, 0, width, height, depth, mipCount, 0);
+    UploadTexture3DMetal(texture, data, width, height, depth, format, mipCount);
 }
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)

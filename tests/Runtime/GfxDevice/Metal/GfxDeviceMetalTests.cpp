@@ -266,6 +266,48 @@ TEST(GfxDeviceMetalTest, FramesStartDisplayRenderingOnceAndHandOverTheirCommandB
     EXPECT_EQ(Validation::TotalErrors(), 0);
 }
 
+// Invalidation (after a present, or mid-pass) makes the next draw set its
+// pipeline, states, buffers and textures again although nothing changed; a
+// forced cull mode outlives it.
+TEST(GfxDeviceMetalTest, InvalidationReappliesEverythingButKeepsTheForcedCullMode)
+{
+    GfxReportCapture capture;
+    MetalHarness h;
+    h.Create(32, 32);
+    QuadGeometry quad;
+    quad.Create(*h.device);
+    h.StartFrame();
+    SetPlainDrawState(*h.device);
+    GfxRasterDesc backCulled;
+    backCulled.cullMode = kCullBack;
+    h.device->SetRasterState(h.device->CreateRasterState(backCulled));
+    quad.Draw(*h.device);
+    const FrameTrace first = Validation::CurrentFrame();
+    quad.Draw(*h.device);
+    EXPECT_EQ(Validation::CurrentFrame().pipelinesSet, first.pipelinesSet) << "an unchanged draw sets no pipeline";
+    EXPECT_EQ(Validation::CurrentFrame().bindings - first.bindings, 2) << "only its constants";
+    h.device->InvalidateState();
+    EXPECT_TRUE(h.device->IsRasterDirty());
+    EXPECT_TRUE(h.device->IsDepthStencilDirty());
+    quad.Draw(*h.device);
+    EXPECT_EQ(Validation::CurrentFrame().pipelinesSet, first.pipelinesSet + 1);
+    EXPECT_GT(Validation::CurrentFrame().bindings - first.bindings, 4) << "vertex buffers, constants and the default attribute again";
+    EXPECT_FALSE(h.device->IsRasterDirty());
+    EXPECT_EQ(GetMetalState().encoder->GetCullMode(), 2) << "the raster state's back culling";
+    h.device->SetForcedCullMode(kCullOff);
+    h.EndFrame();
+    EXPECT_TRUE(h.device->IsRasterDirty()) << "the present invalidates";
+    EXPECT_EQ(h.device->GetForcedCullMode(), kCullOff);
+    h.StartFrame();
+    quad.Draw(*h.device);
+    EXPECT_EQ(Validation::CurrentFrame().pipelinesSet, 1);
+    EXPECT_EQ(GetMetalState().encoder->GetCullMode(), 0) << "the forced mode still overrides the back culling";
+    h.device->SetForcedCullMode(-1);
+    h.EndFrame();
+    quad.Destroy(*h.device);
+    EXPECT_EQ(Validation::TotalErrors(), 0);
+}
+
 TEST(GfxDeviceMetalTest, RenderStatesDeduplicateAndPipelinesFollowTheBlendRules)
 {
     GfxReportCapture capture;
@@ -278,9 +320,9 @@ TEST(GfxDeviceMetalTest, RenderStatesDeduplicateAndPipelinesFollowTheBlendRules)
     noStencil.stencilFuncFront = noStencil.stencilFuncBack = kFuncDisabled;
     MetalDepthStencilKey key;
     key.stencil = h.device->CreateStencilState(noStencil);
-    DepthStencilState* state = h.device->GetDepthStencilState(key);
+    DepthStencilState* state = h.device->GetDepthStencilCache().Get(*h.device, key);
     EXPECT_FALSE(state->descriptor.hasFrontStencil || state->descriptor.hasBackStencil);
-    EXPECT_EQ(h.device->GetDepthStencilState(key), state);
+    EXPECT_EQ(h.device->GetDepthStencilCache().Get(*h.device, key), state);
 
     h.StartFrame();
     SetPlainDrawState(*h.device);
@@ -340,10 +382,10 @@ TEST(GfxDeviceMetalTest, AnInvalidVertexFormatFailsItsPipelineOnceAndTheDrawIsLe
     VertexDeclaration* invalid = h.device->GetVertexDeclaration(layout);
     ChannelAssigns channels;
     channels.Bind(kShaderChannelVertex, kVertexCompVertex);
-    const int pipelines = h.device->GetPipelineCacheSize();
+    const int pipelines = h.device->GetPipelineCache().Size();
     for (int i = 0; i < 2; ++i)
         h.device->DrawBuffers(quad.indices, &quad.stream, 1, &quad.range, 1, invalid, channels);
-    EXPECT_EQ(h.device->GetPipelineCacheSize(), pipelines + 1);
+    EXPECT_EQ(h.device->GetPipelineCache().Size(), pipelines + 1);
     size_t reported = 0;
     for (size_t at = 0; (at = capture.Console().find("Metal: Error creating pipeline state", at)) != std::string::npos; ++at)
         ++reported;
