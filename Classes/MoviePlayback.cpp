@@ -230,7 +230,7 @@ void MPVideoContext::Draw(float viewWidth, float viewHeight)
         w = float(width);
         h = float(height);
     }
-    LoadPixelMatrix(device, Rectf(0.0f, 0.0f, viewWidth, viewHeight), true);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, viewWidth, viewHeight), device, true, false);
     // GUI coordinates run top-down, as the picture's rows do; the GUI
     // shader doubles its colour, so grey is the picture as it is.
     DrawGUITexture(Rectf((viewWidth - w) * 0.5f, (viewHeight - h) * 0.5f, w, h), m_Texture, ColorRGBA32(128, 128, 128, 128), nullptr);

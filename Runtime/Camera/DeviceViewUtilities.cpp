@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/CullingGeometry.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 RectInt RectfToRectInt(const Rectf& rect)
 {
@@ -39,18 +40,40 @@ void SetViewportFromRect(GfxDevice& device, const Rectf& rect)
     device.SetViewport(RectfToRectInt(rect));
 }
 
-void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip, float farClip)
+void LoadFullScreenOrthoMatrix(bool noHalfTexelOffset, GfxDevice& device, float nearClip, float farClip)
 {
+    float dx = 0.0f, dy = 0.0f;
+    if (device.UsesHalfTexelOffset() && !noHalfTexelOffset)
+    {
+        const RectInt viewport = device.GetViewport();
+        dx = viewport.width != 0 ? 0.5f / float(viewport.width) : 0.0f;
+        dy = viewport.height != 0 ? 0.5f / float(viewport.height) : 0.0f;
+        if (RenderTexture::GetActive() == nullptr)
+            dy = -dy;
+    }
     Matrix4x4f projection;
-    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, nearClip, farClip);
+    projection.SetOrtho(dx, dx + 1.0f, dy, dy + 1.0f, nearClip, farClip);
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(Matrix4x4f());
 }
 
-void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool setViewToIdentity)
+void ApplyHalfTexelOffset(bool negateYOffset, Matrix4x4f& projection)
+{
+    if (!IsGfxDevice() || !GetGfxDevice().UsesHalfTexelOffset())
+        return;
+    const float dx = 0.5f;
+    float dy = RenderTexture::GetActive() != nullptr ? 0.5f : -0.5f;
+    if (negateYOffset)
+        dy = -dy;
+    projection.Get(0, 3) -= dx * projection.Get(0, 0);
+    projection.Get(1, 3) -= dy * projection.Get(1, 1);
+}
+
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setViewToIdentity, bool negateYOffset)
 {
     Matrix4x4f projection;
     projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0f, 100.0f);
+    ApplyHalfTexelOffset(negateYOffset, projection);
     device.SetProjectionMatrix(projection);
     if (setViewToIdentity)
         device.SetViewMatrix(Matrix4x4f());

@@ -16,10 +16,14 @@ void FlipRectForTarget(RectInt& rect, int targetHeight);
 // is that of targets drawn with inverted projections (render textures).
 void FlipRectForCurrentTarget(GfxDevice& device, RectInt& rect);
 void SetViewportFromRect(GfxDevice& device, const Rectf& rect);
-// Orthographic 0..1 projection and identity view.
-void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip = -1.0f, float farClip = 100.0f);
-// Orthographic projection over the rect in pixels.
-void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool setViewToIdentity);
+// Orthographic 0..1 projection and identity view; on a device that uses a
+// half-texel offset it moves by half a pixel of the viewport unless asked not to.
+void LoadFullScreenOrthoMatrix(bool noHalfTexelOffset, GfxDevice& device, float nearClip = -1.0f, float farClip = 100.0f);
+// Orthographic projection over the rect in pixels, with the half-texel shift.
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setViewToIdentity, bool negateYOffset);
+// Moves a pixel projection by half a pixel on a device that uses a half-texel
+// offset (y the other way for the back buffer, and again with negateYOffset).
+void ApplyHalfTexelOffset(bool negateYOffset, Matrix4x4f& projection);
 
 // The world-space planes of what the device's projection and view show,
 // stored as the built-in clip-plane values the shaders read.

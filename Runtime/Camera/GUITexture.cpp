@@ -321,7 +321,7 @@ void GUITexture::DrawElement(const Rectf& cameraRect)
 
     GfxDevice& device = GetGfxDevice();
     DeviceMVPMatricesState savedMatrices(device);
-    LoadPixelMatrix(device, Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), true);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), device, true, false);
     // A renderer drawn before may have left its own world matrix.
     device.SetWorldMatrix(Matrix4x4f());
 

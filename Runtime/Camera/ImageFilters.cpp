@@ -433,7 +433,7 @@ void BlitMaterial(Texture* source, RenderTexture* destination, Material& materia
     GfxDevice& device = GetGfxDevice();
     {
         DeviceMVPMatricesState savedMatrices(device);
-        LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
+        LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
         device.SetWorldMatrix(Matrix4x4f());
         const float vStart = flipped ? vMax : 0.0f, vEnd = flipped ? 0.0f : vMax;
         const int first = pass < 0 ? 0 : pass;
@@ -463,7 +463,7 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Material& materia
     GfxDevice& device = GetGfxDevice();
     {
         DeviceMVPMatricesState savedMatrices(device);
-        LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
+        LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
         device.SetWorldMatrix(Matrix4x4f());
         for (int p = 0; p < material.GetPassCount(); ++p)
         {

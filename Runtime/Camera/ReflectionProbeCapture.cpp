@@ -86,7 +86,7 @@ void DrawCubeFace(CubeFaceDrawContext& context, RenderTexture* destination, int 
     RenderTextureSetActiveHelper(destination, mipLevel, face, 0);
     // No device here asks for a clear before drawing into a target.
     GfxDevice& device = *context.device;
-    LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
+    LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
     if (!context.Apply())
         return;
     ChannelAssigns channels;

@@ -229,7 +229,7 @@ void DrawGIDebugView(Texture* texture, int whichCharts, Object* renderer, int32_
     RectInt border{4, 4, width + 2, height + 2};
     FlipRectForCurrentTarget(*device, inner);
     FlipRectForCurrentTarget(*device, border);
-    LoadPixelMatrix(*device, Rectf(0, 0, float(viewport.width), float(viewport.height)), true);
+    LoadPixelMatrix(Rectf(0, 0, float(viewport.width), float(viewport.height)), *device, true, false);
     device->SetWorldMatrix(Matrix4x4f());
 
     const ColorRGBAf borderColor = scale > 0.0f ? ColorRGBAf(1, 1, 1, 1) : ColorRGBAf(242.0f / 255.0f, 184.0f / 255.0f, 68.0f / 255.0f, 1);
@@ -243,7 +243,7 @@ void DrawGIDebugView(Texture* texture, int whichCharts, Object* renderer, int32_
         return;
     // The charts over the picture: lightmap space onto the inner rectangle.
     device->SetViewport(RectInt{viewport.x + inner.x, viewport.y + inner.y, inner.width, inner.height});
-    LoadFullScreenOrthoMatrix(*device);
+    LoadFullScreenOrthoMatrix(false, *device);
     if (MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(renderer))
         DrawRendererCharts(*device, whichCharts, *meshRenderer);
     else if (renderer->GetClassID() == ClassID::Terrain)

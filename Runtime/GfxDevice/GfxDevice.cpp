@@ -68,7 +68,7 @@ GfxDevice::~GfxDevice()
 {
     // A device must have released its buffers through ReleaseOwnedResources;
     // a skin job still writing into one is waited for.
-    for (SkinWriteSlot& slot : m_GeometryJobs)
+    for (GeometryJobEntry& slot : m_GeometryJobs)
         if (slot.live)
             ::SyncFence(slot.fence);
 }
@@ -408,7 +408,7 @@ uint32_t GfxDevice::CreateSkinWriteHandle()
         index = uint32_t(m_GeometryJobs.size());
         m_GeometryJobs.emplace_back();
     }
-    SkinWriteSlot& slot = m_GeometryJobs[index];
+    GeometryJobEntry& slot = m_GeometryJobs[index];
     slot.live = true;
     slot.buffer = nullptr;
     slot.size = 0;
@@ -416,18 +416,18 @@ uint32_t GfxDevice::CreateSkinWriteHandle()
     return index | (uint32_t(slot.generation) << kSkinWriteIndexBits);
 }
 
-GfxDevice::SkinWriteSlot* GfxDevice::FindSkinWrite(uint32_t handle)
+GfxDevice::GeometryJobEntry* GfxDevice::FindGeometryJob(uint32_t handle)
 {
     const uint32_t index = handle & kSkinWriteIndexMask;
     if (handle == 0 || index >= m_GeometryJobs.size())
         return nullptr;
-    SkinWriteSlot& slot = m_GeometryJobs[index];
+    GeometryJobEntry& slot = m_GeometryJobs[index];
     return slot.live && slot.generation == uint8_t(handle >> kSkinWriteIndexBits) ? &slot : nullptr;
 }
 
 bool GfxDevice::IsSkinWriteLive(uint32_t handle) const
 {
-    return const_cast<GfxDevice*>(this)->FindSkinWrite(handle) != nullptr;
+    return const_cast<GfxDevice*>(this)->FindGeometryJob(handle) != nullptr;
 }
 
 void GfxDevice::StartSkinWrites(JobFunc job, SkinWriteRecord* records, int count)
@@ -435,7 +435,7 @@ void GfxDevice::StartSkinWrites(JobFunc job, SkinWriteRecord* records, int count
     for (int i = 0; i < count; ++i)
     {
         SkinWriteRecord& record = records[i];
-        SkinWriteSlot* slot = FindSkinWrite(record.writeHandle);
+        GeometryJobEntry* slot = FindGeometryJob(record.writeHandle);
         void* mapped = record.buffer != nullptr ? BeginVertexBufferWrite(record.buffer, record.offset, record.size) : nullptr;
         if (record.skinInfo != nullptr)
             *static_cast<void**>(record.skinInfo) = mapped;
@@ -459,7 +459,7 @@ void GfxDevice::EndGeometryJobs()
 {
     for (size_t index = 0; index < m_GeometryJobs.size(); ++index)
     {
-        const SkinWriteSlot& slot = m_GeometryJobs[index];
+        const GeometryJobEntry& slot = m_GeometryJobs[index];
         if (slot.live)
             ReleaseSkinWrite(uint32_t(index) | (uint32_t(slot.generation) << kSkinWriteIndexBits));
     }
@@ -467,7 +467,7 @@ void GfxDevice::EndGeometryJobs()
 
 void GfxDevice::ReleaseSkinWrite(uint32_t handle)
 {
-    SkinWriteSlot* slot = FindSkinWrite(handle);
+    GeometryJobEntry* slot = FindGeometryJob(handle);
     if (slot == nullptr)
         return;
     slot->live = false;

@@ -444,6 +444,11 @@ public:
     // --- Non-virtual helpers ---
     int GetRenderer() const { return m_Renderer; }
     bool IsGLDevice() const { return m_IsGLDevice; }
+    // Whether full-screen and pixel projections are moved by half a texel
+    // to meet texel centres; no device here needs it.
+    bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+    // Tests turn the shift on to see the projections it gives.
+    void SetUsesHalfTexelOffset(bool uses) { m_UsesHalfTexelOffset = uses; }
     int GetDeviceParameter() const { return m_DeviceParameter; }
     int GetDeviceOption() const { return m_DeviceOption; }
     bool IsThreadable() const { return m_IsThreadable; }
@@ -505,6 +510,7 @@ protected:
     int32_t m_ForcedCullMode = -1;
     int32_t m_Renderer = kGfxRendererNull;
     bool m_IsGLDevice = false;
+    bool m_UsesHalfTexelOffset = false;
     int32_t m_DeviceParameter = 0;
     // A value the Metal device sets to 2 and the threaded client copies from
     // the real device; nothing reads it.
@@ -520,7 +526,7 @@ protected:
 private:
     friend class GfxThreadableDevice;
     GfxThreadableDevice* m_ThreadableDevice = nullptr;
-    struct SkinWriteSlot
+    struct GeometryJobEntry
     {
         JobFence fence;
         VertexBuffer* buffer = nullptr;
@@ -528,10 +534,10 @@ private:
         uint8_t generation = 1;
         bool live = false;
     };
-    SkinWriteSlot* FindSkinWrite(uint32_t handle);
+    GeometryJobEntry* FindGeometryJob(uint32_t handle);
     // The geometry jobs' slots by the low 24 bits of their fence handles, and
     // the free slot indices the handles are drawn from.
-    std::vector<SkinWriteSlot> m_GeometryJobs;
+    std::vector<GeometryJobEntry> m_GeometryJobs;
     std::vector<uint32_t> m_GeometryJobFences;
 };
 

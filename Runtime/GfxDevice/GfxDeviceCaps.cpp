@@ -56,6 +56,7 @@ void GfxDeviceCaps::Reset()
     hasInstancing = false;
     supportsLinearColorSpace = false;
     useDynamicVBOForImmediate = true;
+    flipReadbackY = false;
     hasClearSubRect = true;
     hasRenderToTexture = hasRenderToCubemap = hasRenderTo3DTexture = hasRenderTargetStencil = false;
     hasShadowMaps = true;

@@ -191,6 +191,10 @@ struct GfxDeviceCaps
     // Immediate drawing goes through the dynamic vertex buffer (every device
     // here); without it the collector draws from buffers of its own.
     bool useDynamicVBOForImmediate;
+    // Whether a texture's read of the current target turns the rows over:
+    // false on both devices here, whose readbacks give the bottom row first
+    // as textures store it.
+    bool flipReadbackY;
 
     bool supportsTextureFormat[kTextureFormatCount];
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];

@@ -6,6 +6,12 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+struct GlobalShaderState;
+namespace Tintwork
+{
+class PropertySheet;
+}
+
 // The property ids a program variant reads and the bytes their values take.
 struct UsedPropertySet
 {
@@ -31,8 +37,8 @@ struct PatchInfo
 
 // What a compiled program reads (uniforms, textures, buffers), where each
 // goes and its shape; finalised once, then used at every pass application to
-// gather the current values into one flat buffer in the record's order (the
-// shader library's PrepareProgramValues) that the device reads back.
+// gather the current values into one flat buffer in the record's order that
+// the device reads back.
 class GpuProgramParameters
 {
 public:
@@ -83,6 +89,14 @@ public:
     // The parameter of an id (the first in the name index), or null.
     const ValueParameter* FindParam(int nameId, int* outCBIndex) const;
     const TextureParameter* FindTextureParam(int nameId, int dimension) const;
+    // Gathers the values from the material's sheet, else the global values,
+    // into `buffer` in the record's order (finalising first); returns the end
+    // of the written bytes. A value from outside the material's own sheet is
+    // recorded in `patches` (when given) at its offset, so that a replay can
+    // write it again; a texture found nowhere sets `outMissingTexture`.
+    // Defined by the shader library, which owns the sheets it reads.
+    uint8_t* PrepareValues(const Tintwork::PropertySheet* sheet, const GlobalShaderState& global, uint8_t* buffer, PatchInfo* patches,
+                           bool* outMissingTexture);
 
     int GetValuesSize() const { return m_ValuesSize; }
     int GetStatus() const { return m_Status; }

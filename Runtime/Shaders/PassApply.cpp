@@ -184,7 +184,7 @@ uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords,
     for (int type = 1; type < kProgramTypeCount; ++type)
         if (parameters[type] != nullptr)
         {
-            PrepareProgramValues(*parameters[type], sheet, global, cursor, nullptr, nullptr);
+            parameters[type]->PrepareValues(sheet, global, cursor, nullptr, nullptr);
             cursor += parameters[type]->GetValuesSize();
         }
     return MurmurHash2(out, int32_t(total), kMurmurHashSeedShaderState);
@@ -330,7 +330,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
                 patch->Clear();
                 patches[type] = patch;
             }
-            PrepareProgramValues(*p, sheet, global, storage[type].data(), patch, recording ? &missingTexture : nullptr);
+            p->PrepareValues(sheet, global, storage[type].data(), patch, recording ? &missingTexture : nullptr);
             parameters[type] = p;
             buffers[type] = storage[type].data();
         }

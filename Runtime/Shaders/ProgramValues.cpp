@@ -17,11 +17,10 @@ bool ShouldPatchProgramValue(int source)
 }
 } // namespace
 
-uint8_t* PrepareProgramValues(GpuProgramParameters& parameters, const PropertySheet* sheet, const GlobalShaderState& global,
-                              uint8_t* buffer, PatchInfo* patches, bool* outMissingTexture)
+uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet, const GlobalShaderState& global, uint8_t* buffer,
+                                             PatchInfo* patches, bool* outMissingTexture)
 {
-    using ValueParameter = GpuProgramParameters::ValueParameter;
-    parameters.MakeReady();
+    MakeReady();
     uint8_t* const start = buffer;
     uint8_t* out = buffer;
     auto writeValues = [&](const std::vector<ValueParameter>& values)
@@ -57,10 +56,10 @@ uint8_t* PrepareProgramValues(GpuProgramParameters& parameters, const PropertySh
             }
         }
     };
-    writeValues(parameters.GetValueParams());
-    for (const GpuProgramParameters::ConstantBufferParameter& cb : parameters.GetConstantBuffers())
+    writeValues(m_Values);
+    for (const ConstantBufferParameter& cb : m_ConstantBuffers)
         writeValues(cb.values);
-    for (const GpuProgramParameters::TextureParameter& t : parameters.GetTextureParams())
+    for (const TextureParameter& t : m_Textures)
     {
         int source = -1;
         TexEnv* env = PropertySheet::FindTexture(sheet, global, t.nameId, t.dimension, source);
@@ -76,7 +75,7 @@ uint8_t* PrepareProgramValues(GpuProgramParameters& parameters, const PropertySh
         }
         out += 16;
     }
-    for (const GpuProgramParameters::BufferParameter& b : parameters.GetBufferParams())
+    for (const BufferParameter& b : m_Buffers)
     {
         int source = -1;
         void* value = PropertySheet::FindBuffer(sheet, global, b.nameId, source);

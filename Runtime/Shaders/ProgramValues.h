@@ -12,15 +12,6 @@ struct FloatVal;
 struct VectorVal;
 } // namespace Tintwork
 
-// Gathers a program's values from the material's sheet, else the global
-// values, into the device's flat buffer in the parameters' order (finalising
-// them first); returns the end of the written bytes. A value from outside
-// the material's own sheet is recorded in `patches` (when given) at its
-// offset, so that a replay can write it again; a texture found nowhere sets
-// `outMissingTexture`.
-uint8_t* PrepareProgramValues(GpuProgramParameters& parameters, const Tintwork::PropertySheet* sheet, const GlobalShaderState& global,
-                              uint8_t* buffer, PatchInfo* patches, bool* outMissingTexture);
-
 // Render-state values for the recording forms of the fixed-function state:
 // a literal as it is, a property's value found in the sheets; a value from
 // outside the material's own sheet is recorded in `patches` (when given) at

@@ -47,7 +47,7 @@ int CreateLocked(const std::string& name)
                           " will be ignored.\nYou will have to delete some shaders or make them use less keywords.\nKeywords used in project now:";
     for (const auto& entry : *s_Keywords)
         message += " " + entry.first;
-    ReportMessageOnce(message, kErrorMode, 0);
+    ReportMessageOnce(message, kScriptingError, 0);
     return kMaxShaderKeywords - 1;
 }
 } // namespace

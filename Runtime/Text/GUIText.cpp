@@ -133,14 +133,14 @@ void GUIText::DrawElement(const Rectf& cameraRect)
     Matrix4x4f view;
     if (m_PixelCorrect)
     {
-        LoadPixelMatrix(device, Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), true);
+        LoadPixelMatrix(Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), device, true, false);
         const float tx = std::floor(p.x * cameraRect.width + m_PixelOffset.x + 0.5f);
         const float ty = std::floor(p.y * cameraRect.height + m_PixelOffset.y + 0.5f);
         view = Translation(tx, ty) * Scaling(1.0f, -1.0f) * Translation(x, -oy);
     }
     else
     {
-        LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
+        LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
         const float k = font->m_PixelScale;
         const float sx = s.x * k * 0.05f, sy = s.y * k * -0.05f;
         view = Translation(p.x + x * sx, p.y - oy * sy) * Scaling(sx, sy);

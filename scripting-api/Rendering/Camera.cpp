@@ -109,7 +109,7 @@ typedef ScriptingObjectPtr (*ObjectOfSelf)(ScriptingObjectPtr);
 typedef void (*SetObjectOfSelf)(ScriptingObjectPtr, ScriptingObjectPtr);
 typedef void (*OfSelf)(ScriptingObjectPtr);
 typedef Vector3f (*PointOfSelf)(ScriptingObjectPtr, const Vector3f&);
-typedef ScriptingObjectPtr (*RaycastOfSelf)(ScriptingObjectPtr, const CameraBindings::ScriptRay&, float, int32_t);
+typedef ScriptingObjectPtr (*RaycastOfSelf)(ScriptingObjectPtr, const CameraBindings::ScriptRay&, float);
 } // namespace
 
 VELKO_API_GET_CALL_AS(Camera, float, fieldOfView, FloatOfSelf)
@@ -431,17 +431,15 @@ VELKO_API_AS(Camera, void, CopyFrom, (Camera * other), SetObjectOfSelf)
 // and event layers (never layer 2): the hit body's, else the collider's.
 // Null for a distance under 2^-23, a direction of length 1e-5 or less, or
 // no 3D physics.
-VELKO_API_CALL_FORM_AS(Camera, GameObject*, RaycastTry, (const Ray& ray, float distance, int32_t layerMask), RaycastOfSelf)
+VELKO_API_CALL_FORM_AS(Camera, GameObject*, RaycastTry, (const Ray& ray, float distance), RaycastOfSelf)
 {
-    static_cast<void>(layerMask);
     return static_cast<GameObject*>(
         ScriptingWrapperFor(CameraRaycastTry(SelfOf<NativeCamera>(this), Detail::AsNative<CameraBindings::ScriptRay>(ray), distance)));
 }
 
 // The same against the 2D colliders: the first one the ray meets.
-VELKO_API_CALL_FORM_AS(Camera, GameObject*, RaycastTry2D, (const Ray& ray, float distance, int32_t layerMask), RaycastOfSelf)
+VELKO_API_CALL_FORM_AS(Camera, GameObject*, RaycastTry2D, (const Ray& ray, float distance), RaycastOfSelf)
 {
-    static_cast<void>(layerMask);
     return static_cast<GameObject*>(
         ScriptingWrapperFor(CameraRaycastTry2D(SelfOf<NativeCamera>(this), Detail::AsNative<CameraBindings::ScriptRay>(ray), distance)));
 }

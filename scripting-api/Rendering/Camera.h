@@ -126,8 +126,8 @@ struct Camera : Behaviour
     void RenderWithShader(Shader* shader, Trellis::ScriptString* replacementTag);
     void CopyFrom(Camera* other);
     // The engine picks the layers (culling and event mask, never layer 2).
-    GameObject* RaycastTry(const Ray& ray, float distance, int32_t layerMask);
-    GameObject* RaycastTry2D(const Ray& ray, float distance, int32_t layerMask);
+    GameObject* RaycastTry(const Ray& ray, float distance);
+    GameObject* RaycastTry2D(const Ray& ray, float distance);
 
     static Camera* main();
     static Camera* current();

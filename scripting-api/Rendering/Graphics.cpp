@@ -315,7 +315,7 @@ VELKO_API_INTERNAL(GL, void, MultiTexCoord2, (int32_t unit, float x, float y))
 
 VELKO_API_INTERNAL(GL, void, LoadOrtho, ())
 {
-    LoadFullScreenOrthoMatrix(GetGfxDevice(), -1.0f, 100.0f);
+    LoadFullScreenOrthoMatrix(false, GetGfxDevice(), -1.0f, 100.0f);
 }
 
 VELKO_API_INTERNAL_AS(GL, void, LoadProjectionMatrix, (const Matrix4x4& matrix), "INTERNAL_CALL_LoadProjectionMatrix",

@@ -358,6 +358,8 @@ VELKO_API_AS(Material, bool, SetPass, (int32_t pass), bool (*)(ScriptingObjectPt
     if (!material.IsPassEnabledForQuality(pass))
         return false;
     GraphicsBindings::LastPassState& last = GraphicsBindings::GetLastPassState();
+    // A material without a shader sets the error shader's pass: that shader is
+    // the last pass's, so the draws that follow find one.
     last.shaderInstanceID = material.GetShaderOrError() != nullptr ? material.GetShaderOrError()->GetInstanceID() : 0;
     const Tintwork::ChannelBindings* bindings = material.SetPass(pass, GetGlobalShaderState());
     last.channels = ChannelAssigns();

@@ -8,6 +8,7 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -249,8 +250,8 @@ void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY, boo
         RaiseSecurityException(
             "Reading from the screen is not allowed when you have used a downloaded texture without proper crossdomain.xml "
             "authorization");
-    texture.ReadPixels(0, int(source.x()), int(source.y()), int(source.width()), int(source.height()), destX, destY, false,
-                       recalculateMipMaps);
+    texture.ReadPixels(0, int(source.x()), int(source.y()), int(source.width()), int(source.height()), destX, destY,
+                       gGraphicsCaps.flipReadbackY, recalculateMipMaps);
 }
 
 VELKO_API_AS(Texture2D, void, Apply, (bool updateMipmaps, bool makeNoLongerReadable), void (*)(ScriptingObjectPtr, bool, bool))

@@ -334,7 +334,7 @@ void DrawScreenRectWithFrustumRays(Camera& camera, GfxDevice& device, const Chan
     Vector3f rays[4];
     for (int i = 0; i < 4; ++i)
         rays[i] = ViewportToCameraRayPoint(projection, camera.GetNear(), camera.GetFar(), corners[i][0], corners[i][1], viewDistance);
-    LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar());
+    LoadFullScreenOrthoMatrix(true, device, 0.0f, camera.GetFar());
     device.ImmediateBegin(kPrimitiveQuads, &channels);
     for (int i = 0; i < 4; ++i)
     {

@@ -82,7 +82,7 @@ RenderTexture* CollectShadows(Camera& camera, const Light& light, RenderTexture*
         texture->SetName("Screenspace ShadowMap");
         RenderTextureSetActiveHelper(texture, 0, -1, 0);
         device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 1, 0), 1.0f, 0);
-        LoadFullScreenOrthoMatrix(*device, -1.0f, 100.0f);
+        LoadFullScreenOrthoMatrix(false, *device, -1.0f, 100.0f);
         device->SetWorldMatrix(Matrix4x4f());
         if (material != nullptr)
             material->SetTexture(ShadowMapTextureID(), shadowMap);

@@ -526,6 +526,8 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     caps.maxAnisoLevel = caps.hasAnisoFilter ? getInt(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
     g.maxVertexTextureImageUnits = getInt(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS);
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    // glReadPixels gives the bottom row first, as textures store it.
+    caps.flipReadbackY = false;
     // ES 3 attaches any level of a texture; ES 2 only the first.
     caps.hasMipMappedRenderTextures = !es20;
     caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasComputeShaders;

@@ -128,6 +128,7 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
 
     InvalidateState();
     m_IsThreadable = true;
+    m_UsesHalfTexelOffset = false;
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
     return true;
 }

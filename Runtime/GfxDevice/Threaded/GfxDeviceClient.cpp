@@ -63,6 +63,7 @@ bool GfxDeviceClient::StartWorkerWith(GfxDevice* device, bool startThread)
     m_Real = device;
     m_Renderer = m_Real->GetRenderer();
     m_IsGLDevice = m_Real->IsGLDevice();
+    m_UsesHalfTexelOffset = m_Real->UsesHalfTexelOffset();
     m_DeviceParameter = m_Real->GetDeviceParameter();
     m_DeviceOption = m_Real->GetDeviceOption();
     // The shell presents from the main thread; the swap runs where the

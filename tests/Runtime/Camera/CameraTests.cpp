@@ -8,6 +8,7 @@
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -190,6 +191,45 @@ TEST_F(CameraTest, LightRangeSignsAndFalloff)
     EXPECT_FLOAT_EQ(LightFalloff(0.63f), 1.0f / (1.0f + 25.0f * 0.63f));
     EXPECT_LT(LightFalloff(0.9f), 1.0f / (1.0f + 25.0f * 0.9f));
     EXPECT_EQ(LightFalloff(1.5f), 0.0f);
+}
+
+// The translation the full-screen and pixel projections get on the back
+// buffer of a 100 x 50 viewport, with and without the half-texel shift.
+TEST_F(CameraTest, HalfTexelOffsetMovesProjectionsByHalfAPixel)
+{
+    GfxDeviceRecording device(true);
+    SetGfxDevice(&device);
+    device.SetViewport(RectInt{0, 0, 100, 50});
+    const struct
+    {
+        const char* what;
+        bool uses, pixel, noOffsetOrNegateY;
+        float x, y;
+    } cases[] = {
+        {"full screen", true, false, false, -1.01f, -0.98f},
+        {"full screen without the offset", true, false, true, -1.0f, -1.0f},
+        {"full screen, device without it", false, false, false, -1.0f, -1.0f},
+        {"pixels", true, true, false, -1.01f, -0.98f},
+        {"pixels, y negated", true, true, true, -1.01f, -1.02f},
+        {"pixels, device without it", false, true, false, -1.0f, -1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        device.SetUsesHalfTexelOffset(c.uses);
+        if (c.pixel)
+            LoadPixelMatrix(Rectf(0, 0, 100, 50), device, true, c.noOffsetOrNegateY);
+        else
+            LoadFullScreenOrthoMatrix(c.noOffsetOrNegateY, device);
+        const Matrix4x4f& projection = device.GetProjectionMatrix();
+        EXPECT_NEAR(projection.Get(0, 3), c.x, 1e-5f) << c.what;
+        EXPECT_NEAR(projection.Get(1, 3), c.y, 1e-5f) << c.what;
+        EXPECT_FLOAT_EQ(projection.Get(0, 0), c.pixel ? 0.02f : 2.0f) << c.what;
+    }
+    Matrix4x4f unchanged;
+    device.SetUsesHalfTexelOffset(true);
+    SetGfxDevice(nullptr);
+    ApplyHalfTexelOffset(false, unchanged);
+    EXPECT_EQ(unchanged.Get(0, 3), 0.0f) << "no device, no shift";
 }
 
 TEST_F(CameraTest, CamerasRenderInDepthOrderAndEqualDepthsInAddingOrder)

@@ -14,12 +14,14 @@
 namespace
 {
 std::vector<std::string> s_Reports;
+std::vector<int> s_ReportModes;
 std::string s_Console;
 int s_GLCalls = 0;
 
-void RecordReport(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t)
+void RecordReport(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t)
 {
     s_Reports.push_back(message);
+    s_ReportModes.push_back(mode);
 }
 
 int RecordConsole(int, const char* format, va_list args)
@@ -53,6 +55,7 @@ template <auto Slot, typename R, typename... A> struct CountingSlot<Slot, R (*)(
 GfxReportCapture::GfxReportCapture()
 {
     s_Reports.clear();
+    s_ReportModes.clear();
     s_Console.clear();
     SetReportPreprocessHook(&RecordReport);
     SetConsoleHook(&RecordConsole);
@@ -75,6 +78,11 @@ int GfxReportCapture::Count(const std::string& message) const
 const std::vector<std::string>& GfxReportCapture::Reports() const
 {
     return s_Reports;
+}
+
+const std::vector<int>& GfxReportCapture::Modes() const
+{
+    return s_ReportModes;
 }
 
 const std::string& GfxReportCapture::Console() const

@@ -20,6 +20,8 @@ public:
     // Reports with exactly this text.
     int Count(const std::string& message) const;
     const std::vector<std::string>& Reports() const;
+    // The mode flags of each report, in the same order.
+    const std::vector<int>& Modes() const;
     const std::string& Console() const;
 };
 

@@ -96,7 +96,7 @@ TEST_F(GpuProgramParametersTest, PrepareValuesGathersInOrderAndRecordsPatches)
     std::vector<uint8_t> buffer(p.GetValuesSize() + 64, 0xCD);
     PatchInfo patches;
     bool missing = false;
-    uint8_t* end = PrepareProgramValues(p, &sheet, m_Global, buffer.data(), &patches, &missing);
+    uint8_t* end = p.PrepareValues(&sheet, m_Global, buffer.data(), &patches, &missing);
     EXPECT_EQ(end - buffer.data(), p.GetValuesSize());
     // Sorted by id: _Cutoff, _Color, _Mat (registered in that order).
     float f[4];

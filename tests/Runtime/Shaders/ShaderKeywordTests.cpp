@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
@@ -84,6 +85,7 @@ TEST_F(ShaderKeywordTest, OverflowSharesTheLastBitAndReportsOnce)
     EXPECT_EQ(ShaderKeywordMap::Create(name), 127);
     EXPECT_EQ(ShaderKeywordMap::GetCount(), 128);
     ASSERT_EQ(capture.Reports().size(), 1u);
+    EXPECT_EQ(capture.Modes()[0], kScriptingError);
     const std::string& message = capture.Reports()[0];
     EXPECT_EQ(message.rfind("Maximum number (128) of shader keywords exceeded, keyword " + name + " will be ignored.\n", 0), 0u);
     EXPECT_NE(message.find("Keywords used in project now: DIRECTIONAL"), std::string::npos);

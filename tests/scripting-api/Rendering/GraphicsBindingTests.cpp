@@ -497,6 +497,33 @@ TEST_F(GraphicsBindingTest, ReadingTheScreenAfterARefusedDownloadIsASecurityErro
     AllowScreenReadingForTests();
 }
 
+// The screen's bottom row red over green, read two rows high into a
+// texture: rows as the screen has them, or turned over when the device's
+// read-back flag asks for it.
+TEST_F(GraphicsBindingTest, ReadPixelsTurnsRowsOverOnlyWhenTheDeviceSaysSo)
+{
+    VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(2, 2, VelkoEngine::TextureFormat::ARGB32, false);
+    m_Assets.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(texture)));
+    m_Harness.device->BeginFrame();
+    m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    m_Harness.device->SetScissorRect(RectInt{0, 0, kWidth, 1});
+    m_Harness.device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    m_Harness.device->DisableScissor();
+    const bool saved = gGraphicsCaps.flipReadbackY;
+    for (const bool flip : {false, true})
+    {
+        gGraphicsCaps.flipReadbackY = flip;
+        texture->ReadPixels(VelkoEngine::Rect(0, 0, 1, 2), 0, 0, false);
+        Trellis::ScriptArrayOf<VelkoEngine::Color>* pixels = texture->GetPixels();
+        ASSERT_EQ(pixels->Length(), 4u);
+        EXPECT_EQ(pixels->Data()[0].r, flip ? 0.0f : 1.0f) << flip;
+        EXPECT_EQ(pixels->Data()[2].r, flip ? 1.0f : 0.0f) << flip;
+    }
+    gGraphicsCaps.flipReadbackY = saved;
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(Reports(), std::vector<std::string>{});
+}
+
 TEST_F(GraphicsBindingTest, LightFlareSpritesAndMeshChannels)
 {
     GameObject* lamp = CreateGameObjectWithComponents("Lamp", "Transform", "Light", nullptr);

@@ -301,8 +301,8 @@ TEST_F(RenderingBindingTest, ANullOrDestroyedReceiverRaisesTheNullReferenceError
             [&] { Camera_Render(self); },
             [&] { Camera_CopyFrom(self, live); },
             [&] { Camera_set_depthTextureMode(self, 1); },
-            [&] { Camera_INTERNAL_CALL_RaycastTry(self, ray, 10, -1); },
-            [&] { Camera_INTERNAL_CALL_RaycastTry2D(self, ray, 10, -1); },
+            [&] { Camera_INTERNAL_CALL_RaycastTry(self, ray, 10); },
+            [&] { Camera_INTERNAL_CALL_RaycastTry2D(self, ray, 10); },
         };
         for (size_t i = 0; i < calls.size(); ++i)
             EXPECT_EQ(Raised(calls[i]), kNullReference) << "camera call " << i;
@@ -465,9 +465,9 @@ TEST_F(RenderingBindingTest, MouseRaysThatCannotHitAnswerNull)
     ScriptingObjectPtr self = ScriptingWrapperFor(&camera);
     const CameraBindings::ScriptRay noDirection{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     const CameraBindings::ScriptRay forward{Vector3f(0, 0, 0), Vector3f(0, 0, 1)};
-    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry(self, noDirection, 100.0f, -1), nullptr);
-    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry(self, forward, 0.0f, -1), nullptr);
-    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry2D(self, forward, 100.0f, -1), nullptr);
+    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry(self, noDirection, 100.0f), nullptr);
+    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry(self, forward, 0.0f), nullptr);
+    EXPECT_EQ(Camera_INTERNAL_CALL_RaycastTry2D(self, forward, 100.0f), nullptr);
 }
 
 TEST_F(RenderingBindingTest, LightsAndRenderersKeepTheirLimits)

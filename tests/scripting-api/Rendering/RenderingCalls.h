@@ -256,8 +256,8 @@ RENDERING_CALL(Camera, void, RenderWithShader, (ScriptingObjectPtr a0, Scripting
 RENDERING_CALL(Camera, void, CopyFrom, (ScriptingObjectPtr a0, ScriptingObjectPtr a1), a0, a1)
 RENDERING_CALL(Camera, int32_t, get_depthTextureMode, (ScriptingObjectPtr a0), a0)
 RENDERING_CALL(Camera, void, set_depthTextureMode, (ScriptingObjectPtr a0, int32_t a1), a0, a1)
-RENDERING_CALL(Camera, ScriptingObjectPtr, INTERNAL_CALL_RaycastTry, (ScriptingObjectPtr a0, const CameraBindings::ScriptRay& a1, float a2, int32_t a3), a0, a1, a2, a3)
-RENDERING_CALL(Camera, ScriptingObjectPtr, INTERNAL_CALL_RaycastTry2D, (ScriptingObjectPtr a0, const CameraBindings::ScriptRay& a1, float a2, int32_t a3), a0, a1, a2, a3)
+RENDERING_CALL(Camera, ScriptingObjectPtr, INTERNAL_CALL_RaycastTry, (ScriptingObjectPtr a0, const CameraBindings::ScriptRay& a1, float a2), a0, a1, a2)
+RENDERING_CALL(Camera, ScriptingObjectPtr, INTERNAL_CALL_RaycastTry2D, (ScriptingObjectPtr a0, const CameraBindings::ScriptRay& a1, float a2), a0, a1, a2)
 inline void SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal(SphericalHarmonicsL2& sh)
 {
     Registered<void (*)(SphericalHarmonicsL2&)>("VelkoEngine.Rendering.SphericalHarmonicsL2", "INTERNAL_CALL_ClearInternal")(sh);
