@@ -408,6 +408,7 @@ void Crowd::TeleportAgent(int handle, const Vector3f& position)
         agent.corridor.Reset(agent.corridor.GetFirstPoly(), agent.corridor.GetPosition());
         agent.npos = agent.corridor.GetPosition();
         agent.cornerCount = 0;
+        agent.cornersFound = false;
     }
 }
 
@@ -417,6 +418,7 @@ void Crowd::LoseAgent(CrowdAgent& agent, NavRef first)
     agent.flags |= kCrowdReplan;
     agent.boundary.Reset();
     agent.cornerCount = 0;
+    agent.cornersFound = false;
     agent.neighbourCount = 0;
     agent.flags &= ~uint32_t(kCrowdPathPending);
     agent.targetRef = 0;
@@ -775,9 +777,18 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
 
 void Crowd::FindCornersOf(CrowdAgent& agent, NavMeshQuery& query)
 {
-    NavStatusCode status = 0;
-    agent.cornerCount =
-        agent.corridor.FindCorners(agent.cornerVerts, agent.cornerFlags, agent.cornerRefs, CrowdAgent::kMaxCorners, query, &status);
+    // Found once for both steps that ask (and again only after a change):
+    // the same corridor on the same mesh gives the same corners.
+    if (!agent.cornersFound || agent.cornerRevision != agent.corridor.GetRevision() || agent.cornerMeshChanges != m_Mesh->getChangeCount())
+    {
+        NavStatusCode status = 0;
+        agent.cornerCount =
+            agent.corridor.FindCorners(agent.cornerVerts, agent.cornerFlags, agent.cornerRefs, CrowdAgent::kMaxCorners, query, &status);
+        agent.cornersPartial = (status & kNavPartialResult) != 0;
+        agent.cornerRevision = agent.corridor.GetRevision();
+        agent.cornerMeshChanges = m_Mesh->getChangeCount();
+        agent.cornersFound = true;
+    }
     if (agent.cornerCount > 0 && (agent.cornerFlags[agent.cornerCount - 1] & kNavStraightPathEnd))
     {
         float length = 0.0f;
@@ -793,7 +804,7 @@ void Crowd::FindCornersOf(CrowdAgent& agent, NavMeshQuery& query)
         agent.remainingDistance = Magnitude(agent.corridor.GetTarget() - agent.npos);
     else
         agent.remainingDistance = std::numeric_limits<float>::infinity();
-    if (agent.cornerCount == 1 && (status & kNavPartialResult))
+    if (agent.cornerCount == 1 && agent.cornersPartial)
         agent.corridor.SetValid(false);
 }
 
@@ -1083,6 +1094,7 @@ void Crowd::UpdateOffMeshLinks(float dt)
             traversal = {agent.npos, start, end, ref, 0.0f, std::sqrt(NavDistSqr2D(start, end))};
             agent.state = kCrowdTraversing;
             agent.cornerCount = 0;
+            agent.cornersFound = false;
             agent.neighbourCount = 0;
         }
         else

@@ -72,6 +72,10 @@ struct CrowdAgent
     uint8_t cornerFlags[kMaxCorners] = {};
     NavRef cornerRefs[kMaxCorners] = {};
     int cornerCount = 0;
+    // The corridor revision and mesh change count the corners were found at,
+    // and whether that search was partial: found again only when either moved.
+    uint32_t cornerRevision = 0, cornerMeshChanges = 0;
+    bool cornersFound = false, cornersPartial = false;
     Vector3f npos, disp, dvel, vel, nvel;
     Vector3f previous; // the position before this frame's move, then the measured velocity
     float remainingDistance = -1.0f;

@@ -203,6 +203,7 @@ NavMesh::~NavMesh()
 
 NavStatusCode NavMesh::init(const NavMeshParams& params)
 {
+    ++m_Changes;
     m_Params = params;
     NavFree(m_Lookup);
     m_Lookup = static_cast<int32_t*>(NavAllocate(sizeof(int32_t) * kLookupSize));
@@ -215,6 +216,7 @@ NavStatusCode NavMesh::init(const NavMeshParams& params)
 
 void NavMesh::bumpVersion()
 {
+    ++m_Changes;
     if (++m_Version == 0)
         m_Version = 1;
 }
@@ -702,6 +704,7 @@ void NavMesh::connectOffMeshLink(int32_t index)
 
 NavStatusCode NavMesh::addTile(unsigned char* data, int dataSize, uint32_t flags, uint32_t surfaceId, NavRef* outTileRef)
 {
+    ++m_Changes;
     if (data == nullptr || dataSize < int(sizeof(NavTileHeader)) || (reinterpret_cast<uintptr_t>(data) & 3) != 0 || m_Lookup == nullptr)
         return kNavFailure | kNavInvalidParam;
     const NavTileHeader* header = reinterpret_cast<const NavTileHeader*>(data);
@@ -829,6 +832,7 @@ void NavMesh::removeLink(NavRef from, NavRef to)
 
 NavStatusCode NavMesh::removeTile(NavRef tileRef, unsigned char** outData, int* outDataSize)
 {
+    ++m_Changes;
     if (tileRef == 0)
         return kNavFailure | kNavInvalidParam;
     const uint32_t index = NavRefTile(tileRef);

@@ -231,6 +231,9 @@ public:
     }
 
     uint32_t getMeshVersion() const { return m_Version; }
+    // Counts every tile and off-mesh link added, removed or changed: what a
+    // result read from the mesh may be kept for while it stands.
+    uint32_t getChangeCount() const { return m_Changes; }
     int getTileCount() const { return m_TileCount; }
     uint32_t getTileCapacity() const { return m_Tiles.capacity; }
     const NavMeshTile* getTile(uint32_t index) const { return index < m_Tiles.capacity ? &m_Tiles.items[index] : nullptr; }
@@ -260,6 +263,7 @@ private:
     int32_t* m_Lookup = nullptr;
     int32_t m_ActiveOffMesh = -1;
     uint32_t m_Version = 1;
+    uint32_t m_Changes = 0;
     int m_TileCount = 0;
     int32_t m_MinX, m_MinY, m_MaxX, m_MaxY;
 };

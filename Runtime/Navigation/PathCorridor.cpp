@@ -9,6 +9,7 @@
 void PathCorridor::Init(const NavMesh* mesh, int capacity)
 {
     m_Mesh = mesh;
+    ++m_Revision;
     m_Path.assign(size_t(std::max(capacity, 1)), 0);
     m_Count = 0;
     m_Flags = kValid;
@@ -23,6 +24,7 @@ void PathCorridor::Grow(int count)
 
 void PathCorridor::Reset(NavRef ref, const Vector3f& position)
 {
+    ++m_Revision;
     Grow(1);
     m_Path[0] = ref;
     m_Count = 1;
@@ -39,6 +41,7 @@ void PathCorridor::Reset(NavRef ref, const Vector3f& position)
 
 void PathCorridor::SetCorridor(const Vector3f& target, const NavMeshQuery& query, const NavRef* path, int count, bool partial)
 {
+    ++m_Revision;
     Grow(count);
     std::copy(path, path + count, m_Path.begin());
     m_Count = count;
@@ -94,6 +97,7 @@ void PathCorridor::MovedMerge(const NavRef* visited, int nvisited)
     int fp = -1, fv = -1;
     if (!FindCorridorFurthest(m_Path.data(), m_Count, visited, nvisited, fp, fv))
         return;
+    ++m_Revision;
     // In place (the crowd's jobs move every agent each frame): the visited
     // polygons from the last back to fv, then the path after fp, cut to
     // the capacity.
@@ -112,6 +116,7 @@ void PathCorridor::ShortcutMerge(const NavRef* visited, int nvisited)
     int fp = -1, fv = -1;
     if (!FindCorridorFurthest(m_Path.data(), m_Count, visited, nvisited, fp, fv) || fv <= 0)
         return;
+    ++m_Revision;
     // In place: the visited polygons before fv, then the path from fp.
     const int capacity = int(m_Path.size());
     const int taken = std::min(fv, capacity);
@@ -166,6 +171,7 @@ void PathCorridor::MovePosition(const Vector3f& newPosition, NavMeshQuery& query
     if (m_Count > 0 && !NavStatusFailed(query.getPolyHeight(m_Path[0], result, &h)) && h != 3.4028235e38f)
         result.y = h;
     m_Position = result;
+    ++m_Revision;
 }
 
 bool PathCorridor::MoveOverOffMeshConnection(NavRef ref, const NavMeshQuery& query, Vector3f& start, Vector3f& end)
@@ -183,6 +189,7 @@ bool PathCorridor::MoveOverOffMeshConnection(NavRef ref, const NavMeshQuery& que
     }
     if (at < 0 || at == m_Count - 1)
         return false;
+    ++m_Revision;
     if (at > 0)
     {
         std::copy(m_Path.begin() + at + 1, m_Path.begin() + m_Count, m_Path.begin());
@@ -196,6 +203,7 @@ bool PathCorridor::MoveOverOffMeshConnection(NavRef ref, const NavMeshQuery& que
 
 void PathCorridor::SnapToTarget()
 {
+    ++m_Revision;
     m_Position = m_Target;
     if (m_Count > 1)
     {
@@ -208,6 +216,7 @@ bool PathCorridor::Retarget(NavRef ref, const Vector3f& point)
 {
     if (GetLastPoly() != ref || IsStale())
         return false;
+    ++m_Revision;
     m_Target = point;
     return true;
 }

@@ -45,6 +45,9 @@ public:
     NavRef GetFirstPoly() const { return m_Count > 0 ? m_Path[0] : 0; }
     NavRef GetLastPoly() const { return m_Count > 0 ? m_Path[size_t(m_Count - 1)] : 0; }
     uint32_t GetMeshVersion() const { return m_Version; }
+    // Changes with the position, the target or the path: the corners found
+    // from them stand while it does (and the mesh does not change).
+    uint32_t GetRevision() const { return m_Revision; }
     void SetMeshVersion(uint32_t version) { m_Version = version; }
 
 private:
@@ -60,4 +63,5 @@ private:
     int m_Count = 0;
     uint32_t m_Flags = kValid;
     uint32_t m_Version = 0;
+    uint32_t m_Revision = 0;
 };

@@ -74,15 +74,16 @@ int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, ui
     const uint32_t stamp = scratch.stamp;
     auto collect = [&](int x, int y, bool unique)
     {
+        // Without branches on what is taken: which items a cell shares with
+        // its neighbours follows no pattern a branch could learn.
         for (uint16_t i = m_Buckets[HashCell(x, y)]; i != 0xFFFF && n < max; i = m_Pool[i].next)
         {
             const Item& item = m_Pool[i];
-            if (item.x != x || item.y != y)
-                continue;
-            if (unique && taken[item.id] == stamp)
-                continue;
-            taken[item.id] = stamp;
-            ids[n++] = item.id;
+            const bool match = item.x == x && item.y == y;
+            const uint32_t seen = taken[item.id];
+            ids[n] = item.id;
+            n += int(match & !(unique & (seen == stamp)));
+            taken[item.id] = match ? stamp : seen;
         }
     };
     if (x0 == x1 && y0 == y1)

@@ -107,6 +107,52 @@ TEST_F(CrowdBlocksTest, CorridorsFindCornersMoveAndMerge)
     EXPECT_EQ(corridor.GetPosition().x, 3.2f);
 }
 
+// The crowd finds an agent's corners again only when the corridor's
+// revision or the mesh's change count moved: each change of the position,
+// target or path moves the first, and nothing else does; every tile or link
+// change moves the second.
+TEST_F(CrowdBlocksTest, CorridorRevisionsAndMeshChangesFollowWhatCornersComeFrom)
+{
+    PathCorridor corridor;
+    corridor.Init(mesh.get(), 32);
+    auto changes = [&](auto&& step)
+    {
+        const uint32_t before = corridor.GetRevision();
+        step();
+        return corridor.GetRevision() != before;
+    };
+    const NavRef path[] = {Cell(1, 0), Cell(1, 1), Cell(1, 2), Cell(1, 3), Cell(2, 3), Cell(3, 3), Cell(3, 2), Cell(3, 1), Cell(3, 0)};
+    EXPECT_TRUE(changes([&] { corridor.Reset(Cell(1, 0), Vector3f(1.5f, 0, 0.5f)); }));
+    EXPECT_TRUE(changes([&] { corridor.SetCorridor(Vector3f(3.5f, 0, 0.5f), *query, path, 9, false); }));
+    EXPECT_FALSE(changes([&] { corridor.MovePosition(Vector3f(1.5f, 1, 0.5f), *query, filter); })) << "the same x and z";
+    EXPECT_TRUE(changes([&] { corridor.MovePosition(Vector3f(1.5f, 0, 1.5f), *query, filter); }));
+    EXPECT_FALSE(changes([&] { corridor.MarkStale(true); }));
+    EXPECT_FALSE(changes([&] { corridor.MarkStale(false); }));
+    EXPECT_FALSE(changes([&] { corridor.SetValid(false); }));
+    EXPECT_FALSE(changes([&] { corridor.SetValid(true); }));
+    EXPECT_FALSE(changes([&] { corridor.Retarget(Cell(0, 0), Vector3f()); })) << "not its last polygon";
+    EXPECT_TRUE(changes([&] { corridor.Retarget(Cell(3, 0), Vector3f(3.2f, 0, 0.2f)); }));
+    EXPECT_TRUE(changes([&] { corridor.SnapToTarget(); }));
+    EXPECT_TRUE(changes([&] { corridor.Reset(0, Vector3f()); }));
+
+    uint32_t count = mesh->getChangeCount();
+    const NavRef added = AddTile(*mesh, GridTile(1, 0, 4.0f, 2));
+    EXPECT_NE(mesh->getChangeCount(), count) << "a tile added";
+    count = mesh->getChangeCount();
+    EXPECT_EQ(query->findNearestPoly(Vector3f(1.5f, 0, 0.5f), Vector3f(1, 1, 1), filter, nullptr, nullptr), kNavSuccess);
+    EXPECT_EQ(mesh->getChangeCount(), count) << "a query changes nothing";
+    mesh->removeTile(added, nullptr, nullptr);
+    EXPECT_NE(mesh->getChangeCount(), count) << "a tile removed";
+    count = mesh->getChangeCount();
+    NavOffMeshLinkParams link;
+    link.start = Vector3f(0.5f, 0, 0.5f);
+    link.end = Vector3f(0.5f, 0, 3.5f);
+    link.flags = 1;
+    link.radius = 0.5f;
+    ASSERT_NE(mesh->addOffMeshLink(link), 0u);
+    EXPECT_NE(mesh->getChangeCount(), count) << "a link added";
+}
+
 TEST_F(CrowdBlocksTest, BoundariesKeepTheClosestWalls)
 {
     LocalBoundary boundary;
