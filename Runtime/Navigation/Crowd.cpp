@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Navigation/CarveHull.h"
@@ -317,6 +322,7 @@ void Crowd::UpdateAgentParameters(int handle, const CrowdAgentParams& params)
     if (filter.areaMask != params.walkableMask)
     {
         filter.areaMask = params.walkableMask;
+        agent.cornerRayFound = false;
         if (agent.cornerCount > 0 || agent.corridor.GetPathCount() > 1 || agent.corridor.IsPartial())
             agent.corridor.MarkStale(true);
         if (agent.targetState == 2)
@@ -330,6 +336,7 @@ void Crowd::SetAgentAreaCosts(int handle, const float* costs, int count)
         return;
     for (int i = 0; i < std::min(count, 32); ++i)
         m_Filters[size_t(handle)].areaCost[i] = costs[i];
+    m_Agents[size_t(handle)].cornerRayFound = false;
 }
 
 void Crowd::RequestPath(int index, NavRef poly, const Vector3f& point)
@@ -714,17 +721,31 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
         const int n =
             m_Grid.QueryItems(agent.npos.x - reach, agent.npos.z - reach, agent.npos.x + reach, agent.npos.z + reach, items, 64, slot.grid);
         const float dvelLength = CrowdHorizontalLength(agent.dvel);
-        for (int i = 0; i < n; ++i)
+        // Kept sorted by time, the 8 soonest.
+        auto keep = [&agent](uint16_t item, float time)
         {
-            if (items[i] == k || items[i] >= m_Active.size() + m_ActiveObstacles.size())
-                continue;
+            int at = agent.neighbourCount;
+            while (at > 0 && agent.neighbours[at - 1].time > time)
+                --at;
+            if (at >= CrowdAgent::kMaxNeighbours)
+                return;
+            const int last = std::min(agent.neighbourCount, CrowdAgent::kMaxNeighbours - 1);
+            for (int m = last; m > at; --m)
+                agent.neighbours[m] = agent.neighbours[m - 1];
+            agent.neighbours[at] = {item, time};
+            agent.neighbourCount = std::min(agent.neighbourCount + 1, CrowdAgent::kMaxNeighbours);
+        };
+        auto consider = [&](uint16_t item)
+        {
+            if (item == k || item >= m_Active.size() + m_ActiveObstacles.size())
+                return;
             Vector3f position;
             float radius, bottom, top, speed;
-            if (items[i] < m_Active.size())
+            if (item < m_Active.size())
             {
-                const AgentSnapshot& other = m_Snapshot[items[i]];
+                const AgentSnapshot& other = m_Snapshot[item];
                 if (other.priority < agent.params.priority)
-                    continue;
+                    return;
                 position = other.npos;
                 speed = other.speed;
                 radius = other.radius;
@@ -733,7 +754,7 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
             }
             else
             {
-                const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[items[i] - m_Active.size()])];
+                const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[item - m_Active.size()])];
                 position = o.position;
                 speed = CrowdHorizontalLength(o.velocity);
                 radius = std::sqrt(o.boundsExtents.x * o.boundsExtents.x + o.boundsExtents.z * o.boundsExtents.z);
@@ -741,25 +762,66 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
                 top = o.position.y + o.boundsExtents.y;
             }
             if (top < agent.npos.y || bottom > agent.npos.y + agent.params.height)
-                continue;
+                return;
             const Vector3f d(position.x - agent.npos.x, 0.0f, position.z - agent.npos.z);
             if (dvelLength > 0.01f && (d.x * agent.dvel.x + d.z * agent.dvel.z) / dvelLength < -(agent.params.radius + radius))
-                continue;
+                return;
             const float time = (CrowdHorizontalLength(d) - radius - agent.params.radius) / (agent.params.maxSpeed + speed);
             if (time > m_PredictionTime)
+                return;
+            keep(item, time);
+        };
+        int i = 0;
+#if defined(__SSE2__)
+        // Four other agents at a time, each lane through the tests of
+        // `consider` in its operations: the same times to the bit, kept in
+        // item order. A four with the agent itself or an obstacle goes one by one.
+        const __m128 nx = _mm_set1_ps(agent.npos.x), ny = _mm_set1_ps(agent.npos.y), nz = _mm_set1_ps(agent.npos.z);
+        const __m128 ceiling = _mm_set1_ps(agent.npos.y + agent.params.height);
+        const __m128 dvx = _mm_set1_ps(agent.dvel.x), dvz = _mm_set1_ps(agent.dvel.z), dvl = _mm_set1_ps(dvelLength);
+        const __m128 ownRadius = _mm_set1_ps(agent.params.radius), ownSpeed = _mm_set1_ps(agent.params.maxSpeed);
+        const __m128 horizon = _mm_set1_ps(m_PredictionTime), signBit = _mm_set1_ps(-0.0f);
+        const bool ahead = dvelLength > 0.01f;
+        for (; i + 4 <= n; i += 4)
+        {
+            bool others = true;
+            for (int j = 0; j < 4; ++j)
+                others = others && items[i + j] != k && items[i + j] < m_Active.size();
+            if (!others)
+            {
+                for (int j = 0; j < 4; ++j)
+                    consider(items[i + j]);
                 continue;
-            // Kept sorted by time, the 8 soonest.
-            int at = agent.neighbourCount;
-            while (at > 0 && agent.neighbours[at - 1].time > time)
-                --at;
-            if (at >= CrowdAgent::kMaxNeighbours)
+            }
+            const AgentSnapshot* o[4] = {&m_Snapshot[items[i]], &m_Snapshot[items[i + 1]], &m_Snapshot[items[i + 2]],
+                                         &m_Snapshot[items[i + 3]]};
+            const __m128 py = _mm_set_ps(o[3]->npos.y, o[2]->npos.y, o[1]->npos.y, o[0]->npos.y);
+            const __m128 radius = _mm_set_ps(o[3]->radius, o[2]->radius, o[1]->radius, o[0]->radius);
+            const __m128 top = _mm_add_ps(py, _mm_set_ps(o[3]->height, o[2]->height, o[1]->height, o[0]->height));
+            __m128 pass = _mm_and_ps(_mm_cmpnlt_ps(top, ny), _mm_cmpngt_ps(py, ceiling));
+            const __m128 dx = _mm_sub_ps(_mm_set_ps(o[3]->npos.x, o[2]->npos.x, o[1]->npos.x, o[0]->npos.x), nx);
+            const __m128 dz = _mm_sub_ps(_mm_set_ps(o[3]->npos.z, o[2]->npos.z, o[1]->npos.z, o[0]->npos.z), nz);
+            if (ahead)
+            {
+                const __m128 along = _mm_div_ps(_mm_add_ps(_mm_mul_ps(dx, dvx), _mm_mul_ps(dz, dvz)), dvl);
+                pass = _mm_and_ps(pass, _mm_cmpnlt_ps(along, _mm_xor_ps(signBit, _mm_add_ps(ownRadius, radius))));
+            }
+            const __m128 speed = _mm_set_ps(o[3]->speed, o[2]->speed, o[1]->speed, o[0]->speed);
+            const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+            const __m128 time = _mm_div_ps(_mm_sub_ps(_mm_sub_ps(length, radius), ownRadius), _mm_add_ps(ownSpeed, speed));
+            pass = _mm_and_ps(pass, _mm_cmpngt_ps(time, horizon));
+            const int mask = _mm_movemask_ps(pass);
+            if (mask == 0)
                 continue;
-            const int last = std::min(agent.neighbourCount, CrowdAgent::kMaxNeighbours - 1);
-            for (int m = last; m > at; --m)
-                agent.neighbours[m] = agent.neighbours[m - 1];
-            agent.neighbours[at] = {items[i], time};
-            agent.neighbourCount = std::min(agent.neighbourCount + 1, CrowdAgent::kMaxNeighbours);
+            alignas(16) float times[4];
+            _mm_store_ps(times, time);
+            for (int j = 0; j < 4; ++j)
+                if (((mask >> j) & 1) != 0 && o[j]->priority >= agent.params.priority)
+                    keep(items[i + j], times[j]);
         }
+#endif
+        for (; i < n; ++i)
+            consider(items[i]);
         // Walls nearby.
         const int count = agent.corridor.GetPathCount();
         if (count == 0 || agent.corridor.GetFirstPoly() == agent.corridor.GetLastPoly() ||
@@ -808,6 +870,26 @@ void Crowd::FindCornersOf(CrowdAgent& agent, NavMeshQuery& query)
         agent.corridor.SetValid(false);
 }
 
+float Crowd::CornerRayCost(CrowdAgent& agent, const NavQueryFilter& filter, const NavMeshQuery& query) const
+{
+    // Both corners stand for many frames while the agent walks toward the first.
+    const NavRef start = agent.cornerRefs[0] != 0 ? agent.cornerRefs[0] : agent.corridor.GetFirstPoly();
+    if (!agent.cornerRayFound || agent.cornerRayStart != start || agent.cornerRayMeshChanges != m_Mesh->getChangeCount() ||
+        std::memcmp(&agent.cornerRayFrom, &agent.cornerVerts[0], sizeof(Vector3f)) != 0 ||
+        std::memcmp(&agent.cornerRayTo, &agent.cornerVerts[1], sizeof(Vector3f)) != 0)
+    {
+        NavRaycastHit hit;
+        query.raycast(start, agent.cornerVerts[0], agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
+        agent.cornerRayFrom = agent.cornerVerts[0];
+        agent.cornerRayTo = agent.cornerVerts[1];
+        agent.cornerRayStart = start;
+        agent.cornerRayCost = hit.pathCost;
+        agent.cornerRayMeshChanges = m_Mesh->getChangeCount();
+        agent.cornerRayFound = true;
+    }
+    return agent.cornerRayCost;
+}
+
 void Crowd::SteerAgents(int begin, int end, JobSlot& slot, float dt)
 {
     NavMeshQuery& query = *slot.query;
@@ -831,9 +913,7 @@ void Crowd::SteerAgents(int begin, int end, JobSlot& slot, float dt)
                 {
                     query.raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[0], filter, hit, nullptr, nullptr, 0);
                     const float c1 = hit.pathCost;
-                    query.raycast(agent.cornerRefs[0] != 0 ? agent.cornerRefs[0] : agent.corridor.GetFirstPoly(), agent.cornerVerts[0],
-                                  agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
-                    if (c2 < c1 + hit.pathCost)
+                    if (c2 < c1 + CornerRayCost(agent, filter, query))
                         agent.corridor.OptimizePathVisibility(agent.cornerVerts[1], query, filter);
                 }
             }

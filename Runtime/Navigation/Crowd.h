@@ -76,6 +76,13 @@ struct CrowdAgent
     // and whether that search was partial: found again only when either moved.
     uint32_t cornerRevision = 0, cornerMeshChanges = 0;
     bool cornersFound = false, cornersPartial = false;
+    // The path cost of the raycast from the first corner to the second, kept
+    // while both corners, the polygon it starts in, the filter and the mesh stand.
+    Vector3f cornerRayFrom, cornerRayTo;
+    NavRef cornerRayStart = 0;
+    float cornerRayCost = 0.0f;
+    uint32_t cornerRayMeshChanges = 0;
+    bool cornerRayFound = false;
     Vector3f npos, disp, dvel, vel, nvel;
     Vector3f previous; // the position before this frame's move, then the measured velocity
     float remainingDistance = -1.0f;
@@ -193,6 +200,7 @@ private:
     void UpdateOffMeshLinks(float dt);
     void MeasureVelocities(int begin, int end, JobSlot& slot, float dt);
     void FindCornersOf(CrowdAgent& agent, NavMeshQuery& query);
+    float CornerRayCost(CrowdAgent& agent, const NavQueryFilter& filter, const NavMeshQuery& query) const;
     void LoseAgent(CrowdAgent& agent, NavRef first);
 
     std::vector<CrowdAgent> m_Agents;

@@ -988,8 +988,17 @@ NavStatusCode NavMeshQuery::raycast(NavRef startRef, const Vector3f& startPos, c
             hit.lastRef = current;
             break;
         }
+        // The polygon looked up once a step: its corners, area and links.
+        const NavMeshTile* tile = nullptr;
+        const NavTilePoly* poly = nullptr;
         Vector3f verts[kNavMaxPolyVerts];
-        const int nv = m_Mesh.getPolyVertsAndNeighbours(current, verts, nullptr, 0);
+        int nv = 0;
+        if (NavRefType(current) == kNavRefTypePoly && !NavStatusFailed(m_Mesh.getTileAndPolyByRef(current, &tile, &poly)))
+        {
+            nv = poly->vertCount;
+            for (int i = 0; i < nv; ++i)
+                verts[i] = tile->verts[poly->verts[i]];
+        }
         float tmin, tmax;
         int segMin, segMax;
         if (nv == 0 || !intersectSegmentPoly2D(startPos, endPos, verts, nv, tmin, tmax, segMin, segMax))
@@ -1001,7 +1010,7 @@ NavStatusCode NavMeshQuery::raycast(NavRef startRef, const Vector3f& startPos, c
         }
         if (tmax > tPrev)
         {
-            s += (tmax - tPrev) * getAreaCost(current, filter);
+            s += (tmax - tPrev) * filter.areaCost[poly->area & 31];
             tPrev = tmax;
         }
         if (outPath != nullptr && n < maxPath)
@@ -1014,11 +1023,8 @@ NavStatusCode NavMeshQuery::raycast(NavRef startRef, const Vector3f& startPos, c
             hit.lastRef = hit.hitRef = current;
             break;
         }
-        const NavMeshTile* tile = nullptr;
-        const NavTilePoly* poly = nullptr;
-        m_Mesh.getTileAndPolyByRef(current, &tile, &poly);
         NavRef next = 0, refused = 0;
-        for (const NavPolyLink* link = m_Mesh.getFirstLink(current); link != nullptr; link = m_Mesh.nextLink(link))
+        for (const NavPolyLink* link = m_Mesh.getLink(tile->firstLink[NavRefIndex(current)]); link != nullptr; link = m_Mesh.nextLink(link))
         {
             if (NavRefType(link->ref) == kNavRefTypeOffMesh || link->edge != segMax)
                 continue;

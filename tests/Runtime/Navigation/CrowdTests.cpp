@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -234,5 +235,78 @@ TEST(Crowd, AgentsWalkTheSameOnJobsAsInPlainLoops)
         underWay += NavDistSqr2D(crowds[0].GetAgent(handles[0][i])->npos, start) > 0.25f ? 1 : 0;
     }
     EXPECT_GT(underWay, 60) << "most are under way";
+}
+} // namespace CrowdTestsFile
+
+namespace CrowdTestsFile
+{
+// Every agent's neighbours are the 8 soonest by time to contact among the
+// others it does not outrank, overlapping it in height and not behind it,
+// with the times to the bit as the rule gives them (the agents tested four
+// at a time give what one at a time gives). All stand within one search, so
+// the grid's cap of 64 does not come in.
+TEST(Crowd, NeighboursAreTheSoonestOthersByTheRule)
+{
+    Mesh mesh = BakedMesh({Box({8, -0.5f, 8}, {8, 0.5f, 8})});
+    Crowd crowd;
+    ASSERT_TRUE(crowd.Init(4));
+    ASSERT_TRUE(crowd.InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
+    crowd.SetPathfindingIterationsPerFrame(1 << 20);
+    std::vector<int> handles;
+    for (int i = 0; i < 45; ++i)
+    {
+        CrowdAgentParams params;
+        params.radius = 0.2f + 0.01f * float(i % 7);
+        params.height = i % 9 == 4 ? 0.3f : 2.0f;
+        params.priority = uint8_t(39 + 10 * (i % 3));
+        const Vector3f at(5.0f + 0.83f * float(i % 7) + 0.011f * float(i), 0, 5.0f + 0.91f * float(i / 7) + 0.007f * float(i * i % 13));
+        const int handle = crowd.AddAgent(at, params);
+        ASSERT_EQ(handle, i);
+        ASSERT_TRUE(crowd.RequestMoveTarget(handle, Vector3f(i % 2 == 0 ? 14.0f : 1.0f, 0, 2.0f + 0.25f * float(i))));
+        handles.push_back(handle);
+    }
+    crowd.Update(1.0f / 60.0f);
+    std::vector<CrowdAgent> before;
+    for (int handle : handles)
+        before.push_back(*crowd.GetAgent(handle));
+    crowd.Update(1.0f / 60.0f);
+    int full = 0;
+    for (size_t a = 0; a < before.size(); ++a)
+    {
+        const CrowdAgent& me = before[a];
+        struct Found
+        {
+            uint16_t item;
+            float time;
+        };
+        std::vector<Found> expected;
+        const float dvelLength = std::sqrt(me.dvel.x * me.dvel.x + me.dvel.z * me.dvel.z);
+        for (size_t b = 0; b < before.size(); ++b)
+        {
+            const CrowdAgent& other = before[b];
+            if (b == a || other.params.priority < me.params.priority)
+                continue;
+            if (other.npos.y + other.params.height < me.npos.y || other.npos.y > me.npos.y + me.params.height)
+                continue;
+            const float dx = other.npos.x - me.npos.x, dz = other.npos.z - me.npos.z;
+            if (dvelLength > 0.01f && (dx * me.dvel.x + dz * me.dvel.z) / dvelLength < -(me.params.radius + other.params.radius))
+                continue;
+            const float speed = std::sqrt(other.vel.x * other.vel.x + other.vel.z * other.vel.z);
+            const float time = (std::sqrt(dx * dx + dz * dz) - other.params.radius - me.params.radius) / (me.params.maxSpeed + speed);
+            if (time <= 2.0f)
+                expected.push_back({uint16_t(b), time});
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const Found& x, const Found& y) { return x.time < y.time; });
+        expected.resize(std::min<size_t>(expected.size(), CrowdAgent::kMaxNeighbours));
+        const CrowdAgent& got = *crowd.GetAgent(handles[a]);
+        ASSERT_EQ(got.neighbourCount, int(expected.size())) << "agent " << a;
+        full += got.neighbourCount == CrowdAgent::kMaxNeighbours ? 1 : 0;
+        for (size_t n = 0; n < expected.size(); ++n)
+        {
+            EXPECT_EQ(got.neighbours[n].item, expected[n].item) << "agent " << a << ", neighbour " << n;
+            EXPECT_EQ(std::memcmp(&got.neighbours[n].time, &expected[n].time, sizeof(float)), 0) << "agent " << a << ", neighbour " << n;
+        }
+    }
+    EXPECT_GT(full, 10) << "most have more others near than they keep";
 }
 } // namespace CrowdTestsFile
