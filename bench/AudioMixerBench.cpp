@@ -71,9 +71,8 @@ struct MixerBenchKit
 
 // Values: 0 master, 1 pitch, 2-4 group volumes, 5-8 wet levels, 9-10
 // cut-offs, 11-12 send levels, 13-19 the duck's parameters.
-AudioMixerConstant MixerBenchConstant()
+void AuthorMixerBench(MixerTests::ConstantBuilder& b)
 {
-    MixerTests::ConstantBuilder b;
     b.Group("Master", -1, 0, 1);
     b.Group("Music", 0, 2, 1);
     b.Group("Effects", 0, 3, 1);
@@ -92,13 +91,14 @@ AudioMixerConstant MixerBenchConstant()
                    {0.0f, 1.0f, music, -3.0f, -6.0f, -3.0f, -6.0f, -3.0f, 0.0f, 2000.0f, 300.0f, -10.0f, 0.0f, -25.0f, 3.0f, 0.05f, 0.3f, 0.0f,
                     6.0f, 1.0f},
                    {1}, {2});
-    return b.c;
 }
 
 void BM_MixerSixtyFourVoicesFourGroupsTwoEffectsForOneSecond(benchmark::State& state)
 {
     MixerBenchKit kit;
-    const AudioMixerConstant constant = MixerBenchConstant();
+    MixerTests::ConstantBuilder b;
+    AuthorMixerBench(b);
+    const AudioMixerConstant& constant = b.Constant();
     kinemo::memory::KinemoAllocator allocator;
     AudioMixerRuntime* runtime = AudioMixerRuntime::Create(constant, kit.system, allocator, 0, false);
     AudioKit::ChannelGroup* master = nullptr;

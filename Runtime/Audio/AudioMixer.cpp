@@ -88,16 +88,25 @@ void AudioMixer::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
-void AudioMixer::SetConstant(std::unique_ptr<AudioMixerConstant> constant)
+void AudioMixer::SetConstant(const MixerAuthoring& authoring)
+{
+    ReleaseRuntime();
+    m_Constant.reset(AudioMixerConstant::Build(authoring, m_Allocator));
+}
+
+void AudioMixer::SetConstant(const AudioMixerConstant* constant)
 {
     ReleaseRuntime();
     m_Constant.reset(constant != nullptr ? AudioMixerConstant::CreateCopy(*constant, m_Allocator) : nullptr);
 }
 
-void AudioMixer::AdoptBuiltConstant(AudioMixerConstant* built)
+void AudioMixer::PrepareConstantForRead()
 {
-    std::unique_ptr<AudioMixerConstant> made(built);
-    m_Constant.reset(made != nullptr ? AudioMixerConstant::CreateCopy(*made, m_Allocator) : nullptr);
+    // A read makes fresh lists: what an earlier read made goes back first,
+    // and the runtime reading it with it.
+    if (m_Constant != nullptr)
+        ReleaseRuntime();
+    m_Constant.reset(AudioMixerConstant::CreateEmpty(m_Allocator));
 }
 
 bool AudioMixer::EnsureRuntime()
@@ -106,7 +115,7 @@ bool AudioMixer::EnsureRuntime()
         return true;
     AudioManager* manager = GetAudioManagerPtr();
     if (m_Constant == nullptr)
-        AdoptBuiltConstant(BuildConstant());
+        m_Constant.reset(BuildConstant());
     if (m_Constant == nullptr || manager == nullptr || manager->GetKitSystem() == nullptr)
         return false;
     // Stored data that breaks what the runtime relies on never reaches it.
@@ -197,7 +206,7 @@ uint32_t AudioMixer::FindSnapshotIndex(AudioMixerSnapshot* snapshot)
     if (snapshot == nullptr)
         return 0;
     if (m_Constant == nullptr)
-        AdoptBuiltConstant(BuildConstant());
+        m_Constant.reset(BuildConstant());
     if (m_Constant == nullptr)
         return 0;
     const uint32_t index = m_Constant->FindSnapshot(snapshot->GetName());
@@ -293,7 +302,7 @@ void AudioMixer::ApplyMuteSolo()
 {
     if (m_Runtime == nullptr || m_Constant == nullptr)
         return;
-    const MixerList<GroupConstant>& groups = m_Constant->groups;
+    const MixerSpan<GroupConstant> groups = m_Constant->Groups();
     const bool anySolo = std::any_of(groups.begin(), groups.end(), [](const GroupConstant& g) { return g.solo; });
     for (size_t i = 0; i < groups.size(); ++i)
     {

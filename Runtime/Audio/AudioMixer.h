@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Allocator/KinemoAllocator.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 class AudioMixer;
 class AudioMixerRuntime;
@@ -69,8 +70,9 @@ public:
     virtual bool CanSetExposedParameters() const { return true; }
     virtual void ClearAllExposedParameters();
     virtual void ResetToStartSnapshot();
-    // The mixing description made from authoring data; a player has none, so
-    // a mixer whose description was freed stays uninitialised until loaded.
+    // The mixing description made from authoring data, from the mixer's
+    // allocator; a player has none, so a mixer whose description was freed
+    // stays uninitialised until loaded.
     virtual AudioMixerConstant* BuildConstant() { return nullptr; }
     void JumpToSnapshot(const PPtr<AudioMixerSnapshot>& snapshot);
     // Moves to the snapshot over `duration` seconds.
@@ -88,8 +90,10 @@ public:
     float GetSuspendThresholdRatio() const;
 
     AudioMixerConstant* GetConstant() const { return m_Constant.get(); }
-    // Takes the description (tests and the content builder make them in code).
-    void SetConstant(std::unique_ptr<AudioMixerConstant> constant);
+    // A description made in code (tests, the content builder): compiled from
+    // authoring data, or copied (null: none), into the mixer's allocator.
+    void SetConstant(const MixerAuthoring& authoring);
+    void SetConstant(const AudioMixerConstant* constant);
     AudioMixerRuntime* GetRuntime() const { return m_Runtime; }
     kinemo::memory::Allocator& GetAllocator() { return m_Allocator; }
     // The mixer that `group` resolves to and its group's mixer, or null.
@@ -97,7 +101,7 @@ public:
 
     PPtr<AudioMixerGroup> m_OutputGroup;
     PPtr<AudioMixerGroup> m_MasterGroup;
-    std::vector<PPtr<AudioMixerSnapshot>> m_Snapshots;
+    dynamic_array<PPtr<AudioMixerSnapshot>> m_Snapshots{kMemDynamicArray};
     PPtr<AudioMixerSnapshot> m_StartSnapshot;
     float m_SuspendThreshold = -80.0f;
     bool m_EnableSuspend = true;
@@ -114,9 +118,9 @@ private:
         kinemo::memory::Allocator* allocator;
         void operator()(AudioMixerConstant* constant) const { AudioMixerConstant::Free(constant, *allocator); }
     };
-    // Keeps a copy, from the mixer's allocator, of a constant made from
-    // authoring data (none: nothing), and lets the made one go.
-    void AdoptBuiltConstant(AudioMixerConstant* built);
+    // Before a read: a constant of its own, empty (a runtime built from an
+    // earlier one is let go first).
+    void PrepareConstantForRead();
 
     // Under the mixer's own memory label; the constant, the runtime and
     // every array of them come from it.
@@ -160,16 +164,14 @@ template <class TransferFunction> void AudioMixer::Transfer(TransferFunction& tr
     transfer.Transfer(m_EnableSuspend, "m_EnableSuspend");
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
-    {
-        if (m_Constant == nullptr)
-            m_Constant.reset(AudioMixerConstant::CreateEmpty(m_Allocator));
-    }
+        PrepareConstantForRead();
     else if (m_Constant == nullptr && TransferFunction::IsWriting())
-        AdoptBuiltConstant(BuildConstant());
+        m_Constant.reset(BuildConstant());
     if (m_Constant == nullptr)
     {
         if constexpr (TransferFunction::IsWriting())
             ReportMissingMixerConstant(GetName());
+        // Lists stay empty: nothing is allocated for it.
         AudioMixerConstant empty;
         transfer.Transfer(empty, "m_MixerConstant");
         transfer.Align();

@@ -9,17 +9,12 @@
 
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "tests/Runtime/Audio/MixerTestSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace
 {
-template <class T> const T& MixerFuzzAt(const MixerList<T>& list, size_t index)
+template <class T> const T& MixerFuzzAt(const MixerSpan<T>& list, size_t index)
 {
     if (index >= list.size())
         std::abort();
@@ -29,65 +24,54 @@ template <class T> const T& MixerFuzzAt(const MixerList<T>& list, size_t index)
 void WalkAcceptedMixer(const AudioMixerConstant& c)
 {
     const uint32_t values = c.GetValueCount();
-    const SnapshotConstant& first = MixerFuzzAt(c.snapshots, 0);
-    for (const GroupConstant& group : c.groups)
+    const MixerSpan<GroupConstant> groups = c.Groups();
+    const MixerSpan<EffectConstant> effects = c.Effects();
+    const MixerSpan<float> first = MixerFuzzAt(c.Snapshots(), 0).Values();
+    for (const GroupConstant& group : groups)
     {
-        MixerFuzzAt(first.values, group.volumeIndex);
-        MixerFuzzAt(first.values, group.pitchIndex);
+        MixerFuzzAt(first, group.volumeIndex);
+        MixerFuzzAt(first, group.pitchIndex);
         // Every parent chain ends at the master within the group count.
         size_t steps = 0;
-        for (int32_t parent = group.parentConstantIndex; parent > 0; parent = MixerFuzzAt(c.groups, size_t(parent)).parentConstantIndex)
-            if (++steps > c.groups.size())
+        for (int32_t parent = group.parentConstantIndex; parent > 0; parent = MixerFuzzAt(groups, size_t(parent)).parentConstantIndex)
+            if (++steps > groups.size())
                 std::abort();
     }
-    for (size_t i = 0; i < c.groups.size(); ++i)
-        if (c.FindGroup(MixerFuzzAt(c.groupGUIDs, i)) > i)
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (c.FindGroup(MixerFuzzAt(c.GroupGUIDs(), i)) > i)
             std::abort();
-    for (const EffectConstant& effect : c.effects)
+    for (const EffectConstant& effect : effects)
     {
-        MixerFuzzAt(c.groups, effect.groupConstantIndex);
+        MixerFuzzAt(groups, effect.groupConstantIndex);
         if (effect.wetMixLevelIndex != kMixerNoIndex)
-            MixerFuzzAt(first.values, effect.wetMixLevelIndex);
+            MixerFuzzAt(first, effect.wetMixLevelIndex);
         if (effect.sendTargetEffectIndex != kMixerNoIndex)
-            MixerFuzzAt(c.effects, effect.sendTargetEffectIndex);
-        for (uint32_t index : effect.parameterIndices)
-            MixerFuzzAt(first.values, index);
+            MixerFuzzAt(effects, effect.sendTargetEffectIndex);
+        for (uint32_t index : effect.ParameterIndices())
+            MixerFuzzAt(first, index);
         if (effect.type >= 1000)
             c.GetPluginEffectName(effect.type);
     }
-    for (const SnapshotConstant& snapshot : c.snapshots)
+    for (const SnapshotConstant& snapshot : c.Snapshots())
     {
-        if (snapshot.values.size() != values)
+        if (snapshot.Values().size() != values)
             std::abort();
-        for (size_t k = 0; k < snapshot.transitionIndices.size(); ++k)
+        const MixerSpan<uint32_t> indices = snapshot.TransitionIndices();
+        for (size_t k = 0; k < indices.size(); ++k)
         {
-            MixerFuzzAt(snapshot.transitionTypes, k);
-            MixerFuzzAt(snapshot.values, snapshot.transitionIndices[k]);
+            MixerFuzzAt(snapshot.TransitionTypes(), k);
+            MixerFuzzAt(snapshot.Values(), indices[k]);
         }
     }
-    for (size_t k = 0; k < c.exposedParameterNames.size(); ++k)
-        MixerFuzzAt(first.values, MixerFuzzAt(c.exposedParameterIndices, k));
-    for (uint32_t g = 0; g <= c.groups.size(); ++g)
+    for (size_t k = 0; k < c.ExposedParameterNames().size(); ++k)
+        MixerFuzzAt(first, MixerFuzzAt(c.ExposedParameterIndices(), k));
+    for (uint32_t g = 0; g <= groups.size(); ++g)
         c.GetGroupName(g);
 }
 
-template <bool kSwap> void ReadMixerConstant(const dynamic_array<uint8_t>& bytes, AudioMixerConstant& constant)
+std::vector<uint8_t> MixerSeed(const AudioMixerConstant& constant, bool swapped)
 {
-    MemoryCacheReader cacher(bytes);
-    StreamedBinaryRead<kSwap> transfer(kSwap ? uint32_t(kSwapEndianess) : 0u);
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    transfer.Transfer(constant, "m_MixerConstant");
-    transfer.GetCachedReader().End();
-}
-
-std::vector<uint8_t> MixerSeed(AudioMixerConstant& constant, bool swapped)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter cacher(bytes);
-    StreamedBinaryWrite writer(swapped ? uint32_t(kSwapEndianess) : 0u);
-    writer.GetCachedWriter().InitWrite(cacher);
-    writer.Transfer(constant, "m_MixerConstant");
-    writer.GetCachedWriter().CompleteWriting();
+    const dynamic_array<uint8_t> bytes = MixerTests::WriteConstant(constant, swapped);
     std::vector<uint8_t> seed(bytes.size() + 1);
     seed[0] = swapped ? 1 : 0;
     std::memcpy(seed.data() + 1, bytes.data(), bytes.size());
@@ -101,15 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     dynamic_array<uint8_t> bytes;
     bytes.assign(data + 1, data + size);
-    AudioMixerConstant constant;
+    // Whatever the bytes, every list the read made goes back.
+    MixerTests::CountingAllocator allocator;
+    AudioMixerConstant* constant = AudioMixerConstant::CreateEmpty(allocator);
     if ((data[0] & 1) != 0)
-        ReadMixerConstant<true>(bytes, constant);
+        MixerTests::ReadConstant<true>(bytes, *constant, allocator);
     else
-        ReadMixerConstant<false>(bytes, constant);
-    if (constant.Validate().empty())
-        WalkAcceptedMixer(constant);
-    constant.FindSnapshot("Calm");
-    constant.FindExposedParameter("MusicVolume");
+        MixerTests::ReadConstant<false>(bytes, *constant, allocator);
+    if (constant->Validate().empty())
+        WalkAcceptedMixer(*constant);
+    constant->FindSnapshot("Calm");
+    constant->FindExposedParameter("MusicVolume");
+    AudioMixerConstant::Free(constant, allocator);
+    if (allocator.outstanding != 0)
+        std::abort();
     return 0;
 }
 
@@ -136,7 +125,7 @@ FuzzSeeds VelkoFuzzSeeds()
         b.Snapshot(name, {0.0f, 1.0f, -6.0f, 0.0f, -10.0f, 0.0f, 800.0f}, {1, 4}, {2, 6});
     MixerTests::AppendName(b.c.pluginEffectNameBuffer, "Plate");
     b.Expose("MusicVolume", 2);
-    AudioMixerConstant& c = b.c;
+    const AudioMixerConstant& c = b.Constant();
     AudioMixerConstant empty;
     return {MixerSeed(c, false), MixerSeed(c, true), MixerSeed(empty, false)};
 }

@@ -301,8 +301,8 @@ EffectDefinitionEntry* AudioMixerRuntime::FindPluginEffectDefinition(const Audio
 AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant, AudioKit::System& system,
                                              kinemo::memory::Allocator& allocator, int32_t startSnapshot, bool enableSuspend)
 {
-    const size_t numGroups = constant.groups.size(), numEffects = constant.effects.size();
-    const int32_t lastSnapshot = int32_t(constant.snapshots.size()) - 1;
+    const size_t numGroups = constant.numGroups, numEffects = constant.numEffects;
+    const int32_t lastSnapshot = int32_t(constant.numSnapshots) - 1;
     const int32_t start = startSnapshot >= 0 ? std::min(startSnapshot, lastSnapshot) : 0;
     AudioMixerRuntime* made =
         new (allocator.Allocate(sizeof(AudioMixerRuntime), alignof(AudioMixerRuntime))) AudioMixerRuntime(constant, allocator);
@@ -415,11 +415,11 @@ AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant,
     }
 
     r.m_TargetSnapshot = start;
-    r.m_SourceValues.assign(constant.snapshots[0].values.begin(), constant.snapshots[0].values.end());
+    r.m_SourceValues.assign(constant.snapshots[0].Values().begin(), constant.snapshots[0].Values().end());
     r.m_CurrentValues.assign(r.m_ValueCount, 0.0f);
     r.m_AppliedValues.assign(r.m_ValueCount, kMixerUnset);
     r.m_Changed.assign(r.m_ValueCount, 0);
-    r.m_ExposedOverrides.assign(constant.exposedParameterNames.size(), kMixerUnset);
+    r.m_ExposedOverrides.assign(constant.numExposedParameters, kMixerUnset);
     r.m_TransitionProgress = 1.0f;
     r.m_TransitionDuration = 0.0f;
 
@@ -458,7 +458,7 @@ void AudioMixerRuntime::MakeEffectUnit(uint32_t index, AudioKit::System& system)
     {
         reportFailure = false;
         const uint32_t target = description.sendTargetEffectIndex;
-        if (target != kMixerNoIndex && target < m_Constant.effects.size() && m_Effects[target].sideChainBuffer != nullptr)
+        if (target != kMixerNoIndex && target < m_Constant.numEffects && m_Effects[target].sideChainBuffer != nullptr)
         {
             effect.sideChainBuffer = m_Effects[target].sideChainBuffer;
             effect.sideChainLength = m_Effects[target].sideChainLength;
@@ -525,7 +525,7 @@ void AudioMixerRuntime::Destroy(AudioMixerRuntime* runtime, const AudioMixerCons
     if (runtime == nullptr)
         return;
     AudioMixerRuntime& r = *runtime;
-    for (size_t e = 0; e < std::min(constant.effects.size(), r.m_EffectCount); ++e)
+    for (size_t e = 0; e < std::min<size_t>(constant.numEffects, r.m_EffectCount); ++e)
         if (r.m_Effects[e].dsp != nullptr)
         {
             MixerCheck(r.m_Effects[e].dsp->release(), __LINE__);
@@ -565,7 +565,7 @@ void AudioMixerRuntime::ApplyBypass(uint32_t index, float wetLevel)
 
 void AudioMixerRuntime::ApplyEffectBypass()
 {
-    for (size_t e = 0; e < m_Constant.effects.size(); ++e)
+    for (size_t e = 0; e < m_Constant.numEffects; ++e)
         if (m_Effects[e].dsp != nullptr)
             ApplyBypass(uint32_t(e), m_Effects[e].wetLevel.load(std::memory_order_relaxed));
 }
@@ -579,20 +579,23 @@ void AudioMixerRuntime::Update(AudioKit::System& system, float deltaTime, float 
     m_TransitionProgress = std::min(m_TransitionProgress, 1.0f);
     const float t = m_TransitionProgress;
     const SnapshotConstant& target = m_Constant.snapshots[size_t(m_TargetSnapshot)];
+    // The lists read once: each offset pointer turned into an address.
+    const MixerSpan<float> targetValues = target.Values();
+    const MixerSpan<uint32_t> transitionIndices = target.TransitionIndices(), transitionTypes = target.TransitionTypes();
     for (size_t i = 0; i < m_ValueCount; ++i)
     {
-        const float a = m_SourceValues[i], b = target.values[i];
+        const float a = m_SourceValues[i], b = targetValues[i];
         m_CurrentValues[i] = a == b ? b : a + t * (b - a);
     }
-    for (size_t k = 0; k < target.transitionIndices.size(); ++k)
+    for (size_t k = 0; k < transitionIndices.size(); ++k)
     {
-        const uint32_t i = target.transitionIndices[k];
-        const float a = m_SourceValues[i], b = target.values[i];
+        const uint32_t i = transitionIndices[k];
+        const float a = m_SourceValues[i], b = targetValues[i];
         float value;
         if (a == b)
             value = b;
         else
-            switch (target.transitionTypes[k])
+            switch (transitionTypes[k])
             {
             case 0: value = a + t * (b - a); break;
             case 1:
@@ -609,15 +612,17 @@ void AudioMixerRuntime::Update(AudioKit::System& system, float deltaTime, float 
             }
         m_CurrentValues[i] = value;
     }
+    const MixerSpan<uint32_t> exposedIndices = m_Constant.ExposedParameterIndices();
     for (size_t k = 0; k < m_ExposedOverrides.size(); ++k)
         if (m_ExposedOverrides[k] != kMixerUnset)
-            m_CurrentValues[m_Constant.exposedParameterIndices[k]] = m_ExposedOverrides[k];
+            m_CurrentValues[exposedIndices[k]] = m_ExposedOverrides[k];
     for (size_t i = 0; i < m_ValueCount; ++i)
         m_Changed[i] = m_CurrentValues[i] != m_AppliedValues[i];
 
-    for (size_t g = 0; g < m_Constant.groups.size(); ++g)
+    const MixerSpan<GroupConstant> groups = m_Constant.Groups();
+    for (size_t g = 0; g < groups.size(); ++g)
     {
-        const GroupConstant& group = m_Constant.groups[g];
+        const GroupConstant& group = groups[g];
         if (m_Changed[group.volumeIndex])
         {
             // The ramping fader carries the group's volume; a second gain on
@@ -631,9 +636,10 @@ void AudioMixerRuntime::Update(AudioKit::System& system, float deltaTime, float 
             m_GroupChannelGroups[g]->setPitch(m_CurrentValues[group.pitchIndex]);
     }
 
-    for (size_t e = 0; e < m_Constant.effects.size(); ++e)
+    const MixerSpan<EffectConstant> effects = m_Constant.Effects();
+    for (size_t e = 0; e < effects.size(); ++e)
     {
-        const EffectConstant& description = m_Constant.effects[e];
+        const EffectConstant& description = effects[e];
         AudioMixerEffectState& effect = m_Effects[e];
         if (effect.dsp == nullptr)
             continue;
@@ -649,9 +655,10 @@ void AudioMixerRuntime::Update(AudioKit::System& system, float deltaTime, float 
             }
             ApplyBypass(uint32_t(e), w);
         }
-        for (size_t p = 0; p < description.parameterIndices.size(); ++p)
+        const MixerSpan<uint32_t> parameters = description.ParameterIndices();
+        for (size_t p = 0; p < parameters.size(); ++p)
         {
-            const uint32_t index = description.parameterIndices[p];
+            const uint32_t index = parameters[p];
             if (m_Changed[index])
                 MixerCheck(effect.dsp->setParameter(int(p), m_CurrentValues[index]), __LINE__);
         }
@@ -675,7 +682,7 @@ void AudioMixerRuntime::Update(AudioKit::System& system, float deltaTime, float 
 
 void AudioMixerRuntime::SetTargetSnapshot(int32_t snapshot, float duration)
 {
-    if (snapshot < 0 || size_t(snapshot) >= m_Constant.snapshots.size())
+    if (snapshot < 0 || size_t(snapshot) >= m_Constant.numSnapshots)
         snapshot = 0;
     if (snapshot != m_TargetSnapshot)
     {
@@ -733,7 +740,7 @@ void AudioMixerRuntime::SetGroupMuted(uint32_t group, bool muted)
     if (group >= m_MutedGroups.size())
         return;
     m_MutedGroups[group] = muted ? 1 : 0;
-    for (size_t e = 0; e < m_Constant.effects.size(); ++e)
+    for (size_t e = 0; e < m_Constant.numEffects; ++e)
     {
         const EffectConstant& description = m_Constant.effects[e];
         if (description.groupConstantIndex != group || description.type < 0)

@@ -36,14 +36,20 @@ struct MusicMixer
     AudioMixerSnapshot* calm = nullptr;
     AudioMixerSnapshot* combat = nullptr;
 
-    MusicMixer(AudioFixture& fixture, const char* name, bool awake = true)
+    // Its authoring data.
+    static void Author(ConstantBuilder& b)
     {
-        ConstantBuilder b;
         b.Group("Master", -1, 0, 1);
         b.Group("Music", 0, 2, 1);
         b.Snapshot("Calm", {0.0f, 1.0f, 0.0f});
         b.Snapshot("Combat", {0.0f, 1.0f, -20.0f});
         b.Expose("MusicVolume", 2);
+    }
+
+    MusicMixer(AudioFixture& fixture, const char* name, bool awake = true)
+    {
+        ConstantBuilder b;
+        Author(b);
         mixer = &Make<AudioMixer>(fixture, name);
         master = &Make<AudioMixerGroup>(fixture, "Master");
         music = &Make<AudioMixerGroup>(fixture, "Music");
@@ -59,7 +65,7 @@ struct MusicMixer
         mixer->m_Snapshots = {PPtr<AudioMixerSnapshot>(calm), PPtr<AudioMixerSnapshot>(combat)};
         mixer->m_StartSnapshot = calm;
         mixer->m_EnableSuspend = false;
-        mixer->SetConstant(std::make_unique<AudioMixerConstant>(b.c));
+        mixer->SetConstant(b.c);
         if (awake)
             mixer->AwakeAfterLoad(kAwakeDefault);
     }
@@ -206,7 +212,7 @@ TEST(AudioMixer, SoloMutesEverythingOutsideTheSoloedBranchAndMuteFollowsTheTree)
     };
     for (const Case& c : cases)
     {
-        AudioMixerConstant constant = b.c;
+        MixerAuthoring constant = b.c;
         for (int i = 0; i < 4; ++i)
         {
             constant.groups[size_t(i)].mute = c.mute[i];
@@ -214,7 +220,7 @@ TEST(AudioMixer, SoloMutesEverythingOutsideTheSoloedBranchAndMuteFollowsTheTree)
         }
         AudioMixer& mixer = Make<AudioMixer>(fixture, c.name);
         mixer.m_EnableSuspend = false;
-        mixer.SetConstant(std::make_unique<AudioMixerConstant>(constant));
+        mixer.SetConstant(constant);
         ASSERT_TRUE(mixer.EnsureRuntime());
         for (uint32_t i = 0; i < 4; ++i)
         {
@@ -275,9 +281,12 @@ TEST(AudioMixer, StoredMixingDataWithABrokenTreeIsRefusedWithItsName)
     AudioFixture fixture;
     ReportCapture capture;
     MusicMixer m(fixture, "Broken");
-    AudioMixerConstant broken = *m.mixer->GetConstant();
-    broken.groups[1].parentConstantIndex = 7;
-    m.mixer->SetConstant(std::make_unique<AudioMixerConstant>(broken));
+    MixerTests::CountingAllocator allocator;
+    AudioMixerConstant* broken = AudioMixerConstant::CreateCopy(*m.mixer->GetConstant(), allocator);
+    broken->groups[1].parentConstantIndex = 7;
+    m.mixer->SetConstant(broken);
+    AudioMixerConstant::Free(broken, allocator);
+    EXPECT_EQ(0, allocator.outstanding);
     EXPECT_FALSE(m.mixer->EnsureRuntime());
     EXPECT_EQ(1, capture.Count("AudioMixer Broken: its mixing data cannot be used: group 1 has no valid parent"));
     EXPECT_FALSE(m.mixer->SetExposedParameter("MusicVolume", 0.0f));
@@ -290,9 +299,12 @@ TEST(AudioMixer, StoredFormRoundTripsAndAnEmptyConstantHasTwelveEntries)
 {
     AudioFixture fixture;
     MusicMixer m(fixture, "Stored");
-    m.mixer->GetConstant()->effects.push_back({});
-    m.mixer->GetConstant()->effects.back().parameterIndices = {2, 0};
-    m.mixer->GetConstant()->effectGUIDs.push_back(MixerTests::Guid(9));
+    ConstantBuilder withEffect;
+    MusicMixer::Author(withEffect);
+    withEffect.c.effects.emplace_back();
+    withEffect.c.effects.back().parameterIndices = {2, 0};
+    withEffect.c.effectGUIDs.push_back(MixerTests::Guid(9));
+    m.mixer->SetConstant(withEffect.c);
     m.mixer->m_SuspendThreshold = -60.0f;
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*m.mixer), bytes, 0));
@@ -303,20 +315,17 @@ TEST(AudioMixer, StoredFormRoundTripsAndAnEmptyConstantHasTwelveEntries)
     EXPECT_EQ(m.calm, copy.m_StartSnapshot.Get());
     ASSERT_NE(nullptr, copy.GetConstant());
     const AudioMixerConstant& c = *copy.GetConstant();
-    EXPECT_EQ(2u, c.groups.size());
+    EXPECT_EQ(2u, c.numGroups);
     EXPECT_EQ(m.mixer->GetConstant()->groupGUIDs[1], c.groupGUIDs[1]);
-    EXPECT_EQ((MixerList<uint32_t>{2, 0}), c.effects[0].parameterIndices);
-    // The block's lists and the lists of its elements came from the mixer's allocator.
-    EXPECT_EQ(&copy.GetAllocator(), c.groups.get_allocator().GetAllocator());
-    EXPECT_EQ(&copy.GetAllocator(), c.effects[0].parameterIndices.get_allocator().GetAllocator());
-    EXPECT_EQ(&copy.GetAllocator(), c.snapshots[1].values.get_allocator().GetAllocator());
+    ASSERT_EQ(1u, c.numEffects);
+    EXPECT_EQ((std::vector<uint32_t>{2, 0}), std::vector<uint32_t>(c.effects[0].ParameterIndices().begin(), c.effects[0].ParameterIndices().end()));
     EXPECT_EQ(1u, c.FindSnapshot("Combat"));
     EXPECT_EQ(0u, c.FindExposedParameter("MusicVolume"));
     EXPECT_EQ("Music", c.GetGroupName(1));
 
     TypeTree tree;
     AudioMixer& empty = Make<AudioMixer>(fixture, "Empty");
-    empty.SetConstant(std::make_unique<AudioMixerConstant>());
+    empty.SetConstant(MixerAuthoring());
     GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
     static_cast<Object&>(empty).VirtualRedirectTransfer(generate);
     TypeTreeIterator constant;
@@ -348,7 +357,8 @@ TEST(AudioMixer, AMixerWithoutItsDescriptionIsWrittenEmptyWithTheError)
     AudioMixer& copy = Make<AudioMixer>(fixture, "Copy");
     ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(copy), bytes, 0));
     ASSERT_NE(nullptr, copy.GetConstant());
-    EXPECT_TRUE(copy.GetConstant()->groups.empty());
+    EXPECT_EQ(0u, copy.GetConstant()->numGroups);
+    EXPECT_TRUE(copy.GetConstant()->groups.IsNull());
     EXPECT_EQ(nullptr, a.mixer->GetConstant()) << "writing builds no description";
 }
 } // namespace AudioMixerTestsFile

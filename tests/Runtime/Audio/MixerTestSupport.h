@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 
 namespace MixerTests
 {
@@ -15,15 +21,51 @@ inline MixerGUID Guid(uint32_t n)
     return id;
 }
 
-inline void AppendName(MixerList<char>& buffer, const char* name)
+// Counts the blocks it has out, so a test sees that a runtime or a constant
+// gives back all it took from its mixer's allocator.
+struct CountingAllocator : kinemo::memory::Allocator
+{
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        ++taken;
+        ++outstanding;
+        return heap.Allocate(size, alignment);
+    }
+    void Deallocate(void* pointer) override
+    {
+        if (pointer == nullptr)
+            return;
+        --outstanding;
+        heap.Deallocate(pointer);
+    }
+    kinemo::memory::KinemoAllocator heap;
+    int taken = 0;
+    int outstanding = 0;
+};
+
+inline void AppendName(std::vector<char>& buffer, const char* name)
 {
     buffer.insert(buffer.end(), name, name + std::strlen(name) + 1);
 }
 
-// A constant built in code: groups first, then effects, then snapshots.
+// A mixer's authoring data built in code: groups first, then effects, then
+// snapshots; Constant() compiles it once (later changes are not seen).
 struct ConstantBuilder
 {
-    AudioMixerConstant c;
+    MixerAuthoring c;
+    CountingAllocator allocator;
+    AudioMixerConstant* built = nullptr;
+
+    ConstantBuilder() = default;
+    ConstantBuilder(const ConstantBuilder&) = delete;
+    ConstantBuilder& operator=(const ConstantBuilder&) = delete;
+    ~ConstantBuilder() { AudioMixerConstant::Free(built, allocator); }
+    const AudioMixerConstant& Constant()
+    {
+        if (built == nullptr)
+            built = AudioMixerConstant::Build(c, allocator);
+        return *built;
+    }
 
     uint32_t Group(const char* name, int32_t parent, uint32_t volumeIndex, uint32_t pitchIndex)
     {
@@ -39,7 +81,7 @@ struct ConstantBuilder
     uint32_t Effect(int32_t type, uint32_t group, uint32_t wetIndex = kMixerNoIndex, uint32_t sendTarget = kMixerNoIndex,
                     std::vector<uint32_t> parameters = {})
     {
-        EffectConstant effect;
+        MixerAuthoring::Effect effect;
         effect.type = type;
         effect.groupConstantIndex = group;
         effect.wetMixLevelIndex = wetIndex;
@@ -59,7 +101,7 @@ struct ConstantBuilder
     }
     void Snapshot(const char* name, std::vector<float> values, std::vector<uint32_t> types = {}, std::vector<uint32_t> indices = {})
     {
-        SnapshotConstant snapshot;
+        MixerAuthoring::Snapshot snapshot;
         snapshot.nameHash = MixerNameHash(name);
         snapshot.values.assign(values.begin(), values.end());
         snapshot.transitionTypes.assign(types.begin(), types.end());
@@ -75,4 +117,27 @@ struct ConstantBuilder
     }
 };
 
+// The stored form of a constant alone, in the file's byte order or swapped.
+inline dynamic_array<uint8_t> WriteConstant(const AudioMixerConstant& constant, bool swapped)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter cacher(bytes);
+    StreamedBinaryWrite writer(swapped ? uint32_t(kSwapEndianess) : 0u);
+    writer.GetCachedWriter().InitWrite(cacher);
+    // Writing reads the constant only.
+    writer.Transfer(const_cast<AudioMixerConstant&>(constant), "m_MixerConstant");
+    writer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+// Reads into `constant` (an empty one), its lists from `allocator`.
+template <bool kSwap> void ReadConstant(const dynamic_array<uint8_t>& bytes, AudioMixerConstant& constant, kinemo::memory::Allocator& allocator)
+{
+    kinemo::BlobTransferAllocatorScope scope(&allocator);
+    MemoryCacheReader cacher(bytes);
+    StreamedBinaryRead<kSwap> transfer(kSwap ? uint32_t(kSwapEndianess) : 0u);
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    transfer.Transfer(constant, "m_MixerConstant");
+    transfer.GetCachedReader().End();
+}
 } // namespace MixerTests

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,30 +15,9 @@ using namespace AudioTests;
 using MixerTests::ConstantBuilder;
 using MixerTests::Guid;
 using MixerTests::AppendName;
+using MixerTests::CountingAllocator;
 
 constexpr int kBlock = AudioKit::kBlockFrames;
-
-// Counts the blocks it has out, so a test sees that a runtime gives back all
-// it took from its mixer's allocator.
-struct CountingAllocator : kinemo::memory::Allocator
-{
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        ++taken;
-        ++outstanding;
-        return heap.Allocate(size, alignment);
-    }
-    void Deallocate(void* pointer) override
-    {
-        if (pointer == nullptr)
-            return;
-        --outstanding;
-        heap.Deallocate(pointer);
-    }
-    kinemo::memory::KinemoAllocator heap;
-    int taken = 0;
-    int outstanding = 0;
-};
 
 // A manual-pump kit with looping sine voices that play into mixer groups.
 class MixerKit
@@ -115,7 +95,7 @@ TEST(AudioMixerRuntime, DestroyTakesTheGraphOutOfTheKit)
     int groups = 0, dsps = 0;
     ASSERT_EQ(AudioKit::kOK, output->getNumGroups(&groups));
     ASSERT_EQ(AudioKit::kOK, output->getNumDSPs(&dsps));
-    kit.Build(b.c);
+    kit.Build(b.Constant());
     EXPECT_GT(kit.allocator.taken, 10) << "the record and its arrays";
     kit.Play(1, 440.0f);
     EXPECT_GT(kit.Frame(0.0f), 0.1f);
@@ -123,7 +103,7 @@ TEST(AudioMixerRuntime, DestroyTakesTheGraphOutOfTheKit)
     output->getNumGroups(&attached);
     EXPECT_EQ(groups + 1, attached);
 
-    AudioMixerRuntime::Destroy(kit.runtime, b.c, kit.system, kit.allocator);
+    AudioMixerRuntime::Destroy(kit.runtime, b.Constant(), kit.system, kit.allocator);
     kit.runtime = nullptr;
     EXPECT_EQ(kit.allocator.outstanding, 0);
     int after = 0, dspsAfter = 0;
@@ -133,7 +113,7 @@ TEST(AudioMixerRuntime, DestroyTakesTheGraphOutOfTheKit)
     EXPECT_EQ(dsps, dspsAfter);
     std::vector<float> out(size_t(2) * kBlock * 2);
     EXPECT_EQ(AudioKit::kOK, kit.system.Pump(out.data(), 2 * kBlock));
-    AudioMixerRuntime::Destroy(nullptr, b.c, kit.system, kit.allocator);
+    AudioMixerRuntime::Destroy(nullptr, b.Constant(), kit.system, kit.allocator);
 }
 
 TEST(AudioMixerRuntime, DecibelConversionIsTheFastPowerOfTwoAndSilentAtMinus80)
@@ -172,7 +152,7 @@ TEST(AudioMixerRuntime, SnapshotBlendFollowsEachCurveInTheOutputLevel)
         b.Snapshot("Calm", {0.0f, 1.0f, 0.0f});
         b.Snapshot("Combat", {0.0f, 1.0f, -20.0f}, {c.curve}, {2});
         MixerKit kit;
-        AudioMixerRuntime& runtime = kit.Build(b.c);
+        AudioMixerRuntime& runtime = kit.Build(b.Constant());
         kit.Play(1, 375.0f);
         const float reference = kit.Frame(0.0f);
         ASSERT_GT(reference, 0.2f);
@@ -190,7 +170,7 @@ TEST(AudioMixerRuntime, EqualValuesLandExactlyWhateverTheCurveAndZeroDurationApp
     b.Snapshot("A", {-3.0f, 1.0f, 5.0f});
     b.Snapshot("B", {-3.0f, 1.0f, 7.0f}, {9, 9}, {0, 2});
     MixerKit kit;
-    AudioMixerRuntime& runtime = kit.Build(b.c);
+    AudioMixerRuntime& runtime = kit.Build(b.Constant());
     runtime.SetTargetSnapshot(1, 2.0f);
     runtime.Update(kit.system, 0.5f, 0.0f);
     EXPECT_EQ(-3.0f, runtime.GetCurrentValues()[0]);
@@ -219,7 +199,7 @@ TEST(AudioMixerRuntime, SendLevelsReachTheReceiveThroughThePump)
         b.Effect(-3, 1, 3, receive);
         b.Snapshot("Only", {0.0f, 1.0f, -80.0f, c.sendDb});
         MixerKit kit;
-        kit.Build(b.c);
+        kit.Build(b.Constant());
         kit.Play(1, 375.0f, 0.5f);
         const float level = kit.Frame(0.0f, 3);
         EXPECT_NEAR(c.expectedGain * 0.5f / std::sqrt(2.0f), level, 0.01f) << c.sendDb;
@@ -245,7 +225,7 @@ TEST(AudioMixerRuntime, DuckVolumeLowersMusicWhileTheSideChainIsLoud)
     b.Snapshot("Talk", {0.0f, 1.0f, 0.0f, -30.0f, 4.0f, 0.001f, 0.001f, 0.0f, 2.0f, 1.0f, -80.0f});
     b.Snapshot("Quiet", {0.0f, 1.0f, -80.0f, -30.0f, 4.0f, 0.001f, 0.001f, 0.0f, 2.0f, 1.0f, -80.0f});
     MixerKit kit;
-    AudioMixerRuntime& runtime = kit.Build(b.c, false, 1);
+    AudioMixerRuntime& runtime = kit.Build(b.Constant(), false, 1);
     kit.Play(2, 187.5f, 0.3f);
     kit.Play(1, 750.0f, 0.5f);
     const float music = kit.Frame(0.0f, 4);
@@ -274,7 +254,7 @@ TEST(AudioMixerRuntime, KitEffectWetLevelCrossFadesWithTheDryPathAndIsBypassedAt
         (void)lowPass;
         b.Snapshot("Only", {0.0f, 1.0f, cases[i].wetDb, 300.0f});
         MixerKit kit;
-        kit.Build(b.c);
+        kit.Build(b.Constant());
         kit.Play(0, 6000.0f, 0.5f);
         levels[i] = kit.Frame(0.0f, 4);
         bool bypassed = false;
@@ -295,14 +275,14 @@ TEST(AudioMixerRuntime, ExposedOverrideReplacesTheSnapshotValueUntilCleared)
     b.Snapshot("Only", {0.0f, 1.0f});
     b.Expose("MasterVolume", 0);
     MixerKit kit;
-    AudioMixerRuntime& runtime = kit.Build(b.c);
+    AudioMixerRuntime& runtime = kit.Build(b.Constant());
     kit.Play(0, 375.0f);
     const float reference = kit.Frame(0.0f);
-    runtime.SetExposedParameterValue(b.c.FindExposedParameter("MasterVolume"), -12.0f);
+    runtime.SetExposedParameterValue(b.Constant().FindExposedParameter("MasterVolume"), -12.0f);
     EXPECT_NEAR(-12.0f, Db(kit.Frame(0.0f) / reference), 0.2f);
     runtime.ClearExposedParameterValue(0);
     EXPECT_NEAR(0.0f, Db(kit.Frame(0.0f) / reference), 0.2f);
-    EXPECT_EQ(kMixerNoIndex, b.c.FindExposedParameter("Unknown"));
+    EXPECT_EQ(kMixerNoIndex, b.Constant().FindExposedParameter("Unknown"));
 }
 
 TEST(AudioMixerRuntime, AnIdleMixerSuspendsAndWakesWhenAVoicePlaysIntoIt)
@@ -311,7 +291,7 @@ TEST(AudioMixerRuntime, AnIdleMixerSuspendsAndWakesWhenAVoicePlaysIntoIt)
     b.Group("Master", -1, 0, 1);
     b.Snapshot("Only", {0.0f, 1.0f});
     MixerKit kit;
-    AudioMixerRuntime& runtime = kit.Build(b.c, true);
+    AudioMixerRuntime& runtime = kit.Build(b.Constant(), true);
     EXPECT_TRUE(runtime.IsSuspended());
     EXPECT_EQ(-1, runtime.GetVUFaderState(0).suspendCountdown.load());
     AudioKit::Channel* voice = kit.Play(0, 375.0f);
@@ -338,7 +318,7 @@ TEST(AudioMixerRuntime, TheMasterIsNeverHungBelowItselfAndMutedGroupsAnswerTheMu
     b.Group("Child", 0, 0, 1);
     b.Snapshot("Only", {0.0f, 1.0f});
     MixerKit kit;
-    AudioMixerRuntime& runtime = kit.Build(b.c);
+    AudioMixerRuntime& runtime = kit.Build(b.Constant());
     EXPECT_FALSE(runtime.AttachOutput(runtime.GetChannelGroup(1)));
     EXPECT_FALSE(runtime.AttachOutput(runtime.GetMasterChannelGroup()));
     EXPECT_EQ(runtime.GetChannelGroup(1), runtime.GetGroupChannelGroup(b.c.groupGUIDs[1]));
@@ -355,7 +335,7 @@ TEST(AudioMixerRuntime, AnEmbeddedFaderCarriesTheVolumeAndGroupPitchScalesItsVoi
     b.Effect(-2, 1);
     b.Snapshot("Low", {0.0f, 1.0f, -12.0f, 2.0f});
     MixerKit kit;
-    AudioMixerRuntime& runtime = kit.Build(b.c);
+    AudioMixerRuntime& runtime = kit.Build(b.Constant());
     EXPECT_EQ(nullptr, runtime.GetVUFader(1));
     EXPECT_NE(nullptr, runtime.GetVUFader(0));
     EXPECT_NEAR(MixerDecibelsToGain(-12.0f), runtime.GetEmbeddedFaderState(1).targetGain.load(), 1e-6f);
@@ -377,11 +357,11 @@ TEST(AudioMixerRuntime, StartSnapshotsAreClampedAndAMasterWithAnEmbeddedFaderSus
     for (int32_t start : {5, -3})
     {
         MixerKit kit;
-        kit.Build(b.c, false, start);
+        kit.Build(b.Constant(), false, start);
         EXPECT_EQ(start > 0 ? 1 : 0, kit.runtime->GetTargetSnapshot()) << start;
     }
     MixerKit kit;
-    AudioMixerRuntime& runtime = kit.Build(b.c, true);
+    AudioMixerRuntime& runtime = kit.Build(b.Constant(), true);
     // Nothing counts the master's countdown down: suspended at once, and
     // after a resume has set the countdown, never again.
     EXPECT_TRUE(runtime.IsSuspended());
@@ -449,7 +429,7 @@ TEST(AudioMixerRuntime, PlugInEffectsAreFoundByNameAndHearTheirGroupsMute)
         ReportCapture capture;
         s_PlateCreated = 0;
         MixerKit kit;
-        AudioMixerRuntime& runtime = kit.Build(b.c);
+        AudioMixerRuntime& runtime = kit.Build(b.Constant());
         EXPECT_EQ(1, capture.Count("Audio effect Missing could not be found."));
         EXPECT_EQ(1, capture.Count("Could not initialise internal audio effect"));
         EXPECT_EQ(1, capture.Count("AudioMixer: Instantiation of DSP effect of type 50 failed."));
@@ -491,7 +471,7 @@ TEST(AudioMixerRuntime, PlugInThatFailsToStartIsReportedTwice)
     {
         ReportCapture capture;
         MixerKit kit;
-        AudioMixerRuntime& runtime = kit.Build(b.c);
+        AudioMixerRuntime& runtime = kit.Build(b.Constant());
         EXPECT_EQ(1, capture.Count("Audio effect Plate could not be found."));
         EXPECT_EQ(1, capture.Count("AudioMixer: Instantiation of DSP effect of type 0 failed."));
         EXPECT_EQ(nullptr, runtime.GetEffectState(0).dsp);
@@ -504,26 +484,77 @@ TEST(AudioMixerRuntime, PlugInThatFailsToStartIsReportedTwice)
     EXPECT_EQ(0, count);
 }
 
-// Stored constants that break what the runtime relies on are refused.
-// A constant made from an allocator takes its block and every list from it,
-// the nested lists of its elements too, and gives all of them back.
-TEST(AudioMixerConstant, AConstantFromAnAllocatorGivesEveryListBack)
+// A constant lies in a block and an array per list, all from the allocator
+// it is made with: built from authoring data, copied, or read from its stored
+// form (in either byte order), it holds the same, and Free gives every block
+// back.
+TEST(AudioMixerConstant, BuiltCopiedAndReadConstantsHoldTheSameAndGiveEveryBlockBack)
 {
     ConstantBuilder b;
     b.Group("Master", -1, 0, 1);
-    b.Effect(int32_t(AudioKit::DSPType::kLowPass), 0, kMixerNoIndex, kMixerNoIndex, {2});
-    b.Snapshot("Only", {0.0f, 1.0f, 500.0f}, {1}, {2});
+    b.Group("Music", 0, 2, 1);
+    b.Effect(int32_t(AudioKit::DSPType::kLowPass), 1, 3, kMixerNoIndex, {2, 3});
+    b.Effect(-4, 0);
+    b.Snapshot("Day", {0.0f, 1.0f, 500.0f, -6.0f}, {1, 4}, {2, 3});
+    b.Snapshot("Night", {0.0f, 1.0f, 800.0f, 0.0f});
+    AppendName(b.c.pluginEffectNameBuffer, "Plate");
+    b.Expose("Cutoff", 2);
+    const AudioMixerConstant& built = b.Constant();
+    auto expectSame = [&](const AudioMixerConstant& c, const char* how)
+    {
+        SCOPED_TRACE(how);
+        EXPECT_EQ("", c.Validate());
+        ASSERT_EQ(2u, c.numGroups);
+        EXPECT_EQ(0, c.groups[1].parentConstantIndex);
+        EXPECT_EQ(2u, c.groups[1].volumeIndex);
+        EXPECT_TRUE(c.groupGUIDs[1] == Guid(2));
+        ASSERT_EQ(2u, c.numEffects);
+        EXPECT_EQ((std::vector<uint32_t>{2, 3}), std::vector<uint32_t>(c.effects[0].ParameterIndices().begin(), c.effects[0].ParameterIndices().end()));
+        EXPECT_EQ(0u, c.effects[1].numParameterIndices);
+        EXPECT_TRUE(c.effects[1].parameterIndices.IsNull()) << "an empty list has no storage";
+        EXPECT_EQ(kMixerNoIndex, c.effects[1].prevEffectIndex);
+        EXPECT_EQ(1u, c.numSideChainBuffers);
+        ASSERT_EQ(2u, c.numSnapshots);
+        EXPECT_EQ(4u, c.GetValueCount());
+        EXPECT_EQ(800.0f, c.snapshots[1].values[2]);
+        ASSERT_EQ(2u, c.snapshots[0].numTransitions);
+        EXPECT_EQ(4u, c.snapshots[0].transitionTypes[1]);
+        EXPECT_EQ(3u, c.snapshots[0].transitionIndices[1]);
+        EXPECT_EQ(1u, c.FindSnapshot("Night"));
+        EXPECT_EQ(0u, c.FindExposedParameter("Cutoff"));
+        EXPECT_EQ("Music", c.GetGroupName(1));
+        EXPECT_EQ("Plate", c.GetPluginEffectName(1000));
+    };
+    expectSame(built, "built");
+    const int builtBlocks = b.allocator.outstanding;
+    // The block; groups and their ids; effects, their ids and one parameter
+    // list; snapshots and their ids; two value lists and one snapshot's two
+    // transition lists; three name buffers; the exposed names and indices.
+    EXPECT_EQ(1 + 2 + 3 + 2 + 4 + 3 + 2, builtBlocks);
+
     CountingAllocator allocator;
-    AudioMixerConstant* copy = AudioMixerConstant::CreateCopy(b.c, allocator);
-    ASSERT_EQ(copy->effects.size(), 1u);
-    EXPECT_EQ(copy->effects[0].parameterIndices, b.c.effects[0].parameterIndices);
-    EXPECT_EQ(copy->snapshots[0].values, b.c.snapshots[0].values);
-    EXPECT_EQ(&allocator, copy->effects[0].parameterIndices.get_allocator().GetAllocator());
-    EXPECT_EQ(&allocator, copy->snapshots[0].transitionIndices.get_allocator().GetAllocator());
-    EXPECT_EQ("", copy->Validate());
-    EXPECT_GT(allocator.outstanding, 8) << "the block, its lists and the elements' lists";
+    AudioMixerConstant* copy = AudioMixerConstant::CreateCopy(built, allocator);
+    expectSame(*copy, "copied");
+    EXPECT_EQ(builtBlocks, allocator.outstanding);
+    EXPECT_NE(copy->snapshots[1].values.Get(), built.snapshots[1].values.Get());
+    for (const bool swapped : {false, true})
+    {
+        const dynamic_array<uint8_t> bytes = MixerTests::WriteConstant(*copy, swapped);
+        CountingAllocator readAllocator;
+        AudioMixerConstant* read = AudioMixerConstant::CreateEmpty(readAllocator);
+        if (swapped)
+            MixerTests::ReadConstant<true>(bytes, *read, readAllocator);
+        else
+            MixerTests::ReadConstant<false>(bytes, *read, readAllocator);
+        expectSame(*read, swapped ? "read swapped" : "read");
+        EXPECT_EQ(builtBlocks, readAllocator.outstanding);
+        const dynamic_array<uint8_t> again = MixerTests::WriteConstant(*read, swapped);
+        EXPECT_TRUE(again.size() == bytes.size() && std::equal(again.begin(), again.end(), bytes.begin())) << "written again byte for byte";
+        AudioMixerConstant::Free(read, readAllocator);
+        EXPECT_EQ(0, readAllocator.outstanding);
+    }
     AudioMixerConstant::Free(copy, allocator);
-    EXPECT_EQ(allocator.outstanding, 0);
+    EXPECT_EQ(0, allocator.outstanding);
 
     AudioMixerConstant* empty = AudioMixerConstant::CreateEmpty(allocator);
     EXPECT_EQ(empty->GetValueCount(), 0u);
@@ -533,10 +564,89 @@ TEST(AudioMixerConstant, AConstantFromAnAllocatorGivesEveryListBack)
     EXPECT_EQ(allocator.outstanding, 0);
 }
 
+// Two lists that share a count and come with different lengths (authoring
+// data, or a stored form): the later count is kept, the earlier list is made
+// as long (so nothing reads past it), and the constant is refused; every
+// block still goes back.
+TEST(AudioMixerConstant, ASharedCountGivenDifferentlyKeepsTheLaterCountAndIsRefused)
+{
+    auto author = [](ConstantBuilder& b)
+    {
+        b.Group("Master", -1, 0, 1);
+        b.Group("Music", 0, 0, 1);
+        b.Effect(int32_t(AudioKit::DSPType::kLowPass), 1, kMixerNoIndex, kMixerNoIndex, {1});
+        b.Snapshot("Day", {0.0f, 1.0f}, {1}, {0});
+        b.Snapshot("Night", {0.0f, 1.0f});
+        b.Expose("Pitch", 1);
+    };
+    struct Case
+    {
+        const char* name;
+        void (*change)(MixerAuthoring&);
+        const char* fault;
+    } cases[] = {
+        {"more group GUIDs", [](MixerAuthoring& a) { a.groupGUIDs.push_back(Guid(9)); }, "it lists 2 group entries in one list and 3"},
+        {"fewer group GUIDs", [](MixerAuthoring& a) { a.groupGUIDs.pop_back(); }, "it lists 2 group entries in one list and 1"},
+        {"more effect GUIDs", [](MixerAuthoring& a) { a.effectGUIDs.push_back(Guid(9)); }, "it lists 1 effect entries in one list and 2"},
+        {"fewer snapshot GUIDs", [](MixerAuthoring& a) { a.snapshotGUIDs.pop_back(); }, "it lists 2 snapshot entries in one list and 1"},
+        {"more transition indices", [](MixerAuthoring& a) { a.snapshots[0].transitionIndices.push_back(1); },
+         "it lists 1 transition entries in one list and 2"},
+        {"fewer exposed indices", [](MixerAuthoring& a) { a.exposedParameterIndices.clear(); },
+         "it lists 1 exposed parameter entries in one list and 0"},
+    };
+    for (const Case& c : cases)
+    {
+        ConstantBuilder b;
+        author(b);
+        c.change(b.c);
+        EXPECT_EQ(0u, b.Constant().Validate().find(c.fault)) << c.name << ": " << b.Constant().Validate();
+    }
+
+    // The stored form: groups, then their GUIDs with another count. Two
+    // groups of 16 bytes after their count, then the GUIDs' count.
+    ConstantBuilder b;
+    author(b);
+    const dynamic_array<uint8_t> stored = MixerTests::WriteConstant(b.Constant(), false);
+    const size_t guidCountAt = 4 + 2 * 16, guidsEnd = guidCountAt + 4 + 2 * 16;
+    for (const uint32_t guids : {3u, 1u})
+    {
+        SCOPED_TRACE(guids);
+        dynamic_array<uint8_t> bytes;
+        bytes.assign(stored.begin(), stored.begin() + std::ptrdiff_t(guidCountAt));
+        const uint8_t* count = reinterpret_cast<const uint8_t*>(&guids);
+        bytes.insert(bytes.end(), count, count + 4);
+        bytes.insert(bytes.end(), stored.begin() + std::ptrdiff_t(guidCountAt + 4), stored.begin() + std::ptrdiff_t(guidCountAt + 4 + 16));
+        if (guids == 3)
+        {
+            bytes.insert(bytes.end(), stored.begin() + std::ptrdiff_t(guidCountAt + 4 + 16), stored.begin() + std::ptrdiff_t(guidsEnd));
+            const MixerGUID extra = Guid(9);
+            const uint8_t* words = reinterpret_cast<const uint8_t*>(extra.data);
+            bytes.insert(bytes.end(), words, words + 16);
+        }
+        bytes.insert(bytes.end(), stored.begin() + std::ptrdiff_t(guidsEnd), stored.end());
+        CountingAllocator allocator;
+        AudioMixerConstant* read = AudioMixerConstant::CreateEmpty(allocator);
+        MixerTests::ReadConstant<false>(bytes, *read, allocator);
+        EXPECT_EQ(guids, read->numGroups) << "the GUIDs, read last, set the count";
+        EXPECT_EQ(0u, read->Validate().find(guids == 3 ? "it lists 2 group entries in one list and 3" : "it lists 2 group entries in one list and 1"))
+            << read->Validate();
+        EXPECT_EQ(1u, read->numEffects) << "the lists after it read as stored";
+        EXPECT_EQ(1u, read->FindSnapshot("Night"));
+        for (const GroupConstant& group : read->Groups())
+            EXPECT_LE(group.parentConstantIndex, 0) << "the fitted list's records are all there to read";
+        if (guids == 3)
+        {
+            EXPECT_TRUE(read->groupGUIDs[2] == Guid(9));
+        }
+        AudioMixerConstant::Free(read, allocator);
+        EXPECT_EQ(0, allocator.outstanding);
+    }
+}
+
+// Stored constants that break what the runtime relies on are refused.
 TEST(AudioMixerConstant, ValidationRefusesIndicesOutOfRangeAndCycles)
 {
-    auto valid = [] {
-        ConstantBuilder b;
+    auto valid = [](ConstantBuilder& b) {
         b.Group("Master", -1, 0, 1);
         b.Group("A", 0, 0, 1);
         b.Group("B", 1, 0, 1);
@@ -544,44 +654,53 @@ TEST(AudioMixerConstant, ValidationRefusesIndicesOutOfRangeAndCycles)
         b.Effect(-3, 1, 2, receive, {1});
         b.Snapshot("S", {0.0f, 1.0f, 0.0f});
         b.Expose("X", 2);
-        return b.c;
     };
-    EXPECT_EQ("", valid().Validate());
+    {
+        ConstantBuilder b;
+        valid(b);
+        EXPECT_EQ("", b.Constant().Validate());
+    }
     struct Case
     {
         const char* name;
-        void (*breakIt)(AudioMixerConstant&);
+        void (*breakIt)(MixerAuthoring&);
     } cases[] = {
-        {"no groups", [](AudioMixerConstant& c) { c.groups.clear(), c.groupGUIDs.clear(); }},
-        {"GUID count", [](AudioMixerConstant& c) { c.groupGUIDs.pop_back(); }},
-        {"effect GUID count", [](AudioMixerConstant& c) { c.effectGUIDs.push_back({}); }},
-        {"no snapshots", [](AudioMixerConstant& c) { c.snapshots.clear(), c.snapshotGUIDs.clear(); }},
-        {"value counts differ", [](AudioMixerConstant& c) { c.snapshots.push_back(c.snapshots[0]), c.snapshotGUIDs.push_back({}), c.snapshots[1].values.pop_back(); }},
-        {"value not a number", [](AudioMixerConstant& c) { c.snapshots[0].values[2] = std::nanf(""); }},
-        {"infinite value", [](AudioMixerConstant& c) { c.snapshots[0].values[0] = INFINITY; }},
-        {"transition lists", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes.push_back(1); }},
-        {"transition index", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes = {1}, c.snapshots[0].transitionIndices = {3}; }},
-        {"master with parent", [](AudioMixerConstant& c) { c.groups[0].parentConstantIndex = 1; }},
-        {"parent out of range", [](AudioMixerConstant& c) { c.groups[2].parentConstantIndex = 3; }},
-        {"second root", [](AudioMixerConstant& c) { c.groups[2].parentConstantIndex = -1; }},
-        {"parent cycle", [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = 2; }},
-        {"a chain into a parent out of range", [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = 2, c.groups[2].parentConstantIndex = 9; }},
-        {"volume index", [](AudioMixerConstant& c) { c.groups[1].volumeIndex = 3; }},
-        {"pitch index", [](AudioMixerConstant& c) { c.groups[2].pitchIndex = 0xFFFFFFFFu; }},
-        {"effect group", [](AudioMixerConstant& c) { c.effects[0].groupConstantIndex = 3; }},
-        {"wet index", [](AudioMixerConstant& c) { c.effects[1].wetMixLevelIndex = 3; }},
-        {"send target", [](AudioMixerConstant& c) { c.effects[1].sendTargetEffectIndex = 2; }},
-        {"previous effect", [](AudioMixerConstant& c) { c.effects[1].prevEffectIndex = 0; }},
-        {"parameter index", [](AudioMixerConstant& c) { c.effects[1].parameterIndices = {7}; }},
-        {"exposed count", [](AudioMixerConstant& c) { c.exposedParameterIndices.push_back(0); }},
-        {"exposed index", [](AudioMixerConstant& c) { c.exposedParameterIndices[0] = 3; }},
+        {"no groups", [](MixerAuthoring& c) { c.groups.clear(), c.groupGUIDs.clear(); }},
+        {"no snapshots", [](MixerAuthoring& c) { c.snapshots.clear(), c.snapshotGUIDs.clear(); }},
+        {"value counts differ", [](MixerAuthoring& c) { c.snapshots.push_back(c.snapshots[0]), c.snapshotGUIDs.push_back({}), c.snapshots[1].values.pop_back(); }},
+        {"value not a number", [](MixerAuthoring& c) { c.snapshots[0].values[2] = std::nanf(""); }},
+        {"infinite value", [](MixerAuthoring& c) { c.snapshots[0].values[0] = INFINITY; }},
+        {"transition index", [](MixerAuthoring& c) { c.snapshots[0].transitionTypes = {1}, c.snapshots[0].transitionIndices = {3}; }},
+        {"master with parent", [](MixerAuthoring& c) { c.groups[0].parentConstantIndex = 1; }},
+        {"parent out of range", [](MixerAuthoring& c) { c.groups[2].parentConstantIndex = 3; }},
+        {"second root", [](MixerAuthoring& c) { c.groups[2].parentConstantIndex = -1; }},
+        {"parent cycle", [](MixerAuthoring& c) { c.groups[1].parentConstantIndex = 2; }},
+        {"a chain into a parent out of range", [](MixerAuthoring& c) { c.groups[1].parentConstantIndex = 2, c.groups[2].parentConstantIndex = 9; }},
+        {"volume index", [](MixerAuthoring& c) { c.groups[1].volumeIndex = 3; }},
+        {"pitch index", [](MixerAuthoring& c) { c.groups[2].pitchIndex = 0xFFFFFFFFu; }},
+        {"effect group", [](MixerAuthoring& c) { c.effects[0].groupConstantIndex = 3; }},
+        {"wet index", [](MixerAuthoring& c) { c.effects[1].wetMixLevelIndex = 3; }},
+        {"send target", [](MixerAuthoring& c) { c.effects[1].sendTargetEffectIndex = 2; }},
+        {"previous effect", [](MixerAuthoring& c) { c.effects[1].prevEffectIndex = 0; }},
+        {"parameter index", [](MixerAuthoring& c) { c.effects[1].parameterIndices = {7}; }},
+        {"exposed index", [](MixerAuthoring& c) { c.exposedParameterIndices[0] = 3; }},
     };
     for (const Case& c : cases)
     {
-        AudioMixerConstant constant = valid();
-        c.breakIt(constant);
-        EXPECT_NE("", constant.Validate()) << c.name;
+        ConstantBuilder b;
+        valid(b);
+        c.breakIt(b.c);
+        EXPECT_NE("", b.Constant().Validate()) << c.name;
     }
+    // A count read without its list (a short file) is refused, not followed.
+    CountingAllocator allocator;
+    AudioMixerConstant* missing = AudioMixerConstant::CreateEmpty(allocator);
+    missing->numSnapshots = 2;
+    EXPECT_EQ("its snapshots are counted but missing", missing->Validate());
+    EXPECT_EQ(0u, missing->GetValueCount());
+    EXPECT_EQ(kMixerNoIndex, missing->FindSnapshot("S"));
+    missing->numSnapshots = 0;
+    AudioMixerConstant::Free(missing, allocator);
 }
 
 TEST(AudioMixerConstant, LookupsByNameHashGuidAndPluginNumber)
@@ -594,16 +713,18 @@ TEST(AudioMixerConstant, LookupsByNameHashGuidAndPluginNumber)
     AppendName(b.c.pluginEffectNameBuffer, "Alpha");
     AppendName(b.c.pluginEffectNameBuffer, "Beta");
     AppendName(b.c.pluginEffectNameBuffer, "Gamma");
-    EXPECT_EQ(1u, b.c.FindSnapshot("Night"));
-    EXPECT_EQ(kMixerNoIndex, b.c.FindSnapshot(""));
     b.c.snapshots[1].nameHash = 0; // the hash of no bytes
-    EXPECT_EQ(1u, b.c.FindSnapshot(""));
+    const AudioMixerConstant& c = b.Constant();
+    EXPECT_EQ(0u, c.FindSnapshot("Day"));
+    EXPECT_EQ(kMixerNoIndex, c.FindSnapshot("Night"));
+    EXPECT_EQ(1u, c.FindSnapshot(""));
     EXPECT_EQ(0x352441C2u, MixerNameHash("abc"));
-    EXPECT_EQ(1u, b.c.FindGroup(Guid(2)));
-    EXPECT_EQ("Gamma", b.c.GetPluginEffectName(1002));
-    EXPECT_EQ("", b.c.GetPluginEffectName(1003));
-    EXPECT_EQ("Music", b.c.GetGroupName(1));
-    EXPECT_EQ("", b.c.GetGroupName(5));
+    EXPECT_EQ(1u, c.FindGroup(Guid(2)));
+    EXPECT_EQ(kMixerNoIndex, c.FindGroup(Guid(7)));
+    EXPECT_EQ("Gamma", c.GetPluginEffectName(1002));
+    EXPECT_EQ("", c.GetPluginEffectName(1003));
+    EXPECT_EQ("Music", c.GetGroupName(1));
+    EXPECT_EQ("", c.GetGroupName(5));
 }
 
 // --- The effect host ---

@@ -31,9 +31,9 @@ TEST(AudioMixerThreads, TheOutputThreadMixesWhileTheMainThreadChangesEverything)
     b.Snapshot("Calm", {0.0f, 1.0f, 0.0f, -6.0f, 0.0f, -20.0f, 2.0f, 0.01f, 0.0f, 6.0f, 1.0f, 2000.0f});
     b.Snapshot("Loud", {0.0f, 1.0f, -12.0f, 0.0f, -80.0f, -30.0f, 4.0f, 0.01f, 0.0f, 6.0f, 1.0f, 500.0f}, {1}, {2});
     b.Expose("Music", 2);
-    ASSERT_EQ("", b.c.Validate());
+    ASSERT_EQ("", b.Constant().Validate());
     kinemo::memory::KinemoAllocator allocator;
-    AudioMixerRuntime* runtime = AudioMixerRuntime::Create(b.c, system, allocator, 0, true);
+    AudioMixerRuntime* runtime = AudioMixerRuntime::Create(b.Constant(), system, allocator, 0, true);
     ASSERT_NE(nullptr, runtime);
     AudioKit::ChannelGroup* master = nullptr;
     system.getMasterChannelGroup(&master);
@@ -73,7 +73,7 @@ TEST(AudioMixerThreads, TheOutputThreadMixesWhileTheMainThreadChangesEverything)
     }
     system.getDSPClock(&clock);
     EXPECT_GT(clock, start);
-    AudioMixerRuntime::Destroy(runtime, b.c, system, allocator);
+    AudioMixerRuntime::Destroy(runtime, b.Constant(), system, allocator);
     sound->release();
     system.close();
 }
