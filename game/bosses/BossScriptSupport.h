@@ -235,11 +235,7 @@ inline void KeepInPlaneFacing(VelkoEngine::Component* boss, VelkoEngine::Charact
     const Vector3 position = transform->position();
     if (position.z != 0.0f)
         transform->set_position(Vector3(position.x, position.y, 0.0f));
-    const float vx = BossVelocity(boss, controller).x;
-    if (vx < 0.0f)
-        SetScaleX(transform, -origX);
-    else if (vx > 0.0f)
-        SetScaleX(transform, origX);
+    FaceMotion(transform, BossVelocity(boss, controller).x, origX);
 }
 
 // Nothing under the boss: it has left the world.

@@ -4,7 +4,6 @@
 
 namespace bossAggroFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct bossAggro : VelkoEngine::TrellisBehaviour
 {

@@ -8,7 +8,6 @@
 
 namespace bossHealthBarFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 using VelkoEngine::GUITexture;
 
 struct bossHealthBar : VelkoEngine::TrellisBehaviour

@@ -6,7 +6,6 @@
 
 namespace bossHitBoxFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct bossHitBox : VelkoEngine::TrellisBehaviour
 {

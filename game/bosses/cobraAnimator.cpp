@@ -8,7 +8,6 @@
 
 namespace cobraAnimatorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::Collider;
 
 struct cobraAnimator : VelkoEngine::TrellisBehaviour
 {

@@ -9,7 +9,6 @@
 
 namespace cobraBehaviorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::Collider;
 
 struct cobraBehavior;
 

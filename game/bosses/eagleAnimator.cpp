@@ -6,7 +6,6 @@
 
 namespace eagleAnimatorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
 
 struct eagleAnimator : VelkoEngine::TrellisBehaviour
 {

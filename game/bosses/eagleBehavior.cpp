@@ -11,8 +11,6 @@
 
 namespace eagleBehaviorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct eagleBehavior;
 

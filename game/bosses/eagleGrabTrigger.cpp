@@ -5,7 +5,6 @@
 
 namespace eagleGrabTriggerFile {
 using namespace BossScriptSupport;
-using VelkoEngine::Collider;
 
 struct eagleGrabTrigger : VelkoEngine::TrellisBehaviour
 {

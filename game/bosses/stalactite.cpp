@@ -11,8 +11,6 @@
 
 namespace stalactiteFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct stalactite : VelkoEngine::TrellisBehaviour
 {

@@ -7,7 +7,6 @@
 
 namespace stalactiteSpawnerFile {
 using namespace BossScriptSupport;
-using VelkoEngine::Collider;
 
 struct stalactiteSpawner : VelkoEngine::TrellisBehaviour
 {

@@ -13,7 +13,6 @@
 
 namespace toadBehaviorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::Collider;
 
 struct toadBehavior;
 

@@ -6,7 +6,6 @@
 
 namespace toadTongueTipFile {
 using namespace BossScriptSupport;
-using VelkoEngine::Collider;
 
 struct toadTongueTip : VelkoEngine::TrellisBehaviour
 {

@@ -10,8 +10,6 @@
 
 namespace turtleBossAnimatorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct turtleBossAnimator : VelkoEngine::TrellisBehaviour
 {

@@ -8,7 +8,6 @@
 
 namespace turtleBossBehaviorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::Collider;
 
 struct turtleBossBehavior;
 

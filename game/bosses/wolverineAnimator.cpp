@@ -7,7 +7,6 @@
 
 namespace wolverineAnimatorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
 
 struct wolverineAnimator : VelkoEngine::TrellisBehaviour
 {

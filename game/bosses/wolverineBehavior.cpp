@@ -12,8 +12,6 @@
 
 namespace wolverineBehaviorFile {
 using namespace BossScriptSupport;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct wolverineBehavior;
 

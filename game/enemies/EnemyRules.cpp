@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "game/world/DeerTags.h"
+
 namespace
 {
 bool NameIsOneOf(const std::string& name, std::initializer_list<const char*> names)
@@ -10,10 +12,6 @@ bool NameIsOneOf(const std::string& name, std::initializer_list<const char*> nam
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
 
-bool IsDeerTag(const std::string& tag)
-{
-    return tag == "Player" || tag == "invisible";
-}
 } // namespace
 
 void AggroSight::Update(float dt)
@@ -28,13 +26,13 @@ AggroDecision AggroSight::Enter(const std::string& tag, const std::string& name)
     AggroDecision decision;
     if (!m_CanAggro)
         return decision;
-    decision.passThrough = IsDeerTag(tag) || tag == "Friendly" || (tag == "Enemy" && m_Flags.ignoreEnemyPhysics);
+    decision.passThrough = TagIsDeer(tag) || tag == "Friendly" || (tag == "Enemy" && m_Flags.ignoreEnemyPhysics);
     const struct
     {
         bool on;
         bool matches;
     } kinds[] = {
-        {m_Flags.player, IsDeerTag(tag)},
+        {m_Flags.player, TagIsDeer(tag)},
         {m_Flags.mountainLion, name == "mountainlion(Clone)"},
         {m_Flags.fox, NameIsOneOf(name, {"Fox(Clone)", "ArcticFox(Clone)"})},
         {m_Flags.porcupine, name == "Porcupine(Clone)"},
@@ -92,7 +90,7 @@ bool AttackWindow::Touch(bool isTarget, const std::string& otherName, const std:
         if (!m_Enemy && !ground)
             victim = true;
         else
-            victim = !m_RequiresTarget && IsDeerTag(otherTag);
+            victim = !m_RequiresTarget && TagIsDeer(otherTag);
     }
     if (!victim || !m_CanDamage)
         return false;
@@ -106,7 +104,7 @@ ProjectileDamage::Result ProjectileDamage::Touch(const Touched& other, const std
     Result result;
     if (m_Counter <= kInterval || other.name == "aggroCollider" || !other.hasCollider || other.isTrigger)
         return result;
-    if (other.tag != "Enemy" && !IsDeerTag(other.tag))
+    if (other.tag != "Enemy" && !TagIsDeer(other.tag))
         return result;
     m_Counter = 0.0f;
     result.counted = true;

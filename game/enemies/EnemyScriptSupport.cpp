@@ -2,6 +2,7 @@
 
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "game/world/HostCalls.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
@@ -202,5 +203,27 @@ void SetParticles(VelkoEngine::GameObject* holder, bool play)
         system->Play();
     else
         system->Stop();
+}
+
+void ReadMotion(VelkoEngine::Component* self, VelkoEngine::CharacterController* controller, Vector3& vel, bool& grounded)
+{
+    if (NetworkCopyMotion(self, vel, grounded))
+        return;
+    vel = ControllerVelocity(controller);
+    grounded = ControllerGrounded(controller);
+}
+
+bool EnemyFrameSets::StepFrozen(VelkoEngine::Renderer* picture, const Vector3& at, float dt)
+{
+    if (!isFrozen)
+        return false;
+    ShowFrame(picture, frozenTexture, true);
+    frozenCounter -= dt;
+    if (frozenCounter < 0.0f)
+    {
+        isFrozen = false;
+        InstantiateAt(frozenParticle, at);
+    }
+    return true;
 }
 } // namespace EnemyScripts

@@ -13,6 +13,7 @@
 namespace EnemyScripts
 {
 using namespace WorldScripts;
+using VelkoEngine::CharacterController;
 using ObjectArray = Trellis::ScriptArrayOf<VelkoEngine::Object*>;
 
 // The reflection type of an engine component class by name; null when its
@@ -63,8 +64,7 @@ inline std::string TagOf(VelkoEngine::Component* component)
 
 inline bool IsDeer(VelkoEngine::Collider* other)
 {
-    const std::string tag = TagOf(other);
-    return tag == "Player" || tag == "invisible";
+    return TagIsDeer(TagOf(other));
 }
 
 // This peer hosts or has joined a local multiplayer game.
@@ -163,6 +163,16 @@ inline void SetScaleX(VelkoEngine::Transform* transform, float x)
     }
 }
 
+// Faces the animal the way it moves (`origX` the scale facing +x); within
+// `deadZone` of a stand it keeps the way it faces.
+inline void FaceMotion(VelkoEngine::Transform* transform, float vx, float origX, float deadZone = 0.0f)
+{
+    if (vx < -deadZone)
+        SetScaleX(transform, -origX);
+    else if (vx > deadZone)
+        SetScaleX(transform, origX);
+}
+
 // Puts `texture` on the renderer's own material; false when it is missing,
 // or already there and `onlyIfDifferent`.
 bool ShowFrame(VelkoEngine::Renderer* picture, VelkoEngine::Object* texture, bool onlyIfDifferent);
@@ -210,4 +220,47 @@ void SetParticles(VelkoEngine::GameObject* holder, bool play);
 // `prefab`'s rigid body velocity set where the speeds are not 0 (`whole`
 // writes all of it); false when it has none.
 bool Launch(VelkoEngine::GameObject* shot, float x, float y, bool whole);
+
+// The motion an animal's frames go by: another peer's copy moves as its
+// owner says, the owner (or single play) as its own controller does.
+void ReadMotion(VelkoEngine::Component* self, VelkoEngine::CharacterController* controller, VelkoEngine::Vector3& vel, bool& grounded);
+
+// The stored picture sets of a walking enemy's animator and its frozen look,
+// as the ground, hunter and ranged animators have them.
+struct EnemyFrameSets
+{
+    ObjectArray* walkTextures = nullptr;
+    ObjectArray* runTextures = nullptr;
+    ObjectArray* jumpTextures = nullptr;
+    ObjectArray* attackTextures = nullptr;
+    ObjectArray* idleTextures = nullptr;
+    VelkoEngine::Object* frozenTexture = nullptr;
+    VelkoEngine::GameObject* frozenParticle = nullptr;
+
+    bool isFrozen = false;
+    float frozenCounter = 0.0f;
+
+    // Registered where the animator's list has them, in this order.
+    template <class Builder> static void AddFields(Builder& c)
+    {
+        c.Field("walkTextures", &EnemyFrameSets::walkTextures);
+        c.Field("runTextures", &EnemyFrameSets::runTextures);
+        c.Field("jumpTextures", &EnemyFrameSets::jumpTextures);
+        c.Field("attackTextures", &EnemyFrameSets::attackTextures);
+        c.Field("idleTextures", &EnemyFrameSets::idleTextures);
+        c.Field("frozenTexture", &EnemyFrameSets::frozenTexture);
+        c.Field("frozenParticle", &EnemyFrameSets::frozenParticle);
+    }
+
+    // "gotFrozen": the frozen picture for `seconds`.
+    void Freeze(float seconds)
+    {
+        isFrozen = true;
+        frozenCounter = seconds;
+    }
+
+    // While frozen: the frozen picture, the time counted down, and at its end
+    // the thaw's particle at `at`. True while the frame stops there.
+    bool StepFrozen(VelkoEngine::Renderer* picture, const VelkoEngine::Vector3& at, float dt);
+};
 } // namespace EnemyScripts

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/world/DeerTags.h"
 #include "game/world/WorldGenerator.h"
 
 namespace
 {
-bool IsDeer(const std::string& tag)
-{
-    return tag == "Player" || tag == "invisible";
-}
-
 float DistanceBetween(const EnemyVector& a, const EnemyVector& b)
 {
     const float dx = a.x - b.x;
@@ -334,7 +330,7 @@ bool GroundEnemyBrain::NewTarget(const std::string& tag)
 {
     if (isAggro)
         return false;
-    const bool follow = m_Settings.friendlyFollow && IsDeer(tag);
+    const bool follow = m_Settings.friendlyFollow && TagIsDeer(tag);
     if (m_Settings.canAggro && !follow)
     {
         StartChase();
@@ -354,7 +350,7 @@ bool GroundEnemyBrain::HitByTarget(const std::string& attackerTag)
 {
     if (m_Settings.friendlyFollow)
     {
-        if (IsDeer(attackerTag))
+        if (TagIsDeer(attackerTag))
             return false;
     }
     else if (!m_Settings.canAggro)

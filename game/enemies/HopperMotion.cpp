@@ -4,21 +4,6 @@
 
 namespace SmallSpeciesScripts
 {
-using VelkoEngine::CharacterController;
-
-bool IsDeerTag(const std::string& tag)
-{
-    return tag == "Player" || tag == "invisible";
-}
-
-void ReadMotion(VelkoEngine::Component* self, CharacterController* controller, Vector3& vel, bool& grounded)
-{
-    if (NetworkCopyMotion(self, vel, grounded))
-        return;
-    vel = ControllerVelocity(controller);
-    grounded = ControllerGrounded(controller);
-}
-
 bool MovedElsewhere()
 {
     return VelkoEngine::Network::isClient();
@@ -26,10 +11,7 @@ bool MovedElsewhere()
 
 void FaceAndBounce(Transform* transform, CharacterController* controller, float origX, float vx, Vector3& newVel)
 {
-    if (vx < 0.0f)
-        SetScaleX(transform, -origX);
-    else if (vx > 0.0f)
-        SetScaleX(transform, origX);
+    FaceMotion(transform, vx, origX);
     if (Exists(controller) && (controller->collisionFlags() & VelkoEngine::CollisionFlags::Sides) != 0)
         newVel.x = -newVel.x;
 }

@@ -10,12 +10,6 @@ namespace SmallSpeciesScripts
 {
 using namespace EnemyScripts;
 
-bool IsDeerTag(const std::string& tag);
-
-// The motion the hoppers and the fireball go by: another peer's copy moves
-// as its owner says, the owner (or single play) as its own controller does.
-void ReadMotion(VelkoEngine::Component* self, VelkoEngine::CharacterController* controller, Vector3& vel, bool& grounded);
-
 // Only a client that does not own the object leaves its moving to the owner.
 bool MovedElsewhere();
 

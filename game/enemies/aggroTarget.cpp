@@ -9,59 +9,21 @@
 
 namespace aggroTargetFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 VelkoEngine::Collider* ColliderOf(VelkoEngine::Component* owner)
 {
     return EngineComponent<Collider>(owner, "Collider");
 }
 
-struct aggroTarget : VelkoEngine::TrellisBehaviour
+// The kinds it sees are its stored flags.
+struct aggroTarget : VelkoEngine::TrellisBehaviour, AggroFlags
 {
-    bool player = false;
-    bool mountainLion = false;
-    bool fox = false;
-    bool porcupine = false;
-    bool wolf = false;
-    bool hunter = false;
-    bool bear = false;
-    bool snake = false;
-    bool spider = false;
-    bool warthog = false;
-    bool ghost = false;
-    bool skunk = false;
-    bool deer = false;
-    bool elk = false;
-    bool friendly = false;
-    bool attackInstantly = false;
-    bool ignoreEnemyPhysics = true;
-
     std::unique_ptr<AggroSight> sight;
 
     AggroSight& Sight()
     {
         if (!sight)
-        {
-            AggroFlags flags;
-            flags.player = player;
-            flags.mountainLion = mountainLion;
-            flags.fox = fox;
-            flags.porcupine = porcupine;
-            flags.wolf = wolf;
-            flags.hunter = hunter;
-            flags.bear = bear;
-            flags.snake = snake;
-            flags.spider = spider;
-            flags.warthog = warthog;
-            flags.ghost = ghost;
-            flags.skunk = skunk;
-            flags.deer = deer;
-            flags.elk = elk;
-            flags.friendly = friendly;
-            flags.attackInstantly = attackInstantly;
-            flags.ignoreEnemyPhysics = ignoreEnemyPhysics;
-            sight = std::make_unique<AggroSight>(flags);
-        }
+            sight = std::make_unique<AggroSight>(static_cast<const AggroFlags&>(*this));
         return *sight;
     }
 
@@ -93,22 +55,22 @@ struct aggroTarget : VelkoEngine::TrellisBehaviour
 };
 
 const GameScript<aggroTarget> s_AggroTarget("aggroTarget", [](auto& c) {
-    c.Field("player", &aggroTarget::player);
-    c.Field("mountainLion", &aggroTarget::mountainLion);
-    c.Field("fox", &aggroTarget::fox);
-    c.Field("porcupine", &aggroTarget::porcupine);
-    c.Field("wolf", &aggroTarget::wolf);
-    c.Field("hunter", &aggroTarget::hunter);
-    c.Field("bear", &aggroTarget::bear);
-    c.Field("snake", &aggroTarget::snake);
-    c.Field("spider", &aggroTarget::spider);
-    c.Field("warthog", &aggroTarget::warthog);
-    c.Field("ghost", &aggroTarget::ghost);
-    c.Field("skunk", &aggroTarget::skunk);
-    c.Field("deer", &aggroTarget::deer);
-    c.Field("elk", &aggroTarget::elk);
-    c.Field("friendly", &aggroTarget::friendly);
-    c.Field("attackInstantly", &aggroTarget::attackInstantly);
-    c.Field("ignoreEnemyPhysics", &aggroTarget::ignoreEnemyPhysics);
+    c.Field("player", &AggroFlags::player);
+    c.Field("mountainLion", &AggroFlags::mountainLion);
+    c.Field("fox", &AggroFlags::fox);
+    c.Field("porcupine", &AggroFlags::porcupine);
+    c.Field("wolf", &AggroFlags::wolf);
+    c.Field("hunter", &AggroFlags::hunter);
+    c.Field("bear", &AggroFlags::bear);
+    c.Field("snake", &AggroFlags::snake);
+    c.Field("spider", &AggroFlags::spider);
+    c.Field("warthog", &AggroFlags::warthog);
+    c.Field("ghost", &AggroFlags::ghost);
+    c.Field("skunk", &AggroFlags::skunk);
+    c.Field("deer", &AggroFlags::deer);
+    c.Field("elk", &AggroFlags::elk);
+    c.Field("friendly", &AggroFlags::friendly);
+    c.Field("attackInstantly", &AggroFlags::attackInstantly);
+    c.Field("ignoreEnemyPhysics", &AggroFlags::ignoreEnemyPhysics);
 });
 } // namespace aggroTargetFile

@@ -10,7 +10,6 @@
 
 namespace attackScriptFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 // Whether a ray from `from` along its own down axis finds anything.
 bool GroundBelow(Transform* from)

@@ -6,7 +6,6 @@
 
 namespace baboonAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct baboonAnimator : VelkoEngine::TrellisBehaviour
 {

@@ -7,7 +7,6 @@
 
 namespace baboonBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 constexpr float kBaboonReach = 24.0f;
 

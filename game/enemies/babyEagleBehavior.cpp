@@ -9,7 +9,6 @@
 
 namespace babyEagleBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 struct babyEagleBehavior : VelkoEngine::TrellisBehaviour
 {

@@ -7,12 +7,7 @@
 #include "game/enemies/HopperMotion.h"
 
 namespace babyToadFile {
-using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using namespace SmallSpeciesScripts;
-// Chosen over EnemyRules.cpp's own copy, which may share the unit.
-using SmallSpeciesScripts::IsDeerTag;
 
 struct babyToad : VelkoEngine::TrellisBehaviour
 {
@@ -67,7 +62,7 @@ struct babyToad : VelkoEngine::TrellisBehaviour
 
     void OnTriggerEnter(Collider* other)
     {
-        if (!Exists(other) || !IsDeerTag(TagOf(other)))
+        if (!Exists(other) || !TagIsDeer(TagOf(other)))
             return;
         GameObject* deer = other->gameObject();
         if (!InNetworkGame())

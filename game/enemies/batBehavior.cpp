@@ -12,8 +12,6 @@
 #include "game/enemies/FlyingScriptBody.h"
 
 namespace batBehaviorFile {
-using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using namespace FlyingEnemyScripts;
 
 struct batBehavior : VelkoEngine::TrellisBehaviour

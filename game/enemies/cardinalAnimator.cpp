@@ -7,7 +7,6 @@
 
 namespace cardinalAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 struct cardinalAnimator : VelkoEngine::TrellisBehaviour
 {

@@ -11,8 +11,6 @@
 
 namespace cardinalBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct cardinalBehavior;
 

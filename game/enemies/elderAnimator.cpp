@@ -9,7 +9,6 @@
 
 namespace elderAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 struct elderAnimator : VelkoEngine::TrellisBehaviour
 {

@@ -6,7 +6,6 @@
 
 namespace elderGravityFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 struct elderGravity : VelkoEngine::TrellisBehaviour
 {

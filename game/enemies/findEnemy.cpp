@@ -5,7 +5,6 @@
 
 namespace findEnemyFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct findEnemy : VelkoEngine::TrellisBehaviour
 {

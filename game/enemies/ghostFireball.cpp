@@ -8,12 +8,7 @@
 #include "game/enemies/HopperMotion.h"
 
 namespace ghostFireballFile {
-using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using namespace SmallSpeciesScripts;
-// Chosen over EnemyRules.cpp's own copy, which may share the unit.
-using SmallSpeciesScripts::IsDeerTag;
 
 struct ghostFireball : VelkoEngine::TrellisBehaviour
 {
@@ -93,7 +88,7 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
         const std::string tag = TagOf(other);
         GameObject* touched = other->gameObject();
         const bool networked = InNetworkGame();
-        if (IsDeerTag(tag))
+        if (TagIsDeer(tag))
         {
             if (!networked)
                 Send(touched, "OnDamage", Boxed(damageAmount));

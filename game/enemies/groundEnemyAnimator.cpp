@@ -6,35 +6,24 @@
 #include "game/enemies/EnemyFrameAnimator.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/GroundEnemyBrain.h"
-#include "game/world/HostCalls.h"
 #include "scripting-api/Application/Time.h"
 
 namespace groundEnemyAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 // Turns the animal to face its movement and keeps its animation state. The
 // frames themselves are put on its material once materials reach scripts.
-struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
+struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour, EnemyFrameSets
 {
     float frameRate = 12.0f;
     float walkFrameRate = 12.0f;
     float idleFrameRate = 8.0f;
     bool idleIsConstant = false;
-    ObjectArray* walkTextures = nullptr;
-    ObjectArray* runTextures = nullptr;
-    ObjectArray* jumpTextures = nullptr;
-    ObjectArray* attackTextures = nullptr;
-    ObjectArray* idleTextures = nullptr;
-    Object* frozenTexture = nullptr;
-    GameObject* frozenParticle = nullptr;
     VelkoEngine::TrellisBehaviour* syncScript = nullptr;
 
     CharacterController* controller = nullptr;
     VelkoEngine::Renderer* picture = nullptr;
     float origX = 1.0f;
-    float frozenCounter = 0.0f;
-    bool isFrozen = false;
     // Made on first need, as messages may come before Start.
     std::unique_ptr<EnemyFrameAnimator> frames;
 
@@ -84,37 +73,13 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        if (isFrozen)
-        {
-            ShowTexture(frozenTexture, true);
-            frozenCounter -= dt;
-            if (frozenCounter < 0.0f)
-            {
-                isFrozen = false;
-                InstantiateAt(frozenParticle, this->transform()->position());
-            }
+        if (StepFrozen(picture, transform()->position(), dt))
             return;
-        }
         // Another peer's animal moves as its owner says.
         Vector3 velocity;
         bool grounded = false;
-        if (!NetworkCopyMotion(this, velocity, grounded))
-        {
-            velocity = Exists(controller) ? controller->velocity() : Vector3(0.0f, 0.0f, 0.0f);
-            grounded = Exists(controller) && controller->isGrounded();
-        }
-        Transform* transform = this->transform();
-        Vector3 scale = transform->localScale();
-        if (velocity.x < -0.25f && scale.x != -origX)
-        {
-            scale.x = -origX;
-            transform->set_localScale(scale);
-        }
-        else if (velocity.x > 0.25f && scale.x != origX)
-        {
-            scale.x = origX;
-            transform->set_localScale(scale);
-        }
+        ReadMotion(this, controller, velocity, grounded);
+        FaceMotion(transform(), velocity.x, origX, 0.25f);
         Frames().Step(dt, velocity.x, velocity.y, grounded, [this](EnemyFrameAnimator::Set set, size_t index, bool onlyIfDifferent) {
             ObjectArray* textures = SetOf(set);
             return textures != nullptr && index < textures->Length() && ShowTexture(textures->Data()[index], onlyIfDifferent);
@@ -124,11 +89,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
     void groundAttack() { Frames().StartAttack(); }
     void doIdle() { Frames().StartIdle(); }
 
-    void gotFrozen(float seconds)
-    {
-        isFrozen = true;
-        frozenCounter = seconds;
-    }
+    void gotFrozen(float seconds) { Freeze(seconds); }
 };
 
 const GameScript<groundEnemyAnimator> s_GroundEnemyAnimator("groundEnemyAnimator", [](auto& c) {
@@ -136,13 +97,7 @@ const GameScript<groundEnemyAnimator> s_GroundEnemyAnimator("groundEnemyAnimator
     c.Field("walkFrameRate", &groundEnemyAnimator::walkFrameRate);
     c.Field("idleFrameRate", &groundEnemyAnimator::idleFrameRate);
     c.Field("idleIsConstant", &groundEnemyAnimator::idleIsConstant);
-    c.Field("walkTextures", &groundEnemyAnimator::walkTextures);
-    c.Field("runTextures", &groundEnemyAnimator::runTextures);
-    c.Field("jumpTextures", &groundEnemyAnimator::jumpTextures);
-    c.Field("attackTextures", &groundEnemyAnimator::attackTextures);
-    c.Field("idleTextures", &groundEnemyAnimator::idleTextures);
-    c.Field("frozenTexture", &groundEnemyAnimator::frozenTexture);
-    c.Field("frozenParticle", &groundEnemyAnimator::frozenParticle);
+    EnemyFrameSets::AddFields(c);
     c.Field("syncScript", &groundEnemyAnimator::syncScript);
     c.template Method<&groundEnemyAnimator::groundAttack>("groundAttack");
     c.template Method<&groundEnemyAnimator::doIdle>("doIdle");

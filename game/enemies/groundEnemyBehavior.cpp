@@ -13,8 +13,6 @@
 
 namespace groundEnemyBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct groundEnemyBehavior;
 

@@ -2,23 +2,14 @@
 // and the frozen picture while it is frozen; it faces the way it moves.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/world/HostCalls.h"
 #include "scripting-api/Application/Time.h"
 
 namespace hunterAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
-struct hunterAnimator : VelkoEngine::TrellisBehaviour
+struct hunterAnimator : VelkoEngine::TrellisBehaviour, EnemyFrameSets
 {
     float frameRate = 12.0f;
-    ObjectArray* walkTextures = nullptr;
-    ObjectArray* runTextures = nullptr;
-    ObjectArray* jumpTextures = nullptr;
-    ObjectArray* attackTextures = nullptr;
-    ObjectArray* idleTextures = nullptr;
-    Object* frozenTexture = nullptr;
-    GameObject* frozenParticle = nullptr;
 
     CharacterController* controller = nullptr;
     VelkoEngine::Renderer* picture = nullptr;
@@ -26,8 +17,6 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
     int32_t i = 0;
     bool groundAtk = false;
     bool groundEnding = false;
-    float frozenCounter = 0.0f;
-    bool isFrozen = false;
     bool isAggro = false;
     VelkoEngine::TrellisBehaviour* syncScript = nullptr;
     float origX = 1.0f;
@@ -51,26 +40,10 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
         // Another peer's hunter moves as its owner says.
         Vector3 velocity;
         bool grounded = false;
-        if (!NetworkCopyMotion(this, velocity, grounded))
-        {
-            velocity = ControllerVelocity(controller);
-            grounded = ControllerGrounded(controller);
-        }
-        if (velocity.x < -0.25f)
-            SetScaleX(transform(), -origX);
-        else if (velocity.x > 0.25f)
-            SetScaleX(transform(), origX);
-        if (isFrozen)
-        {
-            ShowFrame(picture, frozenTexture, true);
-            frozenCounter -= dt;
-            if (frozenCounter < 0.0f)
-            {
-                isFrozen = false;
-                InstantiateAt(frozenParticle, transform()->position());
-            }
+        ReadMotion(this, controller, velocity, grounded);
+        FaceMotion(transform(), velocity.x, origX, 0.25f);
+        if (StepFrozen(picture, transform()->position(), dt))
             return;
-        }
         const float s = velocity.x < 0.0f ? -velocity.x : velocity.x;
         if (!groundAtk && s > 0.25f)
             counter += s * dt * frameRate * 0.125f;
@@ -135,11 +108,7 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
         i = 0;
     }
 
-    void gotFrozen(float seconds)
-    {
-        isFrozen = true;
-        frozenCounter = seconds;
-    }
+    void gotFrozen(float seconds) { Freeze(seconds); }
 
     void inAggro() { isAggro = true; }
     void outAggro() { isAggro = false; }
@@ -148,13 +117,7 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
 
 const GameScript<hunterAnimator> s_HunterAnimator("hunterAnimator", [](auto& c) {
     c.Field("frameRate", &hunterAnimator::frameRate);
-    c.Field("walkTextures", &hunterAnimator::walkTextures);
-    c.Field("runTextures", &hunterAnimator::runTextures);
-    c.Field("jumpTextures", &hunterAnimator::jumpTextures);
-    c.Field("attackTextures", &hunterAnimator::attackTextures);
-    c.Field("idleTextures", &hunterAnimator::idleTextures);
-    c.Field("frozenTexture", &hunterAnimator::frozenTexture);
-    c.Field("frozenParticle", &hunterAnimator::frozenParticle);
+    EnemyFrameSets::AddFields(c);
     c.template Method<&hunterAnimator::groundAttack>("groundAttack").template Attribute<VelkoEngine::RPC>();
     c.template Method<&hunterAnimator::gotFrozen>("gotFrozen");
     c.template Method<&hunterAnimator::inAggro>("inAggro");

@@ -10,8 +10,6 @@
 
 namespace hunterBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 constexpr float kHunterAimDistance = 9.0f;
 

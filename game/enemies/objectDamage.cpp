@@ -9,7 +9,6 @@
 
 namespace objectDamageFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct objectDamage : VelkoEngine::TrellisBehaviour
 {

@@ -8,8 +8,6 @@
 #include "game/enemies/FlyingScriptBody.h"
 
 namespace owlAnimatorFile {
-using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using namespace FlyingEnemyScripts;
 
 struct owlAnimator : VelkoEngine::TrellisBehaviour

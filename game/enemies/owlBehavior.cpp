@@ -12,9 +12,6 @@
 #include "game/enemies/FlyingScriptBody.h"
 
 namespace owlBehaviorFile {
-using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using namespace FlyingEnemyScripts;
 
 struct owlBehavior : VelkoEngine::TrellisBehaviour, OwlSettings

@@ -6,8 +6,6 @@
 #include "game/enemies/FlyingScriptBody.h"
 
 namespace piranhaAnimatorFile {
-using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using namespace FlyingEnemyScripts;
 
 struct piranhaAnimator : VelkoEngine::TrellisBehaviour

@@ -13,9 +13,6 @@
 #include "game/enemies/FlyingScriptBody.h"
 
 namespace piranhaBehaviorFile {
-using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using namespace FlyingEnemyScripts;
 
 // The piranha's body: the flying body with a ray down and its own messages.
@@ -73,10 +70,7 @@ struct piranhaBehavior : VelkoEngine::TrellisBehaviour, PiranhaSettings
         const float dt = VelkoEngine::Time::deltaTime();
         // It faces the way it swam, before this frame's move.
         const float vx = ControllerVelocity(body.flying.controller).x;
-        if (vx < 0.0f)
-            SetScaleX(transform(), -origX);
-        else if (vx > 0.0f)
-            SetScaleX(transform(), origX);
+        FaceMotion(transform(), vx, origX);
         Brain().Update(dt, SightOf(target));
     }
 

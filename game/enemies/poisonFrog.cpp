@@ -7,8 +7,6 @@
 #include "game/enemies/HopperMotion.h"
 
 namespace poisonFrogFile {
-using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 using namespace SmallSpeciesScripts;
 
 struct poisonFrog : VelkoEngine::TrellisBehaviour

@@ -2,26 +2,18 @@
 // shot, and the frozen picture while it is frozen.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/world/HostCalls.h"
+#include "game/enemies/HopperMotion.h"
 #include "scripting-api/Application/Time.h"
 
 namespace projectileEnemyAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
-struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
+struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour, EnemyFrameSets
 {
     float frameRate = 12.0f;
     float idleFrameRate = 8.0f;
     bool idleIsConstant = false;
     bool floatingEnemy = false;
-    ObjectArray* walkTextures = nullptr;
-    ObjectArray* runTextures = nullptr;
-    ObjectArray* jumpTextures = nullptr;
-    ObjectArray* attackTextures = nullptr;
-    ObjectArray* idleTextures = nullptr;
-    Object* frozenTexture = nullptr;
-    GameObject* frozenParticle = nullptr;
 
     CharacterController* controller = nullptr;
     VelkoEngine::Renderer* picture = nullptr;
@@ -30,10 +22,7 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
     bool jumpAtk = false;
     bool groundAtk = false;
     bool idleMove = false;
-    float frozenCounter = 0.0f;
-    bool isFrozen = false;
-    float jumpCounter = 0.0f;
-    float fallCounter = 0.0f;
+    SmallSpeciesScripts::HopperFrames air;
     VelkoEngine::TrellisBehaviour* syncScript = nullptr;
     float origScale = 1.0f;
 
@@ -63,26 +52,10 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
         // Another peer's enemy moves as its owner says.
         Vector3 vel;
         bool grounded = false;
-        if (!NetworkCopyMotion(this, vel, grounded))
-        {
-            vel = ControllerVelocity(controller);
-            grounded = ControllerGrounded(controller);
-        }
-        if (vel.x < 0.0f)
-            SetScaleX(transform(), -origScale);
-        else if (vel.x > 0.0f)
-            SetScaleX(transform(), origScale);
-        if (isFrozen)
-        {
-            frozenCounter -= dt;
-            ShowFrame(picture, frozenTexture, true);
-            if (frozenCounter < 0.0f)
-            {
-                isFrozen = false;
-                InstantiateAt(frozenParticle, transform()->position());
-            }
+        ReadMotion(this, controller, vel, grounded);
+        FaceMotion(transform(), vel.x, origScale);
+        if (StepFrozen(picture, transform()->position(), dt))
             return;
-        }
         const float speed = vel.x < 0.0f ? -vel.x : vel.x;
         if (!jumpAtk && !groundAtk)
             counter += speed * dt * frameRate * 0.125f;
@@ -103,7 +76,9 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
             Cycle(walkTextures, true);
         if ((speed > 5.0f && grounded && !busy) || (floatingEnemy && speed > 0.25f && !groundAtk))
             Cycle(runTextures, true);
-        Air(dt, vel.y, grounded);
+        air.Step(picture, jumpTextures, dt, vel.y, grounded);
+        if (grounded)
+            air = SmallSpeciesScripts::HopperFrames();
         if (groundAtk)
         {
             counter += dt * frameRate;
@@ -119,28 +94,6 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
             Cycle(idleTextures, false);
             if (counter == 0.0f)
                 idleMove = false;
-        }
-    }
-
-    void Air(float dt, float vy, bool grounded)
-    {
-        if (grounded)
-        {
-            jumpCounter = fallCounter = 0.0f;
-            return;
-        }
-        const int32_t half = static_cast<int32_t>(FrameCount(jumpTextures) / 2);
-        if (vy > 2.0f)
-        {
-            jumpCounter += dt * 12.0f;
-            if (jumpCounter < static_cast<float>(half))
-                ShowFrame(picture, FrameAt(jumpTextures, static_cast<size_t>(jumpCounter)), true);
-        }
-        else if (vy < 2.0f)
-        {
-            fallCounter += dt * 12.0f;
-            if (fallCounter < static_cast<float>(half))
-                ShowFrame(picture, FrameAt(jumpTextures, static_cast<size_t>(fallCounter) + half), true);
         }
     }
 
@@ -164,11 +117,7 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
         counter = 0.0f;
     }
 
-    void gotFrozen(float amount)
-    {
-        isFrozen = true;
-        frozenCounter = amount;
-    }
+    void gotFrozen(float amount) { Freeze(amount); }
 };
 
 const GameScript<projectileEnemyAnimator> s_ProjectileEnemyAnimator("projectileEnemyAnimator", [](auto& c) {
@@ -176,13 +125,7 @@ const GameScript<projectileEnemyAnimator> s_ProjectileEnemyAnimator("projectileE
     c.Field("idleFrameRate", &projectileEnemyAnimator::idleFrameRate);
     c.Field("idleIsConstant", &projectileEnemyAnimator::idleIsConstant);
     c.Field("floatingEnemy", &projectileEnemyAnimator::floatingEnemy);
-    c.Field("walkTextures", &projectileEnemyAnimator::walkTextures);
-    c.Field("runTextures", &projectileEnemyAnimator::runTextures);
-    c.Field("jumpTextures", &projectileEnemyAnimator::jumpTextures);
-    c.Field("attackTextures", &projectileEnemyAnimator::attackTextures);
-    c.Field("idleTextures", &projectileEnemyAnimator::idleTextures);
-    c.Field("frozenTexture", &projectileEnemyAnimator::frozenTexture);
-    c.Field("frozenParticle", &projectileEnemyAnimator::frozenParticle);
+    EnemyFrameSets::AddFields(c);
     c.template Method<&projectileEnemyAnimator::doAttackAnim>("doAttackAnim").template Attribute<VelkoEngine::RPC>();
     c.template Method<&projectileEnemyAnimator::doIdle>("doIdle");
     c.template Method<&projectileEnemyAnimator::jumpAttack>("jumpAttack");

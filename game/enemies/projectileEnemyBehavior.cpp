@@ -12,7 +12,6 @@
 
 namespace projectileEnemyBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
 {

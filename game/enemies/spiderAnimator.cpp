@@ -8,7 +8,6 @@
 
 namespace spiderAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 constexpr int32_t kSpiderStandFrame = 25;
 constexpr int32_t kSpiderWalkFirst = 40;
@@ -47,12 +46,7 @@ struct spiderAnimator : VelkoEngine::TrellisBehaviour
         Vector3 vel;
         bool grounded = false;
         if (NetworkCopyMotion(this, vel, grounded))
-        {
-            if (vel.x < 0.0f)
-                SetScaleX(transform(), -origScale);
-            else if (vel.x > 0.0f)
-                SetScaleX(transform(), origScale);
-        }
+            FaceMotion(transform(), vel.x, origScale);
         else
             vel = ControllerVelocity(controller);
         const float vx = vel.x;

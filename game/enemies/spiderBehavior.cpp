@@ -9,8 +9,6 @@
 
 namespace spiderBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 constexpr float kSpiderRange = 7.0f;
 
@@ -87,10 +85,7 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
         if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
             Object::Destroy(object);
         const float vx = ControllerVelocity(controller).x;
-        if (vx < 0.0f)
-            SetScaleX(transform, -origScale);
-        else if (vx > 0.0f)
-            SetScaleX(transform, origScale);
+        FaceMotion(transform, vx, origScale);
         if (isAggro && Exists(target) && TagOf(target) != "Player")
             isAggro = false;
         const bool hasTarget = Exists(target);

@@ -4,7 +4,6 @@
 
 namespace turtleBiteFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct turtleBite : VelkoEngine::TrellisBehaviour
 {

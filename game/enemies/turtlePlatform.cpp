@@ -6,7 +6,6 @@
 
 namespace turtlePlatformFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct turtlePlatform : VelkoEngine::TrellisBehaviour
 {

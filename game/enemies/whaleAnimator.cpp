@@ -7,7 +7,6 @@
 
 namespace whaleAnimatorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 struct whaleAnimator : VelkoEngine::TrellisBehaviour
 {

@@ -7,7 +7,6 @@
 
 namespace whaleBehaviorFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 struct whaleBehavior : VelkoEngine::TrellisBehaviour
 {

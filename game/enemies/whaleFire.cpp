@@ -6,7 +6,6 @@
 
 namespace whaleFireFile {
 using namespace EnemyScripts;
-using VelkoEngine::Collider;
 
 struct whaleFire : VelkoEngine::TrellisBehaviour
 {

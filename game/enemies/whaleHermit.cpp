@@ -8,7 +8,6 @@
 
 namespace whaleHermitFile {
 using namespace EnemyScripts;
-using VelkoEngine::CharacterController;
 
 struct whaleHermit : VelkoEngine::TrellisBehaviour
 {
@@ -35,10 +34,7 @@ struct whaleHermit : VelkoEngine::TrellisBehaviour
         const float dt = VelkoEngine::Time::deltaTime();
         const float vx = ControllerVelocity(controller).x;
         const float speed = std::fabs(vx);
-        if (vx > 0.0f)
-            SetScaleX(transform(), origX);
-        else if (vx < 0.0f)
-            SetScaleX(transform(), -origX);
+        FaceMotion(transform(), vx, origX);
         counter += (speed == 0.0f ? 8.0f : speed * 4.0f) * dt;
         StepCycle(picture, speed == 0.0f ? idleTextures : walkTextures, counter, i, false);
         vel.y = ControllerGrounded(controller) ? -1.0f : vel.y - 50.0f * dt;

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/Text.h"
+
+namespace VelkoEngine
+{
+struct Input;
+} // namespace VelkoEngine
 
 // What the menus' and HUD's scripts share: their GUI elements.
 namespace MenuScripts
@@ -12,7 +20,29 @@ using namespace WorldScripts;
 using VelkoEngine::Color;
 using VelkoEngine::GUIText;
 using VelkoEngine::GUITexture;
+using VelkoEngine::Input;
 using TextureArray = Trellis::ScriptArrayOf<VelkoEngine::Texture*>;
+using StringArray = Trellis::ScriptArrayOf<Trellis::ScriptString*>;
+
+// The lines of a stored text list, and a new list of lines (the journal's
+// and the dialogues').
+inline std::vector<std::string> Lines(StringArray* lines)
+{
+    std::vector<std::string> out;
+    if (lines == nullptr)
+        return out;
+    for (size_t i = 0; i < lines->Length(); ++i)
+        out.push_back(ToText(lines->Data()[i]));
+    return out;
+}
+
+inline StringArray* NewLines(const std::vector<std::string>& lines)
+{
+    auto* array = static_cast<StringArray*>(Trellis::NewArray(Trellis::GetStringClass(), intptr_t(lines.size())));
+    for (size_t i = 0; i < lines.size(); ++i)
+        array->Data()[i] = Text(lines[i]);
+    return array;
+}
 
 inline bool Alive(VelkoEngine::Object* object)
 {

@@ -9,7 +9,6 @@
 namespace gameModeMouseFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 
 const Color kModePointerPressed(0.0f, 0.25f, 0.5f, 0.25f);
 

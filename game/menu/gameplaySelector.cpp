@@ -17,7 +17,6 @@
 namespace gameplaySelectorFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 using VelkoEngine::KeyCode;
 using GUITextureArray = Trellis::ScriptArrayOf<GUITexture*>;
 using GUITextArray = Trellis::ScriptArrayOf<GUIText*>;

@@ -27,7 +27,6 @@
 namespace inventoryManagerFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 using GUITextureArray = Trellis::ScriptArrayOf<GUITexture*>;
 using GUITextArray = Trellis::ScriptArrayOf<GUIText*>;
 

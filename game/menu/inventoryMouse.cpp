@@ -9,7 +9,6 @@
 namespace inventoryMouseFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 
 struct inventoryMouse : slotPointer
 {

@@ -10,7 +10,6 @@
 
 namespace itemBarButtonFile {
 using namespace MenuScripts;
-using VelkoEngine::Input;
 
 struct itemBarButton : VelkoEngine::TrellisBehaviour
 {

@@ -14,25 +14,7 @@
 namespace journalManagerFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 using TextArray = Trellis::ScriptArrayOf<GUIText*>;
-using StringArray = Trellis::ScriptArrayOf<Trellis::ScriptString*>;
-
-StringArray* NewLines(const std::vector<std::string>& lines)
-{
-    auto* array = static_cast<StringArray*>(Trellis::NewArray(Trellis::GetStringClass(), intptr_t(lines.size())));
-    for (size_t i = 0; i < lines.size(); ++i)
-        array->Data()[i] = Text(lines[i]);
-    return array;
-}
-
-std::vector<std::string> LinesOf(StringArray* lines)
-{
-    std::vector<std::string> out;
-    for (size_t i = 0; lines != nullptr && i < lines->Length(); ++i)
-        out.push_back(ToText(lines->Data()[i]));
-    return out;
-}
 
 GUIText* TextAt(TextArray* texts, int32_t index)
 {
@@ -218,7 +200,7 @@ struct journalManager : VelkoEngine::TrellisBehaviour
     void updateInfo(int32_t num)
     {
         const int32_t stage = PlayerPrefs::GetInt(Text(SlotKey("questStage", saveNum)));
-        const std::vector<std::string> entries = LinesOf(EntriesOf(num));
+        const std::vector<std::string> entries = Lines(EntriesOf(num));
         if (num == QuestNum() && stage > int32_t(entries.size()))
             PrintError("journalManager: stage " + std::to_string(stage) + " is past the entries of quest " + std::to_string(num));
         const JournalPage page = JournalPageFor(num, QuestNum(), stage, entries);

@@ -10,7 +10,6 @@
 namespace menuButtonFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 
 const Color kPointerPressed(0.25f, 0.25f, 0.25f, 1.0f);
 const Color kPointerReleased(0.5f, 0.5f, 0.5f, 1.0f);

@@ -16,7 +16,6 @@
 namespace menuManagerFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 using VelkoEngine::KeyCode;
 
 const Color kMenuFocused(0.0f, 0.25f, 1.0f, 0.5f);

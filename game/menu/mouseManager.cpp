@@ -8,7 +8,6 @@
 
 namespace mouseManagerFile {
 using namespace MenuScripts;
-using VelkoEngine::Input;
 
 struct mouseManager : VelkoEngine::TrellisBehaviour
 {

@@ -5,7 +5,6 @@
 
 namespace multiplayerDropFile {
 using namespace MenuScripts;
-using VelkoEngine::Input;
 
 struct multiplayerDrop : VelkoEngine::TrellisBehaviour
 {

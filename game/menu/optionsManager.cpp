@@ -12,7 +12,6 @@
 namespace optionsManagerFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 
 const Color kLabelNormal(1.0f, 1.0f, 1.0f, 1.0f);
 const Color kLabelFocused(0.0f, 0.5f, 1.0f, 1.0f);

@@ -9,7 +9,6 @@
 namespace pauseButtonsFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 
 struct pauseButtons : VelkoEngine::TrellisBehaviour
 {

@@ -15,7 +15,6 @@
 namespace pauseManagerFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 using VelkoEngine::KeyCode;
 
 struct pauseManager : VelkoEngine::TrellisBehaviour

@@ -7,7 +7,6 @@
 
 namespace powerSelectFile {
 using namespace MenuScripts;
-using VelkoEngine::Input;
 
 struct powerSelect : VelkoEngine::TrellisBehaviour
 {

@@ -9,7 +9,6 @@
 namespace saveSlotMouseFile {
 using namespace MenuScripts;
 using namespace MenuElements;
-using VelkoEngine::Input;
 
 struct saveSlotMouse : pointerOver
 {

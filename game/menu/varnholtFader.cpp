@@ -8,7 +8,6 @@
 
 namespace varnholtFaderFile {
 using namespace MenuScripts;
-using VelkoEngine::Input;
 using VelkoEngine::KeyCode;
 
 struct varnholtFader : VelkoEngine::TrellisBehaviour

@@ -8,7 +8,6 @@
 
 namespace volumeMouseFile {
 using namespace MenuScripts;
-using VelkoEngine::Input;
 
 struct volumeMouse : VelkoEngine::TrellisBehaviour
 {

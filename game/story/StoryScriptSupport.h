@@ -11,30 +11,10 @@
 namespace StoryScripts
 {
 using namespace MenuScripts;
-using VelkoEngine::Input;
-using StringArray = Trellis::ScriptArrayOf<Trellis::ScriptString*>;
-
-inline std::vector<std::string> Lines(StringArray* lines)
-{
-    std::vector<std::string> out;
-    if (lines == nullptr)
-        return out;
-    for (size_t i = 0; i < lines->Length(); ++i)
-        out.push_back(ToText(lines->Data()[i]));
-    return out;
-}
 
 inline size_t LineCount(StringArray* lines)
 {
     return lines != nullptr ? lines->Length() : 0;
-}
-
-inline StringArray* NewLines(const std::vector<std::string>& lines)
-{
-    auto* array = static_cast<StringArray*>(Trellis::NewArray(Trellis::GetStringClass(), intptr_t(lines.size())));
-    for (size_t i = 0; i < lines.size(); ++i)
-        array->Data()[i] = Text(lines[i]);
-    return array;
 }
 
 inline VelkoEngine::GameObject* FindTagged(const char* tag)

@@ -9,7 +9,6 @@
 namespace catfishBehaviorFile {
 using namespace StoryScripts;
 using namespace StoryComponents;
-using VelkoEngine::Collider;
 
 struct catfishBehavior : VelkoEngine::TrellisBehaviour
 {

@@ -10,7 +10,6 @@
 
 namespace fancyPeopleFile {
 using namespace StoryScripts;
-using VelkoEngine::Collider;
 
 Collider* OwnCollider(VelkoEngine::Component* self)
 {

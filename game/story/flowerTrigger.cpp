@@ -5,7 +5,6 @@
 
 namespace flowerTriggerFile {
 using namespace StoryScripts;
-using VelkoEngine::Collider;
 
 struct flowerTrigger : VelkoEngine::TrellisBehaviour
 {

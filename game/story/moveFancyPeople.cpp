@@ -7,7 +7,6 @@
 
 namespace moveFancyPeopleFile {
 using namespace StoryScripts;
-using VelkoEngine::Collider;
 
 struct moveFancyPeople : VelkoEngine::TrellisBehaviour
 {

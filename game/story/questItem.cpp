@@ -11,7 +11,6 @@
 namespace questItemFile {
 using namespace StoryScripts;
 using namespace StoryComponents;
-using VelkoEngine::Collider;
 
 // The HUD's pickup notice, started where `position` is on the gameplay
 // camera's screen.

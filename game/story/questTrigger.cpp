@@ -8,7 +8,6 @@
 
 namespace questTriggerFile {
 using namespace StoryScripts;
-using VelkoEngine::Collider;
 
 struct questTrigger : VelkoEngine::TrellisBehaviour
 {

@@ -5,7 +5,6 @@
 
 namespace rescueManagerFile {
 using namespace StoryScripts;
-using VelkoEngine::Collider;
 
 struct rescueManager : VelkoEngine::TrellisBehaviour
 {

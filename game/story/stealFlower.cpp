@@ -5,7 +5,6 @@
 
 namespace stealFlowerFile {
 using namespace StoryScripts;
-using VelkoEngine::Collider;
 
 struct stealFlower : VelkoEngine::TrellisBehaviour
 {

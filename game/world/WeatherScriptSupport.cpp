@@ -5,7 +5,6 @@
 namespace WeatherScripts
 {
 using namespace WorldScripts;
-using VelkoEngine::AudioSource;
 
 AudioSource* AudioOf(GameObject* object)
 {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameScripts.h"
+#include "game/world/DeerTags.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
@@ -15,10 +16,18 @@
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Transform/Transform.h"
 
+namespace VelkoEngine
+{
+struct AudioSource;
+struct Collider;
+} // namespace VelkoEngine
+
 // What the world's scripts share: texts and boxed values for messages, the
 // slot, and messages sent without requiring a receiver.
 namespace WorldScripts
 {
+using VelkoEngine::AudioSource;
+using VelkoEngine::Collider;
 using VelkoEngine::GameObject;
 using VelkoEngine::Object;
 using VelkoEngine::PlayerPrefs;
@@ -84,12 +93,6 @@ inline std::string NameOf(Ref<VelkoEngine::Object> object)
 inline std::string ObjectTag(Ref<VelkoEngine::Component> component)
 {
     return component ? ToText(component->gameObject()->tag()) : std::string();
-}
-
-// The deer counts as the deer also while invisible.
-inline bool TagIsDeer(const std::string& tag)
-{
-    return tag == "Player" || tag == "invisible";
 }
 
 // A new copy of `prefab` at `position`, unrotated; null when the prefab is

@@ -7,7 +7,6 @@
 namespace activateTriggerFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct activateTrigger : VelkoEngine::TrellisBehaviour
 {

@@ -16,7 +16,6 @@ namespace altarManagerFile
 {
 using namespace WorldScripts;
 using EndgameScripts::SlotIntOf;
-using VelkoEngine::Collider;
 
 void ShowRelic(GameObject* object, bool shown)
 {

@@ -10,7 +10,6 @@ namespace arrowShotFile
 {
 using namespace WorldScripts;
 using TrapScripts::BodyOf;
-using VelkoEngine::AudioSource;
 using VelkoEngine::Rigidbody;
 
 struct arrowShot : VelkoEngine::TrellisBehaviour

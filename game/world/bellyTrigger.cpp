@@ -7,7 +7,6 @@
 namespace bellyTriggerFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 // Upwards: this object, then each parent in turn.
 void SendUpwards(Transform* from, const char* message)

@@ -12,8 +12,6 @@ namespace blockDustFile
 {
 using namespace WorldScripts;
 using TrapScripts::BodyOf;
-using VelkoEngine::AudioSource;
-using VelkoEngine::Collider;
 using VelkoEngine::Rigidbody;
 
 SlideVelocity Slide(const Vector3& v)

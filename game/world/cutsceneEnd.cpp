@@ -11,7 +11,6 @@ namespace cutsceneEndFile
 {
 using namespace MenuScripts;
 using SceneFadeScripts::RaiseOverlay;
-using VelkoEngine::Input;
 using VelkoEngine::KeyCode;
 
 struct cutsceneEnd : VelkoEngine::TrellisBehaviour

@@ -57,8 +57,7 @@ struct deerStatue : VelkoEngine::TrellisBehaviour
     {
         if (!other)
             return false;
-        const std::string tag = ToText(other->gameObject()->tag());
-        return tag == "Player" || tag == "invisible";
+        return TagIsDeer(ToText(other->gameObject()->tag()));
     }
 
     void Start()

@@ -8,7 +8,6 @@ namespace delayMusicFile
 {
 using namespace WorldScripts;
 using MusicSources::SourceOf;
-using VelkoEngine::AudioSource;
 
 struct delayMusic : VelkoEngine::TrellisBehaviour
 {

@@ -9,7 +9,6 @@ namespace endMusicFile
 {
 using namespace WorldScripts;
 using MusicSources::SourceOf;
-using VelkoEngine::AudioSource;
 
 struct endMusic : VelkoEngine::TrellisBehaviour
 {

@@ -14,7 +14,6 @@ using PickupScripts::FirstCollider;
 using PickupScripts::IgnoreCollisionsWith;
 using PickupScripts::IgnoreTagged;
 using PickupScripts::pickupBase;
-using VelkoEngine::Collider;
 
 struct essencePickup : pickupBase
 {

@@ -7,7 +7,6 @@
 namespace eventNodeFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct eventNode : VelkoEngine::TrellisBehaviour
 {

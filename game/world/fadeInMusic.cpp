@@ -9,7 +9,6 @@ namespace fadeInMusicFile
 {
 using namespace WorldScripts;
 using MusicSources::SourceOf;
-using VelkoEngine::AudioSource;
 
 struct fadeInMusic : VelkoEngine::TrellisBehaviour
 {

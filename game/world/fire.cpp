@@ -10,7 +10,6 @@
 namespace fireFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct fire : VelkoEngine::TrellisBehaviour
 {

@@ -15,7 +15,6 @@ using namespace WorldScripts;
 using PickupScripts::FirstCollider;
 using PickupScripts::IgnoreCollisionsWith;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct friendlyBees : VelkoEngine::TrellisBehaviour
 {

@@ -11,7 +11,6 @@
 namespace hurtTriggerFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct hurtTrigger : VelkoEngine::TrellisBehaviour
 {

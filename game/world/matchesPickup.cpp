@@ -9,7 +9,6 @@ namespace matchesPickupFile
 {
 using namespace WorldScripts;
 using PickupScripts::itemPickup;
-using VelkoEngine::Collider;
 
 struct matchesPickup : itemPickup
 {

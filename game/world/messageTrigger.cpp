@@ -6,7 +6,6 @@
 namespace messageTriggerFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct messageTrigger : VelkoEngine::TrellisBehaviour
 {

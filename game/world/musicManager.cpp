@@ -14,7 +14,6 @@ namespace musicManagerFile
 using namespace WorldScripts;
 using MusicSources::SourceOf;
 using VelkoEngine::AudioClip;
-using VelkoEngine::AudioSource;
 using AudioClipArray = Trellis::ScriptArrayOf<AudioClip*>;
 
 struct musicManager : VelkoEngine::TrellisBehaviour

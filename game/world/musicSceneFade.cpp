@@ -10,7 +10,6 @@ namespace musicSceneFadeFile
 {
 using namespace WorldScripts;
 using MusicSources::SourceOf;
-using VelkoEngine::AudioSource;
 
 struct musicSceneFade : VelkoEngine::TrellisBehaviour
 {

@@ -15,7 +15,6 @@ namespace obeliskManagerFile
 {
 using namespace WorldScripts;
 using EndgameScripts::SlotIntOf;
-using VelkoEngine::Collider;
 
 struct obeliskManager : VelkoEngine::TrellisBehaviour
 {

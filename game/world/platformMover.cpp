@@ -9,7 +9,6 @@
 namespace platformMoverFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct platformMover : VelkoEngine::TrellisBehaviour
 {

@@ -10,8 +10,6 @@
 namespace pressurePlateFile
 {
 using namespace WorldScripts;
-using VelkoEngine::AudioSource;
-using VelkoEngine::Collider;
 
 struct pressurePlate : VelkoEngine::TrellisBehaviour
 {

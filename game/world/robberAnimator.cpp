@@ -13,7 +13,6 @@ namespace robberAnimatorFile
 {
 using namespace WorldScripts;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 using RobberFrames = Trellis::ScriptArrayOf<VelkoEngine::Texture*>;
 
 struct robberAnimator : VelkoEngine::TrellisBehaviour

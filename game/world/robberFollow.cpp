@@ -11,7 +11,6 @@ namespace robberFollowFile
 using namespace WorldScripts;
 using TrainScripts::EnableTalking;
 using VelkoEngine::CharacterController;
-using VelkoEngine::Collider;
 
 struct robberFollow : VelkoEngine::TrellisBehaviour
 {

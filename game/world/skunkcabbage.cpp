@@ -6,7 +6,6 @@
 namespace skunkcabbageFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct skunkcabbage : VelkoEngine::TrellisBehaviour
 {

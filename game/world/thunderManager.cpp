@@ -11,7 +11,6 @@ namespace thunderManagerFile
 {
 using namespace WorldScripts;
 using WeatherScripts::AudioOf;
-using VelkoEngine::AudioSource;
 
 struct thunderManager : VelkoEngine::TrellisBehaviour
 {

@@ -7,7 +7,6 @@
 namespace trainTriggerFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct trainTrigger : VelkoEngine::TrellisBehaviour
 {

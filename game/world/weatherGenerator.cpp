@@ -17,7 +17,6 @@ namespace weatherGeneratorFile
 {
 using namespace WorldScripts;
 using WeatherScripts::AudioOf;
-using VelkoEngine::AudioSource;
 
 struct weatherGenerator;
 

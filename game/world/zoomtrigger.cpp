@@ -7,7 +7,6 @@
 namespace zoomtriggerFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 
 struct zoomtrigger : VelkoEngine::TrellisBehaviour
 {
