@@ -1,10 +1,15 @@
 // The analog joystick drawn with GUI textures: a base and a knob that
-// follows the touch; the settings are the stick's fields (its second base).
-#include "game/GameScripts.h"
+// follows the touch, placed as parts of the screen.
 #include "game/controls/VCAnalogJoystickGUITexture.h"
+#include "game/GameScripts.h"
 
 namespace VirtualControlScripts
 {
+void VCJoystickTextures::InitOriginValues()
+{
+    knobRest = owner.movingPart->transform()->position();
+}
+
 bool VCJoystickTextures::Colliding(const VCTouchWrapper& touch)
 {
     return touch.Active() && TextureContains(owner.colliderObject, touch.position);
@@ -48,35 +53,5 @@ void VCJoystickTextures::ShowKnob(bool visible)
     ShowTexture(owner.movingPart, visible);
 }
 
-const GameScript<VCAnalogJoystickGUITexture, VCCollideableObject> s_VCAnalogJoystick("VCAnalogJoystickGUITexture", [](auto& c) {
-    using J = VCAnalogJoystickGUITexture;
-    using S = VCAnalogJoystickSettings;
-    c.Field("vcName", &J::vcName);
-    c.Field("movingPart", &J::movingPart);
-    c.Field("basePart", &J::basePart);
-    c.Field("colliderObject", &J::colliderObject);
-    c.Field("visibleWhenNotActive", &S::visibleWhenNotActive);
-    c.Field("positionAtTouchLocation", &S::positionAtTouchLocation);
-    c.Field("positionAtTouchLocationAreaMin", &S::positionAtTouchLocationAreaMin);
-    c.Field("positionAtTouchLocationAreaMax", &S::positionAtTouchLocationAreaMax);
-    c.Field("stopDraggingOnMoveOut", &S::stopDraggingOnMoveOut);
-    c.Field("anyTouchActivatesControl", &S::anyTouchActivatesControl);
-    c.Field("measureDeltaRelativeToCenter", &S::measureDeltaRelativeToCenter);
-    c.Field("hideMovingPart", &S::hideMovingPart);
-    c.Field("useLateUpdate", &S::useLateUpdate);
-    c.Field("requireExclusiveTouch", &S::requireExclusiveTouch);
-    c.Field("dragDeltaMagnitudeMaxPixels", &S::dragDeltaMagnitudeMaxPixels);
-    c.Field("tapCountResetTime", &S::tapCountResetTime);
-    c.Field("dragScaleFactor", &S::dragScaleFactor);
-    c.Field("rangeMin", &S::rangeMin);
-    c.Field("rangeMax", &S::rangeMax);
-    c.Field("debugKeysEnabled", &J::debugKeysEnabled);
-    c.Field("debugTouchMovementSpeedPixels", &J::debugTouchMovementSpeedPixels);
-    c.Field("debugTouchKey", &J::debugTouchKey);
-    c.Field("debugTouchKeyTogglesTouch", &J::debugTouchKeyTogglesTouch);
-    c.Field("debugLeftKey", &J::debugLeftKey);
-    c.Field("debugRightKey", &J::debugRightKey);
-    c.Field("debugUpKey", &J::debugUpKey);
-    c.Field("debugDownKey", &J::debugDownKey);
-});
+const GameScript<VCAnalogJoystickGUITexture, VCAnalogJoystickBase> s_VCAnalogJoystickGUITexture("VCAnalogJoystickGUITexture");
 } // namespace VirtualControlScripts

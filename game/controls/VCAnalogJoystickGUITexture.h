@@ -1,9 +1,8 @@
 #pragma once
 
 // The analog joystick drawn with GUI textures: a base and a knob that
-// follows the touch; the settings are the stick's fields (its second base).
-#include "game/controls/VirtualControlScriptSupport.h"
-#include "game/controls/VCCollideableObject.h"
+// follows the touch, placed as parts of the screen.
+#include "game/controls/VCAnalogJoystickBase.h"
 
 namespace VirtualControlScripts
 {
@@ -14,6 +13,7 @@ struct VCAnalogJoystickGUITexture;
 struct VCJoystickTextures final : VCJoystickView
 {
     explicit VCJoystickTextures(VCAnalogJoystickGUITexture& owner) : owner(owner) {}
+    void InitOriginValues() override;
     bool Colliding(const VCTouchWrapper& touch) override;
     VCVec2 KnobScreenPoint() override;
     void MoveTo(VCVec2 screenPoint) override;
@@ -25,66 +25,24 @@ struct VCJoystickTextures final : VCJoystickView
     Vector3 knobRest;
 };
 
-struct VCAnalogJoystickGUITexture : VCCollideableObject, VCAnalogJoystickSettings
+struct VCAnalogJoystickGUITexture : VCAnalogJoystickBase
 {
-    Trellis::ScriptString* vcName = nullptr;
-    Ref<GameObject> movingPart = nullptr;
-    Ref<GameObject> basePart = nullptr;
-    Ref<GameObject> colliderObject = nullptr;
-    // Keyboard emulation: kept with the control, no behaviour on the device.
-    // Keyboard emulation: stored with the control, no behaviour on a device.
-    bool debugKeysEnabled = false;
-    float debugTouchMovementSpeedPixels = 100.0f;
-    int32_t debugTouchKey = int32_t(VelkoEngine::KeyCode::LeftControl);
-    bool debugTouchKeyTogglesTouch = false;
-    int32_t debugLeftKey = int32_t(VelkoEngine::KeyCode::LeftArrow);
-    int32_t debugRightKey = int32_t(VelkoEngine::KeyCode::RightArrow);
-    int32_t debugUpKey = int32_t(VelkoEngine::KeyCode::UpArrow);
-    int32_t debugDownKey = int32_t(VelkoEngine::KeyCode::DownArrow);
+    VCJoystickTextures textures{*this};
 
-    VCJoystickTextures view{*this};
-    std::unique_ptr<VCAnalogJoystickBase> logic;
+    VCAnalogJoystickGUITexture() { view = &textures; }
 
-    static VCAnalogJoystickGUITexture* GetInstance(const char* name) { return VirtualControlScripts::GetInstance<VCAnalogJoystickGUITexture>(name); }
-    VCAnalogJoystickBase* Logic() { return Object::op_Implicit(this) ? logic.get() : nullptr; }
-
-    void Start()
+    // The touch area is the collider object's texture.
+    bool Init()
     {
-        EnsureTouchController(gameObject());
-        if (!movingPart)
-        {
-            DestroyWithError(gameObject(), "movingPart is null, VCAnalogJoystick requires it to be assigned to a gameObject! Destroying this control.");
-            return;
-        }
-        if (!basePart)
-            basePart = gameObject();
-        if (!colliderObject)
-            colliderObject = movingPart;
+        if (!VCAnalogJoystickBase::Init())
+            return false;
         if (!Object::op_Implicit(TextureOf(colliderObject)))
         {
             DestroyWithError(gameObject(), "No collider attached to colliderGameObject!  Destroying this gameObject.");
-            return;
+            return false;
         }
-        view.knobRest = movingPart->transform()->position();
-        InitCollider(colliderObject);
-        logic = std::make_unique<VCAnalogJoystickBase>(*this, view);
-        if (const std::string error = logic->Init(); !error.empty())
-        {
-            logic.reset();
-            DestroyWithError(gameObject(), error);
-            return;
-        }
-        AddInstance(this, vcName);
+        return true;
     }
-    void Update()
-    {
-        if (logic != nullptr && !useLateUpdate)
-            logic->PerformUpdate(VelkoEngine::Time::time(), SharedTouchPool(), ScreenSize());
-    }
-    void LateUpdate()
-    {
-        if (logic != nullptr && useLateUpdate)
-            logic->PerformUpdate(VelkoEngine::Time::time(), SharedTouchPool(), ScreenSize());
-    }
+    void Start() { Init(); }
 };
 } // namespace VirtualControlScripts

@@ -1,7 +1,7 @@
-// A button drawn with GUI textures: its up and pressed states shown by the
-// button's logic.
-#include "game/GameScripts.h"
+// A button drawn with GUI textures: its up and pressed textures are the
+// components its states switch.
 #include "game/controls/VCButtonGUITexture.h"
+#include "game/GameScripts.h"
 
 namespace VirtualControlScripts
 {
@@ -10,28 +10,13 @@ bool VCButtonTextures::Colliding(const VCTouchWrapper& touch)
     return TextureContains(owner.colliderObject, touch.position);
 }
 
-void VCButtonTextures::ShowPressedState(bool pressed)
+void VCButtonTextures::InitBehaviours()
 {
     if (owner.upStateObject)
-        ShowTexture(owner.upStateObject, !pressed);
+        owner._upBehaviour = TextureOf(owner.upStateObject);
     if (owner.pressedStateObject)
-        ShowTexture(owner.pressedStateObject, pressed);
+        owner._pressedBehavior = TextureOf(owner.pressedStateObject);
 }
 
-const GameScript<VCButtonGUITexture, VCCollideableObject> s_VCButton("VCButtonGUITexture", [](auto& c) {
-    using B = VCButtonGUITexture;
-    using S = VCButtonSettings;
-    c.Field("vcName", &B::vcName);
-    c.Field("touchMustBeginOnCollider", &S::touchMustBeginOnCollider);
-    c.Field("releaseOnMoveOut", &S::releaseOnMoveOut);
-    c.Field("anyTouchActivatesControl", &S::anyTouchActivatesControl);
-    c.Field("toggle", &S::toggle);
-    c.Field("skipCollisionDetection", &S::skipCollisionDetection);
-    c.Field("debugKeyEnabled", &B::debugKeyEnabled);
-    c.Field("debugTouchKey", &B::debugTouchKey);
-    c.Field("debugTouchKeyTogglesPress", &B::debugTouchKeyTogglesPress);
-    c.Field("upStateObject", &B::upStateObject);
-    c.Field("pressedStateObject", &B::pressedStateObject);
-    c.Field("colliderObject", &B::colliderObject);
-});
+const GameScript<VCButtonGUITexture, VCButtonWithBehaviours> s_VCButtonGUITexture("VCButtonGUITexture");
 } // namespace VirtualControlScripts

@@ -1,7 +1,8 @@
 // Moves and spins a cube with the pad "dpad", the stick "stick" and the
 // button "A", and shows their state in the immediate-mode GUI.
 #include "game/GameScripts.h"
-#include "game/controls/VCDPadGUITexture.h"
+#include "game/controls/VCButtonBase.h"
+#include "game/controls/VCDPadBase.h"
 
 namespace VirtualControlScripts
 {
@@ -16,24 +17,24 @@ struct VCSuiteTest : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float t = VelkoEngine::Time::deltaTime();
-        Ref<VCDPadGUITexture> pad = VCDPadGUITexture::GetInstance("dpad");
-        VCAnalogJoystickGUITexture* stickComponent = VCAnalogJoystickGUITexture::GetInstance("stick");
-        VCAnalogJoystickBase* stick = stickComponent != nullptr ? stickComponent->Logic() : nullptr;
-        VCButtonGUITexture* buttonComponent = VCButtonGUITexture::GetInstance("A");
-        VCButtonBase* button = buttonComponent != nullptr ? buttonComponent->Logic() : nullptr;
+        Ref<VCDPadBase> pad = VCDPadBase::GetInstance("dpad");
+        Ref<VCAnalogJoystickBase> stickComponent = VCAnalogJoystickBase::GetInstance("stick");
+        VCAnalogJoystickLogic* stick = stickComponent ? stickComponent->Logic() : nullptr;
+        Ref<VCButtonBase> buttonComponent = VCButtonBase::GetInstance("A");
+        VCButtonLogic* button = buttonComponent ? buttonComponent->Logic() : nullptr;
         if (cubeContainer)
         {
             Transform* container = cubeContainer->transform();
-            if (pad && pad->logic != nullptr)
+            if (pad)
             {
                 const float step = moveSpeed * t;
-                if (pad->logic->Left())
+                if (pad->logic.Left())
                     container->Translate(-step, 0.0f, 0.0f);
-                if (pad->logic->Right())
+                if (pad->logic.Right())
                     container->Translate(step, 0.0f, 0.0f);
-                if (pad->logic->Up())
+                if (pad->logic.Up())
                     container->Translate(0.0f, step, 0.0f);
-                if (pad->logic->Down())
+                if (pad->logic.Down())
                     container->Translate(0.0f, -step, 0.0f);
             }
             if (stick != nullptr)
@@ -44,7 +45,9 @@ struct VCSuiteTest : VelkoEngine::TrellisBehaviour
         if (button != nullptr && cubeContainer)
         {
             static Trellis::ScriptSystemType* particlesType = EngineType("ParticleSystem");
-            Ref particles = particlesType != nullptr ? static_cast<VelkoEngine::ParticleSystem*>(cubeContainer->GetComponentInChildren(particlesType)) : nullptr;
+            Ref particles = particlesType != nullptr
+                                ? static_cast<VelkoEngine::ParticleSystem*>(cubeContainer->GetComponentInChildren(particlesType))
+                                : nullptr;
             if (particles)
             {
                 particles->set_emissionRate(button->HoldTime() * 50.0f);
@@ -63,17 +66,18 @@ struct VCSuiteTest : VelkoEngine::TrellisBehaviour
 
     void OnGUI()
     {
-        VCDPadGUITexture* pad = VCDPadGUITexture::GetInstance("dpad");
-        VCAnalogJoystickGUITexture* stick = VCAnalogJoystickGUITexture::GetInstance("stick");
-        VCButtonGUITexture* button = VCButtonGUITexture::GetInstance("A");
-        DrawLabels(SuiteTestLabels(Object::op_Implicit(pad) ? pad->logic.get() : nullptr, stick != nullptr ? stick->Logic() : nullptr,
-                                   button != nullptr ? button->Logic() : nullptr));
+        Ref<VCDPadBase> pad = VCDPadBase::GetInstance("dpad");
+        Ref<VCAnalogJoystickBase> stick = VCAnalogJoystickBase::GetInstance("stick");
+        Ref<VCButtonBase> button = VCButtonBase::GetInstance("A");
+        DrawLabels(SuiteTestLabels(pad ? &pad->logic : nullptr, stick ? stick->Logic() : nullptr, button ? button->Logic() : nullptr));
     }
 };
 
-const GameScript<VCSuiteTest> s_VCSuiteTest("VCSuiteTest", [](auto& c) {
-    c.Field("cube", &VCSuiteTest::cube);
-    c.Field("cubeContainer", &VCSuiteTest::cubeContainer);
-    c.Field("moveSpeed", &VCSuiteTest::moveSpeed);
-});
+const GameScript<VCSuiteTest> s_VCSuiteTest("VCSuiteTest",
+                                            [](auto& c)
+                                            {
+                                                c.Field("cube", &VCSuiteTest::cube);
+                                                c.Field("cubeContainer", &VCSuiteTest::cubeContainer);
+                                                c.Field("moveSpeed", &VCSuiteTest::moveSpeed);
+                                            });
 } // namespace VirtualControlScripts

@@ -1,7 +1,7 @@
 #pragma once
 
-// The scene's touch tracker: it reads the platform's touches into the
-// shared records every frame, and only one may be in a scene.
+// The scene's touch tracker: it copies the platform's touches into its own
+// records every frame, and only one may be in a scene.
 #include "game/controls/VirtualControlScriptSupport.h"
 
 namespace VirtualControlScripts
@@ -10,27 +10,36 @@ struct VCTouchController : VelkoEngine::TrellisBehaviour
 {
     static constexpr int kMaxTouches = VCTouchPool::kMaxTouches;
     bool multitouch = true;
+    // The records, made in Awake and reused for the tracker's life.
+    std::unique_ptr<VCTouchPool> pool;
 
-    // The pool's records in slot order; the Began, Moved and Stationary ones
+    // The records in slot order; the Began, Moved and Stationary ones
     // (refilled after each update, empty before the first); the first with
     // a finger id (-1: the first free one), or null.
-    std::array<VCTouchWrapper, kMaxTouches>& touches() { return SharedTouchPool().Records(); }
-    const std::vector<VCTouchWrapper*>& ActiveTouches() { return SharedTouchPool().ActiveTouches(); }
-    VCTouchWrapper* GetTouch(int32_t fingerId) { return SharedTouchPool().GetTouch(fingerId); }
+    std::array<VCTouchWrapper, kMaxTouches>& touches() { return Pool().Records(); }
+    const std::vector<VCTouchWrapper*>& ActiveTouches() { return Pool().ActiveTouches(); }
+    VCTouchWrapper* GetTouch(int32_t fingerId) { return Pool().GetTouch(fingerId); }
+    VCTouchPool& Pool()
+    {
+        if (pool == nullptr)
+            pool = std::make_unique<VCTouchPool>();
+        return *pool;
+    }
 
+    // A tracker of an earlier scene that is gone reads as none.
     static VCTouchController* Instance() { return ScriptInstanceSlot<VCTouchController>::Get(); }
     static void ResetInstance() { ScriptInstanceSlot<VCTouchController>::Set(nullptr); }
 
     void Awake()
     {
+        set_useGUILayout(false);
         if (Instance() != nullptr && Instance() != this)
         {
             DestroyWithError(gameObject(), "Only one VCTouchController can be in a scene!  Destroying the gameObject with this component.");
             return;
         }
         ScriptInstanceSlot<VCTouchController>::Set(this);
-        SharedTouchPool() = VCTouchPool();
-        VCAnalogJoystickBase::TouchesInUse().clear();
+        pool = std::make_unique<VCTouchPool>();
     }
 
     void Update()
@@ -43,7 +52,7 @@ struct VCTouchController : VelkoEngine::TrellisBehaviour
             const VelkoEngine::Touch touch = Input::GetTouch(i);
             touches.push_back(VCPlatformTouch{touch.fingerId(), int32_t(touch.phase()), touch.position(), touch.deltaPosition()});
         }
-        SharedTouchPool().Update(touches, [](const char* warning) { VelkoEngine::Debug::LogWarning(Text(warning)); });
+        Pool().Update(touches, [](const char* warning) { VelkoEngine::Debug::LogWarning(Text(warning)); });
     }
 };
 } // namespace VirtualControlScripts

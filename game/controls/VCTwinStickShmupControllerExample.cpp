@@ -2,7 +2,7 @@
 // the other turns an object to its aim and fires a ball every half second
 // while pushed past a tenth of its throw.
 #include "game/GameScripts.h"
-#include "game/controls/VCAnalogJoystickGUITexture.h"
+#include "game/controls/VCAnalogJoystickBase.h"
 
 namespace VirtualControlScripts
 {
@@ -19,16 +19,16 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
     float shotInterval = 0.5f;
     float shotSpeed = 200.0f;
 
-    static VCAnalogJoystickBase* StickOn(GameObject* object)
+    static VCAnalogJoystickLogic* StickOn(GameObject* object)
     {
-        VCAnalogJoystickGUITexture* stick = GameScriptOf<VCAnalogJoystickGUITexture>(object, "VCAnalogJoystickGUITexture");
+        VCAnalogJoystickBase* stick = GameScriptOf<VCAnalogJoystickBase>(object, "VCAnalogJoystickBase");
         return stick != nullptr ? stick->Logic() : nullptr;
     }
 
     void Start()
     {
-        if (GameScriptOf<VCAnalogJoystickGUITexture>(moveJoystick, "VCAnalogJoystickGUITexture") == nullptr ||
-            GameScriptOf<VCAnalogJoystickGUITexture>(rotateJoystick, "VCAnalogJoystickGUITexture") == nullptr)
+        if (GameScriptOf<VCAnalogJoystickBase>(moveJoystick, "VCAnalogJoystickBase") == nullptr ||
+            GameScriptOf<VCAnalogJoystickBase>(rotateJoystick, "VCAnalogJoystickBase") == nullptr)
         {
             VelkoEngine::Debug::LogError(
                 Text("Please assign both moveJoystick and rotateJoystick via the inspector before using.  Disabling for now."));
@@ -37,15 +37,16 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
         }
         if (!movingGo || !rotatingGo)
         {
-            VelkoEngine::Debug::LogError(Text("Please assign both movingGo and rotatingGo via the inspector before using.  Disabling for now."));
+            VelkoEngine::Debug::LogError(
+                Text("Please assign both movingGo and rotatingGo via the inspector before using.  Disabling for now."));
             set_enabled(false);
         }
     }
 
     void Update()
     {
-        VCAnalogJoystickBase* move = StickOn(moveJoystick);
-        VCAnalogJoystickBase* aim = StickOn(rotateJoystick);
+        VCAnalogJoystickLogic* move = StickOn(moveJoystick);
+        VCAnalogJoystickLogic* aim = StickOn(rotateJoystick);
         if (move == nullptr || aim == nullptr)
             return;
         const float t = VelkoEngine::Time::deltaTime();
@@ -71,16 +72,18 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
     void OnGUI() { DrawLabels(TwinStickLabels()); }
 };
 
-const GameScript<VCTwinStickShmupControllerExample> s_VCTwinStick("VCTwinStickShmupControllerExample", [](auto& c) {
-    using T = VCTwinStickShmupControllerExample;
-    c.Field("moveJoystick", &T::moveJoystick);
-    c.Field("rotateJoystick", &T::rotateJoystick);
-    c.Field("movingGo", &T::movingGo);
-    c.Field("rotatingGo", &T::rotatingGo);
-    c.Field("bulletContainer", &T::bulletContainer);
-    c.Field("bulletSpawnPoint", &T::bulletSpawnPoint);
-    c.Field("moveSpeed", &T::moveSpeed);
-    c.Field("shotInterval", &T::shotInterval);
-    c.Field("shotSpeed", &T::shotSpeed);
-});
+const GameScript<VCTwinStickShmupControllerExample> s_VCTwinStick("VCTwinStickShmupControllerExample",
+                                                                  [](auto& c)
+                                                                  {
+                                                                      using T = VCTwinStickShmupControllerExample;
+                                                                      c.Field("moveJoystick", &T::moveJoystick);
+                                                                      c.Field("rotateJoystick", &T::rotateJoystick);
+                                                                      c.Field("movingGo", &T::movingGo);
+                                                                      c.Field("rotatingGo", &T::rotatingGo);
+                                                                      c.Field("bulletContainer", &T::bulletContainer);
+                                                                      c.Field("bulletSpawnPoint", &T::bulletSpawnPoint);
+                                                                      c.Field("moveSpeed", &T::moveSpeed);
+                                                                      c.Field("shotInterval", &T::shotInterval);
+                                                                      c.Field("shotSpeed", &T::shotSpeed);
+                                                                  });
 } // namespace VirtualControlScripts

@@ -1,8 +1,8 @@
 // The on-screen controls found by name for code outside their folder, and
 // the check that a control's sprite kit is really there.
-#include "game/controls/VCAnalogJoystickGUITexture.h"
-#include "game/controls/VCButtonGUITexture.h"
 #include "game/controls/VirtualControlRegistry.h"
+#include "game/controls/VCAnalogJoystickBase.h"
+#include "game/controls/VCButtonBase.h"
 
 namespace VirtualControlScripts
 {
@@ -34,18 +34,17 @@ bool QuobbleEnabled(GameObject* go)
 {
     if (!IsPlaceholder("SpriteRoot"))
         return true;
-    DestroyWithError(go, "An QUOBBLE Virtual Control is being used, but QUOBBLE is not properly enabled!\nIn order to use QUOBBLE, open "
-                         "VCPluginSettings and edit line 63 to #if false.\nSee that file for further instruction.  Destroying this control.");
+    DestroyWithError(go,
+                     "An QUOBBLE Virtual Control is being used, but QUOBBLE is not properly enabled!\nIn order to use QUOBBLE, open "
+                     "VCPluginSettings and edit line 63 to #if false.\nSee that file for further instruction.  Destroying this control.");
     return false;
 }
 } // namespace VCPluginSettings
 
 namespace VirtualControlRegistry
 {
-using VirtualControlScripts::VCAnalogJoystickGUITexture;
-using VirtualControlScripts::VCButtonGUITexture;
-using VirtualControls::VCAnalogJoystickBase;
-using VirtualControls::VCButtonBase;
+using VirtualControlScripts::VCAnalogJoystickBase;
+using VirtualControlScripts::VCButtonBase;
 
 float JoystickAxisX(const char* name)
 {
@@ -54,9 +53,8 @@ float JoystickAxisX(const char* name)
 
 float JoystickAxisY(const char* name)
 {
-    VCAnalogJoystickGUITexture* stick = VCAnalogJoystickGUITexture::GetInstance(name);
-    VCAnalogJoystickBase* logic = stick != nullptr ? stick->Logic() : nullptr;
-    return logic != nullptr ? logic->AxisY() : 0.0f;
+    Ref<VCAnalogJoystickBase> stick = VCAnalogJoystickBase::GetInstance(name);
+    return stick ? stick->AxisY() : 0.0f;
 }
 
 bool ButtonPressed(const char* name)
@@ -66,27 +64,25 @@ bool ButtonPressed(const char* name)
 
 VelkoEngine::TrellisBehaviour* Joystick(const char* name)
 {
-    return VCAnalogJoystickGUITexture::GetInstance(name);
+    return VCAnalogJoystickBase::GetInstance(name);
 }
 
 VelkoEngine::TrellisBehaviour* Button(const char* name)
 {
-    return VCButtonGUITexture::GetInstance(name);
+    return VCButtonBase::GetInstance(name);
 }
 
 float AxisX(VelkoEngine::TrellisBehaviour* joystick)
 {
     if (!VelkoEngine::Object::op_Implicit(joystick))
         return 0.0f;
-    VCAnalogJoystickBase* logic = static_cast<VCAnalogJoystickGUITexture*>(joystick)->Logic();
-    return logic != nullptr ? logic->AxisX() : 0.0f;
+    return static_cast<VCAnalogJoystickBase*>(joystick)->AxisX();
 }
 
 bool Pressed(VelkoEngine::TrellisBehaviour* button)
 {
     if (!VelkoEngine::Object::op_Implicit(button))
         return false;
-    VCButtonBase* logic = static_cast<VCButtonGUITexture*>(button)->Logic();
-    return logic != nullptr && logic->Pressed();
+    return static_cast<VCButtonBase*>(button)->Pressed();
 }
 } // namespace VirtualControlRegistry

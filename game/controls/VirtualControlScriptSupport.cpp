@@ -1,15 +1,17 @@
 // What the on-screen controls' scripts share: the tracker's records, the
 // screen, the GUI textures they draw with, the camera that sees a control,
 // and the refusal that destroys a control's object.
-#include "game/controls/VCTouchController.h"
 #include "game/controls/VirtualControlScriptSupport.h"
+#include "game/controls/VCTouchController.h"
 
 namespace VirtualControlScripts
 {
-VCTouchPool& SharedTouchPool()
+VCTouchPool& CurrentTouchPool()
 {
-    static VCTouchPool s_Pool;
-    return s_Pool;
+    if (VCTouchController* tracker = VCTouchController::Instance())
+        return tracker->Pool();
+    static VCTouchPool s_NoTracker;
+    return s_NoTracker;
 }
 
 VCVec2 ScreenSize()
@@ -49,8 +51,8 @@ VelkoEngine::Camera* VCUtils::GetCamera(GameObject* object)
         return nullptr;
     const int32_t layerBit = 1 << object->layer();
     const int32_t count = VelkoEngine::Camera::allCamerasCount();
-    auto* cameras = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Camera*>*>(
-        Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Camera>(), count));
+    auto* cameras =
+        static_cast<Trellis::ScriptArrayOf<VelkoEngine::Camera*>*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Camera>(), count));
     VelkoEngine::Camera::GetAllCameras(cameras);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -69,14 +71,14 @@ void VCUtils::DestroyWithError(GameObject* object, const std::string& message)
     Object::Destroy(object);
 }
 
-// A control's start: a tracker must be in the scene.
-void EnsureTouchController(GameObject* object)
+void EnsureTouchController(VelkoEngine::TrellisBehaviour* control)
 {
+    control->set_useGUILayout(false);
     if (VCTouchController::Instance() != nullptr)
         return;
     VelkoEngine::Debug::LogWarning(Text("Cannot find VCTouchController!\nVirtualControls requires a gameObject which has VCTouchController "
                                         "component attached in scene. Adding one for you..."));
-    VCUtils::AddTouchController(object);
+    VCUtils::AddTouchController(control->gameObject());
 }
 
 void DrawLabels(const std::vector<VCLabel>& labels)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "scripting-api/Math/MathText.h"
 
@@ -43,7 +44,7 @@ void VCTouchPool::Update(const std::vector<VCPlatformTouch>& touches, const std:
         else if (warn)
             warn(kNoFreeRecordWarning);
     }
-    for (VCTouchWrapper& record : m_Touches)
+    for (VCTouchWrapper& record : *m_Touches)
     {
         if (record.visited)
             record.visited = false;
@@ -58,7 +59,7 @@ const std::vector<VCTouchWrapper*>& VCTouchPool::ActiveTouches()
     if (m_ActiveCacheNeedsUpdate)
     {
         m_ActiveCache.clear();
-        for (VCTouchWrapper& record : m_Touches)
+        for (VCTouchWrapper& record : *m_Touches)
             if (record.Active())
                 m_ActiveCache.push_back(&record);
     }
@@ -67,7 +68,7 @@ const std::vector<VCTouchWrapper*>& VCTouchPool::ActiveTouches()
 
 VCTouchWrapper* VCTouchPool::GetTouch(int32_t fingerId)
 {
-    for (VCTouchWrapper& record : m_Touches)
+    for (VCTouchWrapper& record : *m_Touches)
         if (record.fingerId == fingerId)
             return &record;
     return nullptr;
@@ -101,13 +102,13 @@ float RangeAdjust(float value, float min, float max)
 
 // --- Joystick ---
 
-std::vector<VCTouchWrapper*>& VCAnalogJoystickBase::TouchesInUse()
+std::vector<VCTouchWrapper*>& VCAnalogJoystickLogic::TouchesInUse()
 {
     static std::vector<VCTouchWrapper*> s_TouchesInUse;
     return s_TouchesInUse;
 }
 
-VCAnalogJoystickBase::~VCAnalogJoystickBase()
+VCAnalogJoystickLogic::~VCAnalogJoystickLogic()
 {
     // A stick that goes lets go of its finger for the others.
     std::vector<VCTouchWrapper*>& inUse = TouchesInUse();
@@ -115,22 +116,23 @@ VCAnalogJoystickBase::~VCAnalogJoystickBase()
         inUse.erase(found);
 }
 
-std::string VCAnalogJoystickBase::Init()
+std::string VCAnalogJoystickLogic::Init()
 {
     if (m_Settings.rangeMax.x - m_Settings.rangeMin.x <= 0.0f || m_Settings.rangeMax.y - m_Settings.rangeMin.y <= 0.0f)
         return kInvertedRangeError;
     m_DeltaPixels = {};
+    m_View.InitOriginValues();
     m_TouchOriginScreen = m_View.KnobScreenPoint();
     TapCount = 0;
     return std::string();
 }
 
-float VCAnalogJoystickBase::AngleRadians() const
+float VCAnalogJoystickLogic::AngleRadians() const
 {
     return std::atan2(AxisY(), AxisX());
 }
 
-void VCAnalogJoystickBase::PerformUpdate(double now, VCTouchPool& pool, VCVec2 screenSize)
+void VCAnalogJoystickLogic::PerformUpdate(double now, VCTouchPool& pool, VCVec2 screenSize)
 {
     if (now - m_TapTime >= double(m_Settings.tapCountResetTime))
         TapCount = 0;
@@ -153,7 +155,7 @@ void VCAnalogJoystickBase::PerformUpdate(double now, VCTouchPool& pool, VCVec2 s
         {
             if (record.phase != kVCBegan)
                 continue;
-            if (m_Settings.anyTouchActivatesControl && SetTouch(record, now))
+            if (m_Settings.anyTouchActivatesControl && SetTouch(record, pool, now))
             {
                 captured = true;
                 break;
@@ -165,13 +167,13 @@ void VCAnalogJoystickBase::PerformUpdate(double now, VCTouchPool& pool, VCVec2 s
                 if (x < m_Settings.positionAtTouchLocationAreaMin.x || x > m_Settings.positionAtTouchLocationAreaMax.x ||
                     y < m_Settings.positionAtTouchLocationAreaMin.y || y > m_Settings.positionAtTouchLocationAreaMax.y)
                     continue;
-                if (SetTouch(record, now))
+                if (SetTouch(record, pool, now))
                 {
                     captured = true;
                     break;
                 }
             }
-            if (m_View.Colliding(record) && SetTouch(record, now))
+            if (m_View.Colliding(record) && SetTouch(record, pool, now))
             {
                 captured = true;
                 break;
@@ -192,13 +194,14 @@ void VCAnalogJoystickBase::PerformUpdate(double now, VCTouchPool& pool, VCVec2 s
     SetVisible(visible, m_Settings.hideMovingPart == m_MovingPartVisible);
 }
 
-bool VCAnalogJoystickBase::SetTouch(VCTouchWrapper& touch, double now)
+bool VCAnalogJoystickLogic::SetTouch(VCTouchWrapper& touch, const VCTouchPool& pool, double now)
 {
     std::vector<VCTouchWrapper*>& inUse = TouchesInUse();
     if (m_Settings.requireExclusiveTouch &&
         std::any_of(inUse.begin(), inUse.end(), [&](const VCTouchWrapper* held) { return held->fingerId == touch.fingerId; }))
         return false;
     m_Touch = &touch;
+    m_TouchKeeper = pool.Keeper();
     const int32_t old = TapCount++;
     if (old == 0)
         m_TapTime = now;
@@ -210,7 +213,7 @@ bool VCAnalogJoystickBase::SetTouch(VCTouchWrapper& touch, double now)
     return true;
 }
 
-void VCAnalogJoystickBase::StopDragging()
+void VCAnalogJoystickLogic::StopDragging()
 {
     m_View.SetKnobOffset({});
     m_DeltaPixels = {};
@@ -219,9 +222,10 @@ void VCAnalogJoystickBase::StopDragging()
     if (const auto found = std::find(inUse.begin(), inUse.end(), m_Touch); found != inUse.end())
         inUse.erase(found);
     m_Touch = nullptr;
+    m_TouchKeeper.reset();
 }
 
-void VCAnalogJoystickBase::UpdateDelta()
+void VCAnalogJoystickLogic::UpdateDelta()
 {
     VCVec2 delta{(m_Touch->position.x - m_TouchOriginScreen.x) * m_Settings.dragScaleFactor.x,
                  (m_Touch->position.y - m_TouchOriginScreen.y) * m_Settings.dragScaleFactor.y};
@@ -236,7 +240,7 @@ void VCAnalogJoystickBase::UpdateDelta()
     m_MovingPartOffset = delta;
 }
 
-void VCAnalogJoystickBase::SetVisible(bool visible, bool forceUpdate)
+void VCAnalogJoystickLogic::SetVisible(bool visible, bool forceUpdate)
 {
     if (!forceUpdate && m_Visible == visible)
         return;
@@ -248,14 +252,14 @@ void VCAnalogJoystickBase::SetVisible(bool visible, bool forceUpdate)
 
 // --- Buttons ---
 
-void VCButtonBase::Init()
+void VCButtonLogic::Init()
 {
     m_LastPressedState = true;
     SetPressed(false);
     m_HoldTime = 0.0f;
 }
 
-void VCButtonBase::SetPressed(bool value)
+void VCButtonLogic::SetPressed(bool value)
 {
     if (m_Pressed == value)
         return;
@@ -272,9 +276,10 @@ void VCButtonBase::SetPressed(bool value)
     m_PressEndedThisFrame = true;
     m_HoldTime = 0.0f;
     m_Touch = nullptr;
+    m_TouchKeeper.reset();
 }
 
-void VCButtonBase::SetForcePressed(bool value)
+void VCButtonLogic::SetForcePressed(bool value)
 {
     m_ForcePressed = value;
     if (value)
@@ -283,7 +288,7 @@ void VCButtonBase::SetForcePressed(bool value)
         SetPressed(!PressEnded());
 }
 
-bool VCButtonBase::PressEnded()
+bool VCButtonLogic::PressEnded()
 {
     if (m_ForcePressed)
         return false;
@@ -294,7 +299,7 @@ bool VCButtonBase::PressEnded()
     return !m_View.Colliding(*m_Touch);
 }
 
-void VCButtonBase::Update(float deltaTime, VCTouchPool& pool)
+void VCButtonLogic::Update(float deltaTime, VCTouchPool& pool)
 {
     m_PressBeganThisFrame = false;
     m_PressEndedThisFrame = false;
@@ -317,6 +322,7 @@ void VCButtonBase::Update(float deltaTime, VCTouchPool& pool)
             if (!m_Settings.anyTouchActivatesControl && !m_View.Colliding(record))
                 continue;
             m_Touch = &record;
+            m_TouchKeeper = pool.Keeper();
             SetPressed(m_Settings.toggle ? !m_Pressed : true);
         }
     }
@@ -329,7 +335,7 @@ void VCButtonBase::Update(float deltaTime, VCTouchPool& pool)
     UpdateVisibility();
 }
 
-void VCButtonBase::UpdateVisibility()
+void VCButtonLogic::UpdateVisibility()
 {
     if (m_Pressed == m_LastPressedState)
         return;
@@ -339,30 +345,45 @@ void VCButtonBase::UpdateVisibility()
 
 // --- Directional pad ---
 
-std::vector<std::string> VCDPadWithButtons::Init(const Parts& parts, bool joystickMeasuresFromCenter)
+std::vector<std::string> VCDPadLogic::Init(const Parts& parts, bool joystickMeasuresFromCenter)
+{
+    std::vector<std::string> warnings = InitBase(parts, joystickMeasuresFromCenter);
+    for (std::string& warning : InitButtons(parts))
+        warnings.push_back(std::move(warning));
+    return warnings;
+}
+
+std::vector<std::string> VCDPadLogic::InitBase(const Parts& parts, bool joystickMeasuresFromCenter)
+{
+    if (parts.joystick != nullptr && !joystickMeasuresFromCenter)
+        return {kRelativeToCenterWarning};
+    return {};
+}
+
+std::vector<std::string> VCDPadLogic::InitButtons(const Parts& parts)
 {
     std::vector<std::string> warnings;
-    if (parts.joystick != nullptr && !joystickMeasuresFromCenter)
-        warnings.push_back(kRelativeToCenterWarning);
     // The released graphics first: in joystick mode the buttons show the pad.
     for (const int32_t direction : {kDirectionLeft, kDirectionRight, kDirectionUp, kDirectionDown})
         SetPressedGraphics(parts, direction, false);
     if (JoystickMode(parts))
     {
-        const std::pair<VCButtonBase*, const char*> buttons[] = {
+        const std::pair<VCButtonLogic*, const char*> buttons[] = {
             {parts.left, "LeftButton"}, {parts.right, "RightButton"}, {parts.down, "DownButton"}, {parts.up, "UpButton"}};
         for (const auto& [button, name] : buttons)
         {
             if (button == nullptr || button->Settings().skipCollisionDetection)
                 continue;
-            warnings.push_back(std::string("When DPad is in JoystickMode, Buttons should have skipCollisionDetection set to true.  Setting it automatically for ") + name);
+            warnings.push_back(std::string("When DPad is in JoystickMode, Buttons should have skipCollisionDetection set to true.  Setting "
+                                           "it automatically for ") +
+                               name);
             button->Settings().skipCollisionDetection = true;
         }
     }
     return warnings;
 }
 
-void VCDPadWithButtons::Update(const Parts& parts)
+void VCDPadLogic::Update(const Parts& parts)
 {
     if (JoystickMode(parts))
         UpdateStateJoystickMode(parts);
@@ -371,7 +392,7 @@ void VCDPadWithButtons::Update(const Parts& parts)
 }
 
 // The signs of the stick's axes press the directions; diagonals press two.
-void VCDPadWithButtons::UpdateStateJoystickMode(const Parts& parts)
+void VCDPadLogic::UpdateStateJoystickMode(const Parts& parts)
 {
     const float x = parts.joystick->AxisX();
     const float y = parts.joystick->AxisY();
@@ -382,7 +403,7 @@ void VCDPadWithButtons::UpdateStateJoystickMode(const Parts& parts)
 }
 
 // The pad mirrors its buttons; a missing one counts as released.
-void VCDPadWithButtons::UpdateStateNonJoystickMode(const Parts& parts)
+void VCDPadLogic::UpdateStateNonJoystickMode(const Parts& parts)
 {
     if (m_Settings.XAxisEnabled)
     {
@@ -396,7 +417,7 @@ void VCDPadWithButtons::UpdateStateNonJoystickMode(const Parts& parts)
     }
 }
 
-int32_t VCDPadWithButtons::GetOpposite(int32_t direction)
+int32_t VCDPadLogic::GetOpposite(int32_t direction)
 {
     switch (direction)
     {
@@ -413,7 +434,7 @@ int32_t VCDPadWithButtons::GetOpposite(int32_t direction)
     }
 }
 
-void VCDPadWithButtons::SetPressed(const Parts& parts, int32_t direction, bool value)
+void VCDPadLogic::SetPressed(const Parts& parts, int32_t direction, bool value)
 {
     if (Pressed(direction) == value)
         return;
@@ -423,14 +444,14 @@ void VCDPadWithButtons::SetPressed(const Parts& parts, int32_t direction, bool v
 
 // In joystick mode the buttons show the directions; in buttons mode they
 // show themselves.
-void VCDPadWithButtons::SetPressedGraphics(const Parts& parts, int32_t direction, bool value)
+void VCDPadLogic::SetPressedGraphics(const Parts& parts, int32_t direction, bool value)
 {
     if (!JoystickMode(parts))
         return;
-    VCButtonBase* button = direction == kDirectionLeft    ? parts.left
-                           : direction == kDirectionRight ? parts.right
-                           : direction == kDirectionUp    ? parts.up
-                                                          : parts.down;
+    VCButtonLogic* button = direction == kDirectionLeft    ? parts.left
+                            : direction == kDirectionRight ? parts.right
+                            : direction == kDirectionUp    ? parts.up
+                                                           : parts.down;
     if (button != nullptr)
         button->SetForcePressed(value);
 }
@@ -444,7 +465,7 @@ std::string SingleText(float value)
 }
 } // namespace
 
-std::vector<VCLabel> SuiteTestLabels(const VCDPadWithButtons* pad, const VCAnalogJoystickBase* stick, const VCButtonBase* button)
+std::vector<VCLabel> SuiteTestLabels(const VCDPadLogic* pad, const VCAnalogJoystickLogic* stick, const VCButtonLogic* button)
 {
     std::vector<VCLabel> labels;
     if (stick != nullptr)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,21 @@ struct VCTouchWrapper
     bool Active() const { return phase < kVCEnded; }
 };
 
-// The tracker's pool of five records, in fixed slot order.
+// A tracker's pool of five records, in fixed slot order, made with the
+// tracker and reused for its life. A control that holds a record keeps the
+// records alive (`Keeper`), so a control that outlives its scene's tracker
+// never reads a freed record.
 class VCTouchPool
 {
 public:
     static constexpr int kMaxTouches = 5;
     static constexpr const char* kNoFreeRecordWarning =
         "Cannot find an available TouchWrapper to assign Touch info from!  Consider increasing VCTouchController.kMaxTouches.";
+
+    VCTouchPool() = default;
+    // Each tracker has records of its own.
+    VCTouchPool(const VCTouchPool&) = delete;
+    VCTouchPool& operator=(const VCTouchPool&) = delete;
 
     // One update from the platform's touches of the frame; `warn` hears the
     // warning for each touch that finds no free record.
@@ -69,10 +78,11 @@ public:
     const std::vector<VCTouchWrapper*>& ActiveTouches();
     // The first record with the finger id (-1: the first free one), or null.
     VCTouchWrapper* GetTouch(int32_t fingerId);
-    std::array<VCTouchWrapper, kMaxTouches>& Records() { return m_Touches; }
+    std::array<VCTouchWrapper, kMaxTouches>& Records() { return *m_Touches; }
+    std::shared_ptr<void> Keeper() const { return m_Touches; }
 
 private:
-    std::array<VCTouchWrapper, kMaxTouches> m_Touches;
+    std::shared_ptr<std::array<VCTouchWrapper, kMaxTouches>> m_Touches = std::make_shared<std::array<VCTouchWrapper, kMaxTouches>>();
     std::vector<VCTouchWrapper*> m_ActiveCache;
     bool m_ActiveCacheNeedsUpdate = false;
 };
@@ -113,6 +123,8 @@ class VCJoystickView
 {
 public:
     virtual ~VCJoystickView() = default;
+    // Takes the knob's rest position, at the stick's start.
+    virtual void InitOriginValues() = 0;
     virtual bool Colliding(const VCTouchWrapper& touch) = 0;
     // The knob's rest point on the screen, in pixels.
     virtual VCVec2 KnobScreenPoint() = 0;
@@ -144,21 +156,27 @@ struct VCAnalogJoystickSettings
     VCVec2 rangeMax{1.0f, 1.0f};
 };
 
-class VCAnalogJoystickBase
+class VCAnalogJoystickLogic
 {
 public:
     static constexpr const char* kInvertedRangeError = "rangeMin must be less than rangeMax!  Destroying this control.";
 
-    VCAnalogJoystickBase(VCAnalogJoystickSettings& settings, VCJoystickView& view) : m_Settings(settings), m_View(view) {}
-    ~VCAnalogJoystickBase();
+    VCAnalogJoystickLogic(VCAnalogJoystickSettings& settings, VCJoystickView& view) : m_Settings(settings), m_View(view) {}
+    ~VCAnalogJoystickLogic();
 
     // The set-up's error, or empty when the stick can run.
     std::string Init();
     // One frame at `now` seconds, on the tracker's records of the frame.
     void PerformUpdate(double now, VCTouchPool& pool, VCVec2 screenSize);
 
-    float AxisX() const { return RangeAdjust(m_DeltaPixels.x / m_Settings.dragDeltaMagnitudeMaxPixels, m_Settings.rangeMin.x, m_Settings.rangeMax.x); }
-    float AxisY() const { return RangeAdjust(m_DeltaPixels.y / m_Settings.dragDeltaMagnitudeMaxPixels, m_Settings.rangeMin.y, m_Settings.rangeMax.y); }
+    float AxisX() const
+    {
+        return RangeAdjust(m_DeltaPixels.x / m_Settings.dragDeltaMagnitudeMaxPixels, m_Settings.rangeMin.x, m_Settings.rangeMax.x);
+    }
+    float AxisY() const
+    {
+        return RangeAdjust(m_DeltaPixels.y / m_Settings.dragDeltaMagnitudeMaxPixels, m_Settings.rangeMin.y, m_Settings.rangeMax.y);
+    }
     float AxisXRaw() const { return m_DeltaPixels.x / m_Settings.dragDeltaMagnitudeMaxPixels; }
     float AxisYRaw() const { return m_DeltaPixels.y / m_Settings.dragDeltaMagnitudeMaxPixels; }
     float MagnitudeSqr() const { return AxisX() * AxisX() + AxisY() * AxisY(); }
@@ -171,13 +189,13 @@ public:
     VCVec2 DeltaPixels() const { return m_DeltaPixels; }
     int32_t TapCount = 0;
     // Run on every second tap of a sequence.
-    std::vector<std::function<void(VCAnalogJoystickBase&)>> OnDoubleTap;
+    std::vector<std::function<void(VCAnalogJoystickLogic&)>> OnDoubleTap;
 
     // Touches held by any joystick (a record may be there twice).
     static std::vector<VCTouchWrapper*>& TouchesInUse();
 
 private:
-    bool SetTouch(VCTouchWrapper& touch, double now);
+    bool SetTouch(VCTouchWrapper& touch, const VCTouchPool& pool, double now);
     void StopDragging();
     void UpdateDelta();
     void SetVisible(bool visible, bool forceUpdate);
@@ -191,6 +209,7 @@ private:
     bool m_Visible = true;
     bool m_MovingPartVisible = true;
     VCTouchWrapper* m_Touch = nullptr;
+    std::shared_ptr<void> m_TouchKeeper;
     double m_TapTime = 0.0;
 };
 
@@ -211,10 +230,10 @@ struct VCButtonSettings
     bool skipCollisionDetection = false;
 };
 
-class VCButtonBase
+class VCButtonLogic
 {
 public:
-    VCButtonBase(VCButtonSettings& settings, VCButtonView& view) : m_Settings(settings), m_View(view) {}
+    VCButtonLogic(VCButtonSettings& settings, VCButtonView& view) : m_Settings(settings), m_View(view) {}
 
     void Init();
     // One frame of `deltaTime` seconds on the tracker's records.
@@ -231,7 +250,7 @@ public:
     VCTouchWrapper* TouchWrapper() const { return m_Touch; }
     VCButtonSettings& Settings() { return m_Settings; }
 
-    std::vector<std::function<void(VCButtonBase&)>> OnHold, OnPress, OnRelease;
+    std::vector<std::function<void(VCButtonLogic&)>> OnHold, OnPress, OnRelease;
 
 private:
     void SetPressed(bool value);
@@ -243,6 +262,7 @@ private:
     bool m_ForcePressed = false;
     bool m_LastPressedState = false;
     VCTouchWrapper* m_Touch = nullptr;
+    std::shared_ptr<void> m_TouchKeeper;
     float m_HoldTime = 0.0f;
     bool m_PressBeganThisFrame = false;
     bool m_PressEndedThisFrame = false;
@@ -265,26 +285,30 @@ struct VCDPadSettings
 
 // The pad's direction bits, driven by a joystick (joystick mode) or by its
 // four buttons, which in joystick mode only show the directions.
-class VCDPadWithButtons
+class VCDPadLogic
 {
 public:
     static constexpr const char* kRelativeToCenterWarning =
         "DPad in joystickMode may not function correctly when joystick's measureDeltaRelativeToCenter is not true.";
 
-    explicit VCDPadWithButtons(VCDPadSettings& settings) : m_Settings(settings) {}
+    explicit VCDPadLogic(VCDPadSettings& settings) : m_Settings(settings) {}
 
     // The joystick (null: buttons mode) and the buttons (each may be null),
     // as the component finds them each frame.
     struct Parts
     {
-        VCAnalogJoystickBase* joystick = nullptr;
-        VCButtonBase* left = nullptr;
-        VCButtonBase* right = nullptr;
-        VCButtonBase* up = nullptr;
-        VCButtonBase* down = nullptr;
+        VCAnalogJoystickLogic* joystick = nullptr;
+        VCButtonLogic* left = nullptr;
+        VCButtonLogic* right = nullptr;
+        VCButtonLogic* up = nullptr;
+        VCButtonLogic* down = nullptr;
     };
-    // The warnings of the set-up, in order.
+    // The warnings of the set-up, in order: the pad's own, then those of its
+    // buttons (which start released; in joystick mode they only show the
+    // directions).
     std::vector<std::string> Init(const Parts& parts, bool joystickMeasuresFromCenter);
+    static std::vector<std::string> InitBase(const Parts& parts, bool joystickMeasuresFromCenter);
+    std::vector<std::string> InitButtons(const Parts& parts);
     void Update(const Parts& parts);
 
     bool Left() const { return (m_PressedField & kDirectionLeft) != 0; }
@@ -316,7 +340,7 @@ struct VCLabel
 };
 
 // The suite's lines for the controls it found (each may be null).
-std::vector<VCLabel> SuiteTestLabels(const VCDPadWithButtons* pad, const VCAnalogJoystickBase* stick, const VCButtonBase* button);
+std::vector<VCLabel> SuiteTestLabels(const VCDPadLogic* pad, const VCAnalogJoystickLogic* stick, const VCButtonLogic* button);
 // The twin-stick controller's two fixed lines.
 std::vector<VCLabel> TwinStickLabels();
 } // namespace VirtualControls

@@ -38,8 +38,8 @@ TEST(VCPluginSettings, EachControlStoresItsKeyboardEmulationKeys)
     const Case cases[] = {{"VCAnalogJoystickGUITexture", "debugTouchKey", 306}, {"VCAnalogJoystickGUITexture", "debugLeftKey", 276},
                           {"VCAnalogJoystickGUITexture", "debugRightKey", 275}, {"VCAnalogJoystickGUITexture", "debugUpKey", 273},
                           {"VCAnalogJoystickGUITexture", "debugDownKey", 274},  {"VCButtonGUITexture", "debugTouchKey", 97},
-                          {"VCDPadGUITexture", "debugLeftKey", 260},           {"VCDPadGUITexture", "debugRightKey", 262},
-                          {"VCDPadGUITexture", "debugUpKey", 264},             {"VCDPadGUITexture", "debugDownKey", 261}};
+                          {"VCDPadWithButtons", "debugLeftKey", 260},           {"VCDPadWithButtons", "debugRightKey", 262},
+                          {"VCDPadWithButtons", "debugUpKey", 264},             {"VCDPadWithButtons", "debugDownKey", 261}};
     for (const Case& c : cases)
     {
         TrellisBehaviour* control = world.AddScript(world.Make(c.control), c.control);

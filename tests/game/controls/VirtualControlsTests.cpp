@@ -30,6 +30,7 @@ struct FakeStick final : VCJoystickView
     VCVec2 knobOffset;
     VCVec2 movedTo{-1.0f, -1.0f};
     bool stickShown = true, knobShown = true;
+    void InitOriginValues() override {}
     bool Colliding(const VCTouchWrapper& touch) override { return touch.Active() && area.Contains(touch.position); }
     VCVec2 KnobScreenPoint() override { return knobRest; }
     void MoveTo(VCVec2 p) override
@@ -73,7 +74,7 @@ struct Controls : testing::Test
         now += dt;
         pool.Update(touches, [this](const char* w) { warnings.push_back(w); });
     }
-    void TearDown() override { VCAnalogJoystickBase::TouchesInUse().clear(); }
+    void TearDown() override { VCAnalogJoystickLogic::TouchesInUse().clear(); }
 };
 
 TEST_F(Controls, ATouchKeepsOneRecordUntilTheFrameAfterItEnds)
@@ -98,7 +99,8 @@ TEST_F(Controls, ATouchKeepsOneRecordUntilTheFrameAfterItEnds)
 
     // Six fingers: five held, one warning a frame for the sixth.
     for (int frame = 0; frame < 2; ++frame)
-        Frame(Fingers({Finger(1, 0, 1, 1), Finger(2, 0, 2, 2), Finger(3, 0, 3, 3), Finger(4, 0, 4, 4), Finger(5, 0, 5, 5), Finger(6, 0, 6, 6)}));
+        Frame(Fingers(
+            {Finger(1, 0, 1, 1), Finger(2, 0, 2, 2), Finger(3, 0, 3, 3), Finger(4, 0, 4, 4), Finger(5, 0, 5, 5), Finger(6, 0, 6, 6)}));
     EXPECT_EQ(pool.ActiveTouches().size(), 5u);
     EXPECT_EQ(pool.GetTouch(6), nullptr);
     ASSERT_EQ(warnings.size(), 2u);
@@ -121,7 +123,8 @@ TEST_F(Controls, NamesInUseAreCopiedAndAGoneControlGivesItsNameUp)
     EXPECT_EQ(names[2], "A_copy_copy");
     EXPECT_EQ(registry.size(), 3u) << "an empty name is not registered";
     ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(heard[2], "Attempting to add instance with duplicate VCName!\nVCNames must be unique -- renaming this instance to A_copy_copy");
+    EXPECT_EQ(heard[2],
+              "Attempting to add instance with duplicate VCName!\nVCNames must be unique -- renaming this instance to A_copy_copy");
     a = 0;
     std::string again = "A";
     int e = 5;
@@ -136,9 +139,9 @@ TEST_F(Controls, RangeAdjustGivesTheDeadZoneAndSaturation)
     {
         float value, min, max, expected;
     } cases[] = {
-        {0.5f, 0.0f, 1.0f, 0.5f},  {-0.5f, 0.0f, 1.0f, -0.5f}, {0.1f, 0.2f, 1.0f, 0.0f},  {0.2f, 0.2f, 1.0f, 0.0f},
-        {0.6f, 0.2f, 1.0f, 0.5f},  {-0.6f, 0.2f, 1.0f, -0.5f}, {0.9f, 0.2f, 0.8f, 1.0f},  {-0.9f, 0.2f, 0.8f, -1.0f},
-        {0.8f, 0.2f, 0.8f, 1.0f},  {0.0f, 0.0f, 1.0f, 0.0f},
+        {0.5f, 0.0f, 1.0f, 0.5f}, {-0.5f, 0.0f, 1.0f, -0.5f}, {0.1f, 0.2f, 1.0f, 0.0f}, {0.2f, 0.2f, 1.0f, 0.0f},
+        {0.6f, 0.2f, 1.0f, 0.5f}, {-0.6f, 0.2f, 1.0f, -0.5f}, {0.9f, 0.2f, 0.8f, 1.0f}, {-0.9f, 0.2f, 0.8f, -1.0f},
+        {0.8f, 0.2f, 0.8f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(RangeAdjust(c.value, c.min, c.max), c.expected, 1e-6f) << c.value << " in " << c.min << ".." << c.max;
@@ -177,7 +180,7 @@ TEST_F(Controls, JoystickAxesForTouchPositions)
         VCAnalogJoystickSettings settings;
         settings.rangeMin = c.rangeMin;
         FakeStick view;
-        VCAnalogJoystickBase stick(settings, view);
+        VCAnalogJoystickLogic stick(settings, view);
         ASSERT_EQ(stick.Init(), "");
         Frame(Fingers({Finger(3, kVCBegan, 100, 100)}));
         stick.PerformUpdate(now, pool, {1136, 640});
@@ -199,24 +202,25 @@ TEST_F(Controls, JoystickAxesForTouchPositions)
         EXPECT_EQ(stick.AxisY(), 0.0f);
         EXPECT_EQ(view.knobOffset.x, 0.0f) << "the knob is back at rest";
         Frame({});
-        VCAnalogJoystickBase::TouchesInUse().clear();
+        VCAnalogJoystickLogic::TouchesInUse().clear();
     }
     VCAnalogJoystickSettings inverted;
     inverted.rangeMin = {0.5f, 0.0f};
     inverted.rangeMax = {0.5f, 1.0f};
     FakeStick view;
-    EXPECT_EQ(VCAnalogJoystickBase(inverted, view).Init(), VCAnalogJoystickBase::kInvertedRangeError);
+    EXPECT_EQ(VCAnalogJoystickLogic(inverted, view).Init(), VCAnalogJoystickLogic::kInvertedRangeError);
 }
 
 TEST_F(Controls, JoystickCapturesOnlyBeganTouchesAndCountsTaps)
 {
     VCAnalogJoystickSettings settings;
     FakeStick view;
-    VCAnalogJoystickBase stick(settings, view);
+    VCAnalogJoystickLogic stick(settings, view);
     ASSERT_EQ(stick.Init(), "");
     int doubleTaps = 0;
-    stick.OnDoubleTap.push_back([&](VCAnalogJoystickBase&) { ++doubleTaps; });
-    const auto step = [&](std::initializer_list<VCPlatformTouch> touches, double dt) {
+    stick.OnDoubleTap.push_back([&](VCAnalogJoystickLogic&) { ++doubleTaps; });
+    const auto step = [&](std::initializer_list<VCPlatformTouch> touches, double dt)
+    {
         Frame(touches, dt);
         stick.PerformUpdate(now, pool, {1136, 640});
     };
@@ -256,7 +260,7 @@ TEST_F(Controls, JoystickSettingsForWhereAndHowATouchIsTaken)
         settings.positionAtTouchLocationAreaMax = {0.5f, 1.0f};
         settings.visibleWhenNotActive = false;
         FakeStick view;
-        VCAnalogJoystickBase stick(settings, view);
+        VCAnalogJoystickLogic stick(settings, view);
         ASSERT_EQ(stick.Init(), "");
         Frame({});
         stick.PerformUpdate(now, pool, {1000, 600});
@@ -277,13 +281,13 @@ TEST_F(Controls, JoystickSettingsForWhereAndHowATouchIsTaken)
         stick.PerformUpdate(now, pool, {1000, 600});
         EXPECT_FALSE(stick.Dragging());
     }
-    VCAnalogJoystickBase::TouchesInUse().clear();
+    VCAnalogJoystickLogic::TouchesInUse().clear();
     // Leaving the area releases a stick that stops dragging on move-out.
     {
         VCAnalogJoystickSettings settings;
         settings.stopDraggingOnMoveOut = true;
         FakeStick view;
-        VCAnalogJoystickBase stick(settings, view);
+        VCAnalogJoystickLogic stick(settings, view);
         ASSERT_EQ(stick.Init(), "");
         Frame(Fingers({Finger(1, kVCBegan, 100, 100)}));
         stick.PerformUpdate(now, pool, {1000, 600});
@@ -299,13 +303,13 @@ TEST_F(Controls, JoystickSettingsForWhereAndHowATouchIsTaken)
         stick.PerformUpdate(now, pool, {1000, 600});
         EXPECT_FALSE(stick.Dragging()) << "a moved finger is not taken again";
     }
-    VCAnalogJoystickBase::TouchesInUse().clear();
+    VCAnalogJoystickLogic::TouchesInUse().clear();
     // Two overlapping sticks that want their touch alone: the first takes it.
     {
         VCAnalogJoystickSettings settings;
         settings.requireExclusiveTouch = true;
         FakeStick firstView, secondView;
-        VCAnalogJoystickBase first(settings, firstView), second(settings, secondView);
+        VCAnalogJoystickLogic first(settings, firstView), second(settings, secondView);
         ASSERT_EQ(first.Init(), "");
         ASSERT_EQ(second.Init(), "");
         Frame(Fingers({Finger(1, kVCBegan, 100, 100)}));
@@ -321,14 +325,15 @@ TEST_F(Controls, AButtonIsPressedAndReleasedByTouches)
 {
     VCButtonSettings settings;
     FakeButton view;
-    VCButtonBase button(settings, view);
+    VCButtonLogic button(settings, view);
     button.Init();
     int presses = 0, releases = 0, holds = 0;
-    button.OnPress.push_back([&](VCButtonBase&) { ++presses; });
-    button.OnRelease.push_back([&](VCButtonBase&) { ++releases; });
-    button.OnHold.push_back([&](VCButtonBase&) { ++holds; });
+    button.OnPress.push_back([&](VCButtonLogic&) { ++presses; });
+    button.OnRelease.push_back([&](VCButtonLogic&) { ++releases; });
+    button.OnHold.push_back([&](VCButtonLogic&) { ++holds; });
     const float dt = 0.25f;
-    const auto step = [&](std::initializer_list<VCPlatformTouch> touches) {
+    const auto step = [&](std::initializer_list<VCPlatformTouch> touches)
+    {
         Frame(touches, dt);
         button.Update(dt, pool);
     };
@@ -385,9 +390,10 @@ TEST_F(Controls, ToggleAndForcedButtons)
     VCButtonSettings settings;
     settings.toggle = true;
     FakeButton view;
-    VCButtonBase button(settings, view);
+    VCButtonLogic button(settings, view);
     button.Init();
-    const auto step = [&](std::initializer_list<VCPlatformTouch> touches) {
+    const auto step = [&](std::initializer_list<VCPlatformTouch> touches)
+    {
         Frame(touches);
         button.Update(1.0f / 60.0f, pool);
     };
@@ -403,7 +409,7 @@ TEST_F(Controls, ToggleAndForcedButtons)
     EXPECT_FALSE(button.Pressed()) << "two fingers in one frame flip it twice";
 
     VCButtonSettings momentary;
-    VCButtonBase forced(momentary, view);
+    VCButtonLogic forced(momentary, view);
     forced.Init();
     forced.SetForcePressed(true);
     for (int frame = 0; frame < 3; ++frame)
@@ -426,36 +432,42 @@ TEST_F(Controls, DirectionalPadValuesForTouchPositions)
         bool xEnabled;
         int32_t field;
     } cases[] = {
-        {130, 130, true, kDirectionUp | kDirectionRight}, {70, 100, true, kDirectionLeft}, {100, 60, true, kDirectionDown},
-        {100, 100, true, kDirectionNone},                 {130, 130, false, kDirectionUp}, {65, 70, true, kDirectionLeft | kDirectionDown},
+        {130, 130, true, kDirectionUp | kDirectionRight},
+        {70, 100, true, kDirectionLeft},
+        {100, 60, true, kDirectionDown},
+        {100, 100, true, kDirectionNone},
+        {130, 130, false, kDirectionUp},
+        {65, 70, true, kDirectionLeft | kDirectionDown},
     };
     for (const auto& c : cases)
     {
         VCAnalogJoystickSettings stickSettings;
         stickSettings.measureDeltaRelativeToCenter = true;
         FakeStick stickView;
-        VCAnalogJoystickBase stick(stickSettings, stickView);
+        VCAnalogJoystickLogic stick(stickSettings, stickView);
         ASSERT_EQ(stick.Init(), "");
         VCButtonSettings buttonSettings[4];
         FakeButton buttonViews[4];
-        VCButtonBase left(buttonSettings[0], buttonViews[0]), right(buttonSettings[1], buttonViews[1]), up(buttonSettings[2], buttonViews[2]),
-            down(buttonSettings[3], buttonViews[3]);
-        for (VCButtonBase* b : {&left, &right, &up, &down})
+        VCButtonLogic left(buttonSettings[0], buttonViews[0]), right(buttonSettings[1], buttonViews[1]),
+            up(buttonSettings[2], buttonViews[2]), down(buttonSettings[3], buttonViews[3]);
+        for (VCButtonLogic* b : {&left, &right, &up, &down})
             b->Init();
         VCDPadSettings padSettings;
         padSettings.XAxisEnabled = c.xEnabled;
-        VCDPadWithButtons pad(padSettings);
-        const VCDPadWithButtons::Parts parts{&stick, &left, &right, &up, &down};
+        VCDPadLogic pad(padSettings);
+        const VCDPadLogic::Parts parts{&stick, &left, &right, &up, &down};
         const std::vector<std::string> warnings = pad.Init(parts, true);
         ASSERT_EQ(warnings.size(), 4u);
-        EXPECT_EQ(warnings[3], "When DPad is in JoystickMode, Buttons should have skipCollisionDetection set to true.  Setting it automatically for UpButton");
+        EXPECT_EQ(
+            warnings[3],
+            "When DPad is in JoystickMode, Buttons should have skipCollisionDetection set to true.  Setting it automatically for UpButton");
         EXPECT_TRUE(buttonSettings[2].skipCollisionDetection);
         Frame(Fingers({Finger(1, kVCBegan, 100, 100)}));
         stick.PerformUpdate(now, pool, {1000, 600});
         Frame(Fingers({Finger(1, kVCMoved, c.x, c.y)}));
         stick.PerformUpdate(now, pool, {1000, 600});
         pad.Update(parts);
-        for (VCButtonBase* b : {&left, &right, &up, &down})
+        for (VCButtonLogic* b : {&left, &right, &up, &down})
             b->Update(1.0f / 60.0f, pool);
         EXPECT_EQ(pad.PressedField(), c.field) << c.x << "," << c.y;
         EXPECT_EQ(pad.Pressed(kDirectionNone), c.field == kDirectionNone);
@@ -463,19 +475,19 @@ TEST_F(Controls, DirectionalPadValuesForTouchPositions)
         EXPECT_EQ(right.Pressed(), pad.Right());
         EXPECT_EQ(up.Pressed(), pad.Up());
         EXPECT_EQ(down.Pressed(), pad.Down());
-        VCAnalogJoystickBase::TouchesInUse().clear();
+        VCAnalogJoystickLogic::TouchesInUse().clear();
         Frame({});
     }
     // A stick measured from the touch point only warns.
     VCDPadSettings padSettings;
-    VCDPadWithButtons pad(padSettings);
+    VCDPadLogic pad(padSettings);
     VCAnalogJoystickSettings stickSettings;
     FakeStick stickView;
-    VCAnalogJoystickBase stick(stickSettings, stickView);
-    EXPECT_EQ(pad.Init({&stick}, false), std::vector<std::string>{VCDPadWithButtons::kRelativeToCenterWarning});
-    EXPECT_EQ(VCDPadWithButtons::GetOpposite(kDirectionUp), kDirectionDown);
-    EXPECT_EQ(VCDPadWithButtons::GetOpposite(kDirectionRight), kDirectionLeft);
-    EXPECT_EQ(VCDPadWithButtons::GetOpposite(kDirectionUp | kDirectionLeft), kDirectionNone);
+    VCAnalogJoystickLogic stick(stickSettings, stickView);
+    EXPECT_EQ(pad.Init({&stick}, false), std::vector<std::string>{VCDPadLogic::kRelativeToCenterWarning});
+    EXPECT_EQ(VCDPadLogic::GetOpposite(kDirectionUp), kDirectionDown);
+    EXPECT_EQ(VCDPadLogic::GetOpposite(kDirectionRight), kDirectionLeft);
+    EXPECT_EQ(VCDPadLogic::GetOpposite(kDirectionUp | kDirectionLeft), kDirectionNone);
 }
 
 TEST_F(Controls, DirectionalPadMirrorsItsButtons)
@@ -483,13 +495,13 @@ TEST_F(Controls, DirectionalPadMirrorsItsButtons)
     VCButtonSettings settings[2];
     FakeButton views[2];
     views[1].area = {600, 100, 660, 160};
-    VCButtonBase left(settings[0], views[0]), up(settings[1], views[1]);
+    VCButtonLogic left(settings[0], views[0]), up(settings[1], views[1]);
     left.Init();
     up.Init();
     VCDPadSettings padSettings;
-    VCDPadWithButtons pad(padSettings);
+    VCDPadLogic pad(padSettings);
     // No right button: right is never pressed.
-    const VCDPadWithButtons::Parts parts{nullptr, &left, nullptr, &up, nullptr};
+    const VCDPadLogic::Parts parts{nullptr, &left, nullptr, &up, nullptr};
     EXPECT_TRUE(pad.Init(parts, true).empty());
     Frame(Fingers({Finger(1, kVCBegan, 530, 130), Finger(2, kVCBegan, 630, 130)}));
     left.Update(0.1f, pool);
@@ -511,24 +523,24 @@ TEST_F(Controls, TheDemonstrationsLabelTheStateOfTheirControls)
 {
     VCAnalogJoystickSettings stickSettings;
     FakeStick stickView;
-    VCAnalogJoystickBase stick(stickSettings, stickView);
+    VCAnalogJoystickLogic stick(stickSettings, stickView);
     ASSERT_EQ(stick.Init(), "");
     VCButtonSettings buttonSettings[3];
     FakeButton buttonViews[3];
     buttonViews[1].area = {600, 100, 660, 160};
     buttonViews[2].area = {700, 100, 760, 160};
-    VCButtonBase button(buttonSettings[0], buttonViews[0]), left(buttonSettings[1], buttonViews[1]), up(buttonSettings[2], buttonViews[2]);
-    for (VCButtonBase* b : {&button, &left, &up})
+    VCButtonLogic button(buttonSettings[0], buttonViews[0]), left(buttonSettings[1], buttonViews[1]), up(buttonSettings[2], buttonViews[2]);
+    for (VCButtonLogic* b : {&button, &left, &up})
         b->Init();
     VCDPadSettings padSettings;
-    VCDPadWithButtons pad(padSettings);
-    const VCDPadWithButtons::Parts parts{nullptr, &left, nullptr, &up, nullptr};
+    VCDPadLogic pad(padSettings);
+    const VCDPadLogic::Parts parts{nullptr, &left, nullptr, &up, nullptr};
     ASSERT_TRUE(pad.Init(parts, true).empty());
     const auto step = [&](std::initializer_list<VCPlatformTouch> touches)
     {
         Frame(touches, 0.25f);
         stick.PerformUpdate(now, pool, {1136, 640});
-        for (VCButtonBase* b : {&button, &left, &up})
+        for (VCButtonLogic* b : {&button, &left, &up})
             b->Update(0.25f, pool);
         pad.Update(parts);
     };
@@ -553,7 +565,8 @@ TEST_F(Controls, TheDemonstrationsLabelTheStateOfTheirControls)
                                                                  {"DPad: Left Up ", {10, 50, 300, 20}},
                                                                  move,
                                                                  tap}));
-    step({Finger(1, kVCEnded, 100 + d, 100 + d), Finger(2, kVCEnded, 530, 130), Finger(3, kVCEnded, 630, 130), Finger(4, kVCEnded, 730, 130)});
+    step({Finger(1, kVCEnded, 100 + d, 100 + d), Finger(2, kVCEnded, 530, 130), Finger(3, kVCEnded, 630, 130),
+          Finger(4, kVCEnded, 730, 130)});
     EXPECT_EQ(Of(SuiteTestLabels(&pad, &stick, nullptr)),
               (Lines{{"Joystick Axes: 0 0", {10, 10, 300, 20}}, {"DPad: (No Direction)", {10, 50, 300, 20}}, move, tap}));
 
