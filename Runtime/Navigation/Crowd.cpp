@@ -810,6 +810,9 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
             const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
             const __m128 time = _mm_div_ps(_mm_sub_ps(_mm_sub_ps(length, radius), ownRadius), _mm_add_ps(ownSpeed, speed));
             pass = _mm_and_ps(pass, _mm_cmpngt_ps(time, horizon));
+            // With 8 kept, a time not below the last one's cannot enter.
+            if (agent.neighbourCount == CrowdAgent::kMaxNeighbours)
+                pass = _mm_and_ps(pass, _mm_cmplt_ps(time, _mm_set1_ps(agent.neighbours[CrowdAgent::kMaxNeighbours - 1].time)));
             const int mask = _mm_movemask_ps(pass);
             if (mask == 0)
                 continue;

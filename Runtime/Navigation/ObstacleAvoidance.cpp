@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(VELKO_AVOIDANCE_WIDE)
+#include <immintrin.h>
+#endif
 
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/ObstacleSlices.h"
@@ -258,86 +261,103 @@ float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f&
            m_Params.weightTimeOfImpact / (tmin * m_InvT + 0.1f);
 }
 
-void ObstacleAvoidanceQuery::ScoreCandidates(const float* vx, const float* vz, int count, const Vector3f& vel, const Vector3f& dvel,
-                                             float* scores) const
+#if defined(VELKO_AVOIDANCE_WIDE)
+// A candidate a lane, eight at a time: every lane runs the operations of
+// ScoreCandidate in its order, so each score is the same to the bit. A
+// touching wall that ends the scalar search leaves the lane at 0, which no
+// later wall lowers.
+__attribute__((target("avx"))) void ObstacleAvoidanceQuery::ScoreCandidatesWide(const float* vx, const float* vz, int count,
+                                                                                const Vector3f& vel, const Vector3f& dvel,
+                                                                                float* scores) const
 {
     int k = 0;
-#if defined(__SSE2__)
-    // A candidate a lane: every lane runs the operations of ScoreCandidate in
-    // its order, so each score is the same to the bit. A touching wall that
-    // ends the scalar search leaves the lane at 0, which no later wall lowers.
-    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), minimumA = _mm_set1_ps(1e-4f), minusTwo = _mm_set1_ps(-2.0f);
-    const __m128 largest = _mm_set1_ps(FLT_MAX), half = _mm_set1_ps(0.5f), parallel = _mm_set1_ps(1e-6f);
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    const __m128 velX = _mm_set1_ps(vel.x), velZ = _mm_set1_ps(vel.z), dvelX = _mm_set1_ps(dvel.x), dvelZ = _mm_set1_ps(dvel.z);
-    const __m128 weightD = _mm_set1_ps(m_Params.weightDesiredVelocity), weightC = _mm_set1_ps(m_Params.weightCurrentVelocity);
-    const __m128 weightT = _mm_set1_ps(m_Params.weightTimeOfImpact), invMax = _mm_set1_ps(m_InvMaxSpeed), invT = _mm_set1_ps(m_InvT);
-    const __m128 tenth = _mm_set1_ps(0.1f);
-    for (; k + 4 <= count; k += 4)
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), minimumA = _mm256_set1_ps(1e-4f), minusTwo = _mm256_set1_ps(-2.0f);
+    const __m256 largest = _mm256_set1_ps(FLT_MAX), half = _mm256_set1_ps(0.5f), parallel = _mm256_set1_ps(1e-6f);
+    const __m256 signBit = _mm256_set1_ps(-0.0f);
+    const __m256 velX = _mm256_set1_ps(vel.x), velZ = _mm256_set1_ps(vel.z), dvelX = _mm256_set1_ps(dvel.x), dvelZ = _mm256_set1_ps(dvel.z);
+    const __m256 weightD = _mm256_set1_ps(m_Params.weightDesiredVelocity), weightC = _mm256_set1_ps(m_Params.weightCurrentVelocity);
+    const __m256 weightT = _mm256_set1_ps(m_Params.weightTimeOfImpact), invMax = _mm256_set1_ps(m_InvMaxSpeed), invT = _mm256_set1_ps(m_InvT);
+    const __m256 tenth = _mm256_set1_ps(0.1f);
+    for (; k + 8 <= count; k += 8)
     {
-        const __m128 cvx = _mm_loadu_ps(vx + k), cvz = _mm_loadu_ps(vz + k);
-        __m128 tmin = _mm_set1_ps(m_T);
+        const __m256 cvx = _mm256_loadu_ps(vx + k), cvz = _mm256_loadu_ps(vz + k);
+        __m256 tmin = _mm256_set1_ps(m_T);
         for (int i = 0; i < m_CircleCount; ++i)
         {
             const float w = m_Circles.weight[i];
-            const __m128 ux = _mm_set1_ps((1.0f - w) * vel.x + w * m_Circles.vx[i]);
-            const __m128 uz = _mm_set1_ps((1.0f - w) * vel.z + w * m_Circles.vz[i]);
-            const __m128 rvx = _mm_sub_ps(cvx, ux), rvz = _mm_sub_ps(cvz, uz);
-            const __m128 a = _mm_add_ps(_mm_mul_ps(rvx, rvx), _mm_mul_ps(rvz, rvz));
-            const __m128 b = _mm_add_ps(_mm_mul_ps(rvx, _mm_set1_ps(m_Circles.ox[i])), _mm_mul_ps(rvz, _mm_set1_ps(m_Circles.oz[i])));
-            const __m128 d = _mm_sub_ps(_mm_mul_ps(b, b), _mm_mul_ps(a, _mm_set1_ps(m_Circles.c[i])));
-            const __m128 valid = _mm_and_ps(_mm_cmpge_ps(a, minimumA), _mm_cmpge_ps(d, zero));
-            if (_mm_movemask_ps(valid) == 0)
+            const __m256 ux = _mm256_set1_ps((1.0f - w) * vel.x + w * m_Circles.vx[i]);
+            const __m256 uz = _mm256_set1_ps((1.0f - w) * vel.z + w * m_Circles.vz[i]);
+            const __m256 rvx = _mm256_sub_ps(cvx, ux), rvz = _mm256_sub_ps(cvz, uz);
+            const __m256 a = _mm256_add_ps(_mm256_mul_ps(rvx, rvx), _mm256_mul_ps(rvz, rvz));
+            const __m256 b = _mm256_add_ps(_mm256_mul_ps(rvx, _mm256_set1_ps(m_Circles.ox[i])), _mm256_mul_ps(rvz, _mm256_set1_ps(m_Circles.oz[i])));
+            const __m256 d = _mm256_sub_ps(_mm256_mul_ps(b, b), _mm256_mul_ps(a, _mm256_set1_ps(m_Circles.c[i])));
+            const __m256 valid = _mm256_and_ps(_mm256_cmp_ps(a, minimumA, _CMP_GE_OS), _mm256_cmp_ps(d, zero, _CMP_GE_OS));
+            if (_mm256_movemask_ps(valid) == 0)
                 continue;
-            const __m128 root = _mm_sqrt_ps(_mm_max_ps(d, zero));
-            const __m128 safeA = _mm_or_ps(_mm_and_ps(valid, a), _mm_andnot_ps(valid, one));
-            __m128 t0 = _mm_div_ps(_mm_sub_ps(b, root), safeA);
-            const __m128 t1 = _mm_div_ps(_mm_add_ps(b, root), safeA);
-            const __m128 inside = _mm_and_ps(_mm_cmplt_ps(t0, zero), _mm_cmpgt_ps(t1, zero));
-            if (_mm_movemask_ps(inside) != 0)
-                t0 = _mm_or_ps(_mm_and_ps(inside, _mm_div_ps(_mm_mul_ps(minusTwo, t0), _mm_or_ps(_mm_and_ps(inside, t1), _mm_andnot_ps(inside, one)))),
-                               _mm_andnot_ps(inside, t0));
-            const __m128 hit = _mm_and_ps(valid, _mm_and_ps(_mm_cmpge_ps(t0, zero), _mm_cmplt_ps(t0, tmin)));
-            tmin = _mm_or_ps(_mm_and_ps(hit, t0), _mm_andnot_ps(hit, tmin));
+            const __m256 root = _mm256_sqrt_ps(_mm256_max_ps(d, zero));
+            const __m256 safeA = _mm256_or_ps(_mm256_and_ps(valid, a), _mm256_andnot_ps(valid, one));
+            __m256 t0 = _mm256_div_ps(_mm256_sub_ps(b, root), safeA);
+            const __m256 t1 = _mm256_div_ps(_mm256_add_ps(b, root), safeA);
+            const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(t0, zero, _CMP_LT_OS), _mm256_cmp_ps(t1, zero, _CMP_GT_OS));
+            if (_mm256_movemask_ps(inside) != 0)
+                t0 = _mm256_or_ps(_mm256_and_ps(inside, _mm256_div_ps(_mm256_mul_ps(minusTwo, t0), _mm256_or_ps(_mm256_and_ps(inside, t1), _mm256_andnot_ps(inside, one)))),
+                               _mm256_andnot_ps(inside, t0));
+            const __m256 hit = _mm256_and_ps(valid, _mm256_and_ps(_mm256_cmp_ps(t0, zero, _CMP_GE_OS), _mm256_cmp_ps(t0, tmin, _CMP_LT_OS)));
+            tmin = _mm256_or_ps(_mm256_and_ps(hit, t0), _mm256_andnot_ps(hit, tmin));
         }
         if (m_EdgeCount > 0)
         {
-            alignas(16) float lanes[4];
-            _mm_store_ps(lanes, tmin);
-            for (int j = 0; j < 4; ++j)
+            alignas(32) float lanes[8];
+            _mm256_store_ps(lanes, tmin);
+            for (int j = 0; j < 8; ++j)
                 lanes[j] = EdgeImpactTime(vx[k + j], vz[k + j], vel, lanes[j]);
-            tmin = _mm_load_ps(lanes);
+            tmin = _mm256_load_ps(lanes);
         }
-        __m128 stopped = _mm_setzero_ps(); // lanes a touching wall ended
+        __m256 stopped = _mm256_setzero_ps(); // lanes a touching wall ended
         for (int i = 0; i < m_WallCount; ++i)
         {
             const Wall& w = m_Walls[i];
-            const __m128 sx = _mm_set1_ps(w.sx), sz = _mm_set1_ps(w.sz);
+            const __m256 sx = _mm256_set1_ps(w.sx), sz = _mm256_set1_ps(w.sz);
             if (w.touching)
             {
-                const __m128 into = _mm_cmpngt_ps(_mm_sub_ps(_mm_mul_ps(sz, cvx), _mm_mul_ps(sx, cvz)), zero);
-                stopped = _mm_or_ps(stopped, into);
+                const __m256 into = _mm256_cmp_ps(_mm256_sub_ps(_mm256_mul_ps(sz, cvx), _mm256_mul_ps(sx, cvz)), zero, _CMP_NGT_US);
+                stopped = _mm256_or_ps(stopped, into);
                 continue;
             }
-            const __m128 denom = _mm_sub_ps(_mm_mul_ps(cvx, sz), _mm_mul_ps(cvz, sx));
-            const __m128 crossing = _mm_cmpge_ps(_mm_andnot_ps(signBit, denom), parallel);
-            const __m128 safe = _mm_or_ps(_mm_and_ps(crossing, denom), _mm_andnot_ps(crossing, one));
-            const __m128 tr = _mm_div_ps(_mm_set1_ps(w.along), safe);
-            const __m128 ts = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(w.ox), cvz), _mm_mul_ps(_mm_set1_ps(w.oz), cvx)), safe);
-            const __m128 meets = _mm_and_ps(crossing, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(tr, zero), _mm_cmpge_ps(ts, zero)), _mm_cmple_ps(ts, one)));
-            const __m128 t = _mm_div_ps(_mm_or_ps(_mm_and_ps(meets, tr), _mm_andnot_ps(meets, largest)), half);
-            tmin = _mm_min_ps(t, tmin); // std::min(tmin, t): t where t < tmin
+            const __m256 denom = _mm256_sub_ps(_mm256_mul_ps(cvx, sz), _mm256_mul_ps(cvz, sx));
+            const __m256 crossing = _mm256_cmp_ps(_mm256_andnot_ps(signBit, denom), parallel, _CMP_GE_OS);
+            const __m256 safe = _mm256_or_ps(_mm256_and_ps(crossing, denom), _mm256_andnot_ps(crossing, one));
+            const __m256 tr = _mm256_div_ps(_mm256_set1_ps(w.along), safe);
+            const __m256 ts = _mm256_div_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(w.ox), cvz), _mm256_mul_ps(_mm256_set1_ps(w.oz), cvx)), safe);
+            const __m256 meets = _mm256_and_ps(crossing, _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(tr, zero, _CMP_GE_OS), _mm256_cmp_ps(ts, zero, _CMP_GE_OS)), _mm256_cmp_ps(ts, one, _CMP_LE_OS)));
+            const __m256 t = _mm256_div_ps(_mm256_or_ps(_mm256_and_ps(meets, tr), _mm256_andnot_ps(meets, largest)), half);
+            tmin = _mm256_min_ps(t, tmin); // std::min(tmin, t): t where t < tmin
         }
-        tmin = _mm_andnot_ps(stopped, tmin);
-        const __m128 dvx = _mm_sub_ps(cvx, dvelX), dvz = _mm_sub_ps(cvz, dvelZ);
-        const __m128 avx = _mm_sub_ps(cvx, velX), avz = _mm_sub_ps(cvz, velZ);
-        const __m128 desired = _mm_mul_ps(_mm_mul_ps(weightD, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dvx, dvx), _mm_mul_ps(dvz, dvz)))), invMax);
-        const __m128 current = _mm_mul_ps(_mm_mul_ps(weightC, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(avx, avx), _mm_mul_ps(avz, avz)))), invMax);
-        const __m128 impact = _mm_div_ps(weightT, _mm_add_ps(_mm_mul_ps(tmin, invT), tenth));
-        _mm_storeu_ps(scores + k, _mm_add_ps(_mm_add_ps(desired, current), impact));
+        tmin = _mm256_andnot_ps(stopped, tmin);
+        const __m256 dvx = _mm256_sub_ps(cvx, dvelX), dvz = _mm256_sub_ps(cvz, dvelZ);
+        const __m256 avx = _mm256_sub_ps(cvx, velX), avz = _mm256_sub_ps(cvz, velZ);
+        const __m256 desired = _mm256_mul_ps(_mm256_mul_ps(weightD, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dvx, dvx), _mm256_mul_ps(dvz, dvz)))), invMax);
+        const __m256 current = _mm256_mul_ps(_mm256_mul_ps(weightC, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(avx, avx), _mm256_mul_ps(avz, avz)))), invMax);
+        const __m256 impact = _mm256_div_ps(weightT, _mm256_add_ps(_mm256_mul_ps(tmin, invT), tenth));
+        _mm256_storeu_ps(scores + k, _mm256_add_ps(_mm256_add_ps(desired, current), impact));
+    }
+    for (; k < count; ++k)
+        scores[k] = ScoreCandidate(vx[k], vz[k], vel, dvel);
+}
+#endif
+
+void ObstacleAvoidanceQuery::ScoreCandidates(const float* vx, const float* vz, int count, const Vector3f& vel, const Vector3f& dvel,
+                                             float* scores) const
+{
+#if defined(VELKO_AVOIDANCE_WIDE)
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+    {
+        ScoreCandidatesWide(vx, vz, count, vel, dvel, scores);
+        return;
     }
 #endif
-    for (; k < count; ++k)
+    for (int k = 0; k < count; ++k)
         scores[k] = ScoreCandidate(vx[k], vz[k], vel, dvel);
 }
 
@@ -394,7 +414,7 @@ Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, con
     float cr = vmax * (1.0f - bias);
     float bestX = 0.0f, bestZ = 0.0f, bestScore = FLT_MAX;
     const float limit = (vmax + 0.001f) * (vmax + 0.001f);
-    // Room for the pattern filled up to a whole number of fours.
+    // Room for the pattern filled up to a whole number of eights.
     float candidatesX[24], candidatesZ[24], scores[24];
     for (int level = 0; level < params.adaptiveDepth; ++level)
     {
@@ -421,7 +441,7 @@ Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, con
             ++n;
         }
         int filled = n;
-        for (; filled % 4 != 0; ++filled)
+        for (; filled % 8 != 0; ++filled)
         {
             candidatesX[filled] = candidatesX[0];
             candidatesZ[filled] = candidatesZ[0];

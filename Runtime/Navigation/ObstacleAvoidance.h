@@ -4,6 +4,10 @@
 
 #include "Runtime/Math/Vector3.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VELKO_AVOIDANCE_WIDE 1
+#endif
+
 struct AvoidanceParams
 {
     float velocityBias = 0.7f;
@@ -57,7 +61,7 @@ public:
     // The score of one candidate (lower is better).
     float ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const;
     // The scores of `count` candidates, each to the bit as ScoreCandidate
-    // gives it; four candidates a lane each where SSE is there.
+    // gives it; eight at a time, a candidate a lane, where AVX is there.
     void ScoreCandidates(const float* vx, const float* vz, int count, const Vector3f& vel, const Vector3f& dvel, float* scores) const;
 
     int CircleCount() const { return m_CircleCount; }
@@ -72,6 +76,10 @@ private:
     float CircleImpactTime(float vx, float vz, const Vector3f& vel, float tmin) const;
     float EdgeImpactTime(float vx, float vz, const Vector3f& vel, float tmin) const;
     float WallImpactTime(float vx, float vz, float tmin) const;
+#if defined(VELKO_AVOIDANCE_WIDE)
+    __attribute__((target("avx"))) void ScoreCandidatesWide(const float* vx, const float* vz, int count, const Vector3f& vel,
+                                                            const Vector3f& dvel, float* scores) const;
+#endif
 
     Circles m_Circles;
     Wall m_Walls[kMaxItems];
