@@ -444,8 +444,6 @@ void GfxDeviceMetal::DestroyRenderSurface(RenderSurfaceHandle& handle)
         if (state.setup.depth == handle)
             state.setup.depth = nullptr;
     }
-    if (surface->textureID != 0)
-        DeleteTexture(surface->textureID);
     DestroyRenderSurfaceMetal(surface);
     handle = nullptr;
 }

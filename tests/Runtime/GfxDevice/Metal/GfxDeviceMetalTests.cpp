@@ -1003,6 +1003,40 @@ TEST(GfxDeviceMetalTest, UploadsConvertWriteLevelsAndShareSamplers)
     EXPECT_EQ(Validation::TotalErrors(), 0);
 }
 
+// A render surface destroyed while its texture is bound lets the binding go:
+// the id made again (a render texture recreated) is bound anew, not skipped
+// as already bound.
+TEST(GfxDeviceMetalTest, ADestroyedSurfaceLeavesTheBindingsOfItsTexture)
+{
+    GfxReportCapture capture;
+    MetalHarness h;
+    h.Create(16, 16);
+    h.StartFrame();
+    h.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    SetPlainDrawState(*h.device);
+    QuadGeometry quad;
+    quad.Create(*h.device);
+    quad.Draw(*h.device);
+    const TextureID id = h.device->CreateTextureID();
+    RenderSurfaceHandle first = h.device->CreateRenderColorSurface(id, 8, 8, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    h.device->SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0.0f);
+    RenderCommandEncoder* encoder = GetMetalState().encoder;
+    ASSERT_NE(encoder, nullptr);
+    EXPECT_EQ(encoder->GetFragmentTexture(0), static_cast<RenderSurfaceMetal*>(first)->texture);
+    h.device->SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0.0f);
+    const int32_t bound = Validation::CurrentFrame().bindings;
+    EXPECT_EQ(bound, Validation::CurrentFrame().bindings) << "bound already: skipped";
+    h.device->DestroyRenderSurface(first);
+    RenderSurfaceHandle again = h.device->CreateRenderColorSurface(id, 8, 8, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    h.device->SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0.0f);
+    EXPECT_EQ(Validation::CurrentFrame().bindings, bound + 2) << "the texture and its sampler set again";
+    EXPECT_EQ(encoder->GetFragmentTexture(0), static_cast<RenderSurfaceMetal*>(again)->texture);
+    h.EndFrame();
+    h.device->DestroyRenderSurface(again);
+    quad.Destroy(*h.device);
+    EXPECT_EQ(Validation::TotalErrors(), 0);
+}
+
 TEST(GfxDeviceMetalTest, RangesRebindStreamsOnlyWhenTheBaseVertexChangesAndCountPrimitives)
 {
     GfxReportCapture capture;
