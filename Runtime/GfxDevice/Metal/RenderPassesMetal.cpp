@@ -605,7 +605,9 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
             MetalStandin::BlitCommandEncoder* blit = state.commandBuffer->blitCommandEncoder();
             MetalStandin::Region region;
             region.x = x;
-            region.y = y;
+            // y counts from the bottom, as in the converting path below and
+            // every readback: the same rows whatever the formats.
+            region.y = from->height() - y - h;
             region.width = w;
             region.height = h;
             blit->copyFromTexture(from, 0, 0, region, to, 0, 0, 0, 0);

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
+#include "Runtime/Images/Bitmap.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -1034,6 +1035,55 @@ TEST(GfxDeviceMetalTest, ADestroyedSurfaceLeavesTheBindingsOfItsTexture)
     h.EndFrame();
     h.device->DestroyRenderSurface(again);
     quad.Destroy(*h.device);
+    EXPECT_EQ(Validation::TotalErrors(), 0);
+}
+
+// A grab reads its region with y counted from the bottom whether it copies
+// (same formats) or converts (another format): both give the same rows.
+TEST(GfxDeviceMetalTest, AGrabTakesTheSameRowsWhetherItCopiesOrConverts)
+{
+    GfxReportCapture capture;
+    MetalHarness h;
+    h.Create(16, 16);
+    h.StartFrame();
+    auto surface = [&](int format) { return h.device->CreateRenderColorSurface(h.device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, format, 0); };
+    RenderSurfaceHandle source = surface(kRTFormatARGB32), copied = surface(kRTFormatARGB32), converted = surface(kRTFormatARGBHalf);
+    // Each stored row (top to bottom) holds its number in every byte.
+    Texture* sourceTexture = static_cast<RenderSurfaceMetal*>(source)->texture;
+    for (int row = 0; row < 8; ++row)
+    {
+        const std::vector<uint8_t> bytes(8 * 4, uint8_t(row * 16));
+        Region one;
+        one.y = row;
+        one.width = 8;
+        one.height = 1;
+        sourceTexture->replaceRegion(one, 0, 0, bytes.data(), 8 * 4, 0);
+    }
+    RenderTargetSetup setup;
+    setup.color[0] = source;
+    setup.colorCount = 1;
+    h.device->SetRenderTargets(setup);
+    h.device->GrabIntoRenderTexture(copied, nullptr, 0, 1, 8, 3);
+    EXPECT_EQ(GetMetalState().encoder, nullptr) << "without an encoder nothing is grabbed";
+    Region corner;
+    corner.width = corner.height = 1;
+    uint8_t texel[8] = {};
+    static_cast<RenderSurfaceMetal*>(copied)->texture->getBytes(texel, 4, corner, 0);
+    EXPECT_EQ(texel[0], 0);
+    for (RenderSurfaceHandle destination : {copied, converted})
+    {
+        h.device->Clear(0, ColorRGBAf(), 1.0f, 0); // a pass that keeps the contents
+        h.device->GrabIntoRenderTexture(destination, nullptr, 0, 1, 8, 3);
+    }
+    // Rows 1 to 3 from the bottom are stored rows 4 to 6: row 4 comes first.
+    static_cast<RenderSurfaceMetal*>(copied)->texture->getBytes(texel, 4, corner, 0);
+    EXPECT_EQ(texel[0], 4 * 16);
+    uint16_t half[4] = {};
+    static_cast<RenderSurfaceMetal*>(converted)->texture->getBytes(half, 8, corner, 0);
+    EXPECT_NEAR(HalfToFloatValue(half[0]), 64.0f / 255.0f, 1e-3f);
+    h.EndFrame();
+    for (RenderSurfaceHandle handle : {source, copied, converted})
+        h.device->DestroyRenderSurface(handle);
     EXPECT_EQ(Validation::TotalErrors(), 0);
 }
 
