@@ -448,4 +448,23 @@ bool ReadStoredFont(const uint8_t* data, size_t size, const std::string& fileNam
     font = std::move(read);
     return true;
 }
+
+bool CheckStoredFont(const vexoFontData& font, const std::string& name, std::string& error)
+{
+    std::string problem;
+    auto checkChannels = [&](const std::vector<vexoFontChar>& glyphs, const char* what)
+    {
+        for (size_t i = 0; i < glyphs.size() && problem.empty(); ++i)
+            if (glyphs[i].channel < 0 || glyphs[i].channel > 3)
+                problem = what + std::to_string(i) + " is in channel " + std::to_string(glyphs[i].channel);
+    };
+    checkChannels(font.chars, "glyph ");
+    checkChannels(font.charDictValues, "map glyph ");
+    if (problem.empty() && font.charDictKeys.size() != font.charDictValues.size())
+        problem = std::to_string(font.charDictKeys.size()) + " map codes for " + std::to_string(font.charDictValues.size()) + " glyphs";
+    if (problem.empty())
+        return true;
+    error = "The bitmap font '" + name + "' cannot be used: " + problem;
+    return false;
+}
 } // namespace VexoKit

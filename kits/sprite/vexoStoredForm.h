@@ -28,4 +28,9 @@ bool ReadStoredAnimation(const uint8_t* data, size_t size, const std::string& fi
 
 std::vector<uint8_t> WriteStoredFont(const vexoFontData& font);
 bool ReadStoredFont(const uint8_t* data, size_t size, const std::string& fileName, vexoFontData& font, std::string& error);
+
+// What a font's stored fields must hold before it is drawn: every glyph in
+// one of the four colour channels and the map's codes paired with its
+// glyphs. False with an error naming the font.
+bool CheckStoredFont(const vexoFontData& font, const std::string& name, std::string& error);
 } // namespace VexoKit

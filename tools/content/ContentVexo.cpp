@@ -1,6 +1,7 @@
 #include "tools/content/ContentVexo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,10 +52,142 @@ bool ExpandKitRecipeFields(ContentDescription& description, const std::string& c
     return true;
 }
 
+namespace
+{
+// The kit's model as the values of its stored fields.
+struct VexoFieldValues
+{
+    int line = 0;
+
+    ContentValue Number(double v) const
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.9g", v);
+        ContentValue value;
+        value.kind = ContentValue::kNumber;
+        value.text = text;
+        value.line = line;
+        return value;
+    }
+    // Script fields store a bool as a byte.
+    ContentValue Bool(bool b) const { return Number(b ? 1 : 0); }
+    ContentValue List(std::vector<ContentValue> items) const
+    {
+        ContentValue value;
+        value.kind = ContentValue::kList;
+        value.items = std::move(items);
+        value.line = line;
+        return value;
+    }
+    ContentValue Of(const VexoKit::Vector2& v) const { return List({Number(v.x), Number(v.y)}); }
+    ContentValue Of(const VexoKit::Vector3& v) const { return List({Number(v.x), Number(v.y), Number(v.z)}); }
+    ContentValue Of(const VexoKit::Vector4& v) const { return List({Number(v.x), Number(v.y), Number(v.z), Number(v.w)}); }
+    ContentValue Of(int32_t v) const { return Number(v); }
+    template <class T, class Each> ContentValue ListOf(const std::vector<T>& values, Each&& each) const
+    {
+        std::vector<ContentValue> items;
+        items.reserve(values.size());
+        for (const T& v : values)
+            items.push_back(each(v));
+        return List(std::move(items));
+    }
+    template <class T> ContentValue ListOf(const std::vector<T>& values) const
+    {
+        return ListOf(values, [&](const T& v) { return Of(v); });
+    }
+
+    ContentValue Glyph(const VexoKit::vexoFontChar& g) const
+    {
+        return List({Of(g.p0), Of(g.p1), Of(g.uv0), Of(g.uv1), Bool(g.flipped), ListOf(g.gradientUv), Number(g.advance), Number(g.channel)});
+    }
+
+    std::vector<std::pair<const char*, ContentValue>> Font(const VexoKit::vexoFontData& font) const
+    {
+        auto glyph = [&](const VexoKit::vexoFontChar& g) { return Glyph(g); };
+        auto pair = [&](const VexoKit::vexoFontKerning& k) { return List({Number(k.c0), Number(k.c1), Number(k.amount)}); };
+        return {
+            {"version", Number(font.version)},
+            {"lineHeight", Number(font.lineHeight)},
+            {"chars", ListOf(font.chars, glyph)},
+            {"charDictKeys", ListOf(font.charDictKeys)},
+            {"charDictValues", ListOf(font.charDictValues, glyph)},
+            {"isPacked", Bool(font.isPacked)},
+            {"premultipliedAlpha", Bool(font.premultipliedAlpha)},
+            {"useDictionary", Bool(font.useDictionary)},
+            {"kerning", ListOf(font.kerning, pair)},
+            {"largestWidth", Number(font.largestWidth)},
+            {"textureGradients", Bool(font.textureGradients)},
+            {"gradientCount", Number(font.gradientCount)},
+            {"texelSize", Of(font.texelSize)},
+            {"invOrthoSize", Number(font.invOrthoSize)},
+            {"halfTargetHeight", Number(font.halfTargetHeight)},
+        };
+    }
+};
+
+// A script component's `<recipeField> = "<recipe>"` replaced by the stored
+// fields `make` gives for the recipe's text; a field the description sets
+// itself keeps its value.
+using VexoFieldMaker = std::function<bool(const std::string& name, const std::string& text, const VexoFieldValues& values,
+                                          std::vector<std::pair<const char*, ContentValue>>& fields, std::string& error)>;
+
+bool ExpandVexoComponentRecipes(ContentObject& object, const std::string& contentFolder, const char* recipeField, const VexoFieldMaker& make,
+                                std::string& error)
+{
+    for (ContentObject& component : object.components)
+        if (!ExpandVexoComponentRecipes(component, contentFolder, recipeField, make, error))
+            return false;
+    if (object.className != "TrellisBehaviour")
+        return true;
+    auto named = std::find_if(object.fields.begin(), object.fields.end(), [&](const ContentField& f) { return f.path == recipeField; });
+    if (named == object.fields.end())
+        return true;
+    const std::string location = ContentLocation(object.source, named->line);
+    const std::string name = named->value.text;
+    if (!IsContentRelativePath(named->value))
+    {
+        error = location + ": " + named->path + " wants a recipe file under content/";
+        return false;
+    }
+    std::string text;
+    VexoFieldValues values;
+    values.line = named->line;
+    std::vector<std::pair<const char*, ContentValue>> made;
+    if (!ReadKitRecipe(contentFolder, name, location, text, error) || !make(name, text, values, made, error))
+        return false;
+    object.fields.erase(named);
+    for (auto& entry : made)
+    {
+        const std::string path = entry.first;
+        if (std::any_of(object.fields.begin(), object.fields.end(), [&](const ContentField& f) { return f.path == path; }))
+            continue;
+        ContentField field;
+        field.path = path;
+        field.line = values.line;
+        field.value = std::move(entry.second);
+        object.fields.push_back(std::move(field));
+    }
+    return true;
+}
+} // namespace
+
 bool ExpandVexoRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error)
 {
+    const VexoFieldMaker font = [](const std::string& name, const std::string& text, const VexoFieldValues& values,
+                                   std::vector<std::pair<const char*, ContentValue>>& fields, std::string& fail)
+    {
+        VexoKit::vexoFontData model;
+        if (!VexoKit::ParseFontRecipe(text, name, model, fail))
+            return false;
+        fields = values.Font(model);
+        return true;
+    };
+    for (ContentFile& file : description.files)
+        for (ContentObject& object : file.objects)
+            if (!ExpandVexoComponentRecipes(object, contentFolder, "vexoFont", font, error))
+                return false;
     return ExpandKitRecipeFields(
-        description, contentFolder, {"vexoCollection", "vexoFont", "vexoAnimation"},
+        description, contentFolder, {"vexoCollection", "vexoAnimation"},
         [&](const std::string& field, const std::string& name, const std::string& text, std::string& script, std::string& fail)
         {
             std::vector<uint8_t> bytes;
@@ -65,7 +198,7 @@ bool ExpandVexoRecipes(ContentDescription& description, const std::string& conte
                     return false;
                 bytes = VexoKit::WriteStoredCollection(collection);
             }
-            else if (field == "vexoAnimation")
+            else
             {
                 // The frames show a collection made from its own recipe.
                 std::string collectionPath, collectionText;
@@ -77,13 +210,6 @@ bool ExpandVexoRecipes(ContentDescription& description, const std::string& conte
                     !VexoKit::ParseAnimationRecipe(text, name, collection, library, fail))
                     return false;
                 bytes = VexoKit::WriteStoredAnimation(library, {&collection});
-            }
-            else
-            {
-                VexoKit::vexoFontData font;
-                if (!VexoKit::ParseFontRecipe(text, name, font, fail))
-                    return false;
-                bytes = VexoKit::WriteStoredFont(font);
             }
             script.assign(bytes.begin(), bytes.end());
             return true;

@@ -6,11 +6,13 @@
 
 #include "tools/content/ContentDescription.h"
 
-// The sprite kit's data: a TextAsset's `vexoCollection = "<recipe>"`,
-// `vexoFont = "<recipe>"` or `vexoAnimation = "<recipe>"` (a file under
-// content/, kits/sprite/ recipes) is replaced by m_Script holding the kit's
-// stored form of the collection, font or animation library the recipe makes
-// (an animation's frames index the one collection its recipe names).
+// The sprite kit's data. A script component's `vexoFont = "<recipe>"` (a
+// file under content/, kits/sprite/ recipes) becomes the stored fields of
+// the font the recipe makes (glyphs, sizes; what the description sets
+// itself stays). A TextAsset's `vexoCollection = "<recipe>"` or
+// `vexoAnimation = "<recipe>"` is replaced by m_Script holding the kit's
+// stored form of the collection or animation library the recipe makes (an
+// animation's frames index the one collection its recipe names).
 bool ExpandVexoRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error);
 
 // A kit's recipe file under the content folder (no "..", not absolute), or

@@ -1,5 +1,6 @@
 #include "kits/sprite/components/vexoTextComponents.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Platform/Trellis/TrellisException.h"
@@ -49,31 +50,86 @@ std::vector<std::string> TextsOf(Trellis::ScriptArrayOf<Trellis::ScriptString*>*
             out.push_back(texts->At(i) != nullptr ? Trellis::StringToUTF8(texts->At(i)) : std::string());
     return out;
 }
+
+// Glyphs between the stored records and the model; a missing record is an
+// empty glyph.
+VexoKit::vexoFontChar GlyphModel(const vexoFontChar* glyph)
+{
+    VexoKit::vexoFontChar model;
+    if (glyph == nullptr)
+        return model;
+    model.p0 = glyph->p0;
+    model.p1 = glyph->p1;
+    model.uv0 = glyph->uv0;
+    model.uv1 = glyph->uv1;
+    model.flipped = glyph->flipped;
+    if (glyph->gradientUv != nullptr)
+        model.gradientUv.assign(glyph->gradientUv->Data(), glyph->gradientUv->Data() + glyph->gradientUv->Length());
+    model.advance = glyph->advance;
+    model.channel = glyph->channel;
+    return model;
+}
+
+template <class T> std::vector<T> ListValues(Trellis::ScriptListOf<T>* list)
+{
+    if (list == nullptr || list->_items == nullptr || list->_size <= 0)
+        return {};
+    auto* items = static_cast<Trellis::ScriptArrayOf<T>*>(list->_items);
+    return std::vector<T>(items->Data(), items->Data() + std::min<size_t>(size_t(list->_size), items->Length()));
+}
+
+std::vector<VexoKit::vexoFontChar> GlyphModels(const vexoFontChar* const* glyphs, size_t count)
+{
+    std::vector<VexoKit::vexoFontChar> models;
+    models.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        models.push_back(GlyphModel(glyphs[i]));
+    return models;
+}
 } // namespace
 
 VexoKit::vexoFontData* vexoFontData::Data()
 {
-    return StoredModel(storedData, "vexoFontData", m_Data, m_ReadFailed,
-                       [&](auto& data)
-                       {
-                           return [&](const uint8_t* bytes, size_t size, const std::string& name, std::string& error)
-                           {
-                               if (!VexoKit::ReadStoredFont(bytes, size, name, data, error))
-                                   return false;
-                               // The fields the component itself stores.
-                               data.material = material;
-                               data.materialInst = nullptr;
-                               data.fontPlatforms = TextsOf(fontPlatforms);
-                               data.fontPlatformGUIDs = TextsOf(fontPlatformGUIDs);
-                               data.hasPlatformData = hasPlatformData;
-                               data.managedFont = managedFont;
-                               data.needMaterialInstance = needMaterialInstance;
-                               data.spriteCollection = spriteCollection != nullptr ? spriteCollection->Data() : nullptr;
-                               data.largestWidth = largestWidth;
-                               data.gradientTexture = gradientTexture;
-                               return true;
-                           };
-                       });
+    if (m_Data != nullptr || m_ReadFailed)
+        return m_Data.get();
+    auto data = std::make_unique<VexoKit::vexoFontData>();
+    data->version = version;
+    data->lineHeight = lineHeight;
+    if (chars != nullptr)
+        data->chars = GlyphModels(chars->Data(), chars->Length());
+    data->charDictKeys = ListValues(charDictKeys);
+    const std::vector<vexoFontChar*> dictValues = ListValues(charDictValues);
+    data->charDictValues = GlyphModels(dictValues.data(), dictValues.size());
+    data->fontPlatforms = TextsOf(fontPlatforms);
+    data->fontPlatformGUIDs = TextsOf(fontPlatformGUIDs);
+    data->hasPlatformData = hasPlatformData;
+    data->managedFont = managedFont;
+    data->needMaterialInstance = needMaterialInstance;
+    data->isPacked = isPacked;
+    data->premultipliedAlpha = premultipliedAlpha;
+    data->spriteCollection = spriteCollection != nullptr ? spriteCollection->Data() : nullptr;
+    data->useDictionary = useDictionary;
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(kerning); ++i)
+        if (const vexoFontKerning* pair = kerning->At(i))
+            data->kerning.push_back(VexoKit::vexoFontKerning{pair->c0, pair->c1, pair->amount});
+    data->largestWidth = largestWidth;
+    data->material = material;
+    data->gradientTexture = gradientTexture;
+    data->textureGradients = textureGradients;
+    data->gradientCount = gradientCount;
+    data->texelSize = texelSize;
+    data->invOrthoSize = invOrthoSize;
+    data->halfTargetHeight = halfTargetHeight;
+    std::string error;
+    const ::TrellisBehaviour* self = NativeBehaviourOf(this);
+    if (!VexoKit::CheckStoredFont(*data, self != nullptr ? self->GetName() : std::string(), error))
+    {
+        VexoKit::VexoLogError(error);
+        m_ReadFailed = true;
+        return nullptr;
+    }
+    m_Data = std::move(data);
+    return m_Data.get();
 }
 
 VELKO_API_GET(vexoFontData, vexoFontData*, inst)
@@ -131,7 +187,8 @@ VELKO_API(vexoFontData, void, SetDictionary, (Trellis::ScriptHashtable * dict), 
 {
     if (dict == nullptr)
         throw Trellis::NullReferenceException();
-    std::vector<std::pair<int32_t, VexoKit::vexoFontChar>> entries;
+    std::vector<int32_t> keys;
+    std::vector<vexoFontChar*> glyphs;
     for (int32_t i = 0; i < dict->Count(); ++i)
     {
         Trellis::ScriptObject* key = dict->KeyAt(i);
@@ -139,23 +196,19 @@ VELKO_API(vexoFontData, void, SetDictionary, (Trellis::ScriptHashtable * dict), 
         if (Trellis::GetObjectClass(key) != Trellis::ClassOf<int32_t>() ||
             (glyph != nullptr && !Trellis::IsInstanceOf(glyph, Trellis::ClassOf<vexoFontChar>())))
             throw Trellis::InvalidCastException();
-        VexoKit::vexoFontChar model;
-        if (glyph != nullptr)
-        {
-            model.p0 = glyph->p0;
-            model.p1 = glyph->p1;
-            model.uv0 = glyph->uv0;
-            model.uv1 = glyph->uv1;
-            model.flipped = glyph->flipped;
-            if (glyph->gradientUv != nullptr)
-                model.gradientUv.assign(glyph->gradientUv->Data(), glyph->gradientUv->Data() + glyph->gradientUv->Length());
-            model.advance = glyph->advance;
-            model.channel = glyph->channel;
-        }
-        entries.emplace_back(*static_cast<int32_t*>(Trellis::Unbox(key)), model);
+        keys.push_back(*static_cast<int32_t*>(Trellis::Unbox(key)));
+        glyphs.push_back(glyph);
     }
-    if (VexoKit::vexoFontData* data = Data())
-        data->SetDictionary(entries);
+    charDictKeys = ScriptListOfRange<int32_t>(keys);
+    charDictValues = ScriptListOfRange<vexoFontChar*>(glyphs);
+    // A model already made follows the stored lists.
+    if (m_Data != nullptr)
+    {
+        std::vector<std::pair<int32_t, VexoKit::vexoFontChar>> entries;
+        for (size_t i = 0; i < keys.size(); ++i)
+            entries.emplace_back(keys[i], GlyphModel(glyphs[i]));
+        m_Data->SetDictionary(entries);
+    }
 }
 
 void vexoFontData::OnDestroy()
@@ -1003,23 +1056,36 @@ VELKO_API_GET(vexoCameraAnchor, VelkoEngine::Transform*, myTransform)
 
 namespace
 {
-const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyName, "", "vexoFontData",
-                                                                 [](auto& c)
-                                                                 {
-                                                                     c.Field("storedData", &vexoFontData::storedData);
-                                                                     c.Field("material", &vexoFontData::material);
-                                                                     c.Field("fontPlatforms", &vexoFontData::fontPlatforms);
-                                                                     c.Field("fontPlatformGUIDs", &vexoFontData::fontPlatformGUIDs);
-                                                                     c.Field("hasPlatformData", &vexoFontData::hasPlatformData);
-                                                                     c.Field("managedFont", &vexoFontData::managedFont);
-                                                                     c.Field("needMaterialInstance", &vexoFontData::needMaterialInstance);
-                                                                     c.Field("spriteCollection", &vexoFontData::spriteCollection);
-                                                                     c.Field("largestWidth", &vexoFontData::largestWidth);
-                                                                     c.Field("gradientTexture", &vexoFontData::gradientTexture);
-                                                                     c.Field("platformSpecificData", &vexoFontData::platformSpecificData,
-                                                                             Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
-                                                                     AddScriptApiMethods<vexoFontData>(c);
-                                                                 });
+const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(
+    kVexoAssemblyName, "", "vexoFontData",
+    [](auto& c)
+    {
+        c.Field("version", &vexoFontData::version);
+        c.Field("lineHeight", &vexoFontData::lineHeight);
+        c.Field("chars", &vexoFontData::chars);
+        c.Field("charDictKeys", &vexoFontData::charDictKeys);
+        c.Field("charDictValues", &vexoFontData::charDictValues);
+        c.Field("fontPlatforms", &vexoFontData::fontPlatforms);
+        c.Field("fontPlatformGUIDs", &vexoFontData::fontPlatformGUIDs);
+        c.Field("platformSpecificData", &vexoFontData::platformSpecificData, Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+        c.Field("hasPlatformData", &vexoFontData::hasPlatformData);
+        c.Field("managedFont", &vexoFontData::managedFont);
+        c.Field("needMaterialInstance", &vexoFontData::needMaterialInstance);
+        c.Field("isPacked", &vexoFontData::isPacked);
+        c.Field("premultipliedAlpha", &vexoFontData::premultipliedAlpha);
+        c.Field("spriteCollection", &vexoFontData::spriteCollection);
+        c.Field("useDictionary", &vexoFontData::useDictionary);
+        c.Field("kerning", &vexoFontData::kerning);
+        c.Field("largestWidth", &vexoFontData::largestWidth);
+        c.Field("material", &vexoFontData::material);
+        c.Field("gradientTexture", &vexoFontData::gradientTexture);
+        c.Field("textureGradients", &vexoFontData::textureGradients);
+        c.Field("gradientCount", &vexoFontData::gradientCount);
+        c.Field("texelSize", &vexoFontData::texelSize);
+        c.Field("invOrthoSize", &vexoFontData::invOrthoSize);
+        c.Field("halfTargetHeight", &vexoFontData::halfTargetHeight);
+        AddScriptApiMethods<vexoFontData>(c);
+    });
 const VelkoEngine::ClassAttributes<vexoFontData> s_VexoFontScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Backend/vexoFontData")};
 const Trellis::ClassRegistrationOf<vexoFontChar> s_VexoFontCharScript(kVexoAssemblyName, "", "vexoFontChar",
                                                                       [](auto& c)
@@ -1034,6 +1100,14 @@ const Trellis::ClassRegistrationOf<vexoFontChar> s_VexoFontCharScript(kVexoAssem
                                                                           c.Field("advance", &vexoFontChar::advance);
                                                                           c.Field("channel", &vexoFontChar::channel);
                                                                       });
+const Trellis::ClassRegistrationOf<vexoFontKerning> s_VexoFontKerningScript(kVexoAssemblyName, "", "vexoFontKerning",
+                                                                            [](auto& c)
+                                                                            {
+                                                                                c.Serializable();
+                                                                                c.Field("c0", &vexoFontKerning::c0);
+                                                                                c.Field("c1", &vexoFontKerning::c1);
+                                                                                c.Field("amount", &vexoFontKerning::amount);
+                                                                            });
 
 const ScriptBehaviourRegistration<vexoFont> s_VexoFontSourceScript(kVexoAssemblyName, "", "vexoFont",
                                                                    [](auto& c)

@@ -12,7 +12,7 @@
 // components (see vexoSpriteComponents.h).
 namespace VexoScripts
 {
-// One glyph as a script hands it over (the map `SetDictionary` takes).
+// One glyph, stored in a font's lists (and the map `SetDictionary` takes).
 struct vexoFontChar : Trellis::ScriptObject
 {
     VelkoEngine::Vector3 p0 = VelkoEngine::Vector3(0, 0, 0);
@@ -25,25 +25,46 @@ struct vexoFontChar : Trellis::ScriptObject
     int32_t channel = 0;
 };
 
-// A bitmap font read from the kit's stored form (glyphs, kerning, sizes),
-// drawn with `material`; the component itself stores the engine references
-// and the variants by platform.
+struct vexoFontKerning : Trellis::ScriptObject
+{
+    int32_t c0 = 0;
+    int32_t c1 = 0;
+    float amount = 0.0f;
+};
+
+// A bitmap font as its stored fields (glyphs, the map form's lists,
+// kerning, sizes, the engine references and the variants by platform),
+// drawn by a model made from them on first use.
 struct vexoFontData : VelkoEngine::TrellisBehaviour
 {
-    VelkoEngine::TextAsset* storedData = nullptr;
-    VelkoEngine::Material* material = nullptr;
+    int32_t version = 0;
+    float lineHeight = 0.0f;
+    Trellis::ScriptArrayOf<vexoFontChar*>* chars = nullptr;
+    Trellis::ScriptListOf<int32_t>* charDictKeys = nullptr;
+    Trellis::ScriptListOf<vexoFontChar*>* charDictValues = nullptr;
     Trellis::ScriptArrayOf<Trellis::ScriptString*>* fontPlatforms = nullptr;
     Trellis::ScriptArrayOf<Trellis::ScriptString*>* fontPlatformGUIDs = nullptr;
+    // The variant `inst` resolved, possibly this font; not stored.
+    vexoFontData* platformSpecificData = nullptr;
     bool hasPlatformData = false;
     bool managedFont = false;
     bool needMaterialInstance = false;
+    bool isPacked = false;
+    bool premultipliedAlpha = false;
     vexoSpriteCollectionData* spriteCollection = nullptr;
+    bool useDictionary = false;
+    Trellis::ScriptArrayOf<vexoFontKerning*>* kerning = nullptr;
     float largestWidth = 0.0f;
+    VelkoEngine::Material* material = nullptr;
     VelkoEngine::Texture2D* gradientTexture = nullptr;
+    bool textureGradients = false;
+    int32_t gradientCount = 1;
+    VelkoEngine::Vector2 texelSize = VelkoEngine::Vector2(0, 0);
+    float invOrthoSize = 1.0f;
+    float halfTargetHeight = 1.0f;
 
-    // The variant `inst` resolved, possibly this font; not stored.
-    vexoFontData* platformSpecificData = nullptr;
-
+    // The model, made from the stored fields on first use; null (reported
+    // once) when they do not describe a font that can be drawn.
     VexoKit::vexoFontData* Data();
     // The font to draw with: this one, or the variant of the kit's current
     // platform loaded by its resource GUID, initialised once.

@@ -351,18 +351,20 @@ TEST_F(KitSystemScriptFixture, AFontDrawsWithTheVariantOfTheCurrentPlatform)
     font->fontPlatformGUIDs = guids;
     font->hasPlatformData = true;
 
-    // The fonts hold no glyphs here: each one readied says so.
+    // Fonts of no glyphs are fonts all the same: readying them reports nothing.
     static std::vector<std::string> s_FontLog;
     s_FontLog.clear();
     VexoKit::VexoLogSink saved = VexoKit::SetVexoLogSink([](const std::string& message) { s_FontLog.push_back(message); });
     vexoSystem::set_CurrentPlatform(Text("2x"));
     EXPECT_EQ(font->inst(), second);
     EXPECT_EQ(font->platformSpecificData, second);
+    ASSERT_NE(font->Data(), nullptr);
+    EXPECT_EQ(font->Data()->platformSpecificData.get(), second->Data()) << "the model draws with the same variant";
     font->ResetPlatformData();
     EXPECT_EQ(font->platformSpecificData, nullptr);
     vexoSystem::set_CurrentPlatform(Text("4x"));
     EXPECT_EQ(font->inst(), first);
     VexoKit::SetVexoLogSink(saved);
-    EXPECT_FALSE(s_FontLog.empty());
+    EXPECT_TRUE(s_FontLog.empty()) << s_FontLog.front();
 }
 } // namespace KitSystemScriptTestsFile

@@ -37,7 +37,9 @@
 #include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Transform/Transform.h"
+#include "tests/Runtime/Scripting/ScriptSerializationTestSupport.h"
 #include "tests/game/ScriptWorld.h"
+#include "tests/kits/sprite/components/KitStoredFieldsSupport.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
 
 namespace SpriteScriptComponentTestsFile
@@ -205,7 +207,7 @@ struct SpriteScriptFixture : testing::Test
         }
         GameObject& fontHolder = MakeInactive("font", {});
         auto* fontData = AddKitScript<VexoScripts::vexoFontData>(fontHolder, "vexoFontData");
-        fontData->storedData = StoredAsset(WriteStoredFont(font), "glyphs");
+        KitStoredFieldsSupport::StoreFontFields(*fontData, font);
         fontHolder.Activate();
         auto* textMesh = AddKitScript<VexoScripts::vexoTextMesh>(gameObject, "vexoTextMesh");
         VexoScripts::vexoTextMeshData& record = textMesh->Record();
@@ -1575,6 +1577,102 @@ TEST_F(SpriteScriptFixture, TheMeshComponentsAKitClassRequiresAreAddedBeforeIt)
     EXPECT_EQ(ScriptingObjectGetClass(ScriptingWrapperFor(gameObject.QueryComponent<::MeshRenderer>())),
               Trellis::ClassOf<VelkoEngine::MeshRenderer>());
 }
+// A font is its stored fields: glyphs with their gradient coordinates, the
+// map form's lists, kerning pairs and sizes come back through the
+// serializer as they went, and the font draws from them; fields that do
+// not describe a font are refused with an error naming it.
+TEST_F(SpriteScriptFixture, AFontsStoredFieldsComeBackThroughTheSerializerAndDrawAsTheyWent)
+{
+    vexoFontData model;
+    model.version = 2;
+    model.lineHeight = 0.375f;
+    model.texelSize = Vector2(0.0625f, 0.0625f);
+    model.invOrthoSize = 2.0f;
+    model.halfTargetHeight = 8.0f;
+    model.isPacked = true;
+    model.premultipliedAlpha = true;
+    model.textureGradients = true;
+    model.gradientCount = 3;
+    model.largestWidth = 0.25f;
+    model.chars.resize(70);
+    model.chars[65].p1 = Vector3(0.25f, -0.5f, 0);
+    model.chars[65].uv1 = Vector3(0.75f, 0.125f, 0);
+    model.chars[65].flipped = true;
+    model.chars[65].gradientUv = {Vector2(0, 0), Vector2(0.5f, 0), Vector2(0, 1), Vector2(0.5f, 1)};
+    model.chars[65].advance = 0.3125f;
+    model.chars[65].channel = 2;
+    model.kerning = {vexoFontKerning{65, 86, -0.0625f}, vexoFontKerning{86, 65, -0.125f}};
+    model.useDictionary = true;
+    model.SetDictionary({{66, model.chars[65]}, {0, vexoFontChar()}});
+
+    GameObject& holder = MakeInactive("font", {});
+    auto* font = AddKitScript<VexoScripts::vexoFontData>(holder, "vexoFontData");
+    KitStoredFieldsSupport::StoreFontFields(*font, model);
+    const ScriptSerializationTestSupport::Bytes bytes = ScriptSerializationTestSupport::Write(font);
+    GameObject& loadedHolder = MakeInactive("loaded font", {});
+    auto* loaded = AddKitScript<VexoScripts::vexoFontData>(loadedHolder, "vexoFontData");
+    ASSERT_TRUE(ScriptSerializationTestSupport::Read(loaded, bytes));
+
+    VexoKit::vexoFontData* back = loaded->Data();
+    ASSERT_NE(back, nullptr) << (log.empty() ? "" : log.back());
+    EXPECT_EQ(back->version, 2);
+    EXPECT_FLOAT_EQ(back->lineHeight, 0.375f);
+    ExpectVec(back->texelSize, Vector2(0.0625f, 0.0625f));
+    EXPECT_FLOAT_EQ(back->invOrthoSize, 2.0f);
+    EXPECT_FLOAT_EQ(back->halfTargetHeight, 8.0f);
+    EXPECT_TRUE(back->isPacked && back->premultipliedAlpha && back->textureGradients && back->useDictionary);
+    EXPECT_EQ(back->gradientCount, 3);
+    EXPECT_FLOAT_EQ(back->largestWidth, 0.25f);
+    ASSERT_EQ(back->chars.size(), 70u);
+    const vexoFontChar& a = back->chars[65];
+    ExpectVec(a.p1, Vector3(0.25f, -0.5f, 0));
+    ExpectVec(a.uv1, Vector3(0.75f, 0.125f, 0));
+    EXPECT_TRUE(a.flipped);
+    ASSERT_EQ(a.gradientUv.size(), 4u);
+    ExpectVec(a.gradientUv[3], Vector2(0.5f, 1));
+    EXPECT_FLOAT_EQ(a.advance, 0.3125f);
+    EXPECT_EQ(a.channel, 2);
+    ASSERT_EQ(back->kerning.size(), 2u);
+    EXPECT_EQ(back->kerning[1].c0, 86);
+    EXPECT_EQ(back->kerning[1].c1, 65);
+    EXPECT_FLOAT_EQ(back->kerning[1].amount, -0.125f);
+    EXPECT_EQ(back->charDictKeys, (std::vector<int32_t>{66, 0}));
+    ASSERT_EQ(back->charDictValues.size(), 2u);
+    back->InitDictionary();
+    int32_t used = -1;
+    ASSERT_NE(back->Lookup(66, used), nullptr);
+    EXPECT_FLOAT_EQ(back->Lookup(66, used)->advance, 0.3125f);
+    EXPECT_EQ(back->Lookup(90, used), &back->charDict.at(0)) << "a missing code draws glyph 0";
+    EXPECT_EQ(used, 0);
+    EXPECT_TRUE(log.empty()) << log.front();
+
+    struct Refusal
+    {
+        const char* name;
+        void (*spoil)(VexoScripts::vexoFontData&);
+        const char* problem;
+    };
+    const Refusal refusals[] = {
+        {"channel", [](VexoScripts::vexoFontData& f) { f.chars->At(65)->channel = 4; }, "glyph 65 is in channel 4"},
+        {"map glyph", [](VexoScripts::vexoFontData& f) { VexoScripts::ScriptListAt(f.charDictValues, 1)->channel = -1; },
+         "map glyph 1 is in channel -1"},
+        {"map", [](VexoScripts::vexoFontData& f) { f.charDictValues->_size = 1; }, "2 map codes for 1 glyphs"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        SCOPED_TRACE(r.name);
+        log.clear();
+        GameObject& spoiltHolder = MakeInactive(r.name, {});
+        auto* spoilt = AddKitScript<VexoScripts::vexoFontData>(spoiltHolder, "vexoFontData");
+        KitStoredFieldsSupport::StoreFontFields(*spoilt, model);
+        r.spoil(*spoilt);
+        EXPECT_EQ(spoilt->Data(), nullptr);
+        EXPECT_EQ(spoilt->Data(), nullptr);
+        ASSERT_EQ(log.size(), 1u) << "reported once";
+        EXPECT_EQ(log[0], std::string("The bitmap font '") + r.name + "' cannot be used: " + r.problem);
+    }
+}
+
 // A font's script members: the map of glyphs a script hands over goes into
 // the stored lists in its order, and `inst` answers the font to draw with,
 // initialised once it has its material.
@@ -1585,7 +1683,7 @@ TEST_F(SpriteScriptFixture, AFontStoresAScriptsGlyphMapAndAnswersTheFontToDrawWi
     model.useDictionary = true;
     GameObject& holder = MakeInactive("font", {});
     auto* font = AddKitScript<VexoScripts::vexoFontData>(holder, "vexoFontData");
-    font->storedData = StoredAsset(WriteStoredFont(model), "glyphs");
+    KitStoredFieldsSupport::StoreFontFields(*font, model);
     holder.Activate();
 
     auto* map = Trellis::New<Trellis::ScriptHashtable>();
@@ -1603,6 +1701,11 @@ TEST_F(SpriteScriptFixture, AFontStoresAScriptsGlyphMapAndAnswersTheFontToDrawWi
     VexoKit::vexoFontData* data = font->Data();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->charDictKeys, (std::vector<int32_t>{66, 65}));
+    ASSERT_NE(font->charDictKeys, nullptr) << "the map goes into the stored lists";
+    ASSERT_EQ(font->charDictKeys->_size, 2);
+    EXPECT_EQ(VexoScripts::ScriptListAt(font->charDictKeys, 0), 66);
+    ASSERT_EQ(font->charDictValues->_size, 2);
+    EXPECT_FLOAT_EQ(VexoScripts::ScriptListAt(font->charDictValues, 1)->advance, 1.0f);
     ASSERT_EQ(data->charDictValues.size(), 2u);
     EXPECT_FLOAT_EQ(data->charDictValues[0].advance, 2.0f);
     ASSERT_EQ(data->charDictValues[1].gradientUv.size(), 4u);

@@ -37,6 +37,7 @@
 #include "tests/Support/FakeOnScreenKeyboard.h"
 #include "tests/Support/ManualAudio.h"
 #include "tests/game/ScriptWorld.h"
+#include "tests/kits/sprite/components/KitStoredFieldsSupport.h"
 
 namespace SpriteUITestsFile
 {
@@ -1235,14 +1236,10 @@ TEST_F(SpriteUITest, ATextWiderThanItsFieldShowsItsEndAndALayoutWidensTheField)
         g.p1 = VexoKit::Vector3(0.4f, 0, 0);
         g.advance = 0.5f;
     }
-    auto* asset = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
-    const std::vector<uint8_t> bytes = VexoKit::WriteStoredFont(font);
-    asset->SetScript(std::string(bytes.begin(), bytes.end()));
-    objects.push_back(asset->GetInstanceID());
     GameObject& fontHolder = Make("font", {});
     fontHolder.Deactivate(kNormalDeactivate);
     auto* fontData = AddKitScript<vexoFontData>(fontHolder);
-    fontData->storedData = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(asset));
+    KitStoredFieldsSupport::StoreFontFields(*fontData, font);
     fontHolder.Activate();
 
     GameObject& labelHolder = Make("label", {"MeshFilter", "MeshRenderer"});
