@@ -449,6 +449,53 @@ bool ReadStoredFont(const uint8_t* data, size_t size, const std::string& fileNam
     return true;
 }
 
+namespace
+{
+std::string IndexOutside(const std::vector<int32_t>& indices, size_t vertexCount, const char* what)
+{
+    for (int32_t index : indices)
+        if (index < 0 || static_cast<size_t>(index) >= vertexCount)
+            return std::string(what) + " index " + std::to_string(index) + " is outside its " + std::to_string(vertexCount) + " vertices";
+    return std::string();
+}
+} // namespace
+
+bool CheckStoredCollection(const vexoSpriteCollectionData& c, const std::string& name, std::string& error)
+{
+    std::string problem;
+    const size_t materialCount = std::max<size_t>(c.materials.size(), 1);
+    for (size_t i = 0; i < c.spriteDefinitions.size() && problem.empty(); ++i)
+    {
+        const vexoSpriteDefinition& d = c.spriteDefinitions[i];
+        const std::string sprite = "sprite " + std::to_string(i);
+        const auto flipped = static_cast<int32_t>(d.flipped), physics = static_cast<int32_t>(d.physicsEngine),
+                   collider = static_cast<int32_t>(d.colliderType);
+        if (flipped < 0 || flipped > 2 || physics < 0 || physics > 1 || collider < 0 || collider > 3)
+            problem = sprite + " has an unknown flip, physics or collider kind";
+        else if (d.uvs.size() != d.positions.size())
+            problem = sprite + " has " + std::to_string(d.uvs.size()) + " texture coordinates for " + std::to_string(d.positions.size()) +
+                      " positions";
+        else if (d.materialId < 0 || static_cast<size_t>(d.materialId) >= materialCount)
+            problem = sprite + " names material " + std::to_string(d.materialId) + " of " + std::to_string(c.materials.size());
+        else
+        {
+            // A slot without a mesh keeps the quad's triangles and draws nothing.
+            if (!d.positions.empty())
+                problem = IndexOutside(d.indices, d.positions.size(), "a triangle");
+            if (problem.empty())
+                problem = IndexOutside(d.colliderIndicesFwd, d.colliderVertices.size(), "a collider");
+            if (problem.empty())
+                problem = IndexOutside(d.colliderIndicesBack, d.colliderVertices.size(), "a collider");
+            if (!problem.empty())
+                problem = sprite + ": " + problem;
+        }
+    }
+    if (problem.empty())
+        return true;
+    error = "The sprite collection '" + name + "' cannot be used: " + problem;
+    return false;
+}
+
 bool CheckStoredFont(const vexoFontData& font, const std::string& name, std::string& error)
 {
     std::string problem;

@@ -29,6 +29,13 @@ bool ReadStoredAnimation(const uint8_t* data, size_t size, const std::string& fi
 std::vector<uint8_t> WriteStoredFont(const vexoFontData& font);
 bool ReadStoredFont(const uint8_t* data, size_t size, const std::string& fileName, vexoFontData& font, std::string& error);
 
+// What a collection's stored fields must hold before its sprites are drawn:
+// known flip, physics and collider kinds, a texture coordinate for each
+// position, triangles (of a sprite that has a mesh) and collider triangles
+// inside their vertices and
+// material ids inside the material list. False with an error naming it.
+bool CheckStoredCollection(const vexoSpriteCollectionData& collection, const std::string& name, std::string& error);
+
 // What a font's stored fields must hold before it is drawn: every glyph in
 // one of the four colour channels and the map's codes paired with its
 // glyphs. False with an error naming the font.

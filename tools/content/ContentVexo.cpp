@@ -69,6 +69,14 @@ struct VexoFieldValues
         value.line = line;
         return value;
     }
+    ContentValue Text(const std::string& text) const
+    {
+        ContentValue value;
+        value.kind = ContentValue::kString;
+        value.text = text;
+        value.line = line;
+        return value;
+    }
     // Script fields store a bool as a byte.
     ContentValue Bool(bool b) const { return Number(b ? 1 : 0); }
     ContentValue List(std::vector<ContentValue> items) const
@@ -98,7 +106,88 @@ struct VexoFieldValues
 
     ContentValue Glyph(const VexoKit::vexoFontChar& g) const
     {
-        return List({Of(g.p0), Of(g.p1), Of(g.uv0), Of(g.uv1), Bool(g.flipped), ListOf(g.gradientUv), Number(g.advance), Number(g.channel)});
+        return List(
+            {Of(g.p0), Of(g.p1), Of(g.uv0), Of(g.uv1), Bool(g.flipped), ListOf(g.gradientUv), Number(g.advance), Number(g.channel)});
+    }
+
+    ContentValue Outlines(const std::vector<VexoKit::vexoCollider2DData>& outlines) const
+    {
+        return ListOf(outlines, [&](const VexoKit::vexoCollider2DData& o) { return List({ListOf(o.points)}); });
+    }
+
+    // `material` is the description's reference for the definition's
+    // material id, or null.
+    ContentValue Definition(const VexoKit::vexoSpriteDefinition& d, const ContentValue& material) const
+    {
+        auto point = [&](const VexoKit::vexoSpriteDefinition::AttachPoint& a) {
+            return List({Text(a.name), Of(a.position), Number(a.angle)});
+        };
+        return List({Text(d.name),
+                     ListOf(d.boundsData),
+                     ListOf(d.untrimmedBoundsData),
+                     Of(d.texelSize),
+                     ListOf(d.positions),
+                     ListOf(d.normals),
+                     ListOf(d.tangents),
+                     ListOf(d.uvs),
+                     ListOf(d.indices),
+                     material,
+                     Number(d.materialId),
+                     Text(d.sourceTextureGUID),
+                     Bool(d.extractRegion),
+                     Number(d.regionX),
+                     Number(d.regionY),
+                     Number(d.regionW),
+                     Number(d.regionH),
+                     Number(static_cast<int32_t>(d.flipped)),
+                     Bool(d.complexGeometry),
+                     Number(static_cast<int32_t>(d.physicsEngine)),
+                     Number(static_cast<int32_t>(d.colliderType)),
+                     ListOf(d.colliderVertices),
+                     ListOf(d.colliderIndicesFwd),
+                     ListOf(d.colliderIndicesBack),
+                     Bool(d.colliderConvex),
+                     Bool(d.colliderSmoothSphereCollisions),
+                     Outlines(d.polygonCollider2D),
+                     Outlines(d.edgeCollider2D),
+                     ListOf(d.attachPoints, point)});
+    }
+
+    // The materials are the description's own (`materials`, references):
+    // each definition names the one at its material id.
+    std::vector<std::pair<const char*, ContentValue>> Collection(const VexoKit::vexoSpriteCollectionData& c,
+                                                                 const ContentValue* materials) const
+    {
+        ContentValue none;
+        none.line = line;
+        auto materialAt = [&](int32_t id) -> const ContentValue& {
+            return materials != nullptr && id >= 0 && static_cast<size_t>(id) < materials->items.size() ? materials->items[size_t(id)]
+                                                                                                        : none;
+        };
+        const bool idsValid =
+            std::all_of(c.spriteDefinitions.begin(), c.spriteDefinitions.end(),
+                        [&](const VexoKit::vexoSpriteDefinition& d) { return materialAt(d.materialId).kind == ContentValue::kReference; });
+        return {
+            {"version", Number(c.version)},
+            {"materialIdsValid", Bool(idsValid)},
+            {"needMaterialInstance", Bool(c.needMaterialInstance)},
+            {"spriteDefinitions",
+             ListOf(c.spriteDefinitions, [&](const VexoKit::vexoSpriteDefinition& d) { return Definition(d, materialAt(d.materialId)); })},
+            {"premultipliedAlpha", Bool(c.premultipliedAlpha)},
+            {"material", materialAt(0)},
+            {"textureFilterMode", Number(c.textureFilterMode)},
+            {"textureMipMaps", Bool(c.textureMipMaps)},
+            {"allowMultipleAtlases", Bool(c.allowMultipleAtlases)},
+            {"spriteCollectionGUID", Text(c.spriteCollectionGUID)},
+            {"spriteCollectionName", Text(c.spriteCollectionName)},
+            {"assetName", Text(c.assetName)},
+            {"loadable", Bool(c.loadable)},
+            {"invOrthoSize", Number(c.invOrthoSize)},
+            {"halfTargetHeight", Number(c.halfTargetHeight)},
+            {"buildKey", Number(c.buildKey)},
+            {"dataGuid", Text(c.dataGuid)},
+            {"managedSpriteCollection", Bool(c.managedSpriteCollection)},
+        };
     }
 
     std::vector<std::pair<const char*, ContentValue>> Font(const VexoKit::vexoFontData& font) const
@@ -128,11 +217,12 @@ struct VexoFieldValues
 // A script component's `<recipeField> = "<recipe>"` replaced by the stored
 // fields `make` gives for the recipe's text; a field the description sets
 // itself keeps its value.
-using VexoFieldMaker = std::function<bool(const std::string& name, const std::string& text, const VexoFieldValues& values,
-                                          std::vector<std::pair<const char*, ContentValue>>& fields, std::string& error)>;
+using VexoFieldMaker =
+    std::function<bool(const std::string& name, const std::string& text, const ContentObject& object, const VexoFieldValues& values,
+                       std::vector<std::pair<const char*, ContentValue>>& fields, std::string& error)>;
 
-bool ExpandVexoComponentRecipes(ContentObject& object, const std::string& contentFolder, const char* recipeField, const VexoFieldMaker& make,
-                                std::string& error)
+bool ExpandVexoComponentRecipes(ContentObject& object, const std::string& contentFolder, const char* recipeField,
+                                const VexoFieldMaker& make, std::string& error)
 {
     for (ContentObject& component : object.components)
         if (!ExpandVexoComponentRecipes(component, contentFolder, recipeField, make, error))
@@ -153,7 +243,7 @@ bool ExpandVexoComponentRecipes(ContentObject& object, const std::string& conten
     VexoFieldValues values;
     values.line = named->line;
     std::vector<std::pair<const char*, ContentValue>> made;
-    if (!ReadKitRecipe(contentFolder, name, location, text, error) || !make(name, text, values, made, error))
+    if (!ReadKitRecipe(contentFolder, name, location, text, error) || !make(name, text, object, values, made, error))
         return false;
     object.fields.erase(named);
     for (auto& entry : made)
@@ -173,7 +263,20 @@ bool ExpandVexoComponentRecipes(ContentObject& object, const std::string& conten
 
 bool ExpandVexoRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error)
 {
-    const VexoFieldMaker font = [](const std::string& name, const std::string& text, const VexoFieldValues& values,
+    const VexoFieldMaker collection = [](const std::string& name, const std::string& text, const ContentObject& object,
+                                         const VexoFieldValues& values, std::vector<std::pair<const char*, ContentValue>>& fields,
+                                         std::string& fail)
+    {
+        VexoKit::vexoSpriteCollectionData model;
+        if (!VexoKit::ParseCollectionRecipe(text, name, model, fail))
+            return false;
+        auto materials =
+            std::find_if(object.fields.begin(), object.fields.end(), [](const ContentField& f) { return f.path == "materials"; });
+        fields = values.Collection(
+            model, materials != object.fields.end() && materials->value.kind == ContentValue::kList ? &materials->value : nullptr);
+        return true;
+    };
+    const VexoFieldMaker font = [](const std::string& name, const std::string& text, const ContentObject&, const VexoFieldValues& values,
                                    std::vector<std::pair<const char*, ContentValue>>& fields, std::string& fail)
     {
         VexoKit::vexoFontData model;
@@ -184,33 +287,23 @@ bool ExpandVexoRecipes(ContentDescription& description, const std::string& conte
     };
     for (ContentFile& file : description.files)
         for (ContentObject& object : file.objects)
-            if (!ExpandVexoComponentRecipes(object, contentFolder, "vexoFont", font, error))
+            if (!ExpandVexoComponentRecipes(object, contentFolder, "vexoCollection", collection, error) ||
+                !ExpandVexoComponentRecipes(object, contentFolder, "vexoFont", font, error))
                 return false;
+    // The frames show a collection made from its own recipe.
     return ExpandKitRecipeFields(
-        description, contentFolder, {"vexoCollection", "vexoAnimation"},
-        [&](const std::string& field, const std::string& name, const std::string& text, std::string& script, std::string& fail)
+        description, contentFolder, {"vexoAnimation"},
+        [&](const std::string&, const std::string& name, const std::string& text, std::string& script, std::string& fail)
         {
-            std::vector<uint8_t> bytes;
-            if (field == "vexoCollection")
-            {
-                VexoKit::vexoSpriteCollectionData collection;
-                if (!VexoKit::ParseCollectionRecipe(text, name, collection, fail))
-                    return false;
-                bytes = VexoKit::WriteStoredCollection(collection);
-            }
-            else
-            {
-                // The frames show a collection made from its own recipe.
-                std::string collectionPath, collectionText;
-                VexoKit::vexoSpriteCollectionData collection;
-                VexoKit::vexoSpriteAnimation library;
-                if (!VexoKit::AnimationRecipeCollection(text, name, collectionPath, fail) ||
-                    !ReadKitRecipe(contentFolder, collectionPath, name, collectionText, fail) ||
-                    !VexoKit::ParseCollectionRecipe(collectionText, collectionPath, collection, fail) ||
-                    !VexoKit::ParseAnimationRecipe(text, name, collection, library, fail))
-                    return false;
-                bytes = VexoKit::WriteStoredAnimation(library, {&collection});
-            }
+            std::string collectionPath, collectionText;
+            VexoKit::vexoSpriteCollectionData frames;
+            VexoKit::vexoSpriteAnimation library;
+            if (!VexoKit::AnimationRecipeCollection(text, name, collectionPath, fail) ||
+                !ReadKitRecipe(contentFolder, collectionPath, name, collectionText, fail) ||
+                !VexoKit::ParseCollectionRecipe(collectionText, collectionPath, frames, fail) ||
+                !VexoKit::ParseAnimationRecipe(text, name, frames, library, fail))
+                return false;
+            const std::vector<uint8_t> bytes = VexoKit::WriteStoredAnimation(library, {&frames});
             script.assign(bytes.begin(), bytes.end());
             return true;
         },

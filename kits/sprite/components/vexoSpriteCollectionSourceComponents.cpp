@@ -415,16 +415,6 @@ namespace
 {
 const char* const kSourceNamespace = "";
 
-const Trellis::ClassRegistrationOf<vexoSpriteDefinitionAttachPoint>
-    s_VexoDefinitionAttachPoint(kVexoAssemblyName, kSourceNamespace, "vexoSpriteDefinition/AttachPoint",
-                                [](auto& c)
-                                {
-                                    c.Serializable();
-                                    c.Field("name", &vexoSpriteDefinitionAttachPoint::name);
-                                    c.Field("position", &vexoSpriteDefinitionAttachPoint::position);
-                                    c.Field("angle", &vexoSpriteDefinitionAttachPoint::angle);
-                                });
-
 const Trellis::ClassRegistrationOf<vexoSpriteColliderIsland>
     s_VexoColliderIsland(kVexoAssemblyName, kSourceNamespace, "vexoSpriteColliderIsland",
                          [](auto& c)

@@ -12,13 +12,6 @@
 // and the component brings its old versions up to date.
 namespace VexoScripts
 {
-struct vexoSpriteDefinitionAttachPoint : Trellis::ScriptObject
-{
-    Trellis::ScriptString* name = nullptr;
-    VelkoEngine::Vector3 position;
-    float angle = 0.0f;
-};
-
 struct vexoSpriteColliderIsland : Trellis::ScriptObject
 {
     bool connected = true;

@@ -88,65 +88,151 @@ std::vector<std::string> CollectionTexts(Trellis::ScriptArrayOf<Trellis::ScriptS
         out.push_back(texts->At(i) != nullptr ? Utf8(texts->At(i)) : std::string());
     return out;
 }
+
+std::string CollectionText(Trellis::ScriptString* text)
+{
+    return text != nullptr ? Utf8(text) : std::string();
+}
+
+template <class T> std::vector<T> CollectionValues(Trellis::ScriptArrayOf<T>* array)
+{
+    return array != nullptr ? std::vector<T>(array->Data(), array->Data() + array->Length()) : std::vector<T>();
+}
+
+std::vector<VexoKit::vexoCollider2DData> OutlineModels(Trellis::ScriptArrayOf<vexoCollider2DData*>* outlines)
+{
+    std::vector<VexoKit::vexoCollider2DData> models(Trellis::ScriptArrayLength(outlines));
+    for (size_t i = 0; i < models.size(); ++i)
+        if (const vexoCollider2DData* outline = outlines->At(i))
+            models[i].points = CollectionValues(outline->points);
+    return models;
+}
+
+// A missing record is a slot that holds no sprite.
+VexoKit::vexoSpriteDefinition DefinitionModel(const vexoSpriteDefinition* d)
+{
+    VexoKit::vexoSpriteDefinition model;
+    if (d == nullptr)
+        return model;
+    model.name = CollectionText(d->name);
+    model.boundsData = CollectionValues(d->boundsData);
+    model.untrimmedBoundsData = CollectionValues(d->untrimmedBoundsData);
+    model.texelSize = d->texelSize;
+    model.positions = CollectionValues(d->positions);
+    model.normals = CollectionValues(d->normals);
+    model.tangents = CollectionValues(d->tangents);
+    model.uvs = CollectionValues(d->uvs);
+    model.indices = CollectionValues(d->indices);
+    model.material = d->material;
+    model.materialId = d->materialId;
+    model.sourceTextureGUID = CollectionText(d->sourceTextureGUID);
+    model.extractRegion = d->extractRegion;
+    model.regionX = d->regionX;
+    model.regionY = d->regionY;
+    model.regionW = d->regionW;
+    model.regionH = d->regionH;
+    model.flipped = static_cast<VexoKit::vexoSpriteDefinition::FlipMode>(d->flipped);
+    model.complexGeometry = d->complexGeometry;
+    model.physicsEngine = static_cast<VexoKit::vexoSpriteDefinition::PhysicsEngine>(d->physicsEngine);
+    model.colliderType = static_cast<VexoKit::vexoSpriteDefinition::ColliderType>(d->colliderType);
+    model.colliderVertices = CollectionValues(d->colliderVertices);
+    model.colliderIndicesFwd = CollectionValues(d->colliderIndicesFwd);
+    model.colliderIndicesBack = CollectionValues(d->colliderIndicesBack);
+    model.colliderConvex = d->colliderConvex;
+    model.colliderSmoothSphereCollisions = d->colliderSmoothSphereCollisions;
+    model.polygonCollider2D = OutlineModels(d->polygonCollider2D);
+    model.edgeCollider2D = OutlineModels(d->edgeCollider2D);
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(d->attachPoints); ++i)
+        if (const vexoSpriteDefinitionAttachPoint* point = d->attachPoints->At(i))
+            model.attachPoints.push_back({CollectionText(point->name), point->position, point->angle});
+    return model;
+}
 } // namespace
 
-void vexoSpriteCollectionData::TakeComponentFields(VexoKit::vexoSpriteCollectionData& data)
+vexoSpriteDefinition::vexoSpriteDefinition()
 {
-    data.needMaterialInstance = needMaterialInstance;
-    data.textureFilterMode = textureFilterMode;
-    data.textureMipMaps = textureMipMaps;
-    if (material != nullptr)
-        data.material = material;
-    else if (data.material == nullptr && !data.materials.empty())
-        data.material = data.materials[0];
-    data.allowMultipleAtlases = allowMultipleAtlases;
-    data.spriteCollectionGUID = spriteCollectionGUID != nullptr ? Utf8(spriteCollectionGUID) : std::string();
-    data.assetName = assetName != nullptr ? Utf8(assetName) : std::string();
-    data.loadable = loadable;
-    data.buildKey = buildKey;
-    data.dataGuid = dataGuid != nullptr ? Utf8(dataGuid) : std::string();
-    data.managedSpriteCollection = managedSpriteCollection;
-    data.hasPlatformData = hasPlatformData;
-    data.spriteCollectionPlatforms = CollectionTexts(spriteCollectionPlatforms);
-    data.spriteCollectionPlatformGUIDs = CollectionTexts(spriteCollectionPlatformGUIDs);
+    indices = ScriptArrayOfValues<int32_t>({0, 3, 1, 2, 3, 0});
+    polygonCollider2D =
+        static_cast<Trellis::ScriptArrayOf<vexoCollider2DData*>*>(Trellis::NewArray(Trellis::ClassOf<vexoCollider2DData>(), 0));
+    edgeCollider2D =
+        static_cast<Trellis::ScriptArrayOf<vexoCollider2DData*>*>(Trellis::NewArray(Trellis::ClassOf<vexoCollider2DData>(), 0));
+    attachPoints = static_cast<Trellis::ScriptArrayOf<vexoSpriteDefinitionAttachPoint*>*>(
+        Trellis::NewArray(Trellis::ClassOf<vexoSpriteDefinitionAttachPoint>(), 0));
+}
+
+VELKO_API(vexoSpriteDefinition, bool, Valid, (), "get_Valid")
+{
+    return name != nullptr && Trellis::GetStringLength(name) > 0;
+}
+
+VELKO_API(vexoSpriteDefinition, VelkoEngine::Bounds, GetBounds, (), "GetBounds")
+{
+    return DefinitionModel(this).GetBounds();
+}
+
+VELKO_API(vexoSpriteDefinition, VelkoEngine::Bounds, GetUntrimmedBounds, (), "GetUntrimmedBounds")
+{
+    return DefinitionModel(this).GetUntrimmedBounds();
+}
+
+VELKO_API(vexoSpriteDefinitionAttachPoint, void, CopyFrom, (vexoSpriteDefinitionAttachPoint * other), "CopyFrom")
+{
+    if (other == nullptr)
+        throw Trellis::NullReferenceException();
+    name = other->name;
+    position = other->position;
+    angle = other->angle;
+}
+
+VELKO_API(vexoSpriteDefinitionAttachPoint, bool, CompareTo, (vexoSpriteDefinitionAttachPoint * other), "CompareTo")
+{
+    if (other == nullptr)
+        throw Trellis::NullReferenceException();
+    return CollectionText(name) == CollectionText(other->name) && position == other->position && angle == other->angle;
 }
 
 VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
 {
-    // Split by platform without sprites of its own: nothing to read.
-    if (m_Data == nullptr && storedData == nullptr && hasPlatformData)
-    {
-        m_Data = std::make_unique<VexoKit::vexoSpriteCollectionData>();
-        if (materials != nullptr)
-            for (size_t i = 0; i < materials->Length(); ++i)
-                m_Data->materials.push_back(materials->At(i));
-        TakeComponentFields(*m_Data);
+    if (m_Data != nullptr || m_ReadFailed)
         return m_Data.get();
+    auto data = std::make_unique<VexoKit::vexoSpriteCollectionData>();
+    data->version = version;
+    data->materialIdsValid = materialIdsValid;
+    data->needMaterialInstance = needMaterialInstance;
+    data->spriteDefinitions.reserve(Trellis::ScriptArrayLength(spriteDefinitions));
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(spriteDefinitions); ++i)
+        data->spriteDefinitions.push_back(DefinitionModel(spriteDefinitions->At(i)));
+    data->premultipliedAlpha = premultipliedAlpha;
+    data->materials = CollectionValues(materials);
+    data->material = material != nullptr || data->materials.empty() ? material : data->materials[0];
+    data->textures = CollectionValues(textures);
+    data->pngTextures = CollectionValues(pngTextures);
+    data->materialPngTextureId = CollectionValues(materialPngTextureId);
+    data->textureFilterMode = textureFilterMode;
+    data->textureMipMaps = textureMipMaps;
+    data->allowMultipleAtlases = allowMultipleAtlases;
+    data->spriteCollectionGUID = CollectionText(spriteCollectionGUID);
+    data->spriteCollectionName = CollectionText(spriteCollectionName);
+    data->assetName = CollectionText(assetName);
+    data->loadable = loadable;
+    data->invOrthoSize = invOrthoSize;
+    data->halfTargetHeight = halfTargetHeight;
+    data->buildKey = buildKey;
+    data->dataGuid = CollectionText(dataGuid);
+    data->managedSpriteCollection = managedSpriteCollection;
+    data->hasPlatformData = hasPlatformData;
+    data->spriteCollectionPlatforms = CollectionTexts(spriteCollectionPlatforms);
+    data->spriteCollectionPlatformGUIDs = CollectionTexts(spriteCollectionPlatformGUIDs);
+    std::string error;
+    const ::Object* self = NativeOf<::Object>(this);
+    if (!VexoKit::CheckStoredCollection(*data, self != nullptr ? self->GetName() : std::string(), error))
+    {
+        VexoLogError(error);
+        m_ReadFailed = true;
+        return nullptr;
     }
-    return StoredModel(storedData, "vexoSpriteCollectionData", m_Data, m_ReadFailed,
-                       [&](auto& data)
-                       {
-                           if (materials != nullptr)
-                               for (size_t i = 0; i < materials->Length(); ++i)
-                                   data.materials.push_back(materials->At(i));
-                           return [&](const uint8_t* bytes, size_t size, const std::string& name, std::string& error)
-                           {
-                               if (!VexoKit::ReadStoredCollection(bytes, size, name, data, error))
-                                   return false;
-                               // The fields the component itself stores.
-                               TakeComponentFields(data);
-                               if (textures != nullptr)
-                                   for (size_t i = 0; i < textures->Length(); ++i)
-                                       data.textures.push_back(textures->At(i));
-                               if (pngTextures != nullptr)
-                                   for (size_t i = 0; i < pngTextures->Length(); ++i)
-                                       data.pngTextures.push_back(pngTextures->At(i));
-                               if (materialPngTextureId != nullptr)
-                                   for (size_t i = 0; i < materialPngTextureId->Length(); ++i)
-                                       data.materialPngTextureId.push_back(materialPngTextureId->At(i));
-                               return true;
-                           };
-                       });
+    m_Data = std::move(data);
+    return m_Data.get();
 }
 
 VELKO_API(vexoSpriteCollectionData, void, UnloadTextures, (), "UnloadTextures")
@@ -365,7 +451,8 @@ VELKO_API(vexoSpriteAttachPoint, void, HandleSpriteChanged, (vexoBaseSprite * ch
     placer.HandleSpriteChanged(*changed->m_Body);
 
     ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
-    ::Transform* own = self != nullptr && self->GetGameObjectPtr() != nullptr ? self->GetGameObjectPtr()->QueryComponent<::Transform>() : nullptr;
+    ::Transform* own =
+        self != nullptr && self->GetGameObjectPtr() != nullptr ? self->GetGameObjectPtr()->QueryComponent<::Transform>() : nullptr;
     const size_t total = placer.attachPoints.size();
     if (total > listed)
     {
@@ -486,7 +573,8 @@ void vexoBaseSprite::TakeStoredColliders()
     if (std::vector<int32_t> ids = ListIDs(edgeCollider2D); !ids.empty())
         m_Colliders.m_Outlines[VexoKit::vexoColliderHost::kEdges] = std::move(ids);
     if (meshColliderPositions != nullptr)
-        m_Body->meshColliderPositions.assign(meshColliderPositions->Data(), meshColliderPositions->Data() + meshColliderPositions->Length());
+        m_Body->meshColliderPositions.assign(meshColliderPositions->Data(),
+                                             meshColliderPositions->Data() + meshColliderPositions->Length());
     StoreColliders();
 }
 
@@ -1065,7 +1153,8 @@ VELKO_API(vexoSpriteAnimator, bool, Playing, (), "get_Playing")
     return m_Model.Playing();
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "IsPlaying", (static_cast<bool (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::IsPlaying)))
+VELKO_API_ROW(vexoSpriteAnimator, "IsPlaying",
+              (static_cast<bool (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::IsPlaying)))
 bool vexoSpriteAnimator::IsPlaying(Trellis::ScriptString* name)
 {
     return m_Model.IsPlaying(Utf8(name));
@@ -1410,7 +1499,8 @@ VELKO_API(vexoSpriteFromTexture, void, Create, (vexoSpriteCollectionSize * size,
         static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(holder)), newTexture, spriteCollectionSize, VelkoEngine::Vector2(w, h),
         ScriptArrayOfValues<Trellis::ScriptString*>({Trellis::NewString("unnamed")}),
         ScriptArrayOfValues<VelkoEngine::Rect>({VelkoEngine::Rect(0, 0, w, h)}), nullptr,
-        ScriptArrayOfValues<VelkoEngine::Vector2>({VexoKit::vexoSpriteGeomGen::GetAnchorOffset(static_cast<VexoKit::Anchor>(anchor), w, h)}),
+        ScriptArrayOfValues<VelkoEngine::Vector2>(
+            {VexoKit::vexoSpriteGeomGen::GetAnchorOffset(static_cast<VexoKit::Anchor>(anchor), w, h)}),
         ScriptArrayOfValues<bool>({false}));
     VexoKit::vexoSpriteCollectionData* model = collection != nullptr ? collection->Data() : nullptr;
     if (model == nullptr)
@@ -1476,11 +1566,6 @@ namespace vexoRuntime
 {
 namespace
 {
-template <class T> std::vector<T> ValuesOf(Trellis::ScriptArrayOf<T>* array)
-{
-    return array != nullptr ? std::vector<T>(array->Data(), array->Data() + array->Length()) : std::vector<T>();
-}
-
 // The material every generated collection draws with: the texture on the
 // kit's vertex-colour shader.
 VelkoEngine::Material* GeneratedMaterial(::Texture* texture)
@@ -1551,16 +1636,17 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
                               [&](VexoKit::vexoSpriteCollectionData& model, VelkoEngine::Material* material)
                               {
                                   VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexture(
-                                      model, material, SizeModel(size), textureDimensions, nameList, ValuesOf(regions), ValuesOf(trimRects),
-                                      ValuesOf(anchors), ValuesOf(rotated));
+                                      model, material, SizeModel(size), textureDimensions, nameList, CollectionValues(regions),
+                                      CollectionValues(trimRects), CollectionValues(anchors), CollectionValues(rotated));
                               });
 }
 
-VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
-                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Vector2&,
-                                                                SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
-                                                                SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
-                                                                SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)))
+VELKO_API_METHOD_ROW(
+    SpriteCollectionGenerator, "CreateFromTexture",
+    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Vector2&,
+                                               SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
+                                               SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
+                                               SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        const VelkoEngine::Vector2& textureDimensions, Names* names,
                                                                        Rects* regions, Rects* trimRects, Points* anchors, Flags* rotated)
@@ -1568,19 +1654,21 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
     return CreateFromTexture(nullptr, texture, size, textureDimensions, names, regions, trimRects, anchors, rotated);
 }
 
-VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
-                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*,
-                                                                SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
-                                                                SpriteCollectionGenerator::Points*)>(&SpriteCollectionGenerator::CreateFromTexture)))
+VELKO_API_METHOD_ROW(
+    SpriteCollectionGenerator, "CreateFromTexture",
+    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, SpriteCollectionGenerator::Names*,
+                                               SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*)>(
+        &SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        Names* names, Rects* regions, Points* anchors)
 {
     return CreateFromTexture(texture, size, TextureDimensions(texture), names, regions, nullptr, anchors, nullptr);
 }
 
-VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
-                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Rect&,
-                                                                const VelkoEngine::Vector2&)>(&SpriteCollectionGenerator::CreateFromTexture)))
+VELKO_API_METHOD_ROW(
+    SpriteCollectionGenerator, "CreateFromTexture",
+    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Rect&,
+                                               const VelkoEngine::Vector2&)>(&SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
 {
@@ -1589,12 +1677,14 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
 }
 
 VELKO_API(SpriteCollectionGenerator, vexoSpriteCollectionData*, CreateFromTexturePacker,
-          (vexoSpriteCollectionSize * size, Trellis::ScriptString* texturePackerData, VelkoEngine::Texture* texture), "CreateFromTexturePacker")
+          (vexoSpriteCollectionSize * size, Trellis::ScriptString* texturePackerData, VelkoEngine::Texture* texture),
+          "CreateFromTexturePacker")
 {
     const std::string text = Utf8(texturePackerData);
-    return GenerateCollection(nullptr, texture,
-                              [&](VexoKit::vexoSpriteCollectionData& model, VelkoEngine::Material* material)
-                              { VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexturePacker(model, material, SizeModel(size), text); });
+    return GenerateCollection(
+        nullptr, texture,
+        [&](VexoKit::vexoSpriteCollectionData& model, VelkoEngine::Material* material)
+        { VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexturePacker(model, material, SizeModel(size), text); });
 }
 } // namespace vexoRuntime
 
@@ -1605,7 +1695,8 @@ VelkoEngine::GameObject* CreateSpriteFromTexture(ScriptingClassPtr klass, VelkoE
     if (collection == nullptr)
         return nullptr;
     // With the components a sprite requires, which its class does not add.
-    ::GameObject* gameObject = CreateGameObjectWithHideFlags("New Game Object", true, 0, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    ::GameObject* gameObject =
+        CreateGameObjectWithHideFlags("New Game Object", true, 0, "Transform", "MeshFilter", "MeshRenderer", nullptr);
     if (gameObject == nullptr)
         return nullptr;
     AddSpriteOfClass(*gameObject, klass, collection, 0);
@@ -1680,7 +1771,8 @@ void vexoAnimatedSprite::ProxyCompletedHandler(void* user, VexoKit::vexoSpriteAn
     self->animationCompleteDelegate(self->animationCompleteUser, self, id);
 }
 
-void vexoAnimatedSprite::ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpriteAnimator&, VexoKit::vexoSpriteAnimationClip* clip, int frame)
+void vexoAnimatedSprite::ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpriteAnimator&, VexoKit::vexoSpriteAnimationClip* clip,
+                                                    int frame)
 {
     auto* self = static_cast<vexoAnimatedSprite*>(user);
     if (self->animationEventDelegate != nullptr && clip != nullptr && frame >= 0 && frame < clip->FrameCount())
@@ -1829,58 +1921,114 @@ template <class T, class Parent = VelkoEngine::TrellisBehaviour> using KitScript
 const KitScript<vexoSpriteCollectionData> s_VexoCollectionScript(kVexoAssemblyName, "", "vexoSpriteCollectionData",
                                                                  [](auto& c)
                                                                  {
-                                                                     c.Field("storedData", &vexoSpriteCollectionData::storedData);
-                                                                     c.Field("materials", &vexoSpriteCollectionData::materials);
-                                                                     c.Field("textures", &vexoSpriteCollectionData::textures);
-                                                                     c.Field("pngTextures", &vexoSpriteCollectionData::pngTextures);
-                                                                     c.Field("materialPngTextureId",
-                                                                             &vexoSpriteCollectionData::materialPngTextureId);
-                                                                     c.Field("needMaterialInstance",
-                                                                             &vexoSpriteCollectionData::needMaterialInstance);
-                                                                     c.Field("textureFilterMode", &vexoSpriteCollectionData::textureFilterMode);
-                                                                     c.Field("textureMipMaps", &vexoSpriteCollectionData::textureMipMaps);
-                                                                     c.Field("material", &vexoSpriteCollectionData::material);
-                                                                     c.Field("allowMultipleAtlases",
-                                                                             &vexoSpriteCollectionData::allowMultipleAtlases);
-                                                                     c.Field("spriteCollectionGUID",
-                                                                             &vexoSpriteCollectionData::spriteCollectionGUID);
-                                                                     c.Field("assetName", &vexoSpriteCollectionData::assetName);
-                                                                     c.Field("loadable", &vexoSpriteCollectionData::loadable);
-                                                                     c.Field("buildKey", &vexoSpriteCollectionData::buildKey);
-                                                                     c.Field("dataGuid", &vexoSpriteCollectionData::dataGuid);
-                                                                     c.Field("managedSpriteCollection",
-                                                                             &vexoSpriteCollectionData::managedSpriteCollection);
-                                                                     c.Field("hasPlatformData", &vexoSpriteCollectionData::hasPlatformData);
-                                                                     c.Field("spriteCollectionPlatforms",
-                                                                             &vexoSpriteCollectionData::spriteCollectionPlatforms);
+                                                                     using C = vexoSpriteCollectionData;
+                                                                     c.Field("version", &C::version);
+                                                                     c.Field("materialIdsValid", &C::materialIdsValid);
+                                                                     c.Field("needMaterialInstance", &C::needMaterialInstance);
+                                                                     c.Field("spriteDefinitions", &C::spriteDefinitions);
+                                                                     c.Field("premultipliedAlpha", &C::premultipliedAlpha);
+                                                                     c.Field("material", &C::material);
+                                                                     c.Field("materials", &C::materials);
+                                                                     c.Field("textures", &C::textures);
+                                                                     c.Field("pngTextures", &C::pngTextures);
+                                                                     c.Field("materialPngTextureId", &C::materialPngTextureId);
+                                                                     c.Field("textureFilterMode", &C::textureFilterMode);
+                                                                     c.Field("textureMipMaps", &C::textureMipMaps);
+                                                                     c.Field("allowMultipleAtlases", &C::allowMultipleAtlases);
+                                                                     c.Field("spriteCollectionGUID", &C::spriteCollectionGUID);
+                                                                     c.Field("spriteCollectionName", &C::spriteCollectionName);
+                                                                     c.Field("assetName", &C::assetName);
+                                                                     c.Field("loadable", &C::loadable);
+                                                                     c.Field("invOrthoSize", &C::invOrthoSize);
+                                                                     c.Field("halfTargetHeight", &C::halfTargetHeight);
+                                                                     c.Field("buildKey", &C::buildKey);
+                                                                     c.Field("dataGuid", &C::dataGuid);
+                                                                     c.Field("managedSpriteCollection", &C::managedSpriteCollection);
+                                                                     c.Field("hasPlatformData", &C::hasPlatformData);
+                                                                     c.Field("spriteCollectionPlatforms", &C::spriteCollectionPlatforms);
                                                                      c.Field("spriteCollectionPlatformGUIDs",
-                                                                             &vexoSpriteCollectionData::spriteCollectionPlatformGUIDs);
-                                                                     AddScriptApiMethods<vexoSpriteCollectionData>(c);
+                                                                             &C::spriteCollectionPlatformGUIDs);
+                                                                     AddScriptApiMethods<C>(c);
                                                                  });
+const Trellis::ClassRegistrationOf<vexoSpriteDefinition>
+    s_VexoDefinitionScript(kVexoAssemblyName, "", "vexoSpriteDefinition",
+                           [](auto& c)
+                           {
+                               using D = vexoSpriteDefinition;
+                               c.Serializable();
+                               c.Field("name", &D::name);
+                               c.Field("boundsData", &D::boundsData);
+                               c.Field("untrimmedBoundsData", &D::untrimmedBoundsData);
+                               c.Field("texelSize", &D::texelSize);
+                               c.Field("positions", &D::positions);
+                               c.Field("normals", &D::normals);
+                               c.Field("tangents", &D::tangents);
+                               c.Field("uvs", &D::uvs);
+                               c.Field("indices", &D::indices);
+                               c.Field("material", &D::material);
+                               c.Field("materialInst", &D::materialInst, Trellis::kFieldAttrPublic | Trellis::kFieldAttrNotSerialized);
+                               c.Field("materialId", &D::materialId);
+                               c.Field("sourceTextureGUID", &D::sourceTextureGUID);
+                               c.Field("extractRegion", &D::extractRegion);
+                               c.Field("regionX", &D::regionX);
+                               c.Field("regionY", &D::regionY);
+                               c.Field("regionW", &D::regionW);
+                               c.Field("regionH", &D::regionH);
+                               c.Field("flipped", &D::flipped);
+                               c.Field("complexGeometry", &D::complexGeometry);
+                               c.Field("physicsEngine", &D::physicsEngine);
+                               c.Field("colliderType", &D::colliderType);
+                               c.Field("colliderVertices", &D::colliderVertices);
+                               c.Field("colliderIndicesFwd", &D::colliderIndicesFwd);
+                               c.Field("colliderIndicesBack", &D::colliderIndicesBack);
+                               c.Field("colliderConvex", &D::colliderConvex);
+                               c.Field("colliderSmoothSphereCollisions", &D::colliderSmoothSphereCollisions);
+                               c.Field("polygonCollider2D", &D::polygonCollider2D);
+                               c.Field("edgeCollider2D", &D::edgeCollider2D);
+                               c.Field("attachPoints", &D::attachPoints);
+                               AddScriptApiMethods<D>(c);
+                           });
+const Trellis::ClassRegistrationOf<vexoSpriteDefinitionAttachPoint>
+    s_VexoDefinitionAttachPoint(kVexoAssemblyName, "", "vexoSpriteDefinition/AttachPoint",
+                                [](auto& c)
+                                {
+                                    c.Serializable();
+                                    c.Field("name", &vexoSpriteDefinitionAttachPoint::name);
+                                    c.Field("position", &vexoSpriteDefinitionAttachPoint::position);
+                                    c.Field("angle", &vexoSpriteDefinitionAttachPoint::angle);
+                                    AddScriptApiMethods<vexoSpriteDefinitionAttachPoint>(c);
+                                });
+const Trellis::ClassRegistrationOf<vexoCollider2DData> s_VexoCollider2DDataScript(kVexoAssemblyName, "", "vexoCollider2DData",
+                                                                                  [](auto& c)
+                                                                                  {
+                                                                                      c.Serializable();
+                                                                                      c.Field("points", &vexoCollider2DData::points);
+                                                                                  });
 const VelkoEngine::ClassAttributes<vexoSpriteCollectionData> s_VexoCollectionScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Backend/vexoSpriteCollectionData")};
 
-const KitScript<vexoSpriteAttachPoint> s_VexoAttachPointScript(
-    kVexoAssemblyName, "", "vexoSpriteAttachPoint",
-    [](auto& c)
-    {
-        c.Field("sprite", &vexoSpriteAttachPoint::sprite, Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
-        c.Field("attachPoints", &vexoSpriteAttachPoint::attachPoints);
-        c.Field("deactivateUnusedAttachPoints", &vexoSpriteAttachPoint::deactivateUnusedAttachPoints);
-        AddScriptApiMethods<vexoSpriteAttachPoint>(c);
-    });
+const KitScript<vexoSpriteAttachPoint> s_VexoAttachPointScript(kVexoAssemblyName, "", "vexoSpriteAttachPoint",
+                                                               [](auto& c)
+                                                               {
+                                                                   c.Field("sprite", &vexoSpriteAttachPoint::sprite,
+                                                                           Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                                   c.Field("attachPoints", &vexoSpriteAttachPoint::attachPoints);
+                                                                   c.Field("deactivateUnusedAttachPoints",
+                                                                           &vexoSpriteAttachPoint::deactivateUnusedAttachPoints);
+                                                                   AddScriptApiMethods<vexoSpriteAttachPoint>(c);
+                                                               });
 const VelkoEngine::ClassAttributes<vexoSpriteAttachPoint> s_VexoAttachPointScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSpriteAttachPoint"), VelkoEngine::RunsInEditMode()};
 
-const Trellis::ClassRegistrationOf<vexoSpriteChangedCallback> s_VexoSpriteChangedScript(
-    kVexoAssemblyName, "", "vexoBaseSprite/SpriteChangedCallback",
-    [](auto& c)
-    {
-        c.Sealed();
-        c.Field("m_Target", &vexoSpriteChangedCallback::m_Target, Trellis::kFieldAttrPrivate);
-        c.Field("m_Next", &vexoSpriteChangedCallback::m_Next, Trellis::kFieldAttrPrivate);
-        AddScriptApiMethods<vexoSpriteChangedCallback>(c);
-    });
+const Trellis::ClassRegistrationOf<vexoSpriteChangedCallback>
+    s_VexoSpriteChangedScript(kVexoAssemblyName, "", "vexoBaseSprite/SpriteChangedCallback",
+                              [](auto& c)
+                              {
+                                  c.Sealed();
+                                  c.Field("m_Target", &vexoSpriteChangedCallback::m_Target, Trellis::kFieldAttrPrivate);
+                                  c.Field("m_Next", &vexoSpriteChangedCallback::m_Next, Trellis::kFieldAttrPrivate);
+                                  AddScriptApiMethods<vexoSpriteChangedCallback>(c);
+                              });
 
 const Trellis::ClassRegistrationOf<vexoRuntime::ISpriteCollectionForceBuild>
     s_VexoForceBuildInterface(kVexoAssemblyName, "vexoRuntime", "ISpriteCollectionForceBuild", [](auto& c) { c.Interface(); });

@@ -7,8 +7,8 @@
 #include "Platform/Trellis/TrellisDelegate.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
-#include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoEngineColliders.h"
+#include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/vexoSprite.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -43,11 +43,77 @@ Model* StoredModel(VelkoEngine::TextAsset* asset, const char* what, std::unique_
     return model.get();
 }
 
-// Atlas materials and the ready-made sprite meshes, read from the kit's
-// stored form in a text asset; the materials its sprites name by index.
+// A 2D outline in the sprite's unscaled local units.
+struct vexoCollider2DData : Trellis::ScriptObject
+{
+    Trellis::ScriptArrayOf<VelkoEngine::Vector2>* points = nullptr;
+};
+
+// A named point where other objects attach (stored as
+// "vexoSpriteDefinition/AttachPoint").
+struct vexoSpriteDefinitionAttachPoint : Trellis::ScriptObject
+{
+    Trellis::ScriptString* name = nullptr;
+    VelkoEngine::Vector3 position;
+    float angle = 0.0f;
+
+    void CopyFrom(vexoSpriteDefinitionAttachPoint* other);
+    bool CompareTo(vexoSpriteDefinitionAttachPoint* other);
+};
+
+// One sprite of a collection as stored: its mesh, material, bounds, collider
+// shape and attach points. The enumerations are stored as their numbers.
+struct vexoSpriteDefinition : Trellis::ScriptObject
+{
+    Trellis::ScriptString* name = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* boundsData = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* untrimmedBoundsData = nullptr;
+    VelkoEngine::Vector2 texelSize = VelkoEngine::Vector2(0, 0);
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* positions = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* normals = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector4>* tangents = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector2>* uvs = nullptr;
+    Trellis::ScriptArrayOf<int32_t>* indices = nullptr;
+    VelkoEngine::Material* material = nullptr;
+    // The material actually used; not stored.
+    VelkoEngine::Material* materialInst = nullptr;
+    int32_t materialId = 0;
+    Trellis::ScriptString* sourceTextureGUID = nullptr;
+    bool extractRegion = false;
+    int32_t regionX = 0;
+    int32_t regionY = 0;
+    int32_t regionW = 0;
+    int32_t regionH = 0;
+    int32_t flipped = 0;
+    bool complexGeometry = false;
+    int32_t physicsEngine = 0;
+    int32_t colliderType = 0;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* colliderVertices = nullptr;
+    Trellis::ScriptArrayOf<int32_t>* colliderIndicesFwd = nullptr;
+    Trellis::ScriptArrayOf<int32_t>* colliderIndicesBack = nullptr;
+    bool colliderConvex = false;
+    bool colliderSmoothSphereCollisions = false;
+    Trellis::ScriptArrayOf<vexoCollider2DData*>* polygonCollider2D = nullptr;
+    Trellis::ScriptArrayOf<vexoCollider2DData*>* edgeCollider2D = nullptr;
+    Trellis::ScriptArrayOf<vexoSpriteDefinitionAttachPoint*>* attachPoints = nullptr;
+
+    // The quad's triangles and no outlines or attach points.
+    vexoSpriteDefinition();
+    bool Valid();
+    VelkoEngine::Bounds GetBounds();
+    VelkoEngine::Bounds GetUntrimmedBounds();
+};
+
+// Atlas materials and the ready-made sprite meshes, as the collection's
+// stored fields; the materials its sprites name by index.
 struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
 {
-    VelkoEngine::TextAsset* storedData = nullptr;
+    int32_t version = 0;
+    bool materialIdsValid = false;
+    bool needMaterialInstance = false;
+    Trellis::ScriptArrayOf<vexoSpriteDefinition*>* spriteDefinitions = nullptr;
+    bool premultipliedAlpha = false;
+    VelkoEngine::Material* material = nullptr;
     Trellis::ScriptArrayOf<VelkoEngine::Material*>* materials = nullptr;
     // Atlas pages as textures and as PNG bytes; with needMaterialInstance
     // the collection works on clones of its materials over textures made
@@ -55,26 +121,27 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
     Trellis::ScriptArrayOf<VelkoEngine::Texture*>* textures = nullptr;
     Trellis::ScriptArrayOf<VelkoEngine::TextAsset*>* pngTextures = nullptr;
     Trellis::ScriptArrayOf<int32_t>* materialPngTextureId = nullptr;
-    bool needMaterialInstance = false;
     int32_t textureFilterMode = 1;
     bool textureMipMaps = false;
-    // The build settings and identifiers the stored form leaves to the
-    // component, and the variants by platform: a collection split by
-    // platform may hold no sprites (nor stored form) of its own.
-    VelkoEngine::Material* material = nullptr;
     bool allowMultipleAtlases = false;
     Trellis::ScriptString* spriteCollectionGUID = nullptr;
+    Trellis::ScriptString* spriteCollectionName = nullptr;
     Trellis::ScriptString* assetName = nullptr;
     bool loadable = false;
+    float invOrthoSize = 1.0f;
+    float halfTargetHeight = 1.0f;
     int32_t buildKey = 0;
     Trellis::ScriptString* dataGuid = nullptr;
     bool managedSpriteCollection = false;
+    // Variants by platform: a collection split by platform may hold no
+    // sprites of its own.
     bool hasPlatformData = false;
     Trellis::ScriptArrayOf<Trellis::ScriptString*>* spriteCollectionPlatforms = nullptr;
     Trellis::ScriptArrayOf<Trellis::ScriptString*>* spriteCollectionPlatformGUIDs = nullptr;
 
-    // The model, read on first use; null (reported once) when the stored
-    // form is missing or refused.
+    // The model, made from the stored fields on first use (the run-time
+    // state lives there); null (reported once) when they do not describe
+    // sprites that can be drawn.
     VexoKit::vexoSpriteCollectionData* Data();
     int32_t Count();
     int32_t GetSpriteIdByName(Trellis::ScriptString* name);
@@ -84,8 +151,6 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
 
     std::unique_ptr<VexoKit::vexoSpriteCollectionData> m_Data;
     bool m_ReadFailed = false;
-    // The component's own stored fields into the model.
-    void TakeComponentFields(VexoKit::vexoSpriteCollectionData& data);
 };
 
 struct vexoBaseSprite;
@@ -186,7 +251,8 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     template <class T>
     static T* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* spriteCollection, int32_t spriteId);
     template <class T>
-    static T* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* spriteCollection, Trellis::ScriptString* spriteName);
+    static T* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* spriteCollection,
+                           Trellis::ScriptString* spriteName);
     // A new game object showing sprite 0 of a one-sprite collection built
     // over the texture's region; null when no collection could be built.
     template <class T>

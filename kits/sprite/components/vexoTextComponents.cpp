@@ -327,8 +327,8 @@ vexoUpdateManager* vexoUpdateManager::Instance()
     if (go == nullptr)
         return nullptr;
     std::string error;
-    auto* added = dynamic_cast<::TrellisBehaviour*>(
-        AddComponent(*go, ClassID::TrellisBehaviour, Trellis::ClassOf<vexoUpdateManager>(), &error));
+    auto* added =
+        dynamic_cast<::TrellisBehaviour*>(AddComponent(*go, ClassID::TrellisBehaviour, Trellis::ClassOf<vexoUpdateManager>(), &error));
     if (added == nullptr || added->GetInstance() == nullptr)
     {
         // No script runtime to run it: text meshes still commit in their
@@ -430,17 +430,17 @@ VELKO_API(vexoTextMesh, void, set_font, (vexoFontData * value), "set_font")
 }
 
 // A setter of the record's field and the model's, after the upgrade.
-#define VEXO_TEXT_PROPERTY(Type, name, field, scriptName, toModel)                                                                     \
-    VELKO_API(vexoTextMesh, Type, name, (), "get_" scriptName)                                                                          \
-    {                                                                                                                                  \
-        UpgradeData();                                                                                                                 \
-        return Record().field;                                                                                                         \
-    }                                                                                                                                  \
-    VELKO_API(vexoTextMesh, void, set_##name, (Type value), "set_" scriptName)                                                       \
-    {                                                                                                                                  \
-        UpgradeData();                                                                                                                 \
-        toModel;                                                                                                                       \
-        Record().field = value;                                                                                                        \
+#define VEXO_TEXT_PROPERTY(Type, name, field, scriptName, toModel)                                                                         \
+    VELKO_API(vexoTextMesh, Type, name, (), "get_" scriptName)                                                                             \
+    {                                                                                                                                      \
+        UpgradeData();                                                                                                                     \
+        return Record().field;                                                                                                             \
+    }                                                                                                                                      \
+    VELKO_API(vexoTextMesh, void, set_##name, (Type value), "set_" scriptName)                                                             \
+    {                                                                                                                                      \
+        UpgradeData();                                                                                                                     \
+        toModel;                                                                                                                           \
+        Record().field = value;                                                                                                            \
     }
 
 VEXO_TEXT_PROPERTY(bool, formatting, formatting, "formatting", m_Model.set_formatting(value))
@@ -858,29 +858,33 @@ VELKO_API(vexoCamera, VelkoEngine::Matrix4x4, GetProjectionMatrixForOverride,
            VelkoEngine::Rect& screenExtents, VelkoEngine::Rect& unscaledScreenExtents),
           "GetProjectionMatrixForOverride")
 {
-    const VexoKit::vexoCameraResolutionOverride o = currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
-    return m_Model.GetProjectionMatrixForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, pixelWidth, pixelHeight,
-                                                  halfTexelOffset, screenExtents, unscaledScreenExtents);
+    const VexoKit::vexoCameraResolutionOverride o =
+        currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
+    return m_Model.GetProjectionMatrixForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, pixelWidth,
+                                                  pixelHeight, halfTexelOffset, screenExtents, unscaledScreenExtents);
 }
 
 VELKO_API(vexoCamera, VelkoEngine::Vector2, GetScaleForOverride,
           (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, float width, float height), "GetScaleForOverride")
 {
-    const VexoKit::vexoCameraResolutionOverride o = currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
+    const VexoKit::vexoCameraResolutionOverride o =
+        currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
     return m_Model.GetScaleForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, width, height);
 }
 
 VELKO_API(vexoCamera, VelkoEngine::Vector2, GetOffsetForOverride,
-          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, const VelkoEngine::Vector2& scale, float width, float height),
+          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, const VelkoEngine::Vector2& scale, float width,
+           float height),
           "GetOffsetForOverride")
 {
-    const VexoKit::vexoCameraResolutionOverride o = currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
+    const VexoKit::vexoCameraResolutionOverride o =
+        currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
     return m_Model.GetOffsetForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, scale, width, height);
 }
 
 VELKO_API_METHOD_ROW(vexoCamera, "OrthoOffCenter", &vexoCamera::OrthoOffCenter)
-VelkoEngine::Matrix4x4 vexoCamera::OrthoOffCenter(const VelkoEngine::Vector2& scale, float left, float right, float bottom, float top, float zNear,
-                                                  float zFar)
+VelkoEngine::Matrix4x4 vexoCamera::OrthoOffCenter(const VelkoEngine::Vector2& scale, float left, float right, float bottom, float top,
+                                                  float zNear, float zFar)
 {
     return VexoKit::vexoCamera::OrthoOffCenter(scale, left, right, bottom, top, zNear, zFar);
 }
@@ -1056,36 +1060,36 @@ VELKO_API_GET(vexoCameraAnchor, VelkoEngine::Transform*, myTransform)
 
 namespace
 {
-const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(
-    kVexoAssemblyName, "", "vexoFontData",
-    [](auto& c)
-    {
-        c.Field("version", &vexoFontData::version);
-        c.Field("lineHeight", &vexoFontData::lineHeight);
-        c.Field("chars", &vexoFontData::chars);
-        c.Field("charDictKeys", &vexoFontData::charDictKeys);
-        c.Field("charDictValues", &vexoFontData::charDictValues);
-        c.Field("fontPlatforms", &vexoFontData::fontPlatforms);
-        c.Field("fontPlatformGUIDs", &vexoFontData::fontPlatformGUIDs);
-        c.Field("platformSpecificData", &vexoFontData::platformSpecificData, Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
-        c.Field("hasPlatformData", &vexoFontData::hasPlatformData);
-        c.Field("managedFont", &vexoFontData::managedFont);
-        c.Field("needMaterialInstance", &vexoFontData::needMaterialInstance);
-        c.Field("isPacked", &vexoFontData::isPacked);
-        c.Field("premultipliedAlpha", &vexoFontData::premultipliedAlpha);
-        c.Field("spriteCollection", &vexoFontData::spriteCollection);
-        c.Field("useDictionary", &vexoFontData::useDictionary);
-        c.Field("kerning", &vexoFontData::kerning);
-        c.Field("largestWidth", &vexoFontData::largestWidth);
-        c.Field("material", &vexoFontData::material);
-        c.Field("gradientTexture", &vexoFontData::gradientTexture);
-        c.Field("textureGradients", &vexoFontData::textureGradients);
-        c.Field("gradientCount", &vexoFontData::gradientCount);
-        c.Field("texelSize", &vexoFontData::texelSize);
-        c.Field("invOrthoSize", &vexoFontData::invOrthoSize);
-        c.Field("halfTargetHeight", &vexoFontData::halfTargetHeight);
-        AddScriptApiMethods<vexoFontData>(c);
-    });
+const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyName, "", "vexoFontData",
+                                                                 [](auto& c)
+                                                                 {
+                                                                     c.Field("version", &vexoFontData::version);
+                                                                     c.Field("lineHeight", &vexoFontData::lineHeight);
+                                                                     c.Field("chars", &vexoFontData::chars);
+                                                                     c.Field("charDictKeys", &vexoFontData::charDictKeys);
+                                                                     c.Field("charDictValues", &vexoFontData::charDictValues);
+                                                                     c.Field("fontPlatforms", &vexoFontData::fontPlatforms);
+                                                                     c.Field("fontPlatformGUIDs", &vexoFontData::fontPlatformGUIDs);
+                                                                     c.Field("platformSpecificData", &vexoFontData::platformSpecificData,
+                                                                             Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                                     c.Field("hasPlatformData", &vexoFontData::hasPlatformData);
+                                                                     c.Field("managedFont", &vexoFontData::managedFont);
+                                                                     c.Field("needMaterialInstance", &vexoFontData::needMaterialInstance);
+                                                                     c.Field("isPacked", &vexoFontData::isPacked);
+                                                                     c.Field("premultipliedAlpha", &vexoFontData::premultipliedAlpha);
+                                                                     c.Field("spriteCollection", &vexoFontData::spriteCollection);
+                                                                     c.Field("useDictionary", &vexoFontData::useDictionary);
+                                                                     c.Field("kerning", &vexoFontData::kerning);
+                                                                     c.Field("largestWidth", &vexoFontData::largestWidth);
+                                                                     c.Field("material", &vexoFontData::material);
+                                                                     c.Field("gradientTexture", &vexoFontData::gradientTexture);
+                                                                     c.Field("textureGradients", &vexoFontData::textureGradients);
+                                                                     c.Field("gradientCount", &vexoFontData::gradientCount);
+                                                                     c.Field("texelSize", &vexoFontData::texelSize);
+                                                                     c.Field("invOrthoSize", &vexoFontData::invOrthoSize);
+                                                                     c.Field("halfTargetHeight", &vexoFontData::halfTargetHeight);
+                                                                     AddScriptApiMethods<vexoFontData>(c);
+                                                                 });
 const VelkoEngine::ClassAttributes<vexoFontData> s_VexoFontScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Backend/vexoFontData")};
 const Trellis::ClassRegistrationOf<vexoFontChar> s_VexoFontCharScript(kVexoAssemblyName, "", "vexoFontChar",
                                                                       [](auto& c)
@@ -1246,20 +1250,20 @@ const ScriptBehaviourRegistration<vexoCamera>
 const VelkoEngine::ClassAttributes<vexoCamera> s_VexoCameraScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Camera/vexoCamera"),
                                                                             VelkoEngine::RunsInEditMode()};
 
-const ScriptBehaviourRegistration<vexoCameraAnchor> s_VexoCameraAnchorScript(kVexoAssemblyName, "", "vexoCameraAnchor",
-                                                                             [](auto& c)
-                                                                             {
-                                                                                 c.Field("anchor", &vexoCameraAnchor::anchor);
-                                                                                 c.Field("_anchorPoint", &vexoCameraAnchor::_anchorPoint);
-                                                                                 c.Field("anchorToNativeBounds",
-                                                                                         &vexoCameraAnchor::anchorToNativeBounds);
-                                                                                 c.Field("offset", &vexoCameraAnchor::offset);
-                                                                                 c.Field("vexoCamera", &vexoCameraAnchor::m_LegacyCamera);
-                                                                                 c.Field("_anchorCamera", &vexoCameraAnchor::_anchorCamera);
-                                                                                 c.Field("_myTransform", &vexoCameraAnchor::_myTransform,
-                                                                                         Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
-                                                                                 AddScriptApiMethods<vexoCameraAnchor>(c);
-                                                                             });
+const ScriptBehaviourRegistration<vexoCameraAnchor>
+    s_VexoCameraAnchorScript(kVexoAssemblyName, "", "vexoCameraAnchor",
+                             [](auto& c)
+                             {
+                                 c.Field("anchor", &vexoCameraAnchor::anchor);
+                                 c.Field("_anchorPoint", &vexoCameraAnchor::_anchorPoint);
+                                 c.Field("anchorToNativeBounds", &vexoCameraAnchor::anchorToNativeBounds);
+                                 c.Field("offset", &vexoCameraAnchor::offset);
+                                 c.Field("vexoCamera", &vexoCameraAnchor::m_LegacyCamera);
+                                 c.Field("_anchorCamera", &vexoCameraAnchor::_anchorCamera);
+                                 c.Field("_myTransform", &vexoCameraAnchor::_myTransform,
+                                         Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                 AddScriptApiMethods<vexoCameraAnchor>(c);
+                             });
 const VelkoEngine::ClassAttributes<vexoCameraAnchor> s_VexoCameraAnchorScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Camera/vexoCameraAnchor"), VelkoEngine::RunsInEditMode()};
 } // namespace

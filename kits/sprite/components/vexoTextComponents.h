@@ -314,7 +314,8 @@ struct vexoCamera : VelkoEngine::TrellisBehaviour
     VelkoEngine::Matrix4x4 GetProjectionMatrixForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
                                                           float pixelWidth, float pixelHeight, bool halfTexelOffset,
                                                           VelkoEngine::Rect& screenExtents, VelkoEngine::Rect& unscaledScreenExtents);
-    VelkoEngine::Vector2 GetScaleForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride, float width, float height);
+    VelkoEngine::Vector2 GetScaleForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride, float width,
+                                             float height);
     VelkoEngine::Vector2 GetOffsetForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
                                               const VelkoEngine::Vector2& scale, float width, float height);
     static VelkoEngine::Matrix4x4 OrthoOffCenter(const VelkoEngine::Vector2& scale, float left, float right, float bottom, float top,

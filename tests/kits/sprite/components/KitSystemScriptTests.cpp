@@ -27,6 +27,7 @@
 #include "kits/sprite/vexoSystem.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "tests/game/ScriptWorld.h"
+#include "tests/kits/sprite/components/KitStoredFieldsSupport.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
 
 namespace KitSystemScriptTestsFile
@@ -194,11 +195,7 @@ TEST_F(KitSystemScriptFixture, ACollectionLoadsItsPlatformVariantThroughTheResou
         AddComponent(holder, ClassID::TrellisBehaviour, Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>(), &error));
     ASSERT_NE(behaviour, nullptr) << error;
     auto* variant = static_cast<VexoScripts::vexoSpriteCollectionData*>(behaviour->GetInstance());
-    const std::vector<uint8_t> bytes = VexoKit::WriteStoredCollection(large);
-    auto* text = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
-    text->SetScript(std::string(bytes.begin(), bytes.end()));
-    owned.push_back(text->GetInstanceID());
-    variant->storedData = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(text));
+    KitStoredFieldsSupport::StoreCollectionFields(*variant, large);
     holder.Activate();
     StoreWrapped("large", variant);
 
@@ -250,11 +247,7 @@ TEST_F(KitSystemScriptFixture, ACollectionComponentSplitByPlatformStoresItsVaria
     VexoScripts::vexoSpriteCollectionData* split = add();
     ASSERT_NE(variant, nullptr) << error;
     ASSERT_NE(split, nullptr) << error;
-    const std::vector<uint8_t> bytes = VexoKit::WriteStoredCollection(large);
-    auto* text = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
-    text->SetScript(std::string(bytes.begin(), bytes.end()));
-    owned.push_back(text->GetInstanceID());
-    variant->storedData = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(text));
+    KitStoredFieldsSupport::StoreCollectionFields(*variant, large);
     split->hasPlatformData = true;
     split->buildKey = 7;
     split->spriteCollectionPlatforms = VexoScripts::ScriptArrayOfValues<Trellis::ScriptString*>({Text("1x"), Text("2x")});

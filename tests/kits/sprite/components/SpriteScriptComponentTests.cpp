@@ -119,7 +119,7 @@ struct SpriteScriptFixture : testing::Test
         model.spriteDefinitions[1].name = "wide";
         GameObject& holder = MakeInactive("collection", {});
         auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
-        collection->storedData = StoredAsset(WriteStoredCollection(model), "actors");
+        KitStoredFieldsSupport::StoreCollectionFields(*collection, model);
         holder.Activate();
         return collection;
     }
@@ -141,7 +141,7 @@ struct SpriteScriptFixture : testing::Test
             outline.points = {Vector2(0, 0), Vector2(2, 0), Vector2(0, 2)};
         GameObject& holder = MakeInactive("collection", {});
         auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
-        collection->storedData = StoredAsset(WriteStoredCollection(model), "shapes");
+        KitStoredFieldsSupport::StoreCollectionFields(*collection, model);
         holder.Activate();
         return collection;
     }
@@ -329,7 +329,7 @@ TEST_F(SpriteScriptFixture, AttachPointsBecomeChildrenThatFollowTheSprite)
     model.spriteDefinitions[1].attachPoints[0].position = Vector3(3, 0, 0);
     GameObject& holder = MakeInactive("collection", {});
     auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
-    collection->storedData = StoredAsset(WriteStoredCollection(model), "points");
+    KitStoredFieldsSupport::StoreCollectionFields(*collection, model);
     holder.Activate();
 
     GameObject& gameObject = MakeInactive("hero", {"MeshFilter", "MeshRenderer"});
@@ -1404,6 +1404,8 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     vexoSpriteCollectionData model;
     model.version = 3;
     model.spriteCollectionName = "tiles";
+    // Built data: its sprites' material ids are resolved already.
+    model.materialIdsValid = true;
     model.spriteDefinitions = {MakeQuad(1, 1)};
     model.spriteDefinitions[0].name = "block";
     model.spriteDefinitions[0].physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
@@ -1411,7 +1413,7 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     model.spriteDefinitions[0].colliderVertices = {Vector3(0.5f, 0.5f, 0), Vector3(0.5f, 0.5f, 0.5f)};
     GameObject& holder = MakeInactive("tile collection", {});
     auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
-    collection->storedData = StoredAsset(WriteStoredCollection(model), "tiles");
+    KitStoredFieldsSupport::StoreCollectionFields(*collection, model);
     holder.Activate();
 
     GameObject& mapObject = MakeInactive("Ground", {});
@@ -1577,6 +1579,135 @@ TEST_F(SpriteScriptFixture, TheMeshComponentsAKitClassRequiresAreAddedBeforeIt)
     EXPECT_EQ(ScriptingObjectGetClass(ScriptingWrapperFor(gameObject.QueryComponent<::MeshRenderer>())),
               Trellis::ClassOf<VelkoEngine::MeshRenderer>());
 }
+// A collection is its stored fields: each definition's mesh, bounds,
+// material, region, kinds, collider shapes, outlines and attach points come
+// back through the serializer as they went, and the collection's sprites
+// and names answer from them; fields that do not describe sprites that can
+// be drawn are refused with an error naming the collection.
+TEST_F(SpriteScriptFixture, ACollectionsStoredFieldsComeBackThroughTheSerializerAndDrawAsTheyWent)
+{
+    auto* material = static_cast<Velko::Material*>(Object::Produce(ClassID::Material));
+    assets.push_back(material);
+    auto* wrapped = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(material));
+    vexoSpriteCollectionData model;
+    model.version = 3;
+    model.materialIdsValid = true;
+    model.premultipliedAlpha = true;
+    model.spriteCollectionName = "stored";
+    model.invOrthoSize = 0.5f;
+    model.halfTargetHeight = 320.0f;
+    model.materials = {wrapped};
+    model.material = wrapped;
+    model.spriteDefinitions = {MakeQuad(2, 1, -1, 0), vexoSpriteDefinition(), MakeQuad(4, 4)};
+    vexoSpriteDefinition& d = model.spriteDefinitions[0];
+    d.name = "hero";
+    d.material = wrapped;
+    d.normals = {Vector3(0, 0, -1), Vector3(0, 0, -1), Vector3(0, 0, -1), Vector3(0, 0, -1)};
+    d.tangents = {Vector4(1, 0, 0, -1), Vector4(1, 0, 0, -1), Vector4(1, 0, 0, -1), Vector4(1, 0, 0, -1)};
+    d.sourceTextureGUID = "atlas-1";
+    d.extractRegion = true;
+    d.regionX = 3, d.regionY = 5, d.regionW = 32, d.regionH = 16;
+    d.flipped = vexoSpriteDefinition::FlipMode::TPackerCW;
+    d.complexGeometry = true;
+    d.physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
+    d.colliderType = vexoSpriteDefinition::ColliderType::Mesh;
+    d.colliderVertices = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)};
+    d.colliderIndicesFwd = {0, 1, 2};
+    d.colliderIndicesBack = {2, 1, 0};
+    d.colliderConvex = true;
+    d.colliderSmoothSphereCollisions = true;
+    d.polygonCollider2D = {vexoCollider2DData{{Vector2(0, 0), Vector2(1, 0), Vector2(0, 1)}}};
+    d.edgeCollider2D = {vexoCollider2DData{{Vector2(0, 0), Vector2(2, 0)}}, vexoCollider2DData{{Vector2(0, 1)}}};
+    d.attachPoints = {{"hand", Vector3(0.5f, 1, 0), 45.0f}};
+    model.spriteDefinitions[2].name = "hero";
+
+    GameObject& holder = MakeInactive("collection", {});
+    auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
+    KitStoredFieldsSupport::StoreCollectionFields(*collection, model);
+    const ScriptSerializationTestSupport::Bytes bytes = ScriptSerializationTestSupport::Write(collection);
+    GameObject& loadedHolder = MakeInactive("loaded collection", {});
+    auto* loaded = AddKitScript<VexoScripts::vexoSpriteCollectionData>(loadedHolder, "vexoSpriteCollectionData");
+    ASSERT_TRUE(ScriptSerializationTestSupport::Read(loaded, bytes));
+
+    VexoKit::vexoSpriteCollectionData* back = loaded->Data();
+    ASSERT_NE(back, nullptr) << (log.empty() ? "" : log.back());
+    EXPECT_EQ(back->version, 3);
+    EXPECT_TRUE(back->materialIdsValid && back->premultipliedAlpha);
+    EXPECT_EQ(back->spriteCollectionName, "stored");
+    EXPECT_FLOAT_EQ(back->invOrthoSize, 0.5f);
+    EXPECT_FLOAT_EQ(back->halfTargetHeight, 320.0f);
+    EXPECT_EQ(back->materials, (std::vector<VelkoEngine::Material*>{wrapped}));
+    EXPECT_EQ(back->material, wrapped);
+    ASSERT_EQ(back->spriteDefinitions.size(), 3u);
+    const vexoSpriteDefinition& b = back->spriteDefinitions[0];
+    EXPECT_EQ(b.name, "hero");
+    ExpectVec(b.GetBounds().center(), Vector3(0, 0.5f, 0));
+    ExpectVec(b.GetUntrimmedBounds().size(), Vector3(2, 1, 0));
+    ExpectVec(b.texelSize, Vector2(1, 1));
+    ASSERT_EQ(b.positions.size(), 4u);
+    ExpectVec(b.positions[3], Vector3(1, 1, 0));
+    ASSERT_EQ(b.normals.size(), 4u);
+    ASSERT_EQ(b.tangents.size(), 4u);
+    EXPECT_EQ(b.tangents[2], Vector4(1, 0, 0, -1));
+    ExpectVec(b.uvs[1], Vector2(1, 0));
+    EXPECT_EQ(b.indices, (std::vector<int32_t>{0, 3, 1, 2, 3, 0}));
+    EXPECT_EQ(b.material, wrapped);
+    EXPECT_EQ(b.materialId, 0);
+    EXPECT_EQ(b.sourceTextureGUID, "atlas-1");
+    EXPECT_TRUE(b.extractRegion);
+    EXPECT_EQ(std::vector<int32_t>({b.regionX, b.regionY, b.regionW, b.regionH}), std::vector<int32_t>({3, 5, 32, 16}));
+    EXPECT_EQ(b.flipped, vexoSpriteDefinition::FlipMode::TPackerCW);
+    EXPECT_TRUE(b.complexGeometry);
+    EXPECT_EQ(b.physicsEngine, vexoSpriteDefinition::PhysicsEngine::Physics2D);
+    EXPECT_EQ(b.colliderType, vexoSpriteDefinition::ColliderType::Mesh);
+    EXPECT_EQ(b.colliderVertices.size(), 3u);
+    EXPECT_EQ(b.colliderIndicesBack, (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_TRUE(b.colliderConvex && b.colliderSmoothSphereCollisions);
+    ASSERT_EQ(b.polygonCollider2D.size(), 1u);
+    EXPECT_EQ(b.polygonCollider2D[0].points.size(), 3u);
+    ASSERT_EQ(b.edgeCollider2D.size(), 2u);
+    EXPECT_EQ(b.edgeCollider2D[1].points.size(), 1u);
+    ASSERT_EQ(b.attachPoints.size(), 1u);
+    EXPECT_TRUE(b.attachPoints[0].CompareTo({"hand", Vector3(0.5f, 1, 0), 45.0f}));
+    EXPECT_FALSE(back->spriteDefinitions[1].Valid()) << "a slot that holds no sprite";
+    EXPECT_EQ(back->spriteDefinitions[1].indices, (std::vector<int32_t>{0, 3, 1, 2, 3, 0})) << "the quad's triangles by default";
+    EXPECT_EQ(loaded->GetSpriteIdByName(Trellis::NewString("hero")), 2) << "the later of two names";
+    EXPECT_EQ(loaded->Count(), 3);
+    EXPECT_TRUE(log.empty()) << log.front();
+
+    struct Refusal
+    {
+        const char* name;
+        void (*spoil)(VexoScripts::vexoSpriteDefinition&);
+        const char* problem;
+    };
+    const Refusal refusals[] = {
+        {"flip", [](VexoScripts::vexoSpriteDefinition& s) { s.flipped = 3; }, "sprite 0 has an unknown flip, physics or collider kind"},
+        {"collider kind", [](VexoScripts::vexoSpriteDefinition& s) { s.colliderType = -1; },
+         "sprite 0 has an unknown flip, physics or collider kind"},
+        {"uvs", [](VexoScripts::vexoSpriteDefinition& s) { s.uvs = VexoScripts::ScriptArrayOfValues<VelkoEngine::Vector2>({}); },
+         "sprite 0 has 0 texture coordinates for 4 positions"},
+        {"triangle", [](VexoScripts::vexoSpriteDefinition& s) { s.indices->At(4) = 4; },
+         "sprite 0: a triangle index 4 is outside its 4 vertices"},
+        {"collider", [](VexoScripts::vexoSpriteDefinition& s) { s.colliderIndicesBack->At(0) = -1; },
+         "sprite 0: a collider index -1 is outside its 3 vertices"},
+        {"material", [](VexoScripts::vexoSpriteDefinition& s) { s.materialId = 1; }, "sprite 0 names material 1 of 1"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        SCOPED_TRACE(r.name);
+        log.clear();
+        GameObject& spoiltHolder = MakeInactive(r.name, {});
+        auto* spoilt = AddKitScript<VexoScripts::vexoSpriteCollectionData>(spoiltHolder, "vexoSpriteCollectionData");
+        KitStoredFieldsSupport::StoreCollectionFields(*spoilt, model);
+        r.spoil(*spoilt->spriteDefinitions->At(0));
+        EXPECT_EQ(spoilt->Data(), nullptr);
+        EXPECT_EQ(spoilt->Count(), 0);
+        ASSERT_EQ(log.size(), 1u) << "reported once";
+        EXPECT_EQ(log[0], std::string("The sprite collection '") + r.name + "' cannot be used: " + r.problem);
+    }
+}
+
 // A font is its stored fields: glyphs with their gradient coordinates, the
 // map form's lists, kerning pairs and sizes come back through the
 // serializer as they went, and the font draws from them; fields that do
