@@ -127,5 +127,15 @@ FuzzSeeds VelkoFuzzSeeds()
     b.Expose("MusicVolume", 2);
     const AudioMixerConstant& c = b.Constant();
     AudioMixerConstant empty;
-    return {MixerSeed(c, false), MixerSeed(c, true), MixerSeed(empty, false)};
+    // Group GUID lists longer and shorter than the groups: the later count
+    // holds and the groups are fitted to it.
+    FuzzSeeds seeds = {MixerSeed(c, false), MixerSeed(c, true), MixerSeed(empty, false)};
+    for (const uint32_t guids : {5u, 1u})
+    {
+        const dynamic_array<uint8_t> bytes = MixerTests::WithGroupGUIDCount(MixerTests::WriteConstant(c, false), 3, guids);
+        std::vector<uint8_t> seed(bytes.size() + 1, 0);
+        std::memcpy(seed.data() + 1, bytes.data(), bytes.size());
+        seeds.push_back(seed);
+    }
+    return seeds;
 }

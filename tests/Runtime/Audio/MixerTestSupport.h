@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -139,5 +140,26 @@ template <bool kSwap> void ReadConstant(const dynamic_array<uint8_t>& bytes, Aud
     transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
     transfer.Transfer(constant, "m_MixerConstant");
     transfer.GetCachedReader().End();
+}
+// The stored form of a constant with `groups` groups (each stored in 16
+// bytes after the list's count), its group GUID list given `guids` entries
+// instead: extra ones appended (Guid(100 + i)), or the last ones dropped.
+inline dynamic_array<uint8_t> WithGroupGUIDCount(const dynamic_array<uint8_t>& stored, uint32_t groups, uint32_t guids)
+{
+    const size_t countAt = 4 + size_t(groups) * 16, listAt = countAt + 4;
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(stored.begin(), stored.begin() + std::ptrdiff_t(countAt));
+    const uint8_t* count = reinterpret_cast<const uint8_t*>(&guids);
+    bytes.insert(bytes.end(), count, count + 4);
+    const uint32_t kept = std::min(groups, guids);
+    bytes.insert(bytes.end(), stored.begin() + std::ptrdiff_t(listAt), stored.begin() + std::ptrdiff_t(listAt + size_t(kept) * 16));
+    for (uint32_t i = groups; i < guids; ++i)
+    {
+        const MixerGUID extra = Guid(100 + i);
+        const uint8_t* words = reinterpret_cast<const uint8_t*>(extra.data);
+        bytes.insert(bytes.end(), words, words + 16);
+    }
+    bytes.insert(bytes.end(), stored.begin() + std::ptrdiff_t(listAt + size_t(groups) * 16), stored.end());
+    return bytes;
 }
 } // namespace MixerTests

@@ -602,28 +602,14 @@ TEST(AudioMixerConstant, ASharedCountGivenDifferentlyKeepsTheLaterCountAndIsRefu
         EXPECT_EQ(0u, b.Constant().Validate().find(c.fault)) << c.name << ": " << b.Constant().Validate();
     }
 
-    // The stored form: groups, then their GUIDs with another count. Two
-    // groups of 16 bytes after their count, then the GUIDs' count.
+    // The stored form: groups, then their GUIDs with another count.
     ConstantBuilder b;
     author(b);
     const dynamic_array<uint8_t> stored = MixerTests::WriteConstant(b.Constant(), false);
-    const size_t guidCountAt = 4 + 2 * 16, guidsEnd = guidCountAt + 4 + 2 * 16;
     for (const uint32_t guids : {3u, 1u})
     {
         SCOPED_TRACE(guids);
-        dynamic_array<uint8_t> bytes;
-        bytes.assign(stored.begin(), stored.begin() + std::ptrdiff_t(guidCountAt));
-        const uint8_t* count = reinterpret_cast<const uint8_t*>(&guids);
-        bytes.insert(bytes.end(), count, count + 4);
-        bytes.insert(bytes.end(), stored.begin() + std::ptrdiff_t(guidCountAt + 4), stored.begin() + std::ptrdiff_t(guidCountAt + 4 + 16));
-        if (guids == 3)
-        {
-            bytes.insert(bytes.end(), stored.begin() + std::ptrdiff_t(guidCountAt + 4 + 16), stored.begin() + std::ptrdiff_t(guidsEnd));
-            const MixerGUID extra = Guid(9);
-            const uint8_t* words = reinterpret_cast<const uint8_t*>(extra.data);
-            bytes.insert(bytes.end(), words, words + 16);
-        }
-        bytes.insert(bytes.end(), stored.begin() + std::ptrdiff_t(guidsEnd), stored.end());
+        const dynamic_array<uint8_t> bytes = MixerTests::WithGroupGUIDCount(stored, 2, guids);
         CountingAllocator allocator;
         AudioMixerConstant* read = AudioMixerConstant::CreateEmpty(allocator);
         MixerTests::ReadConstant<false>(bytes, *read, allocator);
@@ -636,7 +622,7 @@ TEST(AudioMixerConstant, ASharedCountGivenDifferentlyKeepsTheLaterCountAndIsRefu
             EXPECT_LE(group.parentConstantIndex, 0) << "the fitted list's records are all there to read";
         if (guids == 3)
         {
-            EXPECT_TRUE(read->groupGUIDs[2] == Guid(9));
+            EXPECT_TRUE(read->groupGUIDs[2] == Guid(102));
         }
         AudioMixerConstant::Free(read, allocator);
         EXPECT_EQ(0, allocator.outstanding);
