@@ -14,14 +14,32 @@
 
 namespace
 {
-// One pool per concrete class, in 64 KiB bubbles, made on first use; the
-// static clean-up empties the scene's list before it frees them.
+// One pool per concrete class, in 64 KiB bubbles, made at start-up (or by
+// the first renderer made before it); the static clean-up empties the
+// scene's list before it frees them.
 MemoryPool* s_RendererPools[2] = {};
 
 // -1: a class of another size, made by the general allocator.
 int PoolIndexFor(size_t size)
 {
     return size == sizeof(MeshIntermediateRenderer) ? 0 : (size == sizeof(MeshIntermediateRendererWithDistanceSortingOrder) ? 1 : -1);
+}
+
+MemoryPool& RendererPool(int index)
+{
+    static const char* const kNames[2] = {"MeshIntermediateRenderer", "MeshIntermediateRendererWithDistanceSortingOrder"};
+    static const int kSizes[2] = {int(sizeof(MeshIntermediateRenderer)), int(sizeof(MeshIntermediateRendererWithDistanceSortingOrder))};
+    MemoryPool*& pool = s_RendererPools[index];
+    if (pool == nullptr)
+        pool = VELKO_NEW(MemoryPool, kMemPoolAlloc)(kNames[index], kSizes[index], 64 * 1024, kMemPoolAlloc,
+                                                    int(alignof(MeshIntermediateRendererWithDistanceSortingOrder)));
+    return *pool;
+}
+
+void CreateIntermediateRendererPools(void*)
+{
+    for (int index = 0; index < 2; ++index)
+        RendererPool(index);
 }
 
 void CleanupIntermediateRendererPools(void*)
@@ -35,21 +53,16 @@ void CleanupIntermediateRendererPools(void*)
         }
 }
 
-[[maybe_unused]] const int s_RendererPoolsRegistered = RegisterStaticInitCallback(0, nullptr, &CleanupIntermediateRendererPools, 0, nullptr);
+[[maybe_unused]] const int s_RendererPoolsRegistered =
+    RegisterStaticInitCallback(0, &CreateIntermediateRendererPools, &CleanupIntermediateRendererPools, 0, nullptr);
 } // namespace
 
 void* MeshIntermediateRenderer::operator new(size_t size)
 {
-    static const char* const kNames[2] = {"MeshIntermediateRenderer", "MeshIntermediateRendererWithDistanceSortingOrder"};
-    static const int kSizes[2] = {int(sizeof(MeshIntermediateRenderer)), int(sizeof(MeshIntermediateRendererWithDistanceSortingOrder))};
     const int index = PoolIndexFor(size);
     if (index < 0)
         return ::operator new(size);
-    MemoryPool*& pool = s_RendererPools[index];
-    if (pool == nullptr)
-        pool = VELKO_NEW(MemoryPool, kMemPoolAlloc)(kNames[index], kSizes[index], 64 * 1024, kMemPoolAlloc,
-                                                    int(alignof(MeshIntermediateRendererWithDistanceSortingOrder)));
-    void* block = pool->Allocate(int(size));
+    void* block = RendererPool(index).Allocate(int(size));
     if (block == nullptr)
         throw std::bad_alloc();
     return block;
