@@ -22,6 +22,7 @@ struct CreateGpuProgramOutput;
 class PropertyBlock;
 class DynamicVBO;
 class GfxThreadableDevice;
+class RenderTexture;
 class ImmediateModeState;
 class SharedMeshData;
 struct VertexStreamsInfo;
@@ -453,6 +454,10 @@ public:
     int GetDeviceOption() const { return m_DeviceOption; }
     bool IsThreadable() const { return m_IsThreadable; }
     bool IsRecordingDisplayList() const { return m_IsRecording; }
+    // The render texture made active last (null: the back buffer); the
+    // texture library sets it as it binds targets.
+    RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
     // The device as the threadable base, or null for a device not built on it.
     GfxThreadableDevice* GetThreadableDevice() { return m_ThreadableDevice; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
@@ -496,6 +501,7 @@ protected:
     bool m_InsideFrame = false;
     bool m_IsRecording = false;
     bool m_IsThreadable = false;
+    RenderTexture* m_ActiveRenderTexture = nullptr;
     int32_t m_ActiveCubeFace = -1;
     IndexBuffer* m_CustomIndexBuffer = nullptr;
     VertexBuffer* m_DefaultVertexStreams[2] = {};

@@ -16,7 +16,6 @@
 
 namespace
 {
-RenderTexture* s_ActiveRenderTexture = nullptr;
 Hook<BackBufferViewportSource> s_BackBufferViewportSource("BackBufferViewportSource");
 int64_t s_RenderTextureBytes = 0;
 // Every awakened render texture (for ReleaseAll); main thread only.
@@ -360,10 +359,10 @@ void RenderTexture::DestroySurfaces()
 
 void RenderTexture::Release()
 {
-    if (s_ActiveRenderTexture == this)
+    if (GetActive() == this)
     {
         ErrorStringObject("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
-        s_ActiveRenderTexture = nullptr;
+        GetGfxDevice().SetActiveRenderTexture(nullptr);
     }
     DestroySurfaces();
 }
@@ -455,7 +454,8 @@ void RenderTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 RenderTexture* RenderTexture::GetActive()
 {
-    return s_ActiveRenderTexture;
+    // The device keeps it, so a device made anew starts on its back buffer.
+    return IsGfxDevice() ? GetGfxDevice().GetActiveRenderTexture() : nullptr;
 }
 
 int64_t RenderTexture::GetCreatedBytes()
@@ -563,12 +563,12 @@ bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup
         return false;
     GfxDevice& device = GetGfxDevice();
     const bool backBuffer = setup.color[0] == device.GetBackBufferColorSurface();
-    RenderTexture* active = s_ActiveRenderTexture;
+    RenderTexture* active = device.GetActiveRenderTexture();
     if ((device.GetActiveRenderColorSurface(0) != setup.color[0] || (setup.flags & 2)) && active != nullptr &&
         active->GetAntiAliasing() >= 2 && active->GetResolveSurface() != nullptr)
         device.ResolveColorSurface(active->GetColorSurface(), active->GetResolveSurface());
     device.SetRenderTargets(setup);
-    s_ActiveRenderTexture = texture;
+    device.SetActiveRenderTexture(texture);
     if (!(flags & 1))
     {
         RectInt viewport;

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Images/TextureFormat.h"
@@ -79,6 +80,23 @@ TEST_F(RenderTextureTest, RenderedIntoAndReadBack)
     EXPECT_EQ(1, capture.Count("Releasing render texture that is set to be RenderTexture.active!"));
     EXPECT_EQ(nullptr, RenderTexture::GetActive());
     EXPECT_FALSE(t->IsCreated());
+}
+
+// The active texture is the device's: another device starts on its back
+// buffer, and the first one still has the texture when it comes back.
+TEST_F(RenderTextureTest, TheActiveTextureIsKeptByTheDevice)
+{
+    RenderTexture* t = Make(8, 4);
+    ASSERT_TRUE(RenderTextureSetActiveHelper(t, 0, -1, 0));
+    EXPECT_EQ(m_Harness.device->GetActiveRenderTexture(), t);
+    GfxDeviceRecording other(true);
+    SetGfxDevice(&other);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    SetGfxDevice(m_Harness.device);
+    EXPECT_EQ(RenderTexture::GetActive(), t);
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr) << "no device, no target";
+    SetGfxDevice(m_Harness.device);
 }
 
 // A float target keeps values outside 0..1 when read into a float texture;
