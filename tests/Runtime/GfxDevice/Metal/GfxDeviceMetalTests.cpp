@@ -168,6 +168,18 @@ void SetPlainDrawState(GfxDeviceMetal& device)
     device.ApplyShaderPrograms(nullptr, nullptr, nullptr);
 }
 
+// A frame begun on a 16 x 16 display with the quad's stream grown to eight
+// vertices (the quad's indices reach the first four) and the plain state set.
+void BeginEightVertexFrame(MetalHarness& h, QuadGeometry& quad)
+{
+    h.Create(16, 16);
+    quad.Create(*h.device);
+    std::vector<uint8_t> bytes(16 * 8, 0);
+    h.device->UpdateVertexBuffer(quad.vertices, 0, 0, int(bytes.size()), bytes.data());
+    h.StartFrame();
+    SetPlainDrawState(*h.device);
+}
+
 TEST(GfxDeviceMetalTest, CapabilitiesAndVideoMemoryByTable)
 {
     struct Row
@@ -1087,18 +1099,82 @@ TEST(GfxDeviceMetalTest, AGrabTakesTheSameRowsWhetherItCopiesOrConverts)
     EXPECT_EQ(Validation::TotalErrors(), 0);
 }
 
+// The fixed-function values a draw hands its generated programs (here a
+// draw without a declaration, which prepares them and draws nothing), and the
+// primitives each topology counts.
+TEST(GfxDeviceMetalTest, FixedFunctionValuesAndPrimitiveCountsByTable)
+{
+    GfxReportCapture capture;
+    MetalHarness h;
+    QuadGeometry quad;
+    BeginEightVertexFrame(h, quad);
+    h.device->SetLighting(true, false, 0);
+    GfxMaterialParams material;
+    material.ambient = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+    material.shininess = 2.0f;
+    h.device->SetMaterial(material);
+    h.device->DisableLights(0);
+    GfxVertexLight light;
+    light.color = ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f);
+    h.device->SetLight(0, light);
+    h.device->DisableLights(1);
+    const Vector4f unchanged = h.device->GetBuiltinVector(kShaderVecFFLightColor0 + 7);
+    light.color = ColorRGBAf(9.0f, 9.0f, 9.0f, 9.0f);
+    h.device->SetLight(8, light);
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.density = 0.5f;
+    h.device->EnableFog(fog);
+    h.device->DrawBuffers(quad.indices, &quad.stream, 1, &quad.range, 1, nullptr, quad.channels);
+    EXPECT_EQ(Validation::CurrentFrame().draws, 0) << "no declaration: nothing drawn";
+    EXPECT_EQ(h.device->GetBuiltinVector(kShaderVecFFMatShininess).x, 128.0f) << "clamped to 1, times 128";
+    EXPECT_EQ(h.device->GetBuiltinVector(kShaderVecFFMatAmbient).w, 1.0f) << "the ambient's alpha forced to 1";
+    EXPECT_EQ(h.device->GetBuiltinVector(kShaderVecFFLightColor0).y, 0.25f) << "half the light's colour";
+    EXPECT_EQ(h.device->GetBuiltinVector(kShaderVecFFLightColor0 + 7).x, unchanged.x) << "light 8 is past the maximum";
+    const Vector4f fogParams = h.device->GetBuiltinVector(kShaderVecFFFogParams);
+    EXPECT_FLOAT_EQ(fogParams.x, 0.6005612f);
+    EXPECT_FLOAT_EQ(fogParams.y, 0.7213475f);
+    EXPECT_EQ(fogParams.z, 0.0f);
+    h.device->DisableFog();
+    h.device->SetLighting(false, false, 0);
+
+    struct Row
+    {
+        int topology;
+        bool indexed;
+        int count;
+        uint32_t primitives;
+    };
+    // The engine's topologies (the stand-in has its own of these names).
+    for (const Row& row : {Row{::kPrimitiveTriangles, true, 6, 2}, Row{::kPrimitiveTriangleStrip, false, 5, 3}, Row{::kPrimitiveQuads, true, 8, 4},
+                           Row{::kPrimitiveLines, false, 6, 3}, Row{::kPrimitiveLineStrip, false, 5, 4}, Row{::kPrimitivePoints, false, 7, 7}})
+    {
+        SCOPED_TRACE(row.topology);
+        DrawBuffersRange range;
+        range.topology = row.topology;
+        range.indexCount = row.indexed ? row.count : 0;
+        range.vertexCount = row.indexed ? 4 : row.count;
+        if (row.indexed)
+        {
+            std::vector<uint16_t> ids(size_t(row.count), 0);
+            h.device->UpdateIndexBuffer(quad.indices, 0, 0, int(ids.size() * 2), ids.data());
+        }
+        h.device->ResetFrameStats();
+        h.device->DrawBuffers(row.indexed ? quad.indices : nullptr, &quad.stream, 1, &range, 1, quad.declaration, quad.channels);
+        EXPECT_EQ(h.device->GetFrameStats().GetCounters().primitives, row.primitives);
+    }
+    h.EndFrame();
+    quad.Destroy(*h.device);
+    EXPECT_EQ(Validation::TotalErrors(), 0);
+}
+
 TEST(GfxDeviceMetalTest, RangesRebindStreamsOnlyWhenTheBaseVertexChangesAndCountPrimitives)
 {
     GfxReportCapture capture;
     MetalHarness h;
-    h.Create(16, 16);
     QuadGeometry quad;
-    quad.Create(*h.device);
     // Eight vertices: ranges at base 0, 0 and 4.
-    std::vector<uint8_t> bytes(16 * 8, 0);
-    h.device->UpdateVertexBuffer(quad.vertices, 0, 0, int(bytes.size()), bytes.data());
-    h.StartFrame();
-    SetPlainDrawState(*h.device);
+    BeginEightVertexFrame(h, quad);
     DrawBuffersRange ranges[3];
     for (int i = 0; i < 3; ++i)
     {
