@@ -102,8 +102,15 @@ void AddIncompleteResult(Trellis::ClassBuilderBase& builder, const char* name)
 void AddMethods(Trellis::ClassBuilderBase& builder, const ScriptApiRowList& rows);
 std::vector<InternalCallEntry> CollectInternalCalls(const ScriptApiRowList& rows);
 
+template <class T> struct IsHandle : std::false_type
+{
+};
+template <class T> struct IsHandle<VelkoEngine::Ref<T>> : std::true_type
+{
+};
+
 // Values cross between the engine's layouts and the script's: wrappers and
-// class pointers, string arguments, and value types of one layout.
+// class pointers, handles, string arguments, and value types of one layout.
 template <class To, class From> std::remove_cvref_t<To> Convert(const From& value)
 {
     typedef std::remove_cvref_t<To> T;
@@ -114,6 +121,9 @@ template <class To, class From> std::remove_cvref_t<To> Convert(const From& valu
         return value.str;
     else if constexpr (std::is_same_v<T, ICallString>)
         return ICallString{value};
+    else if constexpr (IsHandle<F>::value)
+        // A handle (a member's Ref<T> result) crosses as its pointer.
+        return Convert<To>(value.get());
     else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<F> && requires { static_cast<T>(value); })
         return static_cast<T>(value);
     else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<F>)

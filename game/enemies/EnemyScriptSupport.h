@@ -26,9 +26,9 @@ template <class T> T* EngineComponent(Ref<VelkoEngine::Component> owner, const c
     return type != nullptr && owner ? static_cast<T*>(owner->GetComponent(type)) : nullptr;
 }
 
-inline bool Exists(VelkoEngine::Object* object)
+inline bool Exists(Ref<VelkoEngine::Object> object)
 {
-    return VelkoEngine::Object::op_Implicit(object);
+    return static_cast<bool>(object);
 }
 
 // One of its brain's routines run as the animal's own coroutine: a wait in
@@ -224,6 +224,21 @@ bool Launch(VelkoEngine::GameObject* shot, float x, float y, bool whole);
 // The motion an animal's frames go by: another peer's copy moves as its
 // owner says, the owner (or single play) as its own controller does.
 void ReadMotion(VelkoEngine::Component* self, VelkoEngine::CharacterController* controller, VelkoEngine::Vector3& vel, bool& grounded);
+
+// What the walkers that shoot (the hunter, the spider, the ranged enemy)
+// keep between frames: their target, their walk and its blended motion.
+struct RangedWalker
+{
+    VelkoEngine::GameObject* target = nullptr;
+    VelkoEngine::CharacterController* controller = nullptr;
+    bool isAggro = false;
+    bool goingLeft = false;
+    bool goingRight = false;
+    bool canAttack = false;
+    float gravity = 1.0f;
+    float transitionSpeed = 4.0f;
+    BlendedMotion motion;
+};
 
 // The stored picture sets of a walking enemy's animator and its frozen look,
 // as the ground, hunter and ranged animators have them.

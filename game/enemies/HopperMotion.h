@@ -44,4 +44,34 @@ struct HopperFrames
 void FaceAndBounce(Transform* transform, VelkoEngine::CharacterController* controller, float origX, float vx, Vector3& newVel);
 
 void MoveBy(VelkoEngine::CharacterController* controller, Transform* transform, const Vector3& newVel, float dt);
+
+// Where a hopper's frame goes on from.
+enum class HopState
+{
+    kElsewhere, // another peer moves it: nothing more this frame
+    kAir,
+    kGround, // landed: the hopper takes its next hop, then moves
+};
+
+// What the hoppers keep between frames besides their own rules.
+struct Hopper
+{
+    VelkoEngine::CharacterController* controller = nullptr;
+    VelkoEngine::Renderer* picture = nullptr;
+    Vector3 newVel{0.0f, 0.0f, 0.0f};
+    float origX = 1.0f;
+    HopperFrames air;
+
+    // The frame's start: the motion read, the air frames of `frames`, the
+    // facing and the bounce off a wall; then, where this peer moves it, the
+    // fall in the air or the air frames reset on the ground.
+    HopState StepHop(VelkoEngine::Component* self, ObjectArray* frames, float dt);
+
+    // At Start: the hopper's controller and the renderer that draws it.
+    void TakeParts(VelkoEngine::Component* self)
+    {
+        controller = EngineComponent<VelkoEngine::CharacterController>(self, "CharacterController");
+        picture = AnimalRenderer(self);
+    }
+};
 } // namespace SmallSpeciesScripts

@@ -9,25 +9,19 @@
 namespace babyToadFile {
 using namespace SmallSpeciesScripts;
 
-struct babyToad : VelkoEngine::TrellisBehaviour
+struct babyToad : VelkoEngine::TrellisBehaviour, Hopper
 {
     ObjectArray* textures = nullptr;
     GameObject* deathAnimation = nullptr;
     VelkoEngine::AudioClip* jumpSound = nullptr;
 
-    CharacterController* controller = nullptr;
-    VelkoEngine::Renderer* picture = nullptr;
-    Vector3 newVel{0.0f, 0.0f, 0.0f};
-    float origX = 1.0f;
-    HopperFrames air;
     VelkoEngine::TrellisBehaviour* syncScript = nullptr;
     bool dead = false;
 
     void Start()
     {
         syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
-        controller = EngineComponent<CharacterController>(this, "CharacterController");
-        picture = AnimalRenderer(this);
+        TakeParts(this);
         origX = transform()->localScale().x;
         GeneratorRandom& random = GetScriptRandom();
         newVel = Vector3(-random.RangeFloat(0.0f, 9.0f), random.RangeFloat(3.0f, 6.0f), 0.0f);
@@ -36,18 +30,11 @@ struct babyToad : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Vector3 vel;
-        bool grounded = false;
-        ReadMotion(this, controller, vel, grounded);
-        air.Step(picture, textures, dt, newVel.y, grounded);
-        FaceAndBounce(transform(), controller, origX, vel.x, newVel);
-        if (MovedElsewhere())
+        const HopState state = StepHop(this, textures, dt);
+        if (state == HopState::kElsewhere)
             return;
-        if (!grounded)
-            newVel.y -= 50.0f * dt;
-        else
+        if (state == HopState::kGround)
         {
-            air = HopperFrames();
             if (InNetworkGame())
                 CallOnView(gameObject(), "playSound", VelkoEngine::RPCMode::All);
             else

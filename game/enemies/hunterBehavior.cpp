@@ -18,7 +18,7 @@ constexpr float kHunterBulletSpeed = 40.0f;
 // How often the hunter checks that the ground under it is still there.
 constexpr float kFallOutInterval = 0.15f;
 
-struct hunterBehavior : VelkoEngine::TrellisBehaviour
+struct hunterBehavior : VelkoEngine::TrellisBehaviour, RangedWalker
 {
     float runSpeed = 6.0f;
     GameObject* bullet = nullptr;
@@ -26,16 +26,8 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     VelkoEngine::AudioClip* idleSound = nullptr;
     VelkoEngine::AudioClip* attackSound = nullptr;
 
-    GameObject* target = nullptr;
-    CharacterController* controller = nullptr;
-    bool isAggro = false;
-    bool goingLeft = false;
-    bool goingRight = false;
     bool onPatrol = true;
     float patrolCounter = 0.0f;
-    bool canAttack = false;
-    float gravity = 1.0f;
-    float transitionSpeed = 4.0f;
     RangeShooter shooter{RangeShooterSettings{kHunterAimDistance, kHunterAimDistance, 2.0f, 0.0f, -1.0f}};
     float idleCounter = 0.0f;
     float origX = 1.0f;
@@ -45,7 +37,6 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     bool alreadyFrozen = false;
     float fallOutCounter = 0.0f;
     bool knockedBack = false;
-    BlendedMotion motion;
 
     void Start()
     {

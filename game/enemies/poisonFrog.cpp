@@ -9,28 +9,22 @@
 namespace poisonFrogFile {
 using namespace SmallSpeciesScripts;
 
-struct poisonFrog : VelkoEngine::TrellisBehaviour
+struct poisonFrog : VelkoEngine::TrellisBehaviour, Hopper
 {
     ObjectArray* idleTextures = nullptr;
     ObjectArray* jumpTextures = nullptr;
     float jumpHeight = 22.0f;
     VelkoEngine::AudioClip* jumpSound = nullptr;
 
-    CharacterController* controller = nullptr;
-    VelkoEngine::Renderer* picture = nullptr;
-    Vector3 newVel{0.0f, 0.0f, 0.0f};
     FrogHopChoice choice;
-    HopperFrames air;
     float jumpDelay = 0.0f;
-    float origX = 1.0f;
     bool canJump = false;
     VelkoEngine::TrellisBehaviour* syncScript = nullptr;
 
     ScriptEnumerator* Start()
     {
-        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        TakeParts(this);
         syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
-        picture = AnimalRenderer(this);
         origX = transform()->localScale().x;
         co_yield VelkoEngine::WaitForSeconds::New(GetScriptRandom().RangeFloat(1.0f, 3.0f));
         canJump = true;
@@ -39,18 +33,11 @@ struct poisonFrog : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Vector3 vel;
-        bool grounded = false;
-        ReadMotion(this, controller, vel, grounded);
-        air.Step(picture, jumpTextures, dt, newVel.y, grounded);
-        FaceAndBounce(transform(), controller, origX, vel.x, newVel);
-        if (MovedElsewhere())
+        const HopState state = StepHop(this, jumpTextures, dt);
+        if (state == HopState::kElsewhere)
             return;
-        if (!grounded)
-            newVel.y -= 50.0f * dt;
-        else
+        if (state == HopState::kGround)
         {
-            air = HopperFrames();
             newVel.x = 0.0f;
             jumpDelay += dt;
             if (jumpDelay > 1.0f && canJump)

@@ -13,7 +13,7 @@
 namespace projectileEnemyBehaviorFile {
 using namespace EnemyScripts;
 
-struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
+struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour, RangedWalker
 {
     bool aggroToPlayer = true;
     bool floatingEnemy = false;
@@ -32,17 +32,9 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     bool canTame = false;
     GameObject* tameParticle = nullptr;
 
-    GameObject* target = nullptr;
-    CharacterController* controller = nullptr;
-    bool isAggro = false;
-    bool goingLeft = false;
-    bool goingRight = false;
-    bool canAttack = false;
     bool isScared = false;
-    float gravity = 1.0f;
     float groundCounter = 0.0f;
     float randIdleCounter = 1.5f;
-    float transitionSpeed = 4.0f;
     std::unique_ptr<RangeShooter> shooter;
     float idleCount = 5.0f;
     float origScale = 1.0f;
@@ -51,7 +43,6 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     bool isTamed = false;
     bool isFrozen = false;
     float frozenCounter = 0.0f;
-    BlendedMotion motion;
 
     void Start()
     {

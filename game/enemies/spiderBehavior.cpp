@@ -14,7 +14,7 @@ constexpr float kSpiderRange = 7.0f;
 
 constexpr float kSpiderLeash = 16.0f;
 
-struct spiderBehavior : VelkoEngine::TrellisBehaviour
+struct spiderBehavior : VelkoEngine::TrellisBehaviour, RangedWalker
 {
     bool onCeiling = false;
     float runSpeed = 5.0f;
@@ -23,21 +23,12 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
     VelkoEngine::AudioClip* idleSound = nullptr;
     VelkoEngine::AudioClip* attackSound = nullptr;
 
-    GameObject* target = nullptr;
-    CharacterController* controller = nullptr;
-    bool isAggro = false;
-    bool goingLeft = false;
-    bool goingRight = false;
-    bool canAttack = false;
     bool isScared = false;
-    float gravity = 1.0f;
     float groundCounter = 0.0f;
     float randIdleCounter = 1.5f;
-    float transitionSpeed = 4.0f;
     RangeShooter shooter{RangeShooterSettings{kSpiderRange, kSpiderRange, 3.0f, 2.5f, -1.0f}};
     float idleCounter = 5.0f;
     float origScale = 1.0f;
-    BlendedMotion motion;
 
     void Start()
     {

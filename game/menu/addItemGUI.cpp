@@ -7,7 +7,6 @@
 #include "scripting-api/Application/Time.h"
 
 namespace addItemGUIFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct addItemGUI : VelkoEngine::TrellisBehaviour

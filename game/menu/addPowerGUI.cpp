@@ -7,7 +7,6 @@
 #include "scripting-api/Application/Time.h"
 
 namespace addPowerGUIFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct addPowerGUI : VelkoEngine::TrellisBehaviour

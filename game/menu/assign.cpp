@@ -5,7 +5,6 @@
 #include "game/menu/slotPointer.h"
 
 namespace assignFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct assign : slotPointer

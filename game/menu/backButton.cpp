@@ -5,7 +5,6 @@
 #include "game/menu/pointerOver.h"
 
 namespace backButtonFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct backButton : pointerOver

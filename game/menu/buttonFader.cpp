@@ -7,7 +7,6 @@
 #include "scripting-api/Application/Time.h"
 
 namespace buttonFaderFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct buttonFader : VelkoEngine::TrellisBehaviour

@@ -5,7 +5,6 @@
 #include "game/menu/optionsPointer.h"
 
 namespace checkboxMouseFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct checkboxMouse : optionsPointer

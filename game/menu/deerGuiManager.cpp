@@ -10,7 +10,6 @@
 #include "scripting-api/Application/Time.h"
 
 namespace deerGuiManagerFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct deerGuiManager : VelkoEngine::TrellisBehaviour

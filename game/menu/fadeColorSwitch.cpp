@@ -5,7 +5,6 @@
 #include "game/menu/MenuScriptSupport.h"
 
 namespace fadeColorSwitchFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct fadeColorSwitch : VelkoEngine::TrellisBehaviour

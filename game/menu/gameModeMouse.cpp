@@ -7,7 +7,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace gameModeMouseFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 const Color kModePointerPressed(0.0f, 0.25f, 0.5f, 0.25f);

@@ -15,7 +15,6 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace gameplaySelectorFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 using VelkoEngine::KeyCode;
 using GUITextureArray = Trellis::ScriptArrayOf<GUITexture*>;

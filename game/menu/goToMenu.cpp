@@ -7,7 +7,6 @@
 #include "scripting-api/Application/Time.h"
 
 namespace goToMenuFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct goToMenu : VelkoEngine::TrellisBehaviour

@@ -7,7 +7,6 @@
 #include "scripting-api/Application/Time.h"
 
 namespace guiFaderFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 void SetAlphaOf(VelkoEngine::Component* self, bool isText, float alpha)

@@ -25,7 +25,6 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace inventoryManagerFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 using GUITextureArray = Trellis::ScriptArrayOf<GUITexture*>;
 using GUITextArray = Trellis::ScriptArrayOf<GUIText*>;

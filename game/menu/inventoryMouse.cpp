@@ -7,7 +7,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace inventoryMouseFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct inventoryMouse : slotPointer

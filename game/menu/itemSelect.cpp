@@ -5,7 +5,6 @@
 #include "game/menu/slotPointer.h"
 
 namespace itemSelectFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct itemSelect : slotPointer

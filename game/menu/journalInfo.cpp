@@ -5,7 +5,6 @@
 #include "game/menu/MenuScriptSupport.h"
 
 namespace journalInfoFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct journalInfo : VelkoEngine::TrellisBehaviour

@@ -12,7 +12,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace journalManagerFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 using TextArray = Trellis::ScriptArrayOf<GUIText*>;
 

@@ -9,7 +9,6 @@
 #include "game/world/SlotKeys.h"
 
 namespace karmaManagerFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct karmaManager : VelkoEngine::TrellisBehaviour

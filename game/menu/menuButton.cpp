@@ -8,7 +8,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace menuButtonFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 const Color kPointerPressed(0.25f, 0.25f, 0.25f, 1.0f);

@@ -14,7 +14,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace menuManagerFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 using VelkoEngine::KeyCode;
 

@@ -4,7 +4,6 @@
 #include "game/menu/optionsPointer.h"
 
 namespace optionsBackMouseFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct optionsBackMouse : optionsPointer

@@ -10,7 +10,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace optionsManagerFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 const Color kLabelNormal(1.0f, 1.0f, 1.0f, 1.0f);

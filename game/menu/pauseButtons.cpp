@@ -7,7 +7,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace pauseButtonsFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct pauseButtons : VelkoEngine::TrellisBehaviour

@@ -13,7 +13,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace pauseManagerFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 using VelkoEngine::KeyCode;
 

@@ -6,7 +6,6 @@
 #include "game/world/SlotKeys.h"
 
 namespace saveInfoManagerFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct saveInfoManager : VelkoEngine::TrellisBehaviour

@@ -7,7 +7,6 @@
 #include "scripting-api/Input/Input.h"
 
 namespace saveSlotMouseFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct saveSlotMouse : pointerOver

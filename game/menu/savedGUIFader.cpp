@@ -7,7 +7,6 @@
 #include "scripting-api/Application/Time.h"
 
 namespace savedGUIFaderFile {
-using namespace MenuScripts;
 using namespace MenuElements;
 
 struct savedGUIFader : VelkoEngine::TrellisBehaviour

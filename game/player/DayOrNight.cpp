@@ -98,7 +98,7 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
         settings.timePerDay = timePerDay;
         settings.sunAngle = sunAngle;
         validSkybox = CheckForSkybox();
-        const bool lightPresent = Object::op_Implicit(rotatingLight);
+        const bool lightPresent = static_cast<bool>(rotatingLight);
         if (!hasLight && lightPresent)
             rotatingLight->gameObject()->SetActive(false);
         cycle.emplace(settings, GetScriptPreferences(), &events);

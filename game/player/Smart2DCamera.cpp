@@ -93,9 +93,9 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
     }
 
     // In a network game only this peer's own deer is taken.
-    void getTarget(Transform* other)
+    void getTarget(Ref<Transform> other)
     {
-        if (!Networked() || (Object::op_Implicit(other) && ViewIsMine(other->gameObject())))
+        if (!Networked() || (other && ViewIsMine(other->gameObject())))
             Target = other;
         findController();
         Broadcast(gameObject(), "newTarget", Target ? Target->gameObject() : nullptr);
@@ -162,7 +162,7 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
             if (camera)
                 state.fieldOfView = camera->fieldOfView();
             SmartCameraSettings settings = Settings();
-            const bool hasController = Object::op_Implicit(controller);
+            const bool hasController = static_cast<bool>(controller);
             const float velocityX = hasController ? controller->velocity().x : 0.0f;
             // The same test as the deer's fall-through recovery: nothing at all under the target.
             const bool overGround = VelkoEngine::Physics::Raycast(target, Target->up() * -1.0f);

@@ -218,8 +218,8 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         {
             transform->set_localScale(Vector3(*x, scale.y, scale.z));
             // The splashes turn with the deer.
-            for (GameObject* emitter : {waterSplash, sandSplash})
-                if (Object::op_Implicit(emitter))
+            for (Ref<GameObject> emitter : {waterSplash, sandSplash})
+                if (emitter)
                 {
                     Transform* place = emitter->transform();
                     const Vector3 s = place->localScale();

@@ -175,8 +175,8 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             if (connected == buttonsActive)
             {
                 buttonsActive = !connected;
-                for (GameObject* button : {powerButton, jumpButton})
-                    if (Object::op_Implicit(button))
+                for (Ref<GameObject> button : {powerButton, jumpButton})
+                    if (button)
                         button->SetActive(buttonsActive);
             }
             co_yield VelkoEngine::WaitForSeconds::New(2.0f);
@@ -606,7 +606,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         const bool networked = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
         if (!networked)
             Broadcast(target, "gotHit", Boxed<int32_t>(damage));
-        else if (Object::op_Implicit(ComponentOf<VelkoEngine::NetworkView>(target, "NetworkView")))
+        else if (Ref(ComponentOf<VelkoEngine::NetworkView>(target, "NetworkView")))
         {
             // Without a network view the networked hit is dropped.
             Print("attempted to send a network hit");
@@ -773,7 +773,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        const bool hasController = Object::op_Implicit(controller);
+        const bool hasController = static_cast<bool>(controller);
         DeerMotionInput input;
         input.grounded = hasController ? controller->isGrounded() : true;
         input.controllerVelocityX = hasController ? controller->velocity().x : motion.VelocityX();
@@ -806,7 +806,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
                 motion.CeilingHit();
                 StartCoroutine(ceilingHit());
             }
-            if (Object::op_Implicit(transform->parent()))
+            if (transform->parent())
             {
                 transform->set_parent(nullptr);
                 const Vector3 p = transform->position();

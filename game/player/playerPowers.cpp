@@ -367,7 +367,7 @@ private:
 
     GameObject* Entry(GameObjectArray* list, int32_t index, const char* field)
     {
-        if (list == nullptr || index < 0 || index >= int32_t(list->Length()) || !Object::op_Implicit(list->At(index)))
+        if (list == nullptr || index < 0 || index >= int32_t(list->Length()) || !Ref(list->At(index)))
         {
             PrintError(NameOf(gameObject()) + ": playerPowers has no " + field + " entry " + std::to_string(index));
             return nullptr;

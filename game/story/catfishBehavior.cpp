@@ -7,7 +7,6 @@
 #include "scripting-api/Math/Random.h"
 
 namespace catfishBehaviorFile {
-using namespace StoryScripts;
 using namespace StoryComponents;
 
 struct catfishBehavior : VelkoEngine::TrellisBehaviour

@@ -10,7 +10,6 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace fancyAnimatorFile {
-using namespace StoryScripts;
 using namespace StoryComponents;
 
 struct fancyAnimator : VelkoEngine::TrellisBehaviour

@@ -8,7 +8,6 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace heartBrokenFile {
-using namespace StoryScripts;
 using namespace StoryComponents;
 
 struct heartBroken : VelkoEngine::TrellisBehaviour

@@ -9,7 +9,6 @@
 #include "scripting-api/Rendering/Camera.h"
 
 namespace questItemFile {
-using namespace StoryScripts;
 using namespace StoryComponents;
 
 // The HUD's pickup notice, started where `position` is on the gameplay

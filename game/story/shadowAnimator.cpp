@@ -10,7 +10,6 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace shadowAnimatorFile {
-using namespace StoryScripts;
 using namespace StoryComponents;
 
 struct shadowAnimator : VelkoEngine::TrellisBehaviour

@@ -9,7 +9,6 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace skyLightsAnimatorFile {
-using namespace StoryScripts;
 using namespace StoryComponents;
 
 struct skyLightsAnimator : VelkoEngine::TrellisBehaviour

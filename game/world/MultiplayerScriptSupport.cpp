@@ -30,7 +30,7 @@ bool NetworkGame()
     return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
 }
 
-VelkoEngine::NetworkView* ViewOf(GameObject* object)
+Ref<VelkoEngine::NetworkView> ViewOf(GameObject* object)
 {
     return ComponentOf<VelkoEngine::NetworkView>(object, "NetworkView");
 }
@@ -104,7 +104,7 @@ void KeepPlayersApart(VelkoEngine::Component* deer)
         {
             GameObject* other = found->Data()[i];
             Ref theirs = ComponentOf<VelkoEngine::Collider>(other, "Collider");
-            if (other != deer->gameObject() && Object::op_Implicit(MultiplayerScripts::ViewOf(other)) && theirs)
+            if (other != deer->gameObject() && MultiplayerScripts::ViewOf(other) && theirs)
                 VelkoEngine::Physics::IgnoreCollision(own, theirs);
         }
     }
@@ -113,7 +113,7 @@ void KeepPlayersApart(VelkoEngine::Component* deer)
 SharedObjectRole SharedRoleOf(VelkoEngine::Component* component)
 {
     return SharedObjectRoleOf(VelkoEngine::Network::isServer(), VelkoEngine::Network::isClient(),
-                              Object::op_Implicit(MultiplayerScripts::ViewOf(component->gameObject())));
+                              static_cast<bool>(MultiplayerScripts::ViewOf(component->gameObject())));
 }
 
 bool ViewIsMine(VelkoEngine::GameObject* object)

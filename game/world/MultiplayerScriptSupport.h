@@ -20,7 +20,7 @@ bool FreshMultiplayerSlot(bool clearEnemyCount);
 bool NetworkGame();
 
 // `object`'s network view, or null.
-VelkoEngine::NetworkView* ViewOf(GameObject* object);
+Ref<VelkoEngine::NetworkView> ViewOf(GameObject* object);
 
 // Another peer's object: its view is not this peer's.
 bool OwnedElsewhere(VelkoEngine::Component* self);

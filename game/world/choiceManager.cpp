@@ -16,7 +16,7 @@ using VelkoEngine::Color;
 void SetBlockColor(GameObject* object, const Color& color)
 {
     Ref renderer = ComponentOf<VelkoEngine::Renderer>(object, "Renderer");
-    if (renderer && Object::op_Implicit(renderer->material()))
+    if (renderer && renderer->material())
         renderer->material()->set_color(color);
 }
 

@@ -117,8 +117,8 @@ struct deerStatue : VelkoEngine::TrellisBehaviour
         canUse = false;
         if (statuePower == nullptr || Power().empty())
             return;
-        GameObject* tutorial = Find("tutorialBox");
-        const StatueGrant grant = GrantStatuePower(GetScriptPreferences(), saveNum, Power(), Object::op_Implicit(tutorial));
+        const Ref<GameObject> tutorial = Find("tutorialBox");
+        const StatueGrant grant = GrantStatuePower(GetScriptPreferences(), saveNum, Power(), static_cast<bool>(tutorial));
         if (grant.firstTutorial)
             Broadcast(tutorial, "setTutorial", Boxed<VelkoEngine::Vector2>(VelkoEngine::Vector2(9.0f, 4.0f)));
         if (grant.log != nullptr)

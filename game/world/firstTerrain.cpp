@@ -44,9 +44,9 @@ struct firstTerrain : VelkoEngine::TrellisBehaviour
 
     void Show(bool shown)
     {
-        for (GameObject* piece : {first, second})
+        for (Ref<GameObject> piece : {first, second})
         {
-            if (Object::op_Implicit(piece))
+            if (piece)
                 piece->SetActive(shown);
         }
         isActive = shown;

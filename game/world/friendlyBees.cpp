@@ -16,17 +16,13 @@ using PickupScripts::FirstCollider;
 using PickupScripts::IgnoreCollisionsWith;
 using VelkoEngine::CharacterController;
 
-struct friendlyBees : VelkoEngine::TrellisBehaviour
+// Its swarm state is the swarm rules' own.
+struct friendlyBees : VelkoEngine::TrellisBehaviour, BeeSwarm
 {
     Ref<GameObject> beeParticle = nullptr;
     Ref<GameObject> target = nullptr;
-    bool isAggro = false;
     Ref<VelkoEngine::SphereCollider> col = nullptr;
-    float hurtCounter = 0.0f;
-    bool canHurt = true;
-    int32_t damageCounter = 0;
     Ref<CharacterController> controller = nullptr;
-    float deathCounter = 0.0f;
     Ref<GameObject> player = nullptr;
 
     void Start()
@@ -36,26 +32,6 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
         controller = EngineComponent<CharacterController>(this, ControllerType());
         player = Find("Player");
         IgnoreCollisionsWith(FirstCollider(gameObject()), player);
-    }
-
-    BeeSwarm Swarm() const
-    {
-        BeeSwarm swarm;
-        swarm.isAggro = isAggro;
-        swarm.hurtCounter = hurtCounter;
-        swarm.canHurt = canHurt;
-        swarm.damageCounter = damageCounter;
-        swarm.deathCounter = deathCounter;
-        return swarm;
-    }
-
-    void Keep(const BeeSwarm& swarm)
-    {
-        isAggro = swarm.isAggro;
-        hurtCounter = swarm.hurtCounter;
-        canHurt = swarm.canHurt;
-        damageCounter = swarm.damageCounter;
-        deathCounter = swarm.deathCounter;
     }
 
     void Fly(const PickupMove& move)
@@ -70,49 +46,42 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
         if (IsNetworkCopy(this))
             return;
         const float dt = VelkoEngine::Time::deltaTime();
-        BeeSwarm swarm = Swarm();
         const Vector3 here = transform()->position();
         if (isAggro && !target)
         {
-            swarm.isAggro = false;
-            SetRadius(BeeSwarm::kIdleRadius);
+            isAggro = false;
+            SetRadius(kIdleRadius);
         }
-        if (!swarm.isAggro)
+        if (!isAggro)
         {
             bool dies = false;
             const float playerY = player ? player->transform()->position().y : here.y;
-            Fly(swarm.Idle(dt, here.y, playerY, dies));
-            Keep(swarm);
+            Fly(Idle(dt, here.y, playerY, dies));
             if (dies)
                 StartCoroutine(setupDeath());
             return;
         }
         const Vector3 there = target->transform()->position();
-        Fly(swarm.Attack(dt, there.x - here.x, there.y - here.y));
-        Keep(swarm);
+        Fly(Attack(dt, there.x - here.x, there.y - here.y));
     }
 
     void OnTriggerEnter(Collider* other)
     {
         if (isAggro || ObjectTag(other) != "Enemy")
             return;
-        BeeSwarm swarm = Swarm();
-        swarm.Aggro();
-        Keep(swarm);
+        Aggro();
         target = other->gameObject();
-        SetRadius(BeeSwarm::kAttackRadius);
+        SetRadius(kAttackRadius);
     }
 
     void OnTriggerStay(Collider* other)
     {
         if (ObjectTag(other) != "Enemy")
             return;
-        BeeSwarm swarm = Swarm();
-        if (!swarm.Sting())
+        if (!Sting())
             return;
-        Keep(swarm);
         Broadcast(other->gameObject(), "gotHit", Boxed<int32_t>(1));
-        if (swarm.Spent())
+        if (Spent())
             StartCoroutine(setupDeath());
     }
 

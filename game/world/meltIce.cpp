@@ -21,7 +21,7 @@ struct meltIce : VelkoEngine::TrellisBehaviour
         if (!isMelting)
             return;
         Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-        if (!renderer || !Object::op_Implicit(renderer->material()))
+        if (!renderer || !renderer->material())
             return;
         VelkoEngine::Material* material = renderer->material();
         VelkoEngine::Color color = material->color();

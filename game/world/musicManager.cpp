@@ -52,13 +52,13 @@ struct musicManager : VelkoEngine::TrellisBehaviour
         if (source == nullptr || songs == nullptr || songs->Length() == 0)
             return;
         const int32_t count = static_cast<int32_t>(songs->Length());
-        AudioClip* song = songs->Data()[NextSongIndex(
+        Ref<AudioClip> song = songs->Data()[NextSongIndex(
             count, [this](int32_t i) { return songs->Data()[i] == currentSong; },
             [](int32_t n) { return VelkoEngine::Random::Range(0, n); }, [] { Print("Same song repeated, trying again."); })];
         Print("Song Chosen: " + NameOf(song));
         counter = 0.0f;
         currentSong = song;
-        songLength = (Object::op_Implicit(song) ? song->length() : 0.0f) + songDelay;
+        songLength = (song ? song->length() : 0.0f) + songDelay;
         canPlay = true;
         source->set_clip(song);
         source->Play();

@@ -44,7 +44,7 @@ struct oxygenBar : VelkoEngine::TrellisBehaviour
         origX = transform->localScale().x;
         Show(false);
         Ref<Transform> parent = transform->parent();
-        if (parent && Object::op_Implicit(parent->parent()))
+        if (parent && parent->parent())
             target = parent->parent()->gameObject();
     }
 

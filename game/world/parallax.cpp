@@ -15,12 +15,9 @@ using SkyScripts::SkyMaterial;
 using TextureArray = Trellis::ScriptArrayOf<VelkoEngine::Texture*>;
 using MeshArray = Trellis::ScriptArrayOf<VelkoEngine::Mesh*>;
 
-struct parallax : VelkoEngine::TrellisBehaviour
+// Its stored motion settings are the layer rule's own.
+struct parallax : VelkoEngine::TrellisBehaviour, ParallaxLayer
 {
-    bool canScroll = false;
-    bool lockX = false;
-    bool lockY = true;
-    float scrollSpeed = -0.5f;
     TextureArray* randomTextures = nullptr;
     // The meshes cut to each picture's own skyline, in the pictures' order:
     // the layer's cut-out edge and its body's. A mesh made for all pictures
@@ -28,14 +25,13 @@ struct parallax : VelkoEngine::TrellisBehaviour
     // pixels fall clear.
     MeshArray* randomSkylines = nullptr;
     MeshArray* randomBodies = nullptr;
-    GameObject* target = nullptr;
-    float origY = 0.0f;
+    Ref<GameObject> target = nullptr;
 
     static void SetMesh(VelkoEngine::Component* self, MeshArray* meshes, int32_t pick)
     {
         static Trellis::ScriptSystemType* type = EngineType("MeshFilter");
         Ref<VelkoEngine::MeshFilter> filter = EngineComponent<VelkoEngine::MeshFilter>(self, type);
-        if (meshes != nullptr && pick < int32_t(meshes->Length()) && Object::op_Implicit(meshes->Data()[pick]) &&
+        if (meshes != nullptr && pick < int32_t(meshes->Length()) && Ref(meshes->Data()[pick]) &&
             filter)
             filter->set_sharedMesh(meshes->Data()[pick]);
     }
@@ -69,17 +65,11 @@ struct parallax : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        ParallaxLayer layer;
-        layer.canScroll = canScroll;
-        layer.lockX = lockX;
-        layer.lockY = lockY;
-        layer.scrollSpeed = scrollSpeed;
-        layer.origY = origY;
         Transform* transform = this->transform();
         Vector3 position = transform->position();
-        const bool hasCamera = Object::op_Implicit(target);
+        const bool hasCamera = static_cast<bool>(target);
         const Vector3 camera = hasCamera ? target->transform()->position() : Vector3(0.0f, 0.0f, 0.0f);
-        const ParallaxLayer::Result moved = layer.Step(position.x, position.y, hasCamera, camera.x, camera.y, VelkoEngine::Time::deltaTime());
+        const ParallaxLayer::Result moved = Step(position.x, position.y, hasCamera, camera.x, camera.y, VelkoEngine::Time::deltaTime());
         position.x = moved.x;
         position.y = moved.y;
         transform->set_position(position);
@@ -89,14 +79,14 @@ struct parallax : VelkoEngine::TrellisBehaviour
 };
 
 const GameScript<parallax> s_Parallax("parallax", [](auto& c) {
-    c.Field("canScroll", &parallax::canScroll);
-    c.Field("lockX", &parallax::lockX);
-    c.Field("lockY", &parallax::lockY);
-    c.Field("scrollSpeed", &parallax::scrollSpeed);
+    c.Field("canScroll", &ParallaxLayer::canScroll);
+    c.Field("lockX", &ParallaxLayer::lockX);
+    c.Field("lockY", &ParallaxLayer::lockY);
+    c.Field("scrollSpeed", &ParallaxLayer::scrollSpeed);
     c.Field("randomTextures", &parallax::randomTextures);
     c.Field("randomSkylines", &parallax::randomSkylines);
     c.Field("randomBodies", &parallax::randomBodies);
     c.Field("target", &parallax::target);
-    c.Field("origY", &parallax::origY);
+    c.Field("origY", &ParallaxLayer::origY);
 });
 } // namespace parallaxFile

@@ -33,7 +33,7 @@ struct robberAnimator : VelkoEngine::TrellisBehaviour
     void Show(VelkoEngine::Texture* texture)
     {
         Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-        if (renderer && Object::op_Implicit(renderer->material()))
+        if (renderer && renderer->material())
             renderer->material()->set_mainTexture(texture);
     }
 

@@ -29,7 +29,7 @@ private:
     {
         Print("all buffered received color change");
         Ref renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-        if (renderer && Object::op_Implicit(renderer->material()))
+        if (renderer && renderer->material())
             renderer->material()->set_color(VelkoEngine::Color(colour.x, colour.y, colour.z, 0.25f));
     }
 };

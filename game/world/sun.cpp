@@ -17,88 +17,51 @@ void SetLocalY(Transform* transform, float y)
     transform->set_localPosition(position);
 }
 
-struct sun : VelkoEngine::TrellisBehaviour
+// Its stored fields are its course's.
+struct sun : VelkoEngine::TrellisBehaviour, SkyBodyCourse
 {
-    bool invert = false;
-    bool changeSize = true;
-    float speed = 12000.0f;
-    float maxHeight = 20.0f;
-    bool doingDay = false;
-    bool doingNight = false;
-    float goTime = 0.0f;
-    float posCounter = 0.0f;
     int32_t saveNum = 0;
-
-    SkyBodyCourse Course() const
-    {
-        SkyBodyCourse course;
-        course.invert = invert;
-        course.changeSize = changeSize;
-        course.speed = speed;
-        course.maxHeight = maxHeight;
-        course.doingDay = doingDay;
-        course.doingNight = doingNight;
-        course.goTime = goTime;
-        course.posCounter = posCounter;
-        return course;
-    }
-
-    void Keep(const SkyBodyCourse& course)
-    {
-        doingDay = course.doingDay;
-        doingNight = course.doingNight;
-        goTime = course.goTime;
-        posCounter = course.posCounter;
-    }
 
     std::string Key(const std::string& name) const { return SlotKey(name.c_str(), saveNum); }
 
     void Start()
     {
         saveNum = CurrentSlot();
-        const SkyBodyCourse course = Course();
         // A stored height of exactly 0 counts as none: the body stays where
         // the scene put it.
-        const float stored = PlayerPrefs::GetFloat(Text(Key(course.PositionKey())));
+        const float stored = PlayerPrefs::GetFloat(Text(Key(PositionKey())));
         if (stored != 0.0f)
             SetLocalY(transform(), stored);
-        goTime = PlayerPrefs::GetFloat(Text(Key(course.GoTimeKey())));
-        ReadStoredFlag(ToText(PlayerPrefs::GetString(Text(Key(course.DayKey())))), doingDay);
-        ReadStoredFlag(ToText(PlayerPrefs::GetString(Text(Key(course.NightKey())))), doingNight);
+        goTime = PlayerPrefs::GetFloat(Text(Key(GoTimeKey())));
+        ReadStoredFlag(ToText(PlayerPrefs::GetString(Text(Key(DayKey())))), doingDay);
+        ReadStoredFlag(ToText(PlayerPrefs::GetString(Text(Key(NightKey())))), doingNight);
     }
 
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        SkyBodyCourse course = Course();
         Transform* transform = this->transform();
-        const float height = course.Move(transform->localPosition().y, dt, VelkoEngine::Time::timeScale());
+        const float height = Move(transform->localPosition().y, dt, VelkoEngine::Time::timeScale());
         SetLocalY(transform, height);
         if (changeSize)
         {
             const float size = SkyBodyCourse::SizeAt(height);
             transform->set_localScale(Vector3(size, size, 1.0f));
         }
-        if (course.StoreDue(dt))
+        if (StoreDue(dt))
         {
-            PlayerPrefs::SetFloat(Text(Key(course.PositionKey())), height);
-            PlayerPrefs::SetFloat(Text(Key(course.GoTimeKey())), course.goTime);
-            PlayerPrefs::SetString(Text(Key(course.DayKey())), Text(StoredFlagText(course.doingDay)));
-            PlayerPrefs::SetString(Text(Key(course.NightKey())), Text(StoredFlagText(course.doingNight)));
+            PlayerPrefs::SetFloat(Text(Key(PositionKey())), height);
+            PlayerPrefs::SetFloat(Text(Key(GoTimeKey())), goTime);
+            PlayerPrefs::SetString(Text(Key(DayKey())), Text(StoredFlagText(doingDay)));
+            PlayerPrefs::SetString(Text(Key(NightKey())), Text(StoredFlagText(doingNight)));
         }
-        Keep(course);
     }
 
     ScriptEnumerator* Turn(bool night)
     {
-        SkyBodyCourse course = Course();
-        if (course.DelaysFor(night))
-        {
+        if (DelaysFor(night))
             co_yield VelkoEngine::WaitForSeconds::New(10.0f);
-            course = Course();
-        }
-        course.Apply(night);
-        Keep(course);
+        Apply(night);
     }
 
     ScriptEnumerator* doDay() { return Turn(false); }
@@ -106,14 +69,14 @@ struct sun : VelkoEngine::TrellisBehaviour
 };
 
 const GameScript<sun> s_Sun("sun", [](auto& c) {
-    c.Field("invert", &sun::invert);
-    c.Field("changeSize", &sun::changeSize);
-    c.Field("speed", &sun::speed);
-    c.Field("maxHeight", &sun::maxHeight);
-    c.Field("doingDay", &sun::doingDay);
-    c.Field("doingNight", &sun::doingNight);
-    c.Field("goTime", &sun::goTime);
-    c.Field("posCounter", &sun::posCounter);
+    c.Field("invert", &SkyBodyCourse::invert);
+    c.Field("changeSize", &SkyBodyCourse::changeSize);
+    c.Field("speed", &SkyBodyCourse::speed);
+    c.Field("maxHeight", &SkyBodyCourse::maxHeight);
+    c.Field("doingDay", &SkyBodyCourse::doingDay);
+    c.Field("doingNight", &SkyBodyCourse::doingNight);
+    c.Field("goTime", &SkyBodyCourse::goTime);
+    c.Field("posCounter", &SkyBodyCourse::posCounter);
     c.Field("saveNum", &sun::saveNum);
     c.template Method<&sun::doDay>("doDay");
     c.template Method<&sun::doNight>("doNight");

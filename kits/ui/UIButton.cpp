@@ -50,7 +50,7 @@ void UIButtonColor::OnInit()
     {
         // In play the renderer's own copy, as the colour tween tints it.
         auto* wrapper = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(renderer));
-        VelkoEngine::Material* mat = wrapper == nullptr ? nullptr : UIBehaviour::isPlaying() ? wrapper->material() : wrapper->sharedMaterial();
+        VelkoEngine::Material* mat = wrapper == nullptr ? nullptr : UIBehaviour::isPlaying() ? wrapper->material().get() : wrapper->sharedMaterial();
         if (mat != nullptr)
         {
             mColor = mat->color();

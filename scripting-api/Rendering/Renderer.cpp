@@ -141,7 +141,7 @@ VELKO_API_SET_CALL_AS(Renderer, bool, receiveShadows, SetBoolOfSelf)
 
 // The renderer's own copy of its first material, made on first access (a
 // renderer without slots gets one, with the default material's copy).
-VELKO_API_GET_CALL_AS(Renderer, Material*, material, ObjectOfSelf)
+VELKO_API_GET_CALL_AS(Renderer, Ref<Material>, material, ObjectOfSelf)
 {
     return static_cast<Material*>(RenderingBindings::WrapperOf(SelfOf<NativeRenderer>(this).GetMaterialInstance(0, false)));
 }

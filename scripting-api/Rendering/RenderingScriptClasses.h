@@ -345,7 +345,7 @@ struct Renderer : Component
     bool enabled();
     void set_enabled(bool value);
     // The renderer's own copy of its first material.
-    Material* material();
+    Ref<Material> material();
     void set_material(Material* value);
     Material* sharedMaterial();
     void set_sharedMaterial(Material* value);

@@ -199,7 +199,7 @@ VELKO_API_GET(Transform, Vector3, forward)
 
 // ---- Hierarchy -------------------------------------------------------------
 
-VELKO_API_GET(Transform, Transform*, parent)
+VELKO_API_GET(Transform, Ref<Transform>, parent)
 {
     return parentInternal();
 }

@@ -65,7 +65,7 @@ struct Transform : Component
     Vector3 forward();
 
     // Null for a root.
-    Transform* parent();
+    Ref<Transform> parent();
     // Keeps the world pose; null detaches. Warns first when this transform
     // is a RectTransform.
     void set_parent(Transform* value);

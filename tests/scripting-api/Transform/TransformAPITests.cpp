@@ -192,6 +192,19 @@ TEST_F(TransformAPITest, ScriptMembersReadAndWriteTheEngineTransform)
     EXPECT_TRUE(self->hasChanged());
 }
 
+// The parent is a handle: a script's test of the call's result asks whether
+// there is a live parent, and the handle is the parent's wrapper.
+TEST_F(TransformAPITest, TheParentTestsTrueOnlyUnderALiveParent)
+{
+    GameObject& parent = MakeNode("parent");
+    GameObject& child = MakeNode("child", &parent);
+    const VelkoEngine::Ref<ScriptTransform> above = ScriptOf(child)->parent();
+    EXPECT_TRUE(static_cast<bool>(above));
+    EXPECT_EQ(above.get(), ScriptOf(parent));
+    EXPECT_FALSE(static_cast<bool>(ScriptOf(parent)->parent()));
+    EXPECT_EQ(ScriptOf(parent)->parent().get(), nullptr);
+}
+
 TEST_F(TransformAPITest, TranslateMovesInOwnOrWorldAxes)
 {
     GameObject& node = MakeNode("node");
