@@ -10,30 +10,24 @@
 
 namespace VexoKit
 {
-// The kit's stored form: a collection, an animation library or a bitmap
-// font as bytes (kept in a text asset by the content builder). Little
-// endian; every count, size and index is checked against what the bytes
-// hold before anything is allocated, and a bad file is refused whole with an
-// error naming it. Materials are stored by index into the collection's
-// material list; animation frames by index into the collections a library
-// is read with.
-std::vector<uint8_t> WriteStoredCollection(const vexoSpriteCollectionData& collection);
-bool ReadStoredCollection(const uint8_t* data, size_t size, const std::string& fileName, vexoSpriteCollectionData& collection,
-                          std::string& error);
-
+// The kit's stored form of an animation library: bytes kept in a text asset
+// by the content builder. Little endian; every count, size and index is
+// checked against what the bytes hold before anything is allocated, and a
+// bad file is refused whole with an error naming it. Frames are stored by
+// index into the collections a library is read with.
 std::vector<uint8_t> WriteStoredAnimation(const vexoSpriteAnimation& library,
                                           const std::vector<const vexoSpriteCollectionData*>& collections);
 bool ReadStoredAnimation(const uint8_t* data, size_t size, const std::string& fileName,
                          const std::vector<vexoSpriteCollectionData*>& collections, vexoSpriteAnimation& library, std::string& error);
 
-std::vector<uint8_t> WriteStoredFont(const vexoFontData& font);
-bool ReadStoredFont(const uint8_t* data, size_t size, const std::string& fileName, vexoFontData& font, std::string& error);
-
+// Collections and fonts are stored as the fields of their components; the
+// model made from those fields is checked before it is used.
+//
 // What a collection's stored fields must hold before its sprites are drawn:
 // known flip, physics and collider kinds, a texture coordinate for each
 // position, triangles (of a sprite that has a mesh) and collider triangles
-// inside their vertices and
-// material ids inside the material list. False with an error naming it.
+// inside their vertices, and material ids inside the material list. False
+// with an error naming the collection.
 bool CheckStoredCollection(const vexoSpriteCollectionData& collection, const std::string& name, std::string& error);
 
 // What a font's stored fields must hold before it is drawn: every glyph in

@@ -1,10 +1,21 @@
-// The sprite kit's stored forms, as the content builder keeps them in text
-// assets: the input is read as a sprite collection, an animation library
-// (its frames naming the kit's demo collection, or the input's own) and a
-// bitmap font. What is accepted is used: each sprite's geometry laid out,
-// each clip played by an animator through its frames, events and wrap mode,
-// and a line of text laid out in the font. The seeds are the builder's
-// output for the kit's recipes under content/kits/sprite.
+// The sprite kit's stored data: the input is read as the fields a
+// collection component stores (its sprite definitions), as the stored form
+// of an animation library (its frames naming the kit's demo collection, or
+// the collection the input makes) and as the fields a font component stores
+// (glyphs, the map form's lists, kerning), the fields in the layout below,
+// every count a byte. What passes the checks the components make is used:
+// each sprite's geometry laid out, each clip played by an animator through
+// its frames, events and wrap mode, and a line of text laid out in the font.
+// The seeds are the builder's output for the kit's recipes under
+// content/kits/sprite.
+//
+//   collection: uint8 sprites; each: uint8 name length, name, uint8 counts
+//     of positions, uvs, indices, normals, tangents, collider vertices,
+//     collider indices (both windings), polygon and edge outlines (each a
+//     uint8 count of points), attach points; then the values in that
+//     order; int32 material id, flip, physics, collider kind; uint8 flags
+//   font: uint8 flags (map form, packed, gradients); float line height;
+//     uint8 glyphs, map codes, map glyphs, kerning pairs; then the values
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -95,6 +106,132 @@ void LayText(const vexoFontData& font)
     vexoTextGeomGen::SetTextMeshIndices(index, 0, 0, g, drawn);
     vexoTextGeomGen::GetMeshDimensionsForString(text, g);
 }
+
+// The collection and font fields in the layout above, read and written.
+template <class T> void Values(FuzzInputReader& in, std::vector<T>& values, uint8_t count)
+{
+    values.resize(count);
+    for (T& v : values)
+        v = in.Get<T>();
+}
+template <class T> void Values(FuzzInputWriter& out, std::vector<T>& values, uint8_t count)
+{
+    for (size_t i = 0; i < count && i < values.size(); ++i)
+        out.Put(values[i]);
+}
+
+uint8_t Count(FuzzInputReader& in, size_t)
+{
+    return in.Get<uint8_t>();
+}
+uint8_t Count(FuzzInputWriter& out, size_t n)
+{
+    const auto count = static_cast<uint8_t>(std::min<size_t>(n, 255));
+    out.Put(count);
+    return count;
+}
+
+template <class T> void Value(FuzzInputReader& in, T& value)
+{
+    value = in.Get<T>();
+}
+template <class T> void Value(FuzzInputWriter& out, T& value)
+{
+    out.Put(value);
+}
+
+template <class Io> void Definition(Io& io, vexoSpriteDefinition& d)
+{
+    const uint8_t nameLength = Count(io, d.name.size());
+    std::vector<char> name(d.name.begin(), d.name.end());
+    Values(io, name, nameLength);
+    d.name.assign(name.begin(), name.end());
+    uint8_t counts[12] = {};
+    const size_t sizes[12] = {d.positions.size(),
+                              d.uvs.size(),
+                              d.indices.size(),
+                              d.normals.size(),
+                              d.tangents.size(),
+                              d.colliderVertices.size(),
+                              d.colliderIndicesFwd.size(),
+                              d.colliderIndicesBack.size(),
+                              d.polygonCollider2D.size(),
+                              d.edgeCollider2D.size(),
+                              d.attachPoints.size(),
+                              0};
+    for (int i = 0; i < 11; ++i)
+        counts[i] = Count(io, sizes[i]);
+    Values(io, d.positions, counts[0]);
+    Values(io, d.uvs, counts[1]);
+    Values(io, d.indices, counts[2]);
+    Values(io, d.normals, counts[3]);
+    Values(io, d.tangents, counts[4]);
+    Values(io, d.colliderVertices, counts[5]);
+    Values(io, d.colliderIndicesFwd, counts[6]);
+    Values(io, d.colliderIndicesBack, counts[7]);
+    d.polygonCollider2D.resize(counts[8]);
+    d.edgeCollider2D.resize(counts[9]);
+    for (auto* outlines : {&d.polygonCollider2D, &d.edgeCollider2D})
+        for (vexoCollider2DData& o : *outlines)
+            Values(io, o.points, Count(io, o.points.size()));
+    d.attachPoints.resize(counts[10]);
+    for (auto& a : d.attachPoints)
+    {
+        Value(io, a.position);
+        Value(io, a.angle);
+    }
+    Value(io, d.materialId);
+    Value(io, d.flipped);
+    Value(io, d.physicsEngine);
+    Value(io, d.colliderType);
+    uint8_t flags = uint8_t(d.complexGeometry);
+    Value(io, flags);
+    d.complexGeometry = (flags & 1) != 0;
+    d.boundsData = {Vector3(), Vector3(1, 1, 0)};
+    d.untrimmedBoundsData = d.boundsData;
+}
+
+template <class Io> void Collection(Io& io, vexoSpriteCollectionData& c)
+{
+    c.spriteDefinitions.resize(Count(io, c.spriteDefinitions.size()));
+    for (vexoSpriteDefinition& d : c.spriteDefinitions)
+        Definition(io, d);
+}
+
+template <class Io> void Glyph(Io& io, vexoFontChar& g)
+{
+    Value(io, g.p0);
+    Value(io, g.p1);
+    Value(io, g.uv0);
+    Value(io, g.uv1);
+    Value(io, g.advance);
+    Value(io, g.channel);
+    uint8_t flags = uint8_t(g.flipped);
+    Value(io, flags);
+    g.flipped = (flags & 1) != 0;
+    Values(io, g.gradientUv, Count(io, g.gradientUv.size()));
+}
+
+template <class Io> void Font(Io& io, vexoFontData& font)
+{
+    uint8_t flags = uint8_t(font.useDictionary | (font.isPacked << 1) | (font.textureGradients << 2));
+    Value(io, flags);
+    font.useDictionary = (flags & 1) != 0;
+    font.isPacked = (flags & 2) != 0;
+    font.textureGradients = (flags & 4) != 0;
+    Value(io, font.lineHeight);
+    font.chars.resize(Count(io, font.chars.size()));
+    const uint8_t keys = Count(io, font.charDictKeys.size());
+    font.charDictValues.resize(Count(io, font.charDictValues.size()));
+    const uint8_t pairs = Count(io, font.kerning.size());
+    for (vexoFontChar& g : font.chars)
+        Glyph(io, g);
+    Values(io, font.charDictKeys, keys);
+    for (vexoFontChar& g : font.charDictValues)
+        Glyph(io, g);
+    Values(io, font.kerning, pairs);
+    font.texelSize = Vector2(0.1f, 0.1f);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -111,21 +248,26 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 FuzzSeeds VelkoFuzzSeeds()
 {
-    // What the builder writes for each recipe (ExpandVexoRecipes).
+    // What the builder writes for each recipe (ExpandVexoRecipes), in the
+    // layout above.
     FuzzSeeds seeds;
     std::string error;
     for (const char* name : {"kits/sprite/demo.collection", "kits/sprite/ui.collection"})
     {
         vexoSpriteCollectionData collection;
+        FuzzInputWriter out;
         if (ParseCollectionRecipe(ContentText(name), name, collection, error))
-            seeds.push_back(WriteStoredCollection(collection));
+            Collection(out, collection);
+        seeds.push_back(out.bytes);
     }
     vexoSpriteAnimation library;
     if (ParseAnimationRecipe(ContentText("kits/sprite/demo.animation"), "demo.animation", s_DemoCollection, library, error))
         seeds.push_back(WriteStoredAnimation(library, {&s_DemoCollection}));
     vexoFontData font;
+    FuzzInputWriter out;
     if (ParseFontRecipe(ContentText("kits/sprite/demo.font"), "demo.font", font, error))
-        seeds.push_back(WriteStoredFont(font));
+        Font(out, font);
+    seeds.push_back(out.bytes);
     return seeds;
 }
 
@@ -133,18 +275,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string error;
     vexoSpriteCollectionData collection;
-    const bool isCollection = ReadStoredCollection(data, size, "fuzz.bytes", collection, error);
-    if (isCollection)
+    FuzzInputReader collectionFields(data, size);
+    Collection(collectionFields, collection);
+    collection.materials = {nullptr};
+    if (CheckStoredCollection(collection, "fuzz", error))
     {
         collection.InitMaterialIds();
         LaySprites(collection);
+        collection.GetSpriteIdByName("hop0", -1);
     }
     vexoSpriteAnimation library;
     std::vector<vexoSpriteCollectionData*> collections{&s_DemoCollection};
     if (ReadStoredAnimation(data, size, "fuzz.bytes", collections, library, error))
         PlayClips(library);
     vexoFontData font;
-    if (ReadStoredFont(data, size, "fuzz.bytes", font, error))
+    FuzzInputReader fontFields(data, size);
+    Font(fontFields, font);
+    if (CheckStoredFont(font, "fuzz", error))
+    {
+        font.InitDictionary();
         LayText(font);
+    }
     return 0;
 }

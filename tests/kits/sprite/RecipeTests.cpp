@@ -34,8 +34,16 @@ TEST(SpriteKitRecipes, TheDemonstrationRecipesMakeTheirCollectionAndFont)
     // hop0: anchored at its bottom centre, one unit per 16 pixels.
     ExpectVec(collection.spriteDefinitions[0].positions[0], Vector3(-0.5f, 0, 0));
     ExpectVec(collection.spriteDefinitions[0].positions[3], Vector3(0.5f, 1, 0));
-    std::vector<uint8_t> stored = WriteStoredCollection(collection);
-    EXPECT_EQ(stored, WriteStoredCollection(collection)) << "the same recipe always writes the same bytes";
+    vexoSpriteCollectionData again;
+    ASSERT_TRUE(ParseCollectionRecipe(ContentText("demo.collection"), "demo.collection", again, error)) << error;
+    EXPECT_EQ(again.buildKey, 0) << "the same recipe always makes the same stored fields";
+    for (size_t i = 0; i < again.spriteDefinitions.size(); ++i)
+    {
+        EXPECT_EQ(again.spriteDefinitions[i].name, collection.spriteDefinitions[i].name);
+        EXPECT_EQ(again.spriteDefinitions[i].positions, collection.spriteDefinitions[i].positions);
+        EXPECT_EQ(again.spriteDefinitions[i].uvs, collection.spriteDefinitions[i].uvs);
+    }
+    EXPECT_TRUE(CheckStoredCollection(collection, "demo.collection", error)) << error;
 
     vexoFontData font;
     ASSERT_TRUE(ParseFontRecipe(ContentText("demo.font"), "demo.font", font, error)) << error;

@@ -24,91 +24,96 @@ vexoSpriteCollectionData MakeCollection()
     return c;
 }
 
-TEST(StoredForm, CollectionsAnimationsAndFontsComeBackAsTheyWent)
+std::vector<uint8_t> MakeAnimation(const vexoSpriteCollectionData& c)
 {
-    vexoSpriteCollectionData c = MakeCollection();
-    std::vector<uint8_t> bytes = WriteStoredCollection(c);
-    vexoSpriteCollectionData back;
-    std::string error;
-    ASSERT_TRUE(ReadStoredCollection(bytes.data(), bytes.size(), "demo.bytes", back, error)) << error;
-    ASSERT_EQ(back.spriteDefinitions.size(), 2u);
-    EXPECT_EQ(back.spriteCollectionName, "demo");
-    EXPECT_FLOAT_EQ(back.halfTargetHeight, c.halfTargetHeight);
-    ExpectVec(back.spriteDefinitions[1].positions[3], c.spriteDefinitions[1].positions[3]);
-    EXPECT_TRUE(back.spriteDefinitions[1].attachPoints[0].CompareTo(c.spriteDefinitions[1].attachPoints[0]));
-    EXPECT_EQ(back.spriteDefinitions[1].polygonCollider2D[0].points.size(), 3u);
-    EXPECT_EQ(back.GetSpriteIdByName("b"), 1);
-
     vexoSpriteAnimation library;
     vexoSpriteAnimationClip& clip = library.AddClip("walk");
     clip.wrapMode = vexoSpriteAnimationClip::WrapMode::PingPong;
-    clip.AddFrame(&c, 1).eventInfo = "step";
-    clip.AddFrame(&c, 0);
-    bytes = WriteStoredAnimation(library, {&c});
+    clip.AddFrame(const_cast<vexoSpriteCollectionData*>(&c), 1).eventInfo = "step";
+    clip.AddFrame(const_cast<vexoSpriteCollectionData*>(&c), 0);
+    return WriteStoredAnimation(library, {&c});
+}
+
+TEST(StoredForm, AnAnimationComesBackAsItWentOverTheCollectionsItIsReadWith)
+{
+    vexoSpriteCollectionData c = MakeCollection(), readWith = MakeCollection();
+    const std::vector<uint8_t> bytes = MakeAnimation(c);
     vexoSpriteAnimation libraryBack;
-    ASSERT_TRUE(ReadStoredAnimation(bytes.data(), bytes.size(), "walk.bytes", {&back}, libraryBack, error)) << error;
+    std::string error;
+    ASSERT_TRUE(ReadStoredAnimation(bytes.data(), bytes.size(), "walk.bytes", {&readWith}, libraryBack, error)) << error;
     ASSERT_EQ(libraryBack.clips.size(), 1u);
-    EXPECT_EQ(libraryBack.clips[0]->GetFrame(0)->spriteCollection, &back);
+    EXPECT_EQ(libraryBack.clips[0]->GetFrame(0)->spriteCollection, &readWith);
+    EXPECT_EQ(libraryBack.clips[0]->GetFrame(0)->spriteId, 1);
     EXPECT_EQ(libraryBack.clips[0]->GetFrame(0)->eventInfo, "step");
     EXPECT_EQ(libraryBack.clips[0]->wrapMode, vexoSpriteAnimationClip::WrapMode::PingPong);
-
-    vexoFontData font;
-    font.lineHeight = 6;
-    font.chars.resize(3);
-    font.chars[2].advance = 4;
-    font.kerning = {{65, 86, -1.0f}};
-    bytes = WriteStoredFont(font);
-    vexoFontData fontBack;
-    ASSERT_TRUE(ReadStoredFont(bytes.data(), bytes.size(), "font.bytes", fontBack, error)) << error;
-    EXPECT_FLOAT_EQ(fontBack.chars[2].advance, 4.0f);
-    EXPECT_FLOAT_EQ(fontBack.kerning[0].amount, -1.0f);
 }
 
 TEST(StoredForm, EveryCutShortFileIsRefusedWithItsName)
 {
     vexoSpriteCollectionData c = MakeCollection();
-    std::vector<uint8_t> bytes = WriteStoredCollection(c);
+    std::vector<uint8_t> bytes = MakeAnimation(c);
     for (size_t cut = 0; cut < bytes.size(); ++cut)
     {
-        vexoSpriteCollectionData back;
+        vexoSpriteAnimation back;
         std::string error;
-        ASSERT_FALSE(ReadStoredCollection(bytes.data(), cut, "cut.bytes", back, error)) << cut;
+        ASSERT_FALSE(ReadStoredAnimation(bytes.data(), cut, "cut.bytes", {&c}, back, error)) << cut;
         EXPECT_NE(error.find("'cut.bytes'"), std::string::npos);
     }
     std::vector<uint8_t> longer = bytes;
     longer.push_back(0);
-    vexoSpriteCollectionData back;
+    vexoSpriteAnimation back;
     std::string error;
-    EXPECT_FALSE(ReadStoredCollection(longer.data(), longer.size(), "long.bytes", back, error));
+    EXPECT_FALSE(ReadStoredAnimation(longer.data(), longer.size(), "long.bytes", {&c}, back, error));
 }
 
-TEST(StoredForm, CountsIndicesAndKindsOutsideWhatTheFileHoldsAreRefused)
+TEST(StoredForm, CountsAndSlotsOutsideWhatTheFileHoldsAreRefused)
 {
     vexoSpriteCollectionData c = MakeCollection();
-    std::vector<uint8_t> good = WriteStoredCollection(c);
-    // The definition count sits after tag, version, data version, the name
-    // (4 + 4 bytes), the flag, two floats and the material count.
-    size_t countAt = 4 + 4 + 4 + 4 + 4 + 1 + 4 + 4 + 4;
+    const std::vector<uint8_t> good = MakeAnimation(c);
+    // The clip count follows the tag and the version.
     std::vector<uint8_t> huge = good;
-    huge[countAt + 3] = 0x7f;
-    vexoSpriteCollectionData back;
+    huge[8 + 3] = 0x7f;
+    vexoSpriteAnimation back;
     std::string error;
-    EXPECT_FALSE(ReadStoredCollection(huge.data(), huge.size(), "huge.bytes", back, error));
+    EXPECT_FALSE(ReadStoredAnimation(huge.data(), huge.size(), "huge.bytes", {&c}, back, error));
     EXPECT_NE(error.find("more than it holds"), std::string::npos) << error;
-
-    c.spriteDefinitions[0].indices[2] = 9;
-    std::vector<uint8_t> badIndex = WriteStoredCollection(c);
-    EXPECT_FALSE(ReadStoredCollection(badIndex.data(), badIndex.size(), "index.bytes", back, error));
-    EXPECT_NE(error.find("outside its 4 vertices"), std::string::npos) << error;
-
-    vexoSpriteAnimation library;
-    library.AddClip("x").AddFrame(&c, 0);
-    std::vector<uint8_t> anim = WriteStoredAnimation(library, {&c});
-    vexoSpriteAnimation libraryBack;
-    EXPECT_FALSE(ReadStoredAnimation(anim.data(), anim.size(), "anim.bytes", {}, libraryBack, error)) << "no collection for slot 0";
-    EXPECT_FALSE(ReadStoredFont(anim.data(), anim.size(), "anim.bytes", *std::make_unique<vexoFontData>(), error));
-    EXPECT_NE(error.find("not a bitmap font"), std::string::npos) << error;
+    EXPECT_FALSE(ReadStoredAnimation(good.data(), good.size(), "anim.bytes", {}, back, error)) << "no collection for slot 0";
+    EXPECT_NE(error.find("names collection 0 of 0"), std::string::npos) << error;
 }
+
+// The checks a collection made from stored fields passes: a collection
+// generated from a texture passes whole; each fault names its sprite.
+TEST(StoredForm, ACollectionsFieldsAreCheckedBeforeItsSpritesAreDrawn)
+{
+    std::string error;
+    EXPECT_TRUE(CheckStoredCollection(MakeCollection(), "demo", error)) << error;
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(vexoSpriteDefinition&);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"physics", [](vexoSpriteDefinition& d) { d.physicsEngine = static_cast<vexoSpriteDefinition::PhysicsEngine>(2); },
+         "sprite 1 has an unknown flip, physics or collider kind"},
+        {"uvs", [](vexoSpriteDefinition& d) { d.uvs.pop_back(); }, "sprite 1 has 3 texture coordinates for 4 positions"},
+        {"triangle", [](vexoSpriteDefinition& d) { d.indices[2] = 9; }, "sprite 1: a triangle index 9 is outside its 4 vertices"},
+        {"collider", [](vexoSpriteDefinition& d) { d.colliderIndicesFwd = {0}; }, "sprite 1: a collider index 0 is outside its 0 vertices"},
+        {"material", [](vexoSpriteDefinition& d) { d.materialId = -1; }, "sprite 1 names material -1 of 1"},
+    };
+    for (const Case& k : cases)
+    {
+        vexoSpriteCollectionData c = MakeCollection();
+        k.spoil(c.spriteDefinitions[1]);
+        EXPECT_FALSE(CheckStoredCollection(c, "demo", error)) << k.what;
+        EXPECT_EQ(error, std::string("The sprite collection 'demo' cannot be used: ") + k.problem);
+    }
+    // A slot that holds no sprite keeps the quad's triangles over no mesh.
+    vexoSpriteCollectionData withSlot = MakeCollection();
+    withSlot.spriteDefinitions.emplace_back();
+    EXPECT_TRUE(CheckStoredCollection(withSlot, "demo", error)) << error;
+}
+
 TEST(StoredForm, AClipRateThatIsNotAPositiveNumberIsRefused)
 {
     vexoSpriteCollectionData c = MakeCollection();

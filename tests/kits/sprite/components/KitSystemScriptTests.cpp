@@ -23,7 +23,6 @@
 #include "kits/sprite/components/vexoSystemComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/vexoKitLog.h"
-#include "kits/sprite/vexoStoredForm.h"
 #include "kits/sprite/vexoSystem.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "tests/game/ScriptWorld.h"

@@ -78,8 +78,8 @@ TEST_F(FontDataFixture, AVariantIsLoadedOnceItsMaterialIsReadyAndAgainAfterItIsU
         std::vector<std::string> guids;
         bool variant;
     };
-    const Case cases[] = {{"2x", {"small", "big"}, true}, {"4x", {"big", "small"}, true}, {"2x", {"big", ""}, true},
-                          {"1x", {"small", "big"}, false}};
+    const Case cases[] = {
+        {"2x", {"small", "big"}, true}, {"4x", {"big", "small"}, true}, {"2x", {"big", ""}, true}, {"1x", {"small", "big"}, false}};
     for (const Case& c : cases)
     {
         vexoSystem::SetCurrentPlatform(c.platform);
@@ -154,7 +154,7 @@ TEST_F(FontDataFixture, TheMaterialIsTheFontsACopyOrTheCollectionsInstance)
     }
 }
 
-TEST_F(FontDataFixture, TheMapFormIsStoredAndACutShortMapIsRefused)
+TEST_F(FontDataFixture, TheMapFormIsStoredAndUnpairedListsOrChannelsAreRefused)
 {
     vexoFontData font;
     font.chars.resize(2);
@@ -165,26 +165,21 @@ TEST_F(FontDataFixture, TheMapFormIsStoredAndACutShortMapIsRefused)
     c.advance = 3;
     font.SetDictionary({{65, a}, {66, b}, {65, c}});
     EXPECT_EQ(font.charDictKeys, (std::vector<int32_t>{65, 66, 65}));
-    const std::vector<uint8_t> bytes = WriteStoredFont(font);
-    vexoFontData back;
     std::string error;
-    ASSERT_TRUE(ReadStoredFont(bytes.data(), bytes.size(), "map.bytes", back, error)) << error;
-    EXPECT_TRUE(back.useDictionary);
-    back.InitDictionary();
+    EXPECT_TRUE(CheckStoredFont(font, "map", error)) << error;
+    font.InitDictionary();
     int32_t used = -1;
-    ASSERT_NE(back.Lookup(65, used), nullptr);
-    EXPECT_FLOAT_EQ(back.Lookup(65, used)->advance, 3.0f);
-    EXPECT_FLOAT_EQ(back.Lookup(66, used)->advance, 2.0f);
+    ASSERT_NE(font.Lookup(65, used), nullptr);
+    EXPECT_FLOAT_EQ(font.Lookup(65, used)->advance, 3.0f);
+    EXPECT_FLOAT_EQ(font.Lookup(66, used)->advance, 2.0f);
 
-    vexoFontData withoutMap;
-    withoutMap.chars.resize(2);
-    const size_t plain = WriteStoredFont(withoutMap).size();
-    for (size_t cut = plain + 1; cut < bytes.size(); ++cut)
-    {
-        vexoFontData refused;
-        ASSERT_FALSE(ReadStoredFont(bytes.data(), cut, "cut.bytes", refused, error)) << cut;
-        EXPECT_NE(error.find("'cut.bytes'"), std::string::npos) << error;
-    }
+    font.charDictValues.pop_back();
+    EXPECT_FALSE(CheckStoredFont(font, "map", error));
+    EXPECT_EQ(error, "The bitmap font 'map' cannot be used: 3 map codes for 2 glyphs");
+    font.charDictValues.push_back(c);
+    font.chars[1].channel = 4;
+    EXPECT_FALSE(CheckStoredFont(font, "map", error));
+    EXPECT_EQ(error, "The bitmap font 'map' cannot be used: glyph 1 is in channel 4");
 }
 
 TEST_F(FontDataFixture, AnOldSourceTakesItsLegacySizeOnce)
@@ -195,7 +190,8 @@ TEST_F(FontDataFixture, AnOldSourceTakesItsLegacySizeOnce)
         vexoSpriteCollectionSize::Type type;
         float targetHeight;
     };
-    for (const Case& c : {Case{true, vexoSpriteCollectionSize::Type::PixelsPerMeter, 1.0f}, Case{false, vexoSpriteCollectionSize::Type::Explicit, 480.0f}})
+    for (const Case& c :
+         {Case{true, vexoSpriteCollectionSize::Type::PixelsPerMeter, 1.0f}, Case{false, vexoSpriteCollectionSize::Type::Explicit, 480.0f}})
     {
         vexoFont source;
         source.useVexoCamera = c.vexoCamera;
