@@ -30,6 +30,7 @@
 #include "tests/Support/ChildProcess.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentFields.h"
+#include "tools/content/ContentVexo.h"
 
 namespace
 {
@@ -476,6 +477,69 @@ TEST(ContentClipRecipes, AClipOfARecipesSoundTakesWhatItLeavesOutFromTheRecipe)
     std::ofstream(folder.Path() / "audio/chimes.sound") << "\nsound chime long ogg\n";
     EXPECT_FALSE(ExpandClipRecipes(description, folder.Path().string(), error));
     EXPECT_EQ((folder.Path() / "audio/chimes.sound").string() + ":2: sound wants a name, a length of 0 to 120 seconds and a format", error);
+}
+
+// A kit component's recipe becomes its stored fields: a collection's sprite
+// definitions name the material their id picks from the component's own
+// list, a font's glyphs fill their records, and what the description sets
+// itself stays; a recipe outside the content folder is refused at its line.
+TEST(ContentVexoRecipes, AKitComponentsRecipeBecomesItsStoredFields)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.Path() / "kits");
+    std::ofstream(folder.Path() / "kits/c.collection")
+        << "name c\ntexture 8 4\npixels-per-meter 4\nsprite a 0 0 4 4 2 4\nsprite b 4 0 4 4 0 0\n";
+    std::ofstream(folder.Path() / "kits/f.font")
+        << "texture 20 8\npixels-per-meter 16\nline-height 6\ncells 4 8 3 5 1\nadvance 4\nchars \"AB\"\n";
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(
+        ParseContentDescription("file \"a\"\n"
+                                "gameobject \"g\" {\n"
+                                "  component TrellisBehaviour c { m_Script = @s vexoCollection = \"kits/c.collection\" materials = [@m] "
+                                "spriteCollectionName = \"mine\" }\n"
+                                "  component TrellisBehaviour f { m_Script = @s vexoFont = \"kits/f.font\" lineHeight = 2 }\n"
+                                "}\n",
+                                "test.content", description, error))
+        << error;
+    ASSERT_TRUE(ExpandVexoRecipes(description, folder.Path().string(), error)) << error;
+    auto fields = [&](size_t component)
+    {
+        std::multimap<std::string, const ContentValue*> byPath;
+        for (const ContentField& field : description.files[0].objects[0].components[component].fields)
+            byPath.emplace(field.path, &field.value);
+        return byPath;
+    };
+    const auto collection = fields(0);
+    EXPECT_EQ(collection.count("vexoCollection"), 0u);
+    EXPECT_EQ(collection.count("spriteCollectionName"), 1u);
+    EXPECT_EQ(collection.find("spriteCollectionName")->second->text, "mine");
+    EXPECT_EQ(collection.find("materialIdsValid")->second->text, "1");
+    EXPECT_EQ(collection.find("material")->second->text, "m");
+    const ContentValue& definitions = *collection.find("spriteDefinitions")->second;
+    ASSERT_EQ(definitions.items.size(), 2u);
+    ASSERT_EQ(definitions.items[1].items.size(), 29u) << "every stored field of a definition, in order";
+    EXPECT_EQ(definitions.items[1].items[0].text, "b");
+    EXPECT_EQ(definitions.items[1].items[4].items.size(), 4u) << "the quad's positions";
+    EXPECT_EQ(definitions.items[1].items[9].kind, ContentValue::kReference);
+    EXPECT_EQ(definitions.items[1].items[9].text, "m");
+
+    const auto font = fields(1);
+    EXPECT_EQ(font.count("vexoFont"), 0u);
+    EXPECT_EQ(font.count("lineHeight"), 1u);
+    EXPECT_EQ(font.find("lineHeight")->second->text, "2");
+    EXPECT_EQ(font.find("version")->second->text, "2");
+    const ContentValue& chars = *font.find("chars")->second;
+    ASSERT_EQ(chars.items.size(), 128u);
+    ASSERT_EQ(chars.items['B'].items.size(), 8u);
+    EXPECT_EQ(chars.items['B'].items[6].text, "0.25") << "the advance, 4 pixels at 16 a unit";
+
+    ContentDescription outside;
+    ASSERT_TRUE(
+        ParseContentDescription("file \"a\"\n\nobject TrellisBehaviour f { vexoFont = \"../f.font\" }\n", "test.content", outside, error))
+        << error;
+    EXPECT_FALSE(ExpandVexoRecipes(outside, folder.Path().string(), error));
+    EXPECT_EQ(error, "test.content:3: vexoFont wants a recipe file under content/");
 }
 
 namespace
