@@ -33,6 +33,7 @@
 #include "kits/sprite/vexoSpriteAttachPoint.h"
 #include "kits/sprite/vexoSpriteGeomGen.h"
 #include "kits/sprite/vexoStoredForm.h"
+#include "kits/sprite/vexoSystem.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
@@ -300,10 +301,92 @@ VELKO_API_GET(vexoSpriteCollectionData, int32_t, Count)
     return data != nullptr ? data->Count() : 0;
 }
 
-VELKO_API(vexoSpriteCollectionData, int32_t, GetSpriteIdByName, (Trellis::ScriptString * name), "GetSpriteIdByName")
+VELKO_API_ROW(vexoSpriteCollectionData, "GetSpriteIdByName",
+              (static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*)>(&vexoSpriteCollectionData::GetSpriteIdByName)))
+int32_t vexoSpriteCollectionData::GetSpriteIdByName(Trellis::ScriptString* name)
+{
+    return GetSpriteIdByName(name, 0);
+}
+
+VELKO_API_ROW(
+    vexoSpriteCollectionData, "GetSpriteIdByName",
+    (static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteCollectionData::GetSpriteIdByName)))
+int32_t vexoSpriteCollectionData::GetSpriteIdByName(Trellis::ScriptString* name, int32_t defaultValue)
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
-    return data != nullptr ? data->GetSpriteIdByName(Utf8(name)) : 0;
+    return data != nullptr ? data->GetSpriteIdByName(Utf8(name), defaultValue) : defaultValue;
+}
+
+VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteCollectionData*, inst)
+{
+    VexoKit::vexoSpriteCollectionData* data = Data();
+    if (data == nullptr)
+        return nullptr;
+    VexoKit::vexoSpriteCollectionData* resolved = data->inst();
+    if (resolved == data)
+        return this;
+    // The variant the model resolved, as the component the kit system loads.
+    const std::string& guid = VexoKit::vexoSystem::PlatformGUID(data->spriteCollectionPlatforms, data->spriteCollectionPlatformGUIDs);
+    auto* variant = vexoSystem::LoadResourceByGUID<vexoSpriteCollectionData>(Trellis::NewString(guid.c_str()));
+    return variant != nullptr && variant->Data() == resolved ? variant : nullptr;
+}
+
+namespace
+{
+// The stored record of a sprite id of the collection to use.
+vexoSpriteDefinition* InstDefinition(vexoSpriteCollectionData& collection, int32_t id)
+{
+    vexoSpriteCollectionData* used = collection.inst();
+    return used != nullptr && id >= 0 && static_cast<size_t>(id) < Trellis::ScriptArrayLength(used->spriteDefinitions)
+               ? used->spriteDefinitions->At(static_cast<size_t>(id))
+               : nullptr;
+}
+} // namespace
+
+VELKO_API(vexoSpriteCollectionData, vexoSpriteDefinition*, GetSpriteDefinition, (Trellis::ScriptString * name), "GetSpriteDefinition")
+{
+    return InstDefinition(*this, GetSpriteIdByName(name, -1));
+}
+
+VELKO_API(vexoSpriteCollectionData, bool, IsValidSpriteId, (int32_t id), "IsValidSpriteId")
+{
+    VexoKit::vexoSpriteCollectionData* data = Data();
+    return data != nullptr && data->IsValidSpriteId(id);
+}
+
+VELKO_API_GET(vexoSpriteCollectionData, int32_t, FirstValidDefinitionIndex)
+{
+    VexoKit::vexoSpriteCollectionData* data = Data();
+    return data != nullptr ? data->FirstValidDefinitionIndex() : -1;
+}
+
+VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteDefinition*, FirstValidDefinition)
+{
+    return InstDefinition(*this, FirstValidDefinitionIndex());
+}
+
+VELKO_API(vexoSpriteCollectionData, void, InitDictionary, (), "InitDictionary")
+{
+    if (VexoKit::vexoSpriteCollectionData* data = Data())
+        data->InitDictionary();
+}
+
+VELKO_API(vexoSpriteCollectionData, void, InitMaterialIds, (), "InitMaterialIds")
+{
+    if (VexoKit::vexoSpriteCollectionData* data = Data())
+        data->InitMaterialIds();
+}
+
+VELKO_API_GET(vexoSpriteCollectionData, bool, Transient)
+{
+    VexoKit::vexoSpriteCollectionData* data = Data();
+    return data != nullptr && data->Transient;
+}
+
+VELKO_API_SET(vexoSpriteCollectionData, bool, Transient)
+{
+    if (VexoKit::vexoSpriteCollectionData* data = Data())
+        data->Transient = value;
 }
 
 // ---- sprites -----------------------------------------------------------------

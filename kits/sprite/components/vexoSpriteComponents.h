@@ -143,8 +143,20 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
     // state lives there); null (reported once) when they do not describe
     // sprites that can be drawn.
     VexoKit::vexoSpriteCollectionData* Data();
+    // The collection to use: this one, or its variant for the kit's current
+    // platform (null when its fields are refused).
+    vexoSpriteCollectionData* inst();
     int32_t Count();
     int32_t GetSpriteIdByName(Trellis::ScriptString* name);
+    int32_t GetSpriteIdByName(Trellis::ScriptString* name, int32_t defaultValue);
+    vexoSpriteDefinition* GetSpriteDefinition(Trellis::ScriptString* name);
+    bool IsValidSpriteId(int32_t id);
+    vexoSpriteDefinition* FirstValidDefinition();
+    int32_t FirstValidDefinitionIndex();
+    void InitDictionary();
+    void InitMaterialIds();
+    bool Transient();
+    void set_Transient(bool value);
     void UnloadTextures();
     void ResetPlatformData();
     void OnDestroy();

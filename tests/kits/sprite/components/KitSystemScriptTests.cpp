@@ -26,8 +26,8 @@
 #include "kits/sprite/vexoSystem.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "tests/game/ScriptWorld.h"
-#include "tests/kits/sprite/components/KitStoredFieldsSupport.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
+#include "tests/kits/sprite/components/KitStoredFieldsSupport.h"
 
 namespace KitSystemScriptTestsFile
 {
@@ -258,6 +258,11 @@ TEST_F(KitSystemScriptFixture, ACollectionComponentSplitByPlatformStoresItsVaria
     EXPECT_EQ(split->Data()->buildKey, 7);
     EXPECT_EQ(split->Data()->inst(), variant->Data());
     EXPECT_EQ(split->Count(), 1);
+    // The script side reads the variant's own stored records.
+    EXPECT_EQ(split->inst(), variant);
+    EXPECT_EQ(split->GetSpriteDefinition(Text("quad")), variant->spriteDefinitions->At(0));
+    EXPECT_EQ(split->FirstValidDefinition(), variant->spriteDefinitions->At(0));
+    EXPECT_EQ(variant->inst(), variant) << "a collection without platform data is its own";
     split->ResetPlatformData();
 }
 

@@ -39,8 +39,8 @@
 #include "scripting-api/Transform/Transform.h"
 #include "tests/Runtime/Scripting/ScriptSerializationTestSupport.h"
 #include "tests/game/ScriptWorld.h"
-#include "tests/kits/sprite/components/KitStoredFieldsSupport.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
+#include "tests/kits/sprite/components/KitStoredFieldsSupport.h"
 
 namespace SpriteScriptComponentTestsFile
 {
@@ -1579,6 +1579,59 @@ TEST_F(SpriteScriptFixture, TheMeshComponentsAKitClassRequiresAreAddedBeforeIt)
     EXPECT_EQ(ScriptingObjectGetClass(ScriptingWrapperFor(gameObject.QueryComponent<::MeshRenderer>())),
               Trellis::ClassOf<VelkoEngine::MeshRenderer>());
 }
+// A collection's script members answer from its stored records: names to
+// ids (the caller's default when missing), valid ids, the first valid
+// definition, and the transient flag of a collection made at run time.
+TEST_F(SpriteScriptFixture, ACollectionsScriptMembersAnswerFromItsStoredDefinitions)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    auto* slot = Trellis::New<VexoScripts::vexoSpriteDefinition>();
+    auto* grown = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoSpriteDefinition*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoSpriteDefinition>(), 3));
+    grown->At(0) = slot;
+    grown->At(1) = collection->spriteDefinitions->At(0);
+    grown->At(2) = collection->spriteDefinitions->At(1);
+    collection->spriteDefinitions = grown;
+    collection->m_Data.reset();
+
+    EXPECT_EQ(collection->inst(), collection);
+    EXPECT_EQ(collection->Count(), 3);
+    struct Case
+    {
+        const char* name;
+        int32_t defaultValue, id;
+    };
+    for (const Case& c : {Case{"wide", -1, 2}, Case{"small", -1, 1}, Case{"none", -1, -1}, Case{"none", 7, 7}, Case{"", -1, 0}})
+        EXPECT_EQ(collection->GetSpriteIdByName(Trellis::NewString(c.name), c.defaultValue), c.id) << c.name;
+    EXPECT_EQ(collection->GetSpriteIdByName(Trellis::NewString("none")), 0) << "the one-argument form defaults to 0";
+    EXPECT_EQ(collection->GetSpriteDefinition(Trellis::NewString("wide")), grown->At(2));
+    EXPECT_EQ(collection->GetSpriteDefinition(Trellis::NewString("none")), nullptr);
+    for (int32_t id : {-1, 0, 3})
+        EXPECT_FALSE(collection->IsValidSpriteId(id)) << id;
+    EXPECT_TRUE(collection->IsValidSpriteId(2));
+    EXPECT_EQ(collection->FirstValidDefinitionIndex(), 1);
+    EXPECT_EQ(collection->FirstValidDefinition(), grown->At(1));
+    EXPECT_FALSE(slot->Valid());
+    EXPECT_TRUE(grown->At(1)->Valid());
+    EXPECT_EQ(slot->indices->Length(), 6u) << "the quad's triangles by default";
+    ExpectVec(grown->At(2)->GetBounds().center(), Vector3(0, 1, 0));
+    EXPECT_FALSE(collection->Transient());
+    collection->set_Transient(true);
+    EXPECT_TRUE(collection->Transient());
+    collection->set_Transient(false);
+
+    auto* point = Trellis::New<VexoScripts::vexoSpriteDefinitionAttachPoint>();
+    point->name = Trellis::NewString("hand");
+    point->position = VelkoEngine::Vector3(1, 2, 0);
+    point->angle = 30;
+    auto* copy = Trellis::New<VexoScripts::vexoSpriteDefinitionAttachPoint>();
+    EXPECT_FALSE(copy->CompareTo(point));
+    copy->CopyFrom(point);
+    EXPECT_TRUE(copy->CompareTo(point));
+    copy->angle = 31;
+    EXPECT_FALSE(copy->CompareTo(point));
+}
+
 // A collection is its stored fields: each definition's mesh, bounds,
 // material, region, kinds, collider shapes, outlines and attach points come
 // back through the serializer as they went, and the collection's sprites
