@@ -317,6 +317,19 @@ int32_t vexoSpriteCollectionData::GetSpriteIdByName(Trellis::ScriptString* name,
     return data != nullptr ? data->GetSpriteIdByName(Utf8(name), defaultValue) : defaultValue;
 }
 
+namespace
+{
+// The records show the materials the model's Init chose.
+vexoSpriteCollectionData* WithMaterialInsts(vexoSpriteCollectionData* used, const VexoKit::vexoSpriteCollectionData& model)
+{
+    if (used != nullptr)
+        for (size_t i = 0; i < Trellis::ScriptArrayLength(used->spriteDefinitions) && i < model.spriteDefinitions.size(); ++i)
+            if (vexoSpriteDefinition* record = used->spriteDefinitions->At(i))
+                record->materialInst = model.spriteDefinitions[i].materialInst;
+    return used;
+}
+} // namespace
+
 VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteCollectionData*, inst)
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
@@ -324,11 +337,11 @@ VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteCollectionData*, inst)
         return nullptr;
     VexoKit::vexoSpriteCollectionData* resolved = data->inst();
     if (resolved == data)
-        return this;
+        return WithMaterialInsts(this, *data);
     // The variant the model resolved, as the component the kit system loads.
     const std::string& guid = VexoKit::vexoSystem::PlatformGUID(data->spriteCollectionPlatforms, data->spriteCollectionPlatformGUIDs);
     auto* variant = vexoSystem::LoadResourceByGUID<vexoSpriteCollectionData>(Trellis::NewString(guid.c_str()));
-    return variant != nullptr && variant->Data() == resolved ? variant : nullptr;
+    return variant != nullptr && variant->Data() == resolved ? WithMaterialInsts(variant, *resolved) : nullptr;
 }
 
 namespace

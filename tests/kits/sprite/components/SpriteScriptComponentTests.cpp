@@ -1594,7 +1594,11 @@ TEST_F(SpriteScriptFixture, ACollectionsScriptMembersAnswerFromItsStoredDefiniti
     collection->spriteDefinitions = grown;
     collection->m_Data.reset();
 
+    auto* material = static_cast<Velko::Material*>(Object::Produce(ClassID::Material));
+    assets.push_back(material);
+    grown->At(2)->material = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(material));
     EXPECT_EQ(collection->inst(), collection);
+    EXPECT_EQ(grown->At(2)->materialInst, grown->At(2)->material) << "the material Init chose, without instances";
     EXPECT_EQ(collection->Count(), 3);
     struct Case
     {
