@@ -22,6 +22,7 @@ struct CreateGpuProgramOutput;
 class PropertyBlock;
 class DynamicVBO;
 class GfxThreadableDevice;
+class GLSurface;
 class RenderTexture;
 class ImmediateModeState;
 class SharedMeshData;
@@ -334,8 +335,9 @@ public:
     virtual void ReservedHookA() {}
     virtual void ReservedHookB() {}
     virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLClipSpace, bool invertY) const;
-    // Recreates the device's resources after its context was lost.
-    virtual void ResetDynamicResources() {}
+    // Recreates the device's GPU resources after its context was lost;
+    // every device says what that means for it.
+    virtual void ReloadResources() = 0;
     virtual int GetDefaultRTFormat() const { return 0; }
     virtual int GetDefaultHDRRTFormat() const { return 2; }
     virtual void* GetNativeGfxDevice() { return nullptr; }
@@ -413,8 +415,6 @@ public:
     // render texture's surfaces a script marks): devices here keep them anyway.
     virtual void MarkActiveTargetRestoreExpected() {}
     virtual void MarkSurfaceRestoreExpected(RenderSurfaceHandle /*handle*/) {}
-    // A 32-bit value describing the current framebuffer (the GL devices: its name).
-    virtual uint32_t GetCurrentFramebufferProperty() const { return 0; }
     // The pixel steps (x, y) a sub-rectangle upload must keep to.
     virtual void GetTextureUploadGranularity(TextureID /*texture*/, int /*format*/, int /*width*/, int /*height*/, int /*mipLevel*/,
                                              int& granularityX, int& granularityY) const
@@ -586,6 +586,13 @@ public:
     {
         ApplyShaderPrograms(programs, parameters, values);
     }
+    // The GL context handling: bringing up the device on a display's GL
+    // surface, a 32-bit value describing the current framebuffer (the GL
+    // device: its name) and line smoothing. A device without a GL context
+    // answers 0 to each.
+    virtual bool Init(GLSurface& /*surface*/, int /*level*/, int /*maximumLevel*/) { return false; }
+    virtual uint32_t GetCurrentFramebufferProperty() const { return 0; }
+    virtual void SetLineSmoothing(bool /*enable*/) {}
 };
 
 // --- Device globals ---

@@ -109,6 +109,8 @@ public:
     bool IsValidState() override { return m_Valid; }
     bool HandleInvalidState() override;
     void FinishRendering() override { RecordCall("FinishRendering"); }
+    // Everything lives in memory, so a lost context leaves nothing to make again.
+    void ReloadResources() override { RecordCall("ReloadResources"); }
     void AcquireThreadOwnership() override {}
     void ReleaseThreadOwnership() override {}
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) override;

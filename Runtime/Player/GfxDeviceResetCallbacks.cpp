@@ -15,7 +15,7 @@ void RunGfxDeviceResetCallbacks()
     // The device makes its own objects again, then every area's resources
     // (the reloaders of ReloadGraphicsResources).
     if (GfxDevice* device = GetGfxDevicePtr())
-        device->ResetDynamicResources();
+        device->ReloadResources();
     GetGlobalCallbackLists().gfxDeviceInitialized.Invoke();
     GetGfxDeviceResetCallbacks().afterReset.Invoke();
 }

@@ -14,6 +14,6 @@ struct GfxDeviceResetCallbacks
 GfxDeviceResetCallbacks& GetGfxDeviceResetCallbacks();
 
 // A device reset, the one path for it: the before list, the current
-// device's ResetDynamicResources (which reloads every area's graphics resources),
+// device's ReloadResources (which reloads every area's graphics resources),
 // the device-created list of the global callbacks, then the after list.
 void RunGfxDeviceResetCallbacks();

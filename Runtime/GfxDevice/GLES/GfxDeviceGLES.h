@@ -55,7 +55,7 @@ public:
 
     // Creates the layer on the surface's current context; false when the
     // context cannot be made current.
-    bool Init(GLSurface& surface, int level, int maximumLevel);
+    bool Init(GLSurface& surface, int level, int maximumLevel) override;
 
     ApiLayerGLES& GetApi() { return m_Api; }
     FramebufferManagerGLES& GetFramebufferManager() { return *m_Framebuffers; }
@@ -119,7 +119,8 @@ public:
     // After a context loss: the pooled buffers, the skinning and fixed-function
     // programs, the dynamic buffer, every context's framebuffers and vertex
     // array, and every graphics resource again.
-    void ResetDynamicResources() override;
+    void ResetDynamicResources();
+    void ReloadResources() override { ResetDynamicResources(); }
     // A program's uniform block, backed by a uniform buffer per (name, size).
     void RegisterConstantBuffer(int nameID, int size) override;
     ConstantBufferCacheGLES& GetConstantBufferCache();
@@ -204,7 +205,7 @@ public:
     // Vertices without streams: the program makes them from their index.
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     // Smooth lines, where the context has polygon modes (desktop levels).
-    void SetLineSmoothing(bool enable);
+    void SetLineSmoothing(bool enable) override;
     int GetCurrentTargetWidth() const override;
     int GetCurrentTargetHeight() const override;
     // Compute kernels' constant buffers (ComputeConstantBuffersGLES.cpp).

@@ -59,8 +59,7 @@ void GfxDeviceGLES::ResetDynamicResources()
 {
     GetBufferManager().DestroyAll();
     ReleaseSkinningPrograms(m_Api);
-    delete m_DynamicVBO;
-    m_DynamicVBO = nullptr;
+    DeleteDynamicVBO();
     GetDynamicVBO();
     ClearFixedFunctionCaches(m_Api);
     // Every context's framebuffers and vertex array go; the master context

@@ -472,6 +472,8 @@ public:
     bool IsValidState() override { return true; }
     bool IsInsideFrameSupported() const override { return true; }
     void FinishRendering() override {}
+    // Metal objects outlive a lost context: nothing to make again.
+    void ReloadResources() override {}
     void AcquireThreadOwnership() override {}
     void ReleaseThreadOwnership() override {}
     void* GetNativeGfxDevice() override { return m_MetalDevice; }

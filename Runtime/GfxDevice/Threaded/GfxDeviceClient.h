@@ -303,6 +303,8 @@ public:
     bool IsValidState() override { return m_Real == nullptr || m_Real->IsValidState(); }
     bool HandleInvalidState() override;
     void FinishRendering() override;
+    // The real device reloads on its own context; nothing goes to the worker.
+    void ReloadResources() override {}
     int InsertCPUFence() override;
     int GetNextCPUFence() override { return m_Threaded ? m_FenceCounter + 1 : 0; }
     void WaitOnCPUFence(int fence) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -15,6 +16,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -724,6 +726,10 @@ TEST_F(GLESDeviceTest, IsAThreadableDeviceThatRefusesMainThreadPrograms)
     EXPECT_TRUE(threadable->IsCombinerStageSupported());
     EXPECT_EQ(static_cast<GfxDevice*>(m_Device)->GetThreadableDevice(), threadable) << "the pass code reaches the prepared-value forms";
     threadable->OnRealDeviceCreated(false);
+    // The context operations reach this device's own answers.
+    EXPECT_EQ(threadable->GetCurrentFramebufferProperty(), m_Device->GetApi().GetFramebufferBinding());
+    threadable->SetLineSmoothing(true);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
     GpuProgram* programs[5] = {};
     GfxReportCapture capture;
     m_Device->SetShadersMainThread(programs);
@@ -904,6 +910,44 @@ TEST_F(GLESDeviceTest, ContextsKeepTheirFramebuffersAndAResetLeavesTheMasterDraw
     EXPECT_EQ(pixel[2], 153);
     m_Device->EndFrame();
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+std::vector<std::string> s_GLESReloadSteps;
+} // namespace
+
+// A lost context through the interface: the dynamic buffer is made anew
+// (empty again) and every area's resources come back, textures first.
+TEST_F(GLESDeviceTest, ReloadingResourcesRemakesTheDynamicBufferAndEveryAreasResources)
+{
+    HookSnapshot hooks;
+    s_GLESReloadSteps.clear();
+    struct Reloader
+    {
+        int flag;
+        void (*reload)();
+    };
+    const Reloader reloaders[] = {
+        {kReloadRenderTargets, [] { s_GLESReloadSteps.push_back("render targets"); }},
+        {kReloadShaders, [] { s_GLESReloadSteps.push_back("shaders"); }},
+        {kReloadTextures, [] { s_GLESReloadSteps.push_back("textures"); }},
+    };
+    for (const Reloader& r : reloaders)
+        SetGraphicsResourceReloader(r.flag, r.reload);
+
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    ASSERT_TRUE(m_Device->GetDynamicVBO().GetChunk(16, 64, 96, kPrimitiveTriangles, &vertices, &indices));
+    m_Device->GetDynamicVBO().ReleaseChunk(0, 0);
+    ASSERT_GT(static_cast<GenericDynamicVBO&>(m_Device->GetDynamicVBO()).GetVertexBufferSize(), 0u);
+
+    static_cast<GfxDevice*>(m_Device)->ReloadResources();
+    EXPECT_EQ(s_GLESReloadSteps, (std::vector<std::string>{"textures", "shaders", "render targets"}));
+    EXPECT_EQ(static_cast<GenericDynamicVBO&>(m_Device->GetDynamicVBO()).GetVertexBufferSize(), 0u) << "a new buffer, not the old one";
+    EXPECT_EQ(m_Device->GetContextRecordCount(), 1);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    s_GLESReloadSteps.clear();
 }
 
 // Data buffers update through the layer's upload binding and copy between

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "Platform/GL/GLSurface.h"
 #include "Platform/Metal/MetalShadingCheck.h"
 #include "Platform/Metal/MetalStandin.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/Hook.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
 #include "Runtime/Images/Bitmap.h"
@@ -276,6 +279,55 @@ TEST(GfxDeviceMetalTest, FramesStartDisplayRenderingOnceAndHandOverTheirCommandB
         h.EndFrame();
     }
     EXPECT_GE(GetMetalState().completedFrame, firstFrame);
+    EXPECT_EQ(Validation::TotalErrors(), 0);
+}
+
+// A GL surface the context operations are handed; nothing may use it.
+class UnusedGLSurface : public GLSurface
+{
+public:
+    bool MakeCurrent() override
+    {
+        ADD_FAILURE() << "the Metal device touched a GL surface";
+        return false;
+    }
+    void ReleaseCurrent() override {}
+    void SwapBuffers() override {}
+    int GetWidth() const override { return 0; }
+    int GetHeight() const override { return 0; }
+    const void* GetContextKey() const override { return this; }
+    int GetRequestedESVersion() const override { return 3; }
+};
+
+// A lost context leaves the Metal device's objects as they are, and the GL
+// context operations answer 0.
+TEST(GfxDeviceMetalTest, ReloadingResourcesAndTheGLContextOperationsDoNothing)
+{
+    HookSnapshot hooks;
+    static int s_Reloads = 0;
+    s_Reloads = 0;
+    for (int flag : {kReloadRenderTargets, kReloadShaders, kReloadTextures})
+        SetGraphicsResourceReloader(flag, [] { ++s_Reloads; });
+    GfxReportCapture capture;
+    MetalHarness h;
+    h.Create(32, 32);
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    ASSERT_TRUE(h.device->GetDynamicVBO().GetChunk(16, 64, 96, kPrimitiveTriangles, &vertices, &indices));
+    h.device->GetDynamicVBO().ReleaseChunk(4, 6);
+    const uint32_t offset = static_cast<GenericDynamicVBO&>(h.device->GetDynamicVBO()).GetVertexWriteOffset();
+
+    static_cast<GfxDevice*>(h.device)->ReloadResources();
+    EXPECT_EQ(s_Reloads, 0);
+    EXPECT_EQ(static_cast<GenericDynamicVBO&>(h.device->GetDynamicVBO()).GetVertexWriteOffset(), offset) << "the same ring, where it was";
+
+    GfxThreadableDevice* threadable = h.device;
+    UnusedGLSurface surface;
+    EXPECT_FALSE(threadable->Init(surface, 1, 5));
+    EXPECT_EQ(threadable->GetCurrentFramebufferProperty(), 0u);
+    threadable->SetLineSmoothing(true);
+    h.StartFrame();
+    h.EndFrame();
     EXPECT_EQ(Validation::TotalErrors(), 0);
 }
 

@@ -591,6 +591,21 @@ TEST(GfxCommandProtocol, OwnershipIsHandedOverOnceForNestedCalls)
     EXPECT_TRUE(client.GetWorker()->OwnsDevice());
 }
 
+// A lost context is the real device's own affair: the client sends nothing
+// for it.
+TEST(GfxCommandProtocol, ReloadingResourcesSendsNothingToTheRealDevice)
+{
+    ClientOverSpy s;
+    s.RunAll();
+    const size_t logged = s.spy->GetLog().size();
+    s.client->ReloadResources();
+    s.RunAll();
+    EXPECT_EQ(s.spy->GetLog().size(), logged);
+    EXPECT_EQ(s.spy->CountLogged("ReloadResources"), 0);
+    s.spy->ReloadResources();
+    EXPECT_EQ(s.spy->CountLogged("ReloadResources"), 1) << "the recording device notes it when called itself";
+}
+
 TEST(GfxCommandProtocol, RenderTargetsOfDifferentSizesAreReportedAndTheColourSizeUsed)
 {
     GfxReportCapture reports;
