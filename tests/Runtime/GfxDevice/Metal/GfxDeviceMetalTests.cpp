@@ -299,8 +299,9 @@ public:
     int GetRequestedESVersion() const override { return 3; }
 };
 
-// A lost context leaves the Metal device's objects as they are, and the GL
-// context operations answer 0.
+// A lost context leaves the Metal device's objects as they are; of the
+// threadable operations the stage query answers true and the GL context
+// operations 0.
 TEST(GfxDeviceMetalTest, ReloadingResourcesAndTheGLContextOperationsDoNothing)
 {
     HookSnapshot hooks;
@@ -322,6 +323,8 @@ TEST(GfxDeviceMetalTest, ReloadingResourcesAndTheGLContextOperationsDoNothing)
     EXPECT_EQ(static_cast<GenericDynamicVBO&>(h.device->GetDynamicVBO()).GetVertexWriteOffset(), offset) << "the same ring, where it was";
 
     GfxThreadableDevice* threadable = h.device;
+    threadable->OnRealDeviceCreated(false);
+    EXPECT_TRUE(threadable->IsCombinerStageSupported());
     UnusedGLSurface surface;
     EXPECT_FALSE(threadable->Init(surface, 1, 5));
     EXPECT_EQ(threadable->GetCurrentFramebufferProperty(), 0u);
