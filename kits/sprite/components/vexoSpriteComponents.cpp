@@ -110,7 +110,7 @@ std::vector<VexoKit::vexoCollider2DData> OutlineModels(Trellis::ScriptArrayOf<ve
 }
 
 // A missing record is a slot that holds no sprite.
-VexoKit::vexoSpriteDefinition DefinitionModel(const vexoSpriteDefinition* d)
+VexoKit::vexoSpriteDefinition StoredDefinitionModel(const vexoSpriteDefinition* d)
 {
     VexoKit::vexoSpriteDefinition model;
     if (d == nullptr)
@@ -168,12 +168,12 @@ VELKO_API(vexoSpriteDefinition, bool, Valid, (), "get_Valid")
 
 VELKO_API(vexoSpriteDefinition, VelkoEngine::Bounds, GetBounds, (), "GetBounds")
 {
-    return DefinitionModel(this).GetBounds();
+    return StoredDefinitionModel(this).GetBounds();
 }
 
 VELKO_API(vexoSpriteDefinition, VelkoEngine::Bounds, GetUntrimmedBounds, (), "GetUntrimmedBounds")
 {
-    return DefinitionModel(this).GetUntrimmedBounds();
+    return StoredDefinitionModel(this).GetUntrimmedBounds();
 }
 
 VELKO_API(vexoSpriteDefinitionAttachPoint, void, CopyFrom, (vexoSpriteDefinitionAttachPoint * other), "CopyFrom")
@@ -192,6 +192,95 @@ VELKO_API(vexoSpriteDefinitionAttachPoint, bool, CompareTo, (vexoSpriteDefinitio
     return CollectionText(name) == CollectionText(other->name) && position == other->position && angle == other->angle;
 }
 
+namespace
+{
+template <class T, class From, class Each> Trellis::ScriptArrayOf<T>* StoredArray(const std::vector<From>& values, Each&& each)
+{
+    auto* array = static_cast<Trellis::ScriptArrayOf<T>*>(Trellis::NewArray(Trellis::TypeOf<T>::Class(), intptr_t(values.size())));
+    std::transform(values.begin(), values.end(), array->Data(), each);
+    return array;
+}
+
+template <class T> Trellis::ScriptArrayOf<T>* StoredValues(const std::vector<T>& values)
+{
+    return StoredArray<T>(values, [](const T& v) { return v; });
+}
+
+Trellis::ScriptString* StoredText(const std::string& text)
+{
+    return Trellis::NewString(text.c_str());
+}
+
+Trellis::ScriptArrayOf<vexoCollider2DData*>* StoredOutlines(const std::vector<VexoKit::vexoCollider2DData>& outlines)
+{
+    return StoredArray<vexoCollider2DData*>(outlines,
+                                            [](const VexoKit::vexoCollider2DData& o)
+                                            {
+                                                auto* outline = Trellis::New<vexoCollider2DData>();
+                                                outline->points = StoredValues(o.points);
+                                                return outline;
+                                            });
+}
+
+vexoSpriteDefinition* StoredDefinition(const VexoKit::vexoSpriteDefinition& d)
+{
+    auto* def = Trellis::New<vexoSpriteDefinition>();
+    def->name = StoredText(d.name);
+    def->boundsData = StoredValues(d.boundsData);
+    def->untrimmedBoundsData = StoredValues(d.untrimmedBoundsData);
+    def->texelSize = d.texelSize;
+    def->positions = StoredValues(d.positions);
+    def->normals = StoredValues(d.normals);
+    def->tangents = StoredValues(d.tangents);
+    def->uvs = StoredValues(d.uvs);
+    def->indices = StoredValues(d.indices);
+    def->material = d.material;
+    def->materialInst = d.materialInst;
+    def->materialId = d.materialId;
+    def->sourceTextureGUID = StoredText(d.sourceTextureGUID);
+    def->extractRegion = d.extractRegion;
+    def->regionX = d.regionX;
+    def->regionY = d.regionY;
+    def->regionW = d.regionW;
+    def->regionH = d.regionH;
+    def->flipped = static_cast<int32_t>(d.flipped);
+    def->complexGeometry = d.complexGeometry;
+    def->physicsEngine = static_cast<int32_t>(d.physicsEngine);
+    def->colliderType = static_cast<int32_t>(d.colliderType);
+    def->colliderVertices = StoredValues(d.colliderVertices);
+    def->colliderIndicesFwd = StoredValues(d.colliderIndicesFwd);
+    def->colliderIndicesBack = StoredValues(d.colliderIndicesBack);
+    def->colliderConvex = d.colliderConvex;
+    def->colliderSmoothSphereCollisions = d.colliderSmoothSphereCollisions;
+    def->polygonCollider2D = StoredOutlines(d.polygonCollider2D);
+    def->edgeCollider2D = StoredOutlines(d.edgeCollider2D);
+    def->attachPoints = StoredArray<vexoSpriteDefinitionAttachPoint*>(d.attachPoints,
+                                                                      [](const VexoKit::vexoSpriteDefinition::AttachPoint& a)
+                                                                      {
+                                                                          auto* point = Trellis::New<vexoSpriteDefinitionAttachPoint>();
+                                                                          point->name = StoredText(a.name);
+                                                                          point->position = a.position;
+                                                                          point->angle = a.angle;
+                                                                          return point;
+                                                                      });
+    return def;
+}
+} // namespace
+
+void StoreCollectionFields(vexoSpriteCollectionData& collection, const VexoKit::vexoSpriteCollectionData& model)
+{
+    collection.version = model.version;
+    collection.materialIdsValid = model.materialIdsValid;
+    collection.needMaterialInstance = model.needMaterialInstance;
+    collection.spriteDefinitions = StoredArray<vexoSpriteDefinition*>(model.spriteDefinitions, StoredDefinition);
+    collection.premultipliedAlpha = model.premultipliedAlpha;
+    collection.material = model.material;
+    collection.materials = StoredValues(model.materials);
+    collection.spriteCollectionName = StoredText(model.spriteCollectionName);
+    collection.invOrthoSize = model.invOrthoSize;
+    collection.halfTargetHeight = model.halfTargetHeight;
+}
+
 VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
 {
     if (m_Data != nullptr || m_ReadFailed)
@@ -202,7 +291,7 @@ VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
     data->needMaterialInstance = needMaterialInstance;
     data->spriteDefinitions.reserve(Trellis::ScriptArrayLength(spriteDefinitions));
     for (size_t i = 0; i < Trellis::ScriptArrayLength(spriteDefinitions); ++i)
-        data->spriteDefinitions.push_back(DefinitionModel(spriteDefinitions->At(i)));
+        data->spriteDefinitions.push_back(StoredDefinitionModel(spriteDefinitions->At(i)));
     data->premultipliedAlpha = premultipliedAlpha;
     data->materials = CollectionValues(materials);
     data->material = material != nullptr || data->materials.empty() ? material : data->materials[0];
@@ -1694,7 +1783,8 @@ vexoSpriteCollectionData* GenerateCollection(VelkoEngine::GameObject* parentObje
     auto model = std::make_unique<VexoKit::vexoSpriteCollectionData>();
     build(*model, material);
     model->textures = {texture};
-    collection->materials = ScriptArrayOfValues<VelkoEngine::Material*>({material});
+    // The sprites as records too, for scripts that read them.
+    StoreCollectionFields(*collection, *model);
     collection->textures = ScriptArrayOfValues<VelkoEngine::Texture*>({texture});
     collection->m_Data = std::move(model);
     return collection;

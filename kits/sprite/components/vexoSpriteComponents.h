@@ -165,6 +165,11 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
     bool m_ReadFailed = false;
 };
 
+// A model's definitions, materials and settings written into the stored
+// fields, so a collection made at run time holds the records scripts read;
+// textures and variants are left as they are.
+void StoreCollectionFields(vexoSpriteCollectionData& collection, const VexoKit::vexoSpriteCollectionData& model);
+
 struct vexoBaseSprite;
 struct vexoCamera;
 struct vexoSpriteCollectionSize;

@@ -1202,6 +1202,13 @@ TEST_F(SpriteScriptFixture, CollectionsGeneratedFromATextureAnchorTheirRegions)
         ExpectVec(def.BoundsCenter(), (c.lowerLeft + c.upperRight) * 0.5f, "centre");
         ExpectVec(def.BoundsSize(), Vector3(0.64f, 0.32f, 0), "size");
         ExpectVec(def.texelSize, Vector2(0.01f, 0.01f), "texel");
+        // Its sprites are records too, as a stored collection's are.
+        VexoScripts::vexoSpriteDefinition* record = collection->GetSpriteDefinition(Trellis::NewString("Unnamed"));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->positions->Length(), 4u);
+        EXPECT_EQ(record->material, collection->materials->At(0));
+        EXPECT_EQ(collection->FirstValidDefinition(), record);
+        EXPECT_TRUE(collection->Transient());
     }
 
     // A region stored turned is as wide as it is high in the atlas.
