@@ -736,6 +736,32 @@ TEST_F(GLESDeviceTest, IsAThreadableDeviceThatRefusesMainThreadPrograms)
     EXPECT_EQ(capture.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), 1);
 }
 
+// Line smoothing through the threadable interface: only a context with
+// polygon modes (the desktop levels) turns it on.
+TEST_F(GLESDeviceTest, LineSmoothingFollowsTheContextsPolygonModes)
+{
+    GfxThreadableDevice* threadable = m_Device;
+    ApiLayerGLES& api = m_Device->GetApi();
+    const bool polygonModes = gGraphicsCaps.gles.hasPolygonMode;
+    struct Row
+    {
+        bool polygonModes;
+        bool enable;
+        bool expected;
+    };
+    for (const Row& row : {Row{false, true, false}, Row{true, true, true}, Row{true, false, false}})
+    {
+        gGraphicsCaps.gles.hasPolygonMode = row.polygonModes;
+        threadable->SetLineSmoothing(row.enable);
+        EXPECT_EQ(api.IsCapEnabled(kGLCapLineSmooth), row.expected) << row.polygonModes << " " << row.enable;
+        // An ES context has no such capability; its error is not the test's.
+        while (api.glGetError() != GL_NO_ERROR)
+        {
+        }
+    }
+    gGraphicsCaps.gles.hasPolygonMode = polygonModes;
+}
+
 // An incomplete framebuffer is described while it is bound: its status by
 // name, then each attachment with its kind and name; the binding before the
 // check comes back. Without bit 0 nothing is printed.
