@@ -358,6 +358,7 @@ void Animator::ClearBindings()
     ReleaseAvatarBindings(m_AvatarBindings);
     m_LocalPose = m_GlobalPose = nullptr;
     m_IKPending = m_WritePending = m_FirstRetarget = false;
+    m_DeferredStores.clear();
     m_AvatarUser.Clear();
     DestroyBehaviours();
 }
@@ -947,6 +948,9 @@ void Animator::Rebind()
     m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
     m_Set->m_Input->m_GotoRequests = m_GotoRequests.empty() ? nullptr : m_GotoRequests.data();
     WatchBoundTargets();
+    // The write jobs store without allocating: two stores per skeleton
+    // transform, one per transform value.
+    m_DeferredStores.reserve(m_GenericBindings.transforms.size() + 2 * m_AvatarBindings.skeletonTransforms.size());
     InstantiateBehaviours();
     InitializeCulling();
 }
@@ -1389,19 +1393,66 @@ void Animator::Update(float deltaTime)
 
 namespace
 {
-struct EvaluationBatch
+// One job of a batch: its function and its animator.
+struct AnimatorJob
 {
-    Animator* const* animators;
-    const float* deltas;
-    const uint8_t* prepared;
+    void (*function)(Animator& animator);
+    Animator* animator;
 };
+static_assert(sizeof(AnimatorJob) == 16, "a job record is its function and its animator");
+
+void RunAnimatorJob(void* userData, unsigned index)
+{
+    const AnimatorJob& job = static_cast<const AnimatorJob*>(userData)[index];
+    job.function(*job.animator);
+}
 } // namespace
 
-void Animator::EvaluateControllerJob(void* userData, unsigned index)
+// The job records of one pass, sized for its input count once: on the stack
+// below 2000 bytes, else under the temporary label. Each batch is one job
+// group, waited for at once.
+class Animator::JobBatch
 {
-    const EvaluationBatch& batch = *static_cast<const EvaluationBatch*>(userData);
-    if (batch.prepared[index] != 0)
-        batch.animators[index]->EvaluateStep(batch.deltas[index]);
+public:
+    explicit JobBatch(size_t capacity) : m_Capacity(capacity)
+    {
+        if (capacity * sizeof(AnimatorJob) >= 2000)
+            m_Jobs = static_cast<AnimatorJob*>(VELKO_MALLOC_ALIGNED(kMemTempAlloc, capacity * sizeof(AnimatorJob), 16));
+    }
+    ~JobBatch()
+    {
+        if (m_Jobs != m_Stack)
+            VELKO_FREE(kMemTempAlloc, m_Jobs);
+    }
+    JobBatch(const JobBatch&) = delete;
+    JobBatch& operator=(const JobBatch&) = delete;
+
+    void Add(void (*function)(Animator&), Animator& animator)
+    {
+        if (m_Count < m_Capacity)
+            m_Jobs[m_Count++] = AnimatorJob{function, &animator};
+    }
+    void Run()
+    {
+        if (m_Count == 0)
+            return;
+        JobFence fence;
+        ScheduleJobForEach(fence, &RunAnimatorJob, m_Jobs, int(m_Count), nullptr);
+        SyncFence(fence);
+        m_Count = 0;
+    }
+
+private:
+    static const size_t kStackJobs = 1999 / sizeof(AnimatorJob);
+    alignas(16) AnimatorJob m_Stack[kStackJobs];
+    AnimatorJob* m_Jobs = m_Stack;
+    size_t m_Capacity;
+    size_t m_Count = 0;
+};
+
+void Animator::EvaluateControllerJob(Animator& animator)
+{
+    animator.EvaluateStep(animator.m_StepDelta);
 }
 
 void Animator::UpdateAnimators(Animator* const* input, int count, int passes, float delta, float unscaledDelta)
@@ -1411,36 +1462,38 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
     // Scripts called from a pass may add, remove or destroy animators: the
     // pass walks its own copy and skips any that died or left the lists
     // (an animator updated alone by a script need not be listed).
-    std::vector<Animator*> animators(input, input + count);
-    std::vector<int32_t> ids(static_cast<size_t>(count));
+    dynamic_array<Animator*> animators(kMemTempAlloc);
+    animators.assign(input, input + count);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-        ids[size_t(i)] = animators[size_t(i)]->GetInstanceID();
+        ids.push_back(animators[size_t(i)]->GetInstanceID());
     const bool playing = IsWorldPlaying();
     auto stillThere = [&](int i)
     {
         Animator* animator = animators[size_t(i)];
         return Object::IDToPointer(ids[size_t(i)]) == animator && (count == 1 || animator->IsListed());
     };
+    JobBatch batch{size_t(count)};
     if ((passes & kFirstPass) != 0)
     {
         // Binding and everything that reads the scene on the main thread; the
         // evaluation of each animator's own data as one job each; events,
         // script messages and the move phase on the main thread again.
-        std::vector<float> deltas(static_cast<size_t>(count));
-        std::vector<uint8_t> prepared(size_t(count), 0);
+        dynamic_array<uint8_t> prepared(size_t(count), uint8_t(0), kMemTempAlloc);
         for (int i = 0; i < count; ++i)
         {
             Animator* animator = animators[size_t(i)];
             // Skin jobs of the last frame may still read the pose this pass rewrites.
             if (stillThere(i))
                 animator->SyncSkinMatrixFence();
-            deltas[size_t(i)] = animator->m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDelta : delta;
-            prepared[size_t(i)] = stillThere(i) && animator->PrepareStep(deltas[size_t(i)]) ? 1 : 0;
+            animator->m_StepDelta = animator->m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDelta : delta;
+            prepared[size_t(i)] = stillThere(i) && animator->PrepareStep(animator->m_StepDelta) ? 1 : 0;
         }
-        EvaluationBatch batch{animators.data(), deltas.data(), prepared.data()};
-        JobFence fence;
-        ScheduleJobForEach(fence, &Animator::EvaluateControllerJob, &batch, unsigned(count), nullptr);
-        SyncFence(fence);
+        for (int i = 0; i < count; ++i)
+            if (prepared[size_t(i)] != 0)
+                batch.Add(&Animator::EvaluateControllerJob, *animators[size_t(i)]);
+        batch.Run();
         // Events, behaviours and "OnAnimatorMove" may ask to destroy
         // objects, this animator too: not while it is still being stepped.
         const bool disabled = GetDisableImmediateDestruction();
@@ -1456,7 +1509,8 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         // and hear of their IK layers before the writes, layer by layer
         // across all of them; each IK layer is solved and written before the
         // next one's scripts run.
-        std::vector<int> human;
+        dynamic_array<int> human(kMemTempAlloc);
+        human.reserve(size_t(count));
         int layers = 0;
         for (int i = 0; i < count; ++i)
         {
@@ -1471,9 +1525,11 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
             layers = std::max(layers, animator->GetLayerCount());
         }
         // Scripts may unbind or destroy animators between the batches.
-        auto humanStillBound = [&]
+        dynamic_array<Animator*> bound(kMemTempAlloc);
+        bound.reserve(size_t(count));
+        auto humanStillBound = [&]() -> const dynamic_array<Animator*>&
         {
-            std::vector<Animator*> bound;
+            bound.clear();
             for (int i : human)
                 if (stillThere(i) && animators[size_t(i)]->HasHumanAvatar())
                     bound.push_back(animators[size_t(i)]);
@@ -1481,12 +1537,15 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         };
         auto solveAndWrite = [&]
         {
-            const std::vector<Animator*> bound = humanStillBound();
-            RunHumanPass(bound, &Animator::RetargetIKJob);
-            RunWritePass(bound);
+            humanStillBound();
+            RunHumanPass(batch, bound, &Animator::RetargetIKJob);
+            RunWritePass(batch, bound);
         };
-        RunHumanPass(humanStillBound(), &Animator::HumanPoseJob);
-        solveAndWrite();
+        if (!human.empty())
+        {
+            RunHumanPass(batch, humanStillBound(), &Animator::HumanPoseJob);
+            solveAndWrite();
+        }
         for (int layer = 0; layer < layers; ++layer)
         {
             for (Animator* animator : humanStillBound())
@@ -1501,40 +1560,36 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         }
         // The write jobs of every animator still write-pending, then the
         // main thread's part.
-        std::vector<Animator*> writers;
+        dynamic_array<Animator*> writers(kMemTempAlloc);
         writers.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
             if (stillThere(i))
                 writers.push_back(animators[size_t(i)]);
-        RunWritePass(writers);
+        RunWritePass(batch, writers);
         for (Animator* animator : writers)
             if (Object::IDToPointer(animator->GetInstanceID()) == animator)
                 animator->WriteStep();
     }
 }
 
-void Animator::HumanPoseJob(void* userData, unsigned index)
+void Animator::HumanPoseJob(Animator& animator)
 {
-    Animator& animator = *static_cast<Animator* const*>(userData)[index];
     EvaluateHumanPosePass(*animator.m_Set);
 }
 
-void Animator::RetargetIKJob(void* userData, unsigned index)
+void Animator::RetargetIKJob(Animator& animator)
 {
-    Animator& animator = *static_cast<Animator* const*>(userData)[index];
     if (!animator.m_IKPending)
         return;
     SolveHumanPoseIK(*animator.m_Set, animator.m_FirstRetarget);
     WriteHumanSkeletonPose(*animator.m_Set);
 }
 
-void Animator::RunHumanPass(const std::vector<Animator*>& animators, JobFunction job)
+void Animator::RunHumanPass(JobBatch& batch, const dynamic_array<Animator*>& animators, JobFunction job)
 {
-    if (animators.empty())
-        return;
-    JobFence fence;
-    ScheduleJobForEach(fence, job, const_cast<Animator**>(animators.data()), unsigned(animators.size()), nullptr);
-    SyncFence(fence);
+    for (Animator* animator : animators)
+        batch.Add(job, *animator);
+    batch.Run();
 }
 
 bool Animator::WillWrite() const
@@ -1741,9 +1796,8 @@ void Animator::FireAnimationEvents()
     SetDisableImmediateDestruction(disabled);
 }
 
-void Animator::WriteJob(void* userData, unsigned index)
+void Animator::WriteJob(Animator& animator)
 {
-    Animator& animator = *static_cast<Animator* const*>(userData)[index];
     if (!animator.m_WritePending || animator.m_Set == nullptr)
         return;
     animator.m_WritePending = false;
@@ -1752,51 +1806,113 @@ void Animator::WriteJob(void* userData, unsigned index)
         animator.WriteOptimizedPose();
         return;
     }
-    // Only pending change bits are left on the transforms: the main thread
-    // dispatches them after the writes.
+    // Only the values and their pending bits: the main thread finishes the
+    // stores after the batch and dispatches the changes after the writes.
     animator.WriteSkeletonPose();
     animator.WriteTransformValues();
 }
 
-void Animator::RunWritePass(const std::vector<Animator*>& animators)
+void Animator::WriteTreeJob(Animator& first)
 {
-    Animator* const* list = animators.data();
-    for (unsigned i = 0; i < unsigned(animators.size()); ++i)
-        WriteJob(const_cast<Animator**>(list), i);
+    for (Animator* animator = &first; animator != nullptr; animator = animator->m_NextWriter)
+        WriteJob(*animator);
+}
+
+void Animator::FinishDeferredStores()
+{
+    for (Transform* transform : m_DeferredStores)
+        transform->FinishDeferredStore();
+    m_DeferredStores.clear();
+}
+
+void Animator::RunWritePass(JobBatch& batch, const dynamic_array<Animator*>& animators)
+{
+    // Animators of one transform tree may write the same transforms: one job
+    // per tree, its animators in list order. A tree with an animator that
+    // places its pose from its root's world placement, which reads the
+    // caches up the tree, is written on the main thread.
+    const size_t count = animators.size();
+    dynamic_array<std::pair<const Transform*, uint32_t>> trees(kMemTempAlloc);
+    trees.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Animator& animator = *animators[i];
+        animator.m_NextWriter = nullptr;
+        GameObject* gameObject = animator.GetGameObjectPtr();
+        const Transform* top = gameObject != nullptr ? static_cast<const Transform*>(gameObject->GetTransform()) : nullptr;
+        while (top != nullptr && top->GetParent() != nullptr)
+            top = top->GetParent();
+        trees.push_back({top, uint32_t(i)});
+    }
+    std::stable_sort(trees.begin(), trees.end(), [](const auto& a, const auto& b) { return std::less<const Transform*>()(a.first, b.first); });
+    for (size_t first = 0; first < count;)
+    {
+        size_t end = first + 1;
+        while (end < count && trees[end].first == trees[first].first)
+            ++end;
+        bool onMainThread = false;
+        for (size_t k = first; k < end; ++k)
+            onMainThread |= animators[trees[k].second]->m_LocalPose != nullptr;
+        for (size_t k = first; k < end; ++k)
+        {
+            Animator& animator = *animators[trees[k].second];
+            animator.m_WriteOnMainThread = onMainThread;
+            if (k + 1 < end)
+                animator.m_NextWriter = animators[trees[k + 1].second];
+        }
+        if (!onMainThread)
+            batch.Add(&Animator::WriteTreeJob, *animators[trees[first].second]);
+        first = end;
+    }
+    batch.Run();
+    // In list order, as one loop over the animators would: the main
+    // thread's trees written, and every store finished.
+    for (Animator* animator : animators)
+    {
+        if (animator->m_WriteOnMainThread)
+            WriteJob(*animator);
+        animator->FinishDeferredStores();
+    }
 }
 
 void Animator::WriteSkeletonPose()
 {
     // The human bones (and the nodes above them) from the avatar skeleton
-    // pose; the root node stands for the avatar root and is not written.
+    // pose; the root node stands for the avatar root and is not written. A
+    // destroyed transform's slot was cleared.
     const SkeletonPose* pose = m_Set->m_Output->m_SkeletonPose;
     for (size_t node = 1; pose != nullptr && node < m_AvatarBindings.skeletonTransforms.size() && node < pose->m_Count; ++node)
     {
         Transform* transform = m_AvatarBindings.skeletonTransforms[node];
-        if (transform == nullptr || Object::IDToPointer(m_AvatarBindings.skeletonTransformIDs[node]) != transform)
+        if (transform == nullptr)
             continue;
         const xform& x = pose->m_X[uint32_t(node)];
         const float4 q = NormalizeQ(x.q);
-        transform->SetLocalPositionWithoutNotification(Vector3f(x.t.x, x.t.y, x.t.z));
-        transform->SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
-        transform->AddPendingChanges(kPositionChanged | kRotationChanged);
+        transform->StoreLocalPositionDeferred(Vector3f(x.t.x, x.t.y, x.t.z));
+        transform->StoreLocalRotationDeferred(Quaternionf(q.x, q.y, q.z, q.w));
+        transform->AddPendingChangesDeferred(kPositionChanged | kRotationChanged);
+        // Once for each of the two stores.
+        m_DeferredStores.push_back(transform);
+        m_DeferredStores.push_back(transform);
     }
 }
 
 namespace
 {
-// One bound transform value into its transform. With rect transforms among
-// the targets a value equal to the transform's (within 1e-10 squared) is not
-// written; without them every write leaves its pending change bit.
-void WriteAnimatorTransformValue(Transform& transform, uint32_t type, uint32_t index, const ValueArray& values, bool compare)
+// One bound transform value into its transform; true when it was stored.
+// With rect transforms among the targets a value equal to the transform's
+// (within 1e-10 squared) is not written; without them every write leaves
+// its pending change bit.
+bool StoreAnimatorTransformValue(Transform& transform, uint32_t type, uint32_t index, const ValueArray& values, bool compare)
 {
     auto differs = [compare](const Vector3f& a, const Vector3f& b) { return !compare || SqrMagnitude(a - b) > 1e-10f; };
+    bool stored = false;
     if (type == kPositionType)
     {
         const float4 p = values.m_PositionValues[index];
         const Vector3f position(p.x, p.y, p.z);
-        if (differs(transform.GetLocalPosition(), position))
-            transform.SetLocalPositionWithoutNotification(position);
+        if ((stored = differs(transform.GetLocalPosition(), position)))
+            transform.StoreLocalPositionDeferred(position);
     }
     else if (type == kQuaternionType)
     {
@@ -1804,18 +1920,19 @@ void WriteAnimatorTransformValue(Transform& transform, uint32_t type, uint32_t i
         const Quaternionf old = transform.GetLocalRotation();
         const float4 o(old.x, old.y, old.z, old.w);
         const float4 d = o - q, e = o + q;
-        if (!compare || (Dot4(d, d) > 1e-10f && Dot4(e, e) > 1e-10f))
-            transform.SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
+        if ((stored = !compare || (Dot4(d, d) > 1e-10f && Dot4(e, e) > 1e-10f)))
+            transform.StoreLocalRotationDeferred(Quaternionf(q.x, q.y, q.z, q.w));
     }
     else
     {
         const float4 s = values.m_ScaleValues[index];
         const Vector3f scale(s.x, s.y, s.z);
-        if (differs(transform.GetLocalScale(), scale))
-            transform.SetLocalScaleWithoutNotification(scale);
+        if ((stored = differs(transform.GetLocalScale(), scale)))
+            transform.StoreLocalScaleDeferred(scale);
     }
     if (!compare)
-        transform.AddPendingChanges(type == kPositionType ? kPositionChanged : type == kQuaternionType ? kRotationChanged : kScaleChanged);
+        transform.AddPendingChangesDeferred(type == kPositionType ? kPositionChanged : type == kQuaternionType ? kRotationChanged : kScaleChanged);
+    return stored;
 }
 } // namespace
 
@@ -1825,8 +1942,9 @@ void Animator::WriteTransformValues()
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
     for (const GenericBindings::TransformBinding& bound : m_GenericBindings.transforms)
-        if (bound.transform != nullptr && bound.transform != root)
-            WriteAnimatorTransformValue(*bound.transform, bound.type, bound.index, values, m_GenericBindings.hasRectTransforms);
+        if (bound.transform != nullptr && bound.transform != root &&
+            StoreAnimatorTransformValue(*bound.transform, bound.type, bound.index, values, m_GenericBindings.hasRectTransforms))
+            m_DeferredStores.push_back(bound.transform);
 }
 
 bool Animator::NeedsRootWrite(bool rootMotionApplied) const
@@ -1843,12 +1961,17 @@ void Animator::WriteRootTransformValues(bool rootMotionApplied)
     // A destroyed root would have unbound the animator: the index stands.
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     const bool compare = m_GenericBindings.hasRectTransforms;
-    if (!rootMotionApplied && m_GenericBindings.rootPositionIndex >= 0)
-        WriteAnimatorTransformValue(root, kPositionType, uint32_t(m_GenericBindings.rootPositionIndex), values, compare);
-    if (!rootMotionApplied && m_GenericBindings.rootRotationIndex >= 0)
-        WriteAnimatorTransformValue(root, kQuaternionType, uint32_t(m_GenericBindings.rootRotationIndex), values, compare);
-    if (m_GenericBindings.rootScaleIndex >= 0)
-        WriteAnimatorTransformValue(root, kScaleType, uint32_t(m_GenericBindings.rootScaleIndex), values, compare);
+    auto write = [&](uint32_t type, int32_t index)
+    {
+        if (index >= 0 && StoreAnimatorTransformValue(root, type, uint32_t(index), values, compare))
+            root.FinishDeferredStore();
+    };
+    if (!rootMotionApplied)
+    {
+        write(kPositionType, m_GenericBindings.rootPositionIndex);
+        write(kQuaternionType, m_GenericBindings.rootRotationIndex);
+    }
+    write(kScaleType, m_GenericBindings.rootScaleIndex);
     root.FlushPendingChanges();
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/kinemo/Evaluation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/RendererAnimationBinding.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 
 class Transform;
@@ -311,10 +312,11 @@ private:
     // The human passes of the second pass, each a job batch over the
     // humanoid animators: the human skeleton pose, then IK and its write
     // into the avatar skeleton pose (while IK is pending).
-    typedef void (*JobFunction)(void* userData, unsigned index);
-    static void RunHumanPass(const std::vector<Animator*>& animators, JobFunction job);
-    static void HumanPoseJob(void* userData, unsigned index);
-    static void RetargetIKJob(void* userData, unsigned index);
+    typedef void (*JobFunction)(Animator& animator);
+    class JobBatch;
+    static void RunHumanPass(JobBatch& batch, const dynamic_array<Animator*>& animators, JobFunction job);
+    static void HumanPoseJob(Animator& animator);
+    static void RetargetIKJob(Animator& animator);
     bool m_IKPending = false;
     bool m_WritePending = false;
     // Until the step's first retarget pass has run.
@@ -324,11 +326,19 @@ private:
     // then the bound values below the root; without one, the pose made
     // global. The writes leave pending change bits; the main thread
     // dispatches them.
-    static void WriteJob(void* userData, unsigned index);
-    // A batch of write jobs. On the main thread: the pending bits a write
-    // sets clear the quiet marks of the transforms above it, which animators
-    // under one parent share.
-    static void RunWritePass(const std::vector<Animator*>& animators);
+    static void WriteJob(Animator& animator);
+    // The write jobs of one transform tree's animators, chained in list order.
+    static void WriteTreeJob(Animator& first);
+    Animator* m_NextWriter = nullptr;
+    bool m_WriteOnMainThread = false;
+    // A batch of write jobs, one per transform tree. The jobs store values
+    // and pending bits only: what the stores leave for the main thread (the
+    // quiet marks of the transforms above, which animators under one parent
+    // share, and the global change count) is finished after the batch, in
+    // the order a single loop would have written.
+    static void RunWritePass(JobBatch& batch, const dynamic_array<Animator*>& animators);
+    dynamic_array<Transform*> m_DeferredStores{kMemAnimation};
+    void FinishDeferredStores();
     void WriteSkeletonPose();
     void WriteTransformValues();
     // The root's own animated values (its position and rotation only when
@@ -368,7 +378,9 @@ private:
     void DispatchAnimatorIK(int layer);
     // The first pass of one animator: layers, root motion (and its state
     // machines when they run in the job).
-    static void EvaluateControllerJob(void* userData, unsigned index);
+    static void EvaluateControllerJob(Animator& animator);
+    // The effective step of the pass being run.
+    float m_StepDelta = 0.0f;
     // In a manager list exactly when enabled, active and with a controller.
     void UpdateManagerMembership();
     bool m_Evaluated = false;

@@ -808,6 +808,39 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
     InvalidateCachedWorldMatrices();
 }
 
+void Transform::StoreLocalPositionDeferred(const Vector3f& position)
+{
+    if (SqrMagnitude(position - m_LocalPosition) > kSilentSetterEpsilon)
+        m_PendingChangeMask |= kPositionChanged;
+    m_LocalPosition = position;
+}
+
+void Transform::StoreLocalRotationDeferred(const Quaternionf& rotation)
+{
+    if (SqrMagnitude(m_LocalRotation - rotation) > kSilentSetterEpsilon && SqrMagnitude(m_LocalRotation + rotation) > kSilentSetterEpsilon)
+        m_PendingChangeMask |= kRotationChanged;
+    m_LocalRotation = rotation;
+}
+
+void Transform::StoreLocalScaleDeferred(const Vector3f& scale)
+{
+    if (SqrMagnitude(scale - m_LocalScale) > kSilentSetterEpsilon)
+    {
+        m_PendingChangeMask |= kScaleChanged;
+        m_LocalScaleKind = ComputeScaleKind(scale);
+    }
+    m_LocalScale = scale;
+}
+
+void Transform::FinishDeferredStore()
+{
+    // A node with pending bits is never quiet itself: clearing upward from
+    // it is the silent setter's clearing, done or already done.
+    if (m_PendingChangeMask != 0)
+        ClearQuietUpward();
+    InvalidateCachedWorldMatrices();
+}
+
 // --- Local values ---
 
 void Transform::SetLocalPosition(const Vector3f& position)

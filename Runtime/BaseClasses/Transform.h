@@ -127,6 +127,15 @@ public:
     void SetLocalPositionWithoutNotification(const Vector3f& position);
     void SetLocalRotationWithoutNotification(const Quaternionf& rotation);
     void SetLocalScaleWithoutNotification(const Vector3f& scale);
+    // The silent setters split for writers on worker threads, each of which
+    // owns the transforms it writes: the value and its pending bit only, and
+    // later, on the main thread and in the order of the writes, the rest of
+    // the silent setter (caches, the change count, the quiet marks above).
+    void StoreLocalPositionDeferred(const Vector3f& position);
+    void StoreLocalRotationDeferred(const Quaternionf& rotation);
+    void StoreLocalScaleDeferred(const Vector3f& scale);
+    void AddPendingChangesDeferred(uint8_t mask) { m_PendingChangeMask |= mask; }
+    void FinishDeferredStore();
 
     // --- Local values ---
 

@@ -72,17 +72,10 @@ protected:
         for (const auto& [path, x] : held)
             for (int axis = 0; axis < 3; ++axis)
             {
-                BakeCurve curve;
                 const float value = axis == 0 ? x : 0.0f;
-                curve.keys = {{0.0f, value, 0.0f, 0.0f}, {1.0f, value, 0.0f, 0.0f}};
-                curve.id = ComputeCRC32(path);
-                curve.typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
-                curve.type = kPositionType;
-                curves.push_back(curve);
+                curves.push_back(TransformAxisCurve(path, kPositionType, kBuiltinPositionX + axis, value, value));
             }
-        uint32_t size = 0;
-        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
-        clip.SetMuscleClip(muscle, size);
+        BakeLoopingSecond(clip, curves);
         return clip;
     }
 
