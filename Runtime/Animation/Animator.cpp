@@ -124,6 +124,7 @@ void Animator::InitializeClass()
     RegisterMessageHandler(ClassID::Animator, kOnDidModifyAnimatorController, &Animator::ControllerDidModify, 0);
     RegisterMessageHandler(ClassID::Animator, kOnTransformChanged, &Animator::TransformDidChange, kMessageParameterInt);
     InitializeAnimatorManager();
+    GetAnimationHashTable();
 }
 
 void Animator::CleanupClass()
@@ -257,48 +258,63 @@ void Animator::OnCullingRendererEvent(void* userData, Object* sender, int eventC
 
 void Animator::WatchBoundTargets()
 {
-    auto watch = [this](Object* target)
+    // Avatar bindings first, as they were bound; an object both bind is
+    // watched by the first.
+    auto watch = [this](std::vector<Object*>& watched, Object* target)
     {
         if (target == nullptr || target->HasEvent(&Animator::OnBoundTargetEvent, this))
             return;
         target->AddEvent(&Animator::OnBoundTargetEvent, this);
-        m_BoundTargets.push_back(target);
+        watched.push_back(target);
     };
-    for (const GenericBindings::TransformBinding& bound : m_GenericBindings.transforms)
-        watch(bound.transform);
-    for (const GenericBindings::FieldBinding& bound : m_GenericBindings.floats)
-        watch(bound.target);
-    for (const GenericBindings::FieldBinding& bound : m_GenericBindings.objectReferences)
-        watch(bound.target);
-    for (Transform* transform : m_AvatarBindings.skeletonTransforms)
-        watch(transform);
+    m_AvatarBindings->watcher = m_GenericBindings->watcher = this;
+    m_AvatarBindings->callback = m_GenericBindings->callback = &Animator::OnBoundTargetEvent;
+    for (Transform* transform : m_AvatarBindings->skeletonTransforms)
+        watch(m_AvatarBindings->watched, transform);
+    for (const GenericBindings::TransformBinding& bound : m_GenericBindings->transforms)
+        watch(m_GenericBindings->watched, bound.transform);
+    for (const GenericBindings::FieldBinding& bound : m_GenericBindings->floats)
+        watch(m_GenericBindings->watched, bound.target);
+    for (const GenericBindings::FieldBinding& bound : m_GenericBindings->objectReferences)
+        watch(m_GenericBindings->watched, bound.target);
 }
+
+namespace
+{
+void UnwatchTargets(std::vector<Object*>& watched, ObjectEventCallback callback, void* watcher)
+{
+    for (Object* target : watched)
+        target->RemoveEvent(callback, watcher);
+    watched.clear();
+}
+} // namespace
 
 void Animator::ReleaseBoundTargets()
 {
-    for (Object* target : m_BoundTargets)
-        target->RemoveEvent(&Animator::OnBoundTargetEvent, this);
-    m_BoundTargets.clear();
+    if (m_AvatarBindings != nullptr)
+        UnwatchTargets(m_AvatarBindings->watched, m_AvatarBindings->callback, m_AvatarBindings->watcher);
+    if (m_GenericBindings != nullptr)
+        UnwatchTargets(m_GenericBindings->watched, m_GenericBindings->callback, m_GenericBindings->watcher);
 }
 
 void Animator::OnBoundTargetEvent(void* userData, Object* sender, int eventCode)
 {
-    if (eventCode != kObjectWillBeDestroyed)
-        return;
     Animator& animator = *static_cast<Animator*>(userData);
-    for (GenericBindings::TransformBinding& bound : animator.m_GenericBindings.transforms)
+    if (eventCode != kObjectWillBeDestroyed || animator.m_GenericBindings == nullptr || animator.m_AvatarBindings == nullptr)
+        return;
+    for (GenericBindings::TransformBinding& bound : animator.m_GenericBindings->transforms)
         if (bound.transform == sender)
             bound.transform = nullptr;
-    for (std::vector<GenericBindings::FieldBinding>* fields : {&animator.m_GenericBindings.floats, &animator.m_GenericBindings.objectReferences})
+    for (std::vector<GenericBindings::FieldBinding>* fields : {&animator.m_GenericBindings->floats, &animator.m_GenericBindings->objectReferences})
         for (GenericBindings::FieldBinding& bound : *fields)
             if (bound.target == sender)
                 bound.target = nullptr;
-    for (Transform*& transform : animator.m_AvatarBindings.skeletonTransforms)
+    for (Transform*& transform : animator.m_AvatarBindings->skeletonTransforms)
         if (transform == sender)
             transform = nullptr;
     // The object drops its own event nodes.
-    std::vector<Object*>& targets = animator.m_BoundTargets;
-    targets.erase(std::remove(targets.begin(), targets.end(), sender), targets.end());
+    for (std::vector<Object*>* watched : {&animator.m_AvatarBindings->watched, &animator.m_GenericBindings->watched})
+        watched->erase(std::remove(watched->begin(), watched->end(), sender), watched->end());
 }
 
 void Animator::AddToManager()
@@ -320,14 +336,20 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     UpdateManagerMembership();
 }
 
-void ReleaseAvatarBindings(AvatarBindings& bindings)
+void ReleaseAvatarBindings(AvatarBindings* bindings, kinemo::memory::Allocator& allocator)
 {
-    bindings = AvatarBindings();
+    if (bindings == nullptr)
+        return;
+    UnwatchTargets(bindings->watched, bindings->callback, bindings->watcher);
+    allocator.Destroy(bindings);
 }
 
-void ReleaseGenericBindings(GenericBindings& bindings)
+void ReleaseGenericBindings(GenericBindings* bindings, kinemo::memory::Allocator& allocator)
 {
-    bindings = GenericBindings();
+    if (bindings == nullptr)
+        return;
+    UnwatchTargets(bindings->watched, bindings->callback, bindings->watcher);
+    allocator.Destroy(bindings);
 }
 
 void Animator::ClearBindings()
@@ -344,8 +366,14 @@ void Animator::ClearBindings()
     m_ControllerUsers.Clear();
     m_ClipBindingSet.reset();
     m_Set = nullptr;
+    if (m_OwnsDefaultAvatarConstant)
+        DestroyAvatarConstant(const_cast<AvatarConstant*>(m_Bindings.m_Avatar), m_Allocator);
+    m_OwnsDefaultAvatarConstant = false;
     m_Bindings = ControllerBindings();
-    ReleaseGenericBindings(m_GenericBindings);
+    ReleaseGenericBindings(m_GenericBindings, m_Allocator);
+    ReleaseAvatarBindings(m_AvatarBindings, m_Allocator);
+    m_GenericBindings = nullptr;
+    m_AvatarBindings = nullptr;
     m_GotoRequests.clear();
     m_Allocator.Reset();
     m_HasOutput = false;
@@ -355,9 +383,7 @@ void Animator::ClearBindings()
     m_SkeletonTransformIDs.clear();
     m_SkeletonPose.clear();
     m_SkeletonPoseReady = false;
-    ReleaseAvatarBindings(m_AvatarBindings);
     m_LocalPose = m_GlobalPose = nullptr;
-    m_IKPending = m_WritePending = m_FirstRetarget = false;
     m_DeferredStores.clear();
     m_AvatarUser.Clear();
     DestroyBehaviours();
@@ -448,7 +474,7 @@ void Animator::SyncSkinMatrixFence()
 
 void Animator::BindAvatarExposedTransforms()
 {
-    m_AvatarBindings.exposedTransforms.clear();
+    m_AvatarBindings->exposedTransforms.clear();
     const Skeleton* skeleton = AvatarSkeleton();
     Transform* root = skeleton != nullptr ? GetAvatarRoot() : nullptr;
     if (root == nullptr)
@@ -472,7 +498,7 @@ void Animator::BindAvatarExposedTransforms()
         if (rootBone >= 0)
             exposed.placement = rootBone;
         if (exposed.placement >= 0)
-            m_AvatarBindings.exposedTransforms.push_back(exposed);
+            m_AvatarBindings->exposedTransforms.push_back(exposed);
     }
 }
 
@@ -492,7 +518,7 @@ void Animator::WriteOptimizedPose()
         if (!avatar.m_AvatarSkeletonPose.IsNull())
             CopySkeletonPose(*avatar.m_AvatarSkeletonPose, local);
         const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-        for (const GenericBindings::NodeValue& value : m_GenericBindings.nodeValues)
+        for (const GenericBindings::NodeValue& value : m_GenericBindings->nodeValues)
         {
             xform& x = local.m_X[value.node];
             if (value.type == kPositionType)
@@ -520,7 +546,7 @@ void Animator::WriteExposedTransforms()
 {
     if (m_GlobalPose == nullptr || !m_SkeletonPoseReady || m_Bindings.m_Avatar == nullptr)
         return;
-    const std::vector<AvatarBindings::ExposedTransform>& exposedTransforms = m_AvatarBindings.exposedTransforms;
+    const std::vector<AvatarBindings::ExposedTransform>& exposedTransforms = m_AvatarBindings->exposedTransforms;
     for (size_t i = 0; i < exposedTransforms.size(); ++i)
     {
         const AvatarBindings::ExposedTransform& exposed = exposedTransforms[i];
@@ -529,7 +555,7 @@ void Animator::WriteExposedTransforms()
         const xform& x = m_GlobalPose->m_X[uint32_t(exposed.placement)];
         const float4 r = NormalizeQ(x.q);
         exposed.transform->SetPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(r.x, r.y, r.z, r.w));
-        if (i >= m_GenericBindings.exposedNeedsScale.size() || m_GenericBindings.exposedNeedsScale[i] == 0)
+        if (i >= m_GenericBindings->exposedNeedsScale.size() || m_GenericBindings->exposedNeedsScale[i] == 0)
             continue;
         // The node's world scale, over what the parent already scales.
         const Transform* parent = exposed.transform->GetParent();
@@ -542,11 +568,11 @@ void Animator::WriteExposedTransforms()
 void Animator::FindExposedScales()
 {
     const Skeleton* skeleton = AvatarSkeleton();
-    if (skeleton == nullptr || m_AvatarBindings.exposedTransforms.empty())
+    if (skeleton == nullptr || m_AvatarBindings->exposedTransforms.empty())
         return;
     const AvatarConstant& avatar = *m_Bindings.m_Avatar;
     std::vector<uint8_t> needs(skeleton->m_Count, 0);
-    for (const GenericBindings::NodeValue& value : m_GenericBindings.nodeValues)
+    for (const GenericBindings::NodeValue& value : m_GenericBindings->nodeValues)
         if (value.type == kScaleType && value.node < skeleton->m_Count)
             needs[value.node] = 1;
     // Parents first; a human bone never needs scale.
@@ -559,19 +585,19 @@ void Animator::FindExposedScales()
         else if (parent >= 0 && uint32_t(parent) < node && needs[uint32_t(parent)] != 0)
             needs[node] = 1;
     }
-    std::vector<uint8_t>& scaled = m_GenericBindings.exposedNeedsScale;
-    scaled.assign(m_AvatarBindings.exposedTransforms.size(), 0);
+    std::vector<uint8_t>& scaled = m_GenericBindings->exposedNeedsScale;
+    scaled.assign(m_AvatarBindings->exposedTransforms.size(), 0);
     for (size_t i = 0; i < scaled.size(); ++i)
     {
-        const int32_t node = m_AvatarBindings.exposedTransforms[i].node;
+        const int32_t node = m_AvatarBindings->exposedTransforms[i].node;
         scaled[i] = node >= 0 && needs[uint32_t(node)] != 0 ? 1 : 0;
     }
 }
 
 void Animator::BindAvatarTransforms()
 {
-    m_AvatarBindings.skeletonTransforms.clear();
-    m_AvatarBindings.skeletonTransformIDs.clear();
+    m_AvatarBindings->skeletonTransforms.clear();
+    m_AvatarBindings->skeletonTransformIDs.clear();
     const AvatarConstant* avatar = m_Bindings.m_Avatar;
     if (!m_HasTransformHierarchy || avatar == nullptr || !avatar->IsHuman() || avatar->m_AvatarSkeleton.IsNull() || avatar->m_HumanSkeletonIndexCount == 0)
         return;
@@ -601,16 +627,16 @@ void Animator::BindAvatarTransforms()
     }
     std::map<uint32_t, Transform*> paths;
     CollectTransformPaths(*root, paths);
-    m_AvatarBindings.skeletonTransforms.assign(skeleton.m_Count, nullptr);
-    m_AvatarBindings.skeletonTransformIDs.assign(skeleton.m_Count, 0);
+    m_AvatarBindings->skeletonTransforms.assign(skeleton.m_Count, nullptr);
+    m_AvatarBindings->skeletonTransformIDs.assign(skeleton.m_Count, 0);
     for (uint32_t node = 0; node < skeleton.m_Count; ++node)
     {
         auto found = wanted[node] ? paths.find(skeleton.m_ID[node]) : paths.end();
         if (found == paths.end())
             continue;
-        m_AvatarBindings.skeletonTransforms[node] = found->second;
-        m_AvatarBindings.skeletonTransformIDs[node] = found->second->GetInstanceID();
-        m_AvatarBindings.bound = 3;
+        m_AvatarBindings->skeletonTransforms[node] = found->second;
+        m_AvatarBindings->skeletonTransformIDs[node] = found->second->GetInstanceID();
+        m_AvatarBindings->bound = 3;
     }
 }
 
@@ -675,62 +701,56 @@ void Animator::HandleTransformChanged(int mask)
     }
 }
 
-void Animator::Rebind()
+GenericBindings* Animator::BindGenericBindings(const ClipBindingSet& set, Transform& root, const AvatarConstant& avatar, const ControllerConstant& controller,
+                                               bool allowConstantOptimization, memory::Allocator& allocator)
 {
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
-        return;
-    ClearBindings();
-    RuntimeAnimatorController* controller = m_Controller;
-    const ControllerConstant* constant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
-    Transform* root = static_cast<Transform*>(gameObject->GetTransform());
-    if (constant == nullptr || root == nullptr)
-        return;
+    return BindGenericValues(set, root, avatar, controller, *m_AvatarBindings, false, allowConstantOptimization, allocator);
+}
 
-    // The controller's clips, merged once for every animator that plays it.
-    std::shared_ptr<const SharedClipBindingSet> shared = controller->GetClipBindingSet();
-    if (shared == nullptr || shared->set == nullptr)
-        return;
-    const ClipBindingSet& set = *shared->set;
+GenericBindings* Animator::BindGenericBindingsOptimized(const ClipBindingSet& set, Transform& root, const AvatarConstant& avatar,
+                                                        const ControllerConstant& controller, const AvatarBindings& avatarBindings,
+                                                        bool allowConstantOptimization, memory::Allocator& allocator)
+{
+    return BindGenericValues(set, root, avatar, controller, avatarBindings, true, allowConstantOptimization, allocator);
+}
 
-    // A humanoid avatar's bones follow its human pose, not their curves.
-    m_AvatarBindings.rootGameObjectID = gameObject->GetInstanceID();
-    Avatar* avatarObject = m_Avatar;
-    m_Bindings.m_Avatar = avatarObject != nullptr ? avatarObject->GetAvatarConstant() : nullptr;
-    BindAvatarTransforms();
+GenericBindings* Animator::BindGenericValues(const ClipBindingSet& set, Transform& root, const AvatarConstant& avatar, const ControllerConstant& controller,
+                                             const AvatarBindings& avatarBindings, bool optimized, bool allowConstantOptimization,
+                                             memory::Allocator& allocator)
+{
+    GenericBindings* bindings = allocator.Construct<GenericBindings>();
+    const AvatarConstant* avatarConstant = &avatar;
     std::vector<Transform*> humanBones;
-    for (size_t node = 0; node < m_AvatarBindings.skeletonTransforms.size(); ++node)
-        if (m_AvatarBindings.skeletonTransforms[node] != nullptr && node < m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexCount &&
-            m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexArray[uint32_t(node)] != -1)
-            humanBones.push_back(m_AvatarBindings.skeletonTransforms[node]);
+    for (size_t node = 0; node < avatarBindings.skeletonTransforms.size(); ++node)
+        if (avatarBindings.skeletonTransforms[node] != nullptr && node < avatarConstant->m_HumanSkeletonReverseIndexCount &&
+            avatarConstant->m_HumanSkeletonReverseIndexArray[uint32_t(node)] != -1)
+            humanBones.push_back(avatarBindings.skeletonTransforms[node]);
 
     // The set's values bound to this hierarchy: every transform value and
     // float the hierarchy has a target for. Without a transform hierarchy the
     // transform values drive skeleton nodes, and only the root and the
     // exposed transforms (under their nodes' paths) take other values.
     std::map<uint32_t, Transform*> paths;
-    const bool optimized = IsOptimized();
     const Skeleton* skeleton = optimized ? AvatarSkeleton() : nullptr;
     if (optimized)
     {
-        BindAvatarExposedTransforms();
         paths.emplace(ComputeCRC32(""), GetAvatarRoot());
-        for (const AvatarBindings::ExposedTransform& exposed : m_AvatarBindings.exposedTransforms)
+        for (const AvatarBindings::ExposedTransform& exposed : avatarBindings.exposedTransforms)
             if (exposed.node >= 0)
                 paths.emplace(skeleton->m_ID[uint32_t(exposed.node)], exposed.transform);
     }
     else
-        CollectTransformPaths(*root, paths);
+        CollectTransformPaths(root, paths);
     // Constant transform values every target already holds need no binding:
     // they are the set's last values, so this animator keeps a prefix.
     const uint32_t firstTransformValue = set.m_FloatBindingCount + set.m_ObjectReferenceBindingCount;
     uint32_t retainedTransforms = set.m_TransformBindingCount;
-    m_GenericBindings.values = set.m_Values;
-    if (m_AllowConstantClipSamplingOptimization && set.m_FirstConstantTransformIndex >= 0 &&
+    bindings->values = set.m_Values;
+    if (allowConstantOptimization && set.m_FirstConstantTransformIndex >= 0 &&
         uint32_t(set.m_FirstConstantTransformIndex) <= set.m_TransformBindingCount)
     {
         retainedTransforms = uint32_t(set.m_FirstConstantTransformIndex);
-        const xform* pose = optimized && !m_Bindings.m_Avatar->m_AvatarSkeletonPose.IsNull() ? m_Bindings.m_Avatar->m_AvatarSkeletonPose->m_X.Get()
+        const xform* pose = optimized && !avatarConstant->m_AvatarSkeletonPose.IsNull() ? avatarConstant->m_AvatarSkeletonPose->m_X.Get()
                                                                                                : nullptr;
         uint32_t component = 0;
         for (uint32_t i = retainedTransforms; i < set.m_TransformBindingCount; ++i)
@@ -779,18 +799,18 @@ void Animator::Rebind()
             if (differs)
                 retainedTransforms = i + 1;
         }
-        m_GenericBindings.constantOptimization = retainedTransforms == uint32_t(set.m_FirstConstantTransformIndex);
+        bindings->constantOptimization = retainedTransforms == uint32_t(set.m_FirstConstantTransformIndex);
         if (retainedTransforms < set.m_TransformBindingCount)
         {
-            ValueArrayConstant* retained = m_Allocator.Construct<ValueArrayConstant>();
+            ValueArrayConstant* retained = allocator.Construct<ValueArrayConstant>();
             retained->m_Count = firstTransformValue + retainedTransforms;
             retained->m_ValueArray.Set(set.m_Values->m_ValueArray.Get());
-            m_GenericBindings.values = retained;
+            bindings->values = retained;
         }
     }
-    m_GenericBindings.defaults = CreateValueArray(m_GenericBindings.values, m_Allocator);
-    const ValueArrayConstant* parameters = constant->m_Values.Get();
-    const ValueArray* parameterDefaults = constant->m_DefaultValues.Get();
+    bindings->defaults = CreateValueArray(bindings->values, allocator);
+    const ValueArrayConstant* parameters = controller.m_Values.Get();
+    const ValueArray* parameterDefaults = controller.m_DefaultValues.Get();
 
     // Floats and object references: component fields, script fields, values
     // other areas bind, and the animator's own parameters.
@@ -804,7 +824,7 @@ void Animator::Rebind()
             if (p >= 0 && parameters->m_ValueArray[uint32_t(p)].m_Type == kFloatType)
             {
                 const uint32_t from = parameters->m_ValueArray[uint32_t(p)].m_Index;
-                m_GenericBindings.defaults->m_FloatValues[index] = parameterDefaults != nullptr ? parameterDefaults->m_FloatValues[from] : 0.0f;
+                bindings->defaults->m_FloatValues[index] = parameterDefaults != nullptr ? parameterDefaults->m_FloatValues[from] : 0.0f;
             }
             return;
         }
@@ -817,15 +837,15 @@ void Animator::Rebind()
             const int32_t result = cache->BindObjectReference(property, *found->second, bound);
             if (result == kNotBound || result == kBoundAsFloat || result == kBoundAsBool || bound.targetObject == nullptr)
                 return;
-            m_GenericBindings.defaults->m_IntValues[index] = ReadObjectReferenceValue(bound);
-            m_GenericBindings.objectReferences.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound});
+            bindings->defaults->m_IntValues[index] = ReadObjectReferenceValue(bound);
+            bindings->objectReferences.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound});
             return;
         }
         const int32_t result = cache->BindFloat(property, *found->second, bound);
         if ((result != kBoundAsFloat && result != kBoundAsBool) || bound.targetObject == nullptr)
             return;
-        m_GenericBindings.defaults->m_FloatValues[index] = ReadFloatValue(bound);
-        m_GenericBindings.floats.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound});
+        bindings->defaults->m_FloatValues[index] = ReadFloatValue(bound);
+        bindings->floats.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound});
     };
     for (uint32_t i = 0; i < set.m_FloatBindingCount; ++i)
         bindProperty(set.m_FloatBindings[i], kFloatType, i);
@@ -835,7 +855,7 @@ void Animator::Rebind()
     // Transform values: the transform of the path, or the skeleton node.
     for (uint32_t i = 0; i < retainedTransforms; ++i)
     {
-        const ValueConstant& value = m_GenericBindings.values->m_ValueArray[firstTransformValue + i];
+        const ValueConstant& value = bindings->values->m_ValueArray[firstTransformValue + i];
         if (value.m_Type != kPositionType && value.m_Type != kQuaternionType && value.m_Type != kScaleType)
             continue;
         if (optimized)
@@ -845,14 +865,14 @@ void Animator::Rebind()
                 continue;
             // Defaults from the avatar's pose of the node.
             const xform pose =
-                !m_Bindings.m_Avatar->m_AvatarSkeletonPose.IsNull() ? m_Bindings.m_Avatar->m_AvatarSkeletonPose->m_X[uint32_t(node)] : xform();
+                !avatarConstant->m_AvatarSkeletonPose.IsNull() ? avatarConstant->m_AvatarSkeletonPose->m_X[uint32_t(node)] : xform();
             if (value.m_Type == kPositionType)
-                m_GenericBindings.defaults->m_PositionValues[value.m_Index] = pose.t;
+                bindings->defaults->m_PositionValues[value.m_Index] = pose.t;
             else if (value.m_Type == kQuaternionType)
-                m_GenericBindings.defaults->m_QuaternionValues[value.m_Index] = pose.q;
+                bindings->defaults->m_QuaternionValues[value.m_Index] = pose.q;
             else
-                m_GenericBindings.defaults->m_ScaleValues[value.m_Index] = pose.s;
-            m_GenericBindings.nodeValues.push_back({uint32_t(node), value.m_Type, value.m_Index});
+                bindings->defaults->m_ScaleValues[value.m_Index] = pose.s;
+            bindings->nodeValues.push_back({uint32_t(node), value.m_Type, value.m_Index});
             continue;
         }
         auto found = paths.find(value.m_ID);
@@ -862,41 +882,41 @@ void Animator::Rebind()
         if (value.m_Type == kPositionType)
         {
             const Vector3f p = transform.GetLocalPosition();
-            m_GenericBindings.defaults->m_PositionValues[value.m_Index] = float4(p.x, p.y, p.z, 0.0f);
+            bindings->defaults->m_PositionValues[value.m_Index] = float4(p.x, p.y, p.z, 0.0f);
         }
         else if (value.m_Type == kQuaternionType)
         {
             const Quaternionf q = transform.GetLocalRotation();
-            m_GenericBindings.defaults->m_QuaternionValues[value.m_Index] = float4(q.x, q.y, q.z, q.w);
+            bindings->defaults->m_QuaternionValues[value.m_Index] = float4(q.x, q.y, q.z, q.w);
         }
         else
         {
             const Vector3f s = transform.GetLocalScale();
-            m_GenericBindings.defaults->m_ScaleValues[value.m_Index] = float4(s.x, s.y, s.z, 1.0f);
+            bindings->defaults->m_ScaleValues[value.m_Index] = float4(s.x, s.y, s.z, 1.0f);
         }
-        m_GenericBindings.transforms.push_back({&transform, transform.GetInstanceID(), value.m_Type, value.m_Index});
-        m_GenericBindings.hasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
-        m_GenericBindings.changeMask |= kPositionChanged | kRotationChanged | (value.m_Type == kScaleType ? kScaleChanged : 0);
-        if (&transform == root)
-            (value.m_Type == kPositionType     ? m_GenericBindings.rootPositionIndex
-             : value.m_Type == kQuaternionType ? m_GenericBindings.rootRotationIndex
-                                               : m_GenericBindings.rootScaleIndex) = int32_t(value.m_Index);
+        bindings->transforms.push_back({&transform, transform.GetInstanceID(), value.m_Type, value.m_Index});
+        bindings->hasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
+        bindings->changeMask |= kPositionChanged | kRotationChanged | (value.m_Type == kScaleType ? kScaleChanged : 0);
+        if (&transform == &root)
+            (value.m_Type == kPositionType     ? bindings->rootPositionIndex
+             : value.m_Type == kQuaternionType ? bindings->rootRotationIndex
+                                               : bindings->rootScaleIndex) = int32_t(value.m_Index);
     }
 
     // Per avatar skeleton node, the values that animate it.
-    const Skeleton* avatarSkeleton = m_Bindings.m_Avatar != nullptr && !m_Bindings.m_Avatar->m_AvatarSkeleton.IsNull()
-                                         ? m_Bindings.m_Avatar->m_AvatarSkeleton.Get()
+    const Skeleton* avatarSkeleton = avatarConstant != nullptr && !avatarConstant->m_AvatarSkeleton.IsNull()
+                                         ? avatarConstant->m_AvatarSkeleton.Get()
                                          : nullptr;
     if (avatarSkeleton != nullptr)
     {
-        m_GenericBindings.nodeValueIndices.assign(avatarSkeleton->m_Count, AvatarNodeBindings());
+        bindings->nodeValueIndices.assign(avatarSkeleton->m_Count, AvatarNodeBindings());
         for (uint32_t i = 0; i < retainedTransforms; ++i)
         {
-            const ValueConstant& value = m_GenericBindings.values->m_ValueArray[firstTransformValue + i];
+            const ValueConstant& value = bindings->values->m_ValueArray[firstTransformValue + i];
             const int32_t node = FindSkeletonNode(*avatarSkeleton, value.m_ID);
             if (node < 0)
                 continue;
-            AvatarNodeBindings& binding = m_GenericBindings.nodeValueIndices[size_t(node)];
+            AvatarNodeBindings& binding = bindings->nodeValueIndices[size_t(node)];
             if (value.m_Type == kPositionType)
                 binding.m_Position = int32_t(value.m_Index);
             else if (value.m_Type == kQuaternionType)
@@ -904,17 +924,56 @@ void Animator::Rebind()
             else if (value.m_Type == kScaleType)
                 binding.m_Scale = int32_t(value.m_Index);
         }
-        m_Bindings.m_NodeBindings = m_GenericBindings.nodeValueIndices.data();
     }
     // Per layer, whether its skeleton mask lets it drive the root motion.
-    const int32_t rootMotionBone = m_Bindings.m_Avatar != nullptr ? m_Bindings.m_Avatar->m_RootMotionBoneIndex : -1;
+    const int32_t rootMotionBone = avatarConstant != nullptr ? avatarConstant->m_RootMotionBoneIndex : -1;
     const uint32_t rootMotionBoneID = avatarSkeleton != nullptr && rootMotionBone >= 0 && uint32_t(rootMotionBone) < avatarSkeleton->m_Count
                                           ? avatarSkeleton->m_ID[uint32_t(rootMotionBone)]
                                           : 0;
-    m_GenericBindings.layerRootMotion.resize(constant->m_LayerArray.size());
-    for (uint32_t layer = 0; layer < constant->m_LayerArray.size(); ++layer)
-        m_GenericBindings.layerRootMotion[layer] = LayerDrivesRootMotion(constant->m_LayerArray[layer], rootMotionBoneID) ? 1 : 0;
-    m_Bindings.m_LayerRootMotion = m_GenericBindings.layerRootMotion.empty() ? nullptr : m_GenericBindings.layerRootMotion.data();
+    bindings->layerRootMotion.resize(controller.m_LayerArray.size());
+    for (uint32_t layer = 0; layer < controller.m_LayerArray.size(); ++layer)
+        bindings->layerRootMotion[layer] = LayerDrivesRootMotion(controller.m_LayerArray[layer], rootMotionBoneID) ? 1 : 0;
+    return bindings;
+}
+
+void Animator::Rebind()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    ClearBindings();
+    RuntimeAnimatorController* controller = m_Controller;
+    const ControllerConstant* constant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
+    Transform* root = static_cast<Transform*>(gameObject->GetTransform());
+    if (constant == nullptr || root == nullptr)
+        return;
+
+    // The controller's clips, merged once for every animator that plays it.
+    std::shared_ptr<const SharedClipBindingSet> shared = controller->GetClipBindingSet();
+    if (shared == nullptr || shared->set == nullptr)
+        return;
+    const ClipBindingSet& set = *shared->set;
+
+    // A humanoid avatar's bones follow its human pose, not their curves.
+    m_AvatarBindings = m_Allocator.Construct<AvatarBindings>();
+    m_AvatarBindings->rootGameObjectID = gameObject->GetInstanceID();
+    Avatar* avatarObject = m_Avatar;
+    m_Bindings.m_Avatar = avatarObject != nullptr ? avatarObject->GetAvatarConstant() : nullptr;
+    if (m_Bindings.m_Avatar == nullptr)
+    {
+        m_Bindings.m_Avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), m_Allocator);
+        m_OwnsDefaultAvatarConstant = true;
+    }
+    BindAvatarTransforms();
+    const bool optimized = IsOptimized();
+    if (optimized)
+        BindAvatarExposedTransforms();
+    m_GenericBindings = optimized ? BindGenericBindingsOptimized(set, *root, *m_Bindings.m_Avatar, *constant, *m_AvatarBindings,
+                                                                 m_AllowConstantClipSamplingOptimization, m_Allocator)
+                                  : BindGenericBindings(set, *root, *m_Bindings.m_Avatar, *constant, m_AllowConstantClipSamplingOptimization, m_Allocator);
+    if (!m_Bindings.m_Avatar->m_AvatarSkeleton.IsNull())
+        m_Bindings.m_NodeBindings = m_GenericBindings->nodeValueIndices.data();
+    m_Bindings.m_LayerRootMotion = m_GenericBindings->layerRootMotion.empty() ? nullptr : m_GenericBindings->layerRootMotion.data();
     if (optimized)
         FindExposedScales();
     m_ClipBindingSet = shared;
@@ -931,8 +990,8 @@ void Animator::Rebind()
     m_Bindings.m_Controller = constant;
     // Clips with motion curves move the root (generic root motion).
     m_Bindings.m_RootMotion = set.m_ClipEvaluationSet->m_HasRootMotion;
-    m_Bindings.m_Values = m_GenericBindings.values;
-    m_Bindings.m_DefaultValues = m_GenericBindings.defaults;
+    m_Bindings.m_Values = m_GenericBindings->values;
+    m_Bindings.m_DefaultValues = m_GenericBindings->defaults;
     m_Bindings.m_ParameterToValue = set.m_ClipEvaluationSet->m_ValueCount > 0 ? set.m_ClipEvaluationSet->m_ValueToAnimatedValue : nullptr;
     m_Bindings.m_Clips = set.m_ClipEvaluationSet;
     m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
@@ -940,8 +999,8 @@ void Animator::Rebind()
     HandleTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
     if (optimized)
     {
-        m_LocalPose = CreateSkeletonPose(skeleton, m_Allocator);
-        m_GlobalPose = CreateSkeletonPose(skeleton, m_Allocator);
+        m_LocalPose = CreateSkeletonPose(AvatarSkeleton(), m_Allocator);
+        m_GlobalPose = CreateSkeletonPose(AvatarSkeleton(), m_Allocator);
     }
     if (avatarObject != nullptr)
         avatarObject->GetUsers().AddUser(m_AvatarUser);
@@ -950,7 +1009,7 @@ void Animator::Rebind()
     WatchBoundTargets();
     // The write jobs store without allocating: two stores per skeleton
     // transform, one per transform value.
-    m_DeferredStores.reserve(m_GenericBindings.transforms.size() + 2 * m_AvatarBindings.skeletonTransforms.size());
+    m_DeferredStores.reserve(m_GenericBindings->transforms.size() + 2 * m_AvatarBindings->skeletonTransforms.size());
     InstantiateBehaviours();
     InitializeCulling();
 }
@@ -1517,10 +1576,10 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
             Animator* animator = animators[size_t(i)];
             if (!stillThere(i) || !animator->WillWrite())
                 continue;
-            animator->m_WritePending = true;
+            animator->m_Set->m_Scratch->m_WritePending = 1;
             if (!animator->HasHumanAvatar())
                 continue;
-            animator->m_IKPending = animator->m_FirstRetarget = true;
+            animator->m_Set->m_Scratch->m_IKPending = animator->m_Set->m_Scratch->m_FirstRetarget = 1;
             human.push_back(i);
             layers = std::max(layers, animator->GetLayerCount());
         }
@@ -1553,8 +1612,12 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
                 const bool ik = animator->LayerHasIKPass(layer);
                 if (ik)
                     animator->DispatchAnimatorIK(layer);
-                animator->m_IKPending = animator->m_WritePending = ik;
-                animator->m_FirstRetarget = false;
+                // The script may have unbound it.
+                if (animator->m_Set == nullptr)
+                    continue;
+                ControllerScratch& switches = *animator->m_Set->m_Scratch;
+                switches.m_IKPending = switches.m_WritePending = ik ? 1 : 0;
+                switches.m_FirstRetarget = 0;
             }
             solveAndWrite();
         }
@@ -1579,9 +1642,9 @@ void Animator::HumanPoseJob(Animator& animator)
 
 void Animator::RetargetIKJob(Animator& animator)
 {
-    if (!animator.m_IKPending)
+    if (animator.m_Set->m_Scratch->m_IKPending == 0)
         return;
-    SolveHumanPoseIK(*animator.m_Set, animator.m_FirstRetarget);
+    SolveHumanPoseIK(*animator.m_Set, animator.m_Set->m_Scratch->m_FirstRetarget != 0);
     WriteHumanSkeletonPose(*animator.m_Set);
 }
 
@@ -1642,11 +1705,11 @@ bool Animator::PrepareStep(float deltaTime)
         return false;
     // A target destroyed since binding: bind again.
     bool gone = false;
-    for (const GenericBindings::TransformBinding& bound : m_GenericBindings.transforms)
+    for (const GenericBindings::TransformBinding& bound : m_GenericBindings->transforms)
         gone |= Object::IDToPointer(bound.instanceID) != bound.transform;
-    for (const GenericBindings::FieldBinding& bound : m_GenericBindings.floats)
+    for (const GenericBindings::FieldBinding& bound : m_GenericBindings->floats)
         gone |= Object::IDToPointer(bound.instanceID) != bound.target;
-    for (const GenericBindings::FieldBinding& bound : m_GenericBindings.objectReferences)
+    for (const GenericBindings::FieldBinding& bound : m_GenericBindings->objectReferences)
         gone |= Object::IDToPointer(bound.instanceID) != bound.target;
     if (gone)
     {
@@ -1798,9 +1861,9 @@ void Animator::FireAnimationEvents()
 
 void Animator::WriteJob(Animator& animator)
 {
-    if (!animator.m_WritePending || animator.m_Set == nullptr)
+    if (animator.m_Set == nullptr || animator.m_Set->m_Scratch->m_WritePending == 0)
         return;
-    animator.m_WritePending = false;
+    animator.m_Set->m_Scratch->m_WritePending = 0;
     if (animator.m_LocalPose != nullptr)
     {
         animator.WriteOptimizedPose();
@@ -1881,9 +1944,9 @@ void Animator::WriteSkeletonPose()
     // pose; the root node stands for the avatar root and is not written. A
     // destroyed transform's slot was cleared.
     const SkeletonPose* pose = m_Set->m_Output->m_SkeletonPose;
-    for (size_t node = 1; pose != nullptr && node < m_AvatarBindings.skeletonTransforms.size() && node < pose->m_Count; ++node)
+    for (size_t node = 1; pose != nullptr && node < m_AvatarBindings->skeletonTransforms.size() && node < pose->m_Count; ++node)
     {
-        Transform* transform = m_AvatarBindings.skeletonTransforms[node];
+        Transform* transform = m_AvatarBindings->skeletonTransforms[node];
         if (transform == nullptr)
             continue;
         const xform& x = pose->m_X[uint32_t(node)];
@@ -1941,15 +2004,15 @@ void Animator::WriteTransformValues()
     // The root's own values are the move phase's.
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
-    for (const GenericBindings::TransformBinding& bound : m_GenericBindings.transforms)
+    for (const GenericBindings::TransformBinding& bound : m_GenericBindings->transforms)
         if (bound.transform != nullptr && bound.transform != root &&
-            StoreAnimatorTransformValue(*bound.transform, bound.type, bound.index, values, m_GenericBindings.hasRectTransforms))
+            StoreAnimatorTransformValue(*bound.transform, bound.type, bound.index, values, m_GenericBindings->hasRectTransforms))
             m_DeferredStores.push_back(bound.transform);
 }
 
 bool Animator::NeedsRootWrite(bool rootMotionApplied) const
 {
-    const GenericBindings& b = m_GenericBindings;
+    const GenericBindings& b = *m_GenericBindings;
     return (!rootMotionApplied && (b.rootPositionIndex >= 0 || b.rootRotationIndex >= 0)) || b.rootScaleIndex >= 0;
 }
 
@@ -1960,7 +2023,7 @@ void Animator::WriteRootTransformValues(bool rootMotionApplied)
     Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
     // A destroyed root would have unbound the animator: the index stands.
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-    const bool compare = m_GenericBindings.hasRectTransforms;
+    const bool compare = m_GenericBindings->hasRectTransforms;
     auto write = [&](uint32_t type, int32_t index)
     {
         if (index >= 0 && StoreAnimatorTransformValue(root, type, uint32_t(index), values, compare))
@@ -1968,10 +2031,10 @@ void Animator::WriteRootTransformValues(bool rootMotionApplied)
     };
     if (!rootMotionApplied)
     {
-        write(kPositionType, m_GenericBindings.rootPositionIndex);
-        write(kQuaternionType, m_GenericBindings.rootRotationIndex);
+        write(kPositionType, m_GenericBindings->rootPositionIndex);
+        write(kQuaternionType, m_GenericBindings->rootRotationIndex);
     }
-    write(kScaleType, m_GenericBindings.rootScaleIndex);
+    write(kScaleType, m_GenericBindings->rootScaleIndex);
     root.FlushPendingChanges();
 }
 
@@ -2007,7 +2070,7 @@ void Animator::WriteFloatValues()
 {
     if (m_Set == nullptr)
         return;
-    WriteFieldValues(m_GenericBindings.floats,
+    WriteFieldValues(m_GenericBindings->floats,
                      [this](const GenericBindings::FieldBinding& bound)
                      {
                          if (!WriteFloatValue(bound.bound, m_Set->m_Output->m_DynamicValues->m_FloatValues[bound.index]))
@@ -2023,7 +2086,7 @@ void Animator::WriteObjectReferenceValues()
 {
     if (m_Set == nullptr)
         return;
-    WriteFieldValues(m_GenericBindings.objectReferences, [this](const GenericBindings::FieldBinding& bound)
+    WriteFieldValues(m_GenericBindings->objectReferences, [this](const GenericBindings::FieldBinding& bound)
                      { return WriteObjectReferenceValue(bound.bound, m_Set->m_Output->m_DynamicValues->m_IntValues[bound.index]); });
 }
 

@@ -38,6 +38,11 @@ struct AvatarBindings
     // 3 once a skeleton transform was bound.
     uint8_t bound = 0;
     int32_t rootGameObjectID = 0;
+    // The objects told to call `callback` when they go (each once over both
+    // records); the release untells them.
+    std::vector<Object*> watched;
+    ObjectEventCallback callback = nullptr;
+    void* watcher = nullptr;
 };
 
 // What binding the controller's clip values to a hierarchy left: the
@@ -93,12 +98,16 @@ struct GenericBindings
     int32_t rootScaleIndex = -1;
     // Optimized: per exposed transform, whether its node is scaled.
     std::vector<uint8_t> exposedNeedsScale;
+    std::vector<Object*> watched;
+    ObjectEventCallback callback = nullptr;
+    void* watcher = nullptr;
 };
 
-// Empty the records; the objects' destroyed callbacks go with the Animator's
-// list of watched targets.
-void ReleaseAvatarBindings(AvatarBindings& bindings);
-void ReleaseGenericBindings(GenericBindings& bindings);
+// The records live in the animator's evaluation allocator: each release
+// takes the watched objects' callbacks back, then frees the arrays and the
+// record (null is ignored).
+void ReleaseAvatarBindings(AvatarBindings* bindings, kinemo::memory::Allocator& allocator);
+void ReleaseGenericBindings(GenericBindings* bindings, kinemo::memory::Allocator& allocator);
 
 // Plays a controller on its game object's hierarchy: the controller's
 // clips are bound by transform path to the hierarchy, evaluated through the
@@ -274,7 +283,6 @@ private:
     static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);
     // Every object a binding writes hears of the Animator once: one being
     // destroyed clears its bindings, and the writes skip them.
-    std::vector<Object*> m_BoundTargets;
     void WatchBoundTargets();
     void ReleaseBoundTargets();
     static void OnBoundTargetEvent(void* userData, Object* sender, int eventCode);
@@ -317,10 +325,8 @@ private:
     static void RunHumanPass(JobBatch& batch, const dynamic_array<Animator*>& animators, JobFunction job);
     static void HumanPoseJob(Animator& animator);
     static void RetargetIKJob(Animator& animator);
-    bool m_IKPending = false;
-    bool m_WritePending = false;
-    // Until the step's first retarget pass has run.
-    bool m_FirstRetarget = false;
+    // The jobs' switches (IK pending, write pending, the step's first
+    // retarget) are bytes of the controller scratch record.
     // The write job of one animator, run once while write-pending: with a
     // transform hierarchy the human bones from the avatar skeleton pose,
     // then the bound values below the root; without one, the pose made
@@ -354,8 +360,22 @@ private:
     bool IsOptimized() const { return !m_HasTransformHierarchy && AvatarSkeleton() != nullptr; }
     void FindExposedScales();
     void BindAvatarExposedTransforms();
-    AvatarBindings m_AvatarBindings;
-    GenericBindings m_GenericBindings;
+    // The clip binding set's values bound to the hierarchy below `root`: to
+    // transforms, fields and object references, or (optimized) the transform
+    // values to the avatar's skeleton nodes and the rest to the root and the
+    // exposed transforms. The record comes from the allocator.
+    GenericBindings* BindGenericBindings(const ClipBindingSet& set, Transform& root, const kinemo::AvatarConstant& avatar,
+                                         const kinemo::ControllerConstant& controller, bool allowConstantOptimization,
+                                         kinemo::memory::Allocator& allocator);
+    GenericBindings* BindGenericBindingsOptimized(const ClipBindingSet& set, Transform& root, const kinemo::AvatarConstant& avatar,
+                                                  const kinemo::ControllerConstant& controller, const AvatarBindings& avatarBindings,
+                                                  bool allowConstantOptimization, kinemo::memory::Allocator& allocator);
+    GenericBindings* BindGenericValues(const ClipBindingSet& set, Transform& root, const kinemo::AvatarConstant& avatar,
+                                       const kinemo::ControllerConstant& controller, const AvatarBindings& avatarBindings, bool optimized,
+                                       bool allowConstantOptimization, kinemo::memory::Allocator& allocator);
+    // Both made when the animator binds (null while it is not bound).
+    AvatarBindings* m_AvatarBindings = nullptr;
+    GenericBindings* m_GenericBindings = nullptr;
     // Optimized: the evaluated pose made global, then (main thread) the
     // exposed transforms placed from it.
     void WriteOptimizedPose();
@@ -399,6 +419,9 @@ private:
 
     kinemo::memory::ChainedAllocator m_Allocator{16384};
     kinemo::ControllerBindings m_Bindings;
+    // Bound without an avatar constant: the one made for it (no skeleton, no
+    // human, no root motion bone), released with the bindings.
+    bool m_OwnsDefaultAvatarConstant = false;
     kinemo::ControllerDataSet* m_Set = nullptr;
     // This step's root motion went to the game object's scripts.
     bool m_RootMotionByScripts = false;

@@ -217,9 +217,10 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
             FillClipStartStopValues(clip, record.m_Binding, bindings, scratch);
         // A generic avatar's root-motion bone keeps only what its motion
         // does not already carry.
-        if (scratch.m_RootMotionLocal != nullptr && bindings.m_NodeBindings != nullptr)
+        const AvatarScratch& avatarScratch = *set.m_AvatarScratch;
+        if (avatarScratch.m_RootMotionLocal != nullptr && bindings.m_NodeBindings != nullptr)
             RebaseRootMotionValues(*bindings.m_Avatar, bindings.m_NodeBindings, scratch.m_SourceMotion[n], *scratch.m_StartValues,
-                                   *scratch.m_StopValues, destination, *scratch.m_RootMotionLocal, *scratch.m_RootMotionGlobal);
+                                   *scratch.m_StopValues, destination, *avatarScratch.m_RootMotionLocal, *avatarScratch.m_RootMotionGlobal);
         if (context.additive)
             ValueArraySubtractReference(*scratch.m_StartValues, destination, *scratch.m_LeafMask);
         if (loopBlend)
@@ -394,6 +395,38 @@ float ComputeClipTime(bool loop, float& outFraction, float& outWhole, bool timeN
     return startTime + (stopTime - startTime) * u;
 }
 
+AvatarScratch* CreateAvatarScratch(const AvatarConstant* avatar, memory::Allocator& allocator)
+{
+    AvatarScratch* scratch = allocator.Construct<AvatarScratch>();
+    if (avatar != nullptr && avatar->IsHuman())
+    {
+        const Skeleton* skeleton = avatar->m_Human->m_Skeleton.Get();
+        scratch->m_HumanLocal = CreateSkeletonPose(skeleton, allocator);
+        scratch->m_HumanGlobal = CreateSkeletonPose(skeleton, allocator);
+        scratch->m_HumanScratch = CreateSkeletonPose(skeleton, allocator);
+        scratch->m_WorkingPose = allocator.Construct<HumanPose>();
+    }
+    else if (avatar != nullptr && avatar->m_RootMotionBoneIndex != -1 && !avatar->m_RootMotionSkeleton.IsNull())
+    {
+        scratch->m_RootMotionLocal = CreateSkeletonPose(avatar->m_RootMotionSkeleton.Get(), allocator);
+        scratch->m_RootMotionGlobal = CreateSkeletonPose(avatar->m_RootMotionSkeleton.Get(), allocator);
+    }
+    return scratch;
+}
+
+void DestroyAvatarScratch(AvatarScratch* scratch, memory::Allocator& allocator)
+{
+    if (scratch == nullptr)
+        return;
+    allocator.Destroy(scratch->m_WorkingPose);
+    DestroySkeletonPose(scratch->m_HumanLocal, allocator);
+    DestroySkeletonPose(scratch->m_HumanGlobal, allocator);
+    DestroySkeletonPose(scratch->m_HumanScratch, allocator);
+    DestroySkeletonPose(scratch->m_RootMotionLocal, allocator);
+    DestroySkeletonPose(scratch->m_RootMotionGlobal, allocator);
+    allocator.Destroy(scratch);
+}
+
 ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, memory::Allocator& allocator)
 {
     const ControllerConstant& controller = *bindings.m_Controller;
@@ -413,7 +446,6 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
     const AvatarKind kind = KindOf(bindings);
     if (kind.rootMotion)
         set->m_Output->m_MotionOutput = allocator.Construct<RootMotionRecord>();
-    const Skeleton* humanSkeleton = kind.human ? bindings.m_Avatar->m_Human->m_Skeleton.Get() : nullptr;
     if (kind.human)
     {
         set->m_Output->m_HumanPoseBase = allocator.Construct<HumanPose>();
@@ -470,17 +502,9 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
     {
         scratch->m_SourcePoses = allocator.Construct<HumanPose>(scratch->m_SourceCapacity);
         scratch->m_BlendedPose = allocator.Construct<HumanPose>();
-        scratch->m_WorkingPose = allocator.Construct<HumanPose>();
-        scratch->m_HumanLocal = CreateSkeletonPose(humanSkeleton, allocator);
-        scratch->m_HumanGlobal = CreateSkeletonPose(humanSkeleton, allocator);
-        scratch->m_HumanScratch = CreateSkeletonPose(humanSkeleton, allocator);
     }
-    else if (bindings.m_Avatar != nullptr && bindings.m_Avatar->m_RootMotionBoneIndex != -1 &&
-             !bindings.m_Avatar->m_RootMotionSkeleton.IsNull())
-    {
-        scratch->m_RootMotionLocal = CreateSkeletonPose(bindings.m_Avatar->m_RootMotionSkeleton.Get(), allocator);
-        scratch->m_RootMotionGlobal = CreateSkeletonPose(bindings.m_Avatar->m_RootMotionSkeleton.Get(), allocator);
-    }
+    set->m_AvatarScratch = CreateAvatarScratch(bindings.m_Avatar, allocator);
+    set->m_AvatarScratch->m_ControllerScratch = scratch;
     scratch->m_ClipPlayCapacity = layers * maxClips;
     scratch->m_ClipPlays = allocator.Construct<ClipPlayRecord>(scratch->m_ClipPlayCapacity);
     scratch->m_LeafMask = CreateValueArrayMask(bindings.m_Values, allocator);
@@ -522,12 +546,6 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     allocator.Destroy(scratch->m_BlendedMotion);
     allocator.Destroy(scratch->m_SourcePoses, scratch->m_SourcePoses != nullptr ? scratch->m_SourceCapacity : 0);
     allocator.Destroy(scratch->m_BlendedPose);
-    allocator.Destroy(scratch->m_WorkingPose);
-    DestroySkeletonPose(scratch->m_HumanLocal, allocator);
-    DestroySkeletonPose(scratch->m_HumanGlobal, allocator);
-    DestroySkeletonPose(scratch->m_HumanScratch, allocator);
-    DestroySkeletonPose(scratch->m_RootMotionLocal, allocator);
-    DestroySkeletonPose(scratch->m_RootMotionGlobal, allocator);
     allocator.Destroy(scratch->m_ClipPlays, scratch->m_ClipPlayCapacity);
     DestroyValueArrayMask(scratch->m_LeafMask, allocator);
     DestroyValueArrayMask(scratch->m_LayerMask, allocator);
@@ -539,6 +557,7 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     DestroyClipOutput(scratch->m_DeltaStart, allocator);
     DestroyClipOutput(scratch->m_DeltaStop, allocator);
     allocator.Destroy(scratch);
+    DestroyAvatarScratch(set->m_AvatarScratch, allocator);
 
     ControllerMemory* memory = set->m_Memory;
     for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
@@ -698,6 +717,7 @@ void PivotAndAvatarPosition(ControllerDataSet& set)
     avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
     avatar.q = NormalizeQ(QMul(avatar.q, d.q));
     avatar.s = avatar.s * d.s;
+    set.m_AvatarScratch->m_AvatarX = avatar;
 }
 } // namespace
 
@@ -833,6 +853,7 @@ bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool s
         avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
         avatar.q = NormalizeQ(QMul(avatar.q, d.q));
         avatar.s = avatar.s * d.s;
+        set.m_AvatarScratch->m_AvatarX = avatar;
     }
     return true;
 }
@@ -843,7 +864,7 @@ void EvaluateHumanPosePass(ControllerDataSet& set)
     if (avatar == nullptr || !avatar->IsHuman())
         return;
     const Human& human = *avatar->m_Human;
-    ControllerScratch& scratch = *set.m_Scratch;
+    AvatarScratch& scratch = *set.m_AvatarScratch;
     AvatarOutput& output = *set.m_Output;
     const HumanPose* second = set.m_Bindings->m_Controller->m_LayerArray.size() >= 2 ? output.m_HumanPose : nullptr;
     const xform& avatarX = set.m_AvatarMemory->m_AvatarX;
@@ -865,7 +886,7 @@ void SolveHumanPoseIK(ControllerDataSet& set, bool firstRetarget)
     if (avatar == nullptr || !avatar->IsHuman())
         return;
     const Human& human = *avatar->m_Human;
-    ControllerScratch& scratch = *set.m_Scratch;
+    AvatarScratch& scratch = *set.m_AvatarScratch;
     HumanPose& pose = *set.m_Output->m_HumanPose;
     bool needed = pose.m_LookAtWeight.x > 0.0f || pose.m_LookAtWeight.y > 0.0f || pose.m_LookAtWeight.z > 0.0f || pose.m_LookAtWeight.w > 0.0f;
     for (const HumanGoal& goal : pose.m_GoalArray)
@@ -899,7 +920,7 @@ void WriteHumanSkeletonPose(ControllerDataSet& set)
     if (avatar == nullptr || !avatar->IsHuman() || output.m_SkeletonPose == nullptr || avatar->m_HumanSkeletonIndexCount == 0)
         return;
     const Human& human = *avatar->m_Human;
-    ControllerScratch& scratch = *set.m_Scratch;
+    AvatarScratch& scratch = *set.m_AvatarScratch;
     SkeletonPose& twisted = *scratch.m_HumanScratch;
     CopySkeletonPose(*scratch.m_HumanLocal, twisted);
     SkeletonPose& relative = *scratch.m_HumanGlobal;

@@ -86,15 +86,6 @@ struct ControllerScratch
     ValueArray* m_BlendedValues = nullptr;
     RootMotionRecord* m_BlendedMotion = nullptr;
     HumanPose* m_BlendedPose = nullptr;
-    // The human pose passes' working pose and human skeleton poses.
-    HumanPose* m_WorkingPose = nullptr;
-    SkeletonPose* m_HumanLocal = nullptr;
-    SkeletonPose* m_HumanGlobal = nullptr;
-    SkeletonPose* m_HumanScratch = nullptr;
-    // A generic avatar's root-motion skeleton poses, for the rebasing.
-    SkeletonPose* m_RootMotionLocal = nullptr;
-    SkeletonPose* m_RootMotionGlobal = nullptr;
-    bool m_IKOnFeet = false;
     uint32_t m_ClipPlayCount = 0;
     uint32_t m_ClipPlayCapacity = 0;
     ClipPlayRecord* m_ClipPlays = nullptr;
@@ -109,7 +100,32 @@ struct ControllerScratch
     uint32_t m_DeltaCapacity = 0;
     float* m_DeltaStart = nullptr;
     float* m_DeltaStop = nullptr;
+    // The animator's per-step job switches: the step's first retarget is
+    // still to run, IK is to be solved, the values are to be written.
+    uint8_t m_FirstRetarget = 0;
+    uint8_t m_IKPending = 0;
+    uint8_t m_WritePending = 0;
 };
+
+// What an evaluation works in on the avatar's side: the human pose passes'
+// working pose and human skeleton poses (a human avatar), or a generic
+// avatar's root-motion skeleton poses for the rebasing; the controller's
+// scratch record; the avatar's place the evaluation moved it to.
+struct alignas(16) AvatarScratch
+{
+    SkeletonPose* m_HumanLocal = nullptr;
+    SkeletonPose* m_HumanGlobal = nullptr;
+    SkeletonPose* m_HumanScratch = nullptr;
+    SkeletonPose* m_RootMotionLocal = nullptr;
+    SkeletonPose* m_RootMotionGlobal = nullptr;
+    HumanPose* m_WorkingPose = nullptr;
+    ControllerScratch* m_ControllerScratch = nullptr;
+    xform m_AvatarX;
+    bool m_IKOnFeet = false;
+};
+// Null avatar: a record without poses.
+AvatarScratch* CreateAvatarScratch(const AvatarConstant* avatar, memory::Allocator& allocator);
+void DestroyAvatarScratch(AvatarScratch* scratch, memory::Allocator& allocator);
 
 struct AvatarInput
 {
@@ -161,6 +177,7 @@ struct ControllerDataSet
     AvatarMemory* m_AvatarMemory = nullptr;
     ControllerMemory* m_Memory = nullptr;
     ControllerScratch* m_Scratch = nullptr;
+    AvatarScratch* m_AvatarScratch = nullptr;
     ClipMemorySet* m_ClipMemories = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Runtime/Animation/kinemo/Human.h"
-#include "Runtime/Core/Utilities/Checksum.h"
 
 namespace kinemo
 {
@@ -51,20 +50,45 @@ struct BuiltinIDs
 };
 } // namespace
 
+namespace
+{
+template <class T> T ReverseBits(T value)
+{
+    T reversed = 0;
+    for (unsigned bit = 0; bit < sizeof(T) * 8; ++bit)
+        reversed = T(reversed | (((value >> bit) & 1u) << (sizeof(T) * 8 - 1 - bit)));
+    return reversed;
+}
+} // namespace
+
+AnimationHashTable::AnimationHashTable()
+{
+    for (uint32_t i = 0; i < 256; ++i)
+    {
+        uint32_t crc = i << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        m_Entries[ReverseBits(uint8_t(i))] = ReverseBits(crc);
+    }
+}
+
+const AnimationHashTable& GetAnimationHashTable()
+{
+    static const AnimationHashTable table;
+    return table;
+}
+
 uint32_t ComputeCRC32(const void* bytes, size_t length)
 {
-    return StandardCRC32(bytes, length);
+    return ~ContinueCRC32(kCRC32Start, bytes, length);
 }
 
 uint32_t ContinueCRC32(uint32_t state, const void* bytes, size_t length)
 {
+    const uint32_t* table = GetAnimationHashTable().m_Entries;
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
     for (size_t i = 0; i < length; ++i)
-    {
-        state ^= p[i];
-        for (int bit = 0; bit < 8; ++bit)
-            state = (state >> 1) ^ (0xEDB88320u & (0u - (state & 1u)));
-    }
+        state = table[(state ^ p[i]) & 255u] ^ (state >> 8);
     return state;
 }
 

@@ -20,6 +20,17 @@ inline uint32_t ComputeCRC32(std::string_view text)
 uint32_t ContinueCRC32(uint32_t state, const void* bytes, size_t length);
 const uint32_t kCRC32Start = 0xFFFFFFFFu;
 
+// The hash's own 256 entries, built once (the animator's class
+// initialisation asks for it first): each byte's CRC computed most
+// significant bit first with 0x04C11DB7, stored bit-reversed at the
+// bit-reversed byte, which is the reflected table.
+struct AnimationHashTable
+{
+    uint32_t m_Entries[256];
+    AnimationHashTable();
+};
+const AnimationHashTable& GetAnimationHashTable();
+
 enum
 {
     kMuscleCurveSlotCount = 134,

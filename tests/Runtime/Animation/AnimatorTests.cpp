@@ -1246,3 +1246,71 @@ TEST_F(AnimatorTest, AnimatorsPlayingAClipRebindWhenItsMuscleDataIsRebuilt)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 0.0f, 1e-5f);
     DestroyGameObjectHierarchy(*other);
 }
+
+// The name hash's own table is the reflected CRC-32 table, and the hash of
+// a name, whole or continued a piece at a time, is the standard CRC-32.
+TEST(AnimationHashTable, IsTheReflectedTableOfTheStandardHash)
+{
+    const AnimationHashTable& table = GetAnimationHashTable();
+    const std::pair<int, uint32_t> entries[] = {{0, 0u}, {1, 0x77073096u}, {128, 0xEDB88320u}, {255, 0x2D02EF8Du}};
+    for (const auto& [index, entry] : entries)
+        EXPECT_EQ(table.m_Entries[index], entry) << index;
+    const std::pair<const char*, uint32_t> names[] = {{"", 0u}, {"a", 0xE8B7BE43u}, {"123456789", 0xCBF43926u}};
+    for (const auto& [name, hash] : names)
+        EXPECT_EQ(ComputeCRC32(name), hash) << name;
+    EXPECT_EQ(~ContinueCRC32(ContinueCRC32(kCRC32Start, "1234", 4), "56789", 5), 0xCBF43926u);
+}
+
+// The avatar's side of the evaluation scratch: a human's three skeleton
+// poses and working pose, else a root motion bone's two poses, else none.
+TEST_F(AnimatorTest, AvatarScratchHoldsThePosesItsAvatarNeeds)
+{
+    Avatar& human = Make<Avatar>();
+    FillRootAndBoneAvatar(human, true);
+    Avatar& generic = HipsAndBoneAvatar(float4(0, 0, 0, 0));
+    AvatarConstant* rootMotion = CreateAvatarConstant(generic.GetAvatarConstant()->m_AvatarSkeleton.Get(), nullptr, nullptr, nullptr,
+                                                      generic.GetAvatarConstant()->m_AvatarSkeleton.Get(), 1, xform(), generic.GetConstantAllocator());
+    struct Case
+    {
+        const AvatarConstant* avatar;
+        bool human;
+        bool rootMotion;
+    };
+    const Case cases[] = {{nullptr, false, false}, {human.GetAvatarConstant(), true, false}, {generic.GetAvatarConstant(), false, false},
+                          {rootMotion, false, true}};
+    memory::KinemoAllocator allocator;
+    for (const Case& c : cases)
+    {
+        AvatarScratch* scratch = CreateAvatarScratch(c.avatar, allocator);
+        ASSERT_NE(scratch, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(scratch) % 16, 0u);
+        for (const SkeletonPose* pose : {scratch->m_HumanLocal, scratch->m_HumanGlobal, scratch->m_HumanScratch})
+            EXPECT_EQ(pose != nullptr && pose->m_Count == 1, c.human);
+        EXPECT_EQ(scratch->m_WorkingPose != nullptr, c.human);
+        for (const SkeletonPose* pose : {scratch->m_RootMotionLocal, scratch->m_RootMotionGlobal})
+            EXPECT_EQ(pose != nullptr && pose->m_Count == 3, c.rootMotion);
+        EXPECT_FALSE(scratch->m_IKOnFeet);
+        EXPECT_EQ(scratch->m_AvatarX.q.w, 1.0f);
+        DestroyAvatarScratch(scratch, allocator);
+    }
+}
+
+// Without an avatar the animator binds with a default constant of its own
+// (no skeleton, no human, no root motion bone) and plays its clips; with an
+// avatar it binds with the avatar's.
+TEST_F(AnimatorTest, WithoutAnAvatarItBindsWithADefaultConstantOfItsOwn)
+{
+    BoundTwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    const AvatarConstant* own = m_Animator->GetAvatarConstantEnsured();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->m_AvatarSkeleton.IsNull());
+    EXPECT_FALSE(own->IsHuman());
+    EXPECT_EQ(own->m_RootMotionBoneIndex, -1);
+    EXPECT_EQ(own->m_RootMotionBoneX.s.x, 1.0f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+    Avatar& avatar = Make<Avatar>();
+    FillRootAndBoneAvatar(avatar);
+    m_Animator->m_Avatar = &avatar;
+    m_Animator->ClearBindings();
+    EXPECT_EQ(m_Animator->GetAvatarConstantEnsured(), avatar.GetAvatarConstant());
+}

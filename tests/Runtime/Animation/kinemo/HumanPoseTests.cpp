@@ -591,7 +591,7 @@ TEST(HumanEvaluation, TheFirstSolveKeepsTheFeetAndStartsTheHintsAtTheMidBones)
     SolveHumanPoseIK(*set, true);
     EXPECT_EQ(set->m_AvatarMemory->m_RightFootX.t.z, 0.4f);
     EXPECT_EQ(pose.m_GoalArray[1].m_WeightT, 0.0f) << "weights act for one solve";
-    SkeletonPoseLocalToGlobal(*avatar.human->m_Skeleton, *set->m_Scratch->m_HumanLocal, *avatar.global);
+    SkeletonPoseLocalToGlobal(*avatar.human->m_Skeleton, *set->m_AvatarScratch->m_HumanLocal, *avatar.global);
     const int mids[] = {kLeftLowerLeg, kRightLowerLeg, kLeftLowerArm, kRightLowerArm};
     for (int g = 0; g < kGoalCount; ++g)
     {
