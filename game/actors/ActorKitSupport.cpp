@@ -29,6 +29,17 @@ void BroadcastTo(Collider* other, const char* message, Trellis::ScriptObject* ar
         Broadcast(other->gameObject(), message, argument);
 }
 
+Trellis::ScriptObject* CallMemberByName(Trellis::ScriptObject* self, const char* name)
+{
+    for (Trellis::ScriptClass* klass = Trellis::GetObjectClass(self); klass != nullptr; klass = klass->GetParent())
+        if (const Trellis::ScriptMethod* method = klass->FindOwnMethod(name, 0))
+        {
+            Trellis::ScriptObject* exception = nullptr;
+            return Trellis::Invoke(method, self, nullptr, &exception);
+        }
+    return nullptr;
+}
+
 bool InNetworkGame()
 {
     return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();

@@ -42,6 +42,26 @@ struct SpriteClips
         Trellis::ScriptObject* result = Trellis::Invoke(method, animator, args, &exception);
         return exception == nullptr && result != nullptr && *static_cast<bool*>(Trellis::Unbox(result));
     }
+    // The colour of the sprite the animator shows its frames on (the sprite
+    // kit's sprite of the same object); false without one.
+    static bool SetSpriteColor(Ref<GameObject> object, VelkoEngine::Color color)
+    {
+        static ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kSpriteAssemblyName), "", "vexoBaseSprite");
+        if (klass == nullptr || !object)
+            return false;
+        Ref sprite = static_cast<VelkoEngine::Behaviour*>(object->GetComponent(Trellis::GetSystemType(klass)));
+        if (!sprite)
+            return false;
+        for (Trellis::ScriptClass* c = Trellis::GetObjectClass(sprite.get()); c != nullptr; c = c->GetParent())
+            if (const Trellis::ScriptMethod* method = c->FindOwnMethod("set_color", 1))
+            {
+                void* args[1] = {&color};
+                Trellis::ScriptObject* exception = nullptr;
+                Trellis::Invoke(method, sprite.get(), args, &exception);
+                return exception == nullptr;
+            }
+        return false;
+    }
     void Play(const char* clip) const { Call("Play", clip); }
     void Play() const { Call("Play"); }
     void StopAndResetFrame() const { Call("StopAndResetFrame"); }
@@ -65,6 +85,11 @@ void RotateToward(Transform* self, int32_t facing);
 float FacePoint(Transform* self, const Vector3& point);
 
 void BroadcastTo(Collider* other, const char* message, Trellis::ScriptObject* argument = nullptr);
+
+// Calls `self`'s member `name` without arguments, found in its own class
+// first and then in its parents', so a subclass's member stands in for the
+// one it replaces; null without one.
+Trellis::ScriptObject* CallMemberByName(Trellis::ScriptObject* self, const char* name);
 
 bool InNetworkGame();
 } // namespace ActorKitSupport

@@ -11,6 +11,7 @@
 #include "game/actors/PlayerController.h"
 #include "game/player/DeerScriptSupport.h"
 #include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Animation/SpriteAnimatorHooks.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
 
@@ -93,7 +94,12 @@ struct Agent : VelkoEngine::TrellisBehaviour
     void PlayClip(const char* clip) { SpriteClips::Of(gameObject()).Play(clip); }
     double Now() { return VelkoEngine::Time::time(); }
     int RandomRange(int min, int max) { return VelkoEngine::Random::Range(min, max); }
-    void Attack() { StartCoroutine(DoAttack()); }
+    // The attack by its name, so that a subclass's replaces it.
+    void Attack()
+    {
+        if (auto* routine = static_cast<ScriptEnumerator*>(CallMemberByName(this, "DoAttack")))
+            StartCoroutine(routine);
+    }
     float CheckSqrTargetDistance(const Vector3& point) { return SqrDistance(Own()->position(), point); }
 
     void Start()
@@ -111,9 +117,6 @@ struct Agent : VelkoEngine::TrellisBehaviour
         const float dt = VelkoEngine::Time::deltaTime();
         if (machine != nullptr)
             machine->update(dt);
-        // The attack ends when the sprite animator has played its clip.
-        if (attacking && !SpriteClips::Of(gameObject()).IsPlaying("Attack"))
-            OnAttackCompleted();
         Transform* transform = Own();
         const Vector3 at = transform->position();
         if (at.z != 0.0f)
@@ -131,8 +134,21 @@ struct Agent : VelkoEngine::TrellisBehaviour
         attacking = true;
         moveDirection = Vector3(0.0f, 0.0f, 0.0f);
         SpriteClips::Of(gameObject()).Play("Attack");
+        // The clip's end lands the hit. Without a sprite animator to report
+        // it the attack ends after this frame, so that the agent goes on.
+        const bool reported = GetSpriteAnimatorHooks().setCompleted.CallOr(false, gameObject(), &AttackClipEnded, static_cast<void*>(this));
         PlayOnceOn(this, AttackSound);
         co_yield nullptr;
+        if (!reported && attacking)
+            CallMemberByName(this, "OnAttackCompleted");
+    }
+
+    // The sprite animator's completion callback: the agent's member by name.
+    static void AttackClipEnded(void* user, const char*)
+    {
+        auto* agent = static_cast<Agent*>(user);
+        if (Object::op_Implicit(agent))
+            CallMemberByName(agent, "OnAttackCompleted");
     }
 
     void OnAttackCompleted()
@@ -143,6 +159,14 @@ struct Agent : VelkoEngine::TrellisBehaviour
         if (player != nullptr && CheckSqrTargetDistance(player->Position()) <= 4.0f * attackDistance)
             if (Health* health = GameScriptOf<Health>(player->gameObject(), "Health"))
                 health->OnDamage(attackDamage);
+        GetSpriteAnimatorHooks().setCompleted.CallOr(false, gameObject(), nullptr, nullptr);
+    }
+
+    // An agent that goes mid-attack leaves the animator no callback into it.
+    void OnDestroy()
+    {
+        if (attacking)
+            GetSpriteAnimatorHooks().setCompleted.CallOr(false, gameObject(), nullptr, nullptr);
     }
 };
 

@@ -38,5 +38,9 @@ const GameScript<Health> s_Health("Health", [](auto& c) {
     c.Field("ShakeCamera", &Health::ShakeCamera);
     c.template Method<&Health::OnDamage>("OnDamage");
     c.template Method<&Health::OnDeath>("OnDeath");
+    c.template Method<&Health::Add>("Add");
+    c.template Method<&Health::Subtract>("Subtract");
+    c.template Method<&Health::get_Hp>("get_Hp");
+    c.template Method<&Health::set_Hp>("set_Hp");
 });
 } // namespace ActorKitScripts

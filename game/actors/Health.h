@@ -32,5 +32,10 @@ struct Health : VelkoEngine::TrellisBehaviour, HealthModel
         }
     }
     void OnDeath();
+    // Healing and harm, called by name, so a subclass's stand in.
+    void Add(int32_t n) { HealthModel::Add(n); }
+    void Subtract(int32_t n) { HealthModel::Subtract(n); }
+    int32_t get_Hp() { return Hp(); }
+    void set_Hp(int32_t value) { SetHp(value); }
 };
 } // namespace ActorKitScripts

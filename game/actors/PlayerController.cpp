@@ -21,6 +21,7 @@ const GameScript<PlayerController> s_PlayerController("PlayerController", [](aut
     c.Field("layerMask", &P::layerMask);
     c.Field("JumpEffect", &P::JumpEffect);
     c.Field("DustEffect", &P::DustEffect);
+    c.Field("Health", &P::health);
     c.template Method<&P::OnDamage>("OnDamage");
     c.template Method<&P::OnDeath>("OnDeath");
     c.template Method<&P::DashAttack>("DashAttack");

@@ -8,6 +8,7 @@
 #include "game/actors/Health.h"
 #include "game/actors/InputManager.h"
 #include "game/actors/PlatformPlayer.h"
+#include "scripting-api/Animation/SpriteAnimatorHooks.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
@@ -21,19 +22,21 @@ using namespace ActorKitSupport;
 // The frame's rules are the model's; its settings are the component's fields.
 struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
 {
-    Ref<GameObject> DashEffect = nullptr;
+    // The sprite kit's animator of the dash's effect; its object is
+    // switched on when a dash starts.
+    Ref<VelkoEngine::Behaviour> DashEffect = nullptr;
     int32_t layerMask = 0;
     Ref<GameObject> JumpEffect = nullptr;
     Ref<VelkoEngine::ParticleSystem> DustEffect = nullptr;
 
-    Health* health = nullptr;
+    // Stored as "Health"; found on wake.
+    Ref<Health> health = nullptr;
     Ref<CharacterController> _controller = nullptr;
     Ref<Transform> cachedTransform = nullptr;
     // The sprite kit's animator that plays the character's clips.
     VelkoEngine::Behaviour* _animator = nullptr;
     Vector3 _velocity;
     PlatformPlayerModel model;
-    std::string lastClip;
 
     Transform* CachedTransform()
     {
@@ -53,20 +56,22 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
         _controller = ComponentOf<CharacterController>(gameObject(), "CharacterController");
         health = GameScriptOf<Health>(gameObject(), "Health");
         cachedTransform = transform();
+        GetSpriteAnimatorHooks().setFrameEvent.CallOr(false, gameObject(), &ClipFrameEvent, static_cast<void*>(this));
     }
+    void OnDestroy() { GetSpriteAnimatorHooks().setFrameEvent.CallOr(false, gameObject(), nullptr, nullptr); }
 
-    void Play(const char* clip)
+    void Play(const char* clip) { SpriteClips::Of(gameObject()).Play(clip); }
+
+    // The sprite animator's frame-event callback.
+    static void ClipFrameEvent(void* user, const char* clip, int)
     {
-        SpriteClips::Of(gameObject()).Play(clip);
-        // The sprite kit keeps its frame events to itself: the clip's
-        // change stands for them.
-        if (clip == lastClip)
-            return;
-        lastClip = clip;
-        HandleAnimationEvent(clip);
+        auto* player = static_cast<PlayerController*>(user);
+        if (Object::op_Implicit(player))
+            player->HandleAnimationEvent(clip);
     }
 
-    // The dust and the steps follow the clip: they run with "Run".
+    // On each frame event of the clips: the dust and the steps run with
+    // "Run" and stop with "Jump" and "Idle".
     void HandleAnimationEvent(const std::string& name)
     {
         Ref<VelkoEngine::AudioSource> source = ComponentOf<VelkoEngine::AudioSource>(gameObject(), "AudioSource");
@@ -124,7 +129,7 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
     {
         model.BeginDash(*this, VelkoEngine::Time::time());
         if (DashEffect)
-            DashEffect->SetActive(true);
+            DashEffect->gameObject()->SetActive(true);
         Play("Attack");
         co_yield VelkoEngine::WaitForSeconds::New(dashDuration);
         model.EndDash(*this);
@@ -135,18 +140,24 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
         if (!other || ToText(other->tag()) != "Enemy" || !model.dash)
             return;
         BroadcastTo(other, "gotHit", Boxed<int32_t>(1));
-        if (Health* health = GameScriptOf<Health>(other->gameObject(), "Health"))
-            health->OnDamage(1);
+        if (Health* hit = GameScriptOf<Health>(other->gameObject(), "Health"))
+            hit->OnDamage(1);
     }
 
+    // Red for a tenth of a second: the sprite's colour, or, on a character
+    // drawn without the sprite kit, its material's.
+    void Tint(VelkoEngine::Color color)
+    {
+        if (SpriteClips::SetSpriteColor(gameObject(), color))
+            return;
+        if (Ref<VelkoEngine::Renderer> renderer = ComponentOf<VelkoEngine::Renderer>(gameObject(), "Renderer"))
+            renderer->material()->set_color(color);
+    }
     ScriptEnumerator* OnDamage()
     {
-        Ref<VelkoEngine::Renderer> renderer = ComponentOf<VelkoEngine::Renderer>(gameObject(), "Renderer");
-        if (renderer)
-            renderer->material()->set_color(VelkoEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+        Tint(VelkoEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
         co_yield VelkoEngine::WaitForSeconds::New(0.1f);
-        if (renderer)
-            renderer->material()->set_color(VelkoEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        Tint(VelkoEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     }
 
     void OnDeath() { Send(Find("GUI/Fader"), "doFade"); }

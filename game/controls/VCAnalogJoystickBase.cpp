@@ -9,7 +9,16 @@ namespace VirtualControlScripts
 {
 VCAnalogJoystickLogic* VCAnalogJoystickBase::Logic()
 {
-    return LogicOf(this, static_cast<VCAnalogJoystickSettings&>(*this), view, logic);
+    const bool made = logic != nullptr;
+    VCAnalogJoystickLogic* stick = LogicOf(this, static_cast<VCAnalogJoystickSettings&>(*this), view, logic);
+    if (stick != nullptr && !made)
+        stick->OnDoubleTap.push_back(
+            [this](VCAnalogJoystickLogic&)
+            {
+                if (OnDoubleTap != nullptr)
+                    OnDoubleTap->Invoke(this);
+            });
+    return stick;
 }
 
 bool VCAnalogJoystickBase::Init()
@@ -57,6 +66,8 @@ void VCAnalogJoystickBase::LateUpdate()
         PerformUpdate();
 }
 
+const VCDelegateRegistration<VCJoystickDelegate> s_VCJoystickDelegate("VCJoystickDelegate");
+
 const GameScript<VCAnalogJoystickBase, VCCollideableObject>
     s_VCAnalogJoystickBase("VCAnalogJoystickBase",
                            [](auto& c)
@@ -76,5 +87,7 @@ const GameScript<VCAnalogJoystickBase, VCCollideableObject>
                                c.template Method<&J::TapCount>("get_TapCount");
                                c.template Method<&J::set_TapCount>("set_TapCount");
                                c.template Method<&J::RangeAdjust>("RangeAdjust");
+                               c.template Method<&J::add_OnDoubleTap>("add_OnDoubleTap");
+                               c.template Method<&J::remove_OnDoubleTap>("remove_OnDoubleTap");
                            });
 } // namespace VirtualControlScripts

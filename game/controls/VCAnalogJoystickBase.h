@@ -4,9 +4,13 @@
 // registry, and the logic that follows the captured finger; the subclass
 // draws it and tests its hits (the view it hands over when made).
 #include "game/controls/VCCollideableObject.h"
+#include "game/controls/VCControlDelegates.h"
 
 namespace VirtualControlScripts
 {
+struct VCAnalogJoystickBase;
+using VCJoystickDelegate = VCControlDelegate<VCAnalogJoystickBase>;
+
 struct VCAnalogJoystickBase : VCCollideableObject, VCAnalogJoystickSettings
 {
     static inline VCRegistry<VCAnalogJoystickBase>* _instancesByVcName = nullptr;
@@ -28,6 +32,10 @@ struct VCAnalogJoystickBase : VCCollideableObject, VCAnalogJoystickSettings
     VCJoystickView* view = nullptr;
     std::unique_ptr<VCAnalogJoystickLogic> logic;
     bool initialised = false;
+    // Run on every second tap.
+    VCJoystickDelegate* OnDoubleTap = nullptr;
+    void add_OnDoubleTap(VCJoystickDelegate* handler) { OnDoubleTap = VCJoystickDelegate::Combine(OnDoubleTap, handler); }
+    void remove_OnDoubleTap(VCJoystickDelegate* handler) { OnDoubleTap = VCJoystickDelegate::Remove(OnDoubleTap, handler); }
 
     static VCAnalogJoystickBase* GetInstance(const char* name) { return VirtualControlScripts::GetInstance<VCAnalogJoystickBase>(name); }
     void AddInstance() { VirtualControlScripts::AddInstance(this, vcName); }

@@ -8,7 +8,24 @@ namespace VirtualControlScripts
 {
 VCButtonLogic* VCButtonBase::Logic()
 {
-    return LogicOf(this, static_cast<VCButtonSettings&>(*this), view, logic);
+    const bool made = logic != nullptr;
+    VCButtonLogic* button = LogicOf(this, static_cast<VCButtonSettings&>(*this), view, logic);
+    if (button != nullptr && !made)
+    {
+        // The logic's lists run the script handlers as they stand then.
+        const auto relay = [this](VCButtonDelegate* VCButtonBase::*handlers)
+        {
+            return [this, handlers](VCButtonLogic&)
+            {
+                if (this->*handlers != nullptr)
+                    (this->*handlers)->Invoke(this);
+            };
+        };
+        button->OnHold.push_back(relay(&VCButtonBase::OnHold));
+        button->OnPress.push_back(relay(&VCButtonBase::OnPress));
+        button->OnRelease.push_back(relay(&VCButtonBase::OnRelease));
+    }
+    return button;
 }
 
 // Released graphics at the first update; no event, since it is released.
@@ -27,6 +44,8 @@ void VCButtonBase::Update()
     if (Logic() != nullptr)
         logic->Update(VelkoEngine::Time::deltaTime(), CurrentTouchPool());
 }
+
+const VCDelegateRegistration<VCButtonDelegate> s_VCButtonDelegate("VCButtonDelegate");
 
 const GameScript<VCButtonBase, VCCollideableObject>
     s_VCButtonBase("VCButtonBase",
@@ -51,5 +70,11 @@ const GameScript<VCButtonBase, VCCollideableObject>
                        c.template Method<&B::HoldTime>("get_HoldTime");
                        c.template Method<&B::PressBeganThisFrame>("get_PressBeganThisFrame");
                        c.template Method<&B::PressEndedThisFrame>("get_PressEndedThisFrame");
+                       c.template Method<&B::add_OnHold>("add_OnHold");
+                       c.template Method<&B::remove_OnHold>("remove_OnHold");
+                       c.template Method<&B::add_OnPress>("add_OnPress");
+                       c.template Method<&B::remove_OnPress>("remove_OnPress");
+                       c.template Method<&B::add_OnRelease>("add_OnRelease");
+                       c.template Method<&B::remove_OnRelease>("remove_OnRelease");
                    });
 } // namespace VirtualControlScripts

@@ -4,9 +4,13 @@
 // registry, and the press logic over the scene's touches; the subclass shows
 // the states and tests its hits (the view it hands over when made).
 #include "game/controls/VCCollideableObject.h"
+#include "game/controls/VCControlDelegates.h"
 
 namespace VirtualControlScripts
 {
+struct VCButtonBase;
+using VCButtonDelegate = VCControlDelegate<VCButtonBase>;
+
 struct VCButtonBase : VCCollideableObject, VCButtonSettings
 {
     static inline VCRegistry<VCButtonBase>* _instancesByVcName = nullptr;
@@ -21,6 +25,16 @@ struct VCButtonBase : VCCollideableObject, VCButtonSettings
     // The subclass's graphics, set when it is made.
     VCButtonView* view = nullptr;
     std::unique_ptr<VCButtonLogic> logic;
+    // Each run with the button.
+    VCButtonDelegate* OnHold = nullptr;
+    VCButtonDelegate* OnPress = nullptr;
+    VCButtonDelegate* OnRelease = nullptr;
+    void add_OnHold(VCButtonDelegate* handler) { OnHold = VCButtonDelegate::Combine(OnHold, handler); }
+    void remove_OnHold(VCButtonDelegate* handler) { OnHold = VCButtonDelegate::Remove(OnHold, handler); }
+    void add_OnPress(VCButtonDelegate* handler) { OnPress = VCButtonDelegate::Combine(OnPress, handler); }
+    void remove_OnPress(VCButtonDelegate* handler) { OnPress = VCButtonDelegate::Remove(OnPress, handler); }
+    void add_OnRelease(VCButtonDelegate* handler) { OnRelease = VCButtonDelegate::Combine(OnRelease, handler); }
+    void remove_OnRelease(VCButtonDelegate* handler) { OnRelease = VCButtonDelegate::Remove(OnRelease, handler); }
 
     static VCButtonBase* GetInstance(const char* name) { return VirtualControlScripts::GetInstance<VCButtonBase>(name); }
     void AddInstance() { VirtualControlScripts::AddInstance(this, vcName); }

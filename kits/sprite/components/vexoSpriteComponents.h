@@ -10,6 +10,7 @@
 #include "kits/sprite/components/vexoEngineColliders.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/vexoSprite.h"
+#include "scripting-api/Animation/SpriteAnimatorHooks.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Resources/Resources.h"
@@ -489,6 +490,13 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     // The model's callbacks, one of each (the last set wins).
     void SetAnimationCompleted(VexoKit::vexoSpriteAnimator::CompletedCallback callback, void* user);
     void SetAnimationEventTriggered(VexoKit::vexoSpriteAnimator::EventCallback callback, void* user);
+    // The callbacks of scripts outside the kit's reach (the module's hooks),
+    // relayed from the model's; set through those hooks, they replace the
+    // model's others as these do.
+    SpriteAnimatorHooks::Completed m_HookCompleted = nullptr;
+    void* m_HookCompletedUser = nullptr;
+    SpriteAnimatorHooks::FrameEvent m_HookFrameEvent = nullptr;
+    void* m_HookFrameEventUser = nullptr;
 
     void Awake();
     void OnEnable();

@@ -11,13 +11,16 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Physics/Collider.h"
 #include "game/ScriptInstanceSlot.h"
 #include "game/world/WorldScriptSupport.h"
 #include "kits/tween/Swoosh.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
+#include "scripting-api/Animation/SpriteAnimatorHooks.h"
 #include "tests/game/GameScriptChecks.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -234,6 +237,117 @@ TEST(ActorKitComponents, ADeathShakesTheRegisteredCameraAndLeavesItsPrefab)
         for (GameObject* copy : Clones())
             DeleteWithComponents(*copy);
         SwooshKit::Swoosh::ResetForTests();
+    }
+}
+
+// What the scripts asked of the sprite animators' hooks: the last
+// completion and frame-event callbacks set, by object, and whether an
+// animator answers.
+struct AnimatorCalls
+{
+    bool animatorPresent = true;
+    VelkoEngine::GameObject* completedOn = nullptr;
+    SpriteAnimatorHooks::Completed completed = nullptr;
+    void* completedUser = nullptr;
+    int completedCalls = 0;
+    VelkoEngine::GameObject* frameEventOn = nullptr;
+    SpriteAnimatorHooks::FrameEvent frameEvent = nullptr;
+    void* frameEventUser = nullptr;
+};
+AnimatorCalls* s_AnimatorCalls = nullptr;
+
+struct FakeSpriteAnimators
+{
+    HookSnapshot saved;
+    AnimatorCalls calls;
+    FakeSpriteAnimators()
+    {
+        s_AnimatorCalls = &calls;
+        GetSpriteAnimatorHooks().setCompleted.Fill(
+            [](VelkoEngine::GameObject* object, SpriteAnimatorHooks::Completed callback, void* user)
+            {
+                s_AnimatorCalls->completedOn = object;
+                s_AnimatorCalls->completed = callback;
+                s_AnimatorCalls->completedUser = user;
+                ++s_AnimatorCalls->completedCalls;
+                return s_AnimatorCalls->animatorPresent;
+            });
+        GetSpriteAnimatorHooks().setFrameEvent.Fill(
+            [](VelkoEngine::GameObject* object, SpriteAnimatorHooks::FrameEvent callback, void* user)
+            {
+                s_AnimatorCalls->frameEventOn = object;
+                s_AnimatorCalls->frameEvent = callback;
+                s_AnimatorCalls->frameEventUser = user;
+                return s_AnimatorCalls->animatorPresent;
+            });
+    }
+    ~FakeSpriteAnimators() { s_AnimatorCalls = nullptr; }
+};
+
+// An agent beside the player attacks at once; the hit lands when the sprite
+// animator reports the attack clip's end (the agent's callback, cleared
+// then), or after the attack's frame when no animator could report it.
+TEST(ActorKitComponents, AnAgentsHitLandsWhenItsAttackClipEnds)
+{
+    for (const bool animatorPresent : {true, false})
+    {
+        FakeSpriteAnimators animators;
+        animators.calls.animatorPresent = animatorPresent;
+        ScriptWorld world;
+        GameObject& player = world.Make("Deer");
+        player.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
+        ASSERT_NE(world.AddScript(player, "PlayerController"), nullptr);
+        TrellisBehaviour* health = world.AddScript(player, "Health");
+        ScriptField<int32_t>(health, "hp") = 3;
+        ASSERT_NE(world.AddScript(world.Make("Registry"), "GameManager"), nullptr);
+        GameObject& wolf = world.Make("Wolf");
+        TransformOf(wolf).SetPosition(Vector3f(1, 0, 0));
+        TrellisBehaviour* agent = world.AddScript(wolf, "Agent");
+        ASSERT_NE(agent, nullptr);
+        for (int i = 0; i < 6 && ScriptField<int32_t>(health, "hp") == 3 && (!animatorPresent || animators.calls.completed == nullptr); ++i)
+            world.RunFrame(0.05);
+        if (!animatorPresent)
+        {
+            EXPECT_EQ(ScriptField<int32_t>(health, "hp"), 2) << "no animator: the attack ends after its frame";
+            continue;
+        }
+        ASSERT_NE(animators.calls.completed, nullptr) << "the attack waits for its clip";
+        EXPECT_EQ(animators.calls.completedOn, Wrapped(wolf));
+        EXPECT_EQ(animators.calls.completedUser, static_cast<void*>(agent->GetInstance()));
+        world.RunFrame(0.05);
+        EXPECT_EQ(ScriptField<int32_t>(health, "hp"), 3) << "no hit before the clip ends";
+        animators.calls.completed(animators.calls.completedUser, "Attack");
+        EXPECT_EQ(ScriptField<int32_t>(health, "hp"), 2);
+        EXPECT_EQ(animators.calls.completed, nullptr) << "the callback is cleared";
+    }
+}
+
+// The platform player takes the sprite animator's frame events on wake:
+// each "Run" event starts its dust, "Idle" and "Jump" stop it.
+TEST(ActorKitComponents, ThePlayersDustFollowsItsClipsFrameEvents)
+{
+    FakeSpriteAnimators animators;
+    ScriptWorld world;
+    GameObject& dust = world.Make("Dust");
+    AddComponentsByName(dust, "ParticleSystem", nullptr);
+    ParticleSystem* system = dust.QueryComponent<ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    system->Stop();
+    GameObject& player = world.Make("Deer");
+    TrellisBehaviour* controller = world.AddScript(player, "PlayerController");
+    ASSERT_NE(controller, nullptr);
+    ScriptField<Trellis::ScriptObject*>(controller, "DustEffect") = static_cast<Trellis::ScriptObject*>(ScriptingWrapperFor(system));
+    ASSERT_NE(animators.calls.frameEvent, nullptr);
+    EXPECT_EQ(animators.calls.frameEventOn, Wrapped(player));
+    const struct
+    {
+        const char* clip;
+        bool dust;
+    } events[] = {{"Run", true}, {"Falling", true}, {"Idle", false}, {"Run", true}, {"Jump", false}};
+    for (const auto& e : events)
+    {
+        animators.calls.frameEvent(animators.calls.frameEventUser, e.clip, 0);
+        EXPECT_EQ(system->IsPlaying() && !system->GetState().stopEmitting, e.dust) << e.clip;
     }
 }
 

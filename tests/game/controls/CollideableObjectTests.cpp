@@ -4,7 +4,12 @@
 // with the UI kit on it: the stick, the buttons and the pad.
 // The controls' header first: its script names are taken before the engine's
 // classes of the same names are declared.
+#include "game/controls/VCAnalogJoystickBase.h"
+#include "game/controls/VCButtonBase.h"
 #include "game/controls/VCTouchController.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +64,8 @@ struct OtherCamerasOff
         VelkoEngine::Camera::GetAllCameras(cameras);
         handle = Trellis::NewPinnedHandle(cameras);
         for (int32_t i = 0; i < count; ++i)
-            cameras->Data()[i]->set_enabled(false);
+            if (VelkoEngine::Object::op_Implicit(cameras->Data()[i]))
+                cameras->Data()[i]->set_enabled(false);
     }
     ~OtherCamerasOff()
     {
@@ -74,27 +80,7 @@ TEST(CollideableObject, APointIsInsideBetweenTheProjectedCornersOfItsCollider)
 {
     GroundWorld ground;
     ScriptWorld& world = ground.world;
-    // Cameras other tests left running would see the collider first.
-    const int32_t others = VelkoEngine::Camera::allCamerasCount();
-    auto* running =
-        static_cast<Trellis::ScriptArrayOf<VelkoEngine::Camera*>*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Camera>(), others));
-    VelkoEngine::Camera::GetAllCameras(running);
-    const uint32_t keep = Trellis::NewPinnedHandle(running);
-    for (int32_t i = 0; i < others; ++i)
-        running->Data()[i]->set_enabled(false);
-    struct Restore
-    {
-        Trellis::ScriptArrayOf<VelkoEngine::Camera*>* cameras;
-        int32_t count;
-        uint32_t handle;
-        ~Restore()
-        {
-            for (int32_t i = 0; i < count; ++i)
-                if (VelkoEngine::Object::op_Implicit(cameras->Data()[i]))
-                    cameras->Data()[i]->set_enabled(true);
-            Trellis::FreeHandle(handle);
-        }
-    } restore{running, others, keep};
+    const OtherCamerasOff othersOff;
     GameObject& eye = world.Make("Eye");
     AddComponentsByName(eye, "Camera", nullptr);
     ASSERT_NE(eye.QueryComponent<Camera>(), nullptr);
@@ -242,6 +228,27 @@ TEST(VirtualControlsOnTheUIKit, TheStickFollowsAFingerFromItsColliderAndShowsWhi
     EXPECT_FLOAT_EQ(knobTransform.GetLocalPosition().y, rest.y) << "back at rest";
     EXPECT_FALSE(ControlsScene::SpriteOf(base).enabled());
     EXPECT_FALSE(ControlsScene::SpriteOf(knob).enabled());
+
+    // Two taps within 0.2 seconds run the double-tap handlers once, with the stick.
+    static int s_DoubleTaps = 0;
+    static Trellis::ScriptObject* s_TappedStick = nullptr;
+    s_DoubleTaps = 0;
+    auto* script = static_cast<VirtualControlScripts::VCAnalogJoystickBase*>(stick->GetInstance());
+    script->add_OnDoubleTap(VirtualControlScripts::VCJoystickDelegate::New(
+        [](Trellis::ScriptObject*, VirtualControlScripts::VCAnalogJoystickBase* tapped)
+        {
+            ++s_DoubleTaps;
+            s_TappedStick = tapped;
+        },
+        nullptr));
+    for (int tap = 0; tap < 2; ++tap)
+    {
+        scene.Touch(kVCBegan, centre);
+        scene.Touch(kVCEnded, centre);
+        scene.NoTouch();
+    }
+    EXPECT_EQ(s_DoubleTaps, 1);
+    EXPECT_EQ(s_TappedStick, script);
 }
 
 // A stick without a knob, or whose touch area has no collider, is refused
@@ -293,6 +300,24 @@ TEST(VirtualControlsOnTheUIKit, TheKitButtonSwapsItsSpritesAsItIsPressedAndRelea
     EXPECT_FALSE(ControlsScene::SpriteOf(pressed).enabled());
     scene.Touch(kVCMoved, centre);
     EXPECT_FALSE(VirtualControlRegistry::ButtonPressed("wexelButton")) << "only a touch that begins on it presses";
+
+    // The press, hold and release handlers, each with the button.
+    static std::vector<std::string> s_Heard;
+    s_Heard.clear();
+    auto* script = static_cast<VirtualControlScripts::VCButtonBase*>(button->GetInstance());
+    using VirtualControlScripts::VCButtonDelegate;
+    script->add_OnPress(
+        VCButtonDelegate::New([](Trellis::ScriptObject*, VirtualControlScripts::VCButtonBase*) { s_Heard.push_back("press"); }, nullptr));
+    script->add_OnHold(
+        VCButtonDelegate::New([](Trellis::ScriptObject*, VirtualControlScripts::VCButtonBase*) { s_Heard.push_back("hold"); }, nullptr));
+    script->add_OnRelease(
+        VCButtonDelegate::New([](Trellis::ScriptObject*, VirtualControlScripts::VCButtonBase*) { s_Heard.push_back("release"); }, nullptr));
+    scene.Touch(kVCEnded, centre);
+    scene.NoTouch();
+    scene.Touch(kVCBegan, centre);
+    scene.Touch(kVCMoved, centre);
+    scene.Touch(kVCEnded, centre);
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"press", "hold", "release"}));
 }
 
 // The button with behaviours: without state objects its own object is the
@@ -373,7 +398,11 @@ TEST(VirtualControlsOnTheUIKit, ThePadMirrorsItsButtonsOrFollowsItsStick)
         }
         else
         {
-            scene.Touch(kVCBegan, scene.ScreenOf(Vector3f(3.0f, 7.0f, 0.0f)));
+            // The up button held (its touches are the button tests'); a
+            // frame more, as the pad may update before its button.
+            static_cast<VirtualControlScripts::VCButtonBase*>(upButton->GetInstance())->set_ForcePressed(true);
+            scene.NoTouch();
+            scene.NoTouch();
         }
         EXPECT_TRUE(direction("get_Up")) << joystickMode;
         EXPECT_EQ(direction("get_Right"), joystickMode);

@@ -542,6 +542,8 @@ const HookRow kHookTable[] = {
     {"ShellCleanup", "shell"},
     {"SkinnedMeshRenderer.clothBounds", "Physics"},
     {"SkinnedMeshRenderer.clothVertices", "Physics"},
+    {"SpriteAnimatorHooks.setCompleted", "SpriteKit"},
+    {"SpriteAnimatorHooks.setFrameEvent", "SpriteKit"},
     {"SubProgramDestroyer", "Shaders"},
     {"TemporaryCameraSize", "Camera"},
     {"TreeWindUpdate", "Wind"},
