@@ -16,7 +16,7 @@
 #include "Runtime/Camera/BillboardAsset.h"
 #include "Runtime/Camera/BillboardBatchManager.h"
 #include "Runtime/Camera/BillboardRenderer.h"
-#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
+#include "Runtime/RenderLoop/DrawBatcher.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
+#include "Runtime/RenderLoop/DrawBatcher.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"

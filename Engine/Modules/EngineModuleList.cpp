@@ -15,6 +15,7 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
@@ -52,6 +53,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kMeshesModule,
     &kLightingModule,
     &kCameraModule,
+    &kRenderLoopModule,
     &kSkinnedMeshModule,
     &kGIModule,
     &kSpritesModule,

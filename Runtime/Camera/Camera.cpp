@@ -16,7 +16,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/SceneCullingJobs.h"
-#include "Runtime/Camera/RenderLoop/Shadows.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -25,7 +25,6 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LensFlare.h"
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererLightProbes.h"
@@ -55,6 +54,17 @@
 #include "Runtime/Textures/RenderTexture.h"
 
 Hook<void()> g_CameraExplicitRenderPrepare("CameraExplicitRenderPrepare");
+
+namespace
+{
+CameraRenderLoopHooks s_CameraRenderLoopHooks;
+}
+
+CameraRenderLoopHooks& GetCameraRenderLoopHooks()
+{
+    return s_CameraRenderLoopHooks;
+}
+
 Hook<void(Camera& camera)> g_CameraDebugViewDraw("CameraDebugViewDraw");
 
 namespace
@@ -95,9 +105,9 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 } // namespace
 
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_RenderLoop(CreateRenderLoop(*this)), m_ShadowMapCache(std::make_unique<ShadowMapCache>()),
-      m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()), m_ImageFilters(std::make_unique<ImageEffectLists>()),
-      m_RenderEvents(std::make_unique<CameraCommandBuffers>())
+    : Behaviour(label, mode), m_RenderLoop(GetCameraRenderLoopHooks().create.CallOr(static_cast<CameraRenderLoop*>(nullptr), *this)),
+      m_ShadowMapCache(std::make_unique<ShadowMapCache>()), m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()),
+      m_ImageFilters(std::make_unique<ImageEffectLists>()), m_RenderEvents(std::make_unique<CameraCommandBuffers>())
 {
     if (GfxDevice* device = GetGfxDevicePtr())
     {
@@ -109,6 +119,11 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
 Camera::~Camera()
 {
     GetLODGroupManager().RemoveCamera(this);
+}
+
+void Camera::RenderLoopDeleter::operator()(CameraRenderLoop* loop) const
+{
+    GetCameraRenderLoopHooks().destroy.CallIfFilled(loop);
 }
 
 VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(Camera, &Camera::InitializeClass, nullptr, nullptr)
@@ -1041,7 +1056,9 @@ RenderTexture* Camera::GetBuiltinRenderTexture(int type)
         return RenderTexture::GetActive();
     if (type == 2)
         return m_CurrentTargetTexture;
-    return m_RenderLoop->GetBuiltinTexture(type);
+    return m_RenderLoop != nullptr
+               ? GetCameraRenderLoopHooks().builtinTexture.CallOr(static_cast<RenderTexture*>(nullptr), *m_RenderLoop, type)
+               : nullptr;
 }
 
 bool Camera::IsHDR() const
@@ -1337,7 +1354,8 @@ void Camera::DoRender(CullResults& results, int flags)
     }
     UpdateDepthTextures(results);
     SetupRender(flags | kRenderFlagPrepareImageFilters);
-    RunRenderLoop(*m_RenderLoop, results.renderPath, results, m_ShadowMapCache.get(), false);
+    if (m_RenderLoop != nullptr)
+        GetCameraRenderLoopHooks().run.CallIfFilled(*m_RenderLoop, results.renderPath, results, m_ShadowMapCache.get(), false);
     // The last object's mirrored winding stays with the loop, not with the
     // GUI and filters drawn after it.
     if (device != nullptr)
@@ -1391,7 +1409,8 @@ void Camera::DoRender(CullResults& results, int flags)
 void Camera::CleanupAfterRendering()
 {
     m_RenderEvents->ReleaseTemporaryTextures();
-    m_RenderLoop->ReleaseBuiltinTextures();
+    if (m_RenderLoop != nullptr)
+        GetCameraRenderLoopHooks().releaseBuiltinTextures.CallIfFilled(*m_RenderLoop);
     m_ImageFilters->ReleaseTextures();
     // The next render draws its shadow maps afresh; a stereo render keeps
     // them for its other eye and empties the cache after both.
@@ -1480,7 +1499,7 @@ void Camera::UpdateDepthTextures(const CullResults& results)
         {
             SetupRender(0);
             ExecuteCommandBuffers(kCameraEventBeforeDepthTexture);
-            GetRenderLoopServices().DrawDepthPasses(results);
+            GetCameraRenderLoopHooks().drawDepthPasses.CallIfFilled(results);
             device->SetInvertWinding(false);
             static const ShaderPropertyID s_DepthTextureID("_CameraDepthTexture");
             GetGlobalProperties().SetTexture(s_DepthTextureID, m_DepthTexture);
@@ -1502,7 +1521,7 @@ void Camera::UpdateDepthTextures(const CullResults& results)
         SetupRender(0);
         ExecuteCommandBuffers(kCameraEventBeforeDepthNormalsTexture);
         static const int s_RenderTypeTag = ShaderTagID("RenderType");
-        GetRenderLoopServices().DrawWithReplacement(results, shader->GetInstanceID(), s_RenderTypeTag);
+        GetCameraRenderLoopHooks().drawWithReplacement.CallIfFilled(results, shader->GetInstanceID(), s_RenderTypeTag);
         device->SetInvertWinding(false);
         static const ShaderPropertyID s_DepthNormalsTextureID("_CameraDepthNormalsTexture");
         GetGlobalProperties().SetTexture(s_DepthNormalsTextureID, m_DepthNormalsTexture);

@@ -20,14 +20,38 @@ struct RectInt;
 class Camera;
 class CameraCommandBuffers;
 class CameraRenderLoop;
+class RenderTexture;
+class ShadowMapCache;
 
 // Before a camera renders outside the frame (Camera.Render): the UI canvas
 // places its camera canvases and tells them they will render.
 extern Hook<void()> g_CameraExplicitRenderPrepare;
+
+// A camera's render loop lives in the area above the cameras; its module
+// fills these. Without them a camera has no loop and draws no renderers.
+struct CameraRenderLoopHooks
+{
+    // Made with the camera and freed with it.
+    Hook<CameraRenderLoop*(Camera& camera)> create{"CameraRenderLoopHooks.create"};
+    Hook<void(CameraRenderLoop* loop)> destroy{"CameraRenderLoopHooks.destroy"};
+    // Queues from the culling results, then the opaque queue by the path,
+    // the sky, the opaque image effects and the transparent queue.
+    Hook<void(CameraRenderLoop& loop, int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache, bool suppressQueueCallbacks)>
+        run{"CameraRenderLoopHooks.run"};
+    // The built-in render textures the path left in the loop's slots.
+    Hook<RenderTexture*(CameraRenderLoop& loop, int type)> builtinTexture{"CameraRenderLoopHooks.builtinTexture"};
+    Hook<void(CameraRenderLoop& loop)> releaseBuiltinTextures{"CameraRenderLoopHooks.releaseBuiltinTextures"};
+    // The camera's depth textures: the visible opaque renderers' depth
+    // passes, and the visible renderers with a replacement shader's
+    // subshaders chosen by a tag.
+    Hook<void(const CullResults& results)> drawDepthPasses{"CameraRenderLoopHooks.drawDepthPasses"};
+    Hook<void(const CullResults& results, int32_t shaderID, int32_t tagID)> drawWithReplacement{
+        "CameraRenderLoopHooks.drawWithReplacement"};
+};
+CameraRenderLoopHooks& GetCameraRenderLoopHooks();
+
 class ImageEffectLists;
 class OneFrameRendererList;
-class RenderTexture;
-class ShadowMapCache;
 class Texture;
 struct RenderSurfaceBase;
 
@@ -284,6 +308,7 @@ public:
     // The camera's depth texture of this render (null outside it).
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The loop the render loop hooks made (the program must fill them).
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     // A built-in render texture by type: 1 the active texture, 2 the current
     // target, others what the path left in the render loop's slots. Null for
@@ -333,7 +358,11 @@ private:
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
     mutable Matrix4x4f m_SkyboxProjectionMatrix;
-    std::unique_ptr<CameraRenderLoop> m_RenderLoop;
+    struct RenderLoopDeleter
+    {
+        void operator()(CameraRenderLoop* loop) const;
+    };
+    std::unique_ptr<CameraRenderLoop, RenderLoopDeleter> m_RenderLoop;
     std::unique_ptr<ShadowMapCache> m_ShadowMapCache;
     std::unique_ptr<OneFrameRendererList> m_IntermediateRenderers;
     std::unique_ptr<ImageEffectLists> m_ImageFilters;

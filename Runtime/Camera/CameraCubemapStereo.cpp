@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoop/Shadows.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"

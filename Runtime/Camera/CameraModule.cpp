@@ -17,7 +17,6 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
@@ -126,7 +125,6 @@ void FillLightOverlayHooks(bool fill)
 void StartCamera()
 {
     InstallMeshRendererHooks();
-    InstallMaterialRenderLoop();
     InstallGrabPassTextures();
     FillCameraSettingsServices(true);
     CreateBillboardBatchManager();
@@ -150,7 +148,6 @@ void CleanupCamera()
     ReleaseSkyboxMeshes();
     ResetGrabPassTextures();
     ResetImageFilterState();
-    RemoveMaterialRenderLoop();
     RemoveMeshRendererHooks();
 }
 } // namespace

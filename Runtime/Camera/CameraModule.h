@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Misc/EngineModule.h"
 
-// Cameras, renderers, culling and the render loop.
+// Cameras, renderers, culling and the cameras' drawers.
 extern const EngineModule kCameraModule;
 
 // The cameras' frame steps, called by the player loop.

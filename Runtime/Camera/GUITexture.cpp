@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GUIGeometry.h"
-#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"

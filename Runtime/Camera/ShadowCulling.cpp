@@ -9,7 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IOcclusionKit.h"
-#include "Runtime/Camera/RenderLoop/Shadows.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
@@ -439,4 +439,33 @@ void CullShadowCasters(const Camera& camera, CullResults& results)
     }
     CullShadowCastersForDirectionalLights(entries, cullData);
     CullShadowCastersForLocalLights(entries, cullData);
+}
+
+int CurrentQualityShadows()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadows : 0;
+}
+
+float CurrentQualityShadowDistance()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+}
+
+int CurrentQualityShadowProjection()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+}
+
+bool ShadowsSupported(int flags)
+{
+    if (!gGraphicsCaps.hasRenderToTexture || !gGraphicsCaps.hasRenderToCubemap || !gGraphicsCaps.hasShadowMaps || gGraphicsCaps.maxMRTs < 1)
+        return false;
+    if (CurrentQualityShadows() == 0)
+        return false;
+    if ((flags & 1) != 0 && CurrentQualityShadowDistance() <= 0.0f)
+        return false;
+    return true;
 }

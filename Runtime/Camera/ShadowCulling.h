@@ -20,6 +20,9 @@ constexpr int kMaxShadowCasterPlanes = 10;
 int CurrentQualityShadows();
 float CurrentQualityShadowDistance();
 int CurrentQualityShadowProjection();
+// Shadows the device and the quality level allow; bit 0 of flags: also
+// needs a positive shadow distance.
+bool ShadowsSupported(int flags);
 
 // A point through a projective matrix with the division by w; false (and
 // the origin) when w is within 0.0000001 of 0.

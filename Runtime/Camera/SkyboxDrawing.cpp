@@ -8,8 +8,6 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/ReflectionProbeCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
@@ -18,6 +16,7 @@
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -205,6 +204,14 @@ bool IsSkyLitPass(const Tintwork::Pass& pass)
            (pass.m_LightMode == Tintwork::Pass::kLightModeAlways || pass.m_LightMode == Tintwork::Pass::kLightModeVertex ||
             pass.m_LightMode == Tintwork::Pass::kLightModeForwardBase);
 }
+
+void DrawSkyPass(SkyDrawTrim trim, float nearestDepth, const std::function<void()>& draw)
+{
+    if (trim != nullptr)
+        trim(nearestDepth, draw);
+    else
+        draw();
+}
 } // namespace
 
 std::vector<Vector3f> BuildSkySphere()
@@ -228,7 +235,7 @@ std::vector<Vector3f> BuildSkySphere()
     return tris;
 }
 
-void DrawSkybox(Material& material, Camera& camera, bool sunColour)
+void DrawSkybox(Material& material, Camera& camera, bool sunColour, SkyDrawTrim trim)
 {
     GfxDevice* devicePtr = GetGfxDevicePtr();
     Shader* shader = material.GetShaderOrError();
@@ -297,8 +304,8 @@ void DrawSkybox(Material& material, Camera& camera, bool sunColour)
             if (const Tintwork::ChannelBindings* bindings = material.SetPass(face, GetGlobalShaderState()))
             {
                 ChannelAssignsFromBindings(*bindings, channels);
-                DrawTrimmedByDepthCover(SkyNearestDepth(projection, box.innerRadius * farPlane),
-                                        [&] { DrawSkyRange(device, box, face * 6, 6, channels); });
+                DrawSkyPass(trim, SkyNearestDepth(projection, box.innerRadius * farPlane),
+                            [&] { DrawSkyRange(device, box, face * 6, 6, channels); });
             }
         }
     }
@@ -312,8 +319,8 @@ void DrawSkybox(Material& material, Camera& camera, bool sunColour)
             if (const Tintwork::ChannelBindings* bindings = material.SetPass(int(p), GetGlobalShaderState()))
             {
                 ChannelAssignsFromBindings(*bindings, channels);
-                DrawTrimmedByDepthCover(SkyNearestDepth(projection, sphere.innerRadius * farPlane),
-                                        [&] { DrawSkyRange(device, sphere, 0, sphere.vertexCount, channels); });
+                DrawSkyPass(trim, SkyNearestDepth(projection, sphere.innerRadius * farPlane),
+                            [&] { DrawSkyRange(device, sphere, 0, sphere.vertexCount, channels); });
             }
         }
     }

@@ -426,3 +426,11 @@ bool IsTextureDimensionSupported(int dimension)
     return dimension != kTexDim3D || gGraphicsCaps.has3DTextures;
 }
 } // namespace Tintwork
+
+void ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings, ChannelAssigns& out)
+{
+    out = ChannelAssigns();
+    for (int target = 0; target < Tintwork::kChannelTargetCount && target < ChannelAssigns::kVertexComponentCount; ++target)
+        if (bindings.source[target] >= 0)
+            out.Bind(bindings.source[target], target);
+}

@@ -48,3 +48,8 @@ bool IsPassStencilEnabled();
 // False only for volume textures on a device without them.
 bool IsTextureDimensionSupported(int dimension);
 } // namespace Tintwork
+
+struct ChannelAssigns;
+
+// A pass's vertex channel bindings as the device takes them.
+void ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings, ChannelAssigns& out);

@@ -72,9 +72,7 @@ bool ApplyPrewarmPass(Shader& shader, Tintwork::Pass& pass, const VariantInfo& v
     const Tintwork::ChannelBindings* bindings = Tintwork::ApplyPass(pass, shader.GetRuntimeShader()->m_Properties, global);
     if (bindings == nullptr)
         return false;
-    for (int target = 0; target < Tintwork::kChannelTargetCount && target < ChannelAssigns::kVertexComponentCount; ++target)
-        if (bindings->source[target] >= 0)
-            channels.Bind(bindings->source[target], target);
+    ChannelAssignsFromBindings(*bindings, channels);
     // Only the channels the pass reads.
     VertexChannelLayout layout = PrewarmVertexLayout();
     for (int channel = 0; channel < kShaderChannelCount; ++channel)

@@ -25,7 +25,6 @@
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"

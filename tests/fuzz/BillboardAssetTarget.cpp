@@ -15,6 +15,7 @@
 #include "Runtime/Camera/BillboardAsset.h"
 #include "Runtime/Camera/BillboardBatchManager.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
@@ -25,7 +26,8 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
-    static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kCameraModule};
+    static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule,
+                                                   &kMeshesModule,  &kCameraModule,  &kRenderLoopModule};
     StartEngine(kModules);
     WriteSeedsIfAsked(*argc, *argv);
     return 0;

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
     static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                                                   &kLightingModule, &kCameraModule,  &kTextModule};
+                                                   &kLightingModule, &kCameraModule, &kRenderLoopModule,  &kTextModule};
     StartEngine(kModules);
     // The font configuration loads on first use, slowly under the
     // sanitizers: here, not inside the first input's time limit.

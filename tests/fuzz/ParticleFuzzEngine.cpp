@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
     static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                                                   &kCameraModule,  &kPhysicsModule, &kParticleSystemModule};
+                                                   &kCameraModule, &kRenderLoopModule,  &kPhysicsModule, &kParticleSystemModule};
     StartEngine(kModules);
     WriteSeedsIfAsked(*argc, *argv);
     return 0;

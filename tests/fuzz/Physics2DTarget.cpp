@@ -26,6 +26,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Lighting/LightingModule.h"
@@ -270,8 +271,9 @@ void Nothing(::Component&) {}
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
-    static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                                                   &kLightingModule, &kCameraModule,  &kSpritesModule,  &kPhysics2DModule};
+    static const EngineModule* const kModules[] = {&kObjectsModule,    &kShadersModule,  &kTexturesModule,
+                                                   &kMeshesModule,     &kLightingModule, &kCameraModule,
+                                                   &kRenderLoopModule, &kSpritesModule,  &kPhysics2DModule};
     StartEngine(kModules);
     s_Settings = static_cast<Physics2DSettings*>(Object::Produce(ClassID::Physics2DSettings));
     s_Settings->Reset();

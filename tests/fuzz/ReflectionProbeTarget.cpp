@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RendererLighting.h"
@@ -25,7 +26,8 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
-    static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kCameraModule};
+    static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule,
+                                                   &kMeshesModule,  &kCameraModule,  &kRenderLoopModule};
     StartEngine(kModules);
     WriteSeedsIfAsked(*argc, *argv);
     return 0;

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
     static const EngineModule* const kModules[] = {&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                                                   &kLightingModule, &kCameraModule, &kPhysicsModule, &kTerrainModule};
+                                                   &kLightingModule, &kCameraModule, &kRenderLoopModule, &kPhysicsModule, &kTerrainModule};
     StartEngine(kModules);
     WriteSeedsIfAsked(*argc, *argv);
     return 0;

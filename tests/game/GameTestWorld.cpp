@@ -7,6 +7,7 @@
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Navigation/NavigationModule.h"
@@ -22,6 +23,7 @@
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kNetworkModule, &kNavigationModule, &kScriptingModule, &kScriptingAPIModule,
-                 &kMeshesModule, &kLightingModule, &kShadersModule, &kCameraModule, &kParticleSystemModule, &kGameModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kNetworkModule, &kNavigationModule,
+                 &kScriptingModule, &kScriptingAPIModule, &kMeshesModule, &kLightingModule, &kShadersModule, &kCameraModule,
+                 &kRenderLoopModule, &kParticleSystemModule, &kGameModule);
 } // namespace

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/SkinnedMesh/SkinnedMeshModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
@@ -48,8 +49,8 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                 &kLightingModule, &kCameraModule, &kSkinnedMeshModule, &kTextModule, &kIMGUIModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule,
-                 &kPhysics2DModule, &kNetworkModule, &kAnimationModule);
+                 &kLightingModule, &kCameraModule, &kRenderLoopModule, &kSkinnedMeshModule, &kTextModule, &kIMGUIModule, &kSpritesModule,
+                 &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule, &kNetworkModule, &kAnimationModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile

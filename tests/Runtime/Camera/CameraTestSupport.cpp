@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/SkinnedMesh/SkinnedMeshModule.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -50,8 +51,8 @@ void LogVisibilityMessage(Component* receiver, int messageID, MessageData&)
 }
 } // namespace
 
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSkinnedMeshModule,
-                 &kCameraTestModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule,
+                 &kSkinnedMeshModule, &kCameraTestModule);
 
 std::vector<std::string>& CameraTestLog()
 {

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Camera/GISceneMapping.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
@@ -49,7 +50,8 @@
 #include "tests/Support/ShellTestSupport.h"
 #include "tests/Support/TestWorld.h"
 
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kGIModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule,
+                 &kGIModule);
 
 namespace GITestsFile
 {

@@ -2,6 +2,7 @@
 // lights, cameras, sprites (the quads' shader) and the particle system.
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
@@ -11,5 +12,5 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "tests/Support/TestWorld.h"
 
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kPhysicsModule, &kSpritesModule,
-                 &kParticleSystemModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule,
+                 &kPhysicsModule, &kSpritesModule, &kParticleSystemModule);

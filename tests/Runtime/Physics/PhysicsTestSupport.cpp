@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/SkinnedMesh/SkinnedMeshModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
@@ -67,8 +68,8 @@ const EngineModule kPhysicsTestModule = {
 };
 
 // The renderers are there for the colliders that fit them.
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSkinnedMeshModule,
-                 &kPhysicsModule, &kPhysicsTestModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule,
+                 &kSkinnedMeshModule, &kPhysicsModule, &kPhysicsTestModule);
 } // namespace
 
 PhysicsProbe::PhysicsProbe(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Physics2D/Contacts2D.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -54,8 +55,8 @@ const EngineModule kPhysics2DTestModule = {
 };
 
 // The renderers' areas too: a collider's hand-made reset fits a sprite.
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSpritesModule,
-                 &kPhysics2DModule, &kPhysics2DTestModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule,
+                 &kSpritesModule, &kPhysics2DModule, &kPhysics2DTestModule);
 } // namespace
 
 std::vector<std::string>& Physics2DLog()

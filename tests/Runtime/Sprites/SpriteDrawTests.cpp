@@ -14,7 +14,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
-#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
+#include "Runtime/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
@@ -20,8 +21,8 @@
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kPhysicsModule,
-                 &kWindModule, &kTerrainModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule,
+                 &kPhysicsModule, &kWindModule, &kTerrainModule);
 
 void TerrainCaptureRecord(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t)
 {

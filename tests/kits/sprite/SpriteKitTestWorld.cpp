@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -21,6 +22,6 @@
 namespace SpriteKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
-                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSpritesModule, &kPhysicsModule, &kPhysics2DModule,
-                 &kAudioModule, &kSpriteKitModule);
+                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule, &kSpritesModule, &kPhysicsModule,
+                 &kPhysics2DModule, &kAudioModule, &kSpriteKitModule);
 } // namespace SpriteKitTestWorldFile

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/RenderLoopModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -25,6 +26,6 @@
 namespace UIKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
-                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule, &kIMGUIModule, &kSpritesModule,
-                 &kPhysicsModule, &kPhysics2DModule, &kAudioModule, &kAnimationModule, &kTweenKitModule);
+                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule, &kTextModule, &kIMGUIModule,
+                 &kSpritesModule, &kPhysicsModule, &kPhysics2DModule, &kAudioModule, &kAnimationModule, &kTweenKitModule);
 } // namespace UIKitTestWorldFile

@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
-#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
+#include "Runtime/RenderLoop/DrawBatcher.h"
+#include "Runtime/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/MeshRenderer.h"
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
-#include "Runtime/Camera/RenderLoop/ReplacementRendering.h"
-#include "Runtime/Camera/RenderLoop/Shadows.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
+#include "Runtime/RenderLoop/ReplacementRendering.h"
+#include "Runtime/RenderLoop/Shadows.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -227,36 +228,7 @@ void SetupShadowReceiverConstants(const Matrix4x4f matrices[kMaxShadowCascades],
         keywords.DisableKeyword("SHADOWS_SINGLE_CASCADE");
 }
 
-int CurrentQualityShadows()
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr ? quality->GetCurrent().shadows : 0;
-}
-
-float CurrentQualityShadowDistance()
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
-}
-
-int CurrentQualityShadowProjection()
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
-}
-
 bool SoftShadowsAllowed()
 {
     return CurrentQualityShadows() >= 2 && CurrentQualityShadowDistance() > 0.0f && !gGraphicsCaps.isES20;
-}
-
-bool ShadowsSupported(int flags)
-{
-    if (!gGraphicsCaps.hasRenderToTexture || !gGraphicsCaps.hasRenderToCubemap || !gGraphicsCaps.hasShadowMaps || gGraphicsCaps.maxMRTs < 1)
-        return false;
-    if (CurrentQualityShadows() == 0)
-        return false;
-    if ((flags & 1) != 0 && CurrentQualityShadowDistance() <= 0.0f)
-        return false;
-    return true;
 }

@@ -2,7 +2,8 @@
 #include <limits>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderLoop/Shadows.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"

@@ -1,16 +1,8 @@
 #pragma once
 
-#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
+#include "Runtime/RenderLoop/DrawBatcher.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-
-namespace Tintwork
-{
-struct ChannelBindings;
-}
-
-// A pass's vertex channel bindings as the device takes them.
-void ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings, ChannelAssigns& out);
 
 // The render loop's joins to the real areas: materials and their shaders
 // describe themselves and set their passes, renderers draw themselves, and

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderLoop/ReplacementRendering.h"
+#include "Runtime/RenderLoop/ReplacementRendering.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
-#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
+#include "Runtime/RenderLoop/DrawBatcher.h"
+#include "Runtime/RenderLoop/MaterialRenderLoop.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -18,6 +18,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

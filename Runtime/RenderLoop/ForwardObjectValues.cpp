@@ -1,7 +1,7 @@
-#include "Runtime/Camera/RenderLoop/ForwardObjectValues.h"
+#include "Runtime/RenderLoop/ForwardObjectValues.h"
 
-#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
+#include "Runtime/RenderLoop/DrawBatcher.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

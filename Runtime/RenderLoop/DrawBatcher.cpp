@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
+#include "Runtime/RenderLoop/DrawBatcher.h"
 
 #include <cstring>
 

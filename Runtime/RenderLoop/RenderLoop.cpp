@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderLoop/DeferredRendering.h"
+#include "Runtime/RenderLoop/DeferredRendering.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
-#include "Runtime/Camera/RenderLoop/ForwardObjectValues.h"
-#include "Runtime/Camera/RenderLoop/Shadows.h"
+#include "Runtime/RenderLoop/ForwardObjectValues.h"
+#include "Runtime/RenderLoop/Shadows.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"

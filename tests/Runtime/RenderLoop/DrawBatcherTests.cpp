@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
-#include "Runtime/Camera/RenderLoop/ForwardObjectValues.h"
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
+#include "Runtime/RenderLoop/DrawBatcher.h"
+#include "Runtime/RenderLoop/ForwardObjectValues.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Lighting/ForwardLights.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
+#include "Runtime/RenderLoop/MaterialRenderLoop.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,11 +8,12 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderLoop/ReplacementRendering.h"
+#include "Runtime/RenderLoop/ReplacementRendering.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -57,14 +58,6 @@ PassLightMode PassTypeOf(const Tintwork::Pass& pass)
     }
 }
 } // namespace
-
-void ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings, ChannelAssigns& out)
-{
-    out = ChannelAssigns();
-    for (int target = 0; target < Tintwork::kChannelTargetCount && target < ChannelAssigns::kVertexComponentCount; ++target)
-        if (bindings.source[target] >= 0)
-            out.Bind(bindings.source[target], target);
-}
 
 Material* GetDefaultMaterial()
 {
@@ -234,7 +227,7 @@ void MaterialRenderLoopServices::DrawWithReplacement(const CullResults& results,
 void MaterialRenderLoopServices::DrawSkybox(Camera& camera, int32_t materialID)
 {
     if (Material* material = MaterialFromID(materialID))
-        ::DrawSkybox(*material, camera);
+        ::DrawSkybox(*material, camera, true, &DrawTrimmedByDepthCover);
 }
 
 void InstallMaterialRenderLoop()

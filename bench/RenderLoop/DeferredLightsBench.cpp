@@ -16,7 +16,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderLoop/DeferredRendering.h"
+#include "Runtime/RenderLoop/DeferredRendering.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <vector>
 
 #include "Runtime/Camera/ShadowCulling.h"
-#include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -18,7 +15,6 @@ class GfxDevice;
 class Light;
 class RenderTexture;
 class Shader;
-class ShadowMapCache;
 struct ActiveLight;
 struct CullResults;
 struct ForwardLightBlock;
@@ -27,8 +23,6 @@ namespace Velko
 {
 class Material;
 }
-
-constexpr int kMaxShadowCascades = 4;
 
 // One material of a caster as its shadow map draws it.
 struct ShadowCasterPart
@@ -61,18 +55,6 @@ struct LightShadowInfo
     ShadowedLightCull* casters = nullptr;
     float screenWidthFraction = 1.0f;
     float screenHeightFraction = 1.0f;
-};
-
-// A rendered shadow map and what the receivers need to sample it again.
-struct ShadowRecord
-{
-    const Light* light = nullptr;
-    RenderTexture* shadowMap = nullptr;
-    Matrix4x4f worldToShadow[kMaxShadowCascades];
-    int cascadeCount = 1;
-    float splitDistances[5] = {};
-    Vector4f splitSpheres[kMaxShadowCascades];
-    MinMaxAABB receiverBounds;
 };
 
 // --- Shadow map rendering ---
@@ -123,18 +105,8 @@ void SetupShadowReceiverConstants(const Matrix4x4f matrices[kMaxShadowCascades],
 void SetShadowKeywords(GlobalShaderState& keywords, int lightType, int shadowType, bool screenSpace, bool soft);
 void DisableShadowKeywords(GlobalShaderState& keywords);
 bool SoftShadowsAllowed();
-// Bit 0 of flags: also needs a positive shadow distance.
-bool ShadowsSupported(int flags);
 
 // --- The forward loop's use ---
-
-// The fade of a camera's shadows: velko_ShadowFadeCenterAndType set, and the
-// vector velko_LightmapFade and a light's _LightShadowData take.
-Vector4f SetupShadowFade(GfxDevice& device, const Camera& camera, float strength);
-// A receiver's values of a shadowed light: the map (or the screen-space
-// texture), its matrix, a point light's position and range, the strength.
-void SetShadowReceiverValues(GfxDevice& device, const Camera& camera, const ShadowRecord& record, RenderTexture* sampled);
-void ReleaseShadowRecord(ShadowRecord& record);
 
 // The shadowed lights of one forward list: the receivers' bounds of each,
 // its map (from the camera's cache when the render drew it already) and
@@ -164,30 +136,3 @@ struct ForwardListShadows
     // cache holds them.
     void Release(bool releaseMaps);
 };
-
-// A camera's shadow maps of one render, by light instance ID: each light's
-// map is drawn once and every list after that reuses it. The camera empties
-// it when its render ends (after both eyes of a stereo render).
-class ShadowMapCache
-{
-public:
-    ShadowMapCache() = default;
-    ShadowMapCache(const ShadowMapCache&) = delete;
-    ShadowMapCache& operator=(const ShadowMapCache&) = delete;
-    // Frees the entries only: the camera has handed the maps back by then.
-    ~ShadowMapCache() = default;
-
-    // The stored record of that light, or null.
-    const ShadowRecord* Find(int lightInstanceID) const;
-    // Stores a copy unless the light has one already (the first stays).
-    void Insert(const ShadowRecord& record, int lightInstanceID);
-    // Every map back to the temporary pool, then no entries.
-    void Clear();
-    size_t GetSize() const { return m_Entries.size(); }
-
-private:
-    using Entries = std::map<int, ShadowRecord, std::less<int>, stl_allocator<std::pair<const int, ShadowRecord>, kMemShadow, 16>>;
-    Entries m_Entries;
-};
-ShadowMapCache* CreateShadowMapCache();
-void DestroyShadowMapCache(ShadowMapCache* cache);

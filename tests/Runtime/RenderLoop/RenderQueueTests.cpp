@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/PlanarCover.h"
-#include "Runtime/Camera/RenderLoop/RenderLoop.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Lighting/Skybox.h"
