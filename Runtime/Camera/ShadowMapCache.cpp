@@ -24,7 +24,7 @@ const ShaderPropertyID& CachedShadowMapTextureID()
 constexpr int kWorldToShadowMatrixSlot = 5;
 } // namespace
 
-Vector4f SetupShadowFade(GfxDevice& device, const Camera& camera, float strength)
+void GetCameraShadowFade(const Camera& camera, Vector4f& centerAndType, float& distance, float& fadeDistance)
 {
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
     Vector3f view(-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2));
@@ -32,9 +32,14 @@ Vector4f SetupShadowFade(GfxDevice& device, const Camera& camera, float strength
     view = length > 0.00001f ? view / length : Vector3f::zero;
     const QualitySettings* quality = GetQualitySettingsPtr();
     const float shadowDistance = std::min(quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f, camera.GetFar());
+    GetShadowSphereCenterAndType(camera, camera.GetWorldPosition(), view, shadowDistance, centerAndType, distance, fadeDistance);
+}
+
+Vector4f SetupShadowFade(GfxDevice& device, const Camera& camera, float strength)
+{
     Vector4f centerAndType;
     float distance = 0.0f, radius = 0.0f;
-    GetShadowSphereCenterAndType(camera, camera.GetWorldPosition(), view, shadowDistance, centerAndType, distance, radius);
+    GetCameraShadowFade(camera, centerAndType, distance, radius);
     SetBuiltinVectorByName(device, "velko_ShadowFadeCenterAndType", centerAndType);
     Vector4f fade;
     CalculateShadowFadeParams(camera, fade, strength, distance, radius);

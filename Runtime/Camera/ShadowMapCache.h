@@ -28,6 +28,9 @@ struct ShadowRecord
     MinMaxAABB receiverBounds;
 };
 
+// The camera's shadow distance (its far plane at most) and the fade's centre,
+// projection flag and distance (shorter in stable fit).
+void GetCameraShadowFade(const Camera& camera, Vector4f& centerAndType, float& distance, float& fadeDistance);
 // The fade of a camera's shadows: velko_ShadowFadeCenterAndType set, and the
 // vector velko_LightmapFade and a light's _LightShadowData take.
 Vector4f SetupShadowFade(GfxDevice& device, const Camera& camera, float strength);

@@ -17,9 +17,9 @@ size_t GrowBuffer(std::vector<uint8_t>& buffer, size_t bytes)
     return offset;
 }
 
-ForwardLightBlock& BlockAt(std::vector<uint8_t>& buffer, size_t offset)
+ObjectLightBlock& BlockAt(std::vector<uint8_t>& buffer, size_t offset)
 {
-    return *reinterpret_cast<ForwardLightBlock*>(buffer.data() + offset);
+    return *reinterpret_cast<ObjectLightBlock*>(buffer.data() + offset);
 }
 } // namespace
 
@@ -67,10 +67,10 @@ void AddLightToSH(const ForwardLightTarget& target, const ActiveLight& record, S
 }
 
 size_t AssignForwardLights(std::vector<uint8_t>& buffer, const RankedLight* rankedIn, int countIn, const ActiveLights& lights,
-                           const ForwardLightTarget& target, const LightContext& context)
+                           const ForwardLightTarget& target, const LightSelectionSettings& settings)
 {
-    const bool vertexLit = (context.flags & kLightContextVertexLit) != 0;
-    const bool lightmapped = (context.flags & kLightContextLightmapped) != 0;
+    const bool vertexLit = (settings.flags & kLightSelectionVertexLit) != 0;
+    const bool lightmapped = (settings.flags & kLightSelectionLightmapped) != 0;
 
     std::vector<RankedLight> filtered;
     const RankedLight* ranked = rankedIn;
@@ -84,30 +84,30 @@ size_t AssignForwardLights(std::vector<uint8_t>& buffer, const RankedLight* rank
         count = int(filtered.size());
     }
 
-    const size_t offset = GrowBuffer(buffer, sizeof(ForwardLightBlock));
-    new (buffer.data() + offset) ForwardLightBlock();
+    const size_t offset = GrowBuffer(buffer, sizeof(ObjectLightBlock));
+    new (buffer.data() + offset) ObjectLightBlock();
     std::vector<const ActiveLight*> pixel, vertex;
 
     if (vertexLit)
     {
-        const int n = std::min({context.maxVertexLights, 8, count});
+        const int n = std::min({settings.maxVertexLights, 8, count});
         for (int i = 0; i < n; ++i)
             vertex.push_back(&lights.lights[ranked[i].lightIndex]);
         BlockAt(buffer, offset).vertexLightCount = n;
     }
     else
     {
-        ForwardLightBlock header;
+        ObjectLightBlock header;
         const uint32_t layerBit = 1u << target.layer;
         if (lights.hasMainLight && !lights.lights.empty())
         {
             const ActiveLight& candidate = lights.lights[0];
             if ((candidate.cullingMask & layerBit) != 0 && !candidate.hasCookie &&
-                (!target.usesLightProbes || (context.flags & kLightContextDualLightmaps) != 0 || candidate.lightmappingState != 1))
+                (!target.usesLightProbes || (settings.flags & kLightSelectionDualLightmaps) != 0 || candidate.lightmappingState != 1))
                 header.mainLight = &candidate;
         }
         if (!target.usesLightProbes)
-            header.sh = context.ambientSH;
+            header.sh = settings.ambientSH;
 
         int cut = -1;
         for (int j = 0; j < count; ++j)
@@ -123,11 +123,11 @@ size_t AssignForwardLights(std::vector<uint8_t>& buffer, const RankedLight* rank
                 header.mainLight = &record;
                 continue;
             }
-            const bool noAddPass = (context.flags & kLightContextNoAddPass) != 0;
-            if (!noAddPass && (mode == kLightRenderImportant || (mode == kLightRenderAuto && int(pixel.size()) < context.pixelLightLimit)))
+            const bool noAddPass = (settings.flags & kLightSelectionNoAddPass) != 0;
+            if (!noAddPass && (mode == kLightRenderImportant || (mode == kLightRenderAuto && int(pixel.size()) < settings.pixelLightCount)))
             {
                 pixel.push_back(&record);
-                if (int(pixel.size()) == context.pixelLightLimit && mode != kLightRenderImportant)
+                if (int(pixel.size()) == settings.pixelLightCount && mode != kLightRenderImportant)
                     cut = j;
                 continue;
             }
@@ -177,7 +177,7 @@ size_t AssignForwardLights(std::vector<uint8_t>& buffer, const RankedLight* rank
                         std::clamp((ranked[k].importance - ranked[k + 1].importance) / (d + 0.001f), 0.0f, 1.0f);
             }
         }
-        header.pixelLightCount = int32_t(pixel.size());
+        header.addLightCount = int32_t(pixel.size());
         header.vertexLightCount = int32_t(vertex.size());
         BlockAt(buffer, offset) = header;
     }
@@ -193,7 +193,7 @@ size_t AssignForwardLights(std::vector<uint8_t>& buffer, const RankedLight* rank
     return offset;
 }
 
-void SetupForwardBaseLights(GfxDevice& device, const ForwardLightBlock& block, bool& vertexLightKeyword)
+void SetupForwardBaseLights(GfxDevice& device, const ObjectLightBlock& block, bool& vertexLightKeyword)
 {
     const int n = std::min(block.vertexLightCount, 4);
     Vector4f posX(0, 0, 0, 0), posY(0, 0, 0, 0), posZ(0, 0, 0, 0), atten(1, 1, 1, 1);

@@ -16,18 +16,21 @@ struct RankedLight
     float importance;
 };
 
-enum LightContextFlags
+enum LightSelectionFlags
 {
-    kLightContextLightmapped = 1 << 0,
-    kLightContextDualLightmaps = 1 << 1,
-    kLightContextVertexLit = 1 << 2,
-    kLightContextNoAddPass = 1 << 3,
+    kLightSelectionLightmapped = 1 << 0,
+    kLightSelectionDualLightmaps = 1 << 1,
+    kLightSelectionVertexLit = 1 << 2,
+    kLightSelectionNoAddPass = 1 << 3,
 };
 
-struct LightContext
+// What the light choice of one forward list reads besides the object: the
+// object's flags (set again for each), the quality level's per-pixel light
+// count and the scene's ambient harmonics.
+struct LightSelectionSettings
 {
     uint8_t flags = 0;
-    int32_t pixelLightLimit = 0;
+    int32_t pixelLightCount = 0;
     SphericalHarmonicsL2 ambientSH;
     // The device's fixed-function light limit (vertex-lit shaders).
     int32_t maxVertexLights = 8;
@@ -43,28 +46,28 @@ struct ForwardLightTarget
     Vector3f localExtents;
 };
 
-// The header of one renderer's light block; the pixel-light then the
+// The header of one object's light block; the per-pixel additive then the
 // vertex-light record pointers follow it in the buffer.
-struct ForwardLightBlock
+struct ObjectLightBlock
 {
     SphericalHarmonicsL2 sh;
     const ActiveLight* mainLight = nullptr;
-    int32_t pixelLightCount = 0;
+    int32_t addLightCount = 0;
     int32_t vertexLightCount = 0;
     float lastAddLightFade = 1.0f;
     float lastVertexLightFade = 1.0f;
 
     const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
-    const ActiveLight* GetPixelLight(int i) const { return GetLights()[i]; }
-    const ActiveLight* GetVertexLight(int i) const { return GetLights()[pixelLightCount + i]; }
+    const ActiveLight* GetAddLight(int i) const { return GetLights()[i]; }
+    const ActiveLight* GetVertexLight(int i) const { return GetLights()[addLightCount + i]; }
 };
 
 // Appends one block to `buffer` and returns its offset there.
 size_t AssignForwardLights(std::vector<uint8_t>& buffer, const RankedLight* ranked, int count, const ActiveLights& lights,
-                           const ForwardLightTarget& target, const LightContext& context);
-inline const ForwardLightBlock& GetForwardLightBlock(const std::vector<uint8_t>& buffer, size_t offset)
+                           const ForwardLightTarget& target, const LightSelectionSettings& settings);
+inline const ObjectLightBlock& GetObjectLightBlock(const std::vector<uint8_t>& buffer, size_t offset)
 {
-    return *reinterpret_cast<const ForwardLightBlock*>(buffer.data() + offset);
+    return *reinterpret_cast<const ObjectLightBlock*>(buffer.data() + offset);
 }
 
 // Adds one light to a 27-float SH set with a weight.
@@ -72,7 +75,7 @@ void AddLightToSH(const ForwardLightTarget& target, const ActiveLight& light, Sp
 
 // Loads the block's vertex lights and main light into the device's built-in
 // values; sets or clears the vertex-light keyword through `keywordBit`.
-void SetupForwardBaseLights(GfxDevice& device, const ForwardLightBlock& block, bool& vertexLightKeyword);
+void SetupForwardBaseLights(GfxDevice& device, const ObjectLightBlock& block, bool& vertexLightKeyword);
 
 // The per-object importance of a light for a renderer whose bounds centre is
 // at `center`: x16 for a shadowed directional light, attenuation for spot and

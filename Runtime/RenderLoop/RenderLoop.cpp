@@ -332,16 +332,16 @@ bool SameLodFade(float a, float b)
     return std::floor(a * 16.0f) == std::floor(b * 16.0f);
 }
 
-bool SameLights(const ForwardLightBlock* a, const ForwardLightBlock* b)
+bool SameLights(const ObjectLightBlock* a, const ObjectLightBlock* b)
 {
     if (a == nullptr || b == nullptr)
         return false;
     if (a == b)
         return true;
-    if (a->mainLight != b->mainLight || a->pixelLightCount != b->pixelLightCount || a->vertexLightCount != b->vertexLightCount ||
+    if (a->mainLight != b->mainLight || a->addLightCount != b->addLightCount || a->vertexLightCount != b->vertexLightCount ||
         std::fabs(a->lastAddLightFade - b->lastAddLightFade) > 1e-6f || std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) > 1e-6f)
         return false;
-    const int count = a->pixelLightCount + a->vertexLightCount;
+    const int count = a->addLightCount + a->vertexLightCount;
     return std::equal(a->GetLights(), a->GetLights() + count, b->GetLights());
 }
 } // namespace
@@ -1008,13 +1008,13 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
         const bool fog = settings != nullptr && settings->GetUseFog();
         if (fog)
             settings->SetUseFog(false);
-        RunForward(leftovers, true, true, false);
+        ForwardLoop::Run(*this, leftovers, true, true, m_CullResults->activeLights, false);
         AddToDeferredDepthTextures(*this, leftovers, deferredDepth, deferredDepthNormals, nativeDepth, true);
         if (fog)
             settings->SetUseFog(true);
     }
     else
-        RunForward(m_OpaqueObjects, true, false, true);
+        ForwardLoop::Run(*this, m_OpaqueObjects, true, false, m_CullResults->activeLights, true);
     // What the opaque list covered holds for the sky unless command
     // buffers draw in between.
     if (!m_Camera.GetCommandBuffers().Get(kCameraEventAfterForwardOpaque).empty() ||
@@ -1037,7 +1037,7 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
     if (vertexLit)
         RunVertexLit(m_TransparentObjects, false, false);
     else
-        RunForward(m_TransparentObjects, false, false, false);
+        ForwardLoop::Run(*this, m_TransparentObjects, false, false, m_CullResults->activeLights, false);
     AddToDeferredDepthTextures(*this, m_TransparentObjects, deferredDepth, deferredDepthNormals, nativeDepth, false);
 
     m_CullResults = nullptr;
@@ -1080,8 +1080,16 @@ namespace
 void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count);
 } // namespace
 
-void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaque, bool forwardLeftovers, bool clearFirst)
+void ForwardLoop::Run(CameraRenderLoop& context, std::vector<QueuedObject>& objects, bool isOpaque, bool forwardLeftovers,
+                      const ActiveLights& visibleLights, bool clearFirst)
 {
+    ForwardLoop loop(context, objects);
+    context.RunForward(loop, isOpaque, forwardLeftovers, visibleLights, clearFirst);
+}
+
+void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLeftovers, const ActiveLights& visibleLights, bool clearFirst)
+{
+    std::vector<QueuedObject>& objects = loop.objects;
     RenderLoopServices& services = GetRenderLoopServices();
     const CullResults& results = *m_CullResults;
     GfxDevice* device = GetGfxDevicePtr();
@@ -1093,11 +1101,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     if (lightmapSettings != nullptr)
         SetLightmapDecodeValues(*lightmapSettings);
 
-    LightContext context;
-    context.pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
-    context.maxVertexLights = gGraphicsCaps.maxLights;
+    LightSelectionSettings lightSettings;
+    lightSettings.pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
+    lightSettings.maxVertexLights = gGraphicsCaps.maxLights;
     if (renderSettings != nullptr)
-        context.ambientSH = renderSettings->GetAmbientProbe();
+        lightSettings.ambientSH = renderSettings->GetAmbientProbe();
     bool lightProbesPresent = false, secondProbeSourcePresent = false;
     GetSceneLightProbeFlags(lightProbesPresent, secondProbeSourcePresent);
 
@@ -1105,13 +1113,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     const Matrix4x4f& cameraProjection = m_Camera.GetProjectionMatrix();
     const bool collectShadows = opaque && cameraProjection.Get(2, 0) == 0.0f && cameraProjection.Get(2, 1) == 0.0f &&
                                 m_CullResults->shadowCullData != nullptr && !m_CullResults->shadowedLights.empty() && ShadowsSupported(1);
-    ForwardListShadows listShadows;
 
     // Pass list.
-    m_LightBlocks.clear();
-    m_LightBlocks.reserve(objects.size() * 160);
-    std::vector<size_t> blockOffsets(objects.size(), 0);
-    std::vector<ForwardPassEntry> passes;
+    loop.lightBlocks.reserve(objects.size() * 160);
+    loop.lightBlockOffsets.assign(objects.size(), 0);
+    std::vector<ForwardPassEntry>& passes = loop.passes;
     std::vector<RankedLight> ranked;
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -1122,13 +1128,13 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
             continue;
         const VisibleItem& item = *record.visibleNode;
         const bool lightmapped = IsLightmapped(record);
-        context.flags = 0;
+        lightSettings.flags = 0;
         if (lightmapped)
-            context.flags |= kLightContextLightmapped;
+            lightSettings.flags |= kLightSelectionLightmapped;
         if (loopPasses.vertexLitFallback)
-            context.flags |= kLightContextVertexLit;
+            lightSettings.flags |= kLightSelectionVertexLit;
         else if (!loopPasses.hasForwardAdd)
-            context.flags |= kLightContextNoAddPass;
+            lightSettings.flags |= kLightSelectionNoAddPass;
         ranked.clear();
         if (size_t(record.visibleNodeIndex) + 1 < results.lightOffsets.size())
             for (int32_t k = results.lightOffsets[size_t(record.visibleNodeIndex)]; k < results.lightOffsets[size_t(record.visibleNodeIndex) + 1]; ++k)
@@ -1139,19 +1145,20 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         target.removeOffscreenLights = item.hasOffscreenLights != 0;
         target.boundsCenter = item.worldAABB.m_Center;
         target.localExtents = item.localAABB.m_Extent;
-        blockOffsets[i] = AssignForwardLights(m_LightBlocks, ranked.data(), int(ranked.size()), results.activeLights, target, context);
+        loop.lightBlockOffsets[i] =
+            uint32_t(AssignForwardLights(loop.lightBlocks, ranked.data(), int(ranked.size()), visibleLights, target, lightSettings));
         float probeSH[SphericalHarmonicsL2::kFloatCount];
         if (target.usesLightProbes && InterpolateRendererLightProbes(*item.renderer, item.worldAABB, probeSH))
         {
-            SphericalHarmonicsL2& blockSH = reinterpret_cast<ForwardLightBlock*>(m_LightBlocks.data() + blockOffsets[i])->sh;
+            SphericalHarmonicsL2& blockSH = reinterpret_cast<ObjectLightBlock*>(loop.lightBlocks.data() + loop.lightBlockOffsets[i])->sh;
             for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
                 blockSH.sh[k] += probeSH[k];
         }
-        const ForwardLightBlock& objectBlock = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]);
-        const int addLights = objectBlock.pixelLightCount;
+        const ObjectLightBlock& objectBlock = GetObjectLightBlock(loop.lightBlocks, loop.lightBlockOffsets[i]);
+        const int addLights = objectBlock.addLightCount;
         // The receiver's shadowed lights grow their receivers' bounds.
         if (collectShadows && item.renderer->GetReceiveShadows())
-            listShadows.AddReceiver(*m_CullResults, objectBlock, item.worldAABB);
+            loop.AddShadowReceiver(*m_CullResults, objectBlock, item.worldAABB);
 
         int qualifying[2];
         int found = 0;
@@ -1180,9 +1187,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     SortForwardPasses(objects, passes, opaque);
 
     // The shadow maps before anything is drawn; then back to the camera.
-    if (!listShadows.shadows.empty())
+    if (loop.HasShadows())
     {
-        listShadows.Render(m_Camera, *m_CullResults, m_ShadowMapCache);
+        loop.RenderShadowMaps(m_Camera, *m_CullResults, m_ShadowMapCache);
         m_Camera.SetupRender(kRenderFlagSetRenderTarget);
         DisableShadowKeywords(GetGlobalShaderState());
     }
@@ -1228,7 +1235,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
             lastQueue = record.queueIndex;
         }
         const VisibleItem& item = *record.visibleNode;
-        const ForwardLightBlock& block = GetForwardLightBlock(m_LightBlocks, blockOffsets[entry.objectIndex]);
+        const ObjectLightBlock& block = GetObjectLightBlock(loop.lightBlocks, loop.lightBlockOffsets[entry.objectIndex]);
         const int passType = PassTypeOf(entry);
         // Per-object values go to the program before the next draw; without
         // a batcher to carry them they reach it only with a pass set-up, so
@@ -1253,14 +1260,14 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
             if (lightmapSettings != nullptr)
                 BindRendererLightmaps(*lightmapSettings, record.lightmapIndices, GetGlobalShaderState());
-            for (int l = 0; l < block.pixelLightCount; ++l)
+            for (int l = 0; l < block.addLightCount; ++l)
             {
-                const ActiveLight& light = *block.GetPixelLight(l);
-                const float fade = l == block.pixelLightCount - 1 ? block.lastAddLightFade : 1.0f;
+                const ActiveLight& light = *block.GetAddLight(l);
+                const float fade = l == block.addLightCount - 1 ? block.lastAddLightFade : 1.0f;
                 if (device != nullptr)
                 {
                     light.light->SetupForwardAddLight(*device, fade);
-                    listShadows.SetupLight(*device, m_Camera, light.light, item.renderer->GetReceiveShadows());
+                    loop.SetupShadowedLight(*device, m_Camera, light.light, item.renderer->GetReceiveShadows());
                 }
                 ForwardLightTypeKeywords(light.light->GetType());
                 // A spot or point light lights only its part of the screen.
@@ -1290,7 +1297,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         key.passType = passType;
         key.passIndex = PassIndexOf(entry);
         key.lights = &block;
-        key.receivesShadows = !listShadows.shadows.empty() && item.renderer->GetReceiveShadows();
+        key.receivesShadows = loop.HasShadows() && item.renderer->GetReceiveShadows();
         if (!valuesChanged && SameForwardSetup(key, lastKey))
         {
             // An object of several passes, or one a deferred path left, is
@@ -1306,17 +1313,20 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
             SetupLODFade(device, item.lodFade);
             if (passType == kPassForwardBase && device != nullptr)
             {
+                // The lights go in world space, under no object's matrix.
+                device->SetWorldMatrix(Matrix4x4f());
                 bool vertexLights = false;
                 SetupForwardBaseLights(*device, block, vertexLights);
                 ForwardSetKeyword(kKeywordVertexLight, vertexLights);
-                listShadows.SetupLight(*device, m_Camera, block.mainLight != nullptr ? block.mainLight->light : nullptr, key.receivesShadows);
+                loop.SetupShadowedLight(*device, m_Camera, block.mainLight != nullptr ? block.mainLight->light : nullptr,
+                                        key.receivesShadows);
             }
             else if ((passType == kPassVertex || passType == kPassVertexLM || passType == kPassVertexLMRGBM) && device != nullptr)
             {
                 // A vertex-lit fallback: the block's lights as the device's
                 // fixed-function lights.
                 device->SetWorldMatrix(Matrix4x4f());
-                SetupVertexLitLights(*device, block.GetLights() + block.pixelLightCount, block.vertexLightCount);
+                SetupVertexLitLights(*device, block.GetLights() + block.addLightCount, block.vertexLightCount);
             }
             if (lightmapSettings != nullptr)
                 BindRendererLightmaps(*lightmapSettings, record.lightmapIndices, GetGlobalShaderState());
@@ -1343,11 +1353,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     services.FlushDraws();
     RestoreScissor();
     // What the walk switched on stays with it.
-    if (!listShadows.shadows.empty())
+    if (loop.HasShadows())
     {
         DisableShadowKeywords(GetGlobalShaderState());
         // A cached map stays for the rest of the render.
-        listShadows.Release(m_ShadowMapCache == nullptr);
+        loop.ReleaseShadows(m_ShadowMapCache == nullptr);
     }
     ForwardLightTypeKeywords(-1);
     ForwardSetKeyword(kKeywordVertexLight, false);

@@ -15,7 +15,8 @@ class DrawBatcher;
 struct ActiveLight;
 class RenderTexture;
 class ShadowMapCache;
-struct ForwardLightBlock;
+struct ObjectLightBlock;
+struct ForwardLoop;
 
 // Light modes of shader passes.
 enum PassLightMode : uint8_t
@@ -197,7 +198,7 @@ struct ForwardBatchKey
     uint32_t lightmapIndices = 0xFFFFFFFFu;
     int passType = 12;
     int passIndex = -1;
-    const ForwardLightBlock* lights = nullptr;
+    const ObjectLightBlock* lights = nullptr;
     bool receivesShadows = false;
 };
 
@@ -317,7 +318,8 @@ public:
 private:
     // `forwardLeftovers`: the objects a deferred path left to this loop,
     // never merged with the draw before them unless statically batched.
-    void RunForward(std::vector<QueuedObject>& objects, bool opaque, bool forwardLeftovers, bool clearFirst);
+    friend struct ForwardLoop;
+    void RunForward(ForwardLoop& loop, bool opaque, bool forwardLeftovers, const ActiveLights& visibleLights, bool clearFirst);
     void RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
     // View matrix, clear, ambient and fog, then the queue's first command buffers.
     void BeginQueueDraw(bool opaque, bool clearFirst);
@@ -359,7 +361,6 @@ private:
     int m_QueueRangeEnd = 2501;
     std::vector<QueuedObject> m_OpaqueObjects;
     std::vector<QueuedObject> m_TransparentObjects;
-    std::vector<uint8_t> m_LightBlocks;
     RenderTexture* m_BuiltinTextures[kBuiltinTextureCount] = {};
     DepthCover m_DepthCover;
     // The pieces the last trimmed draw was made in: the sky's passes share them.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Camera/ShadowCulling.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/AABB.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
 
 class Camera;
 class GfxDevice;
@@ -17,7 +19,7 @@ class RenderTexture;
 class Shader;
 struct ActiveLight;
 struct CullResults;
-struct ForwardLightBlock;
+struct ObjectLightBlock;
 struct GlobalShaderState;
 namespace Velko
 {
@@ -108,31 +110,64 @@ bool SoftShadowsAllowed();
 
 // --- The forward loop's use ---
 
-// The shadowed lights of one forward list: the receivers' bounds of each,
-// its map (from the camera's cache when the render drew it already) and
-// what its receivers sample: the screen-space texture of the main
-// directional light, the map itself for spot and point lights.
-struct ForwardListShadow
+// One shadowed light of a forward list: its visible record, the texture its
+// receivers sample (the screen-space collection of a directional light's
+// map, the map itself for spot and point lights; null until rendered), the
+// union of its receivers' world bounds, and whether that texture is the
+// list's own to hand back to the pool when the list ends. The rendered
+// record (map, world-to-shadow matrices, cascades) and the light's casters
+// come with it.
+struct ForwardShadowEntry
 {
-    const ActiveLight* active = nullptr;
+    const ActiveLight* light = nullptr;
+    RenderTexture* shadowMap = nullptr;
+    Vector3f receiverBoundsMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::infinity()};
+    Vector3f receiverBoundsMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
+    uint8_t releaseAtEnd = 0;
     ShadowedLightCull* cull = nullptr;
-    MinMaxAABB receivers;
     ShadowRecord record;
-    RenderTexture* sampled = nullptr;
+    // The camera's cache holds the record's map.
     bool cached = false;
 };
-struct ForwardListShadows
-{
-    std::vector<ForwardListShadow> shadows;
 
-    // The receiver's main directional light and its spot and point pixel
-    // lights that cast shadows.
-    void AddReceiver(const CullResults& results, const ForwardLightBlock& block, const AABB& bounds);
-    // Draws or finds each light's map; leaves the camera's target unbound.
-    void Render(Camera& camera, CullResults& results, ShadowMapCache* cache);
+// One call of the forward loop over one list, on the stack: the objects'
+// light blocks back to back with each record's offset (also for skipped
+// records), the sorted passes, the main directional light's shadows and the
+// other shadowed lights', and the camera's shadow distance and fade.
+struct ForwardLoop
+{
+    ForwardLoop(CameraRenderLoop& loopContext, std::vector<QueuedObject>& list) : context(loopContext), objects(list) {}
+
+    // Renders one list: `isOpaque` for the opaque list and a deferred path's
+    // leftovers, `forwardLeftovers` for those leftovers only, `clearFirst`
+    // for the first opaque list of the forward path.
+    static void Run(CameraRenderLoop& context, std::vector<QueuedObject>& objects, bool isOpaque, bool forwardLeftovers,
+                    const ActiveLights& visibleLights, bool clearFirst);
+
+    bool HasShadows() const { return mainShadow.light != nullptr || !extraShadows.empty(); }
+    // The receiver's main light (the main shadowed light when it casts
+    // shadows) and its spot and point per-pixel lights that cast shadows.
+    void AddShadowReceiver(const CullResults& results, const ObjectLightBlock& block, const AABB& bounds);
+    // Draws or finds each light's map, the main light's first; leaves the
+    // camera's target unbound.
+    void RenderShadowMaps(Camera& camera, CullResults& results, ShadowMapCache* cache);
     // The keywords and values of a pass lit by `light`.
-    void SetupLight(GfxDevice& device, const Camera& camera, const Light* light, bool receives);
-    // The screen-space textures back to the pool, the maps too unless a
-    // cache holds them.
-    void Release(bool releaseMaps);
+    void SetupShadowedLight(GfxDevice& device, const Camera& camera, const Light* light, bool receives);
+    // The list's own textures back to the pool, the maps too unless a cache
+    // holds them.
+    void ReleaseShadows(bool releaseMaps);
+
+    CameraRenderLoop& context;
+    std::vector<QueuedObject>& objects;
+    std::vector<uint32_t> lightBlockOffsets;
+    std::vector<uint8_t> lightBlocks;
+    std::vector<ForwardPassEntry> passes;
+    ForwardShadowEntry mainShadow;
+    std::vector<ForwardShadowEntry> extraShadows;
+    float shadowDistance = 0.0f, shadowFadeDistance = 0.0f;
+
+private:
+    ForwardShadowEntry* FindShadow(const Light* light);
 };

@@ -32,13 +32,13 @@ RankedSet MakeRanked(Light& light, const std::vector<float>& importances, const 
     return set;
 }
 
-std::vector<float> Importances(const RankedSet& set, const ForwardLightBlock& block, bool pixel)
+std::vector<float> Importances(const RankedSet& set, const ObjectLightBlock& block, bool pixel)
 {
     std::vector<float> values;
-    const int count = pixel ? block.pixelLightCount : block.vertexLightCount;
+    const int count = pixel ? block.addLightCount : block.vertexLightCount;
     for (int i = 0; i < count; ++i)
     {
-        const ActiveLight* record = pixel ? block.GetPixelLight(i) : block.GetVertexLight(i);
+        const ActiveLight* record = pixel ? block.GetAddLight(i) : block.GetVertexLight(i);
         values.push_back(set.ranked[size_t(record - set.lights.lights.data())].importance);
     }
     return values;
@@ -63,19 +63,19 @@ TEST_F(ForwardLightTest, PixelVertexAndFadeChoicesFollowTheRankedList)
         {"five vertex lights cut to four", {5, 4, 3.9f, 1, 0.5f, 0.2f}, {}, 0, {5, 4}, {4, 3.9f, 1, 0.5f}, 0.0908f, 0.3745f},
         {"important light beyond the limit", {1005, 1004, 1003}, {1, 1, 1}, 0, {1005, 1004, 1003}, {}, 1.0f, 1.0f},
         {"not important is never a pixel light", {-995, -996}, {2, 2}, 0, {}, {-995, -996}, 1.0f, 1.0f},
-        {"no additive pass", {5, 4, 3}, {}, kLightContextNoAddPass, {}, {5, 4, 3}, 1.0f, 1.0f},
-        {"lightmapped keeps only pixel lights", {5, 4, 3, 2}, {}, kLightContextLightmapped, {5, 4}, {}, 0.0f, 1.0f},
+        {"no additive pass", {5, 4, 3}, {}, kLightSelectionNoAddPass, {}, {5, 4, 3}, 1.0f, 1.0f},
+        {"lightmapped keeps only pixel lights", {5, 4, 3, 2}, {}, kLightSelectionLightmapped, {5, 4}, {}, 0.0f, 1.0f},
     };
     for (const auto& c : cases)
     {
         RankedSet set = MakeRanked(light, c.importances, c.modes);
-        LightContext context;
-        context.flags = c.flags;
-        context.pixelLightLimit = 2;
+        LightSelectionSettings settings;
+        settings.flags = c.flags;
+        settings.pixelLightCount = 2;
         ForwardLightTarget target;
         std::vector<uint8_t> buffer;
-        const size_t offset = AssignForwardLights(buffer, set.ranked.data(), int(set.ranked.size()), set.lights, target, context);
-        const ForwardLightBlock& block = GetForwardLightBlock(buffer, offset);
+        const size_t offset = AssignForwardLights(buffer, set.ranked.data(), int(set.ranked.size()), set.lights, target, settings);
+        const ObjectLightBlock& block = GetObjectLightBlock(buffer, offset);
         EXPECT_EQ(Importances(set, block, true), c.pixel) << c.name;
         EXPECT_EQ(Importances(set, block, false), c.vertex) << c.name;
         if (c.name != std::string("lightmapped keeps only pixel lights"))
@@ -106,19 +106,20 @@ TEST_F(ForwardLightTest, TheMainDirectionalLightIsTakenFromTheActiveLights)
     active.lights.push_back(other);
     const RankedLight ranked[] = {{0, 16.0f}, {1, 1.0f}};
 
-    LightContext context;
-    context.pixelLightLimit = 4;
+    LightSelectionSettings settings;
+    settings.pixelLightCount = 4;
     std::vector<uint8_t> buffer;
-    const ForwardLightBlock& block = GetForwardLightBlock(buffer, AssignForwardLights(buffer, ranked, 2, active, ForwardLightTarget(), context));
+    const ObjectLightBlock& block =
+        GetObjectLightBlock(buffer, AssignForwardLights(buffer, ranked, 2, active, ForwardLightTarget(), settings));
     EXPECT_EQ(block.mainLight, &active.lights[0]);
-    ASSERT_EQ(block.pixelLightCount, 1);
-    EXPECT_EQ(block.GetPixelLight(0), &active.lights[1]);
+    ASSERT_EQ(block.addLightCount, 1);
+    EXPECT_EQ(block.GetAddLight(0), &active.lights[1]);
 
     // A layer outside the main light's mask: the walk finds no other directional light.
     active.lights[0].cullingMask = 0;
     std::vector<uint8_t> second;
-    const ForwardLightBlock& without =
-        GetForwardLightBlock(second, AssignForwardLights(second, ranked, 2, active, ForwardLightTarget(), context));
+    const ObjectLightBlock& without =
+        GetObjectLightBlock(second, AssignForwardLights(second, ranked, 2, active, ForwardLightTarget(), settings));
     EXPECT_EQ(without.mainLight, &active.lights[0]);
 }
 
@@ -126,12 +127,12 @@ TEST_F(ForwardLightTest, AVertexLitShaderTakesAtMostTheDeviceLimitInListOrder)
 {
     Light& light = MakeLight(kLightPoint);
     RankedSet set = MakeRanked(light, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
-    LightContext context;
-    context.flags = kLightContextVertexLit;
-    context.maxVertexLights = 8;
+    LightSelectionSettings settings;
+    settings.flags = kLightSelectionVertexLit;
+    settings.maxVertexLights = 8;
     std::vector<uint8_t> buffer;
-    const ForwardLightBlock& block =
-        GetForwardLightBlock(buffer, AssignForwardLights(buffer, set.ranked.data(), 12, set.lights, ForwardLightTarget(), context));
+    const ObjectLightBlock& block =
+        GetObjectLightBlock(buffer, AssignForwardLights(buffer, set.ranked.data(), 12, set.lights, ForwardLightTarget(), settings));
     EXPECT_EQ(Importances(set, block, false), (std::vector<float>{12, 11, 10, 9, 8, 7, 6, 5}));
 }
 
@@ -166,11 +167,11 @@ TEST_F(ForwardLightTest, TheBasePassLoadsFourVertexLightsWithTheCrossFadeWeight)
     RankedSet set = MakeRanked(light, {5, 4, 3.9f, 1, 0.5f});
     for (ActiveLight& record : set.lights.lights)
         record.position = light.GetWorldPosition();
-    LightContext context;
-    context.pixelLightLimit = 2;
+    LightSelectionSettings settings;
+    settings.pixelLightCount = 2;
     std::vector<uint8_t> buffer;
-    const ForwardLightBlock& block =
-        GetForwardLightBlock(buffer, AssignForwardLights(buffer, set.ranked.data(), 5, set.lights, ForwardLightTarget(), context));
+    const ObjectLightBlock& block =
+        GetObjectLightBlock(buffer, AssignForwardLights(buffer, set.ranked.data(), 5, set.lights, ForwardLightTarget(), settings));
     GfxDeviceRecording device(false);
     bool vertexLightsOn = false;
     SetupForwardBaseLights(device, block, vertexLightsOn);

@@ -122,12 +122,12 @@ namespace
 // forward loop appends it.
 std::vector<uint8_t> MakeBlock(const ActiveLight* main, std::vector<const ActiveLight*> lights, float addFade = 1.0f)
 {
-    std::vector<uint8_t> bytes(sizeof(ForwardLightBlock) + lights.size() * sizeof(const ActiveLight*));
-    ForwardLightBlock* block = new (bytes.data()) ForwardLightBlock();
+    std::vector<uint8_t> bytes(sizeof(ObjectLightBlock) + lights.size() * sizeof(const ActiveLight*));
+    ObjectLightBlock* block = new (bytes.data()) ObjectLightBlock();
     block->mainLight = main;
-    block->pixelLightCount = int32_t(lights.size());
+    block->addLightCount = int32_t(lights.size());
     block->lastAddLightFade = addFade;
-    memcpy(bytes.data() + sizeof(ForwardLightBlock), lights.data(), lights.size() * sizeof(const ActiveLight*));
+    memcpy(bytes.data() + sizeof(ObjectLightBlock), lights.data(), lights.size() * sizeof(const ActiveLight*));
     return bytes;
 }
 } // namespace
@@ -147,7 +147,7 @@ TEST(ForwardBatchKeyTest, KeysMatchOnlyForTheSameSetUp)
     base.lightmapIndices = 0xFFFFFFFFu;
     base.passType = kPassForwardBase;
     base.passIndex = 0;
-    base.lights = reinterpret_cast<const ForwardLightBlock*>(blockA.data());
+    base.lights = reinterpret_cast<const ObjectLightBlock*>(blockA.data());
 
     struct Case
     {
@@ -161,9 +161,10 @@ TEST(ForwardBatchKeyTest, KeysMatchOnlyForTheSameSetUp)
     s_Blocks[2] = &otherFade;
     const Case cases[] = {
         {"nothing", [](ForwardBatchKey&) {}, true},
-        {"equal light block elsewhere", [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ForwardLightBlock*>(s_Blocks[0]->data()); }, true},
-        {"another light", [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ForwardLightBlock*>(s_Blocks[1]->data()); }, false},
-        {"another fade", [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ForwardLightBlock*>(s_Blocks[2]->data()); }, false},
+        {"equal light block elsewhere",
+         [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ObjectLightBlock*>(s_Blocks[0]->data()); }, true},
+        {"another light", [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ObjectLightBlock*>(s_Blocks[1]->data()); }, false},
+        {"another fade", [](ForwardBatchKey& k) { k.lights = reinterpret_cast<const ObjectLightBlock*>(s_Blocks[2]->data()); }, false},
         {"no light block", [](ForwardBatchKey& k) { k.lights = nullptr; }, false},
         {"material", [](ForwardBatchKey& k) { k.materialID = 11; }, false},
         {"shader", [](ForwardBatchKey& k) { k.shaderID = 21; }, false},

@@ -4,23 +4,25 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/MeshRenderer.h"
-#include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/RenderLoop/Shadows.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoop/RenderLoop.h"
+#include "Runtime/RenderLoop/Shadows.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -646,6 +648,65 @@ TEST_F(LocalShadowTest, CloseFitShadowsTheWallWithAFinerMapThanStableFit)
 
 namespace ShadowTestsFile
 {
+// A forward list keeps the first shadowed directional main light apart from
+// the other shadowed lights, each with the union of its receivers' bounds;
+// a light the shadow cull left out has no entry.
+TEST_F(CameraTest, AForwardListKeepsItsMainShadowedLightApartFromTheOthers)
+{
+    Light& sun = MakeDirectionalLight();
+    Light& otherSun = MakeDirectionalLight();
+    Light& lamp = MakeDirectionalLight();
+    lamp.SetType(kLightPoint);
+    Light& unculled = MakeDirectionalLight();
+    unculled.SetType(kLightSpot);
+    for (Light* light : {&sun, &otherSun, &lamp, &unculled})
+        light->SetShadows(kShadowsHard);
+    ActiveLight active[4];
+    active[0].light = &sun;
+    active[1].light = &otherSun;
+    active[2].light = &lamp;
+    active[3].light = &unculled;
+    CullResults results;
+    for (Light* light : {&sun, &otherSun, &lamp})
+    {
+        results.shadowedLights.push_back(std::make_unique<ShadowedLightCull>());
+        results.shadowedLights.back()->light = light;
+    }
+    auto block = [](const ActiveLight* main, std::vector<const ActiveLight*> lights)
+    {
+        std::vector<uint8_t> bytes(sizeof(ObjectLightBlock) + lights.size() * sizeof(const ActiveLight*));
+        ObjectLightBlock* header = new (bytes.data()) ObjectLightBlock();
+        header->mainLight = main;
+        header->addLightCount = int32_t(lights.size());
+        std::copy(lights.begin(), lights.end(), reinterpret_cast<const ActiveLight**>(bytes.data() + sizeof(ObjectLightBlock)));
+        return bytes;
+    };
+    const std::vector<uint8_t> first = block(&active[0], {&active[2], &active[3]});
+    const std::vector<uint8_t> second = block(&active[1], {});
+    const std::vector<uint8_t> third = block(&active[0], {});
+
+    Camera& camera = MakeCamera();
+    CameraRenderLoop renderLoop(camera);
+    std::vector<QueuedObject> objects;
+    ForwardLoop loop(renderLoop, objects);
+    EXPECT_FALSE(loop.HasShadows());
+    loop.AddShadowReceiver(results, GetObjectLightBlock(first, 0), AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    loop.AddShadowReceiver(results, GetObjectLightBlock(second, 0), AABB(Vector3f(5, 0, 0), Vector3f(1, 1, 1)));
+    loop.AddShadowReceiver(results, GetObjectLightBlock(third, 0), AABB(Vector3f(0, 4, 0), Vector3f(1, 1, 1)));
+
+    EXPECT_TRUE(loop.HasShadows());
+    ASSERT_EQ(loop.mainShadow.light, &active[0]);
+    EXPECT_EQ(loop.mainShadow.receiverBoundsMin, Vector3f(-1, -1, -1));
+    EXPECT_EQ(loop.mainShadow.receiverBoundsMax, Vector3f(1, 5, 1));
+    EXPECT_EQ(loop.mainShadow.shadowMap, nullptr) << "until the maps are rendered";
+    ASSERT_EQ(loop.extraShadows.size(), 2u) << "the lamp and the second sun; the unculled spot has none";
+    EXPECT_EQ(loop.extraShadows[0].light, &active[2]);
+    EXPECT_EQ(loop.extraShadows[0].receiverBoundsMax, Vector3f(1, 1, 1));
+    EXPECT_EQ(loop.extraShadows[1].light, &active[1]);
+    EXPECT_EQ(loop.extraShadows[1].receiverBoundsMin, Vector3f(4, -1, -1));
+    EXPECT_EQ(loop.extraShadows[1].releaseAtEnd, 0);
+}
+
 // The caster culling of a camera: one entry per shadowed light, whose jobs
 // keep the renderers that cast shadows on the light's layers.
 TEST_F(ShadowQualityTest, EachShadowedLightCullsItsCastersByCastingAndLayer)
