@@ -595,6 +595,8 @@ bool EvaluateStateMachines(ControllerDataSet& set)
     ControllerScratch& scratch = *set.m_Scratch;
     const uint32_t bools = BoolCount(controller->m_Values.Get());
     std::fill_n(scratch.m_TriggerConsumed, bools, uint8_t(0));
+    // The feet are stabilised when a current or next state of any machine asks.
+    set.m_AvatarScratch->m_IKOnFeet = false;
     for (uint32_t i = 0; i < memory.m_StateMachineCount; ++i)
     {
         const StateMachineConstant& machine = controller->m_StateMachineArray[i];
@@ -624,6 +626,8 @@ bool EvaluateStateMachines(ControllerDataSet& set)
         EvaluateStateMachine(machine, input, *scratch.m_StateMachineOutput[i], *memory.m_StateMachineMemory[i], machineScratch, set.m_Bindings->m_Clips);
         if (input.m_Sender != nullptr && !input.m_Sender->IsInitialized())
             return false;
+        const StateMachineOutput& output = *scratch.m_StateMachineOutput[i];
+        set.m_AvatarScratch->m_IKOnFeet = set.m_AvatarScratch->m_IKOnFeet || output.m_Current.m_IKOnFeet || output.m_Next.m_IKOnFeet;
     }
     for (uint32_t k = 0; k < bools && k < memory.m_Values->m_BoolCount; ++k)
         if (scratch.m_TriggerConsumed[k])

@@ -634,3 +634,24 @@ TEST(HumanEvaluation, HeightFromFeetTakesTheLowerFootInsteadOfTheRoot)
     }
     DestroyClipMemory(memory, allocator);
 }
+
+// A state that asks for IK on the feet has them stabilised after the human
+// pose is built (their goals weighted in for the IK pass); one that does not
+// leaves the goals unweighted.
+TEST(HumanEvaluation, AStateWithIKOnFeetStabilisesTheFeet)
+{
+    for (bool ikOnFeet : {false, true})
+    {
+        OneClipHumanController fixture;
+        BakeCurve rootW;
+        rootW.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+        ClipMuscleConstant* clip = BakeMuscleClip({}, {rootW}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, fixture.avatar.allocator, nullptr);
+        clip->m_IndexArray[13] = 0; // RootQ.w
+        fixture.Make(clip, [&](ControllerConstant& controller) { controller.m_StateMachineArray[0].m_StateConstantArray[0].m_IKOnFeet = ikOnFeet; });
+        ASSERT_TRUE(EvaluateControllerFirstPass(*fixture.set, 0.25f));
+        EXPECT_EQ(fixture.set->m_AvatarScratch->m_IKOnFeet, ikOnFeet);
+        EvaluateHumanPosePass(*fixture.set);
+        for (int foot = 0; foot < 2; ++foot)
+            EXPECT_EQ(fixture.set->m_Output->m_HumanPose->m_GoalArray[foot].m_WeightT, ikOnFeet ? 1.0f : 0.0f) << foot << ikOnFeet;
+    }
+}
