@@ -26,9 +26,9 @@ template <class T> T* EngineComponent(Ref<VelkoEngine::Component> owner, const c
     return type != nullptr && owner ? static_cast<T*>(owner->GetComponent(type)) : nullptr;
 }
 
-inline bool Exists(Ref<VelkoEngine::Object> object)
+inline bool Exists(VelkoEngine::Object* object)
 {
-    return static_cast<bool>(object);
+    return VelkoEngine::Object::op_Implicit(object);
 }
 
 // One of its brain's routines run as the animal's own coroutine: a wait in
@@ -220,6 +220,14 @@ void SetParticles(VelkoEngine::GameObject* holder, bool play);
 // `prefab`'s rigid body velocity set where the speeds are not 0 (`whole`
 // writes all of it); false when it has none.
 bool Launch(VelkoEngine::GameObject* shot, float x, float y, bool whole);
+
+// The object's network synchroniser ("objectNetUpdate"), unless the scene
+// gave the script one.
+inline void TakeSync(VelkoEngine::Component* self, VelkoEngine::TrellisBehaviour*& sync)
+{
+    if (!Exists(sync))
+        sync = GameScriptOf<VelkoEngine::TrellisBehaviour>(self->gameObject(), "objectNetUpdate");
+}
 
 // The motion an animal's frames go by: another peer's copy moves as its
 // owner says, the owner (or single play) as its own controller does.

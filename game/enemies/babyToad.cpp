@@ -20,7 +20,7 @@ struct babyToad : VelkoEngine::TrellisBehaviour, Hopper
 
     void Start()
     {
-        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
+        TakeSync(this, syncScript);
         TakeParts(this);
         origX = transform()->localScale().x;
         GeneratorRandom& random = GetScriptRandom();

@@ -27,8 +27,7 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
+        TakeSync(this, syncScript);
     }
 
     // In a network game only the fireball's owner flies it and deals its hurt.

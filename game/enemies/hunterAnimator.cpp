@@ -24,8 +24,7 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour, EnemyFrameSets
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
+        TakeSync(this, syncScript);
         picture = AnimalRenderer(this);
         origX = transform()->localScale().x;
     }

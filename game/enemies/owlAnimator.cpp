@@ -23,8 +23,7 @@ struct owlAnimator : VelkoEngine::TrellisBehaviour
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
+        TakeSync(this, syncScript);
         picture = AnimalRenderer(this);
     }
 

@@ -24,7 +24,7 @@ struct poisonFrog : VelkoEngine::TrellisBehaviour, Hopper
     ScriptEnumerator* Start()
     {
         TakeParts(this);
-        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
+        TakeSync(this, syncScript);
         origX = transform()->localScale().x;
         co_yield VelkoEngine::WaitForSeconds::New(GetScriptRandom().RangeFloat(1.0f, 3.0f));
         canJump = true;

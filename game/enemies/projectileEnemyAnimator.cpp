@@ -30,8 +30,7 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour, EnemyFrameSets
     {
         origScale = transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
+        TakeSync(this, syncScript);
         picture = AnimalRenderer(this);
     }
 

@@ -28,8 +28,7 @@ struct spiderAnimator : VelkoEngine::TrellisBehaviour
     {
         origScale = transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
-        if (!Exists(syncScript))
-            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(gameObject(), "objectNetUpdate");
+        TakeSync(this, syncScript);
         picture = AnimalRenderer(this);
     }
 

@@ -44,9 +44,9 @@ inline StringArray* NewLines(const std::vector<std::string>& lines)
     return array;
 }
 
-inline bool Alive(Ref<VelkoEngine::Object> object)
+inline bool Alive(VelkoEngine::Object* object)
 {
-    return static_cast<bool>(object);
+    return VelkoEngine::Object::op_Implicit(object);
 }
 
 inline GUITexture* TextureOf(VelkoEngine::GameObject* object)
