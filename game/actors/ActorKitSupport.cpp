@@ -25,7 +25,7 @@ float FacePoint(Transform* self, const Vector3& point)
 
 void BroadcastTo(Collider* other, const char* message, Trellis::ScriptObject* argument)
 {
-    if (Object::op_Implicit(other))
+    if (Ref(other))
         Broadcast(other->gameObject(), message, argument);
 }
 

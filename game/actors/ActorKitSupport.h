@@ -28,7 +28,7 @@ struct SpriteClips
             clips.animator = static_cast<VelkoEngine::Behaviour*>(object->GetComponent(Trellis::GetSystemType(klass)));
         return clips;
     }
-    bool Present() const { return Object::op_Implicit(animator); }
+    bool Present() const { return static_cast<bool>(Ref(animator)); }
     // Calls the animator's method `name`, with the clip name when given.
     bool Call(const char* name, const char* clip = nullptr) const
     {

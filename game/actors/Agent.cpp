@@ -60,13 +60,13 @@ struct Agent : VelkoEngine::TrellisBehaviour
     Node PathCurrentNode() { return path->CurrentNode(); }
     Node PathNextNode() { return path->GetNextNode(); }
     void SetTarget(Node node) { target = node; }
-    float DistanceToNode(Node node) { return Object::op_Implicit(node) ? CheckSqrTargetDistance(node->position()) : 0.0f; }
+    float DistanceToNode(Node node) { return Ref(node) ? CheckSqrTargetDistance(node->position()) : 0.0f; }
     std::optional<float> DistanceToPlayer()
     {
         PlayerController* player = GameManager::Player();
         return player != nullptr ? std::optional<float>(CheckSqrTargetDistance(player->Position())) : std::nullopt;
     }
-    float FaceTarget(Node node) { return Object::op_Implicit(node) ? FacePoint(Own(), node->position()) : 0.0f; }
+    float FaceTarget(Node node) { return Ref(node) ? FacePoint(Own(), node->position()) : 0.0f; }
     void FacePlayer()
     {
         if (PlayerController* player = GameManager::Player())
@@ -147,7 +147,7 @@ struct Agent : VelkoEngine::TrellisBehaviour
     static void AttackClipEnded(void* user, const char*)
     {
         auto* agent = static_cast<Agent*>(user);
-        if (Object::op_Implicit(agent))
+        if (Ref(agent))
             CallMemberByName(agent, "OnAttackCompleted");
     }
 

@@ -64,7 +64,7 @@ struct Critter : VelkoEngine::TrellisBehaviour
         const Vector3 at = transform->position();
         if (at.z != 0.0f)
             transform->set_position(Vector3(at.x, at.y, 0.0f));
-        if (!path || !Object::op_Implicit(path->CurrentNode()))
+        if (!path || !Ref(path->CurrentNode()))
             return;
         if (SqrDistance(transform->position(), path->CurrentNode()->position()) < 2.0f)
             target = path->GetNextNode();

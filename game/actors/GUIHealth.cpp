@@ -39,7 +39,7 @@ struct GUIHealth : VelkoEngine::TrellisBehaviour
     // have destroyed it meanwhile.
     template <class T> static T* KitComponent(HeartHolder* object)
     {
-        if (!VelkoEngine::Object::op_Implicit(object))
+        if (!Ref(object))
             return nullptr;
         return UI::UIBehaviour::Get<T>(dynamic_cast<::GameObject*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(object))));
     }

@@ -22,7 +22,7 @@ void GameManager::Awake()
     VelkoEngine::Application::set_targetFrameRate(60);
     VelkoEngine::Camera* main = VelkoEngine::Camera::main();
     ScriptInstanceSlot<VelkoEngine::Behaviour, GameManager>::Set(
-        Object::op_Implicit(main) ? GameScriptOf<VelkoEngine::Behaviour>(main->gameObject(), "Smart2DCamera") : nullptr);
+        Ref(main) ? GameScriptOf<VelkoEngine::Behaviour>(main->gameObject(), "Smart2DCamera") : nullptr);
     GameObject* player = GameObject::FindGameObjectWithTag(Text("Player"));
     ScriptInstanceSlot<PlayerController>::Set(GameScriptOf<PlayerController>(player, "PlayerController"));
 }

@@ -66,7 +66,7 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
     static void ClipFrameEvent(void* user, const char* clip, int)
     {
         auto* player = static_cast<PlayerController*>(user);
-        if (Object::op_Implicit(player))
+        if (Ref(player))
             player->HandleAnimationEvent(clip);
     }
 

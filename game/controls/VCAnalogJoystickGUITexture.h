@@ -36,7 +36,7 @@ struct VCAnalogJoystickGUITexture : VCAnalogJoystickBase
     {
         if (!VCAnalogJoystickBase::Init())
             return false;
-        if (!Object::op_Implicit(TextureOf(colliderObject)))
+        if (!Ref(TextureOf(colliderObject)))
         {
             DestroyWithError(gameObject(), "No collider attached to colliderGameObject!  Destroying this gameObject.");
             return false;

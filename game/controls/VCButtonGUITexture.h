@@ -27,7 +27,7 @@ struct VCButtonGUITexture : VCButtonWithBehaviours
     bool Init()
     {
         VCButtonWithBehaviours::Init();
-        if (!Object::op_Implicit(TextureOf(colliderObject)))
+        if (!Ref(TextureOf(colliderObject)))
             DestroyWithError(gameObject(), "colliderObject must have a Collider component!  Destroying this control.");
         return true;
     }

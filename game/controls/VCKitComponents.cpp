@@ -19,7 +19,7 @@ namespace
 {
 ::GameObject* NativeObjectOf(VelkoEngine::GameObject* object)
 {
-    if (!VelkoEngine::Object::op_Implicit(object))
+    if (!Ref(object))
         return nullptr;
     return dynamic_cast<::GameObject*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(object)));
 }

@@ -74,14 +74,14 @@ VelkoEngine::TrellisBehaviour* Button(const char* name)
 
 float AxisX(VelkoEngine::TrellisBehaviour* joystick)
 {
-    if (!VelkoEngine::Object::op_Implicit(joystick))
+    if (!Ref(joystick))
         return 0.0f;
     return static_cast<VCAnalogJoystickBase*>(joystick)->AxisX();
 }
 
 bool Pressed(VelkoEngine::TrellisBehaviour* button)
 {
-    if (!VelkoEngine::Object::op_Implicit(button))
+    if (!Ref(button))
         return false;
     return static_cast<VCButtonBase*>(button)->Pressed();
 }

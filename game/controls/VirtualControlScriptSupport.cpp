@@ -28,7 +28,7 @@ GUITexture* TextureOf(GameObject* object)
 // its position is the centre and its scale the size, as parts of the screen.
 bool TextureContains(GameObject* object, VCVec2 point)
 {
-    if (!Object::op_Implicit(TextureOf(object)))
+    if (!Ref(TextureOf(object)))
         return false;
     const VCVec2 screen = ScreenSize();
     const Vector3 centre = object->transform()->position();
@@ -47,7 +47,7 @@ void ShowTexture(GameObject* object, bool shown)
 // The first camera whose culling mask holds the object's layer, or null.
 VelkoEngine::Camera* VCUtils::GetCamera(GameObject* object)
 {
-    if (!Object::op_Implicit(object))
+    if (!Ref(object))
         return nullptr;
     const int32_t layerBit = 1 << object->layer();
     const int32_t count = VelkoEngine::Camera::allCamerasCount();

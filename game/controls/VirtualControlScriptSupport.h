@@ -114,7 +114,7 @@ template <class T> T* GetInstance(const char* name)
 template <class Logic, class Settings, class View>
 Logic* LogicOf(VelkoEngine::TrellisBehaviour* control, Settings& settings, View* view, std::unique_ptr<Logic>& logic)
 {
-    if (!Object::op_Implicit(control) || view == nullptr)
+    if (!Ref(control) || view == nullptr)
         return nullptr;
     if (logic == nullptr)
         logic = std::make_unique<Logic>(settings, *view);
