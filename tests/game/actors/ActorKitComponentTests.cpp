@@ -18,6 +18,7 @@
 #include "game/ScriptInstanceSlot.h"
 #include "game/world/WorldScriptSupport.h"
 #include "kits/tween/Swoosh.h"
+#include "kits/ui/UIRoot.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
 #include "scripting-api/Animation/SpriteAnimatorHooks.h"
@@ -436,6 +437,14 @@ TEST(ActorKitComponents, TheHeartShowsTheHitPointsAndFadesFiveSecondsLater)
     run(8.0);
     EXPECT_FALSE(heart->enabled());
     UI::UIBehaviour::DestroyHierarchy(heartObject);
+    // The kit made a UI root with its own camera for the heart's panel: left
+    // behind, that camera would be the first to see later tests' colliders.
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < UI::UIRoot::list().size; ++i)
+        roots.push_back(UI::UIRoot::list().buffer[i]->gameObject());
+    for (GameObject* root : roots)
+        UI::UIBehaviour::DestroyHierarchy(*root);
+    EXPECT_EQ(UI::UIRoot::list().size, 0);
     UI::UIBehaviour::ResetFrames();
 }
 

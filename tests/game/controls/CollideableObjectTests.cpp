@@ -64,8 +64,7 @@ struct OtherCamerasOff
         VelkoEngine::Camera::GetAllCameras(cameras);
         handle = Trellis::NewPinnedHandle(cameras);
         for (int32_t i = 0; i < count; ++i)
-            if (VelkoEngine::Object::op_Implicit(cameras->Data()[i]))
-                cameras->Data()[i]->set_enabled(false);
+            cameras->Data()[i]->set_enabled(false);
     }
     ~OtherCamerasOff()
     {
@@ -398,11 +397,7 @@ TEST(VirtualControlsOnTheUIKit, ThePadMirrorsItsButtonsOrFollowsItsStick)
         }
         else
         {
-            // The up button held (its touches are the button tests'); a
-            // frame more, as the pad may update before its button.
-            static_cast<VirtualControlScripts::VCButtonBase*>(upButton->GetInstance())->set_ForcePressed(true);
-            scene.NoTouch();
-            scene.NoTouch();
+            scene.Touch(kVCBegan, scene.ScreenOf(Vector3f(3.0f, 7.0f, 0.0f)));
         }
         EXPECT_TRUE(direction("get_Up")) << joystickMode;
         EXPECT_EQ(direction("get_Right"), joystickMode);
