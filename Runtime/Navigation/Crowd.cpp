@@ -909,15 +909,19 @@ void Crowd::SteerAgents(int begin, int end, JobSlot& slot, float dt)
                 agent.corridor.OptimizePathVisibility(agent.cornerVerts[0], query, filter);
             else if (agent.cornerCount >= 2 && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
             {
-                NavRaycastHit hit;
-                query.raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
-                const float c2 = hit.pathCost;
+                // The ray toward the second corner is the one the shortcut
+                // would cast again: cast once, with the polygons it visits.
+                NavRaycastHit toSecond, toFirst;
+                NavRef visited[32];
+                int nvisited = 0;
+                query.raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[1], filter, toSecond, visited, &nvisited, 32);
+                const float c2 = toSecond.pathCost;
                 if (c2 >= 1.0f)
                 {
-                    query.raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[0], filter, hit, nullptr, nullptr, 0);
-                    const float c1 = hit.pathCost;
+                    query.raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[0], filter, toFirst, nullptr, nullptr, 0);
+                    const float c1 = toFirst.pathCost;
                     if (c2 < c1 + CornerRayCost(agent, filter, query))
-                        agent.corridor.OptimizePathVisibility(agent.cornerVerts[1], query, filter);
+                        agent.corridor.ApplyVisibility(toSecond, visited, nvisited);
                 }
             }
         }

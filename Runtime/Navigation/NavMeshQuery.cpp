@@ -446,7 +446,7 @@ NavStatusCode NavMeshQuery::getPortalPoints(NavRef from, NavRef to, Vector3f& ou
     if (from == 0 || to == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(from, &tile, &poly)) ||
         NavStatusFailed(m_Mesh.getTileAndPolyByRef(to, &toTile, &toPoly)))
         return kNavFailure | kNavInvalidParam;
-    const NavPolyLink* link = m_Mesh.getFirstLink(from);
+    const NavPolyLink* link = m_Mesh.getLink(tile->firstLink[NavRefIndex(from)]);
     while (link != nullptr && link->ref != to)
         link = m_Mesh.nextLink(link);
     if (link == nullptr || link->edge >= poly->vertCount)

@@ -135,8 +135,13 @@ void PathCorridor::OptimizePathVisibility(const Vector3f& next, const NavMeshQue
     int n = 0;
     NavRaycastHit hit;
     query.raycast(m_Path[0], m_Position, next, filter, hit, visited, &n, 32);
-    if (n > 1 && hit.t > 0.99f)
-        ShortcutMerge(visited, n);
+    ApplyVisibility(hit, visited, n);
+}
+
+void PathCorridor::ApplyVisibility(const NavRaycastHit& hit, const NavRef* visited, int count)
+{
+    if (m_Count > 0 && count > 1 && hit.t > 0.99f)
+        ShortcutMerge(visited, count);
 }
 
 bool PathCorridor::OptimizePathTopology(NavMeshQuery& query, const NavQueryFilter& filter)

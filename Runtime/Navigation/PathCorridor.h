@@ -8,6 +8,7 @@
 
 class NavMeshQuery;
 struct NavQueryFilter;
+struct NavRaycastHit;
 
 // An agent's polygon path and its position and target on it.
 class PathCorridor
@@ -27,6 +28,9 @@ public:
     int FindCorners(Vector3f* verts, uint8_t* flags, NavRef* refs, int max, const NavMeshQuery& query,
                     NavStatusCode* status = nullptr) const;
     void OptimizePathVisibility(const Vector3f& next, const NavMeshQuery& query, const NavQueryFilter& filter);
+    // What OptimizePathVisibility does with its raycast (from the first
+    // polygon at the position, at most 32 visited), for a caller that cast it.
+    void ApplyVisibility(const NavRaycastHit& hit, const NavRef* visited, int count);
     bool OptimizePathTopology(NavMeshQuery& query, const NavQueryFilter& filter);
     void MovePosition(const Vector3f& newPosition, NavMeshQuery& query, const NavQueryFilter& filter);
     bool MoveOverOffMeshConnection(NavRef ref, const NavMeshQuery& query, Vector3f& start, Vector3f& end);

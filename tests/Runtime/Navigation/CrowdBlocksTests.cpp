@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -151,6 +152,29 @@ TEST_F(CrowdBlocksTest, CorridorRevisionsAndMeshChangesFollowWhatCornersComeFrom
     link.radius = 0.5f;
     ASSERT_NE(mesh->addOffMeshLink(link), 0u);
     EXPECT_NE(mesh->getChangeCount(), count) << "a link added";
+}
+
+// A caller that casts the visibility ray itself (the crowd, which needs the
+// ray's cost anyway) gets the same shortcut as the corridor casting it.
+TEST_F(CrowdBlocksTest, AVisibilityRayCastOutsideGivesTheSameShortcut)
+{
+    const NavRef path[] = {Cell(0, 0), Cell(0, 1), Cell(0, 2), Cell(1, 2), Cell(1, 1)};
+    PathCorridor corridors[2];
+    for (PathCorridor& corridor : corridors)
+    {
+        corridor.Init(mesh.get(), 32);
+        corridor.Reset(Cell(0, 0), Vector3f(0.5f, 0, 0.5f));
+        corridor.SetCorridor(Vector3f(1.5f, 0, 1.5f), *query, path, 5, false);
+    }
+    corridors[0].OptimizePathVisibility(Vector3f(1.5f, 0, 1.5f), *query, filter);
+    NavRaycastHit hit;
+    NavRef visited[32];
+    int n = 0;
+    query->raycast(corridors[1].GetFirstPoly(), corridors[1].GetPosition(), Vector3f(1.5f, 0, 1.5f), filter, hit, visited, &n, 32);
+    corridors[1].ApplyVisibility(hit, visited, n);
+    ASSERT_LT(corridors[0].GetPathCount(), 5) << "the ray cuts the corner";
+    ASSERT_EQ(corridors[1].GetPathCount(), corridors[0].GetPathCount());
+    EXPECT_TRUE(std::equal(corridors[0].GetPath(), corridors[0].GetPath() + corridors[0].GetPathCount(), corridors[1].GetPath()));
 }
 
 TEST_F(CrowdBlocksTest, BoundariesKeepTheClosestWalls)
