@@ -349,6 +349,8 @@ void ReleaseGenericBindings(GenericBindings* bindings, kinemo::memory::Allocator
     if (bindings == nullptr)
         return;
     UnwatchTargets(bindings->watched, bindings->callback, bindings->watcher);
+    DestroyValueArray(bindings->defaults, allocator);
+    allocator.Destroy(bindings->retainedValues);
     allocator.Destroy(bindings);
 }
 
@@ -374,8 +376,8 @@ void Animator::ClearBindings()
     ReleaseAvatarBindings(m_AvatarBindings, m_Allocator);
     m_GenericBindings = nullptr;
     m_AvatarBindings = nullptr;
-    m_GotoRequests.clear();
-    m_Allocator.Reset();
+    DestroySkeletonPose(m_LocalPose, m_Allocator);
+    DestroySkeletonPose(m_GlobalPose, m_Allocator);
     m_HasOutput = false;
     m_AvatarRoot = nullptr;
     m_AvatarRootID = 0;
@@ -805,7 +807,7 @@ GenericBindings* Animator::BindGenericValues(const ClipBindingSet& set, Transfor
             ValueArrayConstant* retained = allocator.Construct<ValueArrayConstant>();
             retained->m_Count = firstTransformValue + retainedTransforms;
             retained->m_ValueArray.Set(set.m_Values->m_ValueArray.Get());
-            bindings->values = retained;
+            bindings->values = bindings->retainedValues = retained;
         }
     }
     bindings->defaults = CreateValueArray(bindings->values, allocator);
@@ -1004,8 +1006,6 @@ void Animator::Rebind()
     }
     if (avatarObject != nullptr)
         avatarObject->GetUsers().AddUser(m_AvatarUser);
-    m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
-    m_Set->m_Input->m_GotoRequests = m_GotoRequests.empty() ? nullptr : m_GotoRequests.data();
     WatchBoundTargets();
     // The write jobs store without allocating: two stores per skeleton
     // transform, one per transform value.
@@ -1263,14 +1263,14 @@ bool Animator::CrossFade(const std::string& stateName, float normalizedDuration,
 
 bool Animator::RequestState(uint32_t stateHash, int layer, float normalizedTime, float duration)
 {
-    if (!EnsureInitialized() || layer < 0 || layer >= int(m_GotoRequests.size()))
+    if (!EnsureInitialized() || layer < 0 || uint32_t(layer) >= m_Bindings.m_Controller->m_LayerArray.size())
         return false;
     const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
         return false;
     if (FindStateIndex(m_Bindings.m_Controller->m_StateMachineArray[constant.m_StateMachineIndex], stateHash) == kNoIndex)
         return false;
-    GotoStateRequest& request = m_GotoRequests[size_t(layer)];
+    GotoStateRequest& request = m_Set->m_Input->m_GotoRequests[layer];
     request = GotoStateRequest();
     request.m_StateID = stateHash;
     request.m_NormalizedTime = normalizedTime;

@@ -79,6 +79,8 @@ struct GenericBindings
     // their defaults.
     const kinemo::ValueArrayConstant* values = nullptr;
     kinemo::ValueArray* defaults = nullptr;
+    // The truncated constant when values were dropped (freed with the record).
+    kinemo::ValueArrayConstant* retainedValues = nullptr;
     // Per skeleton node the values that animate it, and (optimized) the list
     // of them the pose is filled from.
     std::vector<kinemo::AvatarNodeBindings> nodeValueIndices;
@@ -417,7 +419,8 @@ private:
     void WriteObjectReferenceValues();
     template <class Write> void WriteFieldValues(const std::vector<GenericBindings::FieldBinding>& fields, Write write);
 
-    kinemo::memory::ChainedAllocator m_Allocator{16384};
+    // Every record of the evaluation is made and freed one by one here.
+    kinemo::memory::KinemoAllocator m_Allocator{kMemAnimation};
     kinemo::ControllerBindings m_Bindings;
     // Bound without an avatar constant: the one made for it (no skeleton, no
     // human, no root motion bone), released with the bindings.
@@ -439,7 +442,6 @@ private:
     Vector3f m_RootStartPosition = Vector3f(0.0f, 0.0f, 0.0f);
     // The avatar root record's place and rotation from the root's; its place.
     Vector3f PlaceAvatarAtRoot();
-    std::vector<kinemo::GotoStateRequest> m_GotoRequests;
     // The states' behaviours for this animator: clones of the controller's,
     // or the controller's own when shared between animators (0: not loaded).
     std::vector<int32_t> m_Behaviours;

@@ -16,6 +16,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/BoneAvatar.h"
@@ -76,6 +78,25 @@ protected:
                 curves.push_back(TransformAxisCurve(path, kPositionType, kBuiltinPositionX + axis, value, value));
             }
         BakeLoopingSecond(clip, curves);
+        return clip;
+    }
+
+    // A clip whose only curves are the constants holding "bone" at x.
+    AnimationClip& ConstantPositionClip(const char* name, float x)
+    {
+        AnimationClip& clip = Make<AnimationClip>();
+        clip.SetName(name);
+        std::vector<BakeCurve> constants(3);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            constants[size_t(axis)].keys = {{0.0f, axis == 0 ? x : 0.0f, 0.0f, 0.0f}};
+            constants[size_t(axis)].id = ComputeCRC32("bone");
+            constants[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
+            constants[size_t(axis)].type = kPositionType;
+        }
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip({}, constants, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
         return clip;
     }
 
@@ -197,19 +218,7 @@ TEST_F(AnimatorTest, ConstantTransformValuesTheTargetsAlreadyHoldAreNotBound)
     };
     for (const Case& c : {Case{1.0f, true, 5.0f}, Case{1.0f, false, 1.0f}, Case{0.0f, true, 1.0f}})
     {
-        AnimationClip& clip = Make<AnimationClip>();
-        clip.SetName("held");
-        std::vector<BakeCurve> constants(3);
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            constants[size_t(axis)].keys = {{0.0f, axis == 0 ? 1.0f : 0.0f, 0.0f, 0.0f}};
-            constants[size_t(axis)].id = ComputeCRC32("bone");
-            constants[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
-            constants[size_t(axis)].type = kPositionType;
-        }
-        uint32_t size = 0;
-        ClipMuscleConstant* muscle = BakeMuscleClip({}, constants, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
-        clip.SetMuscleClip(muscle, size);
+        AnimationClip& clip = ConstantPositionClip("held", 1.0f);
         Bone().SetLocalPosition(Vector3f(c.start, 0.0f, 0.0f));
         m_Animator->m_AllowConstantClipSamplingOptimization = c.allowed;
         m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
@@ -1313,4 +1322,47 @@ TEST_F(AnimatorTest, WithoutAnAvatarItBindsWithADefaultConstantOfItsOwn)
     m_Animator->m_Avatar = &avatar;
     m_Animator->ClearBindings();
     EXPECT_EQ(m_Animator->GetAvatarConstantEnsured(), avatar.GetAvatarConstant());
+}
+
+// The evaluation's records come from the memory manager one by one under
+// the animation label, and clearing the bindings gives every one back: with
+// no avatar (the default constant), with a skeleton bound with and without
+// a transform hierarchy, and with constant values dropped from the binding.
+TEST_F(AnimatorTest, ClearingTheBindingsGivesBackEveryEvaluationRecord)
+{
+    struct Case
+    {
+        const char* name;
+        bool avatar;
+        bool hierarchy;
+        bool constants;
+    };
+    const Case cases[] = {{"no avatar", false, true, false},
+                          {"skeleton on transforms", true, true, false},
+                          {"skeleton without transforms", true, false, false},
+                          {"constants dropped", false, true, true}};
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemAnimation);
+    ASSERT_NE(heap, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bone().SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        AnimationClip& clip = c.constants ? ConstantPositionClip("held", 1.0f) : HeldPositionsClip("reach", {{"bone", 2.0f}, {"hips/bone", 2.0f}});
+        m_Animator->m_Avatar = c.avatar ? &HipsAndBoneAvatar(float4(0.0f, 1.0f, 0.0f, 0.0f)) : nullptr;
+        m_Animator->m_HasTransformHierarchy = c.hierarchy;
+        m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+        // A first round leaves what the animator keeps between bindings.
+        m_Animator->Update(0.1f);
+        ASSERT_TRUE(m_Animator->IsInitialized());
+        m_Animator->ClearBindings();
+        const size_t unbound = heap->GetAllocatedMemorySize();
+        m_Animator->Update(0.1f);
+        ASSERT_TRUE(m_Animator->IsInitialized());
+        EXPECT_GT(heap->GetAllocatedMemorySize(), unbound);
+        m_Animator->ClearBindings();
+        EXPECT_EQ(heap->GetAllocatedMemorySize(), unbound);
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+        m_Animator->m_Avatar = nullptr;
+        m_Animator->m_HasTransformHierarchy = true;
+    }
 }
