@@ -26,6 +26,9 @@ struct ShadowRecord
     float splitDistances[5] = {};
     Vector4f splitSpheres[kMaxShadowCascades];
     MinMaxAABB receiverBounds;
+    // `shadowMap` is a directional light's screen-space collection, which
+    // receivers of the same camera sample without collecting again.
+    bool screenSpace = false;
 };
 
 // The camera's shadow distance (its far plane at most) and the fade's centre,

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoop/Shadows.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -48,14 +49,26 @@ bool StartShadowEntry(ForwardShadowEntry& entry, const CullResults& results, con
     return true;
 }
 
+// A spot or point light entirely beyond the quality level's shadow distance
+// gets no entry of its own.
+bool LightBeyondShadowDistance(const ActiveLight& active, const Matrix4x4f& worldToCamera)
+{
+    if (active.light->GetType() == kLightDirectional)
+        return false;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    const float nearestDepth = -worldToCamera.MultiplyPoint3(active.position).z - active.range;
+    return nearestDepth > shadowDistance;
+}
+
 void AddExtraShadowReceiver(std::vector<ForwardShadowEntry>& extra, const CullResults& results, const ActiveLight* active,
-                            const AABB& bounds)
+                            const AABB& bounds, const Matrix4x4f& worldToCamera)
 {
     auto found = std::find_if(extra.begin(), extra.end(), [&](const ForwardShadowEntry& e) { return e.light->light == active->light; });
     if (found == extra.end())
     {
         ForwardShadowEntry entry;
-        if (!StartShadowEntry(entry, results, active))
+        if (LightBeyondShadowDistance(*active, worldToCamera) || !StartShadowEntry(entry, results, active))
             return;
         found = extra.insert(extra.end(), entry);
     }
@@ -63,13 +76,17 @@ void AddExtraShadowReceiver(std::vector<ForwardShadowEntry>& extra, const CullRe
 }
 
 // The light's map from the camera's cache, else drawn now over the
-// receivers; a directional light's receivers then sample its screen-space
-// collection, which the list hands back when it ends.
+// receivers (and cached). A directional light's receivers sample its
+// screen-space collection: a map drawn now for a camera with one view is
+// replaced by it, in the cache too, so later lists of the render sample it
+// as it is; a stereo camera keeps the map and each list collects its own,
+// which goes back to the pool when the list ends.
 void RenderShadowEntry(ForwardShadowEntry& shadow, Camera& camera, ShadowCullData& cullData, ShadowMapCache* cache)
 {
     GlobalShaderState& keywords = GetGlobalShaderState();
     const Light& light = *shadow.light->light;
     const int lightID = light.GetInstanceID();
+    bool drawnNow = false;
     if (const ShadowRecord* stored = cache != nullptr ? cache->Find(lightID) : nullptr)
     {
         shadow.record = *stored;
@@ -98,16 +115,21 @@ void RenderShadowEntry(ForwardShadowEntry& shadow, Camera& camera, ShadowCullDat
         record.cascadeCount = cullData.cascadeCount;
         std::copy(cullData.splitDistances, cullData.splitDistances + 5, record.splitDistances);
         std::copy(cullData.splitSpheres, cullData.splitSpheres + kMaxShadowCascades, record.splitSpheres);
-        if (record.shadowMap != nullptr && cache != nullptr)
+        drawnNow = true;
+    }
+    auto keep = [&]
+    {
+        if (drawnNow && cache != nullptr && shadow.record.shadowMap != nullptr)
         {
-            cache->Insert(record, lightID);
+            cache->Insert(shadow.record, lightID);
             shadow.cached = true;
         }
-    }
+    };
     if (shadow.record.shadowMap == nullptr)
         return;
-    if (light.GetType() != kLightDirectional)
+    if (light.GetType() != kLightDirectional || shadow.record.screenSpace)
     {
+        keep();
         shadow.shadowMap = shadow.record.shadowMap;
         return;
     }
@@ -118,8 +140,20 @@ void RenderShadowEntry(ForwardShadowEntry& shadow, Camera& camera, ShadowCullDat
     if (GfxDevice* device = GetGfxDevicePtr())
         SetShadowReceiverValues(*device, camera, shadow.record, shadow.record.shadowMap);
     SetupShadowReceiverConstants(shadow.record.worldToShadow, cullData, keywords);
-    shadow.shadowMap = CollectShadows(camera, light, shadow.record.shadowMap, light.GetShadows(), keywords, true);
-    shadow.releaseAtEnd = shadow.shadowMap != nullptr && shadow.shadowMap != shadow.record.shadowMap ? 1 : 0;
+    const bool replaceMap = drawnNow && !camera.GetStereoEnabled();
+    RenderTexture* collected = CollectShadows(camera, light, shadow.record.shadowMap, light.GetShadows(), keywords, !replaceMap);
+    if (replaceMap)
+    {
+        // The map went back to the pool with the collection.
+        shadow.record.shadowMap = collected;
+        shadow.record.screenSpace = collected != nullptr;
+        shadow.shadowMap = collected;
+        keep();
+        return;
+    }
+    keep();
+    shadow.shadowMap = collected;
+    shadow.releaseAtEnd = collected != nullptr && collected != shadow.record.shadowMap ? 1 : 0;
 }
 
 void ReleaseShadowEntry(ForwardShadowEntry& shadow, bool releaseMaps)
@@ -133,23 +167,32 @@ void ReleaseShadowEntry(ForwardShadowEntry& shadow, bool releaseMaps)
 }
 } // namespace
 
-void ForwardLoop::AddShadowReceiver(const CullResults& results, const ObjectLightBlock& block, const AABB& bounds)
+void ForwardLoop::AddShadowReceiver(const CullResults& results, const ObjectLightBlock& block, const AABB& bounds, bool addPassShadows)
 {
+    const Matrix4x4f& worldToCamera = context.GetWorldToCamera();
     const ActiveLight* main = block.mainLight;
+    // Another light than the main shadowed one shadows the object only
+    // through a forward-add pass that draws shadows, and only when it
+    // reaches the shadow distance.
+    auto addsShadows = [&](const ActiveLight* light)
+    {
+        return addPassShadows && CastsShadows(light) && light->mayCastShadows &&
+               (mainShadow.light == nullptr || mainShadow.light->light != light->light);
+    };
     if (CastsShadows(main) && main->light->GetType() == kLightDirectional)
     {
         if (mainShadow.light == nullptr)
             StartShadowEntry(mainShadow, results, main);
         if (mainShadow.light != nullptr && mainShadow.light->light == main->light)
             GrowShadowEntryBounds(mainShadow, bounds);
-        else
-            AddExtraShadowReceiver(extraShadows, results, main, bounds);
+        else if (addsShadows(main))
+            AddExtraShadowReceiver(extraShadows, results, main, bounds, worldToCamera);
     }
     for (int l = 0; l < block.addLightCount; ++l)
     {
         const ActiveLight* light = block.GetAddLight(l);
-        if (CastsShadows(light) && (light->light->GetType() == kLightSpot || light->light->GetType() == kLightPoint))
-            AddExtraShadowReceiver(extraShadows, results, light, bounds);
+        if (addsShadows(light))
+            AddExtraShadowReceiver(extraShadows, results, light, bounds, worldToCamera);
     }
 }
 

@@ -88,6 +88,7 @@ void DescribeShaderPaths(const Tintwork::RuntimeShader& runtime, RenderMaterialI
     out.forwardSubShader = runtime.m_SubShaderForPath[2];
     out.passCount = DescribeSubShaderPasses(runtime, out.forwardSubShader, out.passTypes, out.passOptions);
     out.hasForwardAdd = out.forwardSubShader >= 0 && runtime.m_SubShaders[size_t(out.forwardSubShader)]->m_HasForwardAdd;
+    out.forwardAddShadows = out.forwardSubShader >= 0 && runtime.m_SubShaders[size_t(out.forwardSubShader)]->m_ForwardAddShadows;
     out.vertexSubShader = runtime.m_SubShaderForPath[0];
     out.vertexPassCount = DescribeSubShaderPasses(runtime, out.vertexSubShader, out.vertexPassTypes, out.vertexPassOptions);
     out.vertexLMSubShader = runtime.m_SubShaderForPath[1];
@@ -155,6 +156,7 @@ bool MaterialRenderLoopServices::DescribeReplacement(int32_t materialID, int32_t
     std::copy(out.passTypes, out.passTypes + kMaxRenderPasses, out.vertexPassTypes);
     std::copy(out.passOptions, out.passOptions + kMaxRenderPasses, out.vertexPassOptions);
     out.hasForwardAdd = runtime.m_SubShaders[size_t(subShader)]->m_HasForwardAdd;
+    out.forwardAddShadows = runtime.m_SubShaders[size_t(subShader)]->m_ForwardAddShadows;
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererLightProbes.h"
 #include "Runtime/Camera/RendererLighting.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -148,6 +149,7 @@ struct LoopPasses
     const uint8_t* types = nullptr;
     const uint8_t* options = nullptr;
     bool hasForwardAdd = false;
+    bool addPassShadows = false;
     // The forward loop draws a shader without a forward subshader with its
     // vertex-lit one.
     bool vertexLitFallback = false;
@@ -176,6 +178,7 @@ LoopPasses PassesOf(const RenderMaterialInfo& info, int subShader, bool lightmap
         passes.types = info.passTypes;
         passes.options = info.passOptions;
         passes.hasForwardAdd = info.hasForwardAdd;
+        passes.addPassShadows = info.hasForwardAdd && info.forwardAddShadows;
     }
     else if (lightmapped && subShader == info.vertexLMSubShader)
     {
@@ -1157,8 +1160,8 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
         const ObjectLightBlock& objectBlock = GetObjectLightBlock(loop.lightBlocks, loop.lightBlockOffsets[i]);
         const int addLights = objectBlock.addLightCount;
         // The receiver's shadowed lights grow their receivers' bounds.
-        if (collectShadows && item.renderer->GetReceiveShadows())
-            loop.AddShadowReceiver(*m_CullResults, objectBlock, item.worldAABB);
+        if (collectShadows && item.renderer->GetReceiveShadows() && IsWithinShadowDistance(*m_CullResults->shadowCullData, item.worldAABB))
+            loop.AddShadowReceiver(*m_CullResults, objectBlock, item.worldAABB, loopPasses.addPassShadows);
 
         int qualifying[2];
         int found = 0;
@@ -1220,6 +1223,8 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
     // setting its material, lights and state again.
     ForwardBatchKey lastKey;
     bool lastSetUp = false;
+    // Unknown at the start: the first always pass turns them off.
+    bool fixedFunctionLightsOff = false;
     ForwardObjectValues objectValues(device, services);
     const ReflectionProbeManager* probeManager = GetReflectionProbeManagerPtr();
     const ReflectionProbeBlendData defaultProbes = probeManager != nullptr ? probeManager->GetDefaultBlendData() : ReflectionProbeBlendData();
@@ -1250,6 +1255,9 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
             valuesChanged |= objectValues.SetReflectionProbes(rendererProbes);
         }
         valuesChanged &= !objectValues.BuffersValues();
+        // Shadows reach a receiver only within the shadow distance.
+        const bool receivesShadows = loop.HasShadows() && item.renderer->GetReceiveShadows() &&
+                                     IsWithinShadowDistance(*m_CullResults->shadowCullData, item.worldAABB);
         if (passType == kPassForwardAdd)
         {
             // Drawn per light, never merged.
@@ -1267,7 +1275,7 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
                 if (device != nullptr)
                 {
                     light.light->SetupForwardAddLight(*device, fade);
-                    loop.SetupShadowedLight(*device, m_Camera, light.light, item.renderer->GetReceiveShadows());
+                    loop.SetupShadowedLight(*device, m_Camera, light.light, receivesShadows);
                 }
                 ForwardLightTypeKeywords(light.light->GetType());
                 // A spot or point light lights only its part of the screen.
@@ -1297,7 +1305,7 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
         key.passType = passType;
         key.passIndex = PassIndexOf(entry);
         key.lights = &block;
-        key.receivesShadows = loop.HasShadows() && item.renderer->GetReceiveShadows();
+        key.receivesShadows = receivesShadows;
         if (!valuesChanged && SameForwardSetup(key, lastKey))
         {
             // An object of several passes, or one a deferred path left, is
@@ -1327,6 +1335,13 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
                 // fixed-function lights.
                 device->SetWorldMatrix(Matrix4x4f());
                 SetupVertexLitLights(*device, block.GetLights() + block.addLightCount, block.vertexLightCount);
+                fixedFunctionLightsOff = false;
+            }
+            else if (passType == kPassAlways && device != nullptr && !fixedFunctionLightsOff)
+            {
+                // What a vertex-lit pass (or the loop before) left on.
+                device->DisableLights(0);
+                fixedFunctionLightsOff = true;
             }
             if (lightmapSettings != nullptr)
                 BindRendererLightmaps(*lightmapSettings, record.lightmapIndices, GetGlobalShaderState());

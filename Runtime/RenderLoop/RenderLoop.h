@@ -55,6 +55,8 @@ struct RenderMaterialInfo
     // The render options each pass requires (bit 0: soft vegetation).
     uint8_t passOptions[kMaxRenderPasses] = {};
     bool hasForwardAdd = false;
+    // Its forward-add pass draws shadows (shadow variants or the tag).
+    bool forwardAddShadows = false;
     // The subshader of the vertex-lit path and its passes (-1: none).
     int vertexSubShader = -1;
     int vertexPassCount = 0;

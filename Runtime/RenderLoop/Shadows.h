@@ -148,8 +148,10 @@ struct ForwardLoop
 
     bool HasShadows() const { return mainShadow.light != nullptr || !extraShadows.empty(); }
     // The receiver's main light (the main shadowed light when it casts
-    // shadows) and its spot and point per-pixel lights that cast shadows.
-    void AddShadowReceiver(const CullResults& results, const ObjectLightBlock& block, const AABB& bounds);
+    // shadows) and, when its forward-add pass draws shadows
+    // (`addPassShadows`), its other shadowed lights that reach the shadow
+    // distance; a spot or point light wholly beyond it starts no entry.
+    void AddShadowReceiver(const CullResults& results, const ObjectLightBlock& block, const AABB& bounds, bool addPassShadows);
     // Draws or finds each light's map, the main light's first; leaves the
     // camera's target unbound.
     void RenderShadowMaps(Camera& camera, CullResults& results, ShadowMapCache* cache);

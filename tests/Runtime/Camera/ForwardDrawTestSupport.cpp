@@ -1,6 +1,7 @@
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -130,13 +131,15 @@ std::string ContentShaderText(const char* file)
     return text.str();
 }
 
-std::string SolidColorShaderText(const char* name, const char* queue, bool blended)
+std::string SolidColorShaderText(const char* name, const char* queue, bool blended, const char* colorName, const char* lightMode)
 {
     std::string text = std::string("Shader \"") + name + "\" {\n";
     text += "Properties { _Color (\"Colour\", Color) = (1, 1, 1, 1) }\n";
     text += "SubShader {\n    Tags { \"Queue\" = \"";
     text += queue;
     text += "\" }\n    Pass {\n        Cull Off\n";
+    if (lightMode != nullptr)
+        text += std::string("        Tags { \"LightMode\" = \"") + lightMode + "\" }\n";
     if (blended)
         text += "        ZWrite Off\n        Blend SrcAlpha OneMinusSrcAlpha\n";
     text += R"(        Program "vp" {
@@ -163,6 +166,12 @@ void main() { fragColor = _Color; }
 }
 }
 )";
+    if (std::strcmp(colorName, "_Color") != 0)
+        for (size_t at = text.find("_Color", text.find("Program")); at != std::string::npos; at = text.find("_Color", at))
+        {
+            text.replace(at, 6, colorName);
+            at += std::strlen(colorName);
+        }
     return text;
 }
 

@@ -83,8 +83,10 @@ std::string ContentShaderText(const char* file);
 // One pass over "_MainTex" (sampled into `c`), depth test off, ending with
 // the given fragment line.
 std::string TexturedShaderText(const char* name, const char* fragment);
-// Solid colour from "_Color"; the queue and blending from the arguments.
-std::string SolidColorShaderText(const char* name, const char* queue, bool blended);
+// Solid colour from "_Color" (or the built-in value named); the queue,
+// blending and light mode (null: none) from the arguments.
+std::string SolidColorShaderText(const char* name, const char* queue, bool blended, const char* colorName = "_Color",
+                                 const char* lightMode = nullptr);
 // Diffuse light from the main directional light plus ambient, with the
 // scene's linear fog, tinted by "_Color".
 extern const char kLitFogShaderText[];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -529,6 +530,28 @@ void MakeQuarterPointLight(GameObject& lamp, const Vector3f& position, float ran
     light.SetIntensity(0.25f);
 }
 } // namespace
+
+// A vertex-lit pass lights its object with the device's fixed-function
+// lights; an always pass after it draws with none of them on.
+TEST_F(ForwardDrawTest, AnAlwaysPassDrawsWithNoFixedFunctionLights)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    Light& sun = MakeDirectionalLight();
+    sun.SetColor(ColorRGBAf(1, 0, 0, 1));
+    sun.SetIntensity(1.0f);
+    // Each draws the first fixed-function light's colour.
+    const std::string vertexLit = SolidColorShaderText("Test/VertexLitLight", "Geometry", false, "velko_LightColor0", "Vertex");
+    const std::string always = SolidColorShaderText("Test/AlwaysLight", "Geometry+1", false, "velko_LightColor0", "Always");
+    MakeQuad("vertex lit", Vector3f(-1, 0, 0), 1.5f, MakeMaterial(MakeShader(vertexLit.c_str()), ColorRGBAf(1, 1, 1, 1)));
+    MakeQuad("always", Vector3f(1, 0, 0), 1.5f, MakeMaterial(MakeShader(always.c_str()), ColorRGBAf(1, 1, 1, 1)));
+    const std::vector<uint8_t> frame = RenderFrame();
+    const uint8_t* lit = PixelAt(frame, kWidth / 2 - 16, kHeight / 2);
+    EXPECT_GT(lit[0], 100) << "the sun as the first fixed-function light";
+    EXPECT_LT(lit[2], 10);
+    ExpectColor(PixelAt(frame, kWidth / 2 + 16, kHeight / 2), 0, 0, 0);
+}
 
 TEST_F(ForwardDrawTest, EachPixelLightAddsItsOwnPass)
 {

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -508,14 +510,21 @@ TEST_F(LocalShadowTest, FourCascadesShareOneMapAndStillShadowTheWall)
     EXPECT_GE(SunWallPixel(pixels, 2.5f)[0], 120);
     EXPECT_GE(SunWallPixel(pixels, -3.0f)[0], 120);
 
-    // The same render's record: four cascades in one square map.
+    // The same render's record: four cascades in one square map, which went
+    // back to the pool once collected on the screen.
     InspectShadowRecord(*camera, light,
                         [](const ShadowRecord* record)
                         {
                             ASSERT_NE(record, nullptr);
                             ASSERT_NE(record->shadowMap, nullptr);
                             EXPECT_EQ(record->cascadeCount, 4);
-                            EXPECT_EQ(record->shadowMap->GetWidth(), record->shadowMap->GetHeight());
+                            EXPECT_TRUE(record->screenSpace);
+                            ASSERT_FALSE(GetRenderBufferManager()->m_FreeList.empty());
+                            const RenderTexture* map =
+                                dynamic_cast<RenderTexture*>(Object::IDToPointer(GetRenderBufferManager()->m_FreeList.back().instanceID));
+                            ASSERT_NE(map, nullptr);
+                            EXPECT_EQ(map->GetWidth(), map->GetHeight());
+                            EXPECT_GT(map->GetWidth(), kWidth);
                             // Every cascade was drawn (none took another's matrix), each into a
                             // quarter of the map: half the scale of a map of its own.
                             for (int k = 0; k < 4; ++k)
@@ -525,6 +534,59 @@ TEST_F(LocalShadowTest, FourCascadesShareOneMapAndStillShadowTheWall)
                             for (int k = 0; k < 4; ++k)
                                 EXPECT_LT(record->splitDistances[k], record->splitDistances[k + 1]) << k;
                         });
+    RenderFrame();
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+}
+
+// Counts the light's screen-space collections.
+struct CollectionCounter : RenderingCommandBuffer
+{
+    CollectionCounter() : RenderingCommandBuffer("collections") {}
+    void Execute() override { ++count; }
+    int count = 0;
+};
+
+// A camera with one view keeps a directional light's screen-space shadow in
+// its cache in place of the map: a later list of the render finds it and
+// samples it as it is, without drawing the casters or collecting again.
+TEST_F(LocalShadowTest, ACameraWithOneViewKeepsTheCollectedShadowForItsLaterLists)
+{
+    Camera* camera = nullptr;
+    Light& light = MakeSunScene(camera);
+    CollectionCounter* collections = new CollectionCounter();
+    GetLightCommandBuffers(light).Add(kLightEventBeforeScreenspaceMask, collections);
+    GfxDevice& device = *m_Harness.device;
+    device.BeginFrame();
+    GetRenderManager().SetCurrentCamera(camera);
+    CullResults results;
+    camera->Cull(results);
+    ASSERT_EQ(results.shadowedLights.size(), 1u);
+    camera->UpdateDepthTextures(results);
+    camera->SetupRender(kRenderFlagSetRenderTarget);
+    ShadowMapCache cache;
+    camera->GetRenderLoop().Run(results.renderPath, results, &cache);
+    const ShadowRecord* record = cache.Find(light.GetInstanceID());
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->shadowMap, nullptr);
+    EXPECT_TRUE(record->screenSpace);
+    EXPECT_EQ(record->shadowMap->GetWidth(), kWidth) << "the camera's size, not the map's";
+    EXPECT_EQ(record->shadowMap->GetHeight(), kHeight);
+    EXPECT_EQ(collections->count, 1);
+    RenderTexture* const collected = record->shadowMap;
+    const size_t inUse = GetRenderBufferManager()->m_InUse.size();
+    const uint32_t casters = device.GetFrameStats().GetCounters().shadowCasters;
+
+    camera->SetupRender(kRenderFlagSetRenderTarget);
+    camera->GetRenderLoop().Run(results.renderPath, results, &cache);
+    EXPECT_EQ(cache.Find(light.GetInstanceID())->shadowMap, collected);
+    EXPECT_EQ(device.GetFrameStats().GetCounters().shadowCasters, casters) << "no caster drawn again";
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), inUse) << "no texture of the list's own";
+    EXPECT_EQ(collections->count, 1) << "not collected again";
+    GetLightCommandBuffers(light).RemoveAll();
+    collections->Release();
+    cache.Clear();
+    device.EndFrame();
+    GetRenderManager().SetCurrentCamera(nullptr);
     RenderFrame();
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
 }
@@ -666,6 +728,8 @@ TEST_F(CameraTest, AForwardListKeepsItsMainShadowedLightApartFromTheOthers)
     active[1].light = &otherSun;
     active[2].light = &lamp;
     active[3].light = &unculled;
+    for (ActiveLight& each : active)
+        each.mayCastShadows = true;
     CullResults results;
     for (Light* light : {&sun, &otherSun, &lamp})
     {
@@ -690,9 +754,9 @@ TEST_F(CameraTest, AForwardListKeepsItsMainShadowedLightApartFromTheOthers)
     std::vector<QueuedObject> objects;
     ForwardLoop loop(renderLoop, objects);
     EXPECT_FALSE(loop.HasShadows());
-    loop.AddShadowReceiver(results, GetObjectLightBlock(first, 0), AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
-    loop.AddShadowReceiver(results, GetObjectLightBlock(second, 0), AABB(Vector3f(5, 0, 0), Vector3f(1, 1, 1)));
-    loop.AddShadowReceiver(results, GetObjectLightBlock(third, 0), AABB(Vector3f(0, 4, 0), Vector3f(1, 1, 1)));
+    loop.AddShadowReceiver(results, GetObjectLightBlock(first, 0), AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), true);
+    loop.AddShadowReceiver(results, GetObjectLightBlock(second, 0), AABB(Vector3f(5, 0, 0), Vector3f(1, 1, 1)), true);
+    loop.AddShadowReceiver(results, GetObjectLightBlock(third, 0), AABB(Vector3f(0, 4, 0), Vector3f(1, 1, 1)), true);
 
     EXPECT_TRUE(loop.HasShadows());
     ASSERT_EQ(loop.mainShadow.light, &active[0]);
@@ -705,6 +769,88 @@ TEST_F(CameraTest, AForwardListKeepsItsMainShadowedLightApartFromTheOthers)
     EXPECT_EQ(loop.extraShadows[1].light, &active[1]);
     EXPECT_EQ(loop.extraShadows[1].receiverBoundsMin, Vector3f(4, -1, -1));
     EXPECT_EQ(loop.extraShadows[1].releaseAtEnd, 0);
+}
+
+// Another shadowed light than the main one shadows a receiver only through
+// a forward-add pass that draws shadows, only when culling found it reaching
+// the shadow distance, and a spot or point light only when part of its
+// range lies nearer than that distance (20 here).
+TEST_F(ShadowQualityTest, AnotherLightShadowsAReceiverOnlyThroughAShadowedAddPassWithinTheShadowDistance)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        bool reaches;
+        bool addPassShadows;
+        float depth, range;
+        bool entry;
+    };
+    const Case cases[] = {
+        {"a spot light in reach", kLightSpot, true, true, 5.0f, 2.0f, true},
+        {"a point light in reach", kLightPoint, true, true, 5.0f, 2.0f, true},
+        {"an add pass without shadows", kLightSpot, true, false, 5.0f, 2.0f, false},
+        {"a light culling left short of the distance", kLightPoint, false, true, 5.0f, 2.0f, false},
+        {"a point light wholly beyond the distance", kLightPoint, true, true, 30.0f, 5.0f, false},
+        {"a point light whose range reaches back into it", kLightPoint, true, true, 30.0f, 15.0f, true},
+        {"a spot light behind the camera within its range", kLightSpot, true, true, -10.0f, 2.0f, true},
+        {"a directional light, whatever its position", kLightDirectional, true, true, 100.0f, 0.0f, true},
+    };
+    Light& sun = MakeDirectionalLight();
+    sun.SetShadows(kShadowsHard);
+    Light& other = MakeDirectionalLight();
+    other.SetShadows(kShadowsHard);
+    Camera& camera = MakeCamera();
+    CameraRenderLoop renderLoop(camera);
+    ASSERT_TRUE(CompareApproximately(renderLoop.GetWorldToCamera(), Matrix4x4f(), 0.0f)) << "the view looks down -z from the origin";
+    CullResults results;
+    for (Light* light : {&sun, &other})
+    {
+        results.shadowedLights.push_back(std::make_unique<ShadowedLightCull>());
+        results.shadowedLights.back()->light = light;
+    }
+    ActiveLight main;
+    main.light = &sun;
+    main.mayCastShadows = true;
+    auto block = [](const ActiveLight* first, const ActiveLight* added)
+    {
+        std::vector<uint8_t> bytes(sizeof(ObjectLightBlock) + sizeof(const ActiveLight*));
+        ObjectLightBlock* header = new (bytes.data()) ObjectLightBlock();
+        header->mainLight = first;
+        header->addLightCount = 1;
+        *reinterpret_cast<const ActiveLight**>(bytes.data() + sizeof(ObjectLightBlock)) = added;
+        return bytes;
+    };
+    for (const Case& c : cases)
+    {
+        other.SetType(c.type);
+        ActiveLight added;
+        added.light = &other;
+        added.mayCastShadows = c.reaches;
+        added.position = Vector3f(0, 0, -c.depth);
+        added.range = c.range;
+        const std::vector<uint8_t> bytes = block(&main, &added);
+        std::vector<QueuedObject> objects;
+        ForwardLoop loop(renderLoop, objects);
+        loop.AddShadowReceiver(results, GetObjectLightBlock(bytes, 0), AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), c.addPassShadows);
+        EXPECT_EQ(loop.mainShadow.light, &main) << c.what;
+        ASSERT_EQ(loop.extraShadows.size(), c.entry ? 1u : 0u) << c.what;
+        if (c.entry)
+        {
+            EXPECT_EQ(loop.extraShadows[0].light, &added) << c.what;
+            EXPECT_EQ(loop.extraShadows[0].receiverBoundsMax, Vector3f(1, 1, 1)) << c.what;
+        }
+    }
+    // The main shadowed light among a later receiver's additive lights
+    // starts no entry of its own, nor grows the main one.
+    std::vector<QueuedObject> objects;
+    ForwardLoop loop(renderLoop, objects);
+    ActiveLight sunAsAdded = main;
+    const std::vector<uint8_t> first = block(&main, &sunAsAdded), second = block(nullptr, &main);
+    loop.AddShadowReceiver(results, GetObjectLightBlock(first, 0), AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), true);
+    loop.AddShadowReceiver(results, GetObjectLightBlock(second, 0), AABB(Vector3f(5, 0, 0), Vector3f(1, 1, 1)), true);
+    EXPECT_EQ(loop.mainShadow.receiverBoundsMax, Vector3f(1, 1, 1));
+    EXPECT_TRUE(loop.extraShadows.empty());
 }
 
 // The caster culling of a camera: one entry per shadowed light, whose jobs
