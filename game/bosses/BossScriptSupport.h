@@ -301,6 +301,26 @@ template <class Boss> void FlashHurt(Boss& boss, float seconds, bool keepFrame)
         HurtFlash(AnimalRenderer(&boss), static_cast<VelkoEngine::Material*>(boss.hurtMaterial), boss.origMaterial, seconds, keepFrame));
 }
 
+// The coroutines a boss's brain starts by the names every boss gives them:
+// the hurt flash and the waits of the hit and the touch damage. False for
+// another signal.
+template <class Body, class Boss> bool StartWaitCoroutine(Boss& boss, typename Body::Event event)
+{
+    if (event == Body::kHurtFlash)
+        boss.StartCoroutine(boss.materialChange());
+    else if (event == Body::kResetDamage)
+        boss.StartCoroutine(boss.resetDamage());
+    else if constexpr (requires { Body::kResetHurt; })
+    {
+        if (event != Body::kResetHurt)
+            return false;
+        boss.StartCoroutine(boss.resetHurt());
+    }
+    else
+        return false;
+    return true;
+}
+
 // The signals every boss with a bar answers alike (the bar's health, the
 // hurt flash, the defeat's key, its death by its own `doDeath`, the fight
 // given up); false for one of its own.

@@ -33,12 +33,7 @@ void ToadBrain::Update(float dt, bool hasTarget, float targetX, float ownX)
                 const int32_t n = m_Random.RangeInt(0, 3);
                 const bool tongue = n < 2 && targetX < ownX - 2.0f;
                 if (m_Body.RunChosenAttack(tongue))
-                {
-                    if (tongue)
-                        TongueAttack();
-                    else
-                        BabyAttack();
-                }
+                    m_Body.Signal(tongue ? ToadBody::kDoTongueAttack : ToadBody::kDoBabyAttack);
                 isAttacking = true;
                 attackCounter = 0.0f;
             }
@@ -70,48 +65,40 @@ void ToadBrain::Update(float dt, bool hasTarget, float targetX, float ownX)
             m_Body.Signal(ToadBody::kGiveUp);
         }
     }
-    m_Steps.Run(dt, [this] { return !m_Dead; });
 }
 
-void ToadBrain::doTongueAttack()
+BossRoutine ToadBrain::DoTongueAttack()
 {
     if (m_Dead)
-        return;
+        co_return;
     isAttacking = true;
-    TongueAttack();
-}
-
-void ToadBrain::doBabyAttack()
-{
-    if (m_Dead)
-        return;
-    isAttacking = true;
-    BabyAttack();
-}
-
-void ToadBrain::TongueAttack()
-{
     mouthOpen = true;
     m_Body.Signal(ToadBody::kTongueOpen);
-    m_Steps.After(0.35f, [this] {
-        m_Body.Signal(ToadBody::kTongueSound);
-        m_TongueAttack = true;
-    });
+    co_yield 0.35f;
+    if (m_Dead)
+        co_return;
+    m_Body.Signal(ToadBody::kTongueSound);
+    m_TongueAttack = true;
 }
 
-void ToadBrain::BabyAttack()
+BossRoutine ToadBrain::DoBabyAttack()
 {
+    if (m_Dead)
+        co_return;
+    isAttacking = true;
     m_BabyAttack = true;
     mouthOpen = true;
     m_Body.Signal(ToadBody::kBabyOpen);
-    // Six baby toads 0.15 s apart from 2.5 s on; the mouth closes 0.15 s
-    // after the last.
-    for (int k = 0; k < 6; ++k)
-        m_Steps.After(2.5f + 0.15f * static_cast<float>(k), [this] { m_Body.Signal(ToadBody::kBabyToad); });
-    m_Steps.After(2.5f + 0.15f * 6.0f, [this] {
-        m_Body.Signal(ToadBody::kBabyEnd);
-        m_BabyAttack = isAttacking = mouthOpen = false;
-    });
+    co_yield 2.5f;
+    for (int k = 0; k < 6 && !m_Dead; ++k)
+    {
+        m_Body.Signal(ToadBody::kBabyToad);
+        co_yield 0.15f;
+    }
+    if (m_Dead)
+        co_return;
+    m_Body.Signal(ToadBody::kBabyEnd);
+    m_BabyAttack = isAttacking = mouthOpen = false;
 }
 
 bool ToadBrain::TakeHealth(int32_t amount)
@@ -126,11 +113,16 @@ bool ToadBrain::TakeHealth(int32_t amount)
         m_Body.Signal(ToadBody::kDefeated);
         m_Dead = true;
         m_Body.Signal(ToadBody::kDeath);
-        return true;
     }
     m_Body.Signal(ToadBody::kHurtFlash);
-    m_Steps.After(0.2f, [this] { canHurt = true; });
+    m_Body.Signal(ToadBody::kResetHurt);
     return true;
+}
+
+BossRoutine ToadBrain::ResetHurt()
+{
+    co_yield 0.2f;
+    canHurt = true;
 }
 
 bool ToadBrain::Touch(const std::string& tag)
@@ -138,6 +130,12 @@ bool ToadBrain::Touch(const std::string& tag)
     if ((tag != "Player" && tag != "invisible") || !canDamage || m_Dead)
         return false;
     canDamage = false;
-    m_Steps.After(1.0f, [this] { canDamage = true; });
+    m_Body.Signal(ToadBody::kResetDamage);
     return true;
+}
+
+BossRoutine ToadBrain::ResetDamage()
+{
+    co_yield 1.0f;
+    canDamage = true;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/bosses/TimedSteps.h"
+#include "game/bosses/BossRoutine.h"
 
 class GeneratorRandom;
 
@@ -13,13 +13,17 @@ class ToadBody
 public:
     enum Event
     {
+        kDoTongueAttack, // the tongue attack's coroutine starts
+        kDoBabyAttack,   // the baby attack's coroutine starts
         kTongueOpen,  // "tongueAttack" to the animator
         kTongueSound,
         kBabyOpen,    // "babyAttack" to the animator, its particles, the growl, the camera shake
         kBabyToad,    // a baby toad at the tongue's anchor
         kBabyEnd,     // the particles stop
         kBarUpdate,   // "updateHealth" with the health to the bar
-        kHurtFlash,   // the hurt material for 0.1 s
+        kHurtFlash,   // the hurt material for 0.1 s (its coroutine starts)
+        kResetHurt,   // the coroutine that lets the next hit count starts
+        kResetDamage, // the coroutine that readies the touch damage starts
         kDefeated,    // the defeat key and the achievement check
         kDeath,       // the death effect, rewards, the anchor, the bar's and the song's end, gone
         kGiveUp,      // the target is dropped: the bar goes at once, the song ends
@@ -27,15 +31,16 @@ public:
 
     virtual ~ToadBody() = default;
     virtual void Signal(Event event) = 0;
-    // An attack was chosen: true when it runs here at once; false when it
-    // reaches this toad later (a host calls it on every peer) or not at all.
+    // An attack was chosen: true when its coroutine starts here at once;
+    // false when it reaches this toad later (a host calls it on every peer)
+    // or not at all.
     virtual bool RunChosenAttack(bool /*tongue*/) { return true; }
 };
 
 // The toad boss: sits still and, after more than 3 s of waiting, shoots
 // its tongue at a deer well to its left or spits six baby toads; it can be
-// hurt only with its mouth open. What the Parts run as coroutines are
-// timed steps run after each update.
+// hurt only with its mouth open. Its timed steps are coroutines its object
+// runs (`kDoTongueAttack`, `kDoBabyAttack`, `kResetHurt`, `kResetDamage`).
 class ToadBrain
 {
 public:
@@ -52,9 +57,15 @@ public:
     bool NewTarget(const std::string& tag, bool hasTarget);
     bool TakeHealth(int32_t amount);
     void TongueHitTarget() { growing = !m_TongueAttack; }
-    // The attacks as every peer runs them when the host chose one.
-    void doTongueAttack();
-    void doBabyAttack();
+    // The attacks, also as every peer runs them when the host chose one:
+    // the mouth opens and the tongue shoots 0.35 s later; or the mouth
+    // opens and six baby toads come 0.15 s apart from 2.5 s on.
+    BossRoutine DoTongueAttack();
+    BossRoutine DoBabyAttack();
+    // A hit counts again 0.2 s after the last.
+    BossRoutine ResetHurt();
+    // The touch damage is ready again 1 s after the last.
+    BossRoutine ResetDamage();
     // The touch damage: true when the deer is hurt now.
     bool Touch(const std::string& tag);
 
@@ -68,9 +79,6 @@ public:
     bool Dead() const { return m_Dead; }
 
 private:
-    void TongueAttack();
-    void BabyAttack();
-
     ToadBody& m_Body;
     GeneratorRandom& m_Random;
     int32_t m_Health;
@@ -86,5 +94,4 @@ private:
     bool canHurt = true;
     bool m_Dead = false;
     float tongueLength = 0.0f;
-    TimedSteps m_Steps;
 };

@@ -16,10 +16,7 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight, bool decides)
         return;
     vel = m_Body.Velocity();
     if (!decides)
-    {
-        m_Steps.Run(dt, [this] { return !m_Dead; });
         return;
-    }
     const bool grounded = m_Body.Grounded();
     const EnemyVector own = m_Body.Position();
     newVel.y = grounded ? -3.0f : newVel.y - kGravity * dt;
@@ -58,10 +55,7 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight, bool decides)
                 isAttacking = true;
                 const int32_t choice = m_Random.RangeInt(0, 2);
                 m_Body.Signal(WolverineBody::kAttackSound);
-                if (choice == 1)
-                    SetupStomp(sight);
-                else
-                    SetupDash(sight);
+                m_Body.Signal(choice == 1 ? WolverineBody::kSetupStomp : WolverineBody::kSetupDash);
             }
             if (distance > kGiveUpDistance)
             {
@@ -82,13 +76,12 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight, bool decides)
 
     const EnemyVector after = m_Body.Position();
     if (isStomping && sight.hasTarget && std::fabs(sight.targetPosition.x - after.x) < 0.5f && sight.targetPosition.y < after.y)
-        Stomp();
+        m_Body.Signal(WolverineBody::kStomp);
     if (isStomping && m_Body.Grounded())
     {
         isStomping = false;
         m_Body.Signal(WolverineBody::kCameraShake);
     }
-    m_Steps.Run(dt, [this] { return !m_Dead; });
 }
 
 bool WolverineBrain::NewTarget(const std::string& tag, bool same)
@@ -100,10 +93,10 @@ bool WolverineBrain::NewTarget(const std::string& tag, bool same)
     return true;
 }
 
-void WolverineBrain::Leap(const WolverineSight& sight, float speedFactor, float rise)
+void WolverineBrain::Leap(float targetX, float speedFactor, float rise)
 {
     isWalking = false;
-    const bool left = sight.targetPosition.x < m_Body.Position().x;
+    const bool left = targetX < m_Body.Position().x;
     goingLeft = left;
     goingRight = !left;
     newVel = EnemyVector{0.0f, rise, 0.0f};
@@ -111,73 +104,82 @@ void WolverineBrain::Leap(const WolverineSight& sight, float speedFactor, float 
     goTime = 0.0f;
 }
 
-void WolverineBrain::SlowDownAfter(float seconds, bool restoreRate)
+void WolverineBrain::SlowDown()
 {
-    After(seconds, [this, restoreRate] {
-        if (restoreRate)
-            transSpeed = 0.75f;
-        oldVel = vel;
-        newVel = EnemyVector{0.0f, newVel.y, 0.0f};
-        goTime = 0.0f;
-    });
+    oldVel = vel;
+    newVel = EnemyVector{0.0f, newVel.y, 0.0f};
+    goTime = 0.0f;
 }
 
-void WolverineBrain::SetupDash(const WolverineSight& sight)
+BossRoutine WolverineBrain::SetupDash(bool hasTarget, float targetX)
 {
-    if (!sight.hasTarget)
-        return;
-    // A low hop forward at 2.25 times its speed, slowing to a stop.
-    Leap(sight, 2.25f, 6.0f);
+    if (!hasTarget)
+        co_return;
+    Leap(targetX, 2.25f, 6.0f);
     m_Body.Signal(WolverineBody::kDoDash);
+    isWalking = false;
     isAttacking = true;
     m_Body.Signal(WolverineBody::kBiteOn);
     transSpeed = 0.75f;
-    After(0.25f, [this] { m_Body.Signal(WolverineBody::kBiteOff); });
-    SlowDownAfter(1.0f, false);
-    After(1.75f, [this] {
-        isWalking = true;
-        isAttacking = goingLeft = goingRight = false;
-    });
+    co_yield 0.25f;
+    m_Body.Signal(WolverineBody::kBiteOff);
+    co_yield 0.75f;
+    SlowDown();
+    co_yield 0.75f;
+    isWalking = true;
+    isAttacking = goingLeft = goingRight = false;
 }
 
-void WolverineBrain::SetupStomp(const WolverineSight& sight)
+BossRoutine WolverineBrain::SetupStomp(bool hasTarget, float targetX)
 {
     isAttacking = false;
-    if (!sight.hasTarget)
-        return;
-    // A high leap that keeps its horizontal speed of twice its own.
-    Leap(sight, 2.0f, 30.0f);
+    if (!hasTarget)
+        co_return;
+    Leap(targetX, 2.0f, 30.0f);
     m_Body.Signal(WolverineBody::kDoStomp);
     isStomping = true;
+    isWalking = false;
+    // The leap keeps its horizontal speed.
     transSpeed = 0.0f;
-    SlowDownAfter(1.0f, true);
-    After(1.75f, [this] {
-        isWalking = true;
-        isStomping = goingLeft = goingRight = false;
-    });
+    co_yield 1.0f;
+    transSpeed = 0.75f;
+    SlowDown();
+    co_yield 0.75f;
+    isWalking = true;
+    isStomping = goingLeft = goingRight = false;
 }
 
-void WolverineBrain::Stomp()
+BossRoutine WolverineBrain::Stomp()
 {
-    // It hangs in the air for 0.1 s, then drops straight down.
     oldVel = newVel = EnemyVector{};
-    After(0.1f, [this] {
-        newVel = EnemyVector{0.0f, -30.0f, 0.0f};
-        goTime = 1.0f;
-    });
+    co_yield 0.1f;
+    newVel = EnemyVector{0.0f, -30.0f, 0.0f};
+    goTime = 1.0f;
 }
 
-void WolverineBrain::Knockback(bool left)
+BossRoutine WolverineBrain::Knockback(bool left)
 {
     canControl = isStomping = isAttacking = false;
     newVel = EnemyVector{0.0f, 6.0f, 0.0f};
     oldVel = EnemyVector{left ? -10.0f : 10.0f, 6.0f, 0.0f};
     goTime = 0.0f;
-    After(0.75f, [this, left] {
-        if (left)
-            transSpeed = 4.0f;
-        canControl = true;
-    });
+    co_yield 0.75f;
+    // Only a knock to the left quickens its turns.
+    if (left)
+        transSpeed = 4.0f;
+    canControl = true;
+}
+
+BossRoutine WolverineBrain::ResetHurt()
+{
+    co_yield 0.2f;
+    canHurt = true;
+}
+
+BossRoutine WolverineBrain::ResetDamage()
+{
+    co_yield 1.0f;
+    canDamage = true;
 }
 
 void WolverineBrain::Hurt(int32_t amount, bool byDeer)
@@ -193,10 +195,9 @@ void WolverineBrain::Hurt(int32_t amount, bool byDeer)
             m_Body.Signal(WolverineBody::kDefeated);
         m_Dead = true;
         m_Body.Signal(WolverineBody::kDeath);
-        return;
     }
     m_Body.Signal(WolverineBody::kHurtFlash);
-    After(0.2f, [this] { canHurt = true; });
+    m_Body.Signal(WolverineBody::kResetHurt);
 }
 
 bool WolverineBrain::GotHit()
@@ -230,6 +231,6 @@ WolverineTouch WolverineBrain::Touch(const std::string& tag, float otherX)
         newVel = EnemyVector{0.0f, newVel.y, 0.0f};
         goTime = 0.5f;
     }
-    After(1.0f, [this] { canDamage = true; });
+    m_Body.Signal(WolverineBody::kResetDamage);
     return touch;
 }

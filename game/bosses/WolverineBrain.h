@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/bosses/BossBody.h"
-#include "game/bosses/TimedSteps.h"
+#include "game/bosses/BossRoutine.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 class GeneratorRandom;
@@ -19,7 +19,12 @@ public:
     {
         kAttackSound,
         kHurtSound,
-        kHurtFlash,   // the hurt material for 0.1 s
+        kHurtFlash,   // the hurt material for 0.1 s (its coroutine starts)
+        kResetHurt,   // the coroutine that lets the next hit count starts
+        kResetDamage, // the coroutine that readies the touch damage starts
+        kSetupDash,   // the dash's coroutine starts
+        kSetupStomp,  // the stomp leap's coroutine starts
+        kStomp,       // the coroutine of the drop onto the deer starts
         kBarUpdate,   // "updateHealth" with the health to the bar
         kDoDash,      // to the animator
         kDoStomp,     // to the animator
@@ -50,7 +55,9 @@ struct WolverineTouch
 // The wolverine boss: runs at the deer; every 3 s of fighting an attack is
 // possible within 12, a dash or a stomp at equal chances; at 0 health it
 // dies, beyond 60 from its target it gives up with its starting health.
-// What the Parts run as coroutines are timed steps run after each update.
+// Its timed steps are coroutines its object runs (`kSetupDash`,
+// `kSetupStomp`, `kStomp`, `kResetHurt`, `kResetDamage`; a knockback's
+// when the message comes).
 class WolverineBrain
 {
 public:
@@ -62,7 +69,7 @@ public:
     WolverineBrain(int32_t health, float speed, WolverineBody& body, GeneratorRandom& random);
 
     // `decides` is false on a network client's copy: the host moves, chases
-    // and stomps for every peer, the copy only measures and runs its waits.
+    // and stomps for every peer, the copy only measures.
     void Update(float dt, const WolverineSight& sight, bool decides = true);
     // True when `tag`'s object becomes the target (the component keeps it;
     // `same` when it is the target already).
@@ -70,8 +77,22 @@ public:
     // A hit of the deer: 1 health whatever the amount. False when ignored.
     bool GotHit();
     bool ThornsHit(int32_t amount);
-    void Knockback(bool left);
     WolverineTouch Touch(const std::string& tag, float otherX);
+
+    // A low hop at the target at 2.25 times its speed with the bite out for
+    // 0.25 s, slowing from 1 s on; walking again after 1.75 s.
+    BossRoutine SetupDash(bool hasTarget, float targetX);
+    // A high leap at twice its speed, slowing from 1 s on; walking again
+    // after 1.75 s.
+    BossRoutine SetupStomp(bool hasTarget, float targetX);
+    // Over the deer it hangs in the air 0.1 s, then drops straight down.
+    BossRoutine Stomp();
+    // Knocked away for 0.75 s without control.
+    BossRoutine Knockback(bool left);
+    // A hit counts again 0.2 s after the last.
+    BossRoutine ResetHurt();
+    // The touch damage is ready again 1 s after the last.
+    BossRoutine ResetDamage();
 
     int32_t Health() const { return m_Health; }
     bool IsAggro() const { return isAggro; }
@@ -83,13 +104,9 @@ public:
     const EnemyVector& NewVel() const { return newVel; }
 
 private:
-    void After(float seconds, TimedSteps::Step step) { m_Steps.After(seconds, std::move(step)); }
     // Off toward the target at `speedFactor` times its speed, rising at `rise`.
-    void Leap(const WolverineSight& sight, float speedFactor, float rise);
-    void SlowDownAfter(float seconds, bool restoreRate);
-    void SetupDash(const WolverineSight& sight);
-    void SetupStomp(const WolverineSight& sight);
-    void Stomp();
+    void Leap(float targetX, float speedFactor, float rise);
+    void SlowDown();
     void Hurt(int32_t amount, bool byDeer);
 
     WolverineBody& m_Body;
@@ -114,5 +131,4 @@ private:
     float attackCounter = 0.0f;
     bool canControl = true;
     bool m_Dead = false;
-    TimedSteps m_Steps;
 };

@@ -110,15 +110,6 @@ void CobraScriptBody::Signal(Event event)
     case kDoAttack:
         TellParts(&self, "doAttack", cobraBehavior::kNetworked);
         break;
-    case kHurtFlash:
-        self.StartCoroutine(self.materialChange());
-        break;
-    case kResetHurt:
-        self.StartCoroutine(self.resetHurt());
-        break;
-    case kResetDamage:
-        self.StartCoroutine(self.resetDamage());
-        break;
     case kBiteOn:
     case kBiteOff:
         SetColliderEnabled(self.bite, event == kBiteOn);
@@ -141,7 +132,8 @@ void CobraScriptBody::Signal(Event event)
         UpdateBar(self);
         break;
     default:
-        SharedSignal<CobraBody>(self, event, "cobraDefeated", 0.1f, true);
+        if (!StartWaitCoroutine<CobraBody>(self, event))
+            SharedSignal<CobraBody>(self, event, "cobraDefeated", 0.1f, true);
         break;
     }
 }

@@ -27,6 +27,8 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
 {
     // The host plays the fight for every peer.
     static constexpr bool kNetworked = true;
+    // Its fight's steps need the music object.
+    static constexpr bool kNeedsMusic = true;
     int32_t health = 30;
     GameObject* babyToad = nullptr;
     GameObject* babyToad2 = nullptr;
@@ -77,6 +79,7 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
         if (fighting && FellOut(this))
         {
             DropFight(bossBar, music, kNetworked);
+            NeedMusic(*this);
             Object::Destroy(gameObject());
             return;
         }
@@ -117,9 +120,17 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
     }
 
     void networkTarget() {}
-    // The host's chosen attack, on every peer.
-    void doTongueAttack() { Brain().doTongueAttack(); }
-    void doBabyAttack() { Brain().doBabyAttack(); }
+    // The two attacks (offline started here, in a network game by the
+    // host's call on every peer), the hurt flash and the waits of the hit
+    // and the touch damage.
+    ScriptEnumerator* doTongueAttack() { return RunRoutine(Brain().DoTongueAttack()); }
+    ScriptEnumerator* doBabyAttack() { return RunRoutine(Brain().DoBabyAttack()); }
+    ScriptEnumerator* resetDamage() { return RunRoutine(Brain().ResetDamage()); }
+    ScriptEnumerator* resetHurt() { return RunRoutine(Brain().ResetHurt()); }
+    ScriptEnumerator* materialChange()
+    {
+        return HurtFlash(AnimalRenderer(this), static_cast<VelkoEngine::Material*>(hurtMaterial), origMaterial, 0.1f, true);
+    }
     void takeHealth(int32_t amount) { Brain().TakeHealth(amount); }
     void tongueHitTarget()
     {
@@ -132,6 +143,7 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
         const bool here = LeaveRemains(this, deathAnimation, reward, bossBar, music, kNetworked);
         if (Exists(tonguePoint))
             Object::Destroy(tonguePoint);
+        NeedMusic(*this);
         if (here)
             Object::Destroy(gameObject());
     }
@@ -155,6 +167,15 @@ void ToadScriptBody::Signal(Event event)
     GameObject* object = self.gameObject();
     switch (event)
     {
+    case kDoTongueAttack:
+        self.StartCoroutine(self.doTongueAttack());
+        break;
+    case kDoBabyAttack:
+        self.StartCoroutine(self.doBabyAttack());
+        break;
+    case kDefeated:
+        DefeatedBeforeTheManager("toadDefeated");
+        break;
     case kTongueOpen:
         Broadcast(object, "tongueAttack");
         break;
@@ -176,7 +197,8 @@ void ToadScriptBody::Signal(Event event)
         SetParticles(self.toadParticle, false);
         break;
     default:
-        SharedSignal<ToadBody>(self, event, "toadDefeated", 0.1f, true);
+        if (!StartWaitCoroutine<ToadBody>(self, event))
+            SharedSignal<ToadBody>(self, event, "toadDefeated", 0.1f, true);
         break;
     }
 }
@@ -200,5 +222,8 @@ const GameScript<toadBehavior> s_ToadBehavior("toadBehavior",
                                                   c.template Method<&toadBehavior::doBabyAttack>("doBabyAttack").template Attribute<VelkoEngine::RPC>();
                                                   c.template Method<&toadBehavior::doDeath>("doDeath");
                                                   c.template Method<&toadBehavior::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
+                                                  c.template Method<&toadBehavior::resetDamage>("resetDamage");
+                                                  c.template Method<&toadBehavior::resetHurt>("resetHurt");
+                                                  c.template Method<&toadBehavior::materialChange>("materialChange");
                                               });
 } // namespace toadBehaviorFile

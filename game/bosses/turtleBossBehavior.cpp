@@ -74,12 +74,6 @@ void TurtleBossScriptBody::Signal(Event event)
     case kDoAttack:
         Broadcast(object, "doAttack");
         break;
-    case kHurtFlash:
-        self.StartCoroutine(self.materialChange());
-        break;
-    case kResetDamage:
-        self.StartCoroutine(self.resetDamage());
-        break;
     case kBiteOn:
     case kBiteOff:
         SetColliderEnabled(self.bite, event == kBiteOn);
@@ -91,7 +85,8 @@ void TurtleBossScriptBody::Signal(Event event)
         DefeatedBeforeTheManager("turtleDefeated");
         break;
     default:
-        SharedSignal<TurtleBossBody>(self, event, "turtleDefeated", 0.05f, false);
+        if (!StartWaitCoroutine<TurtleBossBody>(self, event))
+            SharedSignal<TurtleBossBody>(self, event, "turtleDefeated", 0.05f, false);
         break;
     }
 }

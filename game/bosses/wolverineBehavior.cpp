@@ -24,6 +24,8 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
 {
     // The host plays the fight for every peer.
     static constexpr bool kNetworked = true;
+    // In a network game its fight's song is told through the music's view.
+    static bool NeedsMusic() { return InNetworkGame(); }
     VelkoEngine::AudioClip* attackSound = nullptr;
     VelkoEngine::AudioClip* hurtSound = nullptr;
     GameObjectArray* reward = nullptr;
@@ -66,6 +68,7 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
         if (Server())
         {
             CallOnView(bossBar, "deleteBar", VelkoEngine::RPCMode::All);
+            NeedMusic(*this);
             CallOnView(music, "stopBossSong", VelkoEngine::RPCMode::All);
         }
         else if (fellOut || !Client())
@@ -94,8 +97,15 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
     void gotHit(int32_t) { Brain().GotHit(); }
     void networkHit(int32_t amount) { gotHit(amount); }
     void thornsHit(int32_t amount) { Brain().ThornsHit(amount); }
-    void knockbackLeft() { Brain().Knockback(true); }
-    void knockbackRight() { Brain().Knockback(false); }
+    // Its two attacks, the drop of a stomp, the knockbacks, and the waits of
+    // the hit and the touch damage.
+    ScriptEnumerator* setupDash() { return RunRoutine(Brain().SetupDash(Exists(target), TargetX())); }
+    ScriptEnumerator* setupStomp() { return RunRoutine(Brain().SetupStomp(Exists(target), TargetX())); }
+    ScriptEnumerator* stomp() { return RunRoutine(Brain().Stomp()); }
+    ScriptEnumerator* knockbackLeft() { return RunRoutine(Brain().Knockback(true)); }
+    ScriptEnumerator* knockbackRight() { return RunRoutine(Brain().Knockback(false)); }
+    ScriptEnumerator* resetHurt() { return RunRoutine(Brain().ResetHurt()); }
+    ScriptEnumerator* resetDamage() { return RunRoutine(Brain().ResetDamage()); }
     void networkTarget() {}
     void networkDamage() {}
 
@@ -103,7 +113,11 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
     {
         const Vector3 position = transform()->position();
         InstantiateAt(deathAnimation, position);
-        for (size_t i = 0; reward != nullptr && i < reward->Length(); ++i)
+        // Without its rewards the death stops here, with a null-reference
+        // error: the bar and the wolverine stay.
+        if (reward == nullptr)
+            throw Trellis::NullReferenceException();
+        for (size_t i = 0; i < reward->Length(); ++i)
         {
             const Vector3 velocity(GetScriptRandom().RangeFloat(-14.0f, 14.0f), GetScriptRandom().RangeFloat(10.0f, 22.0f), 0.0f);
             // The host's rewards are every peer's; a client makes none.
@@ -116,6 +130,7 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
         if (Server())
         {
             CallOnView(bossBar, "deleteBar", VelkoEngine::RPCMode::All);
+            NeedMusic(*this);
             CallOnView(music, "stopBossSong", VelkoEngine::RPCMode::All);
         }
         else if (!Client())
@@ -167,6 +182,15 @@ void WolverineScriptBody::Signal(Event event)
     case kAttackSound:
         PlayOnce(&self, self.attackSound);
         break;
+    case kSetupDash:
+        self.StartCoroutine(self.setupDash());
+        break;
+    case kSetupStomp:
+        self.StartCoroutine(self.setupStomp());
+        break;
+    case kStomp:
+        self.StartCoroutine(self.stomp());
+        break;
     case kHurtSound:
         PlayOnce(&self, self.hurtSound);
         break;
@@ -191,6 +215,10 @@ void WolverineScriptBody::Signal(Event event)
         self.EndFight(false);
         break;
     case kBarUpdate:
+        // Without its bar a hit stops here, counted, with a null-reference
+        // error: no flash, and no hit counts after it.
+        if (!Exists(self.bossBar))
+            throw Trellis::NullReferenceException();
         // The host tells every peer's bar; any other peer its own.
         if (wolverineBehavior::Server())
             CallOnView(self.bossBar, "updateHealth", VelkoEngine::RPCMode::All, {Boxed<int32_t>(self.brain->Health())});
@@ -204,7 +232,8 @@ void WolverineScriptBody::Signal(Event event)
             self.doDeath();
         break;
     default:
-        SharedSignal<WolverineBody>(self, event, "wolverineDefeated", 0.1f, true);
+        if (!StartWaitCoroutine<WolverineBody>(self, event))
+            SharedSignal<WolverineBody>(self, event, "wolverineDefeated", 0.1f, true);
         break;
     }
 }
@@ -225,5 +254,10 @@ const GameScript<wolverineBehavior> s_WolverineBehavior("wolverineBehavior",
                                                             c.template Method<&wolverineBehavior::networkTarget>("networkTarget");
                                                             c.template Method<&wolverineBehavior::networkDamage>("networkDamage");
                                                             c.template Method<&wolverineBehavior::materialChange>("materialChange");
+                                                            c.template Method<&wolverineBehavior::setupDash>("setupDash");
+                                                            c.template Method<&wolverineBehavior::setupStomp>("setupStomp");
+                                                            c.template Method<&wolverineBehavior::stomp>("stomp");
+                                                            c.template Method<&wolverineBehavior::resetHurt>("resetHurt");
+                                                            c.template Method<&wolverineBehavior::resetDamage>("resetDamage");
                                                         });
 } // namespace wolverineBehaviorFile

@@ -34,7 +34,6 @@
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/CobraBrain.h"
 #include "game/bosses/EagleBrain.h"
-#include "game/bosses/TimedSteps.h"
 #include "game/bosses/ToadBrain.h"
 #include "game/bosses/TurtleBossBrain.h"
 #include "game/bosses/WolverineBrain.h"

@@ -309,7 +309,11 @@ TEST(BossScripts, TheirTimedStepsAreCoroutines)
     ExpectGameScriptCoroutines({
         {"cobraBehavior", "setupAttack", 0},    {"cobraBehavior", "stalactiteHit", 0}, {"cobraBehavior", "materialChange", 0},
         {"cobraBehavior", "resetHurt", 0},      {"cobraBehavior", "resetDamage", 0},   {"cobraAnimator", "gotDazed", 0},
-        {"wolverineBehavior", "materialChange", 0}, {"turtleBossBehavior", "setupAttack", 0}, {"turtleBossBehavior", "takeHealth", 1},
+        {"wolverineBehavior", "materialChange", 0}, {"wolverineBehavior", "setupDash", 0}, {"wolverineBehavior", "setupStomp", 0},
+        {"wolverineBehavior", "stomp", 0},      {"wolverineBehavior", "knockbackLeft", 0}, {"wolverineBehavior", "knockbackRight", 0},
+        {"wolverineBehavior", "resetHurt", 0},  {"wolverineBehavior", "resetDamage", 0}, {"toadBehavior", "doTongueAttack", 0},
+        {"toadBehavior", "doBabyAttack", 0},    {"toadBehavior", "resetDamage", 0},    {"toadBehavior", "resetHurt", 0},
+        {"toadBehavior", "materialChange", 0},  {"turtleBossBehavior", "setupAttack", 0}, {"turtleBossBehavior", "takeHealth", 1},
         {"turtleBossBehavior", "resetDamage", 0}, {"turtleBossBehavior", "materialChange", 0}, {"turtleBossAnimator", "doAttack", 0},
         {"turtleBossAnimator", "doHide", 0},    {"eagleBehavior", "babiesDied", 0},    {"eagleBehavior", "resetHurt", 0},
         {"eagleBehavior", "deathAnimation", 0}, {"cardinalBehavior", "resetDamage", 0}, {"cardinalBehavior", "timedDeath", 0},

@@ -154,26 +154,42 @@ TEST(Cobra, SixtyOneAwayItGivesUpWithItsHealthBack)
     EXPECT_EQ(scene.body.Count(CobraBody::kGiveUp), 1);
 }
 
+// Its object starts the coroutines the toad asks for and keeps the events
+// it was told of with their times.
 struct ToadSeat final : ToadBody
 {
-    void Signal(Event event) override { events.push_back({event, clock}); }
+    void Signal(Event event) override
+    {
+        events.push_back({event, clock});
+        if (event == kDoTongueAttack)
+            routines.Start(brain->DoTongueAttack());
+        else if (event == kDoBabyAttack)
+            routines.Start(brain->DoBabyAttack());
+        else if (event == kResetHurt)
+            routines.Start(brain->ResetHurt());
+        else if (event == kResetDamage)
+            routines.Start(brain->ResetDamage());
+    }
     int Count(Event event) const
     {
         return static_cast<int>(std::count_if(events.begin(), events.end(), [event](const auto& e) { return e.first == event; }));
     }
     std::vector<std::pair<Event, float>> events;
     float clock = 0.0f;
+    ToadBrain* brain = nullptr;
+    BossRoutineClock routines;
 };
 
 struct ToadScene
 {
-    ToadScene() : brain(30, body, random) {}
+    ToadScene() : brain(30, body, random) { body.brain = &brain; }
     void Run(float seconds, float deerX)
     {
         for (float t = 0.0f; t < seconds - 1e-4f; t += kBossStep)
         {
             body.clock += kBossStep;
             brain.Update(kBossStep, true, deerX, 0.0f);
+            body.routines.EndFrame(kBossStep);
         }
     }
     ToadSeat body;
@@ -231,7 +247,8 @@ TEST(Toad, AChoiceSentToEveryPeerStartsWhenTheCallArrives)
     EXPECT_TRUE(brain.IsAttacking()) << "no second choice while the call is under way";
     EXPECT_FALSE(brain.MouthOpen());
     EXPECT_TRUE(body.events.empty());
-    brain.doTongueAttack();
+    BossRoutine call = brain.DoTongueAttack();
+    EXPECT_TRUE(call.Resume()) << "the tongue comes after its wait";
     EXPECT_TRUE(brain.MouthOpen());
     ASSERT_EQ(body.events.size(), 1u);
     EXPECT_EQ(body.events[0], ToadBody::kTongueOpen);

@@ -3,6 +3,8 @@
 // step needs the part, and what came before it stays done.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/world/WorldScriptSupport.h"
@@ -23,66 +25,106 @@ bool Alive(int32_t instanceID)
     return Object::IDToPointer(instanceID) != nullptr;
 }
 
-struct BossFailure : KeysClearedTest
+// `script` on `object`, standing at (0, 1, 0) over the ground.
+TrellisBehaviour* StandingScript(GroundWorld& ground, GameObject& object, const char* script)
 {
-    BossFailure() : KeysClearedTest({"turtleDefeated", "cobraDefeated"}) {}
-};
-
-// The cobra dies only with its rewards set (an empty list will do):
-// without them its death stops after the death effect, and the cobra stays.
-TEST_F(BossFailure, TheCobrasDeathStopsAfterItsEffectWithoutItsRewards)
-{
-    for (bool withRewards : {false, true})
-    {
-        SCOPED_TRACE(withRewards ? "an empty reward list" : "no reward list");
-        // Ground under it: a boss with none below has left the world.
-        GroundWorld ground;
-        ScriptWorld& world = ground.world;
-        GameObject& effect = world.Make("CobraRemains");
-        GameObject& cobra = world.Make("Cobra");
-        static_cast<Transform*>(cobra.GetTransform())->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
-        TrellisBehaviour* behaviour = world.AddScript(cobra, "cobraBehavior");
-        ASSERT_NE(behaviour, nullptr);
-        ScriptField<VelkoEngine::GameObject*>(behaviour, "deathAnimation") = Wrapped(effect);
-        if (withRewards)
-            ScriptField<Trellis::ScriptObject*>(behaviour, "reward") =
-                Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), 0);
-        ground.Run(0.02);
-        const int32_t id = cobra.GetInstanceID();
-        WorldScripts::Send(Wrapped(cobra), "doDeath");
-        ground.Run(0.02);
-        VelkoEngine::Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text("CobraRemains(Clone)"));
-        EXPECT_TRUE(VelkoEngine::Object::op_Implicit(made)) << "the death effect comes first";
-        if (made)
-            VelkoEngine::Object::DestroyImmediate(made);
-        EXPECT_EQ(Alive(id), !withRewards);
-    }
+    static_cast<Transform*>(object.GetTransform())->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    return ground.world.AddScript(object, script);
 }
 
-// The turtle's last hit writes its defeat; without the achievement manager
-// it stops there, and the turtle neither dies nor hides.
-TEST_F(BossFailure, TheTurtlesLastHitNeedsTheAchievementManager)
+struct BossFailure : KeysClearedTest
 {
-    for (bool withManager : {false, true})
+    BossFailure() : KeysClearedTest({"turtleDefeated", "cobraDefeated", "toadDefeated", "wolverineDefeated"}) {}
+};
+
+// The cobra and the wolverine die only with their rewards set (an empty
+// list will do): without them the death stops after the death effect, and
+// the boss stays.
+TEST_F(BossFailure, ABossesDeathStopsAfterItsEffectWithoutItsRewards)
+{
+    for (const char* script : {"cobraBehavior", "wolverineBehavior"})
+        for (bool withRewards : {false, true})
+        {
+            SCOPED_TRACE(std::string(script) + (withRewards ? ": an empty reward list" : ": no reward list"));
+            // Ground under it: a boss with none below has left the world.
+            GroundWorld ground;
+            ScriptWorld& world = ground.world;
+            GameObject& effect = world.Make("BossRemains");
+            GameObject& boss = world.Make("Boss");
+            TrellisBehaviour* behaviour = StandingScript(ground, boss, script);
+            ASSERT_NE(behaviour, nullptr);
+            ScriptField<VelkoEngine::GameObject*>(behaviour, "deathAnimation") = Wrapped(effect);
+            if (withRewards)
+                ScriptField<Trellis::ScriptObject*>(behaviour, "reward") =
+                    Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), 0);
+            ground.Run(0.02);
+            const int32_t id = boss.GetInstanceID();
+            ConsoleLines errors("NullReferenceException");
+            WorldScripts::Send(Wrapped(boss), "doDeath");
+            ground.Run(0.02);
+            VelkoEngine::Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text("BossRemains(Clone)"));
+            EXPECT_TRUE(VelkoEngine::Object::op_Implicit(made)) << "the death effect comes first";
+            if (made)
+                VelkoEngine::Object::DestroyImmediate(made);
+            EXPECT_EQ(Alive(id), !withRewards);
+            EXPECT_EQ(errors.Seen(), withRewards ? 0 : 1);
+        }
+}
+
+// A wolverine hit before its fight has a bar counts the hit and stops there
+// with a null-reference error: no hit counts after it.
+TEST_F(BossFailure, TheWolverinesHitWithoutItsBarStopsAfterTheDamage)
+{
+    GroundWorld ground;
+    GameObject& wolverine = ground.world.Make("Wolverine");
+    ASSERT_NE(StandingScript(ground, wolverine, "wolverineBehavior"), nullptr);
+    ground.Run(0.02);
+    ConsoleLines errors("NullReferenceException");
+    WorldScripts::Send(Wrapped(wolverine), "thornsHit", WorldScripts::Boxed<int32_t>(39));
+    EXPECT_EQ(errors.Seen(), 1);
+    ground.Run(0.5);
+    WorldScripts::Send(Wrapped(wolverine), "thornsHit", WorldScripts::Boxed<int32_t>(1));
+    ground.Run(0.02);
+    EXPECT_EQ(errors.Seen(), 1) << "the first hit's wait never ended: the second is not counted";
+}
+
+// The turtle's and the toad's last hit writes the defeat; without the
+// achievement manager it stops there, and the boss does not die (nor the
+// turtle hide). The toad takes a hit only with its mouth open.
+TEST_F(BossFailure, TheLastHitNeedsTheAchievementManager)
+{
+    const struct
     {
-        SCOPED_TRACE(withManager ? "with the manager" : "without the manager");
-        PlayerPrefsDeleteKey("turtleDefeated");
-        GroundWorld ground;
-        ScriptWorld& world = ground.world;
-        if (withManager)
-            world.Make("achievementManager");
-        GameObject& turtle = world.Make("Turtle");
-        static_cast<Transform*>(turtle.GetTransform())->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
-        TrellisBehaviour* behaviour = world.AddScript(turtle, "turtleBossBehavior");
-        ASSERT_NE(behaviour, nullptr);
-        ScriptField<int32_t>(behaviour, "health") = 1;
-        ground.Run(0.02);
-        const int32_t id = turtle.GetInstanceID();
-        WorldScripts::Send(Wrapped(turtle), "takeHealth", WorldScripts::Boxed<int32_t>(1));
-        ground.Run(0.02);
-        EXPECT_EQ(PlayerPrefsGetInt("turtleDefeated"), 1);
-        EXPECT_EQ(Alive(id), !withManager);
-    }
+        const char* script;
+        const char* opening; // what opens it to a hit, or null
+        const char* key;
+    } bosses[] = {{"turtleBossBehavior", nullptr, "turtleDefeated"}, {"toadBehavior", "doBabyAttack", "toadDefeated"}};
+    for (const auto& boss : bosses)
+        for (bool withManager : {false, true})
+        {
+            SCOPED_TRACE(std::string(boss.script) + (withManager ? ": with the manager" : ": without the manager"));
+            PlayerPrefsDeleteKey(boss.key);
+            GroundWorld ground;
+            ScriptWorld& world = ground.world;
+            world.Make("Music");
+            if (withManager)
+                world.Make("achievementManager");
+            GameObject& object = world.Make("Boss");
+            TrellisBehaviour* behaviour = StandingScript(ground, object, boss.script);
+            ASSERT_NE(behaviour, nullptr);
+            ScriptField<int32_t>(behaviour, "health") = 1;
+            if (std::string(boss.script) == "toadBehavior")
+                ScriptField<Trellis::ScriptObject*>(behaviour, "reward") =
+                    Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), 0);
+            ground.Run(0.02);
+            if (boss.opening != nullptr)
+                WorldScripts::Send(Wrapped(object), boss.opening);
+            const int32_t id = object.GetInstanceID();
+            WorldScripts::Send(Wrapped(object), "takeHealth", WorldScripts::Boxed<int32_t>(1));
+            ground.Run(0.02);
+            EXPECT_EQ(PlayerPrefsGetInt(boss.key), 1);
+            EXPECT_EQ(Alive(id), !withManager);
+        }
 }
 
 // A turtle with nothing under it has left the world; without the music its
@@ -125,8 +167,7 @@ TEST(GroundEnemyFailure, AnAnimalWithoutItsControllerDoesNotMove)
 {
     GroundWorld ground;
     GameObject& wolf = ground.world.Make("Wolf");
-    static_cast<Transform*>(wolf.GetTransform())->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
-    TrellisBehaviour* behaviour = ground.world.AddScript(wolf, "groundEnemyBehavior");
+    TrellisBehaviour* behaviour = StandingScript(ground, wolf, "groundEnemyBehavior");
     ASSERT_NE(behaviour, nullptr);
     ScriptField<float>(behaviour, "walkSpeed") = 4.0f;
     GameObject& deer = ground.world.Make("Player");

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "game/bosses/WolverineBrain.h"
+#include "tests/game/bosses/BossFloorBody.h"
 #include "tests/game/enemies/GroundEnemyTestSupport.h"
 
 namespace
 {
 constexpr float kBossFrame = 1.0f / 60.0f;
 
-// A body on a floor at y 0 that moves as it is told.
+// A body on a floor at y 0 that moves as it is told; its object starts the
+// coroutines the wolverine asks for, on the deer it is shown.
 struct FloorBody final : WolverineBody
 {
     bool Grounded() override { return position.y <= 0.0f; }
@@ -24,12 +26,28 @@ struct FloorBody final : WolverineBody
         position.y = std::max(0.0f, position.y + dy);
         velocity = EnemyVector{dx / kBossFrame, dy / kBossFrame, 0.0f};
     }
-    void Signal(Event event) override { events.push_back(event); }
+    void Signal(Event event) override
+    {
+        events.push_back(event);
+        if (event == kSetupDash)
+            routines.Start(brain->SetupDash(sight.hasTarget, sight.targetPosition.x));
+        else if (event == kSetupStomp)
+            routines.Start(brain->SetupStomp(sight.hasTarget, sight.targetPosition.x));
+        else if (event == kStomp)
+            routines.Start(brain->Stomp());
+        else if (event == kResetHurt)
+            routines.Start(brain->ResetHurt());
+        else if (event == kResetDamage)
+            routines.Start(brain->ResetDamage());
+    }
     int Count(Event event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
 
     EnemyVector position;
     EnemyVector velocity;
     std::vector<Event> events;
+    WolverineBrain* brain = nullptr;
+    WolverineSight sight;
+    BossRoutineClock routines;
 };
 
 // Draws the chosen attack: 1 a stomp, 0 a dash.
@@ -42,7 +60,7 @@ struct ChosenRandom final : GeneratorRandom
 
 struct WolverineScene
 {
-    WolverineScene() : brain(40, 6.0f, body, random) {}
+    WolverineScene() : brain(40, 6.0f, body, random) { body.brain = &brain; }
     WolverineSight DeerAt(float x, float y = 0.0f) const
     {
         WolverineSight sight;
@@ -50,10 +68,16 @@ struct WolverineScene
         sight.targetPosition = EnemyVector{x, y, 0.0f};
         return sight;
     }
+    void Step(const WolverineSight& sight, bool decides = true)
+    {
+        body.sight = sight;
+        brain.Update(kBossFrame, sight, decides);
+        body.routines.EndFrame(kBossFrame);
+    }
     void Run(float seconds, const WolverineSight& sight)
     {
         for (float t = 0.0f; t < seconds; t += kBossFrame)
-            brain.Update(kBossFrame, sight);
+            Step(sight);
     }
 
     FloorBody body;
@@ -81,7 +105,7 @@ TEST(Wolverine, AClientsCopyStandsWhereItsHostPutsIt)
     WolverineScene scene;
     ASSERT_TRUE(scene.brain.NewTarget("Player", false));
     for (float t = 0.0f; t < 4.0f; t += kBossFrame)
-        scene.brain.Update(kBossFrame, scene.DeerAt(-8.0f), false);
+        scene.Step(scene.DeerAt(-8.0f), false);
     EXPECT_FLOAT_EQ(scene.body.position.x, 0.0f);
     EXPECT_TRUE(scene.body.events.empty()) << "no dash or stomp";
 }
@@ -130,7 +154,7 @@ TEST(Wolverine, AStompOverTheDeerDropsStraightDownForThreeAndShakesTheCamera)
     bool stomping = false;
     for (int frame = 0; frame < 30 && !stomping; ++frame)
     {
-        scene.brain.Update(kBossFrame, scene.DeerAt(deerX));
+        scene.Step(scene.DeerAt(deerX));
         stomping = scene.brain.IsStomping();
     }
     ASSERT_TRUE(stomping);
@@ -139,7 +163,7 @@ TEST(Wolverine, AStompOverTheDeerDropsStraightDownForThreeAndShakesTheCamera)
     bool dropped = false;
     for (int frame = 0; frame < 120 && !dropped; ++frame)
     {
-        scene.brain.Update(kBossFrame, scene.DeerAt(scene.body.position.x + 0.2f, 0.0f));
+        scene.Step(scene.DeerAt(scene.body.position.x + 0.2f, 0.0f));
         dropped = scene.brain.NewVel().y == -30.0f;
     }
     EXPECT_TRUE(dropped);
@@ -185,7 +209,7 @@ TEST(Wolverine, FarFromItsTargetItGivesUpWithItsHealthBack)
     scene.brain.NewTarget("Player", false);
     scene.brain.GotHit();
     scene.Run(0.1f, scene.DeerAt(20.0f));
-    scene.brain.Update(kBossFrame, scene.DeerAt(scene.body.position.x + 61.0f));
+    scene.Step(scene.DeerAt(scene.body.position.x + 61.0f));
     EXPECT_FALSE(scene.brain.IsAggro());
     EXPECT_EQ(scene.brain.Health(), 40);
     EXPECT_EQ(scene.body.Count(WolverineBody::kGiveUp), 1);
@@ -196,7 +220,7 @@ TEST(Wolverine, AKnockbackLeftQuickensItsTurnsAndOneRightKeepsThem)
     for (bool left : {true, false})
     {
         WolverineScene scene;
-        scene.brain.Knockback(left);
+        scene.body.routines.Start(scene.brain.Knockback(left));
         EXPECT_FALSE(scene.brain.CanControl());
         scene.Run(0.8f, WolverineSight{});
         EXPECT_TRUE(scene.brain.CanControl());
