@@ -267,10 +267,14 @@ void Animator::WatchBoundTargets()
         target->AddEvent(&Animator::OnBoundTargetEvent, this);
         watched.push_back(target);
     };
-    m_AvatarBindings->watcher = m_GenericBindings->watcher = this;
-    m_AvatarBindings->callback = m_GenericBindings->callback = &Animator::OnBoundTargetEvent;
+    m_AvatarBindings->watcher = this;
+    m_AvatarBindings->callback = &Animator::OnBoundTargetEvent;
     for (Transform* transform : m_AvatarBindings->skeletonTransforms)
         watch(m_AvatarBindings->watched, transform);
+    if (m_GenericBindings == nullptr)
+        return;
+    m_GenericBindings->watcher = this;
+    m_GenericBindings->callback = &Animator::OnBoundTargetEvent;
     for (const GenericBindings::TransformBinding& bound : m_GenericBindings->transforms)
         watch(m_GenericBindings->watched, bound.transform);
     for (const GenericBindings::FieldBinding& bound : m_GenericBindings->floats)
@@ -300,21 +304,28 @@ void Animator::ReleaseBoundTargets()
 void Animator::OnBoundTargetEvent(void* userData, Object* sender, int eventCode)
 {
     Animator& animator = *static_cast<Animator*>(userData);
-    if (eventCode != kObjectWillBeDestroyed || animator.m_GenericBindings == nullptr || animator.m_AvatarBindings == nullptr)
+    if (eventCode != kObjectWillBeDestroyed)
         return;
-    for (GenericBindings::TransformBinding& bound : animator.m_GenericBindings->transforms)
-        if (bound.transform == sender)
-            bound.transform = nullptr;
-    for (std::vector<GenericBindings::FieldBinding>* fields : {&animator.m_GenericBindings->floats, &animator.m_GenericBindings->objectReferences})
-        for (GenericBindings::FieldBinding& bound : *fields)
-            if (bound.target == sender)
-                bound.target = nullptr;
-    for (Transform*& transform : animator.m_AvatarBindings->skeletonTransforms)
-        if (transform == sender)
-            transform = nullptr;
     // The object drops its own event nodes.
-    for (std::vector<Object*>* watched : {&animator.m_AvatarBindings->watched, &animator.m_GenericBindings->watched})
-        watched->erase(std::remove(watched->begin(), watched->end(), sender), watched->end());
+    auto forget = [sender](std::vector<Object*>& watched) { watched.erase(std::remove(watched.begin(), watched.end(), sender), watched.end()); };
+    if (AvatarBindings* avatar = animator.m_AvatarBindings)
+    {
+        for (Transform*& transform : avatar->skeletonTransforms)
+            if (transform == sender)
+                transform = nullptr;
+        forget(avatar->watched);
+    }
+    if (GenericBindings* generic = animator.m_GenericBindings)
+    {
+        for (GenericBindings::TransformBinding& bound : generic->transforms)
+            if (bound.transform == sender)
+                bound.transform = nullptr;
+        for (std::vector<GenericBindings::FieldBinding>* fields : {&generic->floats, &generic->objectReferences})
+            for (GenericBindings::FieldBinding& bound : *fields)
+                if (bound.target == sender)
+                    bound.target = nullptr;
+        forget(generic->watched);
+    }
 }
 
 void Animator::AddToManager()
@@ -354,6 +365,88 @@ void ReleaseGenericBindings(GenericBindings* bindings, kinemo::memory::Allocator
     allocator.Destroy(bindings);
 }
 
+namespace
+{
+// The avatar's skeleton when it has nodes.
+const Skeleton* SkeletonOf(const AvatarConstant& avatar)
+{
+    return !avatar.m_AvatarSkeleton.IsNull() && avatar.m_AvatarSkeleton->m_Count > 0 ? avatar.m_AvatarSkeleton.Get() : nullptr;
+}
+} // namespace
+
+AvatarBindings* BindAvatarTransforms(Transform& root, const AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    AvatarBindings* bindings = allocator.Construct<AvatarBindings>();
+    const Skeleton* skeleton = SkeletonOf(avatar);
+    if (skeleton == nullptr)
+        return bindings;
+    bindings->skeletonTransforms.assign(skeleton->m_Count, nullptr);
+    bindings->skeletonTransformIDs.assign(skeleton->m_Count, 0);
+    // The human skeleton's nodes, and the nodes above the first of them.
+    std::vector<bool> wanted(skeleton->m_Count, false);
+    int32_t first = -1;
+    for (uint32_t i = 0; i < avatar.m_HumanSkeletonIndexCount; ++i)
+    {
+        const int32_t node = avatar.m_HumanSkeletonIndexArray[i];
+        if (node < 0 || uint32_t(node) >= skeleton->m_Count)
+            continue;
+        wanted[uint32_t(node)] = true;
+        if (first < 0)
+            first = node;
+    }
+    if (first < 0)
+        return bindings;
+    for (uint32_t steps = 0; steps < skeleton->m_Count; ++steps)
+    {
+        first = skeleton->m_Node[uint32_t(first)].m_ParentId;
+        if (first >= 0 && uint32_t(first) < skeleton->m_Count)
+            wanted[uint32_t(first)] = true;
+        else
+            break;
+    }
+    std::map<uint32_t, Transform*> paths;
+    CollectTransformPaths(root, paths);
+    for (uint32_t node = 0; node < skeleton->m_Count; ++node)
+    {
+        auto found = wanted[node] ? paths.find(skeleton->m_ID[node]) : paths.end();
+        if (found == paths.end())
+            continue;
+        bindings->skeletonTransforms[node] = found->second;
+        bindings->skeletonTransformIDs[node] = found->second->GetInstanceID();
+        bindings->bound = 3;
+    }
+    return bindings;
+}
+
+AvatarBindings* BindAvatarExposedTransforms(Transform& root, const AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    AvatarBindings* bindings = allocator.Construct<AvatarBindings>();
+    const Skeleton* skeleton = SkeletonOf(avatar);
+    if (skeleton == nullptr)
+        return bindings;
+    for (int c = 0; c < root.GetChildrenCount(); ++c)
+    {
+        Transform& child = root.GetChild(c);
+        AvatarBindings::ExposedTransform exposed;
+        exposed.transform = &child;
+        exposed.instanceID = child.GetInstanceID();
+        const uint32_t name = ComputeCRC32(child.GetName());
+        for (uint32_t node = 0; node < avatar.m_SkeletonNameIDCount && node < skeleton->m_Count && exposed.node < 0; ++node)
+            if (avatar.m_SkeletonNameIDArray[node] == name)
+                exposed.node = int32_t(node);
+        exposed.placement = exposed.node;
+        // A skinned mesh stands where its mesh's root bone is.
+        const SkinnedMeshRenderer* renderer = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+        const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+        const int32_t rootBone = mesh != nullptr ? FindSkeletonNode(*skeleton, mesh->GetRootBoneNameHash()) : -1;
+        if (rootBone >= 0)
+            exposed.placement = rootBone;
+        if (exposed.placement >= 0)
+            bindings->exposedTransforms.push_back(exposed);
+    }
+    return bindings;
+}
+
 void Animator::ClearBindings()
 {
     // Skinned meshes that took their bones from this animator drop their
@@ -361,8 +454,8 @@ void Animator::ClearBindings()
     InvokeEvent(kObjectAnimatorBindingsCleared);
     SyncSkinMatrixFence();
     ReleaseBoundTargets();
-    if (m_Set != nullptr)
-        DestroyControllerDataSet(m_Set, m_Allocator);
+    DestroyAvatarDataSet(m_AvatarSet, m_Allocator);
+    m_AvatarSet = nullptr;
     // The clips' bindings belong to the controller's set.
     m_ClipUsers.Clear();
     m_ControllerUsers.Clear();
@@ -474,36 +567,6 @@ void Animator::SyncSkinMatrixFence()
         SyncFence(m_SkinMatrixFence);
 }
 
-void Animator::BindAvatarExposedTransforms()
-{
-    m_AvatarBindings->exposedTransforms.clear();
-    const Skeleton* skeleton = AvatarSkeleton();
-    Transform* root = skeleton != nullptr ? GetAvatarRoot() : nullptr;
-    if (root == nullptr)
-        return;
-    const AvatarConstant& avatar = *m_Bindings.m_Avatar;
-    for (int c = 0; c < root->GetChildrenCount(); ++c)
-    {
-        Transform& child = root->GetChild(c);
-        AvatarBindings::ExposedTransform exposed;
-        exposed.transform = &child;
-        exposed.instanceID = child.GetInstanceID();
-        const uint32_t name = ComputeCRC32(child.GetName());
-        for (uint32_t node = 0; node < avatar.m_SkeletonNameIDCount && node < skeleton->m_Count && exposed.node < 0; ++node)
-            if (avatar.m_SkeletonNameIDArray[node] == name)
-                exposed.node = int32_t(node);
-        exposed.placement = exposed.node;
-        // A skinned mesh stands where its mesh's root bone is.
-        const SkinnedMeshRenderer* renderer = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
-        const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
-        const int32_t rootBone = mesh != nullptr ? FindSkeletonNode(*skeleton, mesh->GetRootBoneNameHash()) : -1;
-        if (rootBone >= 0)
-            exposed.placement = rootBone;
-        if (exposed.placement >= 0)
-            m_AvatarBindings->exposedTransforms.push_back(exposed);
-    }
-}
-
 void Animator::WriteOptimizedPose()
 {
     const Skeleton* skeleton = AvatarSkeleton();
@@ -596,52 +659,6 @@ void Animator::FindExposedScales()
     }
 }
 
-void Animator::BindAvatarTransforms()
-{
-    m_AvatarBindings->skeletonTransforms.clear();
-    m_AvatarBindings->skeletonTransformIDs.clear();
-    const AvatarConstant* avatar = m_Bindings.m_Avatar;
-    if (!m_HasTransformHierarchy || avatar == nullptr || !avatar->IsHuman() || avatar->m_AvatarSkeleton.IsNull() || avatar->m_HumanSkeletonIndexCount == 0)
-        return;
-    const Skeleton& skeleton = *avatar->m_AvatarSkeleton;
-    Transform* root = GetAvatarRoot();
-    if (root == nullptr)
-        return;
-    // The human skeleton's nodes, and the nodes above the first of them.
-    std::vector<bool> wanted(skeleton.m_Count, false);
-    int32_t first = -1;
-    for (uint32_t i = 0; i < avatar->m_HumanSkeletonIndexCount; ++i)
-    {
-        const int32_t node = avatar->m_HumanSkeletonIndexArray[i];
-        if (node < 0 || uint32_t(node) >= skeleton.m_Count)
-            continue;
-        wanted[uint32_t(node)] = true;
-        if (first < 0)
-            first = node;
-    }
-    for (uint32_t steps = 0; first >= 0 && steps < skeleton.m_Count; ++steps)
-    {
-        first = skeleton.m_Node[uint32_t(first)].m_ParentId;
-        if (first >= 0 && uint32_t(first) < skeleton.m_Count)
-            wanted[uint32_t(first)] = true;
-        else
-            break;
-    }
-    std::map<uint32_t, Transform*> paths;
-    CollectTransformPaths(*root, paths);
-    m_AvatarBindings->skeletonTransforms.assign(skeleton.m_Count, nullptr);
-    m_AvatarBindings->skeletonTransformIDs.assign(skeleton.m_Count, 0);
-    for (uint32_t node = 0; node < skeleton.m_Count; ++node)
-    {
-        auto found = wanted[node] ? paths.find(skeleton.m_ID[node]) : paths.end();
-        if (found == paths.end())
-            continue;
-        m_AvatarBindings->skeletonTransforms[node] = found->second;
-        m_AvatarBindings->skeletonTransformIDs[node] = found->second->GetInstanceID();
-        m_AvatarBindings->bound = 3;
-    }
-}
-
 bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out)
 {
     const AvatarConstant* avatar = GetAvatarConstantEnsured();
@@ -674,7 +691,9 @@ bool Animator::EnsureInitialized()
 
 const kinemo::AvatarConstant* Animator::GetAvatarConstantEnsured()
 {
-    if (EnsureInitialized())
+    if (m_AvatarSet == nullptr)
+        Rebind();
+    if (m_AvatarSet != nullptr)
         return m_Bindings.m_Avatar;
     const Avatar* avatar = m_Avatar;
     return avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
@@ -682,10 +701,10 @@ const kinemo::AvatarConstant* Animator::GetAvatarConstantEnsured()
 
 void Animator::HandleTransformChanged(int mask)
 {
-    if (m_Set == nullptr)
+    if (m_AvatarSet == nullptr)
         return;
     const Transform& transform = *static_cast<Transform*>(GetGameObject().GetTransform());
-    xform& avatar = m_Set->m_AvatarMemory->m_AvatarX;
+    xform& avatar = m_AvatarSet->m_AvatarMemory->m_AvatarX;
     if ((mask & kPositionChanged) != 0)
     {
         const Vector3f p = transform.GetPosition();
@@ -736,7 +755,7 @@ GenericBindings* Animator::BindGenericValues(const ClipBindingSet& set, Transfor
     const Skeleton* skeleton = optimized ? AvatarSkeleton() : nullptr;
     if (optimized)
     {
-        paths.emplace(ComputeCRC32(""), GetAvatarRoot());
+        paths.emplace(ComputeCRC32(""), &root);
         for (const AvatarBindings::ExposedTransform& exposed : avatarBindings.exposedTransforms)
             if (exposed.node >= 0)
                 paths.emplace(skeleton->m_ID[uint32_t(exposed.node)], exposed.transform);
@@ -944,42 +963,56 @@ void Animator::Rebind()
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     ClearBindings();
-    RuntimeAnimatorController* controller = m_Controller;
-    const ControllerConstant* constant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
-    Transform* root = static_cast<Transform*>(gameObject->GetTransform());
-    if (constant == nullptr || root == nullptr)
-        return;
 
-    // The controller's clips, merged once for every animator that plays it.
-    std::shared_ptr<const SharedClipBindingSet> shared = controller->GetClipBindingSet();
-    if (shared == nullptr || shared->set == nullptr)
-        return;
-    const ClipBindingSet& set = *shared->set;
-
-    // A humanoid avatar's bones follow its human pose, not their curves.
-    m_AvatarBindings = m_Allocator.Construct<AvatarBindings>();
-    m_AvatarBindings->rootGameObjectID = gameObject->GetInstanceID();
+    // The avatar's side: its constant (a default one without an avatar), the
+    // transform its skeleton's root stands at, which both bindings bind
+    // from, and the records that follow it between evaluations.
     Avatar* avatarObject = m_Avatar;
     m_Bindings.m_Avatar = avatarObject != nullptr ? avatarObject->GetAvatarConstant() : nullptr;
+    if (avatarObject != nullptr)
+        avatarObject->GetUsers().AddUser(m_AvatarUser);
+    Transform* root = GetAvatarRoot();
     if (m_Bindings.m_Avatar == nullptr)
     {
         m_Bindings.m_Avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), m_Allocator);
         m_OwnsDefaultAvatarConstant = true;
     }
-    BindAvatarTransforms();
+    const AvatarConstant& avatar = *m_Bindings.m_Avatar;
+    m_AvatarSet = CreateAvatarDataSet(&avatar, m_Allocator);
+    m_AvatarBindings = m_HasTransformHierarchy ? BindAvatarTransforms(*root, avatar, m_Allocator) : BindAvatarExposedTransforms(*root, avatar, m_Allocator);
+    m_AvatarBindings->rootGameObjectID = gameObject->GetInstanceID();
+    // The avatar root stands where the game object stands in the world.
+    HandleTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+    BindController(*root);
+    WatchBoundTargets();
+    InitializeCulling();
+}
+
+void Animator::BindController(Transform& root)
+{
+    // A controller that changes or goes unbinds the animator, bound yet or not.
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller == nullptr)
+        return;
+    LinkControllers();
+    const ControllerConstant* constant = controller->GetControllerConstant();
+    if (constant == nullptr)
+        return;
+    // The controller's clips, merged once for every animator that plays it.
+    std::shared_ptr<const SharedClipBindingSet> shared = controller->GetClipBindingSet();
+    if (shared == nullptr || shared->set == nullptr)
+        return;
+    const ClipBindingSet& set = *shared->set;
     const bool optimized = IsOptimized();
-    if (optimized)
-        BindAvatarExposedTransforms();
-    m_GenericBindings = optimized ? BindGenericBindingsOptimized(set, *root, *m_Bindings.m_Avatar, *constant, *m_AvatarBindings,
+    m_GenericBindings = optimized ? BindGenericBindingsOptimized(set, root, *m_Bindings.m_Avatar, *constant, *m_AvatarBindings,
                                                                  m_AllowConstantClipSamplingOptimization, m_Allocator)
-                                  : BindGenericBindings(set, *root, *m_Bindings.m_Avatar, *constant, m_AllowConstantClipSamplingOptimization, m_Allocator);
+                                  : BindGenericBindings(set, root, *m_Bindings.m_Avatar, *constant, m_AllowConstantClipSamplingOptimization, m_Allocator);
     if (!m_Bindings.m_Avatar->m_AvatarSkeleton.IsNull())
         m_Bindings.m_NodeBindings = m_GenericBindings->nodeValueIndices.data();
     m_Bindings.m_LayerRootMotion = m_GenericBindings->layerRootMotion.empty() ? nullptr : m_GenericBindings->layerRootMotion.data();
     if (optimized)
         FindExposedScales();
     m_ClipBindingSet = shared;
-    LinkControllers();
     for (size_t i = 0; i < shared->clips.size(); ++i)
     {
         AnimationClip* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(shared->clips[i].instanceID));
@@ -996,22 +1029,17 @@ void Animator::Rebind()
     m_Bindings.m_DefaultValues = m_GenericBindings->defaults;
     m_Bindings.m_ParameterToValue = set.m_ClipEvaluationSet->m_ValueCount > 0 ? set.m_ClipEvaluationSet->m_ValueToAnimatedValue : nullptr;
     m_Bindings.m_Clips = set.m_ClipEvaluationSet;
-    m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
-    // The avatar root stands where the game object stands in the world.
-    HandleTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+    CreateControllerData(*m_AvatarSet, m_Bindings, m_Allocator);
+    m_Set = m_AvatarSet;
     if (optimized)
     {
         m_LocalPose = CreateSkeletonPose(AvatarSkeleton(), m_Allocator);
         m_GlobalPose = CreateSkeletonPose(AvatarSkeleton(), m_Allocator);
     }
-    if (avatarObject != nullptr)
-        avatarObject->GetUsers().AddUser(m_AvatarUser);
-    WatchBoundTargets();
     // The write jobs store without allocating: two stores per skeleton
     // transform, one per transform value.
     m_DeferredStores.reserve(m_GenericBindings->transforms.size() + 2 * m_AvatarBindings->skeletonTransforms.size());
     InstantiateBehaviours();
-    InitializeCulling();
 }
 
 void Animator::InstantiateBehaviours()
@@ -2001,9 +2029,9 @@ bool StoreAnimatorTransformValue(Transform& transform, uint32_t type, uint32_t i
 
 void Animator::WriteTransformValues()
 {
-    // The root's own values are the move phase's.
+    // The binding root's own values are the move phase's.
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-    const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
+    const Transform* root = m_AvatarRoot;
     for (const GenericBindings::TransformBinding& bound : m_GenericBindings->transforms)
         if (bound.transform != nullptr && bound.transform != root &&
             StoreAnimatorTransformValue(*bound.transform, bound.type, bound.index, values, m_GenericBindings->hasRectTransforms))
@@ -2018,10 +2046,11 @@ bool Animator::NeedsRootWrite(bool rootMotionApplied) const
 
 void Animator::WriteRootTransformValues(bool rootMotionApplied)
 {
-    if (m_Set == nullptr || GetGameObjectPtr() == nullptr)
+    // The values of the transform the bindings bind from; one destroyed
+    // meanwhile has nothing to write.
+    if (m_Set == nullptr || m_AvatarRoot == nullptr || Object::IDToPointer(m_AvatarRootID) != m_AvatarRoot)
         return;
-    Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
-    // A destroyed root would have unbound the animator: the index stands.
+    Transform& root = *m_AvatarRoot;
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     const bool compare = m_GenericBindings->hasRectTransforms;
     auto write = [&](uint32_t type, int32_t index)

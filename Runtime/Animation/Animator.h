@@ -105,6 +105,15 @@ struct GenericBindings
     void* watcher = nullptr;
 };
 
+// The avatar's skeleton bound below `root` (its skeleton's root stands
+// there), the record made in the allocator. With a transform hierarchy: a
+// slot per skeleton node, holding the transform of its path for the human
+// nodes and those above the first of them. Without one: the root's direct
+// children that stand for skeleton nodes (by name; a skinned mesh at its
+// mesh's root bone).
+AvatarBindings* BindAvatarTransforms(Transform& root, const kinemo::AvatarConstant& avatar, kinemo::memory::Allocator& allocator);
+AvatarBindings* BindAvatarExposedTransforms(Transform& root, const kinemo::AvatarConstant& avatar, kinemo::memory::Allocator& allocator);
+
 // The records live in the animator's evaluation allocator: each release
 // takes the watched objects' callbacks back, then frees the arrays and the
 // record (null is ignored).
@@ -197,6 +206,7 @@ public:
     // Rebinds when not bound; false when there is nothing to play.
     bool EnsureInitialized();
     void ClearBindings();
+    // Its avatar memory holds a controller memory.
     bool IsInitialized() const override { return m_Set != nullptr; }
     // The states' behaviours this animator runs (instance IDs) and which
     // belong to which state (null without a controller).
@@ -204,7 +214,7 @@ public:
     const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const override;
     Object* GetSenderAnimator() override { return this; }
     // What it keeps of its avatar between evaluations; null when not bound.
-    const kinemo::AvatarMemory* GetAvatarMemory() const { return m_Set != nullptr ? m_Set->m_AvatarMemory : nullptr; }
+    const kinemo::AvatarMemory* GetAvatarMemory() const { return m_AvatarSet != nullptr ? m_AvatarSet->m_AvatarMemory : nullptr; }
     // The avatar constant the animator binds with, binding first.
     const kinemo::AvatarConstant* GetAvatarConstantEnsured();
     // Its avatar asset (loaded on first use); null without one.
@@ -353,15 +363,13 @@ private:
     // root motion is not applied), written in the move phase.
     bool NeedsRootWrite(bool rootMotionApplied) const;
     void WriteRootTransformValues(bool rootMotionApplied);
-    // The avatar skeleton's human nodes and their ancestors bound to the
-    // transforms below the avatar root.
-    void BindAvatarTransforms();
-    // Without a transform hierarchy: the root's direct children that stand
-    // for skeleton nodes (by name), placed from the pose; the transform
-    // values drive skeleton nodes directly.
+    // The controller's side of Rebind: its clips bound below `root` and the
+    // evaluation's controller records (nothing without a clip binding set).
+    void BindController(Transform& root);
+    // Without a transform hierarchy the exposed transforms are placed from
+    // the pose and the transform values drive skeleton nodes directly.
     bool IsOptimized() const { return !m_HasTransformHierarchy && AvatarSkeleton() != nullptr; }
     void FindExposedScales();
-    void BindAvatarExposedTransforms();
     // The clip binding set's values bound to the hierarchy below `root`: to
     // transforms, fields and object references, or (optimized) the transform
     // values to the avatar's skeleton nodes and the rest to the root and the
@@ -425,6 +433,9 @@ private:
     // Bound without an avatar constant: the one made for it (no skeleton, no
     // human, no root motion bone), released with the bindings.
     bool m_OwnsDefaultAvatarConstant = false;
+    // The avatar's side of the data set, made whenever the animator binds;
+    // m_Set is the same record once the controller's side is in it too.
+    kinemo::ControllerDataSet* m_AvatarSet = nullptr;
     kinemo::ControllerDataSet* m_Set = nullptr;
     // This step's root motion went to the game object's scripts.
     bool m_RootMotionByScripts = false;

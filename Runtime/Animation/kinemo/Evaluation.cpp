@@ -427,36 +427,70 @@ void DestroyAvatarScratch(AvatarScratch* scratch, memory::Allocator& allocator)
     allocator.Destroy(scratch);
 }
 
+ControllerDataSet* CreateAvatarDataSet(const AvatarConstant* avatar, memory::Allocator& allocator)
+{
+    ControllerDataSet* set = allocator.Construct<ControllerDataSet>();
+    set->m_AvatarMemory = allocator.Construct<AvatarMemory>();
+    set->m_Input = allocator.Construct<AvatarInput>();
+    set->m_AvatarScratch = CreateAvatarScratch(avatar, allocator);
+    set->m_Output = allocator.Construct<AvatarOutput>();
+    if (avatar != nullptr && avatar->IsHuman())
+    {
+        set->m_Output->m_HumanPoseBase = allocator.Construct<HumanPose>();
+        set->m_Output->m_HumanPose = allocator.Construct<HumanPose>();
+        if (!avatar->m_AvatarSkeleton.IsNull())
+            set->m_Output->m_SkeletonPose = CreateSkeletonPose(avatar->m_AvatarSkeleton.Get(), allocator);
+    }
+    return set;
+}
+
+void DestroyAvatarDataSet(ControllerDataSet* set, memory::Allocator& allocator)
+{
+    if (set == nullptr)
+        return;
+    DestroyControllerData(*set, allocator);
+    allocator.Destroy(set->m_Output->m_HumanPoseBase);
+    allocator.Destroy(set->m_Output->m_HumanPose);
+    DestroySkeletonPose(set->m_Output->m_SkeletonPose, allocator);
+    allocator.Destroy(set->m_Output);
+    allocator.Destroy(set->m_Input);
+    allocator.Destroy(set->m_AvatarMemory);
+    DestroyAvatarScratch(set->m_AvatarScratch, allocator);
+    allocator.Destroy(set);
+}
+
 ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, memory::Allocator& allocator)
 {
+    ControllerDataSet* set = CreateAvatarDataSet(bindings.m_Avatar, allocator);
+    CreateControllerData(*set, bindings, allocator);
+    return set;
+}
+
+void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocator)
+{
+    DestroyAvatarDataSet(set, allocator);
+}
+
+void CreateControllerData(ControllerDataSet& dataSet, const ControllerBindings& bindings, memory::Allocator& allocator)
+{
+    ControllerDataSet* set = &dataSet;
     const ControllerConstant& controller = *bindings.m_Controller;
     const uint32_t layers = controller.m_LayerArray.size();
     const uint32_t machines = controller.m_StateMachineArray.size();
     const uint32_t maxClips = bindings.m_Clips->m_MaxBlendedClipCount;
-    ControllerDataSet* set = allocator.Construct<ControllerDataSet>();
     set->m_Bindings = &bindings;
 
-    set->m_Input = allocator.Construct<AvatarInput>();
     set->m_Input->m_GotoRequests = allocator.Construct<GotoStateRequest>(layers);
 
-    set->m_Output = allocator.Construct<AvatarOutput>();
     set->m_Output->m_DynamicValues = CreateValueArray(bindings.m_Values, allocator);
     if (bindings.m_DefaultValues != nullptr)
         ValueArrayCopy(*bindings.m_DefaultValues, *set->m_Output->m_DynamicValues);
     const AvatarKind kind = KindOf(bindings);
     if (kind.rootMotion)
         set->m_Output->m_MotionOutput = allocator.Construct<RootMotionRecord>();
-    if (kind.human)
-    {
-        set->m_Output->m_HumanPoseBase = allocator.Construct<HumanPose>();
-        set->m_Output->m_HumanPose = allocator.Construct<HumanPose>();
-        if (!bindings.m_Avatar->m_AvatarSkeleton.IsNull())
-            set->m_Output->m_SkeletonPose = CreateSkeletonPose(bindings.m_Avatar->m_AvatarSkeleton.Get(), allocator);
-    }
 
     ControllerMemory* memory = allocator.Construct<ControllerMemory>();
     set->m_Memory = memory;
-    set->m_AvatarMemory = allocator.Construct<AvatarMemory>();
     set->m_AvatarMemory->m_ControllerMemory = memory;
     memory->m_StateMachineCount = machines;
     memory->m_StateMachineMemory = allocator.Construct<StateMachineMemory*>(machines);
@@ -503,7 +537,6 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
         scratch->m_SourcePoses = allocator.Construct<HumanPose>(scratch->m_SourceCapacity);
         scratch->m_BlendedPose = allocator.Construct<HumanPose>();
     }
-    set->m_AvatarScratch = CreateAvatarScratch(bindings.m_Avatar, allocator);
     set->m_AvatarScratch->m_ControllerScratch = scratch;
     scratch->m_ClipPlayCapacity = layers * maxClips;
     scratch->m_ClipPlays = allocator.Construct<ClipPlayRecord>(scratch->m_ClipPlayCapacity);
@@ -519,12 +552,12 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
     scratch->m_DeltaCapacity = set->m_ClipMemories->m_OutputCount;
     scratch->m_DeltaStart = CreateClipOutput(scratch->m_DeltaCapacity, allocator);
     scratch->m_DeltaStop = CreateClipOutput(scratch->m_DeltaCapacity, allocator);
-    return set;
 }
 
-void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocator)
+void DestroyControllerData(ControllerDataSet& dataSet, memory::Allocator& allocator)
 {
-    if (set == nullptr)
+    ControllerDataSet* set = &dataSet;
+    if (set->m_Memory == nullptr)
         return;
     const ControllerConstant& controller = *set->m_Bindings->m_Controller;
     DestroyClipMemories(set->m_ClipMemories, allocator);
@@ -557,7 +590,7 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     DestroyClipOutput(scratch->m_DeltaStart, allocator);
     DestroyClipOutput(scratch->m_DeltaStop, allocator);
     allocator.Destroy(scratch);
-    DestroyAvatarScratch(set->m_AvatarScratch, allocator);
+    set->m_AvatarScratch->m_ControllerScratch = nullptr;
 
     ControllerMemory* memory = set->m_Memory;
     for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
@@ -573,17 +606,18 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     allocator.Deallocate(memory->m_LayerWeights);
     DestroyValueArray(memory->m_Values, allocator);
     allocator.Destroy(memory);
-    allocator.Destroy(set->m_AvatarMemory);
+    set->m_AvatarMemory->m_ControllerMemory = nullptr;
 
     DestroyValueArray(set->m_Output->m_DynamicValues, allocator);
     allocator.Destroy(set->m_Output->m_MotionOutput);
-    allocator.Destroy(set->m_Output->m_HumanPoseBase);
-    allocator.Destroy(set->m_Output->m_HumanPose);
-    DestroySkeletonPose(set->m_Output->m_SkeletonPose, allocator);
-    allocator.Destroy(set->m_Output);
     allocator.Destroy(set->m_Input->m_GotoRequests, controller.m_LayerArray.size());
-    allocator.Destroy(set->m_Input);
-    allocator.Destroy(set);
+    set->m_Output->m_DynamicValues = nullptr;
+    set->m_Output->m_MotionOutput = nullptr;
+    set->m_Input->m_GotoRequests = nullptr;
+    set->m_Bindings = nullptr;
+    set->m_Memory = nullptr;
+    set->m_Scratch = nullptr;
+    set->m_ClipMemories = nullptr;
 }
 
 bool EvaluateStateMachines(ControllerDataSet& set)

@@ -181,6 +181,19 @@ struct ControllerDataSet
     ClipMemorySet* m_ClipMemories = nullptr;
 };
 
+// The avatar's side, made whether or not a controller follows: the avatar
+// memory, the input, the avatar scratch record and the output with the poses
+// its avatar needs (null: no avatar). Its destroy takes the controller's side
+// first when it is there.
+ControllerDataSet* CreateAvatarDataSet(const AvatarConstant* avatar, memory::Allocator& allocator);
+void DestroyAvatarDataSet(ControllerDataSet* set, memory::Allocator& allocator);
+// The controller's side added to it: the controller memory (linked from the
+// avatar memory), the controller scratch record (from the avatar scratch
+// record), the clip memories, the output's values and root motion, and the
+// per-layer state requests. Its destroy leaves the avatar's side.
+void CreateControllerData(ControllerDataSet& set, const ControllerBindings& bindings, memory::Allocator& allocator);
+void DestroyControllerData(ControllerDataSet& set, memory::Allocator& allocator);
+// Both at once.
 ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, memory::Allocator& allocator);
 void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocator);
 

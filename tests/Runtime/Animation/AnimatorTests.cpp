@@ -945,7 +945,10 @@ TEST_F(AnimatorTest, BonesSkinnedFromTheAnimatorsPose)
     const uint32_t hashes[3] = {ComputeCRC32("bone"), ComputeCRC32(""), ComputeCRC32("tail")};
     uint16_t nodes[3] = {9, 9, 9};
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes)) << "no avatar yet";
+    // Bound with its default avatar constant until the bindings are cleared.
     m_Animator->m_Avatar = &avatar;
+    EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
+    m_Animator->ClearBindings();
     ASSERT_TRUE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
     EXPECT_EQ(nodes[0], 1);
     EXPECT_EQ(nodes[1], 0);
@@ -1364,5 +1367,94 @@ TEST_F(AnimatorTest, ClearingTheBindingsGivesBackEveryEvaluationRecord)
         m_Animator->SetRuntimeAnimatorController(nullptr);
         m_Animator->m_Avatar = nullptr;
         m_Animator->m_HasTransformHierarchy = true;
+    }
+}
+
+// The clips' curves bind below the transform the avatar's skeleton stands
+// at, the one found below the game object: with the avatar a curve of
+// "hips/bone" drives the armature's bone and a curve of the empty path the
+// armature itself (in the move phase), while without one the paths start at
+// the game object.
+TEST_F(AnimatorTest, CurvesBindBelowTheTransformTheAvatarsSkeletonStandsAt)
+{
+    GameObject* armature = CreateGameObjectWithComponents("armature", "Transform", nullptr);
+    GameObject* hips = CreateGameObjectWithComponents("hips", "Transform", nullptr);
+    GameObject* bone = CreateGameObjectWithComponents("bone", "Transform", nullptr);
+    Transform& armatureTransform = *static_cast<Transform*>(armature->GetTransform());
+    Transform& boneTransform = *static_cast<Transform*>(bone->GetTransform());
+    armatureTransform.SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    static_cast<Transform*>(hips->GetTransform())->SetParent(&armatureTransform);
+    boneTransform.SetParent(static_cast<Transform*>(hips->GetTransform()));
+    struct Case
+    {
+        bool avatar;
+        float bone;
+        float armature;
+        float root;
+    };
+    for (const Case& c : {Case{true, 2.0f, 7.0f, 0.0f}, Case{false, 5.0f, 0.0f, 7.0f}})
+    {
+        SCOPED_TRACE(c.avatar ? "with the avatar" : "without an avatar");
+        for (Transform* transform : {&boneTransform, &armatureTransform, static_cast<Transform*>(m_Root->GetTransform())})
+            transform->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        m_Animator->m_Avatar = c.avatar ? &HipsAndBoneAvatar(float4(0.0f, 0.0f, 0.0f, 0.0f)) : nullptr;
+        AnimationClip& clip = HeldPositionsClip("reach", {{"hips/bone", 2.0f}, {"armature/hips/bone", 5.0f}, {"", 7.0f}});
+        m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+        m_Animator->Update(0.1f);
+        ASSERT_TRUE(m_Animator->IsInitialized());
+        EXPECT_EQ(m_Animator->GetAvatarRoot(), c.avatar ? &armatureTransform : m_Root->GetTransform());
+        EXPECT_NEAR(boneTransform.GetLocalPosition().x, c.bone, 1e-4f);
+        EXPECT_NEAR(armatureTransform.GetLocalPosition().x, c.armature, 1e-4f);
+        EXPECT_NEAR(static_cast<Transform*>(m_Root->GetTransform())->GetLocalPosition().x, c.root, 1e-4f);
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+        m_Animator->m_Avatar = nullptr;
+    }
+    DestroyGameObjectHierarchy(*armature);
+}
+
+// Binding makes the avatar's records whether a controller follows or not:
+// without one, or with a controller that has no constant yet, the avatar
+// memory stands where the game object stands and follows it, while nothing
+// is initialized. The avatar going, or the controller being built, tells
+// the animator, which lets the records go.
+TEST_F(AnimatorTest, WithoutAControllerToPlayTheAvatarsRecordsAreStillMade)
+{
+    struct Case
+    {
+        const char* name;
+        bool controller;
+    };
+    for (const Case& c : {Case{"no controller", false}, Case{"a controller without a constant", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Avatar& avatar = HipsAndBoneAvatar(float4(0.0f, 0.0f, 0.0f, 0.0f));
+        AnimatorController& controller = Make<AnimatorController>();
+        m_Animator->m_Avatar = &avatar;
+        m_Animator->SetRuntimeAnimatorController(c.controller ? &controller : nullptr);
+        Transform& root = *static_cast<Transform*>(m_Root->GetTransform());
+        root.SetPosition(Vector3f(2.0f, 3.0f, 0.0f));
+        m_Animator->Rebind();
+        EXPECT_FALSE(m_Animator->IsInitialized());
+        const AvatarMemory* memory = m_Animator->GetAvatarMemory();
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(memory->m_ControllerMemory, nullptr);
+        EXPECT_FLOAT_EQ(memory->m_AvatarX.t.x, 2.0f);
+        EXPECT_FLOAT_EQ(memory->m_AvatarX.t.y, 3.0f);
+        root.SetPosition(Vector3f(4.0f, 3.0f, 0.0f));
+        root.FlushPendingChanges();
+        EXPECT_FLOAT_EQ(memory->m_AvatarX.t.x, 4.0f);
+        EXPECT_EQ(m_Animator->GetAvatarConstantEnsured(), avatar.GetAvatarConstant());
+        if (c.controller)
+        {
+            controller.Build(IdleAndWalkDescription(), {&PositionClip("idle", 1.0f), &PositionClip("walk", 3.0f)});
+            EXPECT_EQ(m_Animator->GetAvatarMemory(), nullptr) << "the controller's change reached the animator";
+            m_Animator->Rebind();
+            EXPECT_TRUE(m_Animator->IsInitialized());
+        }
+        DestroyObjectWithChecks(&avatar, true);
+        EXPECT_EQ(m_Animator->GetAvatarMemory(), nullptr) << "the avatar's going reached the animator";
+        m_Animator->m_Avatar = nullptr;
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+        root.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
     }
 }
