@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "game/controls/VirtualControlRegistry.h"
+#include "kits/ui/UIRoot.h"
 #include "kits/ui/UISprite.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Rendering/Camera.h"
@@ -47,6 +48,13 @@ void InitCollider(TrellisBehaviour* control, GameObject& object)
     Trellis::ScriptObject* exception = nullptr;
     Trellis::Invoke(method, instance, args, &exception);
     EXPECT_EQ(exception, nullptr);
+}
+
+std::vector<Object*> FindObjectsOfClass(int32_t classID)
+{
+    std::vector<Object*> found;
+    Object::FindAllObjectsOfType(classID, &found, false);
+    return found;
 }
 
 // Cameras other tests left running would see the colliders first: they are
@@ -121,9 +129,10 @@ VelkoEngine::GameObject* Wrapped(GameObject& object)
 // boxes the camera sees, each with a UI kit sprite.
 struct ControlsScene
 {
-    OtherCamerasOff othersOff;
     GroundWorld ground;
     ScriptWorld& world = ground.world;
+    // Only inside a script world has a camera made outside it a script side.
+    OtherCamerasOff othersOff;
     GameObject& eye = world.Make("Eye");
     TrellisBehaviour* trackerComponent = nullptr;
     std::vector<GameObject*> sprited;
@@ -183,6 +192,40 @@ struct ControlsScene
 using VirtualControls::kVCBegan;
 using VirtualControls::kVCEnded;
 using VirtualControls::kVCMoved;
+
+// A camera an earlier test's world left behind (the UI kit made it for a
+// sprite with no panel) is listed with a live script side in the next
+// world: the scene switches it off for its length and back on after.
+TEST(VirtualControlsOnTheUIKit, ACameraAnEarlierWorldLeftIsSwitchedOffForTheSceneAndBackOnAfter)
+{
+    {
+        ScriptWorld earlier;
+        GameObject& heart = earlier.Make("Heart");
+        UI::UIBehaviour::Add<UI::UISprite>(heart);
+        earlier.RunFrame(0.1);
+        UI::UIBehaviour::RunFrame(0.1f);
+        UI::UIBehaviour::DestroyHierarchy(heart);
+        UI::UIBehaviour::ResetFrames();
+    }
+    ASSERT_EQ(UI::UIRoot::list().size, 1);
+    GameObject* root = UI::UIRoot::list().buffer[0]->gameObject();
+    std::vector<Camera*> left;
+    for (Object* object : FindObjectsOfClass(ClassID::Camera))
+        left.push_back(static_cast<Camera*>(object));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->GetGameObject().GetName(), std::string("Camera"));
+    {
+        ControlsScene scene;
+        EXPECT_FALSE(left[0]->GetEnabled());
+        EXPECT_TRUE(scene.eye.QueryComponent<Camera>()->GetEnabled());
+    }
+    EXPECT_TRUE(left[0]->GetEnabled());
+    ScriptWorld cleanup;
+    UI::UIBehaviour::DestroyHierarchy(*root);
+    UI::UIBehaviour::ResetFrames();
+    EXPECT_EQ(UI::UIRoot::list().size, 0);
+    EXPECT_TRUE(FindObjectsOfClass(ClassID::Camera).empty());
+}
 
 // The stick takes a finger that lands on its knob's collider, follows it up
 // to 50 pixels, shows its sprites only while held and lets go when the

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/content/ContentBuilder.h"
 
@@ -47,10 +49,17 @@ struct NetworkContent : ::testing::Test
                     if (const ContentField* table = FieldNamed(object, "m_AssetToPrefab"))
                         for (const ContentValue& entry : table->value.items)
                             if (entry.items.size() == 2)
+                            {
                                 prefabs.insert(entry.items[1].text);
+                                if (!entry.items[0].items.empty())
+                                    numbers[entry.items[1].text].push_back(std::stoll(entry.items[0].items[0].text));
+                            }
             }
         for (const auto& [number, reference] : description.networkPrefabs)
+        {
             prefabs.insert(reference);
+            numbers[reference].push_back(number);
+        }
     }
 
     // The block lists of the multiplayer level's generator.
@@ -94,10 +103,33 @@ struct NetworkContent : ::testing::Test
         EXPECT_EQ(script->value.text, "objectNetUpdateScript");
     }
 
+    // The prefabs a script's field names, wherever content sets it.
+    std::set<std::string> NamedBy(const std::string& scriptName, const std::string& fieldName) const
+    {
+        std::set<std::string> named;
+        for (const ContentFile& file : description.files)
+            for (const ContentObject& object : file.objects)
+                for (const ContentObject& component : object.components)
+                {
+                    const ContentField* script = FieldNamed(component, "m_Script");
+                    const ContentField* field = FieldNamed(component, fieldName);
+                    if (script == nullptr || script->value.text != scriptName || field == nullptr)
+                        continue;
+                    if (field->value.kind == ContentValue::kReference)
+                        named.insert(field->value.text);
+                    for (const ContentValue& item : field->value.items)
+                        if (item.kind == ContentValue::kReference)
+                            named.insert(item.text);
+                }
+        return named;
+    }
+
     ContentDescription description;
     std::map<std::string, const ContentObject*> gameObjects;
     std::map<std::string, const ContentObject*> components;
     std::set<std::string> prefabs;
+    // Every number the table gives a prefab under.
+    std::map<std::string, std::vector<long long>> numbers;
 };
 
 TEST_F(NetworkContent, EveryMultiplayerBlockAndWhatItsSpawnerMakesIsANetworkPrefab)
@@ -179,5 +211,121 @@ TEST_F(NetworkContent, TheSharedBossesAndTheirBarAreNetworked)
         ASSERT_NE(found, gameObjects.end());
         EXPECT_NE(ComponentOf(*found->second, "NetworkView"), nullptr);
     }
+}
+// Each prefab a script makes through the network in a network game: named
+// by that script's field in content, listed once under its number, with a
+// view that follows what moves it on the other peers (its body, the
+// synchroniser) or follows nothing where every peer runs it alike.
+TEST_F(NetworkContent, WhatTheScriptsMakeOnEveryPeerIsListedUnderItsNumberWithItsView)
+{
+    enum Follows
+    {
+        kNothing,
+        kBody,
+        kSynchroniser,
+    };
+    const struct
+    {
+        const char* script;
+        const char* field;
+        const char* prefab;
+        long long number;
+        Follows follows;
+    } kMade[] = {
+        {"multiplayerGameManagerScript", "playerToSpawn", "mpDeerPrefab", 1, kSynchroniser},
+        {"multiplayerGameManagerScript", "spawnOnStart", "mpWolfPrefab", 2, kSynchroniser},
+        {"playerHealthScript", "deathParticle", "skullSparkle", 280, kNothing},
+        {"playerAnimatorScript", "growParticle", "LightRay", 281, kNothing},
+        {"arrowShotScript", "arrow", "trapArrow", 254, kBody},
+        {"hunterBehaviorScript", "bullet", "HunterBullet", 250, kBody},
+        {"spiderBehaviorScript", "spiderSpit", "SpiderSpit", 251, kBody},
+        {"projectileEnemyBehaviorScript", "projectile", "GhostFireball", 252, kSynchroniser},
+        {"baboonBehaviorScript", "projectile", "Coconut", 253, kSynchroniser},
+        {"toadBehaviorScript", "healthBar", "BossHealthBar", 240, kNothing},
+        {"toadBehaviorScript", "babyToad", "BabyToad", 205, kSynchroniser},
+        // The powers: the balls are thrown by a call to every peer, which
+        // then flies its own copy; the fields, storm and strike stand still.
+        {"playerPowersScript", "powers", "fireball", 260, kNothing},
+        {"playerPowersScript", "powers", "iceball", 261, kNothing},
+        {"playerPowersScript", "powers", "hailstorm", 262, kNothing},
+        {"playerPowersScript", "powers", "lightning", 263, kNothing},
+        {"playerPowersScript", "powers", "vineplatform", 264, kNothing},
+        {"playerPowersScript", "powers", "divineHealField", 265, kNothing},
+        {"playerPowersScript", "powers", "tameField", 266, kNothing},
+        // What the deer places from its item bar.
+        {"playerPowersScript", "items", "friendlyBees", 212, kSynchroniser},
+        {"playerPowersScript", "items", "skunkCabbage", 229, kNothing},
+        {"playerPowersScript", "items", "toadstoolItem", 270, kNothing},
+        {"playerPowersScript", "items", "falconEgg", 271, kNothing},
+        {"playerPowersScript", "items", "turtleEgg", 272, kNothing},
+        {"playerPowersScript", "items", "lavender", 273, kNothing},
+        // A broken prop's drops and the item dropper's items fly as pickups.
+        {"objectHealthScript", "itemDrop", "itemCloverPickup", 214, kSynchroniser},
+        {"objectHealthScript", "itemDrop", "itemPineconePickup", 223, kSynchroniser},
+        {"objectHealthScript", "itemDrop", "itemFeatherPickup", 218, kSynchroniser},
+        {"objectHealthScript", "itemDrop", "itemHoneycombPickup", 219, kSynchroniser},
+        {"itemDropperScript", "items", "itemBeesPickup", 231, kSynchroniser},
+        {"itemDropperScript", "items", "itemCloverPickup", 214, kSynchroniser},
+        {"itemDropperScript", "items", "itemCoffeeBeanPickup", 216, kSynchroniser},
+        {"itemDropperScript", "items", "itemFeatherPickup", 218, kSynchroniser},
+        {"itemDropperScript", "items", "itemHoneycombPickup", 219, kSynchroniser},
+        {"itemDropperScript", "items", "itemLotusPickup", 221, kSynchroniser},
+        {"itemDropperScript", "items", "itemPineconePickup", 223, kSynchroniser},
+        {"itemDropperScript", "items", "itemBeehivePickup", 213, kSynchroniser},
+        {"itemDropperScript", "items", "itemSkunkCabbagePickup", 232, kSynchroniser},
+        {"itemDropperScript", "items", "itemToadstoolPickup", 224, kSynchroniser},
+        {"itemDropperScript", "items", "itemWitchHazelPickup", 227, kSynchroniser},
+        {"itemDropperScript", "items", "itemFalconEggPickup", 217, kSynchroniser},
+        {"itemDropperScript", "items", "itemTurtleEggPickup", 225, kSynchroniser},
+        {"itemDropperScript", "items", "itemWingsPickup", 226, kSynchroniser},
+        {"itemDropperScript", "items", "itemLavenderPickup", 233, kSynchroniser},
+        {"itemDropperScript", "items", "itemLifeEssencePickup", 234, kSynchroniser},
+        {"itemDropperScript", "items", "itemMoonFlowerPickup", 222, kSynchroniser},
+        {"itemDropperScript", "items", "itemCobraVenomPickup", 215, kSynchroniser},
+        {"itemDropperScript", "items", "itemLargeTurnipPickup", 220, kSynchroniser},
+    };
+    // Parts of the deer the powers switch on or call through their views,
+    // and the skull the deer makes for itself: never made through the network.
+    const std::set<std::string> kPartsOfTheDeer = {"deerFireShield", "deerAntlerLight", "deerTeleportRay", "deerskull"};
+
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> rows;
+    for (const auto& made : kMade)
+    {
+        SCOPED_TRACE(std::string(made.script) + "." + made.field + " " + made.prefab);
+        rows[{made.script, made.field}].insert(made.prefab);
+        EXPECT_EQ(NamedBy(made.script, made.field).count(made.prefab), 1u) << "no content sets the field to it";
+        auto number = numbers.find(made.prefab);
+        ASSERT_NE(number, numbers.end()) << "not in the network manager's prefab table";
+        EXPECT_EQ(number->second, std::vector<long long>{made.number});
+        auto found = gameObjects.find(made.prefab);
+        ASSERT_NE(found, gameObjects.end());
+        const ContentObject* view = ComponentOf(*found->second, "NetworkView");
+        ASSERT_NE(view, nullptr) << "no network view";
+        const ContentField* observed = FieldNamed(*view, "m_Observed");
+        if (made.follows == kNothing)
+        {
+            EXPECT_EQ(observed, nullptr);
+            const ContentField* synchronization = FieldNamed(*view, "m_StateSynchronization");
+            ASSERT_NE(synchronization, nullptr);
+            EXPECT_EQ(synchronization->value.text, "0");
+            continue;
+        }
+        ASSERT_NE(observed, nullptr) << "its view follows nothing";
+        auto followed = components.find(observed->value.text);
+        ASSERT_NE(followed, components.end());
+        if (made.follows == kBody)
+            EXPECT_EQ(followed->second->className, "Rigidbody");
+        else
+        {
+            const ContentField* script = FieldNamed(*followed->second, "m_Script");
+            ASSERT_NE(script, nullptr);
+            EXPECT_EQ(script->value.text, "objectNetUpdateScript");
+        }
+    }
+    // Nothing else those fields name is left out of the table above.
+    for (const auto& [field, listed] : rows)
+        for (const std::string& prefab : NamedBy(field.first, field.second))
+            EXPECT_TRUE(kPartsOfTheDeer.count(prefab) == 1 || listed.count(prefab) == 1)
+                << field.first << "." << field.second << " names " << prefab;
 }
 } // namespace
