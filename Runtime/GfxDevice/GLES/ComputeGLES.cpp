@@ -210,15 +210,15 @@ bool IsImageUnitFormatGLES(GLenum internalFormat)
 
 ComputeStateGLES& GfxDeviceGLES::GetComputeState()
 {
-    if (m_Compute == nullptr)
-        m_Compute = std::make_unique<ComputeStateGLES>();
-    return *m_Compute;
+    if (m_State.compute == nullptr)
+        m_State.compute = std::make_unique<ComputeStateGLES>();
+    return *m_State.compute;
 }
 
 void GfxDeviceGLES::RestoreDrawProgram()
 {
-    if (m_Program != nullptr)
-        UseProgramGLES(m_Api, m_Program->GetProgram(), m_Program->UsesTessellation(), m_Program->GetPatchVertices());
+    if (m_State.program != nullptr)
+        UseProgramGLES(m_Api, m_State.program->GetProgram(), m_State.program->UsesTessellation(), m_State.program->GetPatchVertices());
 }
 
 void* GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, size_t size)
@@ -522,22 +522,22 @@ void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int count, int strid
 
 void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
 {
-    if (m_Compute == nullptr)
+    if (m_State.compute == nullptr)
         return;
-    const auto found = m_Compute->buffers.find(id);
-    if (found == m_Compute->buffers.end())
+    const auto found = m_State.compute->buffers.find(id);
+    if (found == m_State.compute->buffers.end())
         return;
     ReleaseComputeBuffer(found->second);
-    m_Compute->buffers.erase(found);
-    std::erase_if(m_Compute->randomWriteBuffers, [id](const auto& entry) { return entry.second == id; });
+    m_State.compute->buffers.erase(found);
+    std::erase_if(m_State.compute->randomWriteBuffers, [id](const auto& entry) { return entry.second == id; });
 }
 
 void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
 {
-    ComputeBufferGLES* buffer = m_Compute != nullptr ? m_Compute->FindBuffer(id) : nullptr;
+    ComputeBufferGLES* buffer = m_State.compute != nullptr ? m_State.compute->FindBuffer(id) : nullptr;
     if (buffer == nullptr || data == nullptr || size == 0 || size > 0x7FFFFFFF)
         return;
-    MemoryBarrierTrackerGLES& barriers = m_Compute->barriers;
+    MemoryBarrierTrackerGLES& barriers = m_State.compute->barriers;
     const int bytes = static_cast<int>(size);
     if (buffer->data->IsInFlight() || buffer->data->GetSize() < bytes)
     {
@@ -554,10 +554,10 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, s
 
 void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size)
 {
-    ComputeBufferGLES* buffer = m_Compute != nullptr ? m_Compute->FindBuffer(id) : nullptr;
+    ComputeBufferGLES* buffer = m_State.compute != nullptr ? m_State.compute->FindBuffer(id) : nullptr;
     if (buffer == nullptr || destination == nullptr || size == 0 || size > static_cast<size_t>(buffer->data->GetSize()))
         return;
-    m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, buffer->marker);
+    m_State.compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, buffer->marker);
     const void* mapped = buffer->data->Map(0, static_cast<int>(size), GL_MAP_READ_BIT);
     if (mapped == nullptr)
         return;
@@ -567,13 +567,13 @@ void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* destination, 
 
 void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
 {
-    if (m_Compute == nullptr)
+    if (m_State.compute == nullptr)
         return;
-    ComputeBufferGLES* from = m_Compute->FindBuffer(source);
-    ComputeBufferGLES* to = m_Compute->FindBuffer(destination);
+    ComputeBufferGLES* from = m_State.compute->FindBuffer(source);
+    ComputeBufferGLES* to = m_State.compute->FindBuffer(destination);
     if (from == nullptr || to == nullptr || from->counter == nullptr || static_cast<int64_t>(offset) + 4 > to->data->GetSize())
         return;
-    MemoryBarrierTrackerGLES& barriers = m_Compute->barriers;
+    MemoryBarrierTrackerGLES& barriers = m_State.compute->barriers;
     barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, from->marker);
     barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, to->marker);
     to->data->CopyFrom(*from->counter, 0, int(offset), 4);
@@ -608,24 +608,24 @@ void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
 
 void GfxDeviceGLES::ClearRandomWriteTargets()
 {
-    if (m_Compute == nullptr)
+    if (m_State.compute == nullptr)
         return;
-    for (const auto& entry : m_Compute->randomWriteBuffers)
+    for (const auto& entry : m_State.compute->randomWriteBuffers)
     {
         m_Api.BindShaderStorageBuffer(entry.first, 0);
         m_Api.BindAtomicCounterBuffer(entry.first, 0);
     }
-    m_Compute->randomWriteBuffers.clear();
+    m_State.compute->randomWriteBuffers.clear();
 }
 
 void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset)
 {
-    ComputeBufferGLES* buffer = m_Compute != nullptr ? m_Compute->FindBuffer(arguments) : nullptr;
+    ComputeBufferGLES* buffer = m_State.compute != nullptr ? m_State.compute->FindBuffer(arguments) : nullptr;
     // Four 32-bit counts: vertices, instances, first vertex, first instance.
     if (buffer == nullptr || buffer->data == nullptr || !gGraphicsCaps.gles.hasDrawIndirect || (offset & 3u) != 0 ||
         int64_t(offset) + 16 > int64_t(buffer->data->GetSize()))
         return;
-    m_Compute->barriers.Require(MemoryBarrierTrackerGLES::kCommand, buffer->marker);
+    m_State.compute->barriers.Require(MemoryBarrierTrackerGLES::kCommand, buffer->marker);
     BeforeDrawCall();
     m_Api.BindDrawIndirectBuffer(buffer->data->GetName());
     buffer->data->MarkUsed();

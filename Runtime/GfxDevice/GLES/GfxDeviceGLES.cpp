@@ -55,11 +55,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     RunGfxDeviceDestroyCallbacks(*this);
     SetCurrentApiLayerGLES(previousApi);
     ReleaseOwnedResources();
-    delete m_ConstantBuffers;
-    m_ConstantBuffers = nullptr;
+    delete m_State.constantBuffers;
+    m_State.constantBuffers = nullptr;
     ClearFixedFunctionCaches(m_Api);
     ReleaseSkinningPrograms(m_Api);
-    m_Compute.reset();
+    m_State.compute.reset();
     DeleteSharedSamplers();
     for (RenderSurfaceGLES* surface : m_Surfaces)
     {
@@ -76,6 +76,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     GetBufferManager().DestroyAll();
     if (GetCurrentApiLayerGLES() == &m_Api)
         SetCurrentApiLayerGLES(nullptr);
+    if (GetCurrentDeviceStateGLES() == &m_State)
+        SetCurrentDeviceStateGLES(nullptr);
 }
 
 bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
@@ -91,8 +93,10 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
     else if (IsGLDesktopLevel(rendererLevel))
         m_Renderer = kGfxRendererOpenGLCore;
 
+    SetCurrentDeviceStateGLES(&m_State);
     gGraphicsCaps.Reset();
     m_Api.Init(level, level, gGraphicsCaps);
+    m_State.api = &m_Api;
     m_Api.GetDebugOutput().Log("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
 
     m_BackColor = RenderSurfaceGLES();
@@ -115,7 +119,7 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
     GfxDepthDesc noDepth;
     noDepth.depthWrite = 0;
     noDepth.depthFunc = kFuncDisabled;
-    m_DefaultDepth = static_cast<const DeviceDepthStateGLES*>(CreateDepthState(noDepth));
+    m_State.defaultDepth = static_cast<const DeviceDepthStateGLES*>(CreateDepthState(noDepth));
     GfxBlendDesc noColor;
     if (gGraphicsCaps.gles.useBlendForNoColorWrite)
     {
@@ -124,7 +128,7 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
     }
     else
         noColor.renderTargetWriteMask = 0;
-    m_NoColorWriteBlend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(noColor));
+    m_State.noColorWriteBlend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(noColor));
 
     InvalidateState();
     m_IsThreadable = true;
@@ -164,39 +168,47 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_DepthHoldsFarClear = false;
-    m_MatrixDirty = 7;
+    m_State.matrixDirty = 7;
     m_Api.InvalidateCache();
     // The current context's vertex array is bound again.
     m_Api.ResetState(&m_Contexts);
     ForgetSamplerBindings();
-    m_Program = nullptr;
-    m_ProgramParameters = nullptr;
-    m_AlphaRef = -1.0f;
-    m_StencilRef = -1;
-    m_OddNegativeScale = false;
+    for (TextureUnitStateGLES& unit : m_State.units)
+    {
+        unit.color = unit.scaleOffset = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
+        unit.mipBias = 1000000.0f;
+    }
+    m_State.materialAmbient = m_State.materialDiffuse = m_State.materialSpecular = m_State.materialEmission = m_State.color =
+        Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
+    m_State.materialShininess = -1.0f;
+    m_State.program = nullptr;
+    m_State.programParameters = nullptr;
+    m_State.alphaRef = -1.0f;
+    m_State.stencilRef = -1;
+    m_State.oddNegativeScale = false;
 
     // The defaults, applied to GL in full (the cache was just reset).
-    m_CurrentBlend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(GfxBlendDesc()));
+    m_State.currentBlend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(GfxBlendDesc()));
     m_Api.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m_Api.glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
     m_Api.glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    m_CurrentDepth = m_DefaultDepth;
+    m_State.currentDepth = m_State.defaultDepth;
     m_Api.glDepthMask(GL_FALSE);
     m_Api.glDepthFunc(GL_ALWAYS);
-    m_CurrentStencil = static_cast<const DeviceStencilStateGLES*>(CreateStencilState(GfxStencilDesc()));
+    m_State.currentStencil = static_cast<const DeviceStencilStateGLES*>(CreateStencilState(GfxStencilDesc()));
     m_Api.glStencilFuncSeparate(GL_FRONT_AND_BACK, GL_ALWAYS, 0, 0xFF);
     m_Api.glStencilOpSeparate(GL_FRONT_AND_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
     m_Api.glStencilMask(0xFF);
-    m_CurrentRaster = m_RequestedRaster = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(GfxRasterDesc()));
+    m_State.currentRaster = m_State.requestedRaster = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(GfxRasterDesc()));
     m_Api.ApplyCullMode(kCullBack);
     m_Api.glPolygonOffset(0.0f, 0.0f);
-    m_ScissorEnabled = false;
+    m_State.scissorEnabled = false;
     ApplyFrontFace();
     if (m_Framebuffers)
     {
         m_Framebuffers->ResetViewportCache();
         m_Framebuffers->ActivatePass(m_Framebuffers->GetCurrentPass());
-        m_Framebuffers->SetViewport(m_Viewport.width > 0 ? m_Viewport : m_Framebuffers->GetViewport());
+        m_Framebuffers->SetViewport(m_State.viewport.width > 0 ? m_State.viewport : m_Framebuffers->GetViewport());
     }
 
     m_BuiltinVectors[kShaderVecFFMatEmission] = m_BuiltinVectors[kShaderVecFFMatAmbient] = m_BuiltinVectors[kShaderVecFFMatDiffuse] =
@@ -217,7 +229,7 @@ void GfxDeviceGLES::BeforePluginRender()
 
 void GfxDeviceGLES::ApplyFrontFace()
 {
-    m_Api.glFrontFace(m_OddNegativeScale == m_UserBackfaceMode ? GL_CW : GL_CCW);
+    m_Api.glFrontFace(m_State.oddNegativeScale == m_UserBackfaceMode ? GL_CW : GL_CCW);
 }
 
 FramebufferManagerGLES* GfxDeviceGLES::CreateContextFramebuffers(ApiLayerGLES& api, void* device)
@@ -229,9 +241,9 @@ void GfxDeviceGLES::ClearWithMasks(void* context, GLbitfield mask, const ColorRG
 {
     GfxDeviceGLES& device = *static_cast<GfxDeviceGLES*>(context);
     ApiLayerGLES& api = device.m_Api;
-    const uint32_t colorMask = device.m_CurrentBlend->sourceState.renderTargetWriteMask;
-    const bool depthWrite = device.m_CurrentDepth->sourceState.depthWrite != 0;
-    const uint8_t stencilWrite = device.m_CurrentStencil->sourceState.writeMask;
+    const uint32_t colorMask = device.m_State.currentBlend->sourceState.renderTargetWriteMask;
+    const bool depthWrite = device.m_State.currentDepth->sourceState.depthWrite != 0;
+    const uint8_t stencilWrite = device.m_State.currentStencil->sourceState.writeMask;
     if ((mask & GL_COLOR_BUFFER_BIT) != 0)
     {
         api.glClearColor(color.r, color.g, color.b, color.a);
@@ -255,7 +267,7 @@ void GfxDeviceGLES::ClearWithMasks(void* context, GLbitfield mask, const ColorRG
     {
         // A camera clears through a scissor as large as its viewport.
         const RenderSurfaceGLES* surface = device.m_Framebuffers->GetCurrentPass().depth;
-        const RectInt& scissor = device.m_Scissor;
+        const RectInt& scissor = device.m_State.scissor;
         const bool whole = !api.IsCapEnabled(kGLCapScissorTest) ||
                            (surface != nullptr && scissor.x <= 0 && scissor.y <= 0 && scissor.x + scissor.width >= surface->width &&
                             scissor.y + scissor.height >= surface->height);
@@ -282,7 +294,7 @@ void GfxDeviceGLES::BlendBarrier()
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendDesc& desc)
 {
-    return Intern<decltype(m_BlendStates), DeviceBlendStateGLES>(m_BlendStates, desc, [](DeviceBlendStateGLES& s) {
+    return Intern<decltype(m_State.blendStates), DeviceBlendStateGLES>(m_State.blendStates, desc, [](DeviceBlendStateGLES& s) {
         const GfxBlendDesc& d = s.sourceState;
         s.srcColor = ApiLayerGLES::TranslateBlendFactor(d.srcBlend);
         s.dstColor = ApiLayerGLES::TranslateBlendFactor(d.dstBlend);
@@ -301,13 +313,13 @@ DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendDesc& desc)
 
 DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthDesc& desc)
 {
-    return Intern<decltype(m_DepthStates), DeviceDepthStateGLES>(
-        m_DepthStates, desc, [](DeviceDepthStateGLES& s) { s.depthFunc = ApiLayerGLES::TranslateCompare(s.sourceState.depthFunc); });
+    return Intern<decltype(m_State.depthStates), DeviceDepthStateGLES>(
+        m_State.depthStates, desc, [](DeviceDepthStateGLES& s) { s.depthFunc = ApiLayerGLES::TranslateCompare(s.sourceState.depthFunc); });
 }
 
 DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilDesc& desc)
 {
-    return Intern<decltype(m_StencilStates), DeviceStencilStateGLES>(m_StencilStates, desc, [](DeviceStencilStateGLES& s) {
+    return Intern<decltype(m_State.stencilStates), DeviceStencilStateGLES>(m_State.stencilStates, desc, [](DeviceStencilStateGLES& s) {
         const GfxStencilDesc& d = s.sourceState;
         StencilStateGLES& gl = s.gl;
         gl.enabled = d.stencilEnable != 0;
@@ -326,7 +338,7 @@ DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilDesc& desc
 
 DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterDesc& desc)
 {
-    return Intern<decltype(m_RasterStates), DeviceRasterStateGLES>(m_RasterStates, desc, [](DeviceRasterStateGLES&) {});
+    return Intern<decltype(m_State.rasterStates), DeviceRasterStateGLES>(m_State.rasterStates, desc, [](DeviceRasterStateGLES&) {});
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* baseState, float alphaRef)
@@ -342,16 +354,16 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* baseState, float alpha
         variant.renderTargetWriteMask = 0;
         state = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(variant));
     }
-    else if (state->sourceState.renderTargetWriteMask == 0 && state != m_NoColorWriteBlend)
+    else if (state->sourceState.renderTargetWriteMask == 0 && state != m_State.noColorWriteBlend)
     {
         if (state->sourceState.alphaTest != 0)
         {
-            GfxBlendDesc variant = m_NoColorWriteBlend->sourceState;
+            GfxBlendDesc variant = m_State.noColorWriteBlend->sourceState;
             variant.alphaTest = state->sourceState.alphaTest;
             state = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(variant));
         }
         else
-            state = m_NoColorWriteBlend;
+            state = m_State.noColorWriteBlend;
     }
     if (gGraphicsCaps.gles.isPowerVROrAdreno && state->sourceState.alphaTest == kFuncGreater && alphaRef <= 0.01f)
     {
@@ -359,9 +371,9 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* baseState, float alpha
         variant.alphaTest = kFuncDisabled;
         state = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(variant));
     }
-    if (state == m_CurrentBlend)
+    if (state == m_State.currentBlend)
     {
-        if (alphaRef != m_AlphaRef)
+        if (alphaRef != m_State.alphaRef)
             ApplyAlphaTest(state, state, alphaRef);
         return;
     }
@@ -373,7 +385,7 @@ void GfxDeviceGLES::ApplyAlphaTest(const DeviceBlendStateGLES* old, const Device
     // Alpha testing itself needs the QCOM extension; shaders read the
     // reference from the built-in parameters at the draw.
     const uint8_t function = state->sourceState.alphaTest;
-    const bool changed = old == nullptr || old->sourceState.alphaTest != function || alphaRef != m_AlphaRef;
+    const bool changed = old == nullptr || old->sourceState.alphaTest != function || alphaRef != m_State.alphaRef;
     if (gGraphicsCaps.gles.hasAlphaTestQCOM && changed)
     {
         if (function != 0)
@@ -385,13 +397,13 @@ void GfxDeviceGLES::ApplyAlphaTest(const DeviceBlendStateGLES* old, const Device
         else
             m_Api.DisableCap(kGLCapAlphaTestQCOM);
     }
-    m_AlphaRef = alphaRef;
+    m_State.alphaRef = alphaRef;
 }
 
 void GfxDeviceGLES::ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef)
 {
-    const DeviceBlendStateGLES* old = m_CurrentBlend;
-    m_CurrentBlend = state;
+    const DeviceBlendStateGLES* old = m_State.currentBlend;
+    m_State.currentBlend = state;
     const uint32_t mask = state->sourceState.renderTargetWriteMask;
     if (old == nullptr || mask != old->sourceState.renderTargetWriteMask)
         m_Api.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
@@ -440,11 +452,11 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* baseState)
     const DeviceDepthStateGLES* state = static_cast<const DeviceDepthStateGLES*>(baseState);
     const RenderSurfaceGLES* depthSurface = m_Framebuffers->GetCurrentPass().depth;
     if (depthSurface == nullptr || depthSurface->isDummy)
-        state = m_DefaultDepth;
-    if (state == nullptr || state == m_CurrentDepth)
+        state = m_State.defaultDepth;
+    if (state == nullptr || state == m_State.currentDepth)
         return;
-    const DeviceDepthStateGLES* old = m_CurrentDepth;
-    m_CurrentDepth = state;
+    const DeviceDepthStateGLES* old = m_State.currentDepth;
+    m_State.currentDepth = state;
     if (old->sourceState.depthFunc != state->sourceState.depthFunc && state->sourceState.depthFunc != kFuncDisabled)
         m_Api.glDepthFunc(state->depthFunc);
     if (old->sourceState.depthWrite != state->sourceState.depthWrite)
@@ -454,7 +466,7 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* baseState)
 
 void GfxDeviceGLES::ApplyDepthTest()
 {
-    const GfxDepthDesc& desc = m_CurrentDepth->sourceState;
+    const GfxDepthDesc& desc = m_State.currentDepth->sourceState;
     bool testing = DepthTestReadsDepth(desc);
     if (testing && m_DepthHoldsFarClear && !desc.depthWrite && desc.depthFunc == kFuncLEqual)
         testing = false;
@@ -467,19 +479,19 @@ void GfxDeviceGLES::ApplyDepthTest()
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* baseState, int stencilRef)
 {
     const DeviceStencilStateGLES* state = static_cast<const DeviceStencilStateGLES*>(baseState);
-    if (state == nullptr || (state == m_CurrentStencil && stencilRef == m_StencilRef))
+    if (state == nullptr || (state == m_State.currentStencil && stencilRef == m_State.stencilRef))
         return;
     m_Api.ApplyStencilState(&state->gl, stencilRef);
-    m_CurrentStencil = state;
-    m_StencilRef = stencilRef;
+    m_State.currentStencil = state;
+    m_State.stencilRef = stencilRef;
 }
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* baseState)
 {
     const DeviceRasterStateGLES* state = static_cast<const DeviceRasterStateGLES*>(baseState);
     if (state == nullptr)
-        state = m_RequestedRaster;
-    m_RequestedRaster = state;
+        state = m_State.requestedRaster;
+    m_State.requestedRaster = state;
     if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f || m_ForcedCullMode != -1)
     {
         GfxRasterDesc desc = state->sourceState;
@@ -489,10 +501,10 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* baseState)
             desc.cullMode = m_ForcedCullMode;
         state = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(desc));
     }
-    if (state == m_CurrentRaster)
+    if (state == m_State.currentRaster)
         return;
-    const DeviceRasterStateGLES* old = m_CurrentRaster;
-    m_CurrentRaster = state;
+    const DeviceRasterStateGLES* old = m_State.currentRaster;
+    m_State.currentRaster = state;
     if (old->sourceState.cullMode != state->sourceState.cullMode)
         m_Api.ApplyCullMode(state->sourceState.cullMode);
     const GfxRasterDesc& d = state->sourceState;
@@ -509,11 +521,11 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* baseState)
 bool GfxDeviceGLES::GetDrawDepthFacts(DrawDepthFacts& out) const
 {
     const RenderSurfaceGLES* depthSurface = m_Framebuffers != nullptr ? m_Framebuffers->GetCurrentPass().depth : nullptr;
-    if (m_Program == nullptr || depthSurface == nullptr || depthSurface->isDummy || m_CurrentDepth == nullptr || m_CurrentStencil == nullptr ||
-        m_CurrentRaster == nullptr || m_CurrentBlend == nullptr)
+    if (m_State.program == nullptr || depthSurface == nullptr || depthSurface->isDummy || m_State.currentDepth == nullptr || m_State.currentStencil == nullptr ||
+        m_State.currentRaster == nullptr || m_State.currentBlend == nullptr)
         return false;
-    out = DescribeDrawDepth(m_CurrentDepth->sourceState, m_CurrentStencil->sourceState, m_CurrentRaster->sourceState, m_CurrentBlend->sourceState,
-                            m_Program->MayDiscard(), m_Program->WritesDepth(), m_OddNegativeScale == m_UserBackfaceMode);
+    out = DescribeDrawDepth(m_State.currentDepth->sourceState, m_State.currentStencil->sourceState, m_State.currentRaster->sourceState, m_State.currentBlend->sourceState,
+                            m_State.program->MayDiscard(), m_State.program->WritesDepth(), m_State.oddNegativeScale == m_UserBackfaceMode);
     return true;
 }
 
@@ -527,9 +539,9 @@ void GfxDeviceGLES::SetRevertBackfacing(bool enable)
 
 void GfxDeviceGLES::SetInvertWinding(bool invert)
 {
-    if (invert == m_OddNegativeScale)
+    if (invert == m_State.oddNegativeScale)
         return;
-    m_OddNegativeScale = invert;
+    m_State.oddNegativeScale = invert;
     ApplyFrontFace();
 }
 
@@ -538,50 +550,55 @@ void GfxDeviceGLES::SetForcedCullMode(int cullMode)
     if (cullMode == m_ForcedCullMode)
         return;
     m_ForcedCullMode = cullMode;
-    SetRasterState(m_RequestedRaster);
+    SetRasterState(m_State.requestedRaster);
 }
 
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_World = matrix;
-    m_MatrixDirty |= 1;
+    m_State.world = matrix;
+    m_State.matrixDirty |= 1;
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_BuiltinMatrices[kShaderMatView] = matrix;
     MultiplyMatrices4x4(m_BuiltinMatrices[kShaderMatProj], matrix, m_BuiltinMatrices[kShaderMatViewProj]);
-    m_World.SetIdentity();
-    m_MatrixDirty |= 3;
+    m_State.world.SetIdentity();
+    m_State.matrixDirty |= 3;
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    m_Projection = matrix;
+    m_State.projection = matrix;
     m_BuiltinMatrices[kShaderMatProj] = matrix;
     MultiplyMatrices4x4(matrix, m_BuiltinMatrices[kShaderMatView], m_BuiltinMatrices[kShaderMatViewProj]);
-    m_MatrixDirty |= 4;
+    m_State.matrixDirty |= 4;
 }
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix()
 {
-    if ((m_MatrixDirty & 3) != 0)
+    if ((m_State.matrixDirty & 3) != 0)
     {
-        MultiplyMatrices4x4(m_BuiltinMatrices[kShaderMatView], m_World, m_WorldView);
-        m_MatrixDirty &= ~3u;
+        MultiplyMatrices4x4(m_BuiltinMatrices[kShaderMatView], m_State.world, m_State.worldView);
+        m_State.matrixDirty &= ~3u;
     }
-    return m_WorldView;
+    return m_State.worldView;
 }
 
 void GfxDeviceGLES::SetMaterial(const GfxMaterialParams& params)
 {
-    m_BuiltinVectors[kShaderVecFFMatAmbient] = Vector4f(params.ambient.r, params.ambient.g, params.ambient.b, 1.0f);
-    m_BuiltinVectors[kShaderVecFFMatDiffuse] = Vector4f(params.diffuse.r, params.diffuse.g, params.diffuse.b, params.diffuse.a);
-    m_BuiltinVectors[kShaderVecFFMatSpecular] = Vector4f(params.specular.r, params.specular.g, params.specular.b, 1.0f);
-    m_BuiltinVectors[kShaderVecFFMatEmission] = Vector4f(params.emissive.r, params.emissive.g, params.emissive.b, 1.0f);
-    float shininess = params.shininess < 0.0f ? 0.0f : (params.shininess > 1.0f ? 1.0f : params.shininess);
-    shininess *= 128.0f;
-    m_BuiltinVectors[kShaderVecFFMatShininess] = Vector4f(shininess, shininess, shininess, shininess);
+    m_State.materialAmbient = Vector4f(params.ambient.r, params.ambient.g, params.ambient.b, 1.0f);
+    m_State.materialDiffuse = Vector4f(params.diffuse.r, params.diffuse.g, params.diffuse.b, params.diffuse.a);
+    m_State.materialSpecular = Vector4f(params.specular.r, params.specular.g, params.specular.b, 1.0f);
+    m_State.materialEmission = Vector4f(params.emissive.r, params.emissive.g, params.emissive.b, 1.0f);
+    const float shininess = params.shininess < 0.0f ? 0.0f : (params.shininess > 1.0f ? 1.0f : params.shininess);
+    m_State.materialShininess = shininess * 128.0f;
+    m_BuiltinVectors[kShaderVecFFMatAmbient] = m_State.materialAmbient;
+    m_BuiltinVectors[kShaderVecFFMatDiffuse] = m_State.materialDiffuse;
+    m_BuiltinVectors[kShaderVecFFMatSpecular] = m_State.materialSpecular;
+    m_BuiltinVectors[kShaderVecFFMatEmission] = m_State.materialEmission;
+    m_BuiltinVectors[kShaderVecFFMatShininess] =
+        Vector4f(m_State.materialShininess, m_State.materialShininess, m_State.materialShininess, m_State.materialShininess);
 }
 
 void GfxDeviceGLES::EnableFog(const GfxFogParams& fog)
@@ -591,14 +608,15 @@ void GfxDeviceGLES::EnableFog(const GfxFogParams& fog)
 
 void GfxDeviceGLES::SetLighting(bool on, bool separateSpecular, int colorMaterial)
 {
-    m_FixedFunction.lighting = on;
-    m_FixedFunction.separateSpecular = separateSpecular;
-    m_FixedFunction.colorMaterial = colorMaterial;
+    m_State.fixedFunction.lighting = on;
+    m_State.fixedFunction.separateSpecular = separateSpecular;
+    m_State.fixedFunction.colorMaterial = colorMaterial;
 }
 
 void GfxDeviceGLES::SetColor(const ColorRGBAf& color)
 {
-    m_BuiltinVectors[kShaderVecFFColor] = Vector4f(color.r, color.g, color.b, color.a);
+    m_State.color = Vector4f(color.r, color.g, color.b, color.a);
+    m_BuiltinVectors[kShaderVecFFColor] = m_State.color;
     ImmediateColor(color.r, color.g, color.b, color.a);
 }
 
@@ -611,9 +629,9 @@ void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
     // stages double it back ("combine texture * primary Double").
     m_BuiltinVectors[kShaderVecFFLightColor0 + light] =
         Vector4f(data.color.r * 0.5f, data.color.g * 0.5f, data.color.b * 0.5f, data.color.a * 0.5f);
-    m_FixedFunction.lightTypes[light] = data.type == 1 ? 1 : (data.spotAngle > 0.0f ? 0 : 2);
-    if (m_FixedFunction.lightCount < light + 1)
-        m_FixedFunction.lightCount = light + 1;
+    m_State.fixedFunction.lightTypes[light] = data.type == 1 ? 1 : (data.spotAngle > 0.0f ? 0 : 2);
+    if (m_State.fixedFunction.lightCount < light + 1)
+        m_State.fixedFunction.lightCount = light + 1;
 }
 
 GfxTextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool /*litOrVertexColored*/,
@@ -651,22 +669,25 @@ void GfxDeviceGLES::ApplyTextureCombinerStages(const GfxTextureCombiners& combin
     int n = combiners.stageCount < 0 ? 0 : combiners.stageCount;
     n = n > units ? units : n;
     n = n > FixedFunctionDeviceState::kMaxStages ? int(FixedFunctionDeviceState::kMaxStages) : n;
-    m_FixedFunction.stageCount = n;
-    m_FixedFunction.lightmapTransformMask = 0;
+    m_State.fixedFunction.stageCount = n;
+    m_State.fixedFunction.lightmapTransformMask = 0;
     for (int i = 0; i < n; ++i)
     {
         const GfxTextureStage& stage = combiners.stages[i];
         if (stage.usesLightmapMatrix != 0 && i < 4)
-            m_FixedFunction.lightmapTransformMask |= 1u << i;
+            m_State.fixedFunction.lightmapTransformMask |= 1u << i;
         const int dimension = textures[i].dimension & 0xF;
         SetTexture(kShaderFragment, i, i, textures[i].texture, static_cast<TextureDimension>(dimension), textures[i].mipBias);
-        m_FixedFunction.stages[i].colorCombiner = stage.colorCombiner;
-        m_FixedFunction.stages[i].alphaCombiner = stage.alphaCombiner;
-        m_FixedFunction.stages[i].dimension = dimension;
+        m_State.fixedFunction.stages[i].colorCombiner = stage.colorCombiner;
+        m_State.fixedFunction.stages[i].alphaCombiner = stage.alphaCombiner;
+        m_State.fixedFunction.stages[i].dimension = dimension;
+        TextureUnitStateGLES& unit = m_State.units[i];
+        unit.color = Vector4f(colors[i].r, colors[i].g, colors[i].b, colors[i].a);
+        unit.scaleOffset = scaleOffsets[i];
         if (i < 4)
         {
-            m_BuiltinVectors[kShaderVecFFTextureEnvColor0 + i] = Vector4f(colors[i].r, colors[i].g, colors[i].b, colors[i].a);
-            m_BuiltinVectors[kShaderVecFFTextureST0 + i] = scaleOffsets[i];
+            m_BuiltinVectors[kShaderVecFFTextureEnvColor0 + i] = unit.color;
+            m_BuiltinVectors[kShaderVecFFTextureST0 + i] = unit.scaleOffset;
         }
     }
     // The next draw takes the fixed-function path.
@@ -690,24 +711,24 @@ void GfxDeviceGLES::DisableFog()
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
-    m_Viewport = rect;
+    m_State.viewport = rect;
     m_Framebuffers->SetViewport(rect);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
 {
-    if (!m_ScissorEnabled)
+    if (!m_State.scissorEnabled)
         m_Api.EnableCap(kGLCapScissorTest);
-    m_ScissorEnabled = true;
-    m_Scissor = rect;
+    m_State.scissorEnabled = true;
+    m_State.scissor = rect;
     m_Framebuffers->SetScissor(rect);
 }
 
 void GfxDeviceGLES::DisableScissor()
 {
-    if (m_ScissorEnabled)
+    if (m_State.scissorEnabled)
         m_Api.DisableCap(kGLCapScissorTest);
-    m_ScissorEnabled = false;
+    m_State.scissorEnabled = false;
 }
 
 GLuint GfxDeviceGLES::GetNativeTextureName(TextureID texture) const
@@ -721,11 +742,11 @@ void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, Tex
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     BindTextureToUnit(unit, GetNativeTextureName(texture), target, 4);
     // A texture a compute kernel wrote is read after a texture-fetch barrier.
-    if (m_Compute != nullptr && !m_Compute->writtenTextures.empty())
+    if (m_State.compute != nullptr && !m_State.compute->writtenTextures.empty())
     {
-        const auto written = m_Compute->writtenTextures.find(texture);
-        if (written != m_Compute->writtenTextures.end())
-            m_Compute->barriers.Require(MemoryBarrierTrackerGLES::kTextureFetch, written->second);
+        const auto written = m_State.compute->writtenTextures.find(texture);
+        if (written != m_State.compute->writtenTextures.end())
+            m_State.compute->barriers.Require(MemoryBarrierTrackerGLES::kTextureFetch, written->second);
     }
 }
 
@@ -742,7 +763,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType type) const
 {
-    if (m_Program == nullptr)
+    if (m_State.program == nullptr)
         return false;
     switch (type)
     {
@@ -750,11 +771,11 @@ bool GfxDeviceGLES::IsShaderActive(ShaderType type) const
     case kShaderFragment:
         return true;
     case kShaderGeometry:
-        return m_Program->HasGeometry();
+        return m_State.program->HasGeometry();
     case kShaderHull:
-        return m_Program->HasHull();
+        return m_State.program->HasHull();
     case kShaderDomain:
-        return m_Program->HasDomain();
+        return m_State.program->HasDomain();
     default:
         return false;
     }
@@ -765,7 +786,7 @@ void GfxDeviceGLES::DisableLights(int firstLight)
     const int first = firstLight < 0 ? 0 : firstLight;
     const int maxLights = gGraphicsCaps.maxLights < FixedFunctionDeviceState::kMaxLights ? gGraphicsCaps.maxLights
                                                                                        : int(FixedFunctionDeviceState::kMaxLights);
-    m_FixedFunction.lightCount = first < maxLights ? first : maxLights;
+    m_State.fixedFunction.lightCount = first < maxLights ? first : maxLights;
     for (int i = first; i < 8; ++i)
     {
         m_BuiltinVectors[kShaderVecLightColor0 + i] = Vector4f();
@@ -840,7 +861,7 @@ void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelLayout& layout)
 {
-    return m_Declarations.GetVertexDeclaration(layout);
+    return m_State.declarations.GetVertexDeclaration(layout);
 }
 
 VertexStreamSource GfxDeviceGLES::ProvideDefaultStream(void* context, int kind, int vertexCount)
@@ -852,29 +873,29 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
 {
     if (program == nullptr || program->m_ProgramKind != 6 || !program->IsSupported())
     {
-        m_Program = nullptr;
-        m_ProgramParameters = nullptr;
-        m_ProgramValues.clear();
+        m_State.program = nullptr;
+        m_State.programParameters = nullptr;
+        m_State.programValues.clear();
         m_Api.UseProgram(0);
         return;
     }
-    m_Program = static_cast<GlslGpuProgramGLES*>(program);
-    m_ProgramParameters = parameters;
+    m_State.program = static_cast<GlslGpuProgramGLES*>(program);
+    m_State.programParameters = parameters;
     // The device keeps its own copy: the caller's buffer may be reused.
     if (parameters != nullptr && values != nullptr)
     {
-        m_ProgramValues.assign(values, values + parameters->GetValuesSize());
-        values = m_ProgramValues.data();
+        m_State.programValues.assign(values, values + parameters->GetValuesSize());
+        values = m_State.programValues.data();
     }
     else
-        m_ProgramValues.clear();
-    m_Program->Apply(parameters, values);
+        m_State.programValues.clear();
+    m_State.program->Apply(parameters, values);
     if (parameters != nullptr && values != nullptr)
     {
         UploadProgramConstantBuffers(*parameters, values);
         BindProgramTextures(*parameters, values);
     }
-    m_MatrixDirty = 7;
+    m_State.matrixDirty = 7;
 }
 
 void GfxDeviceGLES::ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
@@ -892,11 +913,11 @@ void GfxDeviceGLES::ApplyShaderPrograms(GpuProgram* const* programs, const GpuPr
 void GfxDeviceGLES::ApplyFixedFunction()
 {
     for (int i = 0; i < 4; ++i)
-        if ((m_FixedFunction.lightmapTransformMask & (1u << i)) != 0)
+        if ((m_State.fixedFunction.lightmapTransformMask & (1u << i)) != 0)
             m_BuiltinVectors[kShaderVecFFTextureST0 + i] = m_BuiltinVectors[kShaderVecLightmapST];
-    m_FixedFunction.alphaTest = m_CurrentBlend != nullptr ? m_CurrentBlend->sourceState.alphaTest : 0;
+    m_State.fixedFunction.alphaTest = m_State.currentBlend != nullptr ? m_State.currentBlend->sourceState.alphaTest : 0;
     FixedFunctionStateKey key;
-    BuildFixedFunctionStateKey(m_FixedFunction, m_FogParams.mode, gGraphicsCaps.gles.hasAlphaTestQCOM, key);
+    BuildFixedFunctionStateKey(m_State.fixedFunction, m_FogParams.mode, gGraphicsCaps.gles.hasAlphaTestQCOM, key);
     ConstantBufferCacheGLES* constantBuffers = gGraphicsCaps.gles.hasUniformBuffers ? &GetConstantBufferCache() : nullptr;
     FixedFunctionProgramGLES* record = GetFixedFunctionProgram(m_Api, key, gGraphicsCaps.gles.glslVersion, constantBuffers);
     if (record == nullptr || record->program == 0)
@@ -906,7 +927,7 @@ void GfxDeviceGLES::ApplyFixedFunction()
     }
     const Matrix4x4f& modelView = GetWorldViewMatrix();
     Matrix4x4f mvp;
-    MultiplyMatrices4x4(m_Projection, modelView, mvp);
+    MultiplyMatrices4x4(m_State.projection, modelView, mvp);
     // Normals go through the inverse transpose of the model-view's 3x3.
     Matrix4x4f inverse;
     InvertMatrix4x4Full(modelView, inverse);
@@ -921,9 +942,9 @@ void GfxDeviceGLES::BeforeDrawCall()
 {
     m_Framebuffers->ApplyPending();
     ApplyDepthTest();
-    if (m_CurrentDepth->sourceState.depthWrite && m_Api.IsCapEnabled(kGLCapDepthTest))
+    if (m_State.currentDepth->sourceState.depthWrite && m_Api.IsCapEnabled(kGLCapDepthTest))
         m_DepthHoldsFarClear = false;
-    const uint32_t dirty = m_MatrixDirty;
+    const uint32_t dirty = m_State.matrixDirty;
     if ((dirty & 3) != 0)
         GetWorldViewMatrix();
     if (m_FogParams.mode > 0)
@@ -937,17 +958,17 @@ void GfxDeviceGLES::BeforeDrawCall()
         m_BuiltinVectors[kShaderVecFFFogParams] = Vector4f(fog.density * 1.2011224f, fog.density * 1.442695f,
                                                            linear ? -1.0f / range : 0.0f, linear ? fog.end / range : 0.0f);
     }
-    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef);
-    if (m_Program == nullptr)
+    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = Vector4f(m_State.alphaRef, m_State.alphaRef, m_State.alphaRef, m_State.alphaRef);
+    if (m_State.program == nullptr)
         ApplyFixedFunction();
     else
         UploadBuiltinMatrices(dirty);
-    if (m_ConstantBuffers != nullptr && gGraphicsCaps.gles.hasUniformBuffers)
-        m_ConstantBuffers->Commit();
-    if (m_Compute != nullptr)
+    if (m_State.constantBuffers != nullptr && gGraphicsCaps.gles.hasUniformBuffers)
+        m_State.constantBuffers->Commit();
+    if (m_State.compute != nullptr)
     {
-        m_Compute->MarkRandomWrites();
-        m_Compute->barriers.Issue(m_Api);
+        m_State.compute->MarkRandomWrites();
+        m_State.compute->barriers.Issue(m_Api);
     }
 }
 
@@ -956,12 +977,12 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
     if ((dirty & 7) == 0)
         return;
     // Per built-in slot: uniform location, or the offset in a constant buffer.
-    const GpuProgramParameters* parameters = m_ProgramParameters;
+    const GpuProgramParameters* parameters = m_State.programParameters;
     auto upload = [this, parameters](int slot, const float* matrix, bool is3x3) {
         const BuiltinMatrixParam* param = parameters != nullptr ? &parameters->GetBuiltinMatrixParam(slot) : nullptr;
         if (param != nullptr && param->cbKey != 0)
         {
-            const int index = m_ConstantBuffers != nullptr ? m_ConstantBuffers->FindIndexByKey(uint32_t(param->cbKey)) : -1;
+            const int index = m_State.constantBuffers != nullptr ? m_State.constantBuffers->FindIndexByKey(uint32_t(param->cbKey)) : -1;
             if (index < 0 || param->location < 0)
                 return;
             if (is3x3)
@@ -970,13 +991,13 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
                 float columns[12] = {};
                 for (int column = 0; column < 3; ++column)
                     std::memcpy(columns + column * 4, matrix + column * 3, sizeof(float) * 3);
-                m_ConstantBuffers->Update(index, param->location, columns, sizeof columns);
+                m_State.constantBuffers->Update(index, param->location, columns, sizeof columns);
             }
             else
-                m_ConstantBuffers->Update(index, param->location, matrix, 64);
+                m_State.constantBuffers->Update(index, param->location, matrix, 64);
             return;
         }
-        const GLint location = m_Program->GetBuiltinMatrixLocation(slot);
+        const GLint location = m_State.program->GetBuiltinMatrixLocation(slot);
         if (location < 0)
             return;
         if (is3x3)
@@ -985,16 +1006,16 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
             m_Api.glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
     };
     Matrix4x4f mvp;
-    MultiplyMatrices4x4(m_Projection, m_WorldView, mvp);
+    MultiplyMatrices4x4(m_State.projection, m_State.worldView, mvp);
     upload(0, mvp.GetPtr(), false);
     if ((dirty & 3) != 0)
     {
-        upload(1, m_WorldView.GetPtr(), false);
+        upload(1, m_State.worldView.GetPtr(), false);
         Matrix4x4f transposed;
-        TransposeMatrix4x4(m_WorldView.GetPtr(), transposed.GetPtr());
+        TransposeMatrix4x4(m_State.worldView.GetPtr(), transposed.GetPtr());
         upload(4, transposed.GetPtr(), false);
         Matrix4x4f inverse;
-        InvertMatrix3x4(m_WorldView, inverse);
+        InvertMatrix3x4(m_State.worldView, inverse);
         Matrix4x4f inverseTransposed;
         TransposeMatrix4x4(inverse.GetPtr(), inverseTransposed.GetPtr());
         upload(5, inverseTransposed.GetPtr(), false);
@@ -1007,9 +1028,9 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
     }
     if ((dirty & 1) != 0)
     {
-        upload(2, m_World.GetPtr(), false);
+        upload(2, m_State.world.GetPtr(), false);
         Matrix4x4f inverse;
-        InvertMatrix3x4(m_World, inverse);
+        InvertMatrix3x4(m_State.world, inverse);
         upload(3, inverse.GetPtr(), false);
     }
 }
@@ -1042,7 +1063,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
                         this, gGraphicsCaps.gles.maxVertexAttributes);
     const int colorChannel = channels.channels[kVertexCompColor];
-    m_FixedFunction.noVertexColor = (channels.targetMask & (1u << kVertexCompColor)) == 0 || colorChannel >= kShaderChannelCount ||
+    m_State.fixedFunction.noVertexColor = (channels.targetMask & (1u << kVertexCompColor)) == 0 || colorChannel >= kShaderChannelCount ||
                                     declaration->layout.channels[colorChannel].dimension == 0;
     BeforeDrawCall();
     DataBufferGLES* indexData = indexBuffer != nullptr ? static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer() : nullptr;
@@ -1155,7 +1176,7 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
         return;
     m_DepthHoldsFarClear = false;
     m_Framebuffers->ActivatePass(pass);
-    m_Viewport = m_Framebuffers->GetViewport();
+    m_State.viewport = m_Framebuffers->GetViewport();
     GetRealGfxDevice().GetFrameStats().AddRenderTargetChange();
     // Otherwise the next draw, clear or read binds it.
     if (gGraphicsCaps.gles.bindRenderTargetsImmediately)
@@ -1220,7 +1241,7 @@ void GfxDeviceGLES::BeginFrame()
     m_InsideFrame = true;
     m_DepthHoldsFarClear = false;
     m_Framebuffers->ActivateDefaultPass(true);
-    m_Viewport = m_Framebuffers->GetViewport();
+    m_State.viewport = m_Framebuffers->GetViewport();
 }
 
 void GfxDeviceGLES::EndFrame()
@@ -1232,7 +1253,7 @@ void GfxDeviceGLES::EndFrame()
     }
     m_Framebuffers->ActivateDefaultPass(false);
     m_DepthHoldsFarClear = false;
-    m_Viewport = m_Framebuffers->GetViewport();
+    m_State.viewport = m_Framebuffers->GetViewport();
     GetBufferManager().AdvanceFrame();
     m_InsideFrame = false;
     m_FinishedBeforeUpload = false;

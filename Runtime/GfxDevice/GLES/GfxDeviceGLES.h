@@ -10,6 +10,7 @@
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
+#include "Runtime/GfxDevice/GLES/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfacesGLES.h"
@@ -20,28 +21,6 @@ class GLSurface;
 class GlslGpuProgramGLES;
 class ConstantBufferCacheGLES;
 struct ComputeStateGLES;
-
-// State objects with the GL values derived once, when interned.
-struct DeviceBlendStateGLES : DeviceBlendState
-{
-    GLenum srcColor, dstColor, srcAlpha, dstAlpha;
-    GLenum equationColor, equationAlpha;
-    GLenum alphaFunc;
-    // Bit 0: an equation is min or max; bit 1: an equation is advanced.
-    uint8_t equationClass;
-    bool blendingOff;
-};
-struct DeviceDepthStateGLES : DeviceDepthState
-{
-    GLenum depthFunc;
-};
-struct DeviceStencilStateGLES : DeviceStencilState
-{
-    StencilStateGLES gl;
-};
-struct DeviceRasterStateGLES : DeviceRasterState
-{
-};
 
 // The graphics device on OpenGL ES 2 and 3 (and desktop core contexts
 // through the same code), on the main GL surface. Every GL call goes through
@@ -84,10 +63,10 @@ public:
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     const Matrix4x4f& GetWorldViewMatrix() override;
-    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetWorldMatrix() const override { return m_State.world; }
     const Matrix4x4f& GetViewMatrix() const override { return m_BuiltinMatrices[kShaderMatView]; }
-    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_State.projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_State.projection; }
     void SetInvertWinding(bool invert) override;
     void SetMaterial(const GfxMaterialParams& params) override;
     void EnableFog(const GfxFogParams& fog) override;
@@ -102,11 +81,11 @@ public:
                                     const ColorRGBAf* colors) override;
     void DisableFog() override;
     void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() const override { return m_Viewport; }
+    RectInt GetViewport() const override { return m_State.viewport; }
     void SetScissorRect(const RectInt& rect) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
-    RectInt GetScissorRect() const override { return m_Scissor; }
+    bool IsScissorEnabled() const override { return m_State.scissorEnabled; }
+    RectInt GetScissorRect() const override { return m_State.scissor; }
     bool GetDrawDepthFacts(DrawDepthFacts& out) const override;
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
@@ -254,7 +233,9 @@ public:
                              const uint8_t* const* values) override;
     GLuint GetNativeTextureName(TextureID texture) const;
     // The fixed-function state the next draw without a program uses.
-    const FixedFunctionDeviceState& GetFixedFunctionState() const { return m_FixedFunction; }
+    const FixedFunctionDeviceState& GetFixedFunctionState() const { return m_State.fixedFunction; }
+    // What the device keeps of the GL state it set.
+    const DeviceStateGLES& GetDeviceState() const { return m_State; }
 
     // The surfaces each frame begins on instead of the window's (a frame drawn
     // at another size, or multisampled); null goes back to the window.
@@ -289,12 +270,8 @@ private:
     // finish, and the barrier after compute writes to it.
     void BeforeTextureUpload(TextureID texture);
     bool m_FinishedBeforeUpload = false;
-    static constexpr int kSamplerUnitCountGLES = 32;
     void ForgetSamplerBindings();
     void DeleteSharedSamplers();
-    GLuint m_SharedSamplers[4] = {};
-    int m_UnitSamplerKinds[kSamplerUnitCountGLES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     // Render surfaces (RenderSurfacesGLES.cpp): fills a new or an existing
     // record (a dummy with flag 64), gives it GL storage, creates colour and
     // depth surfaces of a format.
@@ -315,6 +292,7 @@ private:
     void BlitSurfaceRect(RenderSurfaceGLES* from, RenderSurfaceGLES* to, int x, int y, int width, int height, int toWidth, int toHeight);
 
     ApiLayerGLES m_Api;
+    DeviceStateGLES m_State;
     // Per GL context: its framebuffers and vertex array; the current
     // context's framebuffer manager.
     static FramebufferManagerGLES* CreateContextFramebuffers(ApiLayerGLES& api, void* device);
@@ -325,39 +303,12 @@ private:
     GLSurface* m_Surface = nullptr;
     RenderSurfaceGLES m_BackColor, m_BackDepth;
 
-    std::map<GfxBlendDesc, std::unique_ptr<DeviceBlendStateGLES>> m_BlendStates;
-    std::map<GfxDepthDesc, std::unique_ptr<DeviceDepthStateGLES>> m_DepthStates;
-    std::map<GfxStencilDesc, std::unique_ptr<DeviceStencilStateGLES>> m_StencilStates;
-    std::map<GfxRasterDesc, std::unique_ptr<DeviceRasterStateGLES>> m_RasterStates;
-    VertexDeclarationCacheGLES m_Declarations;
-    const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
-    const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
-    const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
-    const DeviceRasterStateGLES* m_CurrentRaster = nullptr;
-    const DeviceRasterStateGLES* m_RequestedRaster = nullptr;
-    const DeviceDepthStateGLES* m_DefaultDepth = nullptr;
-    const DeviceBlendStateGLES* m_NoColorWriteBlend = nullptr;
-    float m_AlphaRef = -1.0f;
-    int m_StencilRef = -1;
-
-    Matrix4x4f m_World, m_Projection, m_WorldView;
-    uint32_t m_MatrixDirty = 7;
-    RectInt m_Viewport, m_Scissor;
-    bool m_ScissorEnabled = false;
-    bool m_OddNegativeScale = false;
     // Since the bound targets were set, their depth was cleared whole to the
     // far value and no draw wrote depth: a less-or-equal test that writes
     // nothing passes every fragment and is left off (a sky after a clear).
     bool m_DepthHoldsFarClear = false;
 
-    GlslGpuProgramGLES* m_Program = nullptr;
-    // The parameter table the current program was applied with.
-    const GpuProgramParameters* m_ProgramParameters = nullptr;
-    // Its constant data, copied when the program was set.
-    std::vector<uint8_t> m_ProgramValues;
-    ConstantBufferCacheGLES* m_ConstantBuffers = nullptr;
     void UploadProgramConstantBuffers(const GpuProgramParameters& parameters, const uint8_t* values);
-    FixedFunctionDeviceState m_FixedFunction;
     // Texture IDs to GL names; the IDs come from a counter, so the two
     // largest values never name a texture.
     struct TextureNameMap : google::dense_hash_map<TextureID, GLuint>
@@ -370,7 +321,6 @@ private:
     };
     TextureNameMap m_Textures;
     std::set<RenderSurfaceGLES*> m_Surfaces;
-    std::unique_ptr<ComputeStateGLES> m_Compute;
     // Makes the current draw program current again after compute work.
     void RestoreDrawProgram();
 };

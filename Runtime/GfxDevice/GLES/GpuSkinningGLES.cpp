@@ -456,6 +456,6 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* bo
     m_Api.BindUniformBuffer(0, 0);
     m_Api.BindTransformFeedbackBuffer(0, 0);
     // The pass that draws next finds its own program current again.
-    if (m_Program != nullptr)
-        UseProgramGLES(m_Api, m_Program->GetProgram(), m_Program->UsesTessellation(), m_Program->GetPatchVertices());
+    if (m_State.program != nullptr)
+        UseProgramGLES(m_Api, m_State.program->GetProgram(), m_State.program->UsesTessellation(), m_State.program->GetPatchVertices());
 }

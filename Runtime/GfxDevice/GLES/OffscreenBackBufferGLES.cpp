@@ -26,7 +26,7 @@ void GfxDeviceGLES::SetOffscreenBackBuffer(RenderSurfaceHandle color, RenderSurf
         SetBackBufferColorSurface(color);
         SetBackBufferDepthSurface(depth);
     }
-    m_Viewport = m_Framebuffers->GetViewport();
+    m_State.viewport = m_Framebuffers->GetViewport();
 }
 
 void GfxDeviceGLES::BlitToWindow(RenderSurfaceHandle source)

@@ -20,7 +20,7 @@ int ProgramValueBytesGLES(const GpuProgramParameters::ValueParameter& p)
 // the storage buffers come last.
 void GfxDeviceGLES::BindProgramTextures(const GpuProgramParameters& parameters, const uint8_t* values)
 {
-    if ((parameters.GetTextureParams().empty() && parameters.GetBufferParams().empty()) || m_Program == nullptr)
+    if ((parameters.GetTextureParams().empty() && parameters.GetBufferParams().empty()) || m_State.program == nullptr)
         return;
     size_t offset = 0;
     for (const GpuProgramParameters::ValueParameter& p : parameters.GetValueParams())
@@ -54,9 +54,9 @@ void GfxDeviceGLES::BindProgramTextures(const GpuProgramParameters& parameters, 
 
 ConstantBufferCacheGLES& GfxDeviceGLES::GetConstantBufferCache()
 {
-    if (m_ConstantBuffers == nullptr)
-        m_ConstantBuffers = new ConstantBufferCacheGLES(m_Api);
-    return *m_ConstantBuffers;
+    if (m_State.constantBuffers == nullptr)
+        m_State.constantBuffers = new ConstantBufferCacheGLES(m_Api);
+    return *m_State.constantBuffers;
 }
 
 void GfxDeviceGLES::RegisterConstantBuffer(int nameID, int size)

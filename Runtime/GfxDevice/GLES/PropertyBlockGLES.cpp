@@ -15,7 +15,7 @@
 
 void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
 {
-    if (m_Program == nullptr || m_ProgramParameters == nullptr)
+    if (m_State.program == nullptr || m_State.programParameters == nullptr)
         return;
     const PropertyBlock::Property* properties = block.GetProperties();
     const float* values = block.GetValues().data();
@@ -25,7 +25,7 @@ void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
         const float* data = values + p.offset;
         if (p.texDim != 0)
         {
-            for (const GpuProgramParameters::TextureParameter& t : m_ProgramParameters->GetTextureParams())
+            for (const GpuProgramParameters::TextureParameter& t : m_State.programParameters->GetTextureParams())
             {
                 if (t.nameId != p.name || t.dimension != p.texDim)
                     continue;
@@ -38,7 +38,7 @@ void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
             }
             continue;
         }
-        for (const GpuProgramParameters::ValueParameter& v : m_ProgramParameters->GetValueParams())
+        for (const GpuProgramParameters::ValueParameter& v : m_State.programParameters->GetValueParams())
         {
             if (v.nameId != p.name || v.location < 0)
                 continue;
@@ -48,7 +48,7 @@ void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
             {
                 float vector[4] = {};
                 std::memcpy(vector, data, sizeof(float) * (p.cols < 4 ? p.cols : 4));
-                m_Program->SetUniformCached(v.type == 1 || v.type == 2, v.location, vector, v.cols);
+                m_State.program->SetUniformCached(v.type == 1 || v.type == 2, v.location, vector, v.cols);
             }
             break;
         }

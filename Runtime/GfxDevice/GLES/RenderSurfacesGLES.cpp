@@ -223,11 +223,11 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
     RenderSurfaceGLES* destination = static_cast<RenderSurfaceGLES*>(depth);
     if (destination == nullptr || IsDummySurface(destination))
         return;
-    if (m_Compute != nullptr)
+    if (m_State.compute != nullptr)
     {
-        const auto written = m_Compute->writtenTextures.find(destination->textureID);
-        if (written != m_Compute->writtenTextures.end())
-            m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
+        const auto written = m_State.compute->writtenTextures.find(destination->textureID);
+        if (written != m_State.compute->writtenTextures.end())
+            m_State.compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
     }
     ResolveDepthIntoSurface(destination);
 }
@@ -266,11 +266,11 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     const bool canResolve = gGraphicsCaps.gles.hasMultisampleAPPLE || gGraphicsCaps.gles.hasBlitFramebuffer;
     if (canResolve && NeedsResolve(m_Api, current, destination))
     {
-        if (m_Compute != nullptr)
+        if (m_State.compute != nullptr)
         {
-            const auto written = m_Compute->writtenTextures.find(destination->textureID);
-            if (written != m_Compute->writtenTextures.end())
-                m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
+            const auto written = m_State.compute->writtenTextures.find(destination->textureID);
+            if (written != m_State.compute->writtenTextures.end())
+                m_State.compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
         }
         const bool whole = x == 0 && y == 0 && width == current->width && height == current->height &&
                            destination->width == width && destination->height == height;
@@ -307,11 +307,11 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
         }
     }
     // 3.
-    if (m_Compute != nullptr)
+    if (m_State.compute != nullptr)
     {
-        const auto written = m_Compute->writtenTextures.find(destination->textureID);
-        if (written != m_Compute->writtenTextures.end())
-            m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kTextureUpdate, written->second);
+        const auto written = m_State.compute->writtenTextures.find(destination->textureID);
+        if (written != m_State.compute->writtenTextures.end())
+            m_State.compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kTextureUpdate, written->second);
     }
     m_Api.BindTexture(0, destination->texture, GL_TEXTURE_2D);
     m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);

@@ -20,11 +20,11 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
-    if (m_Compute != nullptr)
+    if (m_State.compute != nullptr)
     {
-        const auto written = m_Compute->writtenTextures.find(to->textureID);
-        if (written != m_Compute->writtenTextures.end())
-            m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
+        const auto written = m_State.compute->writtenTextures.find(to->textureID);
+        if (written != m_State.compute->writtenTextures.end())
+            m_State.compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
     }
     m_Framebuffers->ApplyPending();
     if (!gGraphicsCaps.gles.hasBlitFramebuffer)

@@ -41,33 +41,46 @@ void ApiLayerGLES::DeleteSampler(GLuint& sampler)
 
 void GfxDeviceGLES::BindTextureToUnit(int unit, GLuint texture, GLenum target, int samplerKind)
 {
-    if (unit < 0 || unit >= kSamplerUnitCountGLES)
+    if (unit < 0 || unit >= DeviceStateGLES::kTextureUnitCount)
         return;
-    if (gGraphicsCaps.hasComputeShaders && m_Api.glBindSampler != nullptr && m_UnitSamplerKinds[unit] != samplerKind)
+    TextureUnitStateGLES& state = m_State.units[unit];
+    if (gGraphicsCaps.hasComputeShaders && m_Api.glBindSampler != nullptr && state.samplerKind != samplerKind)
     {
         GLuint sampler = 0;
         if (samplerKind >= 0 && samplerKind < 4)
         {
             // 0 nearest clamped, 1 linear clamped, 2 nearest repeated, 3 linear repeated.
-            GLuint& shared = m_SharedSamplers[samplerKind];
+            GLuint& shared = m_State.sharedSamplers[samplerKind];
             if (shared == 0 || shared == 0xFFFFFFFFu)
                 shared = m_Api.CreateSampler(samplerKind & 1, samplerKind < 2 ? 1 : 0, 0);
             sampler = shared;
         }
         m_Api.glBindSampler(GLuint(unit), sampler);
-        m_UnitSamplerKinds[unit] = samplerKind;
+        state.samplerKind = samplerKind;
     }
     m_Api.BindTexture(unit, texture, target);
+    state.texture = texture;
+    state.target = target;
+    m_State.activeUnit = unit;
+    if (m_State.unitsInUse < unit + 1)
+        m_State.unitsInUse = unit + 1;
 }
 
 void GfxDeviceGLES::ForgetSamplerBindings()
 {
-    std::fill(std::begin(m_UnitSamplerKinds), std::end(m_UnitSamplerKinds), -1);
+    for (TextureUnitStateGLES& unit : m_State.units)
+    {
+        unit.samplerKind = -1;
+        unit.texture = kGLInvalidName;
+        unit.target = 0;
+    }
+    m_State.activeUnit = -1;
+    m_State.unitsInUse = 0;
 }
 
 void GfxDeviceGLES::DeleteSharedSamplers()
 {
-    for (GLuint& sampler : m_SharedSamplers)
+    for (GLuint& sampler : m_State.sharedSamplers)
     {
         m_Api.DeleteSampler(sampler);
         sampler = 0;

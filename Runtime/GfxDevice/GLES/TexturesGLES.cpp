@@ -952,11 +952,11 @@ void GfxDeviceGLES::BeforeTextureUpload(TextureID texture)
 {
     FinishBeforeFirstUpload();
     // Compute writes to the texture land before the upload replaces texels.
-    if (m_Compute == nullptr || m_Compute->writtenTextures.empty())
+    if (m_State.compute == nullptr || m_State.compute->writtenTextures.empty())
         return;
-    const auto written = m_Compute->writtenTextures.find(texture);
-    if (written != m_Compute->writtenTextures.end())
-        m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kTextureUpdate, written->second);
+    const auto written = m_State.compute->writtenTextures.find(texture);
+    if (written != m_State.compute->writtenTextures.end())
+        m_State.compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kTextureUpdate, written->second);
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int dataSize, int width, int height,

@@ -1662,3 +1662,61 @@ TEST_F(GLESDeviceTest, ScreenshotsReadWhereDrawsGo)
     ExpectPixel(2, 2, 255, 0, 0);
     m_Device->DestroyRenderSurface(other);
 }
+
+// The device's state record is the current one while the device lives; a
+// reset leaves its unknowns unknown, and the setters keep what they set.
+TEST_F(GLESDeviceTest, TheDeviceStateRecordIsCurrentAndKeepsWhatTheSettersSet)
+{
+    const DeviceStateGLES& state = m_Device->GetDeviceState();
+    ASSERT_EQ(GetCurrentDeviceStateGLES(), &state);
+    EXPECT_EQ(state.api, &m_Device->GetApi());
+
+    ApiLayerGLES& api = m_Device->GetApi();
+    GLuint texture = 0;
+    api.glGenTextures(1, &texture);
+    m_Device->BindTextureToUnit(3, texture, GL_TEXTURE_2D, 4);
+    GfxMaterialParams material;
+    material.ambient = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.25f);
+    material.shininess = 2.0f;
+    m_Device->SetMaterial(material);
+    m_Device->SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    const struct
+    {
+        const char* what;
+        bool set;
+    } kept[] = {
+        {"the unit's texture", state.units[3].texture == texture && state.units[3].target == GL_TEXTURE_2D},
+        {"the units in use and the active one", state.unitsInUse == 4 && state.activeUnit == 3},
+        {"the ambient with its alpha 1", state.materialAmbient == Vector4f(0.5f, 0.5f, 0.5f, 1.0f)},
+        {"the shininess clamped and scaled", state.materialShininess == 128.0f},
+        {"the colour", state.color == Vector4f(0.25f, 0.5f, 0.75f, 1.0f)},
+    };
+    for (const auto& c : kept)
+        EXPECT_TRUE(c.set) << c.what;
+
+    m_Device->InvalidateState();
+    const struct
+    {
+        const char* what;
+        bool reset;
+    } resets[] = {
+        {"the unit's texture", state.units[3].texture == kGLInvalidName && state.units[3].target == 0u},
+        {"the unit's sampler", state.units[3].samplerKind == -1},
+        {"the unit's colour and transform", state.units[0].color == Vector4f(-1, -1, -1, -1) && state.units[0].scaleOffset == Vector4f(-1, -1, -1, -1)},
+        {"the unit's mip bias", state.units[31].mipBias == 1000000.0f},
+        {"the units in use and the active one", state.unitsInUse == 0 && state.activeUnit == -1},
+        {"the material and colour", state.materialShininess == -1.0f && state.color == Vector4f(-1, -1, -1, -1)},
+        {"the program", state.program == nullptr && state.programParameters == nullptr},
+        {"the references", state.alphaRef == -1.0f && state.stencilRef == -1},
+        {"the matrices", state.matrixDirty == 7u},
+        {"the depth state", state.currentDepth == state.defaultDepth && state.defaultDepth != nullptr},
+    };
+    for (const auto& c : resets)
+        EXPECT_TRUE(c.reset) << c.what;
+    api.ForgetTexture(texture);
+    api.glDeleteTextures(1, &texture);
+
+    m_Harness.Destroy();
+    m_Device = nullptr;
+    EXPECT_EQ(GetCurrentDeviceStateGLES(), nullptr) << "no device, no current state";
+}
