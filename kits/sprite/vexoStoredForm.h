@@ -10,18 +10,9 @@
 
 namespace VexoKit
 {
-// The kit's stored form of an animation library: bytes kept in a text asset
-// by the content builder. Little endian; every count, size and index is
-// checked against what the bytes hold before anything is allocated, and a
-// bad file is refused whole with an error naming it. Frames are stored by
-// index into the collections a library is read with.
-std::vector<uint8_t> WriteStoredAnimation(const vexoSpriteAnimation& library,
-                                          const std::vector<const vexoSpriteCollectionData*>& collections);
-bool ReadStoredAnimation(const uint8_t* data, size_t size, const std::string& fileName,
-                         const std::vector<vexoSpriteCollectionData*>& collections, vexoSpriteAnimation& library, std::string& error);
-
-// Collections and fonts are stored as the fields of their components; the
-// model made from those fields is checked before it is used.
+// Collections, animation libraries and fonts are stored as the fields of
+// their components; the model made from those fields is checked before it
+// is used.
 //
 // What a collection's stored fields must hold before its sprites are drawn:
 // known flip, physics and collider kinds, a texture coordinate for each
@@ -34,4 +25,11 @@ bool CheckStoredCollection(const vexoSpriteCollectionData& collection, const std
 // one of the four colour channels and the map's codes paired with its
 // glyphs. False with an error naming the font.
 bool CheckStoredFont(const vexoFontData& font, const std::string& name, std::string& error);
+
+// What a library's stored clips must hold before they are played: a known
+// wrap mode and a rate that is a positive number. False with an error
+// naming the library.
+bool CheckStoredAnimation(const vexoSpriteAnimation& library, const std::string& name, std::string& error);
+// The error of a library refused for `problem`.
+std::string RefusedAnimation(const std::string& name, const std::string& problem);
 } // namespace VexoKit

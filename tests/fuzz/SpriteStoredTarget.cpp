@@ -1,19 +1,25 @@
 // The sprite kit's stored data: the input is read as the fields a
-// collection component stores (its sprite definitions), as the stored form
-// of an animation library (its frames naming the kit's demo collection, or
-// the collection the input makes) and as the fields a font component stores
-// (glyphs, the map form's lists, kerning), the fields in the layout below,
-// every count a byte. What passes the checks the components make is used:
-// each sprite's geometry laid out, each clip played by an animator through
-// its frames, events and wrap mode, and a line of text laid out in the font.
-// The seeds are the builder's output for the kit's recipes under
-// content/kits/sprite.
+// collection component stores (its sprite definitions), as the fields an
+// animation library stores (its clips and frames, each frame showing none,
+// the kit's demo collection or the collection the input makes) and as the
+// fields a font component stores (glyphs, the map form's lists, kerning),
+// the fields in the layout below, every count a byte. What passes the
+// checks the components make is used: each sprite's geometry laid out, each
+// clip played by an animator through its frames, events and wrap mode, and
+// a line of text laid out in the font. The seeds are the builder's output
+// for the kit's recipes under content/kits/sprite; the corpus's older
+// inputs, once an animation's byte form, replay as fields.
 //
 //   collection: uint8 sprites; each: uint8 name length, name, uint8 counts
 //     of positions, uvs, indices, normals, tangents, collider vertices,
 //     collider indices (both windings), polygon and edge outlines (each a
 //     uint8 count of points), attach points; then the values in that
 //     order; int32 material id, flip, physics, collider kind; uint8 flags
+//   animation: uint8 clips; each: uint8 flags (present, has frames), uint8
+//     name length, name, float fps, int32 loop start, int32 wrap mode,
+//     uint8 frames; each: uint8 flags (present, event), uint8 collection
+//     (0 none, 1 the demo's, 2 the input's), int32 sprite id, uint8 event
+//     text length, text, int32, float
 //   font: uint8 flags (map form, packed, gradients); float line height;
 //     uint8 glyphs, map codes, map glyphs, kerning pairs; then the values
 #include <algorithm>
@@ -232,6 +238,64 @@ template <class Io> void Font(Io& io, vexoFontData& font)
     Values(io, font.kerning, pairs);
     font.texelSize = Vector2(0.1f, 0.1f);
 }
+template <class Io> void Text(Io& io, std::string& text)
+{
+    std::vector<char> chars(text.begin(), text.end());
+    Values(io, chars, Count(io, text.size()));
+    text.assign(chars.begin(), chars.end());
+}
+
+// `collections`: what slots 1 and 2 show (slot 0 shows none).
+template <class Io> void Frame(Io& io, std::unique_ptr<vexoSpriteAnimationFrame>& f, vexoSpriteCollectionData* const (&collections)[3])
+{
+    uint8_t flags = uint8_t((f != nullptr) | ((f != nullptr && f->triggerEvent) << 1));
+    Value(io, flags);
+    if ((flags & 1) == 0)
+    {
+        f.reset();
+        return;
+    }
+    if (f == nullptr)
+        f = std::make_unique<vexoSpriteAnimationFrame>();
+    f->triggerEvent = (flags & 2) != 0;
+    uint8_t slot = 0;
+    for (uint8_t k = 1; k < 3; ++k)
+        slot = f->spriteCollection != nullptr && f->spriteCollection == collections[k] ? k : slot;
+    Value(io, slot);
+    f->spriteCollection = collections[slot % 3];
+    Value(io, f->spriteId);
+    Text(io, f->eventInfo);
+    Value(io, f->eventInt);
+    Value(io, f->eventFloat);
+}
+
+template <class Io> void Animation(Io& io, vexoSpriteAnimation& library, vexoSpriteCollectionData* const (&collections)[3])
+{
+    library.clips.resize(Count(io, library.clips.size()));
+    for (std::unique_ptr<vexoSpriteAnimationClip>& clip : library.clips)
+    {
+        uint8_t flags = uint8_t((clip != nullptr) | ((clip != nullptr && clip->frames != nullptr) << 1));
+        Value(io, flags);
+        if ((flags & 1) == 0)
+        {
+            clip.reset();
+            continue;
+        }
+        if (clip == nullptr)
+            clip = std::make_unique<vexoSpriteAnimationClip>();
+        Text(io, clip->name);
+        Value(io, clip->fps);
+        Value(io, clip->loopStart);
+        Value(io, clip->wrapMode);
+        const uint8_t frames = Count(io, size_t(clip->FrameCount()));
+        if ((flags & 2) == 0)
+            continue;
+        if (clip->frames == nullptr)
+            clip->frames = std::make_unique<vexoSpriteAnimationClip::FrameList>(frames);
+        for (size_t i = 0; i < frames; ++i)
+            Frame(io, (*clip->frames)[i], collections);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -261,8 +325,11 @@ FuzzSeeds VelkoFuzzSeeds()
         seeds.push_back(out.bytes);
     }
     vexoSpriteAnimation library;
+    FuzzInputWriter animation;
+    vexoSpriteCollectionData* const shown[3] = {nullptr, &s_DemoCollection, nullptr};
     if (ParseAnimationRecipe(ContentText("kits/sprite/demo.animation"), "demo.animation", s_DemoCollection, library, error))
-        seeds.push_back(WriteStoredAnimation(library, {&s_DemoCollection}));
+        Animation(animation, library, shown);
+    seeds.push_back(animation.bytes);
     vexoFontData font;
     FuzzInputWriter out;
     if (ParseFontRecipe(ContentText("kits/sprite/demo.font"), "demo.font", font, error))
@@ -278,15 +345,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInputReader collectionFields(data, size);
     Collection(collectionFields, collection);
     collection.materials = {nullptr};
-    if (CheckStoredCollection(collection, "fuzz", error))
+    const bool collectionUsable = CheckStoredCollection(collection, "fuzz", error);
+    if (collectionUsable)
     {
         collection.InitMaterialIds();
         LaySprites(collection);
         collection.GetSpriteIdByName("hop0", -1);
     }
+    // A frame showing the input's collection when it was refused is refused
+    // with its library, as the library component refuses it.
     vexoSpriteAnimation library;
-    std::vector<vexoSpriteCollectionData*> collections{&s_DemoCollection};
-    if (ReadStoredAnimation(data, size, "fuzz.bytes", collections, library, error))
+    FuzzInputReader animationFields(data, size);
+    vexoSpriteCollectionData* const shown[3] = {nullptr, &s_DemoCollection, &collection};
+    Animation(animationFields, library, shown);
+    const bool refusedFrame = !collectionUsable && std::any_of(library.clips.begin(), library.clips.end(), [&](const auto& clip) {
+        return clip != nullptr && clip->frames != nullptr &&
+               std::any_of(clip->frames->begin(), clip->frames->end(), [&](const auto& f) { return f != nullptr && f->spriteCollection == &collection; });
+    });
+    if (!refusedFrame && CheckStoredAnimation(library, "fuzz", error))
         PlayClips(library);
     vexoFontData font;
     FuzzInputReader fontFields(data, size);

@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "kits/sprite/vexoRecipes.h"
-#include "kits/sprite/vexoStoredForm.h"
 
 bool ReadKitRecipe(const std::string& contentFolder, const std::string& name, const std::string& location, std::string& text,
                    std::string& error)
@@ -190,6 +189,26 @@ struct VexoFieldValues
         };
     }
 
+    // Each frame shows `collection`, the description's reference to the
+    // component the frames' collection recipe makes.
+    std::vector<std::pair<const char*, ContentValue>> Animation(const VexoKit::vexoSpriteAnimation& library,
+                                                                const ContentValue& collection) const
+    {
+        ContentValue none;
+        none.line = line;
+        auto frame = [&](const std::unique_ptr<VexoKit::vexoSpriteAnimationFrame>& f) {
+            return f == nullptr ? none
+                                : List({collection, Number(f->spriteId), Bool(f->triggerEvent), Text(f->eventInfo), Number(f->eventInt),
+                                        Number(f->eventFloat)});
+        };
+        auto clip = [&](const std::unique_ptr<VexoKit::vexoSpriteAnimationClip>& c) {
+            return c == nullptr ? none
+                                : List({Text(c->name), c->frames != nullptr ? ListOf(*c->frames, frame) : none, Number(c->fps),
+                                        Number(c->loopStart), Number(static_cast<int32_t>(c->wrapMode))});
+        };
+        return {{"clips", ListOf(library.clips, clip)}};
+    }
+
     std::vector<std::pair<const char*, ContentValue>> Font(const VexoKit::vexoFontData& font) const
     {
         auto glyph = [&](const VexoKit::vexoFontChar& g) { return Glyph(g); };
@@ -259,6 +278,18 @@ bool ExpandVexoComponentRecipes(ContentObject& object, const std::string& conten
     }
     return true;
 }
+// The named components that make a collection from a recipe: the recipe's
+// path and the component's name, in the description's order.
+void CollectionComponents(const ContentObject& object, std::vector<std::pair<std::string, std::string>>& made)
+{
+    for (const ContentObject& component : object.components)
+        CollectionComponents(component, made);
+    if (object.name.empty())
+        return;
+    for (const ContentField& f : object.fields)
+        if (f.path == "vexoCollection" && f.value.kind == ContentValue::kString)
+            made.emplace_back(f.value.text, object.name);
+}
 } // namespace
 
 bool ExpandVexoRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error)
@@ -285,27 +316,43 @@ bool ExpandVexoRecipes(ContentDescription& description, const std::string& conte
         fields = values.Font(model);
         return true;
     };
+    // The frames show the collection that a component of the description
+    // makes from the recipe the animation names.
+    std::vector<std::pair<std::string, std::string>> collectionComponents;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+            CollectionComponents(object, collectionComponents);
+    const VexoFieldMaker animation = [&](const std::string& name, const std::string& text, const ContentObject&,
+                                         const VexoFieldValues& values, std::vector<std::pair<const char*, ContentValue>>& fields,
+                                         std::string& fail)
+    {
+        std::string collectionPath, collectionText;
+        VexoKit::vexoSpriteCollectionData frames;
+        VexoKit::vexoSpriteAnimation library;
+        if (!VexoKit::AnimationRecipeCollection(text, name, collectionPath, fail) ||
+            !ReadKitRecipe(contentFolder, collectionPath, name, collectionText, fail) ||
+            !VexoKit::ParseCollectionRecipe(collectionText, collectionPath, frames, fail) ||
+            !VexoKit::ParseAnimationRecipe(text, name, frames, library, fail))
+            return false;
+        auto made = std::find_if(collectionComponents.begin(), collectionComponents.end(),
+                                 [&](const auto& entry) { return entry.first == collectionPath; });
+        if (made == collectionComponents.end())
+        {
+            fail = name + ": no named component of the description makes its collection \"" + collectionPath + "\"";
+            return false;
+        }
+        ContentValue reference;
+        reference.kind = ContentValue::kReference;
+        reference.text = made->second;
+        reference.line = values.line;
+        fields = values.Animation(library, reference);
+        return true;
+    };
     for (ContentFile& file : description.files)
         for (ContentObject& object : file.objects)
-            if (!ExpandVexoComponentRecipes(object, contentFolder, "vexoCollection", collection, error) ||
+            if (!ExpandVexoComponentRecipes(object, contentFolder, "vexoAnimation", animation, error) ||
+                !ExpandVexoComponentRecipes(object, contentFolder, "vexoCollection", collection, error) ||
                 !ExpandVexoComponentRecipes(object, contentFolder, "vexoFont", font, error))
                 return false;
-    // The frames show a collection made from its own recipe.
-    return ExpandKitRecipeFields(
-        description, contentFolder, {"vexoAnimation"},
-        [&](const std::string&, const std::string& name, const std::string& text, std::string& script, std::string& fail)
-        {
-            std::string collectionPath, collectionText;
-            VexoKit::vexoSpriteCollectionData frames;
-            VexoKit::vexoSpriteAnimation library;
-            if (!VexoKit::AnimationRecipeCollection(text, name, collectionPath, fail) ||
-                !ReadKitRecipe(contentFolder, collectionPath, name, collectionText, fail) ||
-                !VexoKit::ParseCollectionRecipe(collectionText, collectionPath, frames, fail) ||
-                !VexoKit::ParseAnimationRecipe(text, name, frames, library, fail))
-                return false;
-            const std::vector<uint8_t> bytes = VexoKit::WriteStoredAnimation(library, {&frames});
-            script.assign(bytes.begin(), bytes.end());
-            return true;
-        },
-        error);
+    return true;
 }

@@ -7,14 +7,13 @@
 #include "tools/content/ContentDescription.h"
 
 // The sprite kit's data. A script component's `vexoCollection =
-// "<recipe>"` or `vexoFont = "<recipe>"` (a file under content/,
-// kits/sprite/ recipes) becomes the stored fields of the collection or font
-// the recipe makes: its sprite definitions, glyphs and sizes, each
-// definition naming the material its id picks from the component's own
-// `materials`; what the description sets itself stays. A TextAsset's
-// `vexoAnimation = "<recipe>"` is replaced by m_Script holding the kit's
-// stored form of the animation library the recipe makes (its frames index
-// the one collection its recipe names).
+// "<recipe>"`, `vexoAnimation = "<recipe>"` or `vexoFont = "<recipe>"` (a
+// file under content/, kits/sprite/ recipes) becomes the stored fields of
+// the collection, animation library or font the recipe makes: its sprite
+// definitions, clips, glyphs and sizes. Each definition names the material
+// its id picks from the component's own `materials`; each frame the named
+// component whose `vexoCollection` is the collection recipe the animation
+// names. What the description sets itself stays.
 bool ExpandVexoRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error);
 
 // A kit's recipe file under the content folder (no "..", not absolute), or

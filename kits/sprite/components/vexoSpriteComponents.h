@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,26 +22,6 @@ namespace VexoScripts
 {
 // The assembly the kit's script classes belong to, as stored scripts name it.
 inline constexpr const char* kVexoAssemblyName = "KitScripts.dll";
-
-// Reads a stored form's bytes from the text asset; false, and the error
-// reported, when the asset is missing or the reader refuses the bytes.
-using StoredModelReader = std::function<bool(const uint8_t* bytes, size_t size, const std::string& name, std::string& error)>;
-bool ReadStoredModel(VelkoEngine::TextAsset* asset, const char* what, const StoredModelReader& read);
-
-// The model of a stored form, read on first use and kept; null (reported
-// once) when it cannot be read. `prepare` readies a new model and answers
-// the reader to fill it with.
-template <class Model, class Prepare>
-Model* StoredModel(VelkoEngine::TextAsset* asset, const char* what, std::unique_ptr<Model>& model, bool& failed, Prepare&& prepare)
-{
-    if (model != nullptr || failed)
-        return model.get();
-    auto read = std::make_unique<Model>();
-    failed = !ReadStoredModel(asset, what, prepare(*read));
-    if (!failed)
-        model = std::move(read);
-    return model.get();
-}
 
 // A 2D outline in the sprite's unscaled local units.
 struct vexoCollider2DData : Trellis::ScriptObject
@@ -415,19 +394,68 @@ struct vexoTiledSprite : vexoBaseSprite
     void set_anchor(int32_t value);
 };
 
-// An animation library, read from its stored form against the collections
-// its frames name.
+// One frame of a clip as stored: a sprite of a collection and an optional
+// event with its payload.
+struct vexoSpriteAnimationFrame : Trellis::ScriptObject
+{
+    vexoSpriteCollectionData* spriteCollection = nullptr;
+    int32_t spriteId = 0;
+    bool triggerEvent = false;
+    Trellis::ScriptString* eventInfo = nullptr;
+    int32_t eventInt = 0;
+    float eventFloat = 0.0f;
+
+    vexoSpriteAnimationFrame();
+    void Construct();
+    void CopyFrom(vexoSpriteAnimationFrame* source);
+    void CopyFrom(vexoSpriteAnimationFrame* source, bool full);
+    void CopyTriggerFrom(vexoSpriteAnimationFrame* source);
+    void ClearTrigger();
+};
+
+// A named list of frames with a rate and a wrap mode, as stored; the frame
+// list stays absent until given.
+struct vexoSpriteAnimationClip : Trellis::ScriptObject
+{
+    using WrapMode = VexoKit::vexoSpriteAnimationClip::WrapMode;
+
+    Trellis::ScriptString* name = nullptr;
+    Trellis::ScriptArrayOf<vexoSpriteAnimationFrame*>* frames = nullptr;
+    float fps = 30.0f;
+    int32_t loopStart = 0;
+    WrapMode wrapMode = WrapMode::Loop;
+
+    vexoSpriteAnimationClip();
+    void Construct();
+    void Construct(vexoSpriteAnimationClip* source);
+    void CopyFrom(vexoSpriteAnimationClip* source);
+    void Clear();
+    bool Empty();
+    vexoSpriteAnimationFrame* GetFrame(int32_t frame);
+};
+
+// An animation library: its clips as stored, a clip id being an index into
+// them. The animator plays the model made from them.
 struct vexoSpriteAnimation : VelkoEngine::TrellisBehaviour
 {
-    VelkoEngine::TextAsset* storedData = nullptr;
-    Trellis::ScriptArrayOf<vexoSpriteCollectionData*>* collections = nullptr;
+    Trellis::ScriptArrayOf<vexoSpriteAnimationClip*>* clips = nullptr;
 
+    vexoSpriteAnimationClip* GetClipByName(Trellis::ScriptString* name);
+    vexoSpriteAnimationClip* GetClipById(int32_t id);
+    int32_t GetClipIdByName(Trellis::ScriptString* name);
+    int32_t GetClipIdByName(vexoSpriteAnimationClip* clip);
+    vexoSpriteAnimationClip* FirstValidClip();
+
+    // The model, made from the clips on first use; null (reported once)
+    // when they cannot be played.
     VexoKit::vexoSpriteAnimation* Data();
     // The component of the collection a frame shows, or null.
     vexoSpriteCollectionData* ComponentOf(const VexoKit::vexoSpriteCollectionData* model);
 
     std::unique_ptr<VexoKit::vexoSpriteAnimation> m_Data;
     bool m_ReadFailed = false;
+    // The collections the model's frames show, each once.
+    Trellis::ScriptArrayOf<vexoSpriteCollectionData*>* m_FrameCollections = nullptr;
 };
 
 // The animator shows its frames on the sprite of its game object.

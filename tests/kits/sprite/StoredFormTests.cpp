@@ -24,63 +24,6 @@ vexoSpriteCollectionData MakeCollection()
     return c;
 }
 
-std::vector<uint8_t> MakeAnimation(const vexoSpriteCollectionData& c)
-{
-    vexoSpriteAnimation library;
-    vexoSpriteAnimationClip& clip = library.AddClip("walk");
-    clip.wrapMode = vexoSpriteAnimationClip::WrapMode::PingPong;
-    clip.AddFrame(const_cast<vexoSpriteCollectionData*>(&c), 1).eventInfo = "step";
-    clip.AddFrame(const_cast<vexoSpriteCollectionData*>(&c), 0);
-    return WriteStoredAnimation(library, {&c});
-}
-
-TEST(StoredForm, AnAnimationComesBackAsItWentOverTheCollectionsItIsReadWith)
-{
-    vexoSpriteCollectionData c = MakeCollection(), readWith = MakeCollection();
-    const std::vector<uint8_t> bytes = MakeAnimation(c);
-    vexoSpriteAnimation libraryBack;
-    std::string error;
-    ASSERT_TRUE(ReadStoredAnimation(bytes.data(), bytes.size(), "walk.bytes", {&readWith}, libraryBack, error)) << error;
-    ASSERT_EQ(libraryBack.clips.size(), 1u);
-    EXPECT_EQ(libraryBack.clips[0]->GetFrame(0)->spriteCollection, &readWith);
-    EXPECT_EQ(libraryBack.clips[0]->GetFrame(0)->spriteId, 1);
-    EXPECT_EQ(libraryBack.clips[0]->GetFrame(0)->eventInfo, "step");
-    EXPECT_EQ(libraryBack.clips[0]->wrapMode, vexoSpriteAnimationClip::WrapMode::PingPong);
-}
-
-TEST(StoredForm, EveryCutShortFileIsRefusedWithItsName)
-{
-    vexoSpriteCollectionData c = MakeCollection();
-    std::vector<uint8_t> bytes = MakeAnimation(c);
-    for (size_t cut = 0; cut < bytes.size(); ++cut)
-    {
-        vexoSpriteAnimation back;
-        std::string error;
-        ASSERT_FALSE(ReadStoredAnimation(bytes.data(), cut, "cut.bytes", {&c}, back, error)) << cut;
-        EXPECT_NE(error.find("'cut.bytes'"), std::string::npos);
-    }
-    std::vector<uint8_t> longer = bytes;
-    longer.push_back(0);
-    vexoSpriteAnimation back;
-    std::string error;
-    EXPECT_FALSE(ReadStoredAnimation(longer.data(), longer.size(), "long.bytes", {&c}, back, error));
-}
-
-TEST(StoredForm, CountsAndSlotsOutsideWhatTheFileHoldsAreRefused)
-{
-    vexoSpriteCollectionData c = MakeCollection();
-    const std::vector<uint8_t> good = MakeAnimation(c);
-    // The clip count follows the tag and the version.
-    std::vector<uint8_t> huge = good;
-    huge[8 + 3] = 0x7f;
-    vexoSpriteAnimation back;
-    std::string error;
-    EXPECT_FALSE(ReadStoredAnimation(huge.data(), huge.size(), "huge.bytes", {&c}, back, error));
-    EXPECT_NE(error.find("more than it holds"), std::string::npos) << error;
-    EXPECT_FALSE(ReadStoredAnimation(good.data(), good.size(), "anim.bytes", {}, back, error)) << "no collection for slot 0";
-    EXPECT_NE(error.find("names collection 0 of 0"), std::string::npos) << error;
-}
-
 // The checks a collection made from stored fields passes: a collection
 // generated from a texture passes whole; each fault names its sprite.
 TEST(StoredForm, ACollectionsFieldsAreCheckedBeforeItsSpritesAreDrawn)
@@ -114,20 +57,42 @@ TEST(StoredForm, ACollectionsFieldsAreCheckedBeforeItsSpritesAreDrawn)
     EXPECT_TRUE(CheckStoredCollection(withSlot, "demo", error)) << error;
 }
 
-TEST(StoredForm, AClipRateThatIsNotAPositiveNumberIsRefused)
+// What a library's clips must hold before they are played: each fault
+// names the library and the clip; a missing clip keeps its place unchecked.
+TEST(StoredForm, AnAnimationsClipsAreCheckedBeforeTheyArePlayed)
 {
     vexoSpriteCollectionData c = MakeCollection();
-    for (float fps : {0.0f, -4.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    auto library = [&](float fps, int32_t mode)
     {
-        vexoSpriteAnimation library;
-        vexoSpriteAnimationClip& clip = library.AddClip("hop");
+        vexoSpriteAnimation made;
+        made.clips.push_back(nullptr);
+        vexoSpriteAnimationClip& clip = made.AddClip("hop");
         clip.fps = fps;
+        clip.wrapMode = static_cast<vexoSpriteAnimationClip::WrapMode>(mode);
         clip.AddFrame(&c, 0);
-        std::vector<uint8_t> bytes = WriteStoredAnimation(library, {&c});
-        vexoSpriteAnimation back;
-        std::string error;
-        EXPECT_FALSE(ReadStoredAnimation(bytes.data(), bytes.size(), "hop.bytes", {&c}, back, error)) << fps;
-        EXPECT_NE(error.find("clip 'hop' has a frame rate of"), std::string::npos) << error;
+        return made;
+    };
+    std::string error;
+    for (int32_t mode = 0; mode <= 6; ++mode)
+        EXPECT_TRUE(CheckStoredAnimation(library(12.0f, mode), "hops", error)) << mode << error;
+    struct Case
+    {
+        float fps;
+        int32_t mode;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {0.0f, 0, "clip 'hop' has a frame rate of 0.000000"},
+        {-4.0f, 0, "clip 'hop' has a frame rate of -4.000000"},
+        {std::numeric_limits<float>::quiet_NaN(), 0, "clip 'hop' has a frame rate of nan"},
+        {std::numeric_limits<float>::infinity(), 0, "clip 'hop' has a frame rate of inf"},
+        {12.0f, 7, "clip 'hop' has an unknown wrap mode 7"},
+        {12.0f, -1, "clip 'hop' has an unknown wrap mode -1"},
+    };
+    for (const Case& k : cases)
+    {
+        EXPECT_FALSE(CheckStoredAnimation(library(k.fps, k.mode), "hops", error)) << k.problem;
+        EXPECT_EQ(error, std::string("The sprite animation library 'hops' cannot be used: ") + k.problem);
     }
 }
 } // namespace StoredFormTestsFile

@@ -491,6 +491,7 @@ TEST(ContentVexoRecipes, AKitComponentsRecipeBecomesItsStoredFields)
         << "name c\ntexture 8 4\npixels-per-meter 4\nsprite a 0 0 4 4 2 4\nsprite b 4 0 4 4 0 0\n";
     std::ofstream(folder.Path() / "kits/f.font")
         << "texture 20 8\npixels-per-meter 16\nline-height 6\ncells 4 8 3 5 1\nadvance 4\nchars \"AB\"\n";
+    std::ofstream(folder.Path() / "kits/a.animation") << "collection kits/c.collection\nclip go 8 pingpong b a\n";
     ContentDescription description;
     std::string error;
     ASSERT_TRUE(
@@ -499,6 +500,7 @@ TEST(ContentVexoRecipes, AKitComponentsRecipeBecomesItsStoredFields)
                                 "  component TrellisBehaviour c { m_Script = @s vexoCollection = \"kits/c.collection\" materials = [@m] "
                                 "spriteCollectionName = \"mine\" }\n"
                                 "  component TrellisBehaviour f { m_Script = @s vexoFont = \"kits/f.font\" lineHeight = 2 }\n"
+                                "  component TrellisBehaviour l { m_Script = @s vexoAnimation = \"kits/a.animation\" }\n"
                                 "}\n",
                                 "test.content", description, error))
         << error;
@@ -533,6 +535,34 @@ TEST(ContentVexoRecipes, AKitComponentsRecipeBecomesItsStoredFields)
     ASSERT_EQ(chars.items.size(), 128u);
     ASSERT_EQ(chars.items['B'].items.size(), 8u);
     EXPECT_EQ(chars.items['B'].items[6].text, "0.25") << "the advance, 4 pixels at 16 a unit";
+
+    // A clip: name, frames, rate, loop start, wrap mode; a frame: the
+    // component making its collection, the sprite id and the event fields.
+    const auto library = fields(2);
+    EXPECT_EQ(library.count("vexoAnimation"), 0u);
+    const ContentValue& clips = *library.find("clips")->second;
+    ASSERT_EQ(clips.items.size(), 1u);
+    ASSERT_EQ(clips.items[0].items.size(), 5u);
+    EXPECT_EQ(clips.items[0].items[0].text, "go");
+    EXPECT_EQ(clips.items[0].items[2].text, "8");
+    EXPECT_EQ(clips.items[0].items[4].text, "3") << "ping-pong";
+    const ContentValue& frames = clips.items[0].items[1];
+    ASSERT_EQ(frames.items.size(), 2u);
+    ASSERT_EQ(frames.items[0].items.size(), 6u);
+    EXPECT_EQ(frames.items[0].items[0].kind, ContentValue::kReference);
+    EXPECT_EQ(frames.items[0].items[0].text, "c");
+    EXPECT_EQ(frames.items[0].items[1].text, "1") << "sprite b";
+    EXPECT_EQ(frames.items[1].items[1].text, "0") << "sprite a";
+
+    // Without a named component making the frames' collection.
+    ContentDescription unmade;
+    ASSERT_TRUE(ParseContentDescription("file \"a\"\ngameobject \"g\" {\n"
+                                        "  component TrellisBehaviour { m_Script = @s vexoCollection = \"kits/c.collection\" }\n"
+                                        "  component TrellisBehaviour l { m_Script = @s vexoAnimation = \"kits/a.animation\" }\n}\n",
+                                        "test.content", unmade, error))
+        << error;
+    EXPECT_FALSE(ExpandVexoRecipes(unmade, folder.Path().string(), error));
+    EXPECT_EQ(error, "kits/a.animation: no named component of the description makes its collection \"kits/c.collection\"");
 
     ContentDescription outside;
     ASSERT_TRUE(

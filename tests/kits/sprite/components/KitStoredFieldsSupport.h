@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
 
 // Kit models written into the stored fields of their script components, as
@@ -65,5 +66,42 @@ inline void StoreFontFields(VexoScripts::vexoFontData& font, const VexoKit::vexo
     font.texelSize = model.texelSize;
     font.invOrthoSize = model.invOrthoSize;
     font.halfTargetHeight = model.halfTargetHeight;
+}
+
+// The library's clips and frames, each frame showing `collection` (the
+// component of the one collection the model's frames name); a missing clip
+// or frame stays missing.
+inline void StoreAnimationFields(VexoScripts::vexoSpriteAnimation& library, const VexoKit::vexoSpriteAnimation& model,
+                                 VexoScripts::vexoSpriteCollectionData* collection)
+{
+    using Frame = std::unique_ptr<VexoKit::vexoSpriteAnimationFrame>;
+    using Clip = std::unique_ptr<VexoKit::vexoSpriteAnimationClip>;
+    auto frame = [&](const Frame& f) -> VexoScripts::vexoSpriteAnimationFrame*
+    {
+        if (f == nullptr)
+            return nullptr;
+        auto* record = Trellis::New<VexoScripts::vexoSpriteAnimationFrame>();
+        record->spriteCollection = f->spriteCollection != nullptr ? collection : nullptr;
+        record->spriteId = f->spriteId;
+        record->triggerEvent = f->triggerEvent;
+        record->eventInfo = Trellis::NewString(f->eventInfo.c_str());
+        record->eventInt = f->eventInt;
+        record->eventFloat = f->eventFloat;
+        return record;
+    };
+    library.clips = ScriptArrayOf<VexoScripts::vexoSpriteAnimationClip*>(
+        model.clips,
+        [&](const Clip& c) -> VexoScripts::vexoSpriteAnimationClip*
+        {
+            if (c == nullptr)
+                return nullptr;
+            auto* record = Trellis::New<VexoScripts::vexoSpriteAnimationClip>();
+            record->name = Trellis::NewString(c->name.c_str());
+            record->frames = c->frames != nullptr ? ScriptArrayOf<VexoScripts::vexoSpriteAnimationFrame*>(*c->frames, frame) : nullptr;
+            record->fps = c->fps;
+            record->loopStart = c->loopStart;
+            record->wrapMode = c->wrapMode;
+            return record;
+        });
 }
 } // namespace KitStoredFieldsSupport

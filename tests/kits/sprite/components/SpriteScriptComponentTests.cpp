@@ -1,5 +1,7 @@
 // The kit's script components in a scene: stored fields in, the engine mesh
 // out, the script methods by name, the animator in the late update.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,11 +168,7 @@ struct SpriteScriptFixture : testing::Test
         clip.AddFrame(collection->Data(), 1);
         GameObject& libraryHolder = MakeInactive("library", {});
         auto* animation = AddKitScript<VexoScripts::vexoSpriteAnimation>(libraryHolder, "vexoSpriteAnimation");
-        animation->storedData = StoredAsset(WriteStoredAnimation(library, {collection->Data()}), "hops");
-        auto* collections = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoSpriteCollectionData*>*>(
-            Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>(), 1));
-        collections->At(0) = collection;
-        animation->collections = collections;
+        KitStoredFieldsSupport::StoreAnimationFields(*animation, library, collection);
         libraryHolder.Activate();
         return animation;
     }
@@ -1813,6 +1811,243 @@ TEST_F(SpriteScriptFixture, ACollectionsStoredFieldsComeBackThroughTheSerializer
         ASSERT_EQ(log.size(), 1u) << "reported once";
         EXPECT_EQ(log[0], std::string("The sprite collection '") + r.name + "' cannot be used: " + r.problem);
     }
+}
+
+// An animation library is its stored fields: clips with their rate, loop
+// start and wrap mode, frames naming their collection component, sprite and
+// event, come back through the serializer as they went, a missing clip
+// keeping its place as a default clip; clips that cannot be played, or frames
+// showing a refused collection, refuse the library with one error naming it.
+TEST_F(SpriteScriptFixture, AnAnimationLibrarysStoredFieldsComeBackThroughTheSerializerAndPlayAsTheyWent)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    vexoSpriteAnimation model;
+    vexoSpriteAnimationClip& hop = model.AddClip("hop");
+    hop.fps = 12.5f;
+    hop.loopStart = 1;
+    hop.wrapMode = vexoSpriteAnimationClip::WrapMode::LoopSection;
+    hop.AddFrame(collection->Data(), 1);
+    vexoSpriteAnimationFrame& step = hop.AddFrame(collection->Data(), 0);
+    step.triggerEvent = true;
+    step.eventInfo = "step";
+    step.eventInt = 7;
+    step.eventFloat = 0.25f;
+    hop.AddFrame(nullptr, -1);
+    model.clips.push_back(nullptr);
+    model.AddClip("unframed");
+
+    GameObject& holder = MakeInactive("hops", {});
+    auto* library = AddKitScript<VexoScripts::vexoSpriteAnimation>(holder, "vexoSpriteAnimation");
+    KitStoredFieldsSupport::StoreAnimationFields(*library, model, collection);
+    const ScriptSerializationTestSupport::Bytes bytes = ScriptSerializationTestSupport::Write(library);
+    GameObject& loadedHolder = MakeInactive("loaded hops", {});
+    auto* loaded = AddKitScript<VexoScripts::vexoSpriteAnimation>(loadedHolder, "vexoSpriteAnimation");
+    ASSERT_TRUE(ScriptSerializationTestSupport::Read(loaded, bytes));
+
+    VexoKit::vexoSpriteAnimation* back = loaded->Data();
+    ASSERT_NE(back, nullptr) << (log.empty() ? "" : log.back());
+    ASSERT_EQ(back->clips.size(), 3u);
+    const vexoSpriteAnimationClip* b = back->GetClipById(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->name, "hop");
+    EXPECT_FLOAT_EQ(b->fps, 12.5f);
+    EXPECT_EQ(b->loopStart, 1);
+    EXPECT_EQ(b->wrapMode, vexoSpriteAnimationClip::WrapMode::LoopSection);
+    ASSERT_EQ(b->FrameCount(), 3);
+    EXPECT_EQ(b->GetFrame(0)->spriteCollection, collection->Data());
+    EXPECT_EQ(b->GetFrame(0)->spriteId, 1);
+    EXPECT_FALSE(b->GetFrame(0)->triggerEvent);
+    EXPECT_EQ(b->GetFrame(0)->eventInfo, "");
+    EXPECT_TRUE(b->GetFrame(1)->triggerEvent);
+    EXPECT_EQ(b->GetFrame(1)->eventInfo, "step");
+    EXPECT_EQ(b->GetFrame(1)->eventInt, 7);
+    EXPECT_FLOAT_EQ(b->GetFrame(1)->eventFloat, 0.25f);
+    EXPECT_EQ(b->GetFrame(2)->spriteCollection, nullptr);
+    EXPECT_EQ(b->GetFrame(2)->spriteId, -1);
+    // Records are stored inline: a missing clip comes back as a default
+    // one, which has no id, and an absent frame list as an empty one.
+    ASSERT_NE(back->clips[1], nullptr);
+    EXPECT_EQ(back->clips[1]->name, "Default");
+    EXPECT_EQ(back->GetClipById(1), nullptr);
+    EXPECT_EQ(back->GetClipIdByName("unframed"), 2);
+    EXPECT_EQ(back->clips[2]->FrameCount(), 0);
+    EXPECT_EQ(loaded->ComponentOf(collection->Data()), collection);
+    EXPECT_EQ(loaded->GetClipByName(Trellis::NewString("hop")), loaded->clips->At(0));
+    EXPECT_TRUE(log.empty()) << log.front();
+
+    // A collection whose fields are refused, for the frames below.
+    GameObject& spoiltCollectionHolder = MakeInactive("spoilt collection", {});
+    auto* spoiltCollection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(spoiltCollectionHolder, "vexoSpriteCollectionData");
+    KitStoredFieldsSupport::StoreCollectionFields(*spoiltCollection, *collection->Data());
+    spoiltCollection->spriteDefinitions->At(0)->materialId = 3;
+    struct Refusal
+    {
+        const char* name;
+        std::function<void(VexoScripts::vexoSpriteAnimationClip&)> spoil;
+        const char* problem;
+    };
+    const Refusal refusals[] = {
+        {"still", [](VexoScripts::vexoSpriteAnimationClip& c) { c.fps = 0; }, "clip 'hop' has a frame rate of 0.000000"},
+        {"wrapped", [](VexoScripts::vexoSpriteAnimationClip& c) { c.wrapMode = static_cast<vexoSpriteAnimationClip::WrapMode>(9); },
+         "clip 'hop' has an unknown wrap mode 9"},
+        {"spoilt frames", [&](VexoScripts::vexoSpriteAnimationClip& c) { c.frames->At(1)->spriteCollection = spoiltCollection; },
+         "frame 1 of clip 'hop' shows a sprite collection that cannot be used"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        SCOPED_TRACE(r.name);
+        log.clear();
+        GameObject& spoiltHolder = MakeInactive(r.name, {});
+        auto* spoilt = AddKitScript<VexoScripts::vexoSpriteAnimation>(spoiltHolder, "vexoSpriteAnimation");
+        KitStoredFieldsSupport::StoreAnimationFields(*spoilt, model, collection);
+        r.spoil(*spoilt->clips->At(0));
+        EXPECT_EQ(spoilt->Data(), nullptr);
+        EXPECT_EQ(spoilt->Data(), nullptr);
+        ASSERT_GE(log.size(), 1u);
+        EXPECT_EQ(log.back(), std::string("The sprite animation library '") + r.name + "' cannot be used: " + r.problem);
+        EXPECT_EQ(std::count(log.begin(), log.end(), log.back()), 1) << "reported once";
+    }
+}
+
+// The stored records answer as scripts use them: a frame copies its sprite
+// and, in full, its event; a clip copies deeply (a Single clip keeps its
+// first frame and says so), clears and tells when it is empty; the library
+// looks clips up by name, id and identity and finds the first valid one.
+TEST_F(SpriteScriptFixture, TheAnimationRecordsCopyClearAndLookUpAsTheirScriptMembers)
+{
+    using Clip = VexoScripts::vexoSpriteAnimationClip;
+    using Frame = VexoScripts::vexoSpriteAnimationFrame;
+    using WrapMode = Clip::WrapMode;
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    auto frame = [&](int32_t id, const char* info)
+    {
+        auto* f = Trellis::New<Frame>();
+        f->spriteCollection = collection;
+        f->spriteId = id;
+        f->triggerEvent = info != nullptr;
+        f->eventInfo = Trellis::NewString(info != nullptr ? info : "");
+        f->eventInt = id * 10;
+        f->eventFloat = 0.5f;
+        return f;
+    };
+    auto clip = [&](const char* name, WrapMode mode, std::initializer_list<Frame*> frames)
+    {
+        auto* c = Trellis::New<Clip>();
+        c->name = Trellis::NewString(name);
+        c->wrapMode = mode;
+        c->frames = VexoScripts::ScriptArrayOfValues<Frame*>(frames);
+        return c;
+    };
+
+    auto* fresh = Trellis::New<Frame>();
+    EXPECT_EQ(Trellis::StringToUTF8(fresh->eventInfo), "");
+    Frame* source = frame(1, "hit");
+    fresh->CopyFrom(source, false);
+    EXPECT_EQ(fresh->spriteId, 1);
+    EXPECT_FALSE(fresh->triggerEvent) << "the sprite only";
+    fresh->CopyTriggerFrom(source);
+    EXPECT_TRUE(fresh->triggerEvent);
+    EXPECT_EQ(Trellis::StringToUTF8(fresh->eventInfo), "hit");
+    EXPECT_EQ(fresh->eventInt, 10);
+    fresh->ClearTrigger();
+    EXPECT_FALSE(fresh->triggerEvent);
+    EXPECT_EQ(Trellis::StringToUTF8(fresh->eventInfo), "");
+    EXPECT_EQ(fresh->eventInt, 0);
+    EXPECT_EQ(fresh->eventFloat, 0.0f);
+    fresh->CopyFrom(source);
+    EXPECT_EQ(fresh->eventFloat, 0.5f) << "the one-argument form copies in full";
+
+    auto* unnamed = Trellis::New<Clip>();
+    EXPECT_EQ(Trellis::StringToUTF8(unnamed->name), "Default");
+    EXPECT_EQ(unnamed->fps, 30.0f);
+    EXPECT_EQ(unnamed->frames, nullptr);
+    EXPECT_TRUE(unnamed->Empty()) << "no frame list";
+    unnamed->Clear();
+    EXPECT_TRUE(unnamed->Empty());
+    ASSERT_NE(unnamed->frames, nullptr);
+    EXPECT_EQ(unnamed->frames->Length(), 0u);
+    EXPECT_THROW(unnamed->GetFrame(0), Trellis::IndexOutOfRangeException);
+
+    struct CopyCase
+    {
+        WrapMode mode;
+        int frames;
+        size_t copied;
+        bool reported;
+    };
+    for (const CopyCase& k : {CopyCase{WrapMode::Single, 3, 1, true}, CopyCase{WrapMode::Single, 1, 1, false},
+                              CopyCase{WrapMode::PingPong, 3, 3, false}})
+    {
+        log.clear();
+        Clip* original = k.frames == 1 ? clip("jump", k.mode, {frame(0, "up")})
+                                       : clip("jump", k.mode, {frame(0, "up"), frame(1, nullptr), frame(0, nullptr)});
+        original->fps = 9;
+        original->loopStart = 1;
+        auto* copy = Trellis::New<Clip>();
+        copy->Construct(original);
+        ASSERT_EQ(copy->frames->Length(), k.copied) << static_cast<int>(k.mode);
+        EXPECT_NE(copy->frames->At(0), original->frames->At(0)) << "frames are never shared";
+        copy->GetFrame(0)->spriteId = 1;
+        EXPECT_EQ(original->GetFrame(0)->spriteId, 0);
+        EXPECT_EQ(Trellis::StringToUTF8(copy->GetFrame(0)->eventInfo), "up");
+        EXPECT_EQ(copy->fps, 9.0f);
+        EXPECT_EQ(copy->loopStart, 1);
+        EXPECT_EQ(copy->wrapMode, k.mode);
+        EXPECT_EQ(log, k.reported ? std::vector<std::string>{"Clip: 'jump' Fixed up frames for WrapMode.Single"} : std::vector<std::string>{});
+    }
+    Clip* withGap = clip("gap", WrapMode::Loop, {frame(0, nullptr), nullptr});
+    auto* gapCopy = Trellis::New<Clip>();
+    gapCopy->CopyFrom(withGap);
+    EXPECT_EQ(gapCopy->frames->At(1), nullptr) << "a missing frame stays missing";
+
+    GameObject& holder = MakeInactive("library", {});
+    auto* library = AddKitScript<VexoScripts::vexoSpriteAnimation>(holder, "vexoSpriteAnimation");
+    Clip* empty = clip("empty", WrapMode::Loop, {});
+    Clip* noSprite = clip("none", WrapMode::Loop, {frame(-1, nullptr)});
+    Clip* noCollection = clip("loose", WrapMode::Loop, {frame(0, nullptr)});
+    noCollection->frames->At(0)->spriteCollection = nullptr;
+    Clip* first = clip("walk", WrapMode::Loop, {frame(0, nullptr)});
+    Clip* second = clip("walk", WrapMode::Once, {frame(1, nullptr)});
+    library->clips = VexoScripts::ScriptArrayOfValues<Clip*>({empty, noSprite, noCollection, first, second});
+    EXPECT_EQ(library->GetClipById(0), nullptr) << "an empty clip has no id";
+    EXPECT_EQ(library->GetClipByName(Trellis::NewString("empty")), empty) << "but is found by its name";
+    for (int32_t id : {-1, 5})
+        EXPECT_EQ(library->GetClipById(id), nullptr) << id;
+    EXPECT_EQ(library->GetClipById(4), second);
+    EXPECT_EQ(library->GetClipByName(Trellis::NewString("walk")), first) << "the lower index";
+    EXPECT_EQ(library->GetClipIdByName(Trellis::NewString("walk")), 3);
+    EXPECT_EQ(library->GetClipIdByName(Trellis::NewString("Walk")), -1) << "names match exactly";
+    EXPECT_EQ(library->GetClipIdByName(second), 4);
+    EXPECT_EQ(library->GetClipIdByName(clip("walk", WrapMode::Loop, {frame(0, nullptr)})), -1) << "equal contents are another clip";
+    EXPECT_EQ(library->FirstValidClip(), first);
+    library->clips = VexoScripts::ScriptArrayOfValues<Clip*>({empty, noSprite});
+    EXPECT_EQ(library->FirstValidClip(), nullptr);
+
+    // The members scripts call by name.
+    const Trellis::ScriptImage* image = Trellis::FindImage(VexoScripts::kVexoAssemblyName);
+    const std::pair<const char*, std::vector<std::pair<const char*, int>>> members[] = {
+        {"vexoSpriteAnimationFrame", {{".ctor", 0}, {"CopyFrom", 1}, {"CopyFrom", 2}, {"CopyTriggerFrom", 1}, {"ClearTrigger", 0}}},
+        {"vexoSpriteAnimationClip", {{".ctor", 0}, {".ctor", 1}, {"CopyFrom", 1}, {"Clear", 0}, {"get_Empty", 0}, {"GetFrame", 1}}},
+        {"vexoSpriteAnimation", {{"GetClipByName", 1}, {"GetClipById", 1}, {"GetClipIdByName", 1}, {"get_FirstValidClip", 0}}},
+    };
+    for (const auto& [className, wanted] : members)
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(image, "", className);
+        ASSERT_NE(klass, nullptr) << className;
+        for (const auto& [name, parameters] : wanted)
+            EXPECT_NE(klass->FindOwnMethod(name, parameters), nullptr) << className << "." << name << "/" << parameters;
+    }
+    int lookups = 0;
+    for (Trellis::ScriptMethod* method : Trellis::FindClass(image, "", "vexoSpriteAnimation")->GetMethods())
+        lookups += std::string(method->GetName()) == "GetClipIdByName" ? 1 : 0;
+    EXPECT_EQ(lookups, 2) << "by name and by clip";
+    ScriptingClassPtr wrapMode = Trellis::FindClass(image, "", "vexoSpriteAnimationClip/WrapMode");
+    ASSERT_NE(wrapMode, nullptr);
+    std::vector<std::string> modes;
+    for (Trellis::ScriptField* field : wrapMode->GetFields())
+        if ((field->GetFlags() & Trellis::kFieldAttrStatic) != 0)
+            modes.push_back(field->GetName());
+    EXPECT_EQ(modes, (std::vector<std::string>{"Loop", "LoopSection", "Once", "PingPong", "RandomFrame", "RandomLoop", "Single"}));
 }
 
 // A font is its stored fields: glyphs with their gradient coordinates, the
