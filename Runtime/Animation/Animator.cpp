@@ -143,13 +143,15 @@ void Animator::Reset()
 
 void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
-    ClearBindings();
     Super::AwakeAfterLoad(mode);
     // Listed under another update mode than its own (loaded over): out of both.
     AnimatorManager* manager = GetAnimatorManager();
     const bool fixed = m_UpdateMode == kUpdateAnimatePhysics;
     if (manager != nullptr && (fixed ? m_ManagerIndex != -1 : m_FixedManagerIndex != -1))
         manager->RemoveAnimator(*this);
+    // Bound to what it was loaded with, its renderers followed (an inactive
+    // one binds when it first plays).
+    Rebind();
     UpdateManagerMembership();
 }
 

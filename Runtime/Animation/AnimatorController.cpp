@@ -158,6 +158,10 @@ void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
     NotifyUsers(kOnDidModifyAnimatorController);
+    // The clip dependencies and the clips' bindings, once: animators bind to
+    // them from here on.
+    if (m_Controller != nullptr && !HasClipBindingSet())
+        GetClipBindingSet();
 }
 
 kinemo::ControllerConstant* AnimatorController::MakeEmptyConstant()

@@ -145,7 +145,8 @@ class AnimatorController : public RuntimeAnimatorController
 
     // Builds the constant afresh; the description's clip IDs index `clips`.
     void Build(const kinemo::ControllerDescription& description, const std::vector<AnimationClip*>& clips);
-    // A constant read anew: the animators bound to the old one let it go.
+    // A constant read anew: the animators bound to the old one let it go,
+    // and the clip dependencies and bindings are built for it.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
 
     const kinemo::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
@@ -295,6 +296,9 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
             m_Controller = MakeEmptyConstant();
         m_ControllerSize = uint32_t(m_Allocator.GetUsedSize());
     }
+    // A read changes the constant in place: bindings built on it are stale.
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
+        DropClipBindingSet();
     transfer.Transfer(m_ControllerSize, "m_ControllerSize");
     kinemo::TransferBlobRoot(transfer, m_Allocator, m_Controller, m_ControllerSize, "m_Controller",
                              [this](bool readError) { DropCorruptConstant(readError); });

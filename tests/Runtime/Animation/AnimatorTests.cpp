@@ -1458,3 +1458,42 @@ TEST_F(AnimatorTest, WithoutAControllerToPlayTheAvatarsRecordsAreStillMade)
         root.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
     }
 }
+
+// A stored controller builds its clip dependencies and bindings when it
+// awakes, once however often it awakes, leaving out a clip that does not
+// resolve; an animator awaking with it is bound at once. Reading it again
+// drops what was built on the old constant: the next awake builds anew and
+// its animators let go.
+TEST_F(AnimatorTest, AStoredControllerBuildsItsClipBindingsWhenItAwakes)
+{
+    AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+    AnimationClip& gone = PositionClip("gone", 2.0f);
+    controller.m_AnimationClips.push_back(&gone);
+    DestroyObjectWithChecks(&gone, true);
+    dynamic_array<uint8_t> buffer;
+    WriteObjectToBuffer(controller, buffer, 0);
+    AnimatorController& read = Make<AnimatorController>();
+    ASSERT_TRUE(ReadObjectFromBuffer(read, buffer, 0));
+    EXPECT_EQ(read.GetClipDependencies().GetCount(), 0u) << "nothing built before the awake";
+
+    read.AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(read.GetClipDependencies().GetCount(), 2u) << "the clip that does not resolve has no link";
+    const std::shared_ptr<const SharedClipBindingSet> built = read.GetClipBindingSet();
+    ASSERT_NE(built, nullptr);
+    read.AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(read.GetClipBindingSet(), built);
+    EXPECT_EQ(read.GetClipDependencies().GetCount(), 2u);
+
+    m_Animator->m_Controller = &read;
+    m_Animator->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_TRUE(m_Animator->IsInitialized()) << "bound when it awakes";
+    EXPECT_TRUE(m_Animator->IsListed());
+
+    ASSERT_TRUE(ReadObjectFromBuffer(read, buffer, 0));
+    read.AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_FALSE(m_Animator->IsInitialized()) << "told the constant was read anew";
+    EXPECT_NE(read.GetClipBindingSet(), built);
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
