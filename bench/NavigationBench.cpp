@@ -39,16 +39,17 @@ struct NavBenchWorld
     std::vector<uint8_t> walkable;
     std::vector<std::pair<Vector3f, Vector3f>> pairs;
 
-    // The floor and its pillars as static boxes, baked; the grid marks the
-    // cells whose centre lies on the baked mesh, so both search the same area.
-    explicit NavBenchWorld(int metres)
+    // The floor and its pillars as static boxes, baked for agents of
+    // `radius`; the grid marks the cells whose centre lies on the baked mesh,
+    // so both search the same area.
+    explicit NavBenchWorld(int metres, float radius = 0.25f)
     {
         const float cell = kNavBenchTile / float(kNavBenchCellsPerTile);
         const int cells = int(float(metres) / cell);
         NavBakeInput input;
         input.params.tileSize = kNavBenchTile;
         input.params.walkableHeight = 2.0f;
-        input.params.walkableRadius = 0.25f;
+        input.params.walkableRadius = radius;
         input.params.walkableClimb = 0.5f;
         input.params.cellSize = 0.1f;
         NavBakeBox floor;
@@ -223,32 +224,38 @@ BENCHMARK(BM_GridAStarBaseline)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMi
 
 namespace
 {
-// One crowd frame of n agents walking to random goals on the baked 100 m
-// mesh, steady state (their paths planned before the timing starts), with
-// the agents' defaults but for the radius the mesh is baked for. With
-// `workers` -1 the phases run as the player runs them, on the queue's jobs
-// (one core: `taskset -c N` leaves the queue no worker and the phases one
-// job); the baseline, 0, runs the same steps over the same data as plain
-// loops on this thread.
+// One crowd frame of n agents walking to goals at least 15 m away on the
+// 100 m mesh, baked for them as a scene bakes its mesh for its agents, with
+// the agents' defaults throughout (a 0.5 m radius, 3.5 m/s, the best
+// avoidance quality) and the manager's query extents. Their paths are
+// planned before the timing starts, and every run times the same frames,
+// 30 to 150 of the walk, so every agent is still on its way (a run that
+// went on until they arrived would time agents standing at their goals).
+// With `workers` -1 the phases run as the player runs them, on the queue's
+// jobs (one core: `taskset -c N` leaves the queue no worker and the phases
+// one job); the baseline, 0, runs the same steps over the same data as
+// plain loops on this thread. The counters give the agents' mean
+// neighbours and boundary walls and the share still walking at the end.
+const int kCrowdBenchFrames = 120;
+
 void RunCrowdFrames(benchmark::State& state, int workers)
 {
     BenchJobQueueScope queue;
-    NavBenchWorld world(100);
+    const CrowdAgentParams params;
+    NavBenchWorld world(100, params.radius);
     Crowd crowd;
     crowd.SetJobWorkers(workers);
     crowd.Init(4);
-    crowd.InitNavMesh(world.mesh, nullptr, 4096, 2.5f);
+    crowd.InitNavMesh(world.mesh, nullptr, 4096, 10.0f * params.radius);
     crowd.SetPathfindingIterationsPerFrame(1 << 20);
     std::mt19937 random(11);
     std::uniform_real_distribution<float> along(0.5f, 99.5f);
     const int count = int(state.range(0));
     std::vector<int> handles;
-    CrowdAgentParams params;
-    params.radius = 0.25f;
     while (int(handles.size()) < count)
     {
         const Vector3f at(along(random), 0, along(random)), goal(along(random), 0, along(random));
-        if (!world.Walkable(at) || !world.Walkable(goal))
+        if (!world.Walkable(at) || !world.Walkable(goal) || NavDistSqr2D(at, goal) < 15.0f * 15.0f)
             continue;
         const int handle = crowd.AddAgent(at, params);
         if (handle < 0)
@@ -263,17 +270,28 @@ void RunCrowdFrames(benchmark::State& state, int workers)
     for (auto _ : state)
         crowd.Update(1.0f / 60.0f);
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
+    double neighbours = 0.0, walls = 0.0, walking = 0.0;
+    for (const int handle : handles)
+    {
+        const CrowdAgent& agent = *crowd.GetAgent(handle);
+        neighbours += double(agent.neighbourCount);
+        walls += double(agent.boundary.GetSegmentCount());
+        walking += SqrMagnitude(agent.vel) > 0.25f ? 1.0 : 0.0;
+    }
+    state.counters["neighbours"] = neighbours / double(count);
+    state.counters["walls"] = walls / double(count);
+    state.counters["walking"] = walking / double(count);
 }
 
 void BM_CrowdFrame(benchmark::State& state)
 {
     RunCrowdFrames(state, -1);
 }
-BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(4000)->Iterations(kCrowdBenchFrames)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CrowdFramePlainLoopsBaseline(benchmark::State& state)
 {
     RunCrowdFrames(state, 0);
 }
-BENCHMARK(BM_CrowdFramePlainLoopsBaseline)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CrowdFramePlainLoopsBaseline)->Arg(100)->Arg(1000)->Arg(4000)->Iterations(kCrowdBenchFrames)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
