@@ -268,7 +268,7 @@ float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f&
 // later wall lowers.
 __attribute__((target("avx"))) void ObstacleAvoidanceQuery::ScoreCandidatesWide(const float* vx, const float* vz, int count,
                                                                                 const Vector3f& vel, const Vector3f& dvel,
-                                                                                float* scores) const
+                                                                                float* scores, float best) const
 {
     int k = 0;
     const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), minimumA = _mm256_set1_ps(1e-4f), minusTwo = _mm256_set1_ps(-2.0f);
@@ -278,9 +278,24 @@ __attribute__((target("avx"))) void ObstacleAvoidanceQuery::ScoreCandidatesWide(
     const __m256 weightD = _mm256_set1_ps(m_Params.weightDesiredVelocity), weightC = _mm256_set1_ps(m_Params.weightCurrentVelocity);
     const __m256 weightT = _mm256_set1_ps(m_Params.weightTimeOfImpact), invMax = _mm256_set1_ps(m_InvMaxSpeed), invT = _mm256_set1_ps(m_InvT);
     const __m256 tenth = _mm256_set1_ps(0.1f);
+    const __m256 impactFloor = _mm256_set1_ps(m_Params.weightTimeOfImpact / (m_T * m_InvT + 0.1f)), beat = _mm256_set1_ps(best);
     for (; k + 8 <= count; k += 8)
     {
         const __m256 cvx = _mm256_loadu_ps(vx + k), cvz = _mm256_loadu_ps(vz + k);
+        const __m256 dvx = _mm256_sub_ps(cvx, dvelX), dvz = _mm256_sub_ps(cvz, dvelZ);
+        const __m256 avx = _mm256_sub_ps(cvx, velX), avz = _mm256_sub_ps(cvz, velZ);
+        const __m256 desired = _mm256_mul_ps(_mm256_mul_ps(weightD, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dvx, dvx), _mm256_mul_ps(dvz, dvz)))), invMax);
+        const __m256 current = _mm256_mul_ps(_mm256_mul_ps(weightC, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(avx, avx), _mm256_mul_ps(avz, avz)))), invMax);
+        const __m256 near = _mm256_add_ps(desired, current);
+        // The impact term is least at the longest time, T, and rounding keeps
+        // that order: no lane scores below its floor. Eight whose floors all
+        // reach `best` cannot win (ties keep the earlier) and keep their floors.
+        const __m256 floors = _mm256_add_ps(near, impactFloor);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(floors, beat, _CMP_LT_OQ)) == 0)
+        {
+            _mm256_storeu_ps(scores + k, floors);
+            continue;
+        }
         __m256 tmin = _mm256_set1_ps(m_T);
         for (int i = 0; i < m_CircleCount; ++i)
         {
@@ -334,12 +349,8 @@ __attribute__((target("avx"))) void ObstacleAvoidanceQuery::ScoreCandidatesWide(
             tmin = _mm256_min_ps(t, tmin); // std::min(tmin, t): t where t < tmin
         }
         tmin = _mm256_andnot_ps(stopped, tmin);
-        const __m256 dvx = _mm256_sub_ps(cvx, dvelX), dvz = _mm256_sub_ps(cvz, dvelZ);
-        const __m256 avx = _mm256_sub_ps(cvx, velX), avz = _mm256_sub_ps(cvz, velZ);
-        const __m256 desired = _mm256_mul_ps(_mm256_mul_ps(weightD, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dvx, dvx), _mm256_mul_ps(dvz, dvz)))), invMax);
-        const __m256 current = _mm256_mul_ps(_mm256_mul_ps(weightC, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(avx, avx), _mm256_mul_ps(avz, avz)))), invMax);
         const __m256 impact = _mm256_div_ps(weightT, _mm256_add_ps(_mm256_mul_ps(tmin, invT), tenth));
-        _mm256_storeu_ps(scores + k, _mm256_add_ps(_mm256_add_ps(desired, current), impact));
+        _mm256_storeu_ps(scores + k, _mm256_add_ps(near, impact));
     }
     for (; k < count; ++k)
         scores[k] = ScoreCandidate(vx[k], vz[k], vel, dvel);
@@ -347,13 +358,13 @@ __attribute__((target("avx"))) void ObstacleAvoidanceQuery::ScoreCandidatesWide(
 #endif
 
 void ObstacleAvoidanceQuery::ScoreCandidates(const float* vx, const float* vz, int count, const Vector3f& vel, const Vector3f& dvel,
-                                             float* scores) const
+                                             float* scores, float best) const
 {
 #if defined(VELKO_AVOIDANCE_WIDE)
     static const bool wide = __builtin_cpu_supports("avx");
     if (wide)
     {
-        ScoreCandidatesWide(vx, vz, count, vel, dvel, scores);
+        ScoreCandidatesWide(vx, vz, count, vel, dvel, scores, best);
         return;
     }
 #endif
@@ -446,15 +457,18 @@ Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, con
             candidatesX[filled] = candidatesX[0];
             candidatesZ[filled] = candidatesZ[0];
         }
-        if (n > 0)
-            ScoreCandidates(candidatesX, candidatesZ, filled, vel, dvel, scores);
-        for (int k = 0; k < n; ++k)
-            if (scores[k] < bestScore)
-            {
-                bestScore = scores[k];
-                bestX = candidatesX[k];
-                bestZ = candidatesZ[k];
-            }
+        // Eight at a time against the best so far, which only falls.
+        for (int first = 0; first < n; first += 8)
+        {
+            ScoreCandidates(candidatesX + first, candidatesZ + first, 8, vel, dvel, scores, bestScore);
+            for (int k = first; k < std::min(n, first + 8); ++k)
+                if (scores[k - first] < bestScore)
+                {
+                    bestScore = scores[k - first];
+                    bestX = candidatesX[k];
+                    bestZ = candidatesZ[k];
+                }
+        }
         cx = bestX;
         cz = bestZ;
         cr *= 0.5f;

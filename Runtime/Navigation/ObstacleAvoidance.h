@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "Runtime/Math/Vector3.h"
@@ -61,8 +62,11 @@ public:
     // The score of one candidate (lower is better).
     float ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const;
     // The scores of `count` candidates, each to the bit as ScoreCandidate
-    // gives it; eight at a time, a candidate a lane, where AVX is there.
-    void ScoreCandidates(const float* vx, const float* vz, int count, const Vector3f& vel, const Vector3f& dvel, float* scores) const;
+    // gives it; eight at a time, a candidate a lane, where AVX is there. A
+    // score may instead be a floor not below `best` where the candidate's
+    // score cannot be below `best` either.
+    void ScoreCandidates(const float* vx, const float* vz, int count, const Vector3f& vel, const Vector3f& dvel, float* scores,
+                         float best = FLT_MAX) const;
 
     int CircleCount() const { return m_CircleCount; }
     int WallCount() const { return m_WallCount; }
@@ -78,7 +82,7 @@ private:
     float WallImpactTime(float vx, float vz, float tmin) const;
 #if defined(VELKO_AVOIDANCE_WIDE)
     __attribute__((target("avx"))) void ScoreCandidatesWide(const float* vx, const float* vz, int count, const Vector3f& vel,
-                                                            const Vector3f& dvel, float* scores) const;
+                                                            const Vector3f& dvel, float* scores, float best) const;
 #endif
 
     Circles m_Circles;

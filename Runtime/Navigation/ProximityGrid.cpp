@@ -95,14 +95,18 @@ int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, ui
     int side = std::max(x1 - x0 + 1, y1 - y0 + 1);
     if ((side & 1) == 0)
         ++side;
-    // A square spiral out from the centre cell: nearer cells first.
+    // A square spiral out from the centre cell: nearer cells first. It ends
+    // once every cell of the range has been visited.
     int dx = 0, dy = 0, stepX = 1, stepY = 0;
-    const int cells = (side + 2) * (side + 2);
-    for (int k = 0; k < cells && n < max; ++k)
+    int left = (x1 - x0 + 1) * (y1 - y0 + 1);
+    for (int k = 0; k < side * side && n < max && left > 0; ++k)
     {
         const int x = cx + dx, y = cy + dy;
         if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+        {
             collect(x, y, true);
+            --left;
+        }
         if (k > 0 && (dx == dy || (dx < 0 && dx == -dy) || (dx > 0 && dx == 1 - dy)))
         {
             const int turn = stepX;

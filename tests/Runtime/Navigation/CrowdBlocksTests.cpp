@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -219,6 +220,108 @@ TEST(ProximityGrid, NearestCellsComeFirstAndTheCellHash)
     EXPECT_EQ(ids[1], 4 * 7 + 3); // then (1, 0)
     EXPECT_EQ(grid.HashCell(1, 0), 73856093u & 255u);
 }
+
+// Items spanning several cells, some cells sharing a bucket, queried with
+// ranges of odd and even sides, partly outside the occupied cells and below
+// zero: the answers are those of the spiral walked plainly, cell by cell
+// of its odd-sided square, each cell's items newest first.
+TEST(ProximityGrid, QueriesAnswerAsThePlainSpiral)
+{
+    struct Box
+    {
+        uint16_t id;
+        float minX, minZ, maxX, maxZ;
+    };
+    std::vector<Box> boxes;
+    uint32_t seed = 12345;
+    auto next = [&seed](float range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) * range;
+    };
+    for (int i = 0; i < 300; ++i)
+    {
+        const float x = next(40.0f) - 20.0f, z = next(40.0f) - 20.0f;
+        boxes.push_back({uint16_t(i), x, z, x + next(6.0f), z + next(6.0f)});
+    }
+    ProximityGrid grid;
+    ASSERT_TRUE(grid.Init(4096));
+    const float width = 2.5f, depth = 3.0f;
+    grid.Clear(width, depth);
+    for (const Box& b : boxes)
+        grid.AddItem(b.id, b.minX, b.minZ, b.maxX, b.maxZ);
+    ASSERT_LT(grid.GetItemCount(), 4096); // none dropped
+    auto cellOf = [](float v, float size) { return int(std::floor(v * (1.0f / size))); };
+    int bounds[4] = {1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    for (const Box& b : boxes)
+    {
+        bounds[0] = std::min(bounds[0], cellOf(b.minX, width));
+        bounds[1] = std::min(bounds[1], cellOf(b.minZ, depth));
+        bounds[2] = std::max(bounds[2], cellOf(b.maxX, width));
+        bounds[3] = std::max(bounds[3], cellOf(b.maxZ, depth));
+    }
+    auto plainly = [&](float minX, float minZ, float maxX, float maxZ, int max)
+    {
+        const int x0 = std::max(cellOf(minX, width), bounds[0]), x1 = std::min(cellOf(maxX, width), bounds[2]);
+        const int y0 = std::max(cellOf(minZ, depth), bounds[1]), y1 = std::min(cellOf(maxZ, depth), bounds[3]);
+        std::vector<uint16_t> found;
+        if (x0 > x1 || y0 > y1)
+            return found;
+        auto cell = [&](int x, int y, bool unique)
+        {
+            for (size_t i = boxes.size(); i-- > 0 && int(found.size()) < max;)
+            {
+                const Box& b = boxes[i];
+                const bool inside = x >= cellOf(b.minX, width) && x <= cellOf(b.maxX, width) && y >= cellOf(b.minZ, depth) &&
+                                    y <= cellOf(b.maxZ, depth);
+                if (inside && !(unique && std::find(found.begin(), found.end(), b.id) != found.end()))
+                    found.push_back(b.id);
+            }
+        };
+        if (x0 == x1 && y0 == y1)
+        {
+            cell(x0, y0, false);
+            return found;
+        }
+        int side = std::max(x1 - x0 + 1, y1 - y0 + 1);
+        side += (side & 1) == 0 ? 1 : 0;
+        // The spiral as runs of 1, 1, 2, 2, 3, 3, ... cells going +x, +z, -x, -z.
+        std::vector<std::pair<int, int>> spiral = {{0, 0}};
+        const int directions[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        for (int run = 0; int(spiral.size()) < side * side; ++run)
+            for (int step = 0; step < run / 2 + 1 && int(spiral.size()) < side * side; ++step)
+                spiral.push_back({spiral.back().first + directions[run % 4][0], spiral.back().second + directions[run % 4][1]});
+        for (const auto& [dx, dy] : spiral)
+        {
+            const int x = (x0 + x1) / 2 + dx, y = (y0 + y1) / 2 + dy;
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+                cell(x, y, true);
+        }
+        return found;
+    };
+    struct Query
+    {
+        float minX, minZ, maxX, maxZ;
+        int max;
+    } queries[] = {
+        {0.2f, 0.2f, 0.3f, 0.3f, 64},     // one cell
+        {-7.0f, -7.0f, 7.0f, 7.0f, 64},   // odd sides around the origin
+        {-7.0f, -7.0f, 7.0f, 7.0f, 9},    // cut short: the nearest cells win
+        {-4.0f, 1.0f, 5.9f, 3.5f, 64},    // even width, one row
+        {-19.0f, -19.0f, -6.0f, -12.0f, 64}, // below zero, even sides
+        {15.0f, 15.0f, 60.0f, 60.0f, 64}, // mostly beyond the occupied cells
+        {-30.0f, -30.0f, 30.0f, 30.0f, 64},
+        {-30.0f, -30.0f, 30.0f, 30.0f, 1},
+        {50.0f, 50.0f, 60.0f, 60.0f, 64}, // wholly beyond
+    };
+    for (const Query& q : queries)
+    {
+        uint16_t ids[64];
+        const int n = grid.QueryItems(q.minX, q.minZ, q.maxX, q.maxZ, ids, q.max);
+        const std::vector<uint16_t> expected = plainly(q.minX, q.minZ, q.maxX, q.maxZ, q.max);
+        EXPECT_EQ(std::vector<uint16_t>(ids, ids + n), expected) << q.minX << " " << q.minZ << " " << q.maxX << " " << q.maxZ << " " << q.max;
+    }
+}
 } // namespace CrowdBlocksTestsFile
 
 namespace CrowdBlocksTestsFile
@@ -329,11 +432,106 @@ TEST(ObstacleAvoidance, CandidatesScoredTogetherScoreAsOneAtATime)
             }
         std::vector<float> scores(vx.size());
         query.ScoreCandidates(vx.data(), vz.data(), int(vx.size()), vel, dvel, scores.data());
+        std::vector<float> ones;
         for (size_t k = 0; k < vx.size(); ++k)
         {
             const float one = query.ScoreCandidate(vx[k], vz[k], vel, dvel);
+            ones.push_back(one);
             EXPECT_EQ(std::memcmp(&one, &scores[k], sizeof(float)), 0) << c.name << ", candidate " << k << ": " << one << " " << scores[k];
         }
+        // Against a best so far: each score is its own, or one not below the
+        // best for a candidate whose own is not below it either.
+        std::vector<float> sorted = ones;
+        std::sort(sorted.begin(), sorted.end());
+        for (const float best : {sorted.front(), sorted[sorted.size() / 4], sorted[sorted.size() / 2], sorted.back() + 1.0f})
+        {
+            query.ScoreCandidates(vx.data(), vz.data(), int(vx.size()), vel, dvel, scores.data(), best);
+            for (size_t k = 0; k < vx.size(); ++k)
+                if (std::memcmp(&ones[k], &scores[k], sizeof(float)) != 0)
+                {
+                    EXPECT_GE(scores[k], best) << c.name << ", candidate " << k;
+                    EXPECT_GE(ones[k], best) << c.name << ", candidate " << k;
+                }
+        }
     }
+}
+
+// The sampling as written out plainly, every candidate scored one at a
+// time: the query's choice is the same to the bit.
+TEST(ObstacleAvoidance, SamplingChoosesAsScoringEveryCandidate)
+{
+    auto plainly = [](const ObstacleAvoidanceQuery& query, const Vector3f& vel, const Vector3f& dvel, const AvoidanceParams& params,
+                      float vmax)
+    {
+        const int rings = params.adaptiveRings, divisions = params.adaptiveDivisions;
+        std::vector<float> pattern = {0.0f, 0.0f};
+        const float step = 2.0f * 3.14159265f / float(divisions), start = std::atan2(dvel.z, dvel.x);
+        for (int i = 0; i < rings; ++i)
+            for (int k = 0; k < divisions; ++k)
+            {
+                const float a = start + ((i & 1) != 0 ? step * 0.5f : 0.0f) + float(k) * step;
+                pattern.push_back(float(rings - i) / float(rings) * std::cos(a));
+                pattern.push_back(float(rings - i) / float(rings) * std::sin(a));
+            }
+        float cx = params.velocityBias * dvel.x + 0.04f * dvel.z, cz = -0.04f * dvel.x + params.velocityBias * dvel.z;
+        float cr = vmax * (1.0f - params.velocityBias), bestX = 0.0f, bestZ = 0.0f, bestScore = FLT_MAX;
+        for (int level = 0; level < params.adaptiveDepth; ++level)
+        {
+            for (size_t k = 0; k < pattern.size() / 2; ++k)
+            {
+                float vx = dvel.x, vz = dvel.z;
+                if (level != 0 || k != 0)
+                {
+                    vx = cx + cr * pattern[2 * k];
+                    vz = cz + cr * pattern[2 * k + 1];
+                    if (vx * vx + vz * vz > (vmax + 0.001f) * (vmax + 0.001f))
+                        continue;
+                }
+                const float score = query.ScoreCandidate(vx, vz, vel, dvel);
+                if (score < bestScore)
+                {
+                    bestScore = score;
+                    bestX = vx;
+                    bestZ = vz;
+                }
+            }
+            cx = bestX;
+            cz = bestZ;
+            cr *= 0.5f;
+        }
+        return Vector3f(bestX, 0.0f, bestZ);
+    };
+    struct Case
+    {
+        const char* name;
+        int circles;
+        bool wall;
+        Vector3f vel, dvel;
+        AvoidanceParams params;
+    } cases[] = {
+        {"a crowd ahead", 8, false, Vector3f(0.9f, 0, 0.2f), Vector3f(1.0f, 0, 0.1f), AvoidanceParams()},
+        {"a crowd and a wall", 8, true, Vector3f(0.4f, 0, 0.8f), Vector3f(0.2f, 0, 1.1f), AvoidanceParams()},
+        {"one far circle", 1, false, Vector3f(1.1f, 0, 0), Vector3f(1.2f, 0, 0), AvoidanceParams()},
+        {"standing", 5, true, Vector3f(), Vector3f(), AvoidanceParams()},
+        {"a low preset", 6, true, Vector3f(0.5f, 0, -0.5f), Vector3f(0.7f, 0, -0.6f), AvoidanceParams{0.7f, 0.2f, 0.1f, 2.0f, 5, 2, 1}},
+    };
+    for (const Case& c : cases)
+        for (int spin = 0; spin < 12; ++spin)
+        {
+            ObstacleAvoidanceQuery query;
+            query.Reset(Vector3f(0.1f, 0, 0.3f), 0.5f, 2.0f);
+            for (int k = 0; k < c.circles; ++k)
+            {
+                const float a = 0.6f * float(spin) + 0.8f * float(k), d = 1.2f + 0.9f * float((k * 5 + spin) % 7);
+                query.AddCircle(Vector3f(d * std::cos(a), 0, d * std::sin(a)), Vector3f(0.5f * std::sin(a), 0, -0.4f), 0.5f,
+                                k % 3 == 0 ? 1.0f : 0.5f);
+            }
+            if (c.wall)
+                query.AddWall(Vector3f(-6, 0, 2.5f - 0.2f * float(spin)), Vector3f(6, 0, 2.0f));
+            const Vector3f chosen = query.SampleVelocityAdaptive(c.vel, c.dvel, c.params, 1.5f, 2.0f);
+            const Vector3f expected = plainly(query, c.vel, c.dvel, c.params, 1.5f);
+            EXPECT_EQ(std::memcmp(&chosen.x, &expected.x, sizeof(float)), 0) << c.name << " " << spin;
+            EXPECT_EQ(std::memcmp(&chosen.z, &expected.z, sizeof(float)), 0) << c.name << " " << spin;
+        }
 }
 } // namespace CrowdBlocksTestsFile
