@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Animation/kinemo/Math.h"
+
 namespace kinemo
 {
 ClipMuscleConstant::ClipMuscleConstant()
@@ -233,7 +235,7 @@ float SampleDenseCurve(const DenseClip& dense, float time, uint32_t curve)
 {
     const float u = (time - dense.m_BeginTime) * dense.m_SampleRate;
     float whole;
-    const float fraction = std::modf(u, &whole);
+    const float fraction = Modf(u, &whole);
     const int32_t last = dense.m_FrameCount - 1;
     const int64_t k = int64_t(whole);
     const int32_t a = int32_t(std::clamp<int64_t>(k, 0, last));

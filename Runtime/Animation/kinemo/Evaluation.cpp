@@ -10,6 +10,10 @@ namespace kinemo
 {
 namespace
 {
+// Blended and copied records leave a generic motion's start and stop out:
+// only the rebasing reads them, and that of the leaf's own record.
+constexpr bool kBlendStartStop = false;
+
 // Human when the avatar has human skeleton nodes; generic with a root-motion
 // bone or clips that move the root.
 struct AvatarKind
@@ -132,7 +136,8 @@ void AddBlendStateSource(LayerContext& context, const BlendingState& state, floa
     ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
     ValueArrayMaskOr(*scratch.m_LayerMask, *state.m_DynamicValuesBlendingMask);
     if (state.m_MotionBlending != nullptr)
-        CopyRootMotionRecord(scratch.m_SourceMotion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask);
+        CopyRootMotionRecord(scratch.m_SourceMotion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask,
+                             kBlendStartStop);
     if (state.m_HumanPoseBlending != nullptr)
         CopyHumanPose(scratch.m_SourcePoses[n], *state.m_HumanPoseBlending, false);
     scratch.m_SourceWeights[n] = weight;
@@ -300,7 +305,8 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
         ValueArrayCopy(*blending.m_DynamicValuesBlending, *snapshot.m_DynamicValuesBlending);
         ValueArrayMaskFill(*snapshot.m_DynamicValuesBlendingMask, 1);
         if (blending.m_MotionBlending != nullptr)
-            CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, kind.generic, kind.human, layer.m_BodyMask);
+            CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, kind.generic, kind.human, layer.m_BodyMask,
+                                 kBlendStartStop);
         if (blending.m_HumanPoseBlending != nullptr)
             CopyHumanPose(*snapshot.m_HumanPoseBlending, *blending.m_HumanPoseBlending, false);
     }
@@ -353,11 +359,12 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
             const RootMotionRecord* sources[64];
             for (uint32_t i = 0; i < count; ++i)
                 sources[i] = &scratch.m_SourceMotion[i];
-            BlendRootMotionRecords(motion, sources, scratch.m_SourceWeights, count, kind.generic, kind.human, layer.m_BodyMask);
+            BlendRootMotionRecords(motion, sources, scratch.m_SourceWeights, count, kind.generic, kind.human, layer.m_BodyMask,
+                                   kBlendStartStop);
         }
         else
             ResetRootMotionRecord(motion);
-        CopyRootMotionRecord(*blending.m_MotionBlending, motion, kind.generic, kind.human, layer.m_BodyMask);
+        CopyRootMotionRecord(*blending.m_MotionBlending, motion, kind.generic, kind.human, layer.m_BodyMask, kBlendStartStop);
     }
     if (kind.human)
     {
@@ -383,7 +390,7 @@ float ComputeClipTime(bool loop, float& outFraction, float& outWhole, bool timeN
                       float cycleOffset, float direction)
 {
     float whole;
-    const float fraction = std::modf(normalizedTime + cycleOffset, &whole);
+    const float fraction = Modf(normalizedTime + cycleOffset, &whole);
     outWhole = whole;
     float u = std::max(normalizedTime, 0.0f);
     u = loop ? fraction : std::min(u, 1.0f);
@@ -807,7 +814,8 @@ void EvaluateLayers(ControllerDataSet& set)
                 else if (!additive && w > 0.0f)
                 {
                     const bool generic = kind.generic && (bindings.m_LayerRootMotion == nullptr || bindings.m_LayerRootMotion[i] != 0);
-                    MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, generic, kind.human, layer.m_BodyMask, w);
+                    MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, generic, kind.human, layer.m_BodyMask, w,
+                                          kBlendStartStop);
                 }
             }
             if (kind.human)

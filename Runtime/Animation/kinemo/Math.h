@@ -133,6 +133,21 @@ inline float4 QFromTo(const float4& a, const float4& b)
     return NormalizeQ(q);
 }
 
+// std::modf's results to the bit (the fraction's zero and the whole part
+// keep x's sign; infinities give a zero fraction, NaN NaN), without the
+// library call that several clip-time steps per leaf and frame would make.
+inline float Modf(float x, float* whole)
+{
+    if (std::fabs(x) < 8388608.0f) // below 2^23 a float may have a fraction
+    {
+        const float w = std::copysign(float(int32_t(x)), x);
+        *whole = w;
+        return std::copysign(x - w, x);
+    }
+    *whole = x;
+    return x != x ? x : std::copysign(0.0f, x);
+}
+
 // Fixed polynomial approximations: the humanoid conversions and the IK
 // follow them, so their results do not depend on the platform's library.
 // Angles in turns (one turn = 2 pi) unless named otherwise.

@@ -23,12 +23,14 @@ xform* GroupX(RootMotionRecord& record, int index)
 }
 
 // Which xforms of the record (in GroupX order) the avatar kind and mask take.
-void SelectedX(bool generic, bool human, const HumanPoseMask& mask, bool out[7])
+void SelectedX(bool generic, bool human, const HumanPoseMask& mask, bool startStop, bool out[7])
 {
     for (int i = 0; i < 7; ++i)
         out[i] = false;
     if (generic)
-        out[0] = out[1] = out[2] = true;
+        out[0] = true;
+    if (generic && startStop)
+        out[1] = out[2] = true;
     if (human)
     {
         out[3] = out[6] = mask.Test(kMaskRootBit);
@@ -51,22 +53,27 @@ xform YawOnly(const xform& x)
     return result;
 }
 
-xform Relative(const xform& from, const xform& to)
+// `Turns` false: both rotations are the identity, and so is the result's
+// (the product and its normalisation give it exactly); the translation is
+// worked out the same either way.
+template <bool Turns = true> xform Relative(const xform& from, const xform& to)
 {
     xform r;
     r.t = QRotate(QConj(from.q), to.t - from.t);
     r.t.w = 0.0f;
-    r.q = NormalizeQ(QMul(QConj(from.q), to.q));
+    if constexpr (Turns)
+        r.q = NormalizeQ(QMul(QConj(from.q), to.q));
     return r;
 }
 
 // Composes deltas: a, then b in the frame a ends in; scale 1.
-xform Then(const xform& a, const xform& b)
+template <bool Turns = true> xform Then(const xform& a, const xform& b)
 {
     xform r;
     r.t = a.t + QRotate(a.q, b.t);
     r.t.w = 0.0f;
-    r.q = NormalizeQ(QMul(a.q, b.q));
+    if constexpr (Turns)
+        r.q = NormalizeQ(QMul(a.q, b.q));
     return r;
 }
 
@@ -78,7 +85,9 @@ template <class Value> xform SevenCurves(const ClipMuscleConstant& clip, int fir
     auto read = [&](int i, float fallback) { return slots[i] >= 0 ? value(slots[i], fallback) : fallback; };
     xform x;
     x.t = {read(0, 0.0f), read(1, 0.0f), read(2, 0.0f), 0.0f};
-    x.q = NormalizeQ({read(3, 0.0f), read(4, 0.0f), read(5, 0.0f), read(6, 1.0f)});
+    // Without rotation curves the fallbacks are the identity already.
+    if (slots[3] >= 0 || slots[4] >= 0 || slots[5] >= 0 || slots[6] >= 0)
+        x.q = NormalizeQ({read(3, 0.0f), read(4, 0.0f), read(5, 0.0f), read(6, 1.0f)});
     return x;
 }
 
@@ -110,7 +119,7 @@ struct LeafFraction
 LeafFraction ClipTimeOf(const ClipMuscleConstant& clip, float x, const LeafTiming& timing)
 {
     float whole;
-    float u = std::modf(x + clip.m_CycleOffset + timing.m_CycleOffset, &whole);
+    float u = Modf(x + clip.m_CycleOffset + timing.m_CycleOffset, &whole);
     if (!clip.m_LoopTime)
         u = std::clamp(x, 0.0f, 1.0f);
     else if (timing.m_Time < 0.0f)
@@ -158,8 +167,29 @@ void BakeRootIntoMotion(const ClipMuscleConstant& clip, xform& start, xform& sto
     }
 }
 
+template <bool Turns> xform RepeatDelta(const xform& x, int32_t count)
+{
+    xform result;
+    for (int32_t i = 0; i < count; ++i)
+        result = Then<Turns>(result, x);
+    result.s = {1, 1, 1, 1};
+    return result;
+}
+
+template <bool Turns> xform ClipDelta(const xform& current, const xform& previous, const xform& start, const xform& stop, uint32_t wraps)
+{
+    if (wraps == 0)
+        return Relative<Turns>(previous, current);
+    const xform toStop = Relative<Turns>(previous, stop);
+    const xform fromStart = Relative<Turns>(start, current);
+    const xform cycles = RepeatDelta<Turns>(Relative<Turns>(start, stop), int32_t(wraps) - 1);
+    return Then<Turns>(Then<Turns>(toStop, cycles), fromStart);
+}
+
 // The leaf's motion from the previous to the current sample across loop
-// wraps, with the components baked into the pose cleared.
+// wraps, with the components baked into the pose cleared. `Turns` false:
+// no rotation on either side, so the delta's stays the identity.
+template <bool Turns = true>
 xform LeafDeltaX(const ClipMuscleConstant& clip, const LeafTiming& timing, float previousWhole, float currentWhole, const xform& prev, const xform& cur,
                  const xform& start, const xform& stop, bool baked)
 {
@@ -169,12 +199,16 @@ xform LeafDeltaX(const ClipMuscleConstant& clip, const LeafTiming& timing, float
         const float cycles = currentWhole - previousWhole;
         const uint32_t wraps = LoopWraps(previousWhole, currentWhole);
         const bool exchange = cycles != 0.0f && ((cycles < 0.0f) != (timing.m_Direction < 0.0f));
-        delta = exchange ? ClipDeltaX(cur, prev, stop, start, wraps) : ClipDeltaX(cur, prev, start, stop, wraps);
+        delta = exchange ? ClipDelta<Turns>(cur, prev, stop, start, wraps) : ClipDelta<Turns>(cur, prev, start, stop, wraps);
     }
     else if (timing.m_PreviousTime != timing.m_Time)
-        delta = Relative(prev, cur);
-    const float w = delta.q.w == 0.0f ? 1e-06f : delta.q.w;
-    float4 q{delta.q.x / w, delta.q.y / w, delta.q.z / w, 1.0f};
+        delta = Relative<Turns>(prev, cur);
+    float4 q = QIdentity();
+    if constexpr (Turns)
+    {
+        const float w = delta.q.w == 0.0f ? 1e-06f : delta.q.w;
+        q = {delta.q.x / w, delta.q.y / w, delta.q.z / w, 1.0f};
+    }
     if (baked)
     {
         q.x = q.z = 0.0f;
@@ -185,16 +219,21 @@ xform LeafDeltaX(const ClipMuscleConstant& clip, const LeafTiming& timing, float
         if (clip.m_LoopBlendOrientation)
             q = QIdentity();
     }
-    delta.q = NormalizeQ(q);
+    if constexpr (Turns)
+        delta.q = NormalizeQ(q);
     return delta;
 }
 
+template <bool Turns = true>
 void SetLeafVelocities(const ClipMuscleConstant& clip, const LeafTiming& timing, const xform& delta, RootMotionRecord& record)
 {
     const float length = clip.m_StopTime - clip.m_StartTime;
     record.m_DeltaTime = timing.m_Direction == 0.0f ? 0.0f : (timing.m_Time - timing.m_PreviousTime) * length / std::fabs(timing.m_Direction);
     SetVelocityFromDelta(record, delta.t);
-    SetAngularVelocityFromRotation(record, delta.q);
+    if constexpr (Turns)
+        SetAngularVelocityFromRotation(record, delta.q);
+    else
+        record.m_AngularVelocity = kZero;
 }
 } // namespace
 
@@ -212,7 +251,8 @@ void ResetRootMotionRecord(RootMotionRecord& record)
     record.m_GravityWeight = record.m_PivotXZWeight = 0.0f;
 }
 
-void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask)
+void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask,
+                          bool startStop)
 {
     if (TakesRoot(generic, human, mask))
     {
@@ -221,7 +261,7 @@ void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord&
         destination.m_GravityWeight = source.m_GravityWeight;
     }
     bool selected[7];
-    SelectedX(generic, human, mask, selected);
+    SelectedX(generic, human, mask, startStop, selected);
     RootMotionRecord& from = const_cast<RootMotionRecord&>(source);
     for (int i = 0; i < 7; ++i)
         if (selected[i])
@@ -231,7 +271,7 @@ void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord&
 }
 
 void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecord* const* sources, const float* weights, uint32_t count, bool generic,
-                            bool human, const HumanPoseMask& mask)
+                            bool human, const HumanPoseMask& mask, bool startStop)
 {
     destination.m_Velocity = destination.m_AngularVelocity = kZero;
     destination.m_GravityWeight = destination.m_PivotXZWeight = 0.0f;
@@ -248,7 +288,7 @@ void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecor
     }
     const bool root = TakesRoot(generic, human, mask);
     bool selected[7];
-    SelectedX(generic, human, mask, selected);
+    SelectedX(generic, human, mask, startStop, selected);
     // The sums run over the groups the kind and mask take (a generic avatar's
     // three of seven); the others end as identities.
     int taken[7];
@@ -303,11 +343,11 @@ void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecor
 }
 
 void MergeRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask,
-                           float weight)
+                           float weight, bool startStop)
 {
     if (weight >= 1.0f)
     {
-        CopyRootMotionRecord(destination, source, generic, human, mask);
+        CopyRootMotionRecord(destination, source, generic, human, mask, startStop);
         return;
     }
     if (!generic && !human)
@@ -320,7 +360,7 @@ void MergeRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord
         destination.m_GravityWeight += (source.m_GravityWeight - destination.m_GravityWeight) * weight;
     }
     bool selected[7];
-    SelectedX(generic, human, mask, selected);
+    SelectedX(generic, human, mask, startStop, selected);
     for (int i = 0; i < 7; ++i)
     {
         if (!selected[i])
@@ -441,21 +481,12 @@ uint32_t LoopWraps(float previousWhole, float currentWhole)
 
 xform RepeatDeltaX(const xform& x, int32_t count)
 {
-    xform result;
-    for (int32_t i = 0; i < count; ++i)
-        result = Then(result, x);
-    result.s = {1, 1, 1, 1};
-    return result;
+    return RepeatDelta<true>(x, count);
 }
 
 xform ClipDeltaX(const xform& current, const xform& previous, const xform& start, const xform& stop, uint32_t wraps)
 {
-    if (wraps == 0)
-        return Relative(previous, current);
-    const xform toStop = Relative(previous, stop);
-    const xform fromStart = Relative(start, current);
-    const xform cycles = RepeatDeltaX(Relative(start, stop), int32_t(wraps) - 1);
-    return Then(Then(toStop, cycles), fromStart);
+    return ClipDelta<true>(current, previous, start, stop, wraps);
 }
 
 namespace
@@ -494,6 +525,9 @@ ClipMotionConstants ComputeClipMotionConstants(const ClipMuscleConstant& clip)
     constants.m_Valid = true;
     constants.m_Motion = HasMotionCurves(clip);
     constants.m_Root = HasRootCurves(clip);
+    constants.m_Turns = false;
+    for (int i = 3; i < 7; ++i)
+        constants.m_Turns = constants.m_Turns || clip.m_IndexArray[i] != -1;
     if (constants.m_Motion)
     {
         constants.m_StartX = MotionStartX(clip);
@@ -538,6 +572,12 @@ void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming&
     record.m_MotionStartX = start;
     record.m_MotionStopX = stop;
 
+    if (motion && !known.m_Turns)
+    {
+        const xform delta = LeafDeltaX<false>(clip, timing, previousTime.whole, currentTime.whole, prev, cur, start, stop, root);
+        SetLeafVelocities<false>(clip, timing, delta, record);
+        return;
+    }
     const xform delta = LeafDeltaX(clip, timing, previousTime.whole, currentTime.whole, prev, cur, start, stop, root);
     SetLeafVelocities(clip, timing, delta, record);
 }
@@ -670,7 +710,7 @@ void EvaluateHumanClipMotion(const ClipMuscleConstant& clip, const LeafTiming& t
         ComposeHumanPoses(pose, pose, scaled);
         // A target some loops ahead lies that many whole cycles further on.
         float targetWhole = 0.0f;
-        std::modf(timing.m_TargetTime + clip.m_CycleOffset + timing.m_CycleOffset, &targetWhole);
+        Modf(timing.m_TargetTime + clip.m_CycleOffset + timing.m_CycleOffset, &targetWhole);
         const uint32_t cycles = targetWhole > currentTime.whole ? LoopWraps(currentTime.whole, targetWhole) : 0;
         if (cycles > 0 && timing.m_TargetTime != 1.0f)
             target = Then(clip.m_StartX, Then(RepeatDeltaX(Relative(clip.m_StartX, stopRoot), int32_t(cycles)), Relative(clip.m_StartX, target)));

@@ -35,11 +35,14 @@ enum
 // Every float and vector 0, every transform the identity.
 void InitRootMotionRecord(RootMotionRecord& record);
 void ResetRootMotionRecord(RootMotionRecord& record);
-void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask);
+// `startStop` false leaves a generic record's motion start and stop out (a
+// blend makes them identities): only a leaf's own record is read for them.
+void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask,
+                          bool startStop = true);
 void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecord* const* sources, const float* weights, uint32_t count, bool generic,
-                            bool human, const HumanPoseMask& mask);
+                            bool human, const HumanPoseMask& mask, bool startStop = true);
 void MergeRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask,
-                           float weight);
+                           float weight, bool startStop = true);
 float4 MotionDeltaTranslation(const RootMotionRecord& record);
 float4 MotionDeltaRotation(const RootMotionRecord& record);
 xform MotionDeltaX(const RootMotionRecord& record);
@@ -84,6 +87,9 @@ struct ClipMotionConstants
     bool m_Valid = false;
     bool m_Motion = false;
     bool m_Root = false;
+    // The motion curves include rotation curves: without them a motion
+    // never turns.
+    bool m_Turns = true;
     // The motion curves' (or, without them, the root curves') start and
     // stop, before any baking of the root.
     xform m_StartX;

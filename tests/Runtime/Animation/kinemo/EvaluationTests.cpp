@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -308,6 +309,33 @@ TEST(RootMotion, LoopWrapsStayDefinedAndCapped)
     for (const Case& c : {Case{0, 0, 0}, Case{1, 4, 3}, Case{4, 2, 2}, Case{nan, 3, 0}, Case{0, inf, 0}, Case{-inf, inf, 0},
                           Case{0, 3.0e9f, kMaxLoopWraps}, Case{1.0e20f, -1.0e20f, kMaxLoopWraps}})
         EXPECT_EQ(LoopWraps(c.previous, c.current), c.wraps) << c.previous << " to " << c.current;
+}
+
+// The clip times' fraction split gives the library's bits: the signs of
+// zero fractions and whole parts, infinities, NaN, integral values past
+// 2^23, the smallest numbers and a sweep over every exponent.
+TEST(RootMotion, ModfMatchesTheLibraryBitForBit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f,     -0.0f,    0.5f,        -0.5f,        1.0f,          -1.0f,          2.75f,  -2.75f,
+                                 8388607.5f, -8388607.5f, 8388608.0f, -8388608.0f, 1.0e20f,     -1.0e20f,       inf,    -inf,
+                                 1.0e-45f, -1.0e-45f, 0.99999994f, -0.99999994f, 16777215.0f, 2147483648.0f, -2147483904.0f,
+                                 std::numeric_limits<float>::quiet_NaN()};
+    for (uint32_t bits = 0; bits < 0xFFFFFFFFu - 40009u; bits += 40009u)
+        values.push_back(std::bit_cast<float>(bits));
+    for (const float x : values)
+    {
+        float expectedWhole, whole;
+        const float expected = std::modf(x, &expectedWhole);
+        const float fraction = Modf(x, &whole);
+        if (std::isnan(x))
+        {
+            EXPECT_TRUE(std::isnan(fraction) && std::isnan(whole));
+            continue;
+        }
+        EXPECT_EQ(std::bit_cast<uint32_t>(fraction), std::bit_cast<uint32_t>(expected)) << x;
+        EXPECT_EQ(std::bit_cast<uint32_t>(whole), std::bit_cast<uint32_t>(expectedWhole)) << x;
+    }
 }
 
 // Init starts every part over, the previous motion too; Reset keeps the
