@@ -241,21 +241,28 @@ void Blend2dPolarBandWeights(const Blend2dDataConstant& data, float* weights, in
 
 void Blend2dCartesianBandWeights(const Blend2dDataConstant& data, float* weights, int32_t*, float2* blendVectors, float x, float y)
 {
+    // The arrays are reached once: each offset pointer's read may write its
+    // cache, which would make every weight written reload them all.
     const uint32_t n = data.m_ChildPositionArray.size();
+    const float2* positions = data.m_ChildPositionArray.begin();
+    const float2* pairVectors = data.m_ChildPairVectorArray.begin();
+    const float* pairAvgMagInv = data.m_ChildPairAvgMagInvArray.begin();
+    const MotionNeighborList* neighbourLists = data.m_ChildNeighborListArray.begin();
     for (uint32_t i = 0; i < n; ++i)
-        blendVectors[i] = {x - data.m_ChildPositionArray[i].x, y - data.m_ChildPositionArray[i].y};
+        blendVectors[i] = {x - positions[i].x, y - positions[i].y};
     float sum = 0.0f;
     for (uint32_t i = 0; i < n; ++i)
     {
         float weight = 1.0f;
-        const MotionNeighborList& neighbours = data.m_ChildNeighborListArray[i];
-        for (uint32_t k = 0; k < neighbours.m_NeighborArray.size(); ++k)
+        const uint32_t neighbourCount = neighbourLists[i].m_NeighborArray.size();
+        const uint32_t* neighbours = neighbourLists[i].m_NeighborArray.begin();
+        for (uint32_t k = 0; k < neighbourCount; ++k)
         {
-            const uint32_t j = neighbours.m_NeighborArray[k];
+            const uint32_t j = neighbours[k];
             if (j == i)
                 continue;
             const uint32_t q = i + j * n;
-            const float pair = 1.0f - data.m_ChildPairAvgMagInvArray[q] * Dot2(blendVectors[i], data.m_ChildPairVectorArray[q]);
+            const float pair = 1.0f - pairAvgMagInv[q] * Dot2(blendVectors[i], pairVectors[q]);
             if (pair < 0.0f)
             {
                 weight = 0.0f;

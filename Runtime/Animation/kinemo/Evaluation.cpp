@@ -69,6 +69,8 @@ template <class T, class Read>
 void BindPart(const int16_t* binding, const OffsetPtr<T>& defaults, OffsetPtr<T>& destination, OffsetPtr<uint8_t>& mask, uint32_t count,
               uint8_t unboundFlag, Read read)
 {
+    if (count == 0)
+        return;
     const T* from = defaults.Get();
     T* out = destination.Get();
     uint8_t* flags = mask.Get();

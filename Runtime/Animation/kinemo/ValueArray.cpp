@@ -177,11 +177,15 @@ void ValueArrayCopy(const ValueArray& source, ValueArray& destination)
 
 void ValueArrayMaskFill(ValueArrayMask& mask, uint8_t value)
 {
-    std::fill_n(mask.m_IntValues.Get(), mask.m_IntCount, value);
-    std::fill_n(mask.m_FloatValues.Get(), mask.m_FloatCount, value);
-    std::fill_n(mask.m_PositionValues.Get(), mask.m_PositionCount, value);
-    std::fill_n(mask.m_QuaternionValues.Get(), mask.m_QuaternionCount, value);
-    std::fill_n(mask.m_ScaleValues.Get(), mask.m_ScaleCount, value);
+    auto fill = [value](const OffsetPtr<uint8_t>& part, uint32_t count) {
+        if (count > 0)
+            std::fill_n(part.Get(), count, value);
+    };
+    fill(mask.m_IntValues, mask.m_IntCount);
+    fill(mask.m_FloatValues, mask.m_FloatCount);
+    fill(mask.m_PositionValues, mask.m_PositionCount);
+    fill(mask.m_QuaternionValues, mask.m_QuaternionCount);
+    fill(mask.m_ScaleValues, mask.m_ScaleCount);
 }
 
 namespace
@@ -192,6 +196,9 @@ template <class T, class Add, class Finish>
 void BlendPart(OffsetPtr<T> ValueArray::*part, uint32_t slots, const OffsetPtr<uint8_t>* mask, const ValueArray* defaults, ValueArray& output,
                const ValueArray* const* inputs, const float* weights, uint32_t count, float rest, Add add, Finish finish)
 {
+    // Most values are of one or two kinds: the others have nothing to blend.
+    if (slots == 0)
+        return;
     const T* sources[64];
     count = count < 64 ? count : 64;
     for (uint32_t j = 0; j < count; ++j)
@@ -357,6 +364,8 @@ void CopyValue(uint32_t type, const ValueArray& source, uint32_t from, ValueArra
 template <class T>
 void MaskedPart(const OffsetPtr<T>& source, OffsetPtr<T>& destination, const OffsetPtr<uint8_t>& mask, uint32_t count, bool selected)
 {
+    if (count == 0)
+        return;
     const T* from = source.Get();
     T* to = destination.Get();
     const uint8_t* flags = mask.Get();
@@ -379,11 +388,16 @@ void MaskedCopyAll(const ValueArray& source, ValueArray& destination, const Valu
 
 template <class F> void ForEachMaskPart(ValueArrayMask& destination, const ValueArrayMask* source, F&& f)
 {
-    f(destination.m_IntValues.Get(), source != nullptr ? source->m_IntValues.Get() : nullptr, destination.m_IntCount);
-    f(destination.m_FloatValues.Get(), source != nullptr ? source->m_FloatValues.Get() : nullptr, destination.m_FloatCount);
-    f(destination.m_PositionValues.Get(), source != nullptr ? source->m_PositionValues.Get() : nullptr, destination.m_PositionCount);
-    f(destination.m_QuaternionValues.Get(), source != nullptr ? source->m_QuaternionValues.Get() : nullptr, destination.m_QuaternionCount);
-    f(destination.m_ScaleValues.Get(), source != nullptr ? source->m_ScaleValues.Get() : nullptr, destination.m_ScaleCount);
+    // Parts without entries are passed over without reaching their storage.
+    auto part = [&](OffsetPtr<uint8_t> ValueArrayMask::*values, uint32_t count) {
+        if (count > 0)
+            f((destination.*values).Get(), source != nullptr ? (source->*values).Get() : nullptr, count);
+    };
+    part(&ValueArrayMask::m_IntValues, destination.m_IntCount);
+    part(&ValueArrayMask::m_FloatValues, destination.m_FloatCount);
+    part(&ValueArrayMask::m_PositionValues, destination.m_PositionCount);
+    part(&ValueArrayMask::m_QuaternionValues, destination.m_QuaternionCount);
+    part(&ValueArrayMask::m_ScaleValues, destination.m_ScaleCount);
 }
 
 float4 WeightedQ(const float4& q, float w)
