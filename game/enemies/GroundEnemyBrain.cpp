@@ -79,16 +79,6 @@ void GroundEnemyBrain::Update(float dt, const GroundEnemySight& sight)
         onPatrol = true;
     }
 
-    for (float& left : m_KnockbackEnds)
-        left -= dt;
-    while (!m_KnockbackEnds.empty() && m_KnockbackEnds.front() <= 0.0f)
-    {
-        m_KnockbackEnds.erase(m_KnockbackEnds.begin());
-        Go(0.0f);
-        goingLeft = false;
-        goingRight = false;
-    }
-
     if (isRiding)
         Riding(sight);
     else if (isScared)
@@ -359,13 +349,16 @@ bool GroundEnemyBrain::HitByTarget(const std::string& attackerTag)
     return true;
 }
 
-void GroundEnemyBrain::HitFrom(bool fromLeft)
+BossRoutine GroundEnemyBrain::HitFrom(bool fromLeft)
 {
     const float speed = std::max(m_Settings.runSpeed / 3.0f * 2.0f, 6.0f);
     oldVel = EnemyVector{};
     vel = EnemyVector{fromLeft ? -speed : speed, 6.0f, 0.0f};
     goTime = 1.0f;
-    m_KnockbackEnds.push_back(kKnockbackTime);
+    co_yield kKnockbackTime;
+    Go(0.0f);
+    goingLeft = false;
+    goingRight = false;
 }
 
 bool GroundEnemyBrain::ScaredAway(const GroundEnemySight& sight)

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "game/bosses/BossRoutine.h"
 
 class GeneratorRandom;
 
@@ -120,7 +121,9 @@ public:
     // to follow); the component keeps the object.
     bool NewTarget(const std::string& tag);
     bool HitByTarget(const std::string& attackerTag);
-    void HitFrom(bool fromLeft);
+    // Knocked away and up at 6; it stops a quarter second later (the
+    // component runs it as its knockback coroutine).
+    BossRoutine HitFrom(bool fromLeft);
     // Needs a target to flee from: false without one (the flags still set).
     bool ScaredAway(const GroundEnemySight& sight);
     void ScaredEnd();
@@ -175,7 +178,6 @@ private:
     GeneratorRandom& m_Random;
     EnemyVector oldVel;
     EnemyVector vel;
-    std::vector<float> m_KnockbackEnds;
     float goTime = 0.0f;
     float patrolCounter = 0.5f;
     float jumpCounter = 0.0f;

@@ -150,8 +150,9 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
     }
 
     void networkTarget() { hitByTarget(Find("Player-new(Clone)")); }
-    void hitFromLeft() { Brain().HitFrom(true); }
-    void hitFromRight() { Brain().HitFrom(false); }
+    // The knockbacks.
+    ScriptEnumerator* hitFromLeft() { return RunRoutine(Brain().HitFrom(true)); }
+    ScriptEnumerator* hitFromRight() { return RunRoutine(Brain().HitFrom(false)); }
 
     void scaredAway()
     {

@@ -8,6 +8,7 @@
 
 #include "game/enemies/EnemyHealthModel.h"
 #include "game/enemies/EnemyRules.h"
+#include "tests/game/bosses/BossFloorBody.h"
 #include "tests/game/enemies/GroundEnemyTestSupport.h"
 #include "tests/game/world/WorldTestSupport.h"
 
@@ -117,12 +118,13 @@ struct WolfScene
         {
             deer.kickCounter = 0.0f;
             health.GotHit(1, EnemyIdentity{"Wolf(Clone)", "Enemy"}, false);
-            brain.HitFrom(deer.x - body.position.x >= 0.0f);
+            knockbacks.Start(brain.HitFrom(deer.x - body.position.x >= 0.0f));
             ++kicks;
         }
         health.Update(kChaseFrame);
         bite.Update(kChaseFrame);
         sight.Update(kChaseFrame);
+        knockbacks.EndFrame(kChaseFrame);
     }
 
     MemoryPreferences prefs;
@@ -133,6 +135,8 @@ struct WolfScene
     MiddleRandom random;
     WolfBody body;
     GroundEnemyBrain brain;
+    // The wolf's knockback coroutines.
+    BossRoutineClock knockbacks;
     StandInDeer deer;
     bool hasTarget = false;
     bool deerInSight = false;

@@ -26,3 +26,9 @@ TEST(EnemyScriptTest, ScriptsAnswerTheirMessages)
         {"piranhaBehavior", "OnTriggerExit", 1}, {"piranhaAnimator", "doingAttack", 0}, {"piranhaBehavior", "doAttack", 0}, {"piranhaAnimator", "cantSwim", 0},
     });
 }
+
+// A walking animal's knockbacks are coroutines its messages start.
+TEST(EnemyScriptTest, TheWalkersKnockbacksAreCoroutines)
+{
+    ExpectGameScriptCoroutines({{"groundEnemyBehavior", "hitFromLeft", 0}, {"groundEnemyBehavior", "hitFromRight", 0}});
+}

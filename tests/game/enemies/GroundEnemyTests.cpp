@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/game/bosses/BossFloorBody.h"
 #include "tests/game/enemies/GroundEnemyTestSupport.h"
 
 namespace
@@ -21,12 +22,17 @@ struct Walker
     void Run(float seconds, const GroundEnemySight& sight)
     {
         for (float t = 0.0f; t < seconds - 1e-5f; t += kFrame)
+        {
             brain.Update(kFrame, sight);
+            routines.EndFrame(kFrame);
+        }
     }
 
     MiddleRandom random;
     FlatGroundBody body;
     GroundEnemyBrain brain;
+    // Its knockback coroutines.
+    BossRoutineClock routines;
 };
 } // namespace
 
@@ -171,7 +177,7 @@ TEST(GroundEnemyTest, KnockbackTable)
         GroundEnemySettings settings;
         settings.runSpeed = c.runSpeed;
         Walker w(settings);
-        w.brain.HitFrom(c.fromLeft);
+        w.routines.Start(w.brain.HitFrom(c.fromLeft));
         EXPECT_FLOAT_EQ(c.speed, w.brain.CommandX());
         EXPECT_FLOAT_EQ(6.0f, w.brain.CommandY());
         EXPECT_EQ(1.0f, w.brain.BlendTime());
