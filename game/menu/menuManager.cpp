@@ -70,7 +70,6 @@ struct menuManager : VelkoEngine::TrellisBehaviour
 
     TitleMenuScriptView view{*this};
     std::unique_ptr<TitleMenu> model;
-    float controllerCheck = 0.0f;
     bool leaving = false;
 
     TitleMenu& Model()
@@ -90,6 +89,7 @@ struct menuManager : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        StartCoroutine(CheckForControllers());
         VelkoEngine::Application::set_targetFrameRate(60);
         VelkoEngine::Time::set_timeScale(1.0f);
         if (Alive(newGameButton))
@@ -102,27 +102,25 @@ struct menuManager : VelkoEngine::TrellisBehaviour
             multiplayerButton->SetActive(false);
         if (Alive(quitButton))
             quitButton->SetActive(false);
-        CheckForControllers();
         Model().Start();
         Print("menuManager: the title menu is open");
     }
 
-    void CheckForControllers()
+    // Whether a game controller is connected, looked at every 2 s.
+    ScriptEnumerator* CheckForControllers()
     {
-        auto* names = Input::GetJoystickNames();
-        Model().SetConnected(names != nullptr && names->Length() > 0);
+        for (;;)
+        {
+            auto* names = Input::GetJoystickNames();
+            Model().SetConnected(names != nullptr && names->Length() > 0);
+            co_yield VelkoEngine::WaitForSeconds::New(2.0f);
+        }
     }
 
     void Update()
     {
         if (Input::GetKey(KeyCode::Menu))
             VelkoEngine::Application::Quit();
-        controllerCheck += VelkoEngine::Time::deltaTime();
-        if (controllerCheck >= 2.0f)
-        {
-            controllerCheck = 0.0f;
-            CheckForControllers();
-        }
         if (leaving)
             return;
 
@@ -360,5 +358,6 @@ const GameScript<menuManager> s_MenuManager("menuManager", [](auto& c) {
     c.template Method<&menuManager::selectedChoose>("selectedChoose");
     c.template Method<&menuManager::updateSavePos>("updateSavePos");
     c.template Method<&menuManager::selectedSave>("selectedSave");
+    c.template Method<&menuManager::CheckForControllers>("CheckForControllers");
 });
 } // namespace menuManagerFile

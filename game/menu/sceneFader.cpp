@@ -3,6 +3,7 @@
 // game's end or a network game's end.
 #include <memory>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "game/GameScripts.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/PauseMenu.h"
@@ -70,7 +71,7 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
             loadMenu();
             break;
         case SceneFade::Ending::kEndGame:
-            Broadcast(Find("Generators/MainTerrain"), "doProphecySave");
+            Broadcast(WorldSaver(), "doProphecySave");
             break;
         case SceneFade::Ending::kDeerReturn:
             VelkoEngine::Application::LoadLevel(Text("returnDeer"));
@@ -78,7 +79,9 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
         case SceneFade::Ending::kNetworkGameOver:
             // The host takes every peer there, a late one too; a client
             // waits for the host's word.
-            CallOnView(gameObject(), "loadGameOver", VelkoEngine::RPCMode::AllBuffered);
+            // Without its network view the ending stops with a null-reference error.
+            if (!CallOnView(gameObject(), "loadGameOver", VelkoEngine::RPCMode::AllBuffered))
+                throw Trellis::NullReferenceException();
             break;
         case SceneFade::Ending::kNone:
             break;
@@ -108,8 +111,19 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
     }
     void loadMenu()
     {
-        Broadcast(Find("Generators/MainTerrain"), "deleteGame");
+        Broadcast(WorldSaver(), "deleteGame");
         VelkoEngine::Application::LoadLevel(Text("mainMenu"));
+    }
+
+    // The world's generator and saver; without it the ending that needs it
+    // stops with a null-reference error (a deleted game does not reach the
+    // title menu).
+    static GameObject* WorldSaver()
+    {
+        GameObject* saver = Find("Generators/MainTerrain");
+        if (!Alive(saver))
+            throw Trellis::NullReferenceException();
+        return saver;
     }
 };
 

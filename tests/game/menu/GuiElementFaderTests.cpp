@@ -108,6 +108,13 @@ TEST(GuiElementFaderTest, ScriptsAnswerTheirMessages)
         {"backButton", "OnMouseUp", 0},
     });
 }
+
+// The menus' waits are coroutines of their own names.
+TEST(GuiElementFaderTest, TheMenusTimersAreCoroutines)
+{
+    ExpectGameScriptCoroutines({{"menuManager", "CheckForControllers", 0}, {"tutorialManager", "CheckForControllers", 0},
+                                {"sceneFader", "fadeInDelay", 0}, {"varnholtFader", "doFadeOut", 0}});
+}
 } // namespace GuiElementFaderTestsFile
 
 namespace GuiElementFaderTestsFile

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/menu/PauseMenu.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/ConsoleLines.h"
+#include "tests/game/ScriptWorld.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace
@@ -153,5 +156,18 @@ TEST(SceneFadeTest, EndingsByTheFlagsSet)
     const SceneFade::Result after = fade.Step(0.5f, 1.0f, false, false);
     EXPECT_EQ(after.alpha, 0.5f);
     EXPECT_EQ(after.endings[0], Ending::kNone);
+}
+// Deleting the game needs the world's saver: without it the ending stops
+// with a null-reference error before the title menu is loaded.
+TEST(SceneFaderScript, ADeletedGameWithoutTheWorldSaverStopsBeforeTheTitleMenu)
+{
+    ScriptWorld world;
+    GameObject& cover = world.Make("Fade");
+    ASSERT_NE(world.AddScript(cover, "sceneFader"), nullptr);
+    world.RunFrame(0.02);
+    ConsoleLines errors("NullReferenceException");
+    WorldScripts::Send(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&cover)), "loadMenu");
+    world.RunFrame(0.02);
+    EXPECT_EQ(errors.Seen(), 1);
 }
 } // namespace
