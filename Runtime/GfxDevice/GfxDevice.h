@@ -18,6 +18,7 @@ class ImageReference;
 class GpuProgram;
 class GpuProgramParameters;
 struct PatchInfo;
+class TexEnv;
 struct CreateGpuProgramOutput;
 class PropertyBlock;
 class DynamicVBO;
@@ -473,6 +474,10 @@ public:
     Vector4f& GetBuiltinVector(int index) { return m_BuiltinVectors[index]; }
     Matrix4x4f& GetBuiltinMatrix(int index) { return m_BuiltinMatrices[index]; }
     Vector4f* GetBuiltinVectors() { return m_BuiltinVectors; }
+    // The built-in texture parameters' environments, by built-in texture
+    // index: the shader library's records, which it hands a device the
+    // first time it looks one up there (null until then).
+    TexEnv*& GetBuiltinTexEnvSlot(int index) { return m_BuiltinTexEnvs[index]; }
 
     // Writes the built-in light values of one of the eight lights.
     void SetLightHelper(int light, const GfxVertexLight& data);
@@ -495,6 +500,7 @@ public:
 protected:
     Vector4f m_BuiltinVectors[kBuiltinVectorCount];
     Matrix4x4f m_BuiltinMatrices[kBuiltinMatrixCount];
+    TexEnv* m_BuiltinTexEnvs[kBuiltinTexEnvCount] = {};
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;

@@ -240,11 +240,20 @@ void TexEnv::SetFromTexture(ShaderTextureSource* texture, Vector4f* outTexelSize
 
 TexEnv& GetBuiltinTexEnv(int index)
 {
+    // One record per built-in texture for the process: a device made later
+    // (a test's, the threaded client) sees what start-up bound.
     static TexEnv* s_BuiltinTexEnvs[kBuiltinTexEnvCount] = {};
     const int slot = index >= 0 && index < kBuiltinTexEnvCount ? index : 0;
     if (s_BuiltinTexEnvs[slot] == nullptr)
         s_BuiltinTexEnvs[slot] = new TexEnv(-1, kTexDimAny);
-    return *s_BuiltinTexEnvs[slot];
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return *s_BuiltinTexEnvs[slot];
+    // The device's table is the one lookups read.
+    TexEnv*& held = device->GetBuiltinTexEnvSlot(slot);
+    if (held == nullptr)
+        held = s_BuiltinTexEnvs[slot];
+    return *held;
 }
 
 void SetBuiltinTexture(int index, ShaderTextureSource* texture)

@@ -291,6 +291,39 @@ TEST_F(PropertySheetTest, ADefaultNamingABuiltinTextureTakesItsSlotsTexture)
     EXPECT_EQ(property.m_TextureID, 0);
 }
 
+// A built-in texture's environment is looked up in the device's table: the
+// process's record is handed to each device that asks, and what a device's
+// table holds is what its lookups find.
+TEST_F(PropertySheetTest, BuiltinTextureLookupsReadTheDevicesTable)
+{
+    GlobalShaderState global;
+    PropertySheet sheet;
+    const int white = Id("white");
+    const int index = static_cast<int>(static_cast<uint32_t>(white) & kBuiltinIndexMask);
+    TexEnv& shared = GetBuiltinTexEnv(index);
+    EXPECT_EQ(m_Device.GetBuiltinTexEnvSlot(index), &shared);
+    {
+        GfxDeviceNull later;
+        SetGfxDevice(&later);
+        EXPECT_EQ(later.GetBuiltinTexEnvSlot(index), nullptr) << "until it is asked";
+        EXPECT_EQ(&GetBuiltinTexEnv(index), &shared) << "a later device sees the same record";
+        EXPECT_EQ(later.GetBuiltinTexEnvSlot(index), &shared);
+        SetGfxDevice(&m_Device);
+    }
+    FakeTexture flat(7, kTexDim2D, 4, 4);
+    TexEnv own(-1, kTexDimAny);
+    own.SetFromTexture(&flat, nullptr, -1, nullptr, -1);
+    m_Device.GetBuiltinTexEnvSlot(index) = &own;
+    int source = -1;
+    EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, white, kTexDim2D, source), &own);
+    EXPECT_EQ(source, 2);
+    TexEnv named(white, kTexDim2D);
+    named.SetTexture(0, kTexDim2D, nullptr, nullptr);
+    EXPECT_EQ(named.m_TextureID, 7) << "a default naming the built-in takes the table's texture";
+    m_Device.GetBuiltinTexEnvSlot(index) = &shared;
+    own.DetachFromTexture();
+}
+
 TEST_F(PropertySheetTest, BuiltinTextureIdsAndDefaultsReadTheBuiltinEnvironments)
 {
     GlobalShaderState global;
