@@ -446,6 +446,12 @@ NavStatusCode NavMeshQuery::getPortalPoints(NavRef from, NavRef to, Vector3f& ou
     if (from == 0 || to == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(from, &tile, &poly)) ||
         NavStatusFailed(m_Mesh.getTileAndPolyByRef(to, &toTile, &toPoly)))
         return kNavFailure | kNavInvalidParam;
+    return portalToNeighbour(from, tile, poly, to, outLeft, outRight);
+}
+
+NavStatusCode NavMeshQuery::portalToNeighbour(NavRef from, const NavMeshTile* tile, const NavTilePoly* poly, NavRef to,
+                                              Vector3f& outLeft, Vector3f& outRight) const
+{
     const NavPolyLink* link = m_Mesh.getLink(tile->firstLink[NavRefIndex(from)]);
     while (link != nullptr && link->ref != to)
         link = m_Mesh.nextLink(link);
@@ -781,13 +787,45 @@ NavStatusCode NavMeshQuery::findStraightPath(const Vector3f& startPos, const Vec
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         uint32_t leftType = kNavRefTypePoly, rightType = kNavRefTypePoly;
         NavRef leftRef = path[0], rightRef = path[0];
+        // The portals as getPortalPoints gives them, each polygon looked up
+        // once while the funnel walks on: a portal's far polygon is the next
+        // one's near polygon. Links and off-mesh connections go the long way.
+        int lookedUp = -1; // the index whose polygon `at` holds
+        const NavMeshTile* atTile = nullptr;
+        const NavTilePoly* atPoly = nullptr;
+        auto portal = [&](int i, Vector3f& left, Vector3f& right)
+        {
+            const NavRef from = path[i], to = path[i + 1];
+            if (from == 0 || to == 0 || NavRefType(from) != kNavRefTypePoly || NavRefType(to) != kNavRefTypePoly)
+            {
+                lookedUp = -1;
+                return getPortalPoints(from, to, left, right);
+            }
+            if (lookedUp != i && NavStatusFailed(m_Mesh.getTileAndPolyByRef(from, &atTile, &atPoly)))
+            {
+                lookedUp = -1;
+                return NavStatusCode(kNavFailure | kNavInvalidParam);
+            }
+            const NavMeshTile* toTile = nullptr;
+            const NavTilePoly* toPoly = nullptr;
+            if (NavStatusFailed(m_Mesh.getTileAndPolyByRef(to, &toTile, &toPoly)))
+            {
+                lookedUp = -1;
+                return NavStatusCode(kNavFailure | kNavInvalidParam);
+            }
+            const NavStatusCode status = portalToNeighbour(from, atTile, atPoly, to, left, right);
+            atTile = toTile;
+            atPoly = toPoly;
+            lookedUp = i + 1;
+            return status;
+        };
         for (int i = 0; i < pathSize; ++i)
         {
             Vector3f left, right;
             uint32_t toType = kNavRefTypePoly;
             if (i + 1 < pathSize)
             {
-                if (NavStatusFailed(getPortalPoints(path[i], path[i + 1], left, right)))
+                if (NavStatusFailed(portal(i, left, right)))
                 {
                     Vector3f closest;
                     if (NavStatusFailed(closestPointOnPolyBoundary(path[i], endPos, closest)))

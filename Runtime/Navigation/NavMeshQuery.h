@@ -167,6 +167,9 @@ private:
     };
     void resetSliced() { m_Sliced = SlicedState(); }
     void portalOfLink(const NavMeshTile* tile, const NavTilePoly* poly, const NavPolyLink& link, Vector3f& outLeft, Vector3f& outRight) const;
+    // The portal from polygon `from`, already looked up, to its neighbour `to`.
+    NavStatusCode portalToNeighbour(NavRef from, const NavMeshTile* tile, const NavTilePoly* poly, NavRef to, Vector3f& outLeft,
+                                    Vector3f& outRight) const;
     Vector3f closestPointOnBoundaryInTile(const NavMeshTile* tile, const NavTilePoly* poly, const Vector3f& pos) const;
     int reverseChain(NavSearchNode* from);
 

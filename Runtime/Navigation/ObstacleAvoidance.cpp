@@ -408,15 +408,23 @@ Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, con
     ++npattern;
     const float step = 2.0f * 3.14159265f / float(divisions);
     const float start = std::atan2(dvel.z, dvel.x);
+    // Rings of the same parity share their angles: each cosine and sine is
+    // taken once.
+    float cosines[2][7], sines[2][7];
     for (int i = 0; i < rings; ++i)
     {
         const float radius = float(rings - i) / float(rings);
         const float a0 = start + ((i & 1) != 0 ? step * 0.5f : 0.0f);
         for (int k = 0; k < divisions; ++k)
         {
-            const float a = a0 + float(k) * step;
-            pattern[npattern * 2] = radius * std::cos(a);
-            pattern[npattern * 2 + 1] = radius * std::sin(a);
+            if (i < 2)
+            {
+                const float a = a0 + float(k) * step;
+                cosines[i][k] = std::cos(a);
+                sines[i][k] = std::sin(a);
+            }
+            pattern[npattern * 2] = radius * cosines[i & 1][k];
+            pattern[npattern * 2 + 1] = radius * sines[i & 1][k];
             ++npattern;
         }
     }
@@ -432,24 +440,21 @@ Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, con
         // A level's candidates all centre on the same point: scored together,
         // then taken in pattern order so that ties keep the earlier one.
         int n = 0;
-        for (int k = 0; k < npattern; ++k)
+        int k = 0;
+        if (level == 0)
         {
-            float vx, vz;
-            if (level == 0 && k == 0)
-            {
-                vx = dvel.x;
-                vz = dvel.z;
-            }
-            else
-            {
-                vx = cx + cr * pattern[k * 2];
-                vz = cz + cr * pattern[k * 2 + 1];
-                if (vx * vx + vz * vz > limit)
-                    continue;
-            }
+            candidatesX[n] = dvel.x;
+            candidatesZ[n] = dvel.z;
+            ++n;
+            k = 1;
+        }
+        for (; k < npattern; ++k)
+        {
+            // Written always, kept when within reach: no branch to mispredict.
+            const float vx = cx + cr * pattern[k * 2], vz = cz + cr * pattern[k * 2 + 1];
             candidatesX[n] = vx;
             candidatesZ[n] = vz;
-            ++n;
+            n += int(!(vx * vx + vz * vz > limit));
         }
         int filled = n;
         for (; filled % 8 != 0; ++filled)

@@ -126,6 +126,45 @@ TEST_F(NavQueryFixture, PathsAroundTheWallAndToThemselves)
     EXPECT_EQ(query->findStraightPath(a, b, &none, 1, points, flags, nullptr, &count, 8), kNavFailure | kNavInvalidParam);
 }
 
+// A path that breaks part way (a polygon that is no neighbour, a polygon of
+// another salt, a null reference) ends, partial, at the last good polygon's
+// boundary nearest the goal, after the corners the funnel found before it.
+TEST_F(NavQueryFixture, StraightPathsEndWhereThePathBreaks)
+{
+    const Vector3f a(1.5f, 0, 0.5f), b(3.5f, 0, 0.5f);
+    const std::vector<NavRef> path = Path(Cell(first, 1, 0), Cell(first, 3, 0), a, b);
+    ASSERT_EQ(path.size(), 9u); // up the left of the wall, over it and down
+    const NavRef stale = path[5] + (NavRef(1) << 48);
+    struct Case
+    {
+        const char* name;
+        int at; // the index replaced
+        NavRef ref;
+        int before; // points before the break's: the start and the corners found
+    } cases[] = {
+        {"no neighbour", 3, Cell(first, 3, 1), 1},
+        {"another salt", 5, stale, 1},
+        {"null after the corners", 7, 0, 3},
+        {"no neighbour at the end", 8, Cell(first, 0, 0), 3},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<NavRef> broken(path.begin(), path.end());
+        broken[size_t(c.at)] = c.ref;
+        Vector3f points[8];
+        uint8_t flags[8];
+        int count = 0;
+        const NavStatusCode status = query->findStraightPath(a, b, broken.data(), int(broken.size()), points, flags, nullptr, &count, 8);
+        EXPECT_EQ(status, kNavSuccess | kNavPartialResult) << c.name;
+        Vector3f edge;
+        ASSERT_FALSE(NavStatusFailed(query->closestPointOnPolyBoundary(broken[size_t(c.at - 1)], b, edge))) << c.name;
+        ASSERT_EQ(count, c.before + 1) << c.name;
+        EXPECT_EQ(flags[count - 1], 0) << c.name;
+        EXPECT_FLOAT_EQ(points[count - 1].x, edge.x) << c.name;
+        EXPECT_FLOAT_EQ(points[count - 1].z, edge.z) << c.name;
+    }
+}
+
 TEST_F(NavQueryFixture, UnreachableEndsFullPoolsAndStartsOffTheMeshAnswerWithStatusCodes)
 {
     const Vector3f a(0.5f, 0, 0.5f), far(16.5f, 0, 0.5f);
