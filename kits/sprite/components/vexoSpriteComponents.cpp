@@ -492,7 +492,8 @@ void vexoBaseSprite::WakeBody()
     body.RemoveSpriteChanged(&vexoBaseSprite::OnBodyChanged, this);
     body.AddSpriteChanged(&vexoBaseSprite::OnBodyChanged, this);
     body.Awake();
-    StoreColliders();
+    // The wake-up may clamp the id and resolves the instance.
+    PullFields();
     PushMesh();
 }
 
@@ -674,6 +675,13 @@ VELKO_API(vexoBaseSprite, int32_t, GetNumIndices, (), "GetNumIndices")
 
 void vexoBaseSprite::PullFields()
 {
+    // The component of the instance the model resolved, looked up when
+    // that changes (a sprite change is the animators' hot path).
+    if (m_Body->collectionInst.get() != m_SeenInst)
+    {
+        m_SeenInst = m_Body->collectionInst.get();
+        collectionInst = collection != nullptr && m_SeenInst != nullptr ? collection->inst() : nullptr;
+    }
     _color = m_Body->_color;
     _scale = m_Body->_scale;
     _spriteId = m_Body->_spriteId;
@@ -825,14 +833,24 @@ void PushKitMesh(Trellis::ScriptObject* component, const VexoKit::vexoMeshBuffer
     }
 }
 
-void ReleaseKitMesh(Trellis::ScriptObject* component)
+namespace
+{
+// The mesh filter of the component's game object when its mesh is the one
+// the component made, or null.
+MeshFilter* KitMeshFilter(Trellis::ScriptObject* component)
 {
     ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(component);
     GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
     MeshFilter* filter = gameObject != nullptr ? gameObject->QueryComponent<MeshFilter>() : nullptr;
-    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
-    if (filter != nullptr && OwnsKitMesh(*filter, mesh))
+    return filter != nullptr && OwnsKitMesh(*filter, filter->GetSharedMesh()) ? filter : nullptr;
+}
+} // namespace
+
+void ReleaseKitMesh(Trellis::ScriptObject* component)
+{
+    if (MeshFilter* filter = KitMeshFilter(component))
     {
+        Mesh* mesh = filter->GetSharedMesh();
         KitMeshOwners().erase(mesh->GetInstanceID());
         filter->SetSharedMesh(PPtr<Mesh>());
         DestroyObjectWithChecks(mesh, true);
@@ -842,11 +860,16 @@ void ReleaseKitMesh(Trellis::ScriptObject* component)
 void vexoBaseSprite::PushMesh()
 {
     PushKitMesh(this, m_Body->mesh, m_SeenWrites);
+    if (m_MeshField != nullptr && NativeOf<::Mesh>(*m_MeshField) == nullptr)
+        if (MeshFilter* filter = KitMeshFilter(this))
+            *m_MeshField = static_cast<VelkoEngine::Mesh*>(ScriptingWrapperFor(filter->GetSharedMesh()));
 }
 
 void vexoBaseSprite::Release()
 {
     ReleaseKitMesh(this);
+    if (m_MeshField != nullptr)
+        *m_MeshField = nullptr;
     m_Colliders.Release();
 }
 
@@ -999,6 +1022,27 @@ bool vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, Trellis:
     if (found)
         collection = newCollection;
     return found;
+}
+
+VELKO_API_ROW(vexoBaseSprite, "get_Collection", &vexoBaseSprite::Collection)
+VELKO_API(vexoBaseSprite, void, set_Collection, (vexoSpriteCollectionData * value), "set_Collection")
+{
+    collection = value;
+    m_Body->SetCollection(value != nullptr ? value->Data() : nullptr);
+    PullFields();
+}
+
+VELKO_API_ROW(vexoBaseSprite, "get_CurrentSprite", &vexoBaseSprite::CurrentSpriteRecord)
+VELKO_API_ROW(vexoBaseSprite, "GetCurrentSpriteDef", &vexoBaseSprite::CurrentSpriteRecord)
+vexoSpriteDefinition* vexoBaseSprite::CurrentSpriteRecord()
+{
+    return m_Body->CurrentSprite() != nullptr && collection != nullptr ? InstDefinition(*collection, m_Body->_spriteId) : nullptr;
+}
+
+VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, AdjustedMeshBounds, (const VelkoEngine::Bounds& bounds, int32_t renderLayer),
+          "AdjustedMeshBounds")
+{
+    return VexoKit::vexoBaseSprite::AdjustedMeshBounds(bounds, renderLayer);
 }
 
 VELKO_API(vexoBaseSprite, int32_t, GetSpriteIdByName, (Trellis::ScriptString * name), "GetSpriteIdByName")
@@ -2447,12 +2491,29 @@ const Trellis::ClassRegistrationOf<vexoSpriteChangedCallback>
 const Trellis::ClassRegistrationOf<vexoRuntime::ISpriteCollectionForceBuild>
     s_VexoForceBuildInterface(kVexoAssemblyName, "vexoRuntime", "ISpriteCollectionForceBuild", [](auto& c) { c.Interface(); });
 
+const Trellis::ClassRegistrationOf<VexoKit::Anchor> s_VexoAnchorScript(kVexoAssemblyName, "", "vexoBaseSprite/Anchor",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           using A = VexoKit::Anchor;
+                                                                           c.EnumValue("LowerLeft", A::LowerLeft);
+                                                                           c.EnumValue("LowerCenter", A::LowerCenter);
+                                                                           c.EnumValue("LowerRight", A::LowerRight);
+                                                                           c.EnumValue("MiddleLeft", A::MiddleLeft);
+                                                                           c.EnumValue("MiddleCenter", A::MiddleCenter);
+                                                                           c.EnumValue("MiddleRight", A::MiddleRight);
+                                                                           c.EnumValue("UpperLeft", A::UpperLeft);
+                                                                           c.EnumValue("UpperCenter", A::UpperCenter);
+                                                                           c.EnumValue("UpperRight", A::UpperRight);
+                                                                       });
+
 const KitScript<vexoBaseSprite> s_VexoBaseSpriteScript(kVexoAssemblyName, "", "vexoBaseSprite",
                                                        [](auto& c)
                                                        {
                                                            c.Abstract();
                                                            c.template Implements<vexoRuntime::ISpriteCollectionForceBuild>();
                                                            c.Field("collection", &vexoBaseSprite::collection);
+                                                           c.Field("collectionInst", &vexoBaseSprite::collectionInst,
+                                                                   Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                            c.Field("_color", &vexoBaseSprite::_color);
                                                            c.Field("_scale", &vexoBaseSprite::_scale);
                                                            c.Field("_spriteId", &vexoBaseSprite::_spriteId);
@@ -2463,17 +2524,22 @@ const KitScript<vexoBaseSprite> s_VexoBaseSpriteScript(kVexoAssemblyName, "", "v
                                                            c.Field("meshCollider", &vexoBaseSprite::meshCollider);
                                                            c.Field("meshColliderPositions", &vexoBaseSprite::meshColliderPositions);
                                                            c.Field("meshColliderMesh", &vexoBaseSprite::meshColliderMesh);
+                                                           c.Field("_cachedRenderer", &vexoBaseSprite::_cachedRenderer,
+                                                                   Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                            c.Field("renderLayer", &vexoBaseSprite::renderLayer);
                                                            c.Field("SpriteChanged", &vexoBaseSprite::SpriteChanged,
-                                                                   Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
-                                                           c.Field("_cachedRenderer", &vexoBaseSprite::_cachedRenderer,
                                                                    Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                            AddScriptApiMethods<vexoBaseSprite>(c);
                                                        });
 const VelkoEngine::ClassAttributes<vexoBaseSprite> s_VexoBaseSpriteScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Backend/vexoBaseSprite")};
 
-const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName, "", "vexoSprite");
+const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName, "", "vexoSprite",
+                                                               [](auto& c)
+                                                               {
+                                                                   c.Field("mesh", &vexoSprite::mesh,
+                                                                           Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                               });
 const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSprite"), VelkoEngine::RunsInEditMode(),
     VelkoEngine::RequiresComponents<VelkoEngine::MeshFilter, VelkoEngine::MeshRenderer>()};

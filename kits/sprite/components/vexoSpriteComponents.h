@@ -189,7 +189,11 @@ struct vexoSpriteChangedCallback
 // The sprite the model shows on the engine mesh this component owns.
 struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
 {
+    using Anchor = VexoKit::Anchor;
+
     vexoSpriteCollectionData* collection = nullptr;
+    // The collection's `inst`, as the model resolved it; not stored.
+    vexoSpriteCollectionData* collectionInst = nullptr;
     VelkoEngine::Color _color = VelkoEngine::Color(1, 1, 1, 1);
     VelkoEngine::Vector3 _scale = VelkoEngine::Vector3(1, 1, 1);
     int32_t _spriteId = 0;
@@ -218,6 +222,11 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     int32_t SortingOrder();
     void set_SortingOrder(int32_t value);
     vexoSpriteCollectionData* Collection() { return collection; }
+    void set_Collection(vexoSpriteCollectionData* value);
+    // The stored record of the shown definition (after `InitInstance`);
+    // null without one.
+    vexoSpriteDefinition* CurrentSpriteRecord();
+    static VelkoEngine::Bounds AdjustedMeshBounds(const VelkoEngine::Bounds& bounds, int32_t renderLayer);
     void SetSprite(int32_t newSpriteId);
     bool SetSprite(Trellis::ScriptString* name);
     void SetSprite(vexoSpriteCollectionData* newCollection, int32_t newSpriteId);
@@ -271,6 +280,10 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     vexoEngineColliders m_Colliders;
     // What the engine mesh last took from the model's write counters.
     int m_SeenWrites[4] = {-1, -1, -1, -1};
+    // The model's collection instance `collectionInst` was last looked up for.
+    const VexoKit::vexoSpriteCollectionData* m_SeenInst = nullptr;
+    // The kind's field that shows the engine mesh the sprite owns, or null.
+    VelkoEngine::Mesh** m_MeshField = nullptr;
 
     // Stored fields into the model, the model's wake-up, the mesh out.
     void WakeBody();
@@ -317,8 +330,15 @@ struct vexoSprite : vexoBaseSprite
     static VelkoEngine::GameObject* CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                       const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor);
 
+    // The engine mesh the sprite owns, made on its first build; not stored.
+    VelkoEngine::Mesh* mesh = nullptr;
+
     VexoKit::vexoSprite m_Model;
-    vexoSprite() { m_Body = &m_Model; }
+    vexoSprite()
+    {
+        m_Body = &m_Model;
+        m_MeshField = &mesh;
+    }
     void Awake();
     void OnDestroy() { Release(); }
 };

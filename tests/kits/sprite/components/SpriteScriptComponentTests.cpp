@@ -266,6 +266,44 @@ TEST_F(SpriteScriptFixture, ASpriteWakesFromItsStoredFieldsAndDrawsTheirMeshScal
     EXPECT_EQ(MeshVertices(gameObject)[3], Vector3f(-4, 2, 0));
 }
 
+// The sprite keeps its collection's instance beside the collection and
+// answers the instance's stored record of the shown sprite; a stored id
+// outside the collection is written as 0 on waking; the mesh it made is its
+// runtime field.
+TEST_F(SpriteScriptFixture, ASpriteKeepsItsCollectionsInstanceAndAnswersTheShownRecord)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    VexoScripts::vexoSpriteCollectionData* other = ShapesCollection();
+    GameObject& gameObject = MakeInactive("sprite", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    EXPECT_EQ(sprite->CurrentSpriteRecord(), nullptr) << "no collection";
+    sprite->collection = collection;
+    sprite->_spriteId = 7;
+    gameObject.Activate();
+    EXPECT_EQ(sprite->_spriteId, 0);
+    EXPECT_EQ(sprite->collectionInst, collection);
+    EXPECT_EQ(sprite->CurrentSpriteRecord(), collection->spriteDefinitions->At(0));
+    ASSERT_NE(sprite->mesh, nullptr);
+    EXPECT_EQ(VexoScripts::KitNative<Mesh>(sprite->mesh), static_cast<Mesh*>(gameObject.QueryComponent<MeshFilter>()->GetSharedMesh()));
+
+    sprite->set_Collection(other);
+    EXPECT_EQ(sprite->Collection(), other);
+    EXPECT_EQ(sprite->collectionInst, other);
+    EXPECT_EQ(sprite->CurrentSpriteRecord(), other->spriteDefinitions->At(0));
+    sprite->SetSprite(collection, 1);
+    EXPECT_EQ(sprite->collectionInst, collection);
+    EXPECT_EQ(sprite->CurrentSpriteRecord(), collection->spriteDefinitions->At(1));
+    sprite->set_Collection(nullptr);
+    EXPECT_EQ(sprite->collectionInst, nullptr);
+    EXPECT_EQ(sprite->CurrentSpriteRecord(), nullptr);
+
+    const VelkoEngine::Bounds adjusted =
+        VexoScripts::vexoBaseSprite::AdjustedMeshBounds(VelkoEngine::Bounds(Vector3(1, 2, 3), Vector3(4, 6, 8)), 3);
+    ExpectVec(adjusted.center(), Vector3(1, 2, -0.03f));
+    ExpectVec(adjusted.size(), Vector3(4, 6, 8));
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
 // Sprite-changed handlers chain, see the sprite as the change left it and
 // hear only real changes.
 std::vector<std::pair<int, int32_t>> s_Changes;
@@ -379,7 +417,8 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
         names.push_back(method->GetName());
     }
     EXPECT_EQ(setSprite, 4);
-    for (const char* name : {"get_color", "set_color", "set_scale", "set_spriteId", "get_FlipX", "Build", "ForceBuild", "GetBounds"})
+    for (const char* name : {"get_color", "set_color", "set_scale", "set_spriteId", "get_FlipX", "Build", "ForceBuild", "GetBounds",
+                             "get_Collection", "set_Collection", "get_CurrentSprite", "GetCurrentSpriteDef", "AdjustedMeshBounds"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     std::vector<std::string> fields, runtime;
     for (Trellis::ScriptField* field : base->GetFields())
@@ -387,7 +426,17 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
     EXPECT_EQ(fields, (std::vector<std::string>{"collection", "_color", "_scale", "_spriteId", "boxCollider2D", "polygonCollider2D",
                                                 "edgeCollider2D", "boxCollider", "meshCollider", "meshColliderPositions",
                                                 "meshColliderMesh", "renderLayer"}));
-    EXPECT_EQ(runtime, (std::vector<std::string>{"SpriteChanged", "_cachedRenderer"}));
+    EXPECT_EQ(runtime, (std::vector<std::string>{"collectionInst", "_cachedRenderer", "SpriteChanged"}));
+    std::vector<std::string> spriteRuntime;
+    for (Trellis::ScriptField* field : Trellis::FindClass(image, "", "vexoSprite")->GetFields())
+        spriteRuntime.push_back(field->GetName());
+    EXPECT_EQ(spriteRuntime, std::vector<std::string>{"mesh"});
+    std::vector<std::string> anchors;
+    for (Trellis::ScriptField* field : Trellis::FindClass(image, "", "vexoBaseSprite/Anchor")->GetFields())
+        if ((field->GetFlags() & Trellis::kFieldAttrStatic) != 0)
+            anchors.push_back(field->GetName());
+    EXPECT_EQ(anchors, (std::vector<std::string>{"LowerLeft", "LowerCenter", "LowerRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                 "UpperLeft", "UpperCenter", "UpperRight"}));
     for (const char* kind : {"vexoSprite", "vexoSlicedSprite", "vexoClippedSprite", "vexoTiledSprite"})
     {
         ScriptingClassPtr klass = Trellis::FindClass(image, "", kind);
