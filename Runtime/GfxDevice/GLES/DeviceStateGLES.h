@@ -16,7 +16,7 @@
 class ConstantBufferCacheGLES;
 class GlslGpuProgramGLES;
 struct ComputeStateGLES;
-struct GpuProgramParameters;
+class GpuProgramParameters;
 
 // State objects with the GL values derived once, when interned.
 struct DeviceBlendStateGLES : DeviceBlendState
