@@ -163,6 +163,30 @@ bool Selected(const OffsetPtr<uint8_t>& mask, uint32_t count, uint32_t index)
 {
     return index < count && mask[index] != 0;
 }
+
+// 1 when every flag is set, 0 when none is, -1 otherwise: a mask of one
+// value throughout (a layer's, most often) copies all or nothing at once.
+int Uniform(const uint8_t* flags, uint32_t count)
+{
+    bool any = false, all = true;
+    uint32_t i = 0;
+    // Eight flags a word: any byte set, and no byte zero.
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, flags + i, sizeof(word));
+        any = any || word != 0;
+        all = all && ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0;
+        if (any && !all)
+            return -1;
+    }
+    for (; i < count; ++i)
+    {
+        any = any || flags[i] != 0;
+        all = all && flags[i] != 0;
+    }
+    return all ? 1 : any ? -1 : 0;
+}
 } // namespace
 
 void ValueArrayCopy(const ValueArray& source, ValueArray& destination)
@@ -244,9 +268,10 @@ void BlendFloats(uint32_t slots, const OffsetPtr<uint8_t>* mask, const ValueArra
         if (rest > 0.0f)
             for (uint32_t i = 0; i < n; ++i)
                 sum[i] = sum[i] + fallback[first + i] * rest;
-        if (selected == nullptr)
+        const int uniform = selected == nullptr ? 1 : Uniform(selected + first, n);
+        if (uniform == 1)
             std::copy_n(sum, n, out + first);
-        else
+        else if (uniform < 0)
             for (uint32_t i = 0; i < n; ++i)
                 if (selected[first + i])
                     out[first + i] = sum[i];
@@ -369,6 +394,12 @@ void MaskedPart(const OffsetPtr<T>& source, OffsetPtr<T>& destination, const Off
     const T* from = source.Get();
     T* to = destination.Get();
     const uint8_t* flags = mask.Get();
+    if (const int uniform = Uniform(flags, count); uniform >= 0)
+    {
+        if ((uniform == 1) == selected)
+            std::copy_n(from, count, to);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
         if ((flags[i] != 0) == selected)
             to[i] = from[i];

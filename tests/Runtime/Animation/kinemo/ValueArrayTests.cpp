@@ -130,6 +130,56 @@ TEST(ValueArrays, CopiesMasksAndReferences)
     EXPECT_EQ(longer->m_FloatValues[1], 8.0f);
 }
 
+// Masks set throughout, clear throughout and mixed (in the first word of
+// flags, the last, the tail past whole words; any non-zero flag selects)
+// copy and blend entry by entry alike.
+TEST(ValueArrays, UniformAndMixedMasksSelectTheSameEntries)
+{
+    memory::ChainedAllocator allocator;
+    const uint32_t n = 21;
+    ValueArrayConstant* constant = CreateValueArrayConstant(kFloatType, n, allocator);
+    ValueArray* a = CreateValueArray(constant, allocator);
+    ValueArray* b = CreateValueArray(constant, allocator);
+    ValueArray* out = CreateValueArray(constant, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(constant, allocator);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        a->m_FloatValues[i] = float(i) + 0.5f;
+        b->m_FloatValues[i] = -float(i) - 4.0f;
+    }
+    struct Case
+    {
+        const char* what;
+        uint8_t fill;
+        int flip; // an entry set to the other value, or -1
+        uint8_t on;
+    };
+    for (const Case& c : {Case{"all set", 1, -1, 1}, Case{"none set", 0, -1, 1}, Case{"all but the first", 1, 0, 0}, Case{"only the first", 0, 0, 1},
+                          Case{"all but one in the second word", 1, 11, 0}, Case{"one in the tail", 0, 20, 1}, Case{"flags of 2", 2, -1, 2},
+                          Case{"flags of 2 but the last", 2, 20, 0}})
+    {
+        ValueArrayMaskFill(*mask, c.fill);
+        if (c.flip >= 0)
+            mask->m_FloatValues[uint32_t(c.flip)] = c.on;
+        auto selected = [&](uint32_t i) { return mask->m_FloatValues[i] != 0; };
+        ValueArrayCopy(*b, *out);
+        ValueArrayMaskedCopy(*a, *out, *mask);
+        for (uint32_t i = 0; i < n; ++i)
+            EXPECT_EQ(out->m_FloatValues[i], selected(i) ? a->m_FloatValues[i] : b->m_FloatValues[i]) << c.what << " " << i;
+        ValueArrayCopy(*b, *out);
+        ValueArrayInverseMaskedCopy(*a, *out, *mask);
+        for (uint32_t i = 0; i < n; ++i)
+            EXPECT_EQ(out->m_FloatValues[i], selected(i) ? b->m_FloatValues[i] : a->m_FloatValues[i]) << c.what << " " << i;
+        const ValueArray* inputs[] = {a, b};
+        const float weights[] = {0.25f, 0.75f};
+        ValueArrayCopy(*b, *out);
+        ValueArrayBlend(nullptr, *out, inputs, weights, 2, mask);
+        for (uint32_t i = 0; i < n; ++i)
+            EXPECT_EQ(out->m_FloatValues[i], selected(i) ? 0.25f * a->m_FloatValues[i] + 0.75f * b->m_FloatValues[i] : b->m_FloatValues[i])
+                << c.what << " " << i;
+    }
+}
+
 // A layer's skeleton mask selects the values of the IDs it holds with
 // weight; floats and the root's own values (ID 0) pass every mask, object
 // references only by an entry of their own.
