@@ -1493,6 +1493,28 @@ vexoSpriteCollectionData* vexoSpriteAnimation::ComponentOf(const VexoKit::vexoSp
     return nullptr;
 }
 
+vexoSpriteAnimationClip* vexoSpriteAnimation::RecordOf(const VexoKit::vexoSpriteAnimationClip* clip)
+{
+    VexoKit::vexoSpriteAnimation* data = clip != nullptr ? Data() : nullptr;
+    if (data == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < data->clips.size() && i < Trellis::ScriptArrayLength(clips); ++i)
+        if (data->clips[i].get() == clip)
+            return clips->At(i);
+    return nullptr;
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimation::ModelOf(const vexoSpriteAnimationClip* clip)
+{
+    VexoKit::vexoSpriteAnimation* data = clip != nullptr ? Data() : nullptr;
+    if (data == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < data->clips.size() && i < Trellis::ScriptArrayLength(clips); ++i)
+        if (clips->At(i) == clip)
+            return data->clips[i].get();
+    return nullptr;
+}
+
 void vexoAnimatorTarget::SetSprite(VexoKit::vexoSpriteCollectionData* collection, int spriteId)
 {
     vexoBaseSprite* sprite = owner->Sprite();
@@ -1766,6 +1788,81 @@ void vexoSpriteAnimator::PlayFromFrame(VexoKit::vexoSpriteAnimationClip* clip, i
 {
     Bind();
     m_Model.PlayFromFrame(clip, frame);
+}
+
+namespace
+{
+vexoSpriteAnimationClip* RecordIn(vexoSpriteAnimation* library, const VexoKit::vexoSpriteAnimationClip* clip)
+{
+    return library != nullptr ? library->RecordOf(clip) : nullptr;
+}
+
+VexoKit::vexoSpriteAnimationClip* ModelIn(vexoSpriteAnimation* library, const vexoSpriteAnimationClip* clip)
+{
+    return library != nullptr ? library->ModelOf(clip) : nullptr;
+}
+} // namespace
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, DefaultClipRecord, (), "get_DefaultClip")
+{
+    return RecordIn(library, DefaultClip());
+}
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, CurrentClipRecord, (), "get_CurrentClip")
+{
+    return RecordIn(library, CurrentClip());
+}
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordById, (int32_t id), "GetClipById")
+{
+    return RecordIn(library, GetClipById(id));
+}
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordByName, (Trellis::ScriptString * name), "GetClipByName")
+{
+    return RecordIn(library, GetClipByName(Utf8(name)));
+}
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordByNameVerbose, (Trellis::ScriptString * name), "GetClipByNameVerbose")
+{
+    return RecordIn(library, GetClipByNameVerbose(Utf8(name)));
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, void, Play, (vexoSpriteAnimationClip * clip), "Play")
+{
+    Bind();
+    m_Model.Play(ModelIn(library, clip));
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime, float overrideFps), "Play")
+{
+    Bind();
+    m_Model.Play(ModelIn(library, clip), clipStartTime, overrideFps);
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, void, PlayFrom, (vexoSpriteAnimationClip * clip, float clipStartTime), "PlayFrom")
+{
+    Bind();
+    m_Model.PlayFrom(ModelIn(library, clip), clipStartTime);
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, void, PlayFromFrame, (vexoSpriteAnimationClip * clip, int32_t frame), "PlayFromFrame")
+{
+    Bind();
+    m_Model.PlayFromFrame(ModelIn(library, clip), frame);
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, bool, IsPlaying, (vexoSpriteAnimationClip * clip), "IsPlaying")
+{
+    return clip != nullptr && m_Model.IsPlaying(ModelIn(library, clip));
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "get_Sprite", &vexoSpriteAnimator::RequireSprite)
+
+VELKO_API(vexoSpriteAnimator, void, SetSprite, (vexoSpriteCollectionData * collection, int32_t spriteId), "SetSprite")
+{
+    if (vexoBaseSprite* sprite = RequireSprite())
+        sprite->SetSprite(collection, spriteId);
 }
 
 void vexoSpriteAnimator::SetAnimationCompleted(VexoKit::vexoSpriteAnimator::CompletedCallback callback, void* user)
@@ -2359,7 +2456,7 @@ VELKO_API(vexoAnimatedSprite, bool, Playing, (), "get_Playing")
     return animator != nullptr && animator->Playing();
 }
 
-VELKO_API(vexoAnimatedSprite, bool, IsPlaying, (Trellis::ScriptString * name), "IsPlaying")
+VELKO_API_OVERLOAD(vexoAnimatedSprite, bool, IsPlaying, (Trellis::ScriptString * name), "IsPlaying")
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->IsPlaying(name);
@@ -2370,6 +2467,69 @@ void vexoAnimatedSprite::SetFrame(int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->SetFrame(frame);
+}
+
+
+VELKO_API(vexoAnimatedSprite, vexoSpriteAnimation*, Library, (), "get_Library")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr ? animator->Library() : nullptr;
+}
+
+VELKO_API(vexoAnimatedSprite, void, set_Library, (vexoSpriteAnimation * value), "set_Library")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->set_Library(value);
+}
+
+VELKO_API(vexoAnimatedSprite, int32_t, DefaultClipId, (), "get_DefaultClipId")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr ? animator->DefaultClipId() : 0;
+}
+
+VELKO_API(vexoAnimatedSprite, void, set_DefaultClipId, (int32_t value), "set_DefaultClipId")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->set_DefaultClipId(value);
+}
+
+VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (Trellis::ScriptString * name, float clipStartTime), "Play")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->PlayFrom(name, clipStartTime);
+}
+
+VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime), "Play")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->PlayFrom(clip, clipStartTime);
+}
+
+VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime, float overrideFps), "Play")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->Play(clip, clipStartTime, overrideFps);
+}
+
+VELKO_API(vexoAnimatedSprite, vexoSpriteAnimationClip*, CurrentClip, (), "get_CurrentClip")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr ? animator->CurrentClipRecord() : nullptr;
+}
+
+VELKO_API_ROW(vexoAnimatedSprite, "get_isPlaying", &vexoAnimatedSprite::Playing)
+
+VELKO_API_OVERLOAD(vexoAnimatedSprite, bool, IsPlaying, (vexoSpriteAnimationClip * clip), "IsPlaying")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr && animator->IsPlaying(clip);
+}
+
+VELKO_API(vexoAnimatedSprite, vexoSpriteAnimationClip*, GetClipByName, (Trellis::ScriptString * name), "GetClipByName")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr ? animator->ClipRecordByName(name) : nullptr;
 }
 
 namespace

@@ -471,6 +471,10 @@ struct vexoSpriteAnimation : VelkoEngine::TrellisBehaviour
     VexoKit::vexoSpriteAnimation* Data();
     // The component of the collection a frame shows, or null.
     vexoSpriteCollectionData* ComponentOf(const VexoKit::vexoSpriteCollectionData* model);
+    // A model clip's record and a record's model clip: the entries at the
+    // same index (null for a clip that is not the library's own).
+    vexoSpriteAnimationClip* RecordOf(const VexoKit::vexoSpriteAnimationClip* clip);
+    VexoKit::vexoSpriteAnimationClip* ModelOf(const vexoSpriteAnimationClip* clip);
 
     std::unique_ptr<VexoKit::vexoSpriteAnimation> m_Data;
     bool m_ReadFailed = false;
@@ -535,6 +539,20 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     void PlayFrom(VexoKit::vexoSpriteAnimationClip* clip, float clipStartTime);
     void PlayFromFrame(VexoKit::vexoSpriteAnimationClip* clip, int32_t frame);
     bool IsPlaying(const VexoKit::vexoSpriteAnimationClip* clip) { return m_Model.IsPlaying(clip); }
+    // The same for scripts, with the library's stored clips: a clip that is
+    // not one of the library's plays as no clip.
+    vexoSpriteAnimationClip* DefaultClipRecord();
+    vexoSpriteAnimationClip* CurrentClipRecord();
+    vexoSpriteAnimationClip* ClipRecordById(int32_t id);
+    vexoSpriteAnimationClip* ClipRecordByName(Trellis::ScriptString* name);
+    vexoSpriteAnimationClip* ClipRecordByNameVerbose(Trellis::ScriptString* name);
+    void Play(vexoSpriteAnimationClip* clip);
+    void Play(vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps);
+    void PlayFrom(vexoSpriteAnimationClip* clip, float clipStartTime);
+    void PlayFromFrame(vexoSpriteAnimationClip* clip, int32_t frame);
+    bool IsPlaying(vexoSpriteAnimationClip* clip);
+    // The frame's sprite on the object's sprite.
+    void SetSprite(vexoSpriteCollectionData* collection, int32_t spriteId);
     // The model's callbacks, one of each (the last set wins).
     void SetAnimationCompleted(VexoKit::vexoSpriteAnimator::CompletedCallback callback, void* user);
     void SetAnimationEventTriggered(VexoKit::vexoSpriteAnimator::EventCallback callback, void* user);
@@ -622,6 +640,16 @@ struct vexoAnimatedSprite : vexoSprite
     bool Playing();
     bool IsPlaying(Trellis::ScriptString* name);
     void SetFrame(int32_t frame);
+    vexoSpriteAnimation* Library();
+    void set_Library(vexoSpriteAnimation* value);
+    int32_t DefaultClipId();
+    void set_DefaultClipId(int32_t value);
+    void Play(Trellis::ScriptString* name, float clipStartTime);
+    void Play(vexoSpriteAnimationClip* clip, float clipStartTime);
+    void Play(vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps);
+    vexoSpriteAnimationClip* CurrentClip();
+    bool IsPlaying(vexoSpriteAnimationClip* clip);
+    vexoSpriteAnimationClip* GetClipByName(Trellis::ScriptString* name);
 };
 
 // The size a run-time collection is built for, as components store it.

@@ -1117,6 +1117,91 @@ TEST_F(SpriteScriptFixture, ALegacyAnimatedSpriteForwardsToAnAnimatorItMakesOrFi
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// Scripts hand the animator and the legacy sprite the library's stored
+// clips and get them back: lookups, the default and current clip, the clip
+// forms of playing and the frame's sprite set through the animator; a clip
+// that is not the library's plays as no clip.
+TEST_F(SpriteScriptFixture, AnAnimatorsClipMembersTakeAndAnswerTheLibrarysStoredClips)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
+    VexoScripts::vexoSpriteAnimationClip* hop = animation->clips->At(0);
+    GameObject& gameObject = MakeInactive("hopper", {"MeshFilter", "MeshRenderer"});
+    auto [sprite, animator] = SpriteWithAnimator(gameObject, collection);
+    animator->library = animation;
+    gameObject.Activate();
+
+    EXPECT_EQ(animator->ClipRecordByName(Trellis::NewString("hop")), hop);
+    EXPECT_EQ(animator->ClipRecordById(0), hop);
+    EXPECT_EQ(animator->ClipRecordById(1), nullptr);
+    EXPECT_EQ(animator->DefaultClipRecord(), hop);
+    EXPECT_EQ(animator->CurrentClipRecord(), nullptr);
+    EXPECT_EQ(animator->ClipRecordByNameVerbose(Trellis::NewString("run")), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"Unable to find clip 'run' in library"});
+    log.clear();
+
+    animator->PlayFromFrame(hop, 1);
+    EXPECT_EQ(animator->CurrentClipRecord(), hop);
+    EXPECT_TRUE(animator->IsPlaying(hop));
+    EXPECT_EQ(sprite->_spriteId, 1);
+    animator->PlayFrom(hop, 0.0f);
+    EXPECT_EQ(sprite->_spriteId, 1) << "the running clip goes on";
+    animator->Play(hop, 0.25f, 20.0f);
+    EXPECT_FLOAT_EQ(animator->ClipFps(), 20.0f);
+    EXPECT_EQ(sprite->_spriteId, 1) << "clock 5: frame 5 mod 2";
+    animator->SetSprite(collection, 0);
+    EXPECT_EQ(sprite->_spriteId, 0);
+
+    auto* stranger = Trellis::New<VexoScripts::vexoSpriteAnimationClip>();
+    stranger->CopyFrom(hop);
+    EXPECT_FALSE(animator->IsPlaying(stranger));
+    animator->Play(stranger);
+    EXPECT_FALSE(animator->Playing());
+    EXPECT_EQ(log, std::vector<std::string>{"Calling clip.Play() with a null clip"});
+    log.clear();
+
+    // The legacy sprite forwards the same members.
+    GameObject& old = MakeInactive("old hopper", {"MeshFilter", "MeshRenderer"});
+    auto* legacy = AddKitScript<VexoScripts::vexoAnimatedSprite>(old, "vexoAnimatedSprite");
+    legacy->collection = collection;
+    legacy->anim = animation;
+    old.Activate();
+    EXPECT_EQ(legacy->Library(), animation);
+    legacy->set_DefaultClipId(3);
+    EXPECT_EQ(legacy->Animator()->defaultClipId, 3);
+    legacy->set_DefaultClipId(0);
+    EXPECT_EQ(legacy->DefaultClipId(), 0);
+    EXPECT_EQ(legacy->GetClipByName(Trellis::NewString("hop")), hop);
+    legacy->Play(hop, 0.15f);
+    EXPECT_EQ(legacy->CurrentClip(), hop);
+    EXPECT_TRUE(legacy->IsPlaying(hop));
+    EXPECT_EQ(legacy->_spriteId, 1) << "clock 1.5";
+    legacy->Play(Trellis::NewString("hop"), 0.05f);
+    EXPECT_EQ(legacy->_spriteId, 0) << "clock 0.5";
+    legacy->Play(hop, 0.1f, 5.0f);
+    EXPECT_FLOAT_EQ(legacy->ClipFps(), 5.0f);
+    legacy->set_Library(nullptr);
+    EXPECT_EQ(legacy->Library(), nullptr);
+    EXPECT_TRUE(log.empty()) << log.front();
+
+    const Trellis::ScriptImage* image = Trellis::FindImage(VexoScripts::kVexoAssemblyName);
+    const std::pair<const char*, std::vector<std::pair<const char*, int>>> members[] = {
+        {"vexoSpriteAnimator",
+         {{"get_DefaultClip", 0}, {"get_CurrentClip", 0}, {"GetClipById", 1}, {"GetClipByName", 1}, {"GetClipByNameVerbose", 1},
+          {"get_Sprite", 0}, {"SetSprite", 2}, {"Play", 3}, {"PlayFrom", 2}, {"PlayFromFrame", 2}, {"IsPlaying", 1}}},
+        {"vexoAnimatedSprite",
+         {{"get_Library", 0}, {"set_Library", 1}, {"get_DefaultClipId", 0}, {"set_DefaultClipId", 1}, {"Play", 2}, {"Play", 3},
+          {"get_CurrentClip", 0}, {"get_isPlaying", 0}, {"IsPlaying", 1}, {"GetClipByName", 1}}},
+    };
+    for (const auto& [className, wanted] : members)
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(image, "", className);
+        ASSERT_NE(klass, nullptr) << className;
+        for (const auto& [name, parameters] : wanted)
+            EXPECT_NE(klass->FindOwnMethod(name, parameters), nullptr) << className << "." << name << "/" << parameters;
+    }
+}
+
 // The factories add a sprite of any kind showing the named or numbered
 // sprite; an unknown name adds nothing and says which collection lacked it.
 TEST_F(SpriteScriptFixture, TheFactoriesAddASpriteShowingTheAskedSprite)
