@@ -219,6 +219,9 @@ void Camera::RenderStereo(int flags)
     }
     CullResults results;
     Cull(results);
+    results.hasStereoCulling = true;
+    results.stereoCullingView = culling.view;
+    results.stereoCullingProjection = culling.projection;
 
     vr->BeginEyes();
     const int eyes = m_StereoMirrorMode ? 1 : 2;

@@ -93,6 +93,10 @@ struct CullResults
     std::vector<std::unique_ptr<ShadowedLightCull>> shadowedLights;
     int32_t replacementShaderID = 0;
     int32_t replacementTag = -1;
+    // A stereo render's one cull for both eyes: the view and projection it
+    // culled with, which its shadow maps are drawn from too.
+    bool hasStereoCulling = false;
+    Matrix4x4f stereoCullingView, stereoCullingProjection;
     int renderPath = kRenderPathForward;
     bool cullLights = false;
     bool isValid = false;

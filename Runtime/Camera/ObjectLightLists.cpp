@@ -50,6 +50,7 @@ void CullResults::Reset()
     SyncJobs();
     replacementShaderID = 0;
     replacementTag = -1;
+    hasStereoCulling = false;
     renderPath = kRenderPathForward;
     cullLights = false;
     isValid = false;

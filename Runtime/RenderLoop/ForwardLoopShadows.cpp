@@ -81,7 +81,7 @@ void AddExtraShadowReceiver(std::vector<ForwardShadowEntry>& extra, const CullRe
 // replaced by it, in the cache too, so later lists of the render sample it
 // as it is; a stereo camera keeps the map and each list collects its own,
 // which goes back to the pool when the list ends.
-void RenderShadowEntry(ForwardShadowEntry& shadow, Camera& camera, ShadowCullData& cullData, ShadowMapCache* cache)
+void RenderShadowEntry(ForwardShadowEntry& shadow, Camera& camera, const CullResults& results, ShadowCullData& cullData, ShadowMapCache* cache)
 {
     GlobalShaderState& keywords = GetGlobalShaderState();
     const Light& light = *shadow.light->light;
@@ -110,7 +110,20 @@ void RenderShadowEntry(ForwardShadowEntry& shadow, Camera& camera, ShadowCullDat
         // The casters' passes draw the map the light's kind needs (a
         // point light's distances, the others' depths).
         SetShadowKeywords(keywords, light.GetType(), light.GetShadows(), false, false);
+        // Both eyes sample one map: it covers what the stereo cull saw.
+        const bool stereoView = results.hasStereoCulling && camera.GetStereoEnabled();
+        const Matrix4x4f eyeView = camera.GetWorldToCameraMatrix(), eyeProjection = camera.GetProjectionMatrix();
+        if (stereoView)
+        {
+            camera.SetWorldToCameraMatrix(results.stereoCullingView);
+            camera.SetProjectionMatrix(results.stereoCullingProjection);
+        }
         record.shadowMap = RenderShadowMap(cullData, info, receivers, keywords, record.worldToShadow);
+        if (stereoView)
+        {
+            camera.SetWorldToCameraMatrix(eyeView);
+            camera.SetProjectionMatrix(eyeProjection);
+        }
         DisableShadowKeywords(keywords);
         record.cascadeCount = cullData.cascadeCount;
         std::copy(cullData.splitDistances, cullData.splitDistances + 5, record.splitDistances);
@@ -202,9 +215,9 @@ void ForwardLoop::RenderShadowMaps(Camera& camera, CullResults& results, ShadowM
     Vector4f fadeCenterAndType;
     GetCameraShadowFade(camera, fadeCenterAndType, shadowDistance, shadowFadeDistance);
     if (mainShadow.light != nullptr)
-        RenderShadowEntry(mainShadow, camera, cullData, cache);
+        RenderShadowEntry(mainShadow, camera, results, cullData, cache);
     for (ForwardShadowEntry& shadow : extraShadows)
-        RenderShadowEntry(shadow, camera, cullData, cache);
+        RenderShadowEntry(shadow, camera, results, cullData, cache);
 }
 
 ForwardShadowEntry* ForwardLoop::FindShadow(const Light* light)

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/RenderLoop/Shadows.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -317,5 +319,54 @@ TEST_F(StereoShadowTest, ALightThatCastsShadowsForBothEyesRendersItsMapOnce)
     EXPECT_EQ(2, m_Device.m_Eyes);
     EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().shadowCasters, 2u) << "the two quads' parts, drawn for the first eye only";
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "the map goes back after both eyes";
+}
+
+// Records the camera's view and projection when the light's map is drawn.
+struct ShadowMapViewRecorder : RenderingCommandBuffer
+{
+    explicit ShadowMapViewRecorder(Camera& watched) : RenderingCommandBuffer("shadow map view"), camera(watched) {}
+    void Execute() override
+    {
+        views.push_back(camera.GetWorldToCameraMatrix());
+        projections.push_back(camera.GetProjectionMatrix());
+    }
+    Camera& camera;
+    std::vector<Matrix4x4f> views, projections;
+};
+
+// The one map both eyes sample is drawn from the view and projection of the
+// stereo cull, which cover both eyes; the eye's come back after it.
+TEST_F(StereoShadowTest, TheSharedMapIsDrawnFromTheStereoCullsViewAndProjection)
+{
+    Light& light = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    light.SetShadows(kShadowsHard);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    MakeShader(ContentShaderText("Internal-PrePassCollectShadows.shader").c_str());
+    Shader* shader = MakeShader(ContentShaderText("Lit-Shadowed.shader").c_str());
+    MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+    MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+    StereoEyeValues culling;
+    culling.view = camera.GetWorldToCameraMatrix();
+    culling.projection = camera.GetProjectionMatrix();
+    culling.separation = camera.GetStereoSeparation();
+    culling.convergence = camera.GetStereoConvergence();
+    StereoEyeValues eye = culling;
+    m_Device.GetStereoCullingValues(culling);
+    m_Device.GetStereoEyeValues(0, eye);
+    ASSERT_FALSE(CompareApproximately(culling.view, eye.view, 1e-6f)) << "the eye's view is not the cull's";
+    ASSERT_FALSE(CompareApproximately(culling.projection, eye.projection, 1e-6f));
+
+    ShadowMapViewRecorder* recorder = new ShadowMapViewRecorder(camera);
+    GetLightCommandBuffers(light).Add(kLightEventBeforeShadowMap, recorder);
+    RenderFrame();
+    ASSERT_FALSE(recorder->views.empty());
+    for (size_t i = 0; i < recorder->views.size(); ++i)
+    {
+        EXPECT_TRUE(CompareApproximately(recorder->views[i], culling.view, 1e-5f)) << i;
+        EXPECT_TRUE(CompareApproximately(recorder->projections[i], culling.projection, 1e-5f)) << i;
+    }
+    GetLightCommandBuffers(light).RemoveAll();
+    recorder->Release();
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
 }
 } // namespace CubemapStereoRenderTestsFile
