@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "Runtime/Animation/kinemo/ValueArray.h"
 
@@ -10,7 +11,24 @@
 // blend trees, linked by self-relative offsets.
 namespace kinemo
 {
-template <class T> struct BlobArray
+struct LayerConstant;
+struct StateMachineConstant;
+struct StateConstant;
+struct TransitionConstant;
+struct SelectorStateConstant;
+struct SelectorTransitionConstant;
+struct ConditionConstant;
+struct BlendTreeConstant;
+struct BlendTreeNodeConstant;
+
+// The records every array of which holds a link per element, each to a
+// record of its own; other arrays hold their elements in place.
+template <class T, class... Linked> constexpr bool kIsOneOf = (std::is_same_v<T, Linked> || ...);
+template <class T>
+constexpr bool kLinkedBlobElement = kIsOneOf<T, LayerConstant, StateMachineConstant, StateConstant, TransitionConstant, SelectorStateConstant,
+                                             SelectorTransitionConstant, ConditionConstant, BlendTreeConstant, BlendTreeNodeConstant>;
+
+template <class T, bool Linked = kLinkedBlobElement<T>> struct BlobArray
 {
     uint32_t m_Count = 0;
     OffsetPtr<T> m_Data;
@@ -28,9 +46,79 @@ template <class T> struct BlobArray
     }
 };
 
-template <class TransferFunction, class T> void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const char* name)
+// The count and a link to count links. Readers see the elements, as in an
+// array by value; the links cost one step more per element.
+template <class T> struct BlobArray<T, true>
+{
+    uint32_t m_Count = 0;
+    OffsetPtr<OffsetPtr<T>> m_Data;
+
+    class iterator
+    {
+    public:
+        explicit iterator(OffsetPtr<T>* link) : m_Link(link) {}
+        T& operator*() const { return *m_Link->Get(); }
+        T* operator->() const { return m_Link->Get(); }
+        iterator& operator++()
+        {
+            ++m_Link;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator before = *this;
+            ++m_Link;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return m_Link == other.m_Link; }
+        bool operator!=(const iterator& other) const { return m_Link != other.m_Link; }
+
+    private:
+        OffsetPtr<T>* m_Link;
+    };
+
+    uint32_t size() const { return m_Count; }
+    T& operator[](uint32_t index) const { return *m_Data.Get()[index].Get(); }
+    iterator begin() const { return iterator(m_Data.Get()); }
+    iterator end() const { return iterator(m_Data.Get() + m_Count); }
+    // count default elements from the allocator in one block, each linked;
+    // the first of them (none for 0).
+    T* Allocate(uint32_t count, memory::Allocator& allocator)
+    {
+        m_Count = count;
+        OffsetPtr<T>* links = allocator.Construct<OffsetPtr<T>>(count);
+        T* elements = allocator.Construct<T>(count);
+        for (uint32_t i = 0; i < count; ++i)
+            links[i].Set(elements + i);
+        m_Data.Set(links);
+        return elements;
+    }
+};
+
+// An array of links seen as a container of its elements by the transfers,
+// which stream each element where its link stands.
+template <class T> struct BlobLinkArrayRef
+{
+    typedef T value_type;
+    BlobArray<T, true>& array;
+
+    size_t size() const { return array.size(); }
+    typename BlobArray<T, true>::iterator begin() const { return array.begin(); }
+    typename BlobArray<T, true>::iterator end() const { return array.end(); }
+    T& operator[](size_t index) const { return array[uint32_t(index)]; }
+    // Read again or not, fresh storage: a blob read never frees.
+    void resize(size_t n) { array.Allocate(uint32_t(n), *GetBlobTransferAllocator()); }
+};
+
+template <class TransferFunction, class T> void TransferBlobArray(TransferFunction& transfer, BlobArray<T, false>& array, const char* name)
 {
     TransferBlobArray(transfer, array.m_Data, array.m_Count, name);
+}
+
+template <class TransferFunction, class T> void TransferBlobArray(TransferFunction& transfer, BlobArray<T, true>& array, const char* name)
+{
+    BlobLinkArrayRef<T> ref{array};
+    transfer.Transfer(ref, name);
 }
 
 // A structure the stored form reaches through a link but that lives inside
@@ -377,13 +465,31 @@ struct SkeletonMaskElement
     }
 };
 
-// The stored "SkeletonMask" around a layer's mask elements.
-struct SkeletonMaskView
+// A layer's per-transform weights.
+struct SkeletonMask
 {
-    BlobArray<SkeletonMaskElement>* elements;
-
+    BlobArray<SkeletonMaskElement> m_Data;
     static const char* GetTypeString() { return "SkeletonMask"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferBlobArray(transfer, *elements, "m_Data"); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferBlobArray(transfer, m_Data, "m_Data"); }
+};
+
+// A layer's link to its mask, read as the mask's elements (none without a
+// mask).
+struct SkeletonMaskLink
+{
+    OffsetPtr<SkeletonMask> m_Mask;
+
+    uint32_t size() const { return m_Mask.IsNull() ? 0 : m_Mask->m_Data.size(); }
+    SkeletonMaskElement& operator[](uint32_t index) const { return m_Mask->m_Data[index]; }
+    SkeletonMaskElement* begin() const { return m_Mask.IsNull() ? nullptr : m_Mask->m_Data.begin(); }
+    SkeletonMaskElement* end() const { return m_Mask.IsNull() ? nullptr : m_Mask->m_Data.end(); }
+    // The mask (made when missing) with count default elements.
+    SkeletonMaskElement* Allocate(uint32_t count, memory::Allocator& allocator)
+    {
+        if (m_Mask.IsNull())
+            m_Mask.Set(allocator.Construct<SkeletonMask>());
+        return m_Mask->m_Data.Allocate(count, allocator);
+    }
 };
 
 struct LayerConstant
@@ -392,7 +498,7 @@ struct LayerConstant
     uint32_t m_StateMachineMotionSetIndex = 0;
     HumanPoseMask m_BodyMask{0u, 0u};
     // Empty: the layer drives every transform.
-    BlobArray<SkeletonMaskElement> m_SkeletonMask;
+    SkeletonMaskLink m_SkeletonMask;
     uint32_t m_Binding = 0;
     float m_DefaultWeight = 0.0f;
     bool m_SyncedLayerAffectsTiming = false;
@@ -404,8 +510,7 @@ struct LayerConstant
         TRANSFER(m_StateMachineIndex);
         TRANSFER(m_StateMachineMotionSetIndex);
         TRANSFER(m_BodyMask);
-        SkeletonMaskView mask{&m_SkeletonMask};
-        TransferEmbeddedAsLink(transfer, mask, "m_SkeletonMask");
+        TransferOffsetPtr(transfer, m_SkeletonMask.m_Mask, "m_SkeletonMask");
         TRANSFER(m_Binding);
         transfer.Transfer(reinterpret_cast<int32_t&>(m_LayerBlendingMode), "(int&)m_LayerBlendingMode");
         TRANSFER(m_DefaultWeight);
@@ -434,6 +539,16 @@ struct ControllerConstant
 // wrong, when the evaluation would read outside the constant.
 bool ValidateControllerConstant(const ControllerConstant& constant, std::string& error);
 } // namespace kinemo
+
+template <class T> struct SerializeTraits<kinemo::BlobLinkArrayRef<T>> : SerializeTraitsBase<kinemo::BlobLinkArrayRef<T>>
+{
+    static constexpr bool MightContainPPtr() { return false; }
+    static const char* GetTypeString() { return "vector"; }
+    template <class TransferFunction> static void Transfer(kinemo::BlobLinkArrayRef<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+    }
+};
 
 template <class T> struct SerializeTraits<kinemo::EmbeddedLinkRef<T>> : SerializeTraitsBase<kinemo::EmbeddedLinkRef<T>>
 {

@@ -50,6 +50,8 @@ ControllerConstant* BuildControllerConstant(const ControllerDescription& descrip
     // A described controller's one layer moves the whole body and runs no IK pass.
     layer->m_BodyMask = HumanPoseMask{0xFFFFFFFFu, 0xFFFFFFFFu};
     layer->m_IKPass = false;
+    // Its mask is empty: it drives every transform.
+    layer->m_SkeletonMask.Allocate(0, allocator);
 
     // Parameters and their defaults.
     ValueArrayConstant* values = allocator.Construct<ValueArrayConstant>();

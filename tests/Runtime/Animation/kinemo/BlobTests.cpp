@@ -322,6 +322,60 @@ TEST(KinemoBlob, ControllerRecordsStreamInTheirStoredLayout)
     EXPECT_EQ(back.m_Blend1dData.m_ChildThresholdArray[1], 0.5f);
 }
 
+// Layers, state machines, states, transitions, conditions and blend trees
+// stand apart, each reached through a link of its array; a layer reaches
+// its skeleton mask through a link too. Both stream as the records alone,
+// and a read links what it reads the same way (a mask made for a layer
+// without one).
+TEST(KinemoBlob, RecordArraysHoldALinkPerRecord)
+{
+    memory::ChainedAllocator allocator(4096);
+    StateConstant state;
+    TransitionConstant* transitions = state.m_TransitionConstantArray.Allocate(2, allocator);
+    transitions[1].m_DestinationState = 7;
+    transitions[1].m_ConditionConstantArray.Allocate(1, allocator)[0].m_EventID = 42;
+    LayerConstant layers[2];
+    SkeletonMaskElement* mask = layers[0].m_SkeletonMask.Allocate(2, allocator);
+    mask[1] = {0x1234u, 0.5f};
+    EXPECT_EQ(layers[1].m_SkeletonMask.size(), 0u) << "no mask: no elements";
+
+    StateConstant back;
+    const dynamic_array<uint8_t> stateBytes = Write(state, allocator);
+    ASSERT_TRUE(Read(back, stateBytes, allocator));
+    EXPECT_EQ(Write(back, allocator).size(), stateBytes.size());
+    for (const StateConstant* record : {&state, &back})
+    {
+        const BlobArray<TransitionConstant>& array = record->m_TransitionConstantArray;
+        ASSERT_EQ(array.size(), 2u);
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            const OffsetPtr<TransitionConstant>& link = array.m_Data.Get()[i];
+            EXPECT_EQ(link.Get(), &array[i]);
+            EXPECT_NE(static_cast<const void*>(&link), static_cast<const void*>(&array[i]));
+        }
+        EXPECT_EQ(array[1].m_DestinationState, 7u);
+        ASSERT_EQ(array[1].m_ConditionConstantArray.size(), 1u);
+        EXPECT_EQ(array[1].m_ConditionConstantArray[0].m_EventID, 42u);
+        uint32_t visited = 0;
+        for (const TransitionConstant& transition : array)
+            visited += &transition == &array[visited] ? 1u : 0u;
+        EXPECT_EQ(visited, 2u);
+    }
+
+    for (LayerConstant& layer : layers)
+    {
+        LayerConstant read;
+        ASSERT_TRUE(Read(read, Write(layer, allocator), allocator));
+        ASSERT_FALSE(read.m_SkeletonMask.m_Mask.IsNull());
+        ASSERT_EQ(read.m_SkeletonMask.size(), layer.m_SkeletonMask.size());
+        for (uint32_t i = 0; i < read.m_SkeletonMask.size(); ++i)
+        {
+            EXPECT_EQ(read.m_SkeletonMask[i].m_PathHash, layer.m_SkeletonMask[i].m_PathHash);
+            EXPECT_EQ(read.m_SkeletonMask[i].m_Weight, layer.m_SkeletonMask[i].m_Weight);
+        }
+    }
+}
+
 // A structure a reader has to create starts with these values; every other field is zero.
 TEST(KinemoBlob, CreatedControllerRecordsStartWithTheirStoredDefaults)
 {
