@@ -1,5 +1,6 @@
 #include "Runtime/Camera/GUITexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -332,6 +333,14 @@ void GUITexture::DrawElement(const Rectf& cameraRect)
     const float us[4] = {0.0f, float(m_LeftBorder) / tw, 1.0f - float(m_RightBorder) / tw, 1.0f};
     const float ys[4] = {y0, y0 + float(m_BottomBorder), y1 - float(m_TopBorder), y1};
     const float vs[4] = {0.0f, float(m_BottomBorder) / th, 1.0f - float(m_TopBorder) / th, 1.0f};
+    // Borders wider than the element fold its slices past its edges, so
+    // the slices' own reach tells whether any pixel is filled: an element
+    // off the screen (a bar slid away) or of no size costs the device a
+    // draw's set-up for nothing.
+    const auto [left, right] = std::minmax_element(xs, xs + 4);
+    const auto [bottom, top] = std::minmax_element(ys, ys + 4);
+    if (*left == *right || *bottom == *top || *right <= 0.0f || *top <= 0.0f || *left >= cameraRect.width || *bottom >= cameraRect.height)
+        return;
     GUIVertex vertices[16];
     WriteNineSliceVertices(vertices, xs, us, ys, vs, GUIColorToBytes(m_Color));
     if (!WriteGUIChunk(vertices, 16, kNineSliceIndices, 54))

@@ -216,3 +216,46 @@ TEST_F(GUITextureDrawTest, PropertiesAreRebuiltWithTheTextureAndScaleOffset)
     EXPECT_EQ(element.GetTexture(), nullptr);
     EXPECT_NE(element.GetPropertySheet(), nullptr) << "a rebuild without a texture keeps the old sheet";
 }
+
+TEST_F(GUITextureDrawTest, ElementsThatFillNoPixelAreNotDrawn)
+{
+    Camera& camera = MakeCamera();
+    AddComponentsByName(camera.GetGameObject(), "GUILayer", nullptr);
+    GUILayer& layer = *camera.GetGameObject().QueryComponent<GUILayer>();
+    GameObject& gameObject = MakeGameObject("element");
+    static_cast<Transform*>(gameObject.GetTransform())->SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
+    static_cast<Transform*>(gameObject.GetTransform())->SetLocalScale(Vector3f::zero);
+    AddComponentsByName(gameObject, "GUITexture", nullptr);
+    GUITexture& element = *gameObject.QueryComponent<GUITexture>();
+    element.SetTexture(MakeTexture(1, 1, {ColorRGBA32(200, 30, 30, 255)}));
+
+    // Insets around the screen's centre (32, 32) of the 64 px screen.
+    struct Case
+    {
+        const char* name;
+        Rectf inset;
+        int border;
+        uint32_t draws;
+    };
+    const Case cases[] = {
+        {"inside", Rectf(-8, -8, 16, 16), 0, 1},
+        {"reaching in from the right", Rectf(24, -8, 16, 16), 0, 1},
+        {"right of the screen", Rectf(32, -8, 16, 16), 0, 0},
+        {"left of the screen", Rectf(-48, -8, 16, 16), 0, 0},
+        {"above the screen", Rectf(-8, 32, 16, 16), 0, 0},
+        {"below the screen", Rectf(-8, -48, 16, 16), 0, 0},
+        {"no width", Rectf(-8, -8, 0, 16), 0, 0},
+        {"no height", Rectf(-8, -8, 16, 0), 0, 0},
+        {"no width, its borders folded past its edges", Rectf(0, -8, 0, 16), 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        element.SetPixelInset(c.inset);
+        element.SetBorders(c.border, c.border, c.border, c.border);
+        BeginBlackFrame();
+        m_Harness.device->ResetFrameStats();
+        layer.RenderElements();
+        EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, c.draws) << c.name;
+        m_Harness.device->EndFrame();
+    }
+}
