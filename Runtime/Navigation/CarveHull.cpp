@@ -28,24 +28,29 @@ Vector3f CapsuleWorldExtents(const Vector3f& e, const Vector3f&, const Vector3f&
 
 std::vector<Vector3f> ConvexHull2D(std::vector<Vector3f> points)
 {
-    std::sort(points.begin(), points.end(), [](const Vector3f& a, const Vector3f& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
-    std::vector<Vector3f> hull;
-    for (const Vector3f& p : points)
-    {
-        while (hull.size() >= 2 && NavTriArea2D(hull[hull.size() - 2], hull.back(), p) <= 0.0f)
-            hull.pop_back();
-        hull.push_back(p);
-    }
-    const size_t lower = hull.size() + 1;
-    for (size_t i = points.size() >= 2 ? points.size() - 1 : 0; i-- > 0;)
-    {
-        while (hull.size() >= lower && NavTriArea2D(hull[hull.size() - 2], hull.back(), points[i]) <= 0.0f)
-            hull.pop_back();
-        hull.push_back(points[i]);
-    }
-    if (!hull.empty())
-        hull.pop_back();
+    std::vector<Vector3f> hull(points.size() * 2);
+    hull.resize(size_t(ConvexHull2D(points.data(), int(points.size()), hull.data())));
     return hull;
+}
+
+int ConvexHull2D(Vector3f* points, int count, Vector3f* hull)
+{
+    std::sort(points, points + count, [](const Vector3f& a, const Vector3f& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        while (n >= 2 && NavTriArea2D(hull[n - 2], hull[n - 1], points[i]) <= 0.0f)
+            --n;
+        hull[n++] = points[i];
+    }
+    const int lower = n + 1;
+    for (int i = count >= 2 ? count - 1 : 0; i-- > 0;)
+    {
+        while (n >= lower && NavTriArea2D(hull[n - 2], hull[n - 1], points[i]) <= 0.0f)
+            --n;
+        hull[n++] = points[i];
+    }
+    return n > 0 ? n - 1 : 0;
 }
 
 void SimplifyHull2D(std::vector<Vector3f>& polygon, float tolerance)

@@ -28,6 +28,9 @@ void CapsuleRadiusAndHalfHeight(const Vector3f& extents, float& radius, float& h
 // Polygons in x-z (y of the points is kept but not used), wound so that
 // every corner turns the tiles' way.
 std::vector<Vector3f> ConvexHull2D(std::vector<Vector3f> points);
+// The same into `hull` (room for 2 x count points), sorting `points` in place;
+// the hull's point count. Allocates nothing.
+int ConvexHull2D(Vector3f* points, int count, Vector3f* hull);
 void SimplifyHull2D(std::vector<Vector3f>& polygon, float tolerance);
 std::vector<Vector3f> OffsetHull2D(const std::vector<Vector3f>& polygon, float distance);
 

@@ -1209,7 +1209,9 @@ void Crowd::UpdateOffMeshLinks(float dt)
         }
         else
         {
-            m_Traversed.erase(traversal.ref);
+            const auto listed = std::lower_bound(m_Traversed.begin(), m_Traversed.end(), traversal.ref);
+            if (listed != m_Traversed.end() && *listed == traversal.ref)
+                m_Traversed.erase(listed);
             traversal.ref = 0;
             agent.state = kCrowdMoving;
             agent.remainingDistance = -1.0f;
@@ -1231,6 +1233,18 @@ void Crowd::MeasureVelocities(int begin, int end, JobSlot&, float dt)
     }
 }
 
+bool Crowd::IsTraversed(NavRef ref) const
+{
+    return std::binary_search(m_Traversed.begin(), m_Traversed.end(), ref);
+}
+
+void Crowd::MarkTraversed(NavRef ref)
+{
+    const auto at = std::lower_bound(m_Traversed.begin(), m_Traversed.end(), ref);
+    if (at == m_Traversed.end() || *at != ref)
+        m_Traversed.insert(at, ref);
+}
+
 void Crowd::Update(float dt)
 {
     m_Active.clear();
@@ -1240,7 +1254,7 @@ void Crowd::Update(float dt)
         {
             m_Active.push_back(int(i));
             if (m_Traversals[i].ref != 0)
-                m_Traversed.insert(m_Traversals[i].ref);
+                MarkTraversed(m_Traversals[i].ref);
         }
     m_ActiveObstacles.clear();
     for (size_t i = 0; i < m_Obstacles.size(); ++i)

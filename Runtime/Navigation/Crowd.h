@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "Runtime/Navigation/LocalBoundary.h"
@@ -145,8 +144,8 @@ public:
     const CrowdAgent* GetAgent(int handle) const;
     const OffMeshLinkTraversal* GetTraversal(int handle) const;
     void SetTraversalRef(int handle, NavRef ref);
-    bool IsTraversed(NavRef ref) const { return m_Traversed.count(ref) != 0; }
-    void MarkTraversed(NavRef ref) { m_Traversed.insert(ref); }
+    bool IsTraversed(NavRef ref) const;
+    void MarkTraversed(NavRef ref);
     int GetActiveAgentCount() const { return int(m_Active.size()); }
 
     int AddObstacle();
@@ -209,7 +208,9 @@ private:
     int32_t m_FreeAgent = -1;
     AvoidanceParams m_Avoidance[5];
     ProximityGrid m_Grid;
-    std::set<NavRef> m_Traversed;
+    // The connections being traversed, an ordered set kept as a sorted array:
+    // rebuilt every frame, it keeps its room instead of allocating nodes.
+    std::vector<NavRef> m_Traversed;
     std::vector<int> m_Active;
     std::vector<CrowdObstacle> m_Obstacles;
     int32_t m_FreeObstacle = -1;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -105,27 +104,27 @@ void ObstacleAvoidanceQuery::AddBox(const Vector3f& position, const Vector3f& ha
 {
     Vector3f corners[8];
     orientedBoxCorners(position, halfExtents, axes[0], axes[1], axes[2], corners);
-    std::vector<float> segments;
-    std::vector<Vector3f> hull;
+    // Fixed room: the crowd adds boxes every frame.
+    float segments[4 * kBoxHullRoom];
+    Vector3f hull[kBoxHullRoom];
     const int n = BoxObstacleSegments(corners, m_Position.y, m_Position.y + m_Height, m_Radius, segments, hull);
     if (n == 0)
         return;
-    std::vector<bool> active(size_t(n), false);
+    bool active[kBoxHullRoom] = {};
     for (int k = 0; k < n; ++k)
     {
-        const Vector3f& A = hull[size_t(k)];
-        const Vector3f& B = hull[size_t((k + 1) % n)];
-        const Vector3f pa(segments[size_t(4 * k)], 0.0f, segments[size_t(4 * k + 1)]),
-            pb(segments[size_t(4 * k + 2)], 0.0f, segments[size_t(4 * k + 3)]);
+        const Vector3f& A = hull[k];
+        const Vector3f& B = hull[(k + 1) % n];
+        const Vector3f pa(segments[4 * k], 0.0f, segments[4 * k + 1]), pb(segments[4 * k + 2], 0.0f, segments[4 * k + 3]);
         float t;
-        active[size_t(k)] = (m_Position.x - A.x) * (B.z - A.z) - (B.x - A.x) * (m_Position.z - A.z) <= 0.0f ||
-                            distancePtSegSqr2D(m_Position, pa, pb, t) < 0.0025f;
-        if (active[size_t(k)])
+        active[k] = (m_Position.x - A.x) * (B.z - A.z) - (B.x - A.x) * (m_Position.z - A.z) <= 0.0f ||
+                    distancePtSegSqr2D(m_Position, pa, pb, t) < 0.0025f;
+        if (active[k])
             AddEdge(A, B, velocity, m_Radius, 1.0f);
     }
     for (int k = 0; k < n; ++k)
-        if (active[size_t(k)] || active[size_t((k + n - 1) % n)])
-            AddCircle(hull[size_t(k)], velocity, 0.0f, 1.0f);
+        if (active[k] || active[(k + n - 1) % n])
+            AddCircle(hull[k], velocity, 0.0f, 1.0f);
 }
 
 float ObstacleAvoidanceQuery::CircleImpactTime(float vx, float vz, const Vector3f& vel, float tmin) const

@@ -8,12 +8,19 @@
 
 std::vector<Vector3f> SliceBoxBetweenHeights(const Vector3f* corners, int count, float yMin, float yMax)
 {
-    std::vector<Vector3f> out;
+    Vector3f points[kBoxSliceMaxPoints];
+    const int n = SliceBoxBetweenHeights(corners, count, yMin, yMax, points);
+    return std::vector<Vector3f>(points, points + n);
+}
+
+int SliceBoxBetweenHeights(const Vector3f* corners, int count, float yMin, float yMax, Vector3f (&out)[kBoxSliceMaxPoints])
+{
+    int n = 0;
     if (count != 8)
-        return out;
+        return n;
     for (int k = 0; k < 8; ++k)
         if (yMin < corners[k].y && corners[k].y < yMax)
-            out.push_back(corners[k]);
+            out[n++] = corners[k];
     static const int kEdges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     for (const auto& edge : kEdges)
     {
@@ -21,42 +28,82 @@ std::vector<Vector3f> SliceBoxBetweenHeights(const Vector3f* corners, int count,
         if (a.y > b.y)
             std::swap(a, b);
         if (a.y < yMax && yMax < b.y)
-            out.push_back(a + (b - a) * ((yMax - a.y) / (b.y - a.y)));
+            out[n++] = a + (b - a) * ((yMax - a.y) / (b.y - a.y));
         if (a.y < yMin && yMin < b.y)
-            out.push_back(a + (b - a) * ((yMin - a.y) / (b.y - a.y)));
+            out[n++] = a + (b - a) * ((yMin - a.y) / (b.y - a.y));
     }
-    return out;
+    return n;
 }
+
+namespace
+{
+// The hull of the box's slice into `hull`: its point count.
+int BoxSliceHull(const Vector3f* corners, float yMin, float yMax, Vector3f (&hull)[kBoxHullRoom])
+{
+    Vector3f points[kBoxSliceMaxPoints];
+    const int n = SliceBoxBetweenHeights(corners, 8, yMin, yMax, points);
+    return ConvexHull2D(points, n, hull);
+}
+
+
+// Each hull edge moved out by `offset`: four floats an edge.
+void HullEdgesMovedOut(const Vector3f* hull, int n, float offset, float* segments)
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const Vector3f& p = hull[k];
+        const Vector3f& q = hull[(k + 1) % n];
+        const float dx = q.x - p.x, dz = q.z - p.z, length = std::sqrt(dx * dx + dz * dz);
+        const float nx = length > 0.00001f ? -dz / length : 0.0f, nz = length > 0.00001f ? dx / length : 0.0f;
+        float* segment = segments + 4 * k;
+        segment[0] = p.x + nx * offset;
+        segment[1] = p.z + nz * offset;
+        segment[2] = q.x + nx * offset;
+        segment[3] = q.z + nz * offset;
+    }
+}
+} // namespace
 
 int BoxObstacleSegments(const Vector3f* corners, float yMin, float yMax, float offset, std::vector<float>& segments,
                         std::vector<Vector3f>& hull)
 {
-    hull = ConvexHull2D(SliceBoxBetweenHeights(corners, 8, yMin, yMax));
+    Vector3f points[kBoxHullRoom];
+    const int n = BoxSliceHull(corners, yMin, yMax, points);
+    hull.assign(points, points + n);
     segments.clear();
-    if (hull.size() <= 2)
+    if (n <= 2)
         return 0;
-    for (size_t k = 0; k < hull.size(); ++k)
-    {
-        const Vector3f& p = hull[k];
-        const Vector3f& q = hull[(k + 1) % hull.size()];
-        const float dx = q.x - p.x, dz = q.z - p.z, length = std::sqrt(dx * dx + dz * dz);
-        const float nx = length > 0.00001f ? -dz / length : 0.0f, nz = length > 0.00001f ? dx / length : 0.0f;
-        segments.insert(segments.end(), {p.x + nx * offset, p.z + nz * offset, q.x + nx * offset, q.z + nz * offset});
-    }
-    return int(hull.size());
+    segments.resize(size_t(4 * n));
+    HullEdgesMovedOut(points, n, offset, segments.data());
+    return n;
+}
+
+int BoxObstacleSegments(const Vector3f* corners, float yMin, float yMax, float offset, float (&segments)[4 * kBoxHullRoom],
+                        Vector3f (&hull)[kBoxHullRoom])
+{
+    const int n = BoxSliceHull(corners, yMin, yMax, hull);
+    if (n <= 2)
+        return 0;
+    HullEdgesMovedOut(hull, n, offset, segments);
+    return n;
 }
 
 bool PointHullPenetration(const std::vector<Vector3f>& hull, const Vector3f& q, float radius, float& depth)
 {
+    return PointHullPenetration(hull.data(), int(hull.size()), q, radius, depth);
+}
+
+bool PointHullPenetration(const Vector3f* hull, int count, const Vector3f& q, float radius, float& depth)
+{
     depth = 0.0f;
-    const size_t n = hull.size();
+    const int n = count;
     if (n == 0)
         return false;
     Vector3f c;
-    for (const Vector3f& p : hull)
-        c = c + p;
+    for (int k = 0; k < n; ++k)
+        c = c + hull[k];
     c = c / float(n);
-    for (size_t k = 0, j = n - 1; k < n; j = k++)
+    for (int k = 0, j = n - 1; k < n; j = k++)
     {
         const Vector3f& a = hull[j];
         const Vector3f& b = hull[k];
@@ -82,10 +129,11 @@ bool PointHullPenetration(const std::vector<Vector3f>& hull, const Vector3f& q, 
 bool BoxObstaclePenetration(const Vector3f* corners, const Vector3f& agent, float radius, float yMin, float yMax, float& depth)
 {
     depth = 0.0f;
-    const std::vector<Vector3f> hull = ConvexHull2D(SliceBoxBetweenHeights(corners, 8, yMin, yMax));
-    if (hull.size() <= 2)
+    Vector3f hull[kBoxHullRoom];
+    const int n = BoxSliceHull(corners, yMin, yMax, hull);
+    if (n <= 2)
         return false;
-    return PointHullPenetration(hull, agent, radius, depth);
+    return PointHullPenetration(hull, n, agent, radius, depth);
 }
 
 int CapsuleObstacleSection(const Vector3f& centre, const Vector3f& extents, Vector3f axis, float yMin, float yMax, Vector3f& first,

@@ -456,6 +456,33 @@ TEST(ObstacleAvoidance, CandidatesScoredTogetherScoreAsOneAtATime)
     }
 }
 
+// A box enters as the edges of its slice that face the agent, or that it
+// touches once moved out by its radius, and the corners at their ends.
+TEST(ObstacleAvoidance, BoxesEnterAsTheirFacingEdgesAndCorners)
+{
+    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    struct Case
+    {
+        const char* name;
+        Vector3f agent;
+        int edges, circles;
+    } cases[] = {
+        {"beside a side", Vector3f(3, 0, 0.2f), 1, 2},
+        {"off a corner", Vector3f(3, 0, 3), 2, 3},
+        {"touching a side moved out", Vector3f(1.5f, 0, 0), 1, 2},
+        {"above it", Vector3f(3, 1.5f, 0), 0, 0},
+        {"below it", Vector3f(3, -3.5f, 0), 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ObstacleAvoidanceQuery query;
+        query.Reset(c.agent, 0.5f, 2.0f);
+        query.AddBox(Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), axes, Vector3f());
+        EXPECT_EQ(query.EdgeCount(), c.edges) << c.name;
+        EXPECT_EQ(query.CircleCount(), c.circles) << c.name;
+    }
+}
+
 // The sampling as written out plainly, every candidate scored one at a
 // time: the query's choice is the same to the bit.
 TEST(ObstacleAvoidance, SamplingChoosesAsScoringEveryCandidate)
