@@ -1869,12 +1869,44 @@ void vexoSpriteAnimator::SetAnimationCompleted(VexoKit::vexoSpriteAnimator::Comp
 {
     m_Model.AnimationCompleted = callback;
     m_Model.animationCompletedUser = user;
+    if (callback != &RelayCompleted)
+        AnimationCompleted = nullptr;
 }
 
 void vexoSpriteAnimator::SetAnimationEventTriggered(VexoKit::vexoSpriteAnimator::EventCallback callback, void* user)
 {
     m_Model.AnimationEventTriggered = callback;
     m_Model.animationEventUser = user;
+    if (callback != &RelayEvent)
+        AnimationEventTriggered = nullptr;
+}
+
+void vexoSpriteAnimator::RelayCompleted(void* user, VexoKit::vexoSpriteAnimator&, VexoKit::vexoSpriteAnimationClip* clip)
+{
+    auto* self = static_cast<vexoSpriteAnimator*>(user);
+    if (self->AnimationCompleted != nullptr)
+        self->AnimationCompleted->Invoke(self, RecordIn(self->library, clip));
+}
+
+void vexoSpriteAnimator::RelayEvent(void* user, VexoKit::vexoSpriteAnimator&, VexoKit::vexoSpriteAnimationClip* clip, int frame)
+{
+    auto* self = static_cast<vexoSpriteAnimator*>(user);
+    if (self->AnimationEventTriggered != nullptr)
+        self->AnimationEventTriggered->Invoke(self, RecordIn(self->library, clip), frame);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "get_AnimationCompleted", &vexoSpriteAnimator::get_AnimationCompleted)
+VELKO_API(vexoSpriteAnimator, void, set_AnimationCompleted, (CompletedHandler * value), "set_AnimationCompleted")
+{
+    SetAnimationCompleted(value != nullptr ? &RelayCompleted : nullptr, value != nullptr ? this : nullptr);
+    AnimationCompleted = value;
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "get_AnimationEventTriggered", &vexoSpriteAnimator::get_AnimationEventTriggered)
+VELKO_API(vexoSpriteAnimator, void, set_AnimationEventTriggered, (EventHandler * value), "set_AnimationEventTriggered")
+{
+    SetAnimationEventTriggered(value != nullptr ? &RelayEvent : nullptr, value != nullptr ? this : nullptr);
+    AnimationEventTriggered = value;
 }
 
 // ---- registrations ---------------------------------------------------------------
@@ -2790,12 +2822,21 @@ const KitScript<vexoSpriteAnimation> s_VexoAnimationScript(kVexoAssemblyName, ""
 const VelkoEngine::ClassAttributes<vexoSpriteAnimation> s_VexoAnimationScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Backend/vexoSpriteAnimation")};
 
+VEXO_KIT_EVENT_CLASS(s_VexoAnimatorCompletedScript, "vexoSpriteAnimator/AnimationCompletedDelegate", vexoSpriteAnimator*,
+                     vexoSpriteAnimationClip*)
+VEXO_KIT_EVENT_CLASS(s_VexoAnimatorEventScript, "vexoSpriteAnimator/AnimationEventDelegate", vexoSpriteAnimator*, vexoSpriteAnimationClip*,
+                     int32_t)
+
 const KitScript<vexoSpriteAnimator> s_VexoAnimatorScript(kVexoAssemblyName, "", "vexoSpriteAnimator",
                                                          [](auto& c)
                                                          {
                                                              c.Field("library", &vexoSpriteAnimator::library);
                                                              c.Field("defaultClipId", &vexoSpriteAnimator::defaultClipId);
                                                              c.Field("playAutomatically", &vexoSpriteAnimator::playAutomatically);
+                                                             c.Field("AnimationCompleted", &vexoSpriteAnimator::AnimationCompleted,
+                                                                     Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                             c.Field("AnimationEventTriggered", &vexoSpriteAnimator::AnimationEventTriggered,
+                                                                     Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                              c.Field("_sprite", &vexoSpriteAnimator::m_Sprite,
                                                                      Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                              AddScriptApiMethods<vexoSpriteAnimator>(c);

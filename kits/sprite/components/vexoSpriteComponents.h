@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
 #include "kits/sprite/components/vexoEngineColliders.h"
+#include "kits/sprite/components/vexoKitEvents.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/vexoSprite.h"
 #include "scripting-api/Animation/SpriteAnimatorHooks.h"
@@ -556,6 +557,19 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     // The model's callbacks, one of each (the last set wins).
     void SetAnimationCompleted(VexoKit::vexoSpriteAnimator::CompletedCallback callback, void* user);
     void SetAnimationEventTriggered(VexoKit::vexoSpriteAnimator::EventCallback callback, void* user);
+    // The same as script delegates: completion with (animator, clip), frame
+    // events with (animator, clip, frame index); setting one replaces the
+    // model's callback of its kind, and another set there clears it.
+    using CompletedHandler = vexoKitEvent<vexoSpriteAnimator*, vexoSpriteAnimationClip*>;
+    using EventHandler = vexoKitEvent<vexoSpriteAnimator*, vexoSpriteAnimationClip*, int32_t>;
+    CompletedHandler* AnimationCompleted = nullptr;
+    EventHandler* AnimationEventTriggered = nullptr;
+    CompletedHandler* get_AnimationCompleted() { return AnimationCompleted; }
+    void set_AnimationCompleted(CompletedHandler* value);
+    EventHandler* get_AnimationEventTriggered() { return AnimationEventTriggered; }
+    void set_AnimationEventTriggered(EventHandler* value);
+    static void RelayCompleted(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip);
+    static void RelayEvent(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip, int frame);
     // The callbacks of scripts outside the kit's reach (the module's hooks),
     // relayed from the model's; set through those hooks, they replace the
     // model's others as these do.

@@ -1202,6 +1202,74 @@ TEST_F(SpriteScriptFixture, AnAnimatorsClipMembersTakeAndAnswerTheLibrarysStored
     }
 }
 
+// A script's delegates hear an animator's frame events and the end of a
+// clip that plays once, with the library's stored clip; a callback set in
+// the model's place by other code clears the delegate it replaced.
+std::vector<std::string>* s_AnimatorHeard = nullptr;
+void HeardCompleted(Trellis::ScriptObject*, VexoScripts::vexoSpriteAnimator* animator, VexoScripts::vexoSpriteAnimationClip* clip)
+{
+    s_AnimatorHeard->push_back("completed " + Trellis::StringToUTF8(clip->name) + (animator->Playing() ? " playing" : " stopped"));
+}
+void HeardEvent(Trellis::ScriptObject*, VexoScripts::vexoSpriteAnimator*, VexoScripts::vexoSpriteAnimationClip* clip, int32_t frame)
+{
+    s_AnimatorHeard->push_back("event " + Trellis::StringToUTF8(clip->name) + " " + std::to_string(frame) + " " +
+                               Trellis::StringToUTF8(clip->frames->At(size_t(frame))->eventInfo));
+}
+
+TEST_F(SpriteScriptFixture, AnAnimatorsScriptDelegatesHearItsFrameEventsAndCompletion)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    vexoSpriteAnimation model;
+    vexoSpriteAnimationClip& jump = model.AddClip("jump");
+    jump.fps = 10;
+    jump.wrapMode = vexoSpriteAnimationClip::WrapMode::Once;
+    jump.AddFrame(collection->Data(), 0);
+    vexoSpriteAnimationFrame& land = jump.AddFrame(collection->Data(), 1);
+    land.triggerEvent = true;
+    land.eventInfo = "land";
+    GameObject& holder = MakeInactive("library", {});
+    auto* library = AddKitScript<VexoScripts::vexoSpriteAnimation>(holder, "vexoSpriteAnimation");
+    KitStoredFieldsSupport::StoreAnimationFields(*library, model, collection);
+    holder.Activate();
+    GameObject& gameObject = MakeInactive("jumper", {"MeshFilter", "MeshRenderer"});
+    auto [sprite, animator] = SpriteWithAnimator(gameObject, collection);
+    animator->library = library;
+    gameObject.Activate();
+
+    std::vector<std::string> heard;
+    s_AnimatorHeard = &heard;
+    auto* completed = VexoScripts::vexoSpriteAnimator::CompletedHandler::New(&HeardCompleted, nullptr);
+    auto* events = VexoScripts::vexoSpriteAnimator::EventHandler::New(&HeardEvent, nullptr);
+    animator->set_AnimationCompleted(completed);
+    animator->set_AnimationEventTriggered(events);
+    EXPECT_EQ(animator->get_AnimationCompleted(), completed);
+    EXPECT_EQ(animator->get_AnimationEventTriggered(), events);
+    animator->Play(Trellis::NewString("jump"));
+    animator->UpdateAnimation(0.15f);
+    animator->UpdateAnimation(0.1f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"event jump 1 land", "completed jump stopped"}));
+    EXPECT_EQ(sprite->_spriteId, 1);
+
+    heard.clear();
+    animator->set_AnimationEventTriggered(nullptr);
+    animator->SetFrame(1);
+    EXPECT_TRUE(heard.empty()) << "cleared";
+    animator->SetAnimationCompleted([](void*, VexoKit::vexoSpriteAnimator&, vexoSpriteAnimationClip*) {}, nullptr);
+    EXPECT_EQ(animator->get_AnimationCompleted(), nullptr) << "replaced by another callback";
+    animator->Play(Trellis::NewString("jump"));
+    animator->UpdateAnimation(1.0f);
+    EXPECT_TRUE(heard.empty());
+    s_AnimatorHeard = nullptr;
+    EXPECT_TRUE(log.empty()) << log.front();
+
+    const Trellis::ScriptImage* image = Trellis::FindImage(VexoScripts::kVexoAssemblyName);
+    ScriptingClassPtr klass = Trellis::FindClass(image, "", "vexoSpriteAnimator");
+    for (const char* name : {"get_AnimationCompleted", "set_AnimationCompleted", "get_AnimationEventTriggered", "set_AnimationEventTriggered"})
+        EXPECT_NE(klass->FindOwnMethod(name, std::string(name).rfind("set_", 0) == 0 ? 1 : 0), nullptr) << name;
+    EXPECT_NE(Trellis::FindClass(image, "", "vexoSpriteAnimator/AnimationCompletedDelegate"), nullptr);
+    EXPECT_NE(Trellis::FindClass(image, "", "vexoSpriteAnimator/AnimationEventDelegate"), nullptr);
+}
+
 // The factories add a sprite of any kind showing the named or numbered
 // sprite; an unknown name adds nothing and says which collection lacked it.
 TEST_F(SpriteScriptFixture, TheFactoriesAddASpriteShowingTheAskedSprite)
