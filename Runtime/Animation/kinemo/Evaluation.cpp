@@ -213,8 +213,11 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
                                            clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
         SampleClip(*clip.m_Clip, time, *memory, set.m_ClipMemories->m_Output);
         // The motion curves at the current time are among the values just sampled.
+        const AvatarScratch& avatarScratch = *set.m_AvatarScratch;
+        const bool rebases = avatarScratch.m_RootMotionLocal != nullptr && bindings.m_NodeBindings != nullptr;
         if (!context.kind.human && context.kind.generic)
-            EvaluateGenericRootMotion(clip, timing, scratch.m_SourceMotion[n], *memory, set.m_ClipMemories->m_Output, time, &record.m_Motion);
+            EvaluateGenericRootMotion(clip, timing, scratch.m_SourceMotion[n], *memory, set.m_ClipMemories->m_Output, time, &record.m_Motion,
+                                      rebases);
         const bool writeDefaults = part.m_WriteDefaultValues;
         BindClipValues(writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending, set.m_ClipMemories->m_Output, record.m_Binding,
                        destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
@@ -224,8 +227,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
             FillClipStartStopValues(clip, record.m_Binding, bindings, scratch);
         // A generic avatar's root-motion bone keeps only what its motion
         // does not already carry.
-        const AvatarScratch& avatarScratch = *set.m_AvatarScratch;
-        if (avatarScratch.m_RootMotionLocal != nullptr && bindings.m_NodeBindings != nullptr)
+        if (rebases)
             RebaseRootMotionValues(*bindings.m_Avatar, bindings.m_NodeBindings, scratch.m_SourceMotion[n], *scratch.m_StartValues,
                                    *scratch.m_StopValues, destination, *avatarScratch.m_RootMotionLocal, *avatarScratch.m_RootMotionGlobal);
         if (context.additive)
@@ -353,7 +355,8 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     const uint32_t count = std::min<uint32_t>(n, 64);
     if (kind.rootMotion)
     {
-        RootMotionRecord& motion = *scratch.m_BlendedMotion;
+        // Layer 0's motion is the output's start, as its values are.
+        RootMotionRecord& motion = context.layer0 ? *set.m_Output->m_MotionOutput : *scratch.m_BlendedMotion;
         if (single)
             motion = scratch.m_SourceMotion[0];
         else if (n > 0)
@@ -807,18 +810,11 @@ void EvaluateLayers(ControllerDataSet& set)
             else
                 ValueArrayBlendLayer(*bindings.m_DefaultValues, *scratch.m_BlendedValues, *scratch.m_LayerMask, additive, *output.m_DynamicValues,
                                      *scratch.m_UntouchedMask, w);
-            if (rootMotion)
+            // Layer 0 wrote its motion into the output itself.
+            if (rootMotion && i > 0 && !additive && w > 0.0f)
             {
-                if (i == 0 && n > 0)
-                    *output.m_MotionOutput = *scratch.m_BlendedMotion;
-                else if (i == 0)
-                    ResetRootMotionRecord(*output.m_MotionOutput);
-                else if (!additive && w > 0.0f)
-                {
-                    const bool generic = kind.generic && (bindings.m_LayerRootMotion == nullptr || bindings.m_LayerRootMotion[i] != 0);
-                    MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, generic, kind.human, layer.m_BodyMask, w,
-                                          kBlendStartStop);
-                }
+                const bool generic = kind.generic && (bindings.m_LayerRootMotion == nullptr || bindings.m_LayerRootMotion[i] != 0);
+                MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, generic, kind.human, layer.m_BodyMask, w, kBlendStartStop);
             }
             if (kind.human)
                 MergeLayerHumanPose(set, layer, i, n, w, additive);

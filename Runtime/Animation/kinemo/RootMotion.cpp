@@ -542,7 +542,7 @@ ClipMotionConstants ComputeClipMotionConstants(const ClipMuscleConstant& clip)
 }
 
 void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory,
-                               const float* sampled, float sampledTime, const ClipMotionConstants* constants)
+                               const float* sampled, float sampledTime, const ClipMotionConstants* constants, bool startStop)
 {
     record.m_MotionX = XIdentity();
     record.m_Velocity = record.m_AngularVelocity = kZero;
@@ -569,8 +569,11 @@ void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming&
     if (!motion)
         BakeRootIntoMotion(clip, start, stop, prev, cur);
     record.m_MotionX = cur;
-    record.m_MotionStartX = start;
-    record.m_MotionStopX = stop;
+    if (startStop)
+    {
+        record.m_MotionStartX = start;
+        record.m_MotionStopX = stop;
+    }
 
     if (motion && !known.m_Turns)
     {

@@ -99,9 +99,12 @@ ClipMotionConstants ComputeClipMotionConstants(const ClipMuscleConstant& clip);
 
 // `sampled` (or null): the clip's curves already sampled at `sampledTime`,
 // read instead of sampling again when the current clip time is that time.
-// `constants` (or null): the clip's motion constants.
+// `constants` (or null): the clip's motion constants. `startStop` false
+// leaves the record's motion start and stop as they were, for a caller
+// that rebases no root-motion bone, their only reader.
 void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory,
-                               const float* sampled = nullptr, float sampledTime = 0.0f, const ClipMotionConstants* constants = nullptr);
+                               const float* sampled = nullptr, float sampledTime = 0.0f, const ClipMotionConstants* constants = nullptr,
+                               bool startStop = true);
 
 // Humanoid leaves: goal g (0..3) sampled, the pose of sampled values, the
 // previous root and feet, and the leaf's motion, pose and target.
