@@ -214,10 +214,18 @@ void ForwardLoop::RenderShadowMaps(Camera& camera, CullResults& results, ShadowM
     ShadowCullData& cullData = *results.shadowCullData;
     Vector4f fadeCenterAndType;
     GetCameraShadowFade(camera, fadeCenterAndType, shadowDistance, shadowFadeDistance);
-    if (mainShadow.light != nullptr)
-        RenderShadowEntry(mainShadow, camera, results, cullData, cache);
-    for (ForwardShadowEntry& shadow : extraShadows)
+    GfxDevice* device = GetGfxDevicePtr();
+    auto render = [&](ForwardShadowEntry& shadow)
+    {
+        // Each light's map starts from the camera's view.
+        if (device != nullptr)
+            device->SetViewMatrix(context.GetWorldToCamera());
         RenderShadowEntry(shadow, camera, results, cullData, cache);
+    };
+    if (mainShadow.light != nullptr)
+        render(mainShadow);
+    for (ForwardShadowEntry& shadow : extraShadows)
+        render(shadow);
 }
 
 ForwardShadowEntry* ForwardLoop::FindShadow(const Light* light)
@@ -231,17 +239,18 @@ ForwardShadowEntry* ForwardLoop::FindShadow(const Light* light)
     return found != extraShadows.end() ? &*found : nullptr;
 }
 
-void ForwardLoop::SetupShadowedLight(GfxDevice& device, const Camera& camera, const Light* light, bool receives)
+bool ForwardLoop::SetupShadowedLight(GfxDevice& device, const Camera& camera, const Light* light, bool receives)
 {
     GlobalShaderState& keywords = GetGlobalShaderState();
     const ForwardShadowEntry* found = receives ? FindShadow(light) : nullptr;
     if (found == nullptr || found->shadowMap == nullptr)
     {
         DisableShadowKeywords(keywords);
-        return;
+        return false;
     }
     SetShadowReceiverValues(device, camera, found->record, found->shadowMap);
     SetShadowKeywords(keywords, light->GetType(), light->GetShadows(), light->GetType() == kLightDirectional, true);
+    return true;
 }
 
 void ForwardLoop::ReleaseShadows(bool releaseMaps)

@@ -1225,6 +1225,9 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
     bool lastSetUp = false;
     // Unknown at the start: the first always pass turns them off.
     bool fixedFunctionLightsOff = false;
+    // A forward-base pass set up with shadows turns them off again once its
+    // program is chosen: the passes after it set their own.
+    bool shadowKeywordsOn = false;
     ForwardObjectValues objectValues(device, services);
     const ReflectionProbeManager* probeManager = GetReflectionProbeManagerPtr();
     const ReflectionProbeBlendData defaultProbes = probeManager != nullptr ? probeManager->GetDefaultBlendData() : ReflectionProbeBlendData();
@@ -1272,10 +1275,11 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
             {
                 const ActiveLight& light = *block.GetAddLight(l);
                 const float fade = l == block.addLightCount - 1 ? block.lastAddLightFade : 1.0f;
+                bool shadowed = false;
                 if (device != nullptr)
                 {
                     light.light->SetupForwardAddLight(*device, fade);
-                    loop.SetupShadowedLight(*device, m_Camera, light.light, receivesShadows);
+                    shadowed = loop.SetupShadowedLight(*device, m_Camera, light.light, receivesShadows);
                 }
                 ForwardLightTypeKeywords(light.light->GetType());
                 // A spot or point light lights only its part of the screen.
@@ -1289,6 +1293,9 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
                     if (!opaque)
                         KeepDepthCoverIfDepthsOnlyFall();
                 }
+                // The light's shadows end with its draw.
+                if (shadowed)
+                    DisableShadowKeywords(GetGlobalShaderState());
                 if (scissored)
                     RestoreScissor();
             }
@@ -1326,8 +1333,8 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
                 bool vertexLights = false;
                 SetupForwardBaseLights(*device, block, vertexLights);
                 ForwardSetKeyword(kKeywordVertexLight, vertexLights);
-                loop.SetupShadowedLight(*device, m_Camera, block.mainLight != nullptr ? block.mainLight->light : nullptr,
-                                        key.receivesShadows);
+                shadowKeywordsOn = loop.SetupShadowedLight(*device, m_Camera, block.mainLight != nullptr ? block.mainLight->light : nullptr,
+                                                           key.receivesShadows);
             }
             else if ((passType == kPassVertex || passType == kPassVertexLM || passType == kPassVertexLMRGBM) && device != nullptr)
             {
@@ -1346,6 +1353,11 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
             if (lightmapSettings != nullptr)
                 BindRendererLightmaps(*lightmapSettings, record.lightmapIndices, GetGlobalShaderState());
             lastSetUp = services.SetPass(record, PassIndexOf(entry));
+            if (shadowKeywordsOn)
+            {
+                DisableShadowKeywords(GetGlobalShaderState());
+                shadowKeywordsOn = false;
+            }
         }
         if (!lastSetUp)
             continue;

@@ -155,8 +155,9 @@ struct ForwardLoop
     // Draws or finds each light's map, the main light's first; leaves the
     // camera's target unbound.
     void RenderShadowMaps(Camera& camera, CullResults& results, ShadowMapCache* cache);
-    // The keywords and values of a pass lit by `light`.
-    void SetupShadowedLight(GfxDevice& device, const Camera& camera, const Light* light, bool receives);
+    // The keywords and values of a pass lit by `light`; true when they
+    // turned shadows on.
+    bool SetupShadowedLight(GfxDevice& device, const Camera& camera, const Light* light, bool receives);
     // The list's own textures back to the pool, the maps too unless a cache
     // holds them.
     void ReleaseShadows(bool releaseMaps);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -589,6 +591,34 @@ TEST_F(LocalShadowTest, ACameraWithOneViewKeepsTheCollectedShadowForItsLaterList
     GetRenderManager().SetCurrentCamera(nullptr);
     RenderFrame();
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+}
+
+// Notes at its queue whether the shadow keywords are on.
+struct ShadowKeywordProbe : RenderQueueCallback
+{
+    void RenderQueueReached(const CullResults&, int) override
+    {
+        screenShadows.push_back(GetGlobalShaderState().IsKeywordEnabled("SHADOWS_SCREEN"));
+    }
+    std::vector<bool> screenShadows;
+};
+
+// A receiver's forward-base pass turns the shadow keywords on for itself
+// only: what the walk reaches after it (a queue's callbacks, the passes of
+// the next queue) finds them off.
+TEST_F(LocalShadowTest, AReceiversShadowKeywordsEndWithItsPass)
+{
+    Camera* camera = nullptr;
+    MakeSunScene(camera);
+    const std::string later = SolidColorShaderText("Test/LaterQueue", "Geometry+1", false);
+    MakeQuad("later", Vector3f(2, 0, 1), 0.5f, MakeMaterial(MakeShader(later.c_str()), ColorRGBAf(1, 1, 1, 1)));
+    ShadowKeywordProbe probe;
+    GetRenderManager().AddQueuedRenderObject(&probe, 2001);
+    const std::vector<uint8_t> pixels = RenderFrame();
+    GetRenderManager().RemoveQueuedRenderObject(&probe);
+    ASSERT_EQ(probe.screenShadows.size(), 1u);
+    EXPECT_FALSE(probe.screenShadows[0]) << "off after the shadowed wall";
+    EXPECT_LE(SunWallPixel(pixels, 1.0f)[0], 8) << "the wall still has its shadow";
 }
 
 // A forward camera makes a depth texture for its directional shadow only on
