@@ -2355,15 +2355,18 @@ void vexoAnimatedSprite::ProxyCompletedHandler(void* user, VexoKit::vexoSpriteAn
     if (self->animationCompleteDelegate == nullptr)
         return;
     const int32_t id = animator.library != nullptr ? animator.library->GetClipIdByName(clip) : -1;
-    self->animationCompleteDelegate(self->animationCompleteUser, self, id);
+    self->animationCompleteDelegate->Invoke(self, id);
 }
 
 void vexoAnimatedSprite::ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpriteAnimator&, VexoKit::vexoSpriteAnimationClip* clip,
                                                     int frame)
 {
     auto* self = static_cast<vexoAnimatedSprite*>(user);
-    if (self->animationEventDelegate != nullptr && clip != nullptr && frame >= 0 && frame < clip->FrameCount())
-        self->animationEventDelegate(self->animationEventUser, self, clip, clip->GetFrame(frame), frame);
+    if (self->animationEventDelegate == nullptr || self->_animator == nullptr)
+        return;
+    vexoSpriteAnimationClip* record = RecordIn(self->_animator->library, clip);
+    if (record != nullptr && frame >= 0 && static_cast<size_t>(frame) < Trellis::ScriptArrayLength(record->frames))
+        self->animationEventDelegate->Invoke(self, record, record->frames->At(static_cast<size_t>(frame)), frame);
 }
 
 VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)()>(&vexoAnimatedSprite::Play)))
@@ -2834,15 +2837,19 @@ const KitScript<vexoSpriteAnimator> s_VexoAnimatorScript(kVexoAssemblyName, "", 
                                                              c.Field("defaultClipId", &vexoSpriteAnimator::defaultClipId);
                                                              c.Field("playAutomatically", &vexoSpriteAnimator::playAutomatically);
                                                              c.Field("AnimationCompleted", &vexoSpriteAnimator::AnimationCompleted,
-                                                                     Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                                     Trellis::kFieldAttrPublic | Trellis::kFieldAttrNotSerialized);
                                                              c.Field("AnimationEventTriggered", &vexoSpriteAnimator::AnimationEventTriggered,
-                                                                     Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                                     Trellis::kFieldAttrPublic | Trellis::kFieldAttrNotSerialized);
                                                              c.Field("_sprite", &vexoSpriteAnimator::m_Sprite,
                                                                      Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                              AddScriptApiMethods<vexoSpriteAnimator>(c);
                                                          });
 const VelkoEngine::ClassAttributes<vexoSpriteAnimator> s_VexoAnimatorScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSpriteAnimator")};
+
+VEXO_KIT_EVENT_CLASS(s_VexoAnimatedCompleteScript, "vexoAnimatedSprite/AnimationCompleteDelegate", vexoAnimatedSprite*, int32_t)
+VEXO_KIT_EVENT_CLASS(s_VexoAnimatedEventScript, "vexoAnimatedSprite/AnimationEventDelegate", vexoAnimatedSprite*, vexoSpriteAnimationClip*,
+                     vexoSpriteAnimationFrame*, int32_t)
 
 const KitScript<vexoAnimatedSprite, vexoSprite>
     s_VexoAnimatedSpriteScript(kVexoAssemblyName, "", "vexoAnimatedSprite",
@@ -2853,6 +2860,10 @@ const KitScript<vexoAnimatedSprite, vexoSprite>
                                    c.Field("clipId", &vexoAnimatedSprite::clipId);
                                    c.Field("playAutomatically", &vexoAnimatedSprite::playAutomatically);
                                    c.Field("createCollider", &vexoAnimatedSprite::createCollider);
+                                   c.Field("animationCompleteDelegate", &vexoAnimatedSprite::animationCompleteDelegate,
+                                           Trellis::kFieldAttrPublic | Trellis::kFieldAttrNotSerialized);
+                                   c.Field("animationEventDelegate", &vexoAnimatedSprite::animationEventDelegate,
+                                           Trellis::kFieldAttrPublic | Trellis::kFieldAttrNotSerialized);
                                    AddScriptApiMethods<vexoAnimatedSprite>(c);
                                });
 const VelkoEngine::ClassAttributes<vexoAnimatedSprite> s_VexoAnimatedSpriteScriptAttributes{

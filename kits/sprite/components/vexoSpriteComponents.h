@@ -607,15 +607,13 @@ struct vexoAnimatedSprite : vexoSprite
     bool playAutomatically = false;
     bool createCollider = false;
 
-    // The older callbacks: completion with the clip's id in the library,
-    // frame events with the clip, the frame and its index; one of each.
-    using AnimationCompleteDelegate = void (*)(void* user, vexoAnimatedSprite* sprite, int32_t clipId);
-    using AnimationEventDelegate = void (*)(void* user, vexoAnimatedSprite* sprite, VexoKit::vexoSpriteAnimationClip* clip,
-                                            VexoKit::vexoSpriteAnimationFrame* frame, int32_t frameNum);
-    AnimationCompleteDelegate animationCompleteDelegate = nullptr;
-    void* animationCompleteUser = nullptr;
-    AnimationEventDelegate animationEventDelegate = nullptr;
-    void* animationEventUser = nullptr;
+    // The older callbacks, script delegates: completion with the clip's id
+    // in the library, frame events with the library's stored clip, its
+    // frame and the frame's index.
+    using AnimationCompleteDelegate = vexoKitEvent<vexoAnimatedSprite*, int32_t>;
+    using AnimationEventDelegate = vexoKitEvent<vexoAnimatedSprite*, vexoSpriteAnimationClip*, vexoSpriteAnimationFrame*, int32_t>;
+    AnimationCompleteDelegate* animationCompleteDelegate = nullptr;
+    AnimationEventDelegate* animationEventDelegate = nullptr;
     static void ProxyCompletedHandler(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip);
     static void ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip,
                                            int frame);

@@ -1006,6 +1006,7 @@ TEST_F(SpriteScriptFixture, ALegacyAnimatedSpriteRelaysEventsAndCompletionWhileE
     vexoSpriteAnimationClip* clip = animation->Data()->clips[0].get();
     clip->wrapMode = vexoSpriteAnimationClip::WrapMode::Once;
     clip->GetFrame(1)->triggerEvent = true;
+    animation->clips->At(0)->frames->At(1)->triggerEvent = true;
     GameObject& gameObject = MakeInactive("old hopper", {"MeshFilter", "MeshRenderer"});
     auto* sprite = AddKitScript<VexoScripts::vexoAnimatedSprite>(gameObject, "vexoAnimatedSprite");
     sprite->collection = collection;
@@ -1014,11 +1015,18 @@ TEST_F(SpriteScriptFixture, ALegacyAnimatedSpriteRelaysEventsAndCompletionWhileE
     static std::vector<std::string>* s_Relayed = nullptr;
     std::vector<std::string> relayed;
     s_Relayed = &relayed;
-    sprite->animationCompleteDelegate = [](void*, VexoScripts::vexoAnimatedSprite*, int32_t clipId)
-    { s_Relayed->push_back("completed " + std::to_string(clipId)); };
-    sprite->animationEventDelegate = [](void*, VexoScripts::vexoAnimatedSprite*, vexoSpriteAnimationClip* played,
-                                        vexoSpriteAnimationFrame* frame, int32_t frameNum)
-    { s_Relayed->push_back(played->name + " event " + std::to_string(frameNum) + (frame->triggerEvent ? " marked" : "")); };
+    sprite->animationCompleteDelegate = VexoScripts::vexoAnimatedSprite::AnimationCompleteDelegate::New(
+        [](Trellis::ScriptObject*, VexoScripts::vexoAnimatedSprite*, int32_t clipId)
+        { s_Relayed->push_back("completed " + std::to_string(clipId)); },
+        nullptr);
+    sprite->animationEventDelegate = VexoScripts::vexoAnimatedSprite::AnimationEventDelegate::New(
+        [](Trellis::ScriptObject*, VexoScripts::vexoAnimatedSprite*, VexoScripts::vexoSpriteAnimationClip* played,
+           VexoScripts::vexoSpriteAnimationFrame* frame, int32_t frameNum)
+        {
+            s_Relayed->push_back(Trellis::StringToUTF8(played->name) + " event " + std::to_string(frameNum) +
+                                 (frame->triggerEvent ? " marked" : ""));
+        },
+        nullptr);
 
     sprite->Play();
     sprite->UpdateAnimation(0.25f);
@@ -1268,6 +1276,15 @@ TEST_F(SpriteScriptFixture, AnAnimatorsScriptDelegatesHearItsFrameEventsAndCompl
         EXPECT_NE(klass->FindOwnMethod(name, std::string(name).rfind("set_", 0) == 0 ? 1 : 0), nullptr) << name;
     EXPECT_NE(Trellis::FindClass(image, "", "vexoSpriteAnimator/AnimationCompletedDelegate"), nullptr);
     EXPECT_NE(Trellis::FindClass(image, "", "vexoSpriteAnimator/AnimationEventDelegate"), nullptr);
+    EXPECT_NE(Trellis::FindClass(image, "", "vexoAnimatedSprite/AnimationCompleteDelegate"), nullptr);
+    EXPECT_NE(Trellis::FindClass(image, "", "vexoAnimatedSprite/AnimationEventDelegate"), nullptr);
+    std::vector<std::string> delegates;
+    for (const char* className : {"vexoSpriteAnimator", "vexoAnimatedSprite"})
+        for (Trellis::ScriptField* field : Trellis::FindClass(image, "", className)->GetFields())
+            if ((field->GetFlags() & Trellis::kFieldAttrNotSerialized) != 0 && std::string(field->GetName()).find("nimation") != std::string::npos)
+                delegates.push_back(field->GetName());
+    EXPECT_EQ(delegates, (std::vector<std::string>{"AnimationCompleted", "AnimationEventTriggered", "animationCompleteDelegate",
+                                                   "animationEventDelegate"}));
 }
 
 // The factories add a sprite of any kind showing the named or numbered
