@@ -232,9 +232,9 @@ namespace
 // 30 to 150 of the walk, so every agent is still on its way (a run that
 // went on until they arrived would time agents standing at their goals).
 // With `workers` -1 the phases run as the player runs them, on the queue's
-// jobs (one core: `taskset -c N` leaves the queue no worker and the phases
-// one job); the baseline, 0, runs the same steps over the same data as
-// plain loops on this thread. The counters give the agents' mean
+// jobs (the queue has a worker per online processor whatever the affinity,
+// so under `taskset -c N` they all share that core); the baseline, 0, runs
+// the same steps over the same data as plain loops on this thread. The counters give the agents' mean
 // neighbours and boundary walls and the share still walking at the end.
 const int kCrowdBenchFrames = 120;
 

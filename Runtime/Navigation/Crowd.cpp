@@ -782,11 +782,12 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
         const __m128 ownRadius = _mm_set1_ps(agent.params.radius), ownSpeed = _mm_set1_ps(agent.params.maxSpeed);
         const __m128 horizon = _mm_set1_ps(m_PredictionTime), signBit = _mm_set1_ps(-0.0f);
         const bool ahead = dvelLength > 0.01f;
+        const int agents = int(m_Active.size());
         for (; i + 4 <= n; i += 4)
         {
             bool others = true;
             for (int j = 0; j < 4; ++j)
-                others = others && items[i + j] != k && items[i + j] < m_Active.size();
+                others = others && items[i + j] != k && items[i + j] < agents;
             if (!others)
             {
                 for (int j = 0; j < 4; ++j)

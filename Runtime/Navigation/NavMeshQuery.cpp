@@ -1141,6 +1141,10 @@ NavStatusCode NavMeshQuery::findLocalNeighbourhood(NavRef startRef, const Vector
     else
         status |= kNavBufferTooSmall;
     const float radius2 = radius * radius;
+    constexpr int kKeptResults = 16;
+    Vector3f kept[kKeptResults][kNavMaxPolyVerts];
+    int keptCounts[kKeptResults];
+    std::fill(keptCounts, keptCounts + kKeptResults, -1);
     while (stackSize > 0)
     {
         NavSearchNode* current = stack[0];
@@ -1172,8 +1176,24 @@ NavStatusCode NavMeshQuery::findLocalNeighbourhood(NavRef startRef, const Vector
                     linked = l->ref == outRefs[k];
                 if (linked)
                     continue;
-                Vector3f other[kNavMaxPolyVerts];
-                const int no = m_Mesh.getPolyVertsAndNeighbours(outRefs[k], other, nullptr, 0);
+                // The first results' corners are kept: every later candidate tests against them.
+                Vector3f fetched[kNavMaxPolyVerts];
+                const Vector3f* other = fetched;
+                int no;
+                if (k < kKeptResults && keptCounts[k] >= 0)
+                {
+                    other = kept[k];
+                    no = keptCounts[k];
+                }
+                else
+                {
+                    no = m_Mesh.getPolyVertsAndNeighbours(outRefs[k], fetched, nullptr, 0);
+                    if (k < kKeptResults)
+                    {
+                        std::copy(fetched, fetched + std::max(no, 0), kept[k]);
+                        keptCounts[k] = no;
+                    }
+                }
                 overlaps = nv > 0 && no > 0 && overlapPolyPoly2D(verts, nv, other, no);
             }
             if (overlaps)
