@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -21,6 +22,12 @@ ShadowedLightCull* FindShadowedLightCull(const CullResults& results, const Light
         if (entry->light == light)
             return entry.get();
     return nullptr;
+}
+
+int BuiltinVectorIndexOf(const char* name)
+{
+    int index = -1;
+    return IsBuiltinVectorName(name, &index) ? index : -1;
 }
 
 bool CastsShadows(const ActiveLight* active)
@@ -249,6 +256,11 @@ bool ForwardLoop::SetupShadowedLight(GfxDevice& device, const Camera& camera, co
         return false;
     }
     SetShadowReceiverValues(device, camera, found->record, found->shadowMap);
+    // A forward receiver's lightmaps fade with the light's own shadow data,
+    // its strength included.
+    static const int s_ShadowData = BuiltinVectorIndexOf("_LightShadowData"), s_LightmapFade = BuiltinVectorIndexOf("velko_LightmapFade");
+    if (s_ShadowData >= 0 && s_LightmapFade >= 0)
+        device.GetBuiltinVector(s_LightmapFade) = device.GetBuiltinVector(s_ShadowData);
     SetShadowKeywords(keywords, light->GetType(), light->GetShadows(), light->GetType() == kLightDirectional, true);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -593,23 +594,32 @@ TEST_F(LocalShadowTest, ACameraWithOneViewKeepsTheCollectedShadowForItsLaterList
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
 }
 
-// Notes at its queue whether the shadow keywords are on.
+// Notes at its queue whether the shadow keywords are on, and the fade
+// values a receiver's pass left.
 struct ShadowKeywordProbe : RenderQueueCallback
 {
     void RenderQueueReached(const CullResults&, int) override
     {
         screenShadows.push_back(GetGlobalShaderState().IsKeywordEnabled("SHADOWS_SCREEN"));
+        int shadowData = -1, lightmapFade = -1;
+        IsBuiltinVectorName("_LightShadowData", &shadowData);
+        IsBuiltinVectorName("velko_LightmapFade", &lightmapFade);
+        shadowDataX = GetGfxDevice().GetBuiltinVector(shadowData).x;
+        lightmapFadeX = GetGfxDevice().GetBuiltinVector(lightmapFade).x;
     }
     std::vector<bool> screenShadows;
+    float shadowDataX = -1.0f, lightmapFadeX = -1.0f;
 };
 
 // A receiver's forward-base pass turns the shadow keywords on for itself
 // only: what the walk reaches after it (a queue's callbacks, the passes of
-// the next queue) finds them off.
+// the next queue) finds them off. Its lightmaps fade with the light's
+// shadow data, the light's strength included.
 TEST_F(LocalShadowTest, AReceiversShadowKeywordsEndWithItsPass)
 {
     Camera* camera = nullptr;
-    MakeSunScene(camera);
+    Light& sun = MakeSunScene(camera);
+    sun.SetShadowStrength(0.75f);
     const std::string later = SolidColorShaderText("Test/LaterQueue", "Geometry+1", false);
     MakeQuad("later", Vector3f(2, 0, 1), 0.5f, MakeMaterial(MakeShader(later.c_str()), ColorRGBAf(1, 1, 1, 1)));
     ShadowKeywordProbe probe;
@@ -618,7 +628,9 @@ TEST_F(LocalShadowTest, AReceiversShadowKeywordsEndWithItsPass)
     GetRenderManager().RemoveQueuedRenderObject(&probe);
     ASSERT_EQ(probe.screenShadows.size(), 1u);
     EXPECT_FALSE(probe.screenShadows[0]) << "off after the shadowed wall";
-    EXPECT_LE(SunWallPixel(pixels, 1.0f)[0], 8) << "the wall still has its shadow";
+    EXPECT_LE(SunWallPixel(pixels, 1.0f)[0], 70) << "the wall still has its shadow, a quarter of the light through it";
+    EXPECT_FLOAT_EQ(probe.shadowDataX, 0.25f) << "one less the strength";
+    EXPECT_FLOAT_EQ(probe.lightmapFadeX, 0.25f) << "the lightmaps' fade is the light's";
 }
 
 // A forward camera makes a depth texture for its directional shadow only on
