@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -47,6 +48,15 @@ inline StringArray* NewLines(const std::vector<std::string>& lines)
 inline bool Alive(VelkoEngine::Object* object)
 {
     return VelkoEngine::Object::op_Implicit(object);
+}
+
+// An element a step cannot go without: a missing one stops the step with a
+// null-reference error.
+template <class Element> Element* Needed(Element* element)
+{
+    if (!Alive(element))
+        throw Trellis::NullReferenceException();
+    return element;
 }
 
 inline GUITexture* TextureOf(VelkoEngine::GameObject* object)

@@ -15,18 +15,19 @@ struct dayGUIFader : VelkoEngine::TrellisBehaviour
     int32_t dayAmount = 0;
     int32_t saveNum = 0;
 
+    // The notice's two texts; a missing one stops the step with a
+    // null-reference error.
     void SetBoth(float alpha)
     {
-        SetAlpha(OwnText(this), alpha);
-        SetAlpha(blackText, alpha / 3.0f);
+        SetAlpha(Needed(OwnText(this)), alpha);
+        SetAlpha(Needed(blackText), alpha / 3.0f);
     }
 
     void Start()
     {
         saveNum = PlayerPrefs::GetInt(Text(kSaveNumKey));
         dayAmount = PlayerPrefs::GetInt(Text(SlotKey("days", saveNum)));
-        SetAlpha(OwnText(this), 0.0f);
-        SetAlpha(blackText, 0.0f);
+        SetBoth(0.0f);
     }
 
     void addDay()
@@ -34,8 +35,8 @@ struct dayGUIFader : VelkoEngine::TrellisBehaviour
         ++dayAmount;
         PlayerPrefs::SetInt(Text(SlotKey("days", saveNum)), dayAmount);
         const std::string text = "Day " + std::to_string(dayAmount);
-        SetText(OwnText(this), text);
-        SetText(blackText, text);
+        SetText(Needed(OwnText(this)), text);
+        SetText(Needed(blackText), text);
         fadeIn = true;
         Send(Find("achievementManager"), "checkDaysAchieve");
         StartCoroutine(checkDayAchieve());
@@ -64,10 +65,9 @@ struct dayGUIFader : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        GUIText* own = OwnText(this);
-        if (fadeIn && Alive(own))
+        if (fadeIn)
         {
-            const float alpha = own->color().a + dt / 3.0f;
+            const float alpha = Needed(OwnText(this))->color().a + dt / 3.0f;
             SetBoth(alpha);
             if (alpha >= 1.0f)
             {
@@ -75,9 +75,9 @@ struct dayGUIFader : VelkoEngine::TrellisBehaviour
                 StartCoroutine(waitForFadeOut());
             }
         }
-        if (fadeOut && Alive(own))
+        if (fadeOut)
         {
-            const float alpha = own->color().a - dt / 3.0f;
+            const float alpha = Needed(OwnText(this))->color().a - dt / 3.0f;
             SetBoth(alpha);
             if (alpha <= 0.0f)
                 fadeOut = false;

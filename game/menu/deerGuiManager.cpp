@@ -37,12 +37,14 @@ struct deerGuiManager : VelkoEngine::TrellisBehaviour
         HudBars& model = Bars();
         model.SetTarget(Alive(target));
         model.Step(VelkoEngine::Time::deltaTime());
+        // A missing bar stops the frame there: the later bars and the
+        // hunger pulse wait for the next.
         GUITexture* const elements[] = {healthBar, hungerBar, energyBar};
         for (int bar = 0; bar < HudBars::kBarCount; ++bar)
             if (model.Width(HudBars::Bar(bar)) >= 0.0f)
-                SetBarShape(elements[bar], model.Width(HudBars::Bar(bar)), HudBars::PositionFor(model.Width(HudBars::Bar(bar))));
+                SetBarShape(Needed(elements[bar]), model.Width(HudBars::Bar(bar)), HudBars::PositionFor(model.Width(HudBars::Bar(bar))));
         const float flash = model.HungerFlash();
-        Tint(hungerBg, Color(0.5f, flash, flash, 0.5f));
+        Tint(Needed(hungerBg), Color(0.5f, flash, flash, 0.5f));
     }
 
     void updateHealth(int32_t value) { Bars().UpdateHealth(value); }
@@ -58,9 +60,15 @@ struct deerGuiManager : VelkoEngine::TrellisBehaviour
             return;
         expAmount = value;
         const int32_t frame = ExperienceFrame(value, deerType);
-        GUITexture* ring = OwnTexture(this);
-        if (frame >= 0 && Alive(ring))
-            ring->set_texture(TextureAt(invTextures, frame));
+        if (frame >= 0)
+        {
+            // The ring needs its element and a picture for every frame.
+            if (invTextures == nullptr)
+                throw Trellis::NullReferenceException();
+            if (frame >= int32_t(invTextures->Length()))
+                Trellis::RaiseIndexOutOfRange();
+            Needed(OwnTexture(this))->set_texture(invTextures->Data()[frame]);
+        }
         if (frame == 9)
             StartCoroutine(resetExp());
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/menu/HudBars.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/ConsoleLines.h"
+#include "tests/game/ScriptWorld.h"
 
 namespace
 {
@@ -92,5 +95,42 @@ TEST(HudBarsTest, ExperienceRingFrames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExperienceFrame(c.value, c.deerType), c.frame) << c.value << " at stage " << c.deerType;
+}
+// The HUD's bars and the day notice need their elements: without them each
+// step that shows one stops with a null-reference error (the bars' in every
+// frame of their first animation, the day notice's at its start and at a
+// new day).
+struct HudScripts : KeysClearedTest
+{
+    // The day notice counts the days of slot 0 (no slot chosen).
+    HudScripts() : KeysClearedTest({"days0"}) {}
+};
+
+TEST_F(HudScripts, AMissingElementStopsTheStepThatShowsIt)
+{
+    const struct
+    {
+        const char* script;
+        const char* message; // sent after the first frame, or null
+        int errors;          // at least, over the first frame and the message
+    } cases[] = {{"deerGuiManager", nullptr, 1}, {"deerGuiManager", "updateExp", 2}, {"dayGUIFader", nullptr, 1}, {"dayGUIFader", "addDay", 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.script) + " " + (c.message != nullptr ? c.message : "start"));
+        ScriptWorld world;
+        GameObject& hud = world.Make("Hud");
+        ASSERT_NE(world.AddScript(hud, c.script), nullptr);
+        ConsoleLines errors("NullReferenceException");
+        world.RunFrame(0.02);
+        if (c.message != nullptr)
+        {
+            auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&hud));
+            if (std::string(c.message) == "updateExp")
+                WorldScripts::Send(wrapped, c.message, WorldScripts::Boxed<int32_t>(0));
+            else
+                WorldScripts::Send(wrapped, c.message);
+        }
+        EXPECT_GE(errors.Seen(), c.errors);
+    }
 }
 } // namespace
