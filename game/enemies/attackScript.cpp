@@ -27,6 +27,8 @@ struct attackScript : VelkoEngine::TrellisBehaviour
     bool controlBite = true;
     bool checkTerrain = true;
 
+    // Set for an object named "bite"; nothing reads it.
+    bool isBite = false;
     GameObject* target = nullptr;
     GameObject* player = nullptr;
     bool isDousing = false;
@@ -41,6 +43,7 @@ struct attackScript : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        isBite = NameOf(gameObject()) == "bite";
         Window();
         if (NameOf(gameObject()) == "forestfireSingle(Clone)" && !isDousing)
         {

@@ -59,6 +59,17 @@ template <class Element> Element* Needed(Element* element)
     return element;
 }
 
+// Entry `index` of a list a step cannot go without: no list stops the step
+// with a null-reference error, an index past its end with an index error.
+template <class T> T* NeededAt(Trellis::ScriptArrayOf<T*>* list, int32_t index)
+{
+    if (list == nullptr)
+        throw Trellis::NullReferenceException();
+    if (index < 0 || index >= int32_t(list->Length()))
+        Trellis::RaiseIndexOutOfRange();
+    return list->Data()[index];
+}
+
 inline GUITexture* TextureOf(VelkoEngine::GameObject* object)
 {
     static Trellis::ScriptSystemType* type = EngineType("GUITexture");

@@ -19,7 +19,27 @@ struct buffManager : VelkoEngine::TrellisBehaviour
     float flashSpeed = kBuffFlashSpeed;
     BuffRow row;
 
-    GUITexture* Icon(int32_t k) { return icons != nullptr && k >= 0 && k < int32_t(icons->Length()) ? icons->Data()[k] : nullptr; }
+    // The icon of place `k` and the picture of effect `index` (-1: none):
+    // lists shorter than the row's eight places or the nine pictures stop
+    // the step with an index error.
+    GUITexture* Icon(int32_t k)
+    {
+        if (icons == nullptr)
+            throw Trellis::NullReferenceException();
+        if (k >= int32_t(icons->Length()))
+            Trellis::RaiseIndexOutOfRange();
+        return icons->Data()[k];
+    }
+    VelkoEngine::Texture* Picture(int32_t index)
+    {
+        if (index < 0)
+            return nullptr;
+        if (textures == nullptr)
+            throw Trellis::NullReferenceException();
+        if (index >= int32_t(textures->Length()))
+            Trellis::RaiseIndexOutOfRange();
+        return textures->Data()[index];
+    }
 
     static FloatArray* Zeros()
     {
@@ -48,7 +68,7 @@ struct buffManager : VelkoEngine::TrellisBehaviour
             GUITexture* icon = Icon(k);
             if (!Alive(icon))
                 continue;
-            VelkoEngine::Texture* picture = TextureAt(textures, row.picture[i]);
+            VelkoEngine::Texture* picture = Picture(row.picture[i]);
             if (icon->texture() != picture)
                 icon->set_texture(picture);
             // An empty place shows nothing, enabled or not.

@@ -297,18 +297,16 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         razorInt = SlotInt("razorPower");
         antlerInt = SlotInt("antlerPower");
         const int32_t values[] = {jumpInt, dashInt, razorInt, antlerInt};
+        // Four skill texts and ten power slots: a shorter list stops these
+        // at its first missing entry with an index error.
         for (int32_t k = 0; k < 4; ++k)
-            SetText(ElementAt(skillText, k), InventoryPages::SkillName(k + 1, values[k]));
+            SetText(Needed(NeededAt(skillText, k)), InventoryPages::SkillName(k + 1, values[k]));
     }
 
     void checkPowers()
     {
-        for (int32_t k = 1; powers != nullptr && k <= int32_t(powers->Length()); ++k)
-        {
-            GUITexture* slot = ElementAt(powers, k - 1);
-            if (Alive(slot))
-                slot->set_texture(PowerEarned(k) ? TextureAt(powerTextures, k - 1) : questionMark);
-        }
+        for (int32_t k = 1; k <= 10; ++k)
+            Needed(NeededAt(powers, k - 1))->set_texture(PowerEarned(k) ? NeededAt(powerTextures, k - 1) : questionMark);
     }
 
     float getDistanceTraveled()
@@ -620,8 +618,18 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
 
     void checkForExisting(int32_t id) { Model().CheckForExisting(id); }
     void fillEmpty(int32_t id) { Model().FillEmpty(id); }
-    void subtractItem(VelkoEngine::Vector2 info) { Model().SubtractItem(info.x); }
-    void subtractInvItem(VelkoEngine::Vector2 info) { Model().SubtractInvItem(info.x); }
+    // A bar or grid number outside the row stops with an index error,
+    // nothing changed.
+    void subtractItem(VelkoEngine::Vector2 info)
+    {
+        if (!Model().SubtractItem(info.x))
+            Trellis::RaiseIndexOutOfRange();
+    }
+    void subtractInvItem(VelkoEngine::Vector2 info)
+    {
+        if (!Model().SubtractInvItem(info.x))
+            Trellis::RaiseIndexOutOfRange();
+    }
     void checkForCommon(Trellis::ScriptString* itemName) { Model().CheckForCommon(ToText(itemName)); }
     void scanSlotsForItem(int32_t theId) { Model().ScanSlotsForItem(theId); }
     void updateBarSlots() { Model().UpdateBarSlots(); }

@@ -62,11 +62,12 @@ struct karmaManager : VelkoEngine::TrellisBehaviour
         darkKarma = karma.GetDark();
         lightKarma = karma.GetLight();
         saveNum = karma.GetSaveNum();
+        // A missing word or bar stops it there, the values already kept.
         if (const char* word = KarmaStatusWord(karma.GetBalance()))
-            SetText(alignmentStatus, word);
+            SetText(Needed(alignmentStatus), word);
         const KarmaBars shape = ComputeKarmaBars(darkKarma, lightKarma);
-        SetBarShape(darkBar, shape.darkScaleX, shape.darkPositionX);
-        SetBarShape(lightBar, shape.lightScaleX, shape.lightPositionX);
+        SetBarShape(Needed(darkBar), shape.darkScaleX, shape.darkPositionX);
+        SetBarShape(Needed(lightBar), shape.lightScaleX, shape.lightPositionX);
     }
 };
 

@@ -99,27 +99,28 @@ struct pauseManager : VelkoEngine::TrellisBehaviour
         return parent != nullptr ? parent->gameObject() : gameObject();
     }
 
+    // A missing button or darkening stops these with a null-reference error.
     void turnOn()
     {
-        ShowWithLabel(resume, true);
-        ShowWithLabel(menu, true);
-        Show(darken, true);
+        ShowWithLabel(Needed(resume), true);
+        ShowWithLabel(Needed(menu), true);
+        Show(Needed(darken), true);
     }
 
     void turnOff()
     {
-        ShowWithLabel(resume, false);
-        ShowWithLabel(menu, false);
-        ShowWithLabel(quit, false);
-        Show(darken, false);
+        ShowWithLabel(Needed(resume), false);
+        ShowWithLabel(Needed(menu), false);
+        ShowWithLabel(Needed(quit), false);
+        Show(Needed(darken), false);
     }
 
     void updateButtons()
     {
         const int32_t focus = Model().ControllerPos();
-        Tint(resume, focus == 0 ? kPauseFocused : kPauseDimmed);
-        Tint(menu, focus == 1 ? kPauseFocused : kPauseDimmed);
-        Tint(quit, kPauseDimmed);
+        Tint(Needed(resume), focus == 0 ? kPauseFocused : kPauseDimmed);
+        Tint(Needed(menu), focus == 1 ? kPauseFocused : kPauseDimmed);
+        Tint(Needed(quit), kPauseDimmed);
     }
 
     void doPause() { Apply(Model().DoPause()); }

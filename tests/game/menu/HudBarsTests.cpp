@@ -96,10 +96,10 @@ TEST(HudBarsTest, ExperienceRingFrames)
     for (const Case& c : cases)
         EXPECT_EQ(ExperienceFrame(c.value, c.deerType), c.frame) << c.value << " at stage " << c.deerType;
 }
-// The HUD's bars and the day notice need their elements: without them each
-// step that shows one stops with a null-reference error (the bars' in every
-// frame of their first animation, the day notice's at its start and at a
-// new day).
+// The HUD's bars, day notice, karma and buffs and the pause need their
+// elements: without them each step that shows one stops with a
+// null-reference error (the bars' in every frame of their first animation,
+// the day notice's at its start and at a new day, the others' at start).
 struct HudScripts : KeysClearedTest
 {
     // The day notice counts the days of slot 0 (no slot chosen).
@@ -113,7 +113,8 @@ TEST_F(HudScripts, AMissingElementStopsTheStepThatShowsIt)
         const char* script;
         const char* message; // sent after the first frame, or null
         int errors;          // at least, over the first frame and the message
-    } cases[] = {{"deerGuiManager", nullptr, 1}, {"deerGuiManager", "updateExp", 2}, {"dayGUIFader", nullptr, 1}, {"dayGUIFader", "addDay", 2}};
+    } cases[] = {{"deerGuiManager", nullptr, 1}, {"deerGuiManager", "updateExp", 2}, {"dayGUIFader", nullptr, 1}, {"dayGUIFader", "addDay", 2},
+                 {"pauseManager", nullptr, 1},    {"karmaManager", nullptr, 1},  {"buffManager", nullptr, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.script) + " " + (c.message != nullptr ? c.message : "start"));
