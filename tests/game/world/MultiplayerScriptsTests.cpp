@@ -14,6 +14,7 @@
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "game/player/heartMeter.h"
 #include "game/world/HostCalls.h"
 #include "game/world/WorldScriptSupport.h"
@@ -141,6 +142,75 @@ TEST_F(MultiplayerScriptsTest, TheWorldGeneratorPlaysByTheMultiplayerRulesOnlyOn
     }
     for (const char* key : {"currentBiome0", "biomeCount0"})
         PlayerPrefsDeleteKey(key);
+}
+
+// A trap's arrows: the host shoots its pair on every peer (each peer's
+// copies are made under the view the host gave them, the host throws its
+// own), a client shoots none and waits for the host's, alone the trap
+// shoots its own pair.
+TEST_F(MultiplayerScriptsTest, TheHostsTrapShootsItsArrowsOnEveryPeer)
+{
+    PhysicsForTest physics;
+    // The prefab: a body its view follows.
+    GameObject& arrow = world.Make("Arrow");
+    AddComponentsByName(arrow, "Rigidbody", nullptr);
+    std::string error;
+    auto* view = static_cast<NetworkView*>(AddComponent(arrow, ClassID::NetworkView, nullptr, &error));
+    ASSERT_NE(view, nullptr) << error;
+    view->SetObserved(arrow.QueryComponent<Rigidbody>());
+    view->SetStateSynchronization(NetworkView::kUnreliable);
+    NetworkPrefabGUID guid;
+    guid.data[0] = 254;
+    server->SetPrefab(guid, &arrow);
+    client->SetPrefab(guid, &arrow);
+    TrellisBehaviour* trap = world.AddScript(world.Make("Arrow Trap"), "arrowShot");
+    ASSERT_NE(trap, nullptr);
+    ScriptField<VelkoEngine::GameObject*>(trap, "arrow") = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&arrow));
+    world.RunFrame(0.02);
+
+    const auto arrows = [](NetworkManager* peer)
+    {
+        std::vector<float> speeds;
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeCount(ClassID::GameObject, &objects, false);
+        for (Object* object : objects)
+            if (auto* made = dynamic_cast<GameObject*>(object); made != nullptr && made->GetName() == std::string("Arrow(Clone)"))
+            {
+                NetworkView* view = made->QueryComponent<NetworkView>();
+                if (peer == nullptr || (view != nullptr && view->GetManager() == peer))
+                    speeds.push_back(made->QueryComponent<Rigidbody>()->GetVelocity().x);
+            }
+        std::sort(speeds.begin(), speeds.end());
+        return speeds;
+    };
+    struct Case
+    {
+        const char* role;
+        NetworkManager* manager;
+        std::vector<float> here;    // the arrows of the trap's peer, by speed
+        size_t onTheOtherPeer;
+    };
+    const Case cases[] = {{"host", &*server, {-25.0f, 25.0f}, 2}, {"client", &*client, {}, 0}, {"single play", nullptr, {-25.0f, 25.0f}, 0}};
+    for (const Case& c : cases)
+    {
+        Play(c.manager);
+        trap->CallMethodByName("shootArrow");
+        NetworkManager* other = c.manager == &*server ? &*client : nullptr;
+        if (other != nullptr)
+        {
+            EXPECT_TRUE(PumpUntil(*server, *client, [&] { return arrows(other).size() == c.onTheOtherPeer; })) << c.role;
+            Play(c.manager);
+        }
+        else
+            PumpUntil(*server, *client, [rounds = 0]() mutable { return ++rounds > 20; });
+        EXPECT_EQ(arrows(c.manager), c.here) << c.role;
+        EXPECT_EQ(arrows(nullptr).size(), c.here.size() + c.onTheOtherPeer) << c.role;
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeCount(ClassID::GameObject, &objects, false);
+        for (Object* object : objects)
+            if (auto* made = dynamic_cast<GameObject*>(object); made != nullptr && made->GetName() == std::string("Arrow(Clone)"))
+                DeleteWithComponents(*made);
+    }
 }
 
 // In a network game the host places the elder of the first skill not yet

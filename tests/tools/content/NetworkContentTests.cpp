@@ -243,6 +243,13 @@ TEST_F(NetworkContent, WhatTheScriptsMakeOnEveryPeerIsListedUnderItsNumberWithIt
         {"baboonBehaviorScript", "projectile", "Coconut", 253, kSynchroniser},
         {"toadBehaviorScript", "healthBar", "BossHealthBar", 240, kNothing},
         {"toadBehaviorScript", "babyToad", "BabyToad", 205, kSynchroniser},
+        // What the shared bosses leave.
+        {"toadBehaviorScript", "reward", "lifeEssencePickup", 228, kSynchroniser},
+        {"toadBehaviorScript", "reward", "itemTurtleEggPickup", 225, kSynchroniser},
+        {"cobraBehaviorScript", "reward", "lifeEssencePickup", 228, kSynchroniser},
+        {"cobraBehaviorScript", "reward", "itemCobraVenomPickup", 215, kSynchroniser},
+        {"wolverineBehaviorScript", "reward", "lifeEssencePickup", 228, kSynchroniser},
+        {"wolverineBehaviorScript", "reward", "itemPineconePickup", 223, kSynchroniser},
         // The powers: the balls are thrown by a call to every peer, which
         // then flies its own copy; the fields, storm and strike stand still.
         {"playerPowersScript", "powers", "fireball", 260, kNothing},
