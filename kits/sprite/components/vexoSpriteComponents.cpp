@@ -1366,6 +1366,11 @@ VELKO_API(vexoSpriteAnimationClip, vexoSpriteAnimationFrame*, GetFrame, (int32_t
     return frames->At(static_cast<size_t>(frame));
 }
 
+vexoSpriteAnimation::vexoSpriteAnimation()
+{
+    clips = static_cast<Trellis::ScriptArrayOf<vexoSpriteAnimationClip*>*>(Trellis::NewArray(Trellis::ClassOf<vexoSpriteAnimationClip>(), 0));
+}
+
 VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipByName, (Trellis::ScriptString * name), "GetClipByName")
 {
     const int32_t id = GetClipIdByName(name);

@@ -461,6 +461,8 @@ struct vexoSpriteAnimation : VelkoEngine::TrellisBehaviour
 {
     Trellis::ScriptArrayOf<vexoSpriteAnimationClip*>* clips = nullptr;
 
+    // No clips, present: the lookups rely on the array.
+    vexoSpriteAnimation();
     vexoSpriteAnimationClip* GetClipByName(Trellis::ScriptString* name);
     vexoSpriteAnimationClip* GetClipById(int32_t id);
     int32_t GetClipIdByName(Trellis::ScriptString* name);

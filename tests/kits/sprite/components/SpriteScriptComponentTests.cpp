@@ -1208,6 +1208,12 @@ TEST_F(SpriteScriptFixture, AnAnimatorsClipMembersTakeAndAnswerTheLibrarysStored
         for (const auto& [name, parameters] : wanted)
             EXPECT_NE(klass->FindOwnMethod(name, parameters), nullptr) << className << "." << name << "/" << parameters;
     }
+    // Scripts outside the kit find the animator's members by name and
+    // count (the game's actors): the first of each is still the name form.
+    ScriptingClassPtr animatorClass = Trellis::FindClass(image, "", "vexoSpriteAnimator");
+    const Trellis::ScriptType* text = Trellis::TypeOf<Trellis::ScriptString*>::Class()->GetType();
+    for (const auto& [name, parameters] : {std::pair{"Play", 1}, std::pair{"IsPlaying", 1}, std::pair{"PlayFrom", 2}, std::pair{"PlayFromFrame", 2}})
+        EXPECT_EQ(animatorClass->FindOwnMethod(name, parameters)->GetParamType(0), text) << name;
 }
 
 // A script's delegates hear an animator's frame events and the end of a
@@ -2221,6 +2227,9 @@ TEST_F(SpriteScriptFixture, TheAnimationRecordsCopyClearAndLookUpAsTheirScriptMe
 
     GameObject& holder = MakeInactive("library", {});
     auto* library = AddKitScript<VexoScripts::vexoSpriteAnimation>(holder, "vexoSpriteAnimation");
+    ASSERT_NE(library->clips, nullptr) << "a new library's clips are present";
+    EXPECT_EQ(library->clips->Length(), 0u);
+    EXPECT_EQ(library->FirstValidClip(), nullptr);
     Clip* empty = clip("empty", WrapMode::Loop, {});
     Clip* noSprite = clip("none", WrapMode::Loop, {frame(-1, nullptr)});
     Clip* noCollection = clip("loose", WrapMode::Loop, {frame(0, nullptr)});
