@@ -1015,6 +1015,9 @@ NavStatusCode NavMeshQuery::raycast(NavRef startRef, const Vector3f& startPos, c
     int n = 0;
     float s = 0.0f, tPrev = 0.0f;
     NavRef current = startRef, previous = startRef;
+    // The next polygon as the filter check looked it up, for its own step.
+    const NavMeshTile* aheadTile = nullptr;
+    const NavTilePoly* aheadPoly = nullptr;
     // A straight ray meets each polygon once; a blob whose neighbours lead in
     // a circle must not hold it forever, so it stops there as at a wall.
     const int kMostSteps = 1 << 16;
@@ -1027,11 +1030,14 @@ NavStatusCode NavMeshQuery::raycast(NavRef startRef, const Vector3f& startPos, c
             break;
         }
         // The polygon looked up once a step: its corners, area and links.
-        const NavMeshTile* tile = nullptr;
-        const NavTilePoly* poly = nullptr;
+        const NavMeshTile* tile = aheadTile;
+        const NavTilePoly* poly = aheadPoly;
+        aheadTile = nullptr;
+        aheadPoly = nullptr;
         Vector3f verts[kNavMaxPolyVerts];
         int nv = 0;
-        if (NavRefType(current) == kNavRefTypePoly && !NavStatusFailed(m_Mesh.getTileAndPolyByRef(current, &tile, &poly)))
+        if (poly != nullptr ||
+            (NavRefType(current) == kNavRefTypePoly && !NavStatusFailed(m_Mesh.getTileAndPolyByRef(current, &tile, &poly))))
         {
             nv = poly->vertCount;
             for (int i = 0; i < nv; ++i)
@@ -1082,12 +1088,18 @@ NavStatusCode NavMeshQuery::raycast(NavRef startRef, const Vector3f& startPos, c
             }
             if (!qualifies || link->ref == 0)
                 continue;
-            if (!passes(link->ref, filter))
+            // As passes(): the flags of a polygon found, else none.
+            const NavMeshTile* linkedTile = nullptr;
+            const NavTilePoly* linkedPoly = nullptr;
+            const bool found = !NavStatusFailed(m_Mesh.getTileAndPolyByRef(link->ref, &linkedTile, &linkedPoly)) && linkedPoly != nullptr;
+            if (!filter.passes(found ? uint32_t(linkedPoly->flags) : 0u))
             {
                 refused = link->ref;
                 continue;
             }
             next = link->ref;
+            aheadTile = linkedTile;
+            aheadPoly = linkedPoly;
             break;
         }
         if (next == 0)

@@ -265,6 +265,46 @@ TEST_F(NavQueryFixture, NearestPolygonsHeightsAndRaysGiveExactAnswers)
     }
 }
 
+// A ray across three cells, the middle one of area 3: the filter's cost
+// for the area weighs its share of the path cost, and a filter without the
+// area stops the ray at its border, naming it as the polygon hit.
+TEST(NavMeshRaycast, AreasCostAndStopTheRay)
+{
+    NavTileWriterInput in = GridTile(0, 0, 3.0f, 3);
+    in.polys[1].area = 3;
+    const Mesh mesh = MakeMesh(3.0f);
+    const NavRef tile = AddTile(*mesh, in);
+    const Query query(CreateNavMeshQuery(*mesh, 256));
+    struct Case
+    {
+        const char* name;
+        uint32_t mask;
+        float t, pathCost;
+        NavRef last, hitRef;
+        float normalX;
+    } cases[] = {
+        {"through, the area costing 2", 0xFFFFFFFFu, 1.0f, (0.25f + 0.5f * 2.0f + 0.25f) * 2.0f, tile | 2, tile | 2, 0.0f},
+        {"the area left out", ~(1u << 3), 0.25f, 0.25f * 2.0f, tile | 0, tile | 1, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        NavQueryFilter filter;
+        filter.areaCost[3] = 2.0f;
+        filter.areaMask = c.mask;
+        NavRaycastHit hit;
+        NavRef path[8];
+        int count = 0;
+        ASSERT_EQ(query->raycast(tile | 0, Vector3f(0.5f, 0, 0.5f), Vector3f(2.5f, 0, 0.5f), filter, hit, path, &count, 8), kNavSuccess)
+            << c.name;
+        EXPECT_FLOAT_EQ(hit.t, c.t) << c.name;
+        EXPECT_FLOAT_EQ(hit.pathCost, c.pathCost) << c.name;
+        EXPECT_EQ(hit.lastRef, c.last) << c.name;
+        EXPECT_EQ(hit.hitRef, c.hitRef) << c.name;
+        EXPECT_FLOAT_EQ(hit.normalX, c.normalX) << c.name;
+        EXPECT_EQ(path[count - 1], c.last) << c.name;
+    }
+}
+
 TEST_F(NavQueryFixture, MovingAlongTheSurfaceStopsAtTheWall)
 {
     Vector3f result;
