@@ -283,13 +283,13 @@ void ComputeChildWeights(const BlendTreeNodeConstant& node, BlendTreeScratch& sc
 {
     switch (node.m_BlendType)
     {
-        case kBlend1D: Blend1dWeights(node.m_Blend1dData, weights, x); break;
-        case kBlend2DAngle: Blend2dAngleWeights(node.m_Blend2dData, weights, x, y); break;
+        case kBlend1D: Blend1dWeights(node.Blend1dData(), weights, x); break;
+        case kBlend2DAngle: Blend2dAngleWeights(node.Blend2dData(), weights, x, y); break;
         case kBlend2DPolarBand:
-            Blend2dPolarBandWeights(node.m_Blend2dData, weights, scratch.m_CropIndices, scratch.m_BlendVectors, x, y);
+            Blend2dPolarBandWeights(node.Blend2dData(), weights, scratch.m_CropIndices, scratch.m_BlendVectors, x, y);
             break;
         case kBlend2DCartesianBand:
-            Blend2dCartesianBandWeights(node.m_Blend2dData, weights, scratch.m_CropIndices, scratch.m_BlendVectors, x, y);
+            Blend2dCartesianBandWeights(node.Blend2dData(), weights, scratch.m_CropIndices, scratch.m_BlendVectors, x, y);
             break;
         default: break;
     }
@@ -341,17 +341,17 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         if (node.m_BlendType == kBlendDirect)
         {
             float sum = 0.0f;
+            const BlendDirectDataConstant& direct = node.BlendDirectData();
             for (uint32_t l = 0; l < children; ++l)
             {
                 float value = 0.0f;
-                const uint32_t id = l < node.m_BlendDirectData.m_ChildBlendEventIDArray.size() ? node.m_BlendDirectData.m_ChildBlendEventIDArray[l]
-                                                                                                 : kNoIndex;
+                const uint32_t id = l < direct.m_ChildBlendEventIDArray.size() ? direct.m_ChildBlendEventIDArray[l] : kNoIndex;
                 if (id != kNoIndex && input.m_Values != nullptr)
                     GetFloatValue(*input.m_Values, *input.m_ValueArray, id, value);
                 childWeights[l] = std::max(value, 0.0f);
                 sum += value;
             }
-            if (node.m_BlendDirectData.m_NormalizedBlendValues && sum >= 1.0f && sum != 1.0f)
+            if (direct.m_NormalizedBlendValues && sum >= 1.0f && sum != 1.0f)
                 for (uint32_t l = 0; l < children; ++l)
                     childWeights[l] /= sum;
         }

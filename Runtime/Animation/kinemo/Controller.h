@@ -121,19 +121,6 @@ template <class TransferFunction, class T> void TransferBlobArray(TransferFuncti
     transfer.Transfer(ref, name);
 }
 
-// A structure the stored form reaches through a link but that lives inside
-// its owner here: streamed the same, described as a link.
-template <class T> struct EmbeddedLinkRef
-{
-    T& target;
-};
-
-template <class TransferFunction, class T> void TransferEmbeddedAsLink(TransferFunction& transfer, T& target, const char* name)
-{
-    EmbeddedLinkRef<T> ref{target};
-    transfer.Transfer(ref, name);
-}
-
 enum ConditionMode
 {
     kConditionIf = 1,
@@ -309,19 +296,40 @@ struct BlendDirectDataConstant
     }
 };
 
+template <class T> const T& LinkedOrEmpty(const OffsetPtr<T>& link)
+{
+    static const T empty{};
+    return link.IsNull() ? empty : *link;
+}
+
 struct BlendTreeNodeConstant
 {
     uint32_t m_BlendType = kBlend1D;
     uint32_t m_BlendEventID = kNoIndex;
     uint32_t m_BlendEventYID = kNoIndex;
     BlobArray<uint32_t> m_ChildIndices;
-    Blend1dDataConstant m_Blend1dData;
-    Blend2dDataConstant m_Blend2dData;
-    BlendDirectDataConstant m_BlendDirectData;
+    OffsetPtr<Blend1dDataConstant> m_Blend1dData;
+    OffsetPtr<Blend2dDataConstant> m_Blend2dData;
+    OffsetPtr<BlendDirectDataConstant> m_BlendDirectData;
     uint32_t m_ClipID = kNoIndex;
     float m_Duration = 0.0f;
     float m_CycleOffset = 0.0f;
     bool m_Mirror = false;
+    // The blend data of each kind; a node read or built has all three, an
+    // empty record stands in for one that is missing.
+    const Blend1dDataConstant& Blend1dData() const { return LinkedOrEmpty(m_Blend1dData); }
+    const Blend2dDataConstant& Blend2dData() const { return LinkedOrEmpty(m_Blend2dData); }
+    const BlendDirectDataConstant& BlendDirectData() const { return LinkedOrEmpty(m_BlendDirectData); }
+    // Makes the missing ones, as a read does.
+    void AllocateBlendData(memory::Allocator& allocator)
+    {
+        if (m_Blend1dData.IsNull())
+            m_Blend1dData.Set(allocator.Construct<Blend1dDataConstant>());
+        if (m_Blend2dData.IsNull())
+            m_Blend2dData.Set(allocator.Construct<Blend2dDataConstant>());
+        if (m_BlendDirectData.IsNull())
+            m_BlendDirectData.Set(allocator.Construct<BlendDirectDataConstant>());
+    }
     static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -330,10 +338,9 @@ struct BlendTreeNodeConstant
         TRANSFER(m_BlendEventID);
         TRANSFER(m_BlendEventYID);
         TransferBlobArray(transfer, m_ChildIndices, "m_ChildIndices");
-        // Stored as links; kept inside the node here.
-        TransferEmbeddedAsLink(transfer, m_Blend1dData, "m_Blend1dData");
-        TransferEmbeddedAsLink(transfer, m_Blend2dData, "m_Blend2dData");
-        TransferEmbeddedAsLink(transfer, m_BlendDirectData, "m_BlendDirectData");
+        TransferOffsetPtr(transfer, m_Blend1dData, "m_Blend1dData");
+        TransferOffsetPtr(transfer, m_Blend2dData, "m_Blend2dData");
+        TransferOffsetPtr(transfer, m_BlendDirectData, "m_BlendDirectData");
         TRANSFER(m_ClipID);
         TRANSFER(m_Duration);
         TRANSFER(m_CycleOffset);
@@ -343,7 +350,7 @@ struct BlendTreeNodeConstant
         if constexpr (TransferFunction::IsSafeBinaryRead())
         {
             if (transfer.IsOldVersion(1))
-                TransferBlobArray(transfer, m_Blend1dData.m_ChildThresholdArray, "m_ChildThresholdArray");
+                TransferBlobArray(transfer, EnsureBlobRecord(m_Blend1dData)->m_ChildThresholdArray, "m_ChildThresholdArray");
         }
     }
 };
@@ -547,15 +554,5 @@ template <class T> struct SerializeTraits<kinemo::BlobLinkArrayRef<T>> : Seriali
     template <class TransferFunction> static void Transfer(kinemo::BlobLinkArrayRef<T>& data, TransferFunction& transfer)
     {
         transfer.TransferSTLStyleArray(data);
-    }
-};
-
-template <class T> struct SerializeTraits<kinemo::EmbeddedLinkRef<T>> : SerializeTraitsBase<kinemo::EmbeddedLinkRef<T>>
-{
-    static constexpr bool MightContainPPtr() { return false; }
-    static const char* GetTypeString() { return "OffsetPtr"; }
-    template <class TransferFunction> static void Transfer(kinemo::EmbeddedLinkRef<T>& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.target, "data");
     }
 };

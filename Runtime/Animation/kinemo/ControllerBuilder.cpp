@@ -134,10 +134,11 @@ ControllerConstant* BuildControllerConstant(const ControllerDescription& descrip
             nodes[n].m_BlendEventID = node.parameterX;
             nodes[n].m_BlendEventYID = node.parameterY;
             Fill(nodes[n].m_ChildIndices, node.children, allocator);
-            Fill(nodes[n].m_Blend1dData.m_ChildThresholdArray, node.thresholds, allocator);
-            Fill(nodes[n].m_Blend2dData.m_ChildPositionArray, node.positions, allocator);
+            nodes[n].AllocateBlendData(allocator);
+            Fill(nodes[n].m_Blend1dData->m_ChildThresholdArray, node.thresholds, allocator);
+            Fill(nodes[n].m_Blend2dData->m_ChildPositionArray, node.positions, allocator);
             if (node.type == kBlend2DPolarBand || node.type == kBlend2DCartesianBand)
-                ComputeBlend2dPairs(nodes[n].m_Blend2dData, node.type, allocator);
+                ComputeBlend2dPairs(*nodes[n].m_Blend2dData, node.type, allocator);
             nodes[n].m_ClipID = node.clipID;
             nodes[n].m_Duration = node.duration;
             if (node.clipID != kNoIndex)

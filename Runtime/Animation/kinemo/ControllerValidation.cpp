@@ -46,11 +46,11 @@ bool ValidateNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t no
     }
     if (children == 0)
         return true;
-    const Blend2dDataConstant& data = node.m_Blend2dData;
+    const Blend2dDataConstant& data = node.Blend2dData();
     switch (node.m_BlendType)
     {
     case kBlend1D:
-        if (node.m_Blend1dData.m_ChildThresholdArray.size() < children)
+        if (node.Blend1dData().m_ChildThresholdArray.size() < children)
             return Fail(error, "a one-dimensional blend has fewer thresholds than children");
         break;
     case kBlend2DAngle:

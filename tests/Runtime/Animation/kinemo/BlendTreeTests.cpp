@@ -149,16 +149,17 @@ TEST(BlendTree, TreeLeavesDirectNodesAndDuration)
     uint32_t* children = nodes[0].m_ChildIndices.Allocate(2, allocator);
     children[0] = 1;
     children[1] = 2;
-    uint32_t* ids = nodes[0].m_BlendDirectData.m_ChildBlendEventIDArray.Allocate(2, allocator);
+    nodes[0].AllocateBlendData(allocator);
+    uint32_t* ids = nodes[0].m_BlendDirectData->m_ChildBlendEventIDArray.Allocate(2, allocator);
     ids[0] = a;
     ids[1] = b;
-    nodes[0].m_BlendDirectData.m_NormalizedBlendValues = true;
+    nodes[0].m_BlendDirectData->m_NormalizedBlendValues = true;
     nodes[1].m_ClipID = 1;
     nodes[2].m_ClipID = 2;
     EvaluateBlendTree(direct, input, *output, *scratch, nullptr, 0);
     EXPECT_NEAR(output->m_Leaves[0].m_Weight, 0.4f, 1e-6f);
     EXPECT_NEAR(output->m_Leaves[1].m_Weight, 0.6f, 1e-6f);
-    nodes[0].m_BlendDirectData.m_NormalizedBlendValues = false;
+    nodes[0].m_BlendDirectData->m_NormalizedBlendValues = false;
     SetFloatValue(*controller->m_Values, *controller->m_DefaultValues, a, 0.0f);
     EvaluateBlendTree(direct, input, *output, *scratch, nullptr, 0);
     // A leaf at weight 0 gives no leaf; every weight 0 gives a duration of 1.
@@ -234,8 +235,8 @@ TEST(BlendTree, ABandBlendWithoutItsPairsIsRefused)
         std::string error;
         ASSERT_TRUE(ValidateControllerConstant(*constant, error)) << error;
         BlendTreeNodeConstant& node = constant->m_StateMachineArray[0].m_StateConstantArray[0].m_BlendTreeConstantArray[0].m_NodeArray[0];
-        node.m_Blend2dData.m_ChildPairVectorArray.m_Count = 0;
-        node.m_Blend2dData.m_ChildPairAvgMagInvArray.m_Count = 0;
+        node.m_Blend2dData->m_ChildPairVectorArray.m_Count = 0;
+        node.m_Blend2dData->m_ChildPairAvgMagInvArray.m_Count = 0;
         EXPECT_FALSE(ValidateControllerConstant(*constant, error)) << type;
         EXPECT_EQ(error, "a two-dimensional band blend has pair arrays of the wrong size");
     }

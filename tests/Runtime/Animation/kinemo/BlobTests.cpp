@@ -312,14 +312,20 @@ TEST(KinemoBlob, ControllerRecordsStreamInTheirStoredLayout)
     EXPECT_EQ(bytes[12], 1u);
     EXPECT_EQ(bytes[16], 9u);
 
-    // A node keeps its blend data inside itself; it streams as the links would.
+    // A node links its blend data of each kind: a missing one streams as an
+    // empty one, and a read makes all three.
     BlendTreeNodeConstant node;
-    node.m_Blend1dData.m_ChildThresholdArray.Allocate(2, allocator)[1] = 0.5f;
+    EXPECT_EQ(node.Blend1dData().m_ChildThresholdArray.size(), 0u) << "an empty record stands in";
+    node.m_Blend1dData.Set(allocator.Construct<Blend1dDataConstant>());
+    node.m_Blend1dData->m_ChildThresholdArray.Allocate(2, allocator)[1] = 0.5f;
     const dynamic_array<uint8_t> nodeBytes = Write(node, allocator);
     BlendTreeNodeConstant back;
     ASSERT_TRUE(Read(back, nodeBytes, allocator));
-    ASSERT_EQ(back.m_Blend1dData.m_ChildThresholdArray.size(), 2u);
-    EXPECT_EQ(back.m_Blend1dData.m_ChildThresholdArray[1], 0.5f);
+    ASSERT_FALSE(back.m_Blend1dData.IsNull());
+    ASSERT_EQ(back.m_Blend1dData->m_ChildThresholdArray.size(), 2u);
+    EXPECT_EQ(back.m_Blend1dData->m_ChildThresholdArray[1], 0.5f);
+    EXPECT_FALSE(back.m_Blend2dData.IsNull());
+    EXPECT_FALSE(back.m_BlendDirectData.IsNull());
 }
 
 // Layers, state machines, states, transitions, conditions and blend trees
@@ -444,17 +450,19 @@ TEST(KinemoBlob, OlderStatesAndBlendNodesReadIntoTheCurrentForm)
     BlendTreeNodeConstant node;
     ASSERT_TRUE(ReadThroughTree(oldNode, node, "BlendTreeNodeConstant", allocator));
     EXPECT_EQ(node.m_ClipID, 3u);
-    ASSERT_EQ(node.m_Blend1dData.m_ChildThresholdArray.size(), 2u);
-    EXPECT_EQ(node.m_Blend1dData.m_ChildThresholdArray[0], -1.0f);
-    EXPECT_EQ(node.m_Blend1dData.m_ChildThresholdArray[1], 2.5f);
+    ASSERT_FALSE(node.m_Blend1dData.IsNull());
+    ASSERT_EQ(node.m_Blend1dData->m_ChildThresholdArray.size(), 2u);
+    EXPECT_EQ(node.m_Blend1dData->m_ChildThresholdArray[0], -1.0f);
+    EXPECT_EQ(node.m_Blend1dData->m_ChildThresholdArray[1], 2.5f);
 
     // The current node keeps its thresholds in its blend data only.
     BlendTreeNodeConstant currentNode;
-    currentNode.m_Blend1dData.m_ChildThresholdArray.Allocate(1, allocator)[0] = 4.0f;
+    currentNode.AllocateBlendData(allocator);
+    currentNode.m_Blend1dData->m_ChildThresholdArray.Allocate(1, allocator)[0] = 4.0f;
     BlendTreeNodeConstant currentNodeBack;
     ASSERT_TRUE(ReadThroughTree(currentNode, currentNodeBack, "BlendTreeNodeConstant", allocator));
-    ASSERT_EQ(currentNodeBack.m_Blend1dData.m_ChildThresholdArray.size(), 1u);
-    EXPECT_EQ(currentNodeBack.m_Blend1dData.m_ChildThresholdArray[0], 4.0f);
+    ASSERT_EQ(currentNodeBack.Blend1dData().m_ChildThresholdArray.size(), 1u);
+    EXPECT_EQ(currentNodeBack.Blend1dData().m_ChildThresholdArray[0], 4.0f);
 }
 
 // A blob written in the other byte order reads back through the swapping
