@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
@@ -90,10 +91,10 @@ struct DeviceStateGLES
     GLuint sharedSamplers[kSharedSamplerCount] = {};
 
     // The program draws use, the parameter table it was applied with and
-    // its constant data, copied when it was set.
+    // its constant data, copied when it was set (under the device's label).
     GlslGpuProgramGLES* program = nullptr;
     const GpuProgramParameters* programParameters = nullptr;
-    std::vector<uint8_t> programValues;
+    std::vector<uint8_t, stl_allocator<uint8_t, kMemGfxDevice>> programValues;
 
     // Draws without a program: lights, lighting, colour material, the
     // vertex-colour channel, the stages' combiners and which stages take
