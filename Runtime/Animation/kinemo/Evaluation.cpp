@@ -781,9 +781,12 @@ void EvaluateLayers(ControllerDataSet& set)
     const bool rootMotion = kind.rootMotion;
     ValueArrayMaskFill(*scratch.m_UntouchedMask, 1);
     scratch.m_ClipPlayCount = 0;
-    if (rootMotion)
-        ResetRootMotionRecord(*output.m_MotionOutput);
     const ControllerConstant* controller = bindings.m_Controller;
+    // Layer 0 writes the motion record when it runs; otherwise it starts over.
+    const bool layer0Runs = controller != nullptr && memory.m_StateMachineCount > 0 && controller->m_LayerArray.size() > 0 &&
+                            controller->m_LayerArray[0].m_StateMachineIndex < memory.m_StateMachineCount;
+    if (rootMotion && !layer0Runs)
+        ResetRootMotionRecord(*output.m_MotionOutput);
     if (controller != nullptr && memory.m_StateMachineCount > 0)
     {
         for (uint32_t i = 0; i < controller->m_LayerArray.size(); ++i)

@@ -298,7 +298,10 @@ void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecor
         xform* x = GroupX(destination, i);
         if (!selected[i])
         {
-            *x = XIdentity();
+            // A generic blend without start and stop leaves the groups it
+            // does not take as they were: nothing reads them.
+            if (startStop || human)
+                *x = XIdentity();
             continue;
         }
         x->t = kZero;

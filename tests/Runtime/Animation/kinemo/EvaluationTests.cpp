@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Animation/kinemo/AvatarConstant.h"
@@ -292,6 +293,38 @@ TEST(RootMotion, LoopingWalkOverThreeLoops)
         float whole;
         const float fraction = std::modf(loops, &whole);
         EXPECT_NEAR(animator.set->m_Output->m_DynamicValues->m_FloatValues[0], fraction, 1e-3f) << c.step;
+    }
+}
+
+// A motion without rotation curves works out its translations alone: it
+// moves to the bit as the same walk whose rotation curve holds the
+// identity, over steps inside a loop, across one loop end and across several.
+TEST(RootMotion, AWalkWithoutRotationCurvesMovesAsOneHoldingTheIdentity)
+{
+    memory::ChainedAllocator clipAllocator(1 << 16);
+    ClipMuscleConstant* turning = WalkClip(clipAllocator, 0.8f);
+    ClipMuscleConstant* straight = WalkClip(clipAllocator, 0.8f);
+    straight->m_IndexArray[6] = -1;
+    ControllerDescription description;
+    StateDescription walk;
+    walk.nameID = kWalk;
+    walk.tree = {Leaf(7)};
+    description.states = {walk};
+    for (const float step : {0.05f, 0.3f, 0.7f, 2.4f})
+    {
+        TestAnimator a(description, {{7, turning}}, true, 1);
+        TestAnimator b(description, {{7, straight}}, true, 1);
+        for (int i = 0; i < 12; ++i)
+        {
+            EvaluateController(*a.set, step);
+            EvaluateController(*b.set, step);
+            const RootMotionRecord& ma = *a.set->m_Output->m_MotionOutput;
+            const RootMotionRecord& mb = *b.set->m_Output->m_MotionOutput;
+            ASSERT_EQ(std::memcmp(&ma.m_Velocity, &mb.m_Velocity, sizeof(float4)), 0) << step << " step " << i;
+            ASSERT_EQ(std::memcmp(&ma.m_AngularVelocity, &mb.m_AngularVelocity, sizeof(float4)), 0) << step << " step " << i;
+            ASSERT_EQ(std::memcmp(&a.set->m_AvatarMemory->m_AvatarX, &b.set->m_AvatarMemory->m_AvatarX, sizeof(xform)), 0) << step << " step " << i;
+        }
+        EXPECT_GT(b.set->m_AvatarMemory->m_AvatarX.t.z, 0.0f) << step;
     }
 }
 
