@@ -49,7 +49,7 @@ std::vector<uint32_t> RuntimeAnimatorController::LeafClipIDs(const kinemo::Contr
     std::vector<uint32_t> order;
     for (uint32_t m = 0; m < constant.m_StateMachineArray.size(); ++m)
         for (const kinemo::StateConstant& state : constant.m_StateMachineArray[m].m_StateConstantArray)
-            for (const kinemo::LeafInfoConstant& leaves : state.m_LeafInfoArray)
+            for (const kinemo::LeafInfoConstant& leaves : state.LeafInfos())
             {
                 if (order.size() < leaves.m_IndexOffset + leaves.m_IDArray.size())
                     order.resize(leaves.m_IndexOffset + leaves.m_IDArray.size(), kinemo::kNoIndex);

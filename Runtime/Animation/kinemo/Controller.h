@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -377,11 +378,24 @@ struct LeafInfoConstant
     }
 };
 
+// Elements counted elsewhere, seen as an array.
+template <class T> struct BlobSpan
+{
+    T* first = nullptr;
+    uint32_t count = 0;
+    uint32_t size() const { return count; }
+    T& operator[](uint32_t index) const { return first[index]; }
+    T* begin() const { return first; }
+    T* end() const { return first + count; }
+};
+
 struct StateConstant
 {
     BlobArray<TransitionConstant> m_TransitionConstantArray;
-    BlobArray<int32_t> m_BlendTreeConstantIndexArray;
-    BlobArray<LeafInfoConstant> m_LeafInfoArray;
+    // One count for the two arrays after it: the motion sets'.
+    uint32_t m_MotionSetArrayCount = 0;
+    OffsetPtr<int32_t> m_BlendTreeConstantIndexArray;
+    OffsetPtr<LeafInfoConstant> m_LeafInfoArray;
     BlobArray<BlendTreeConstant> m_BlendTreeConstantArray;
     uint32_t m_NameID = 0;
     uint32_t m_PathID = 0;
@@ -396,13 +410,30 @@ struct StateConstant
     bool m_WriteDefaultValues = true;
     bool m_Loop = false;
     bool m_Mirror = false;
+    // Per motion set: the index into the blend trees, and the leaf motions.
+    BlobSpan<int32_t> BlendTreeConstantIndices() const { return {m_BlendTreeConstantIndexArray.Get(), m_MotionSetArrayCount}; }
+    BlobSpan<LeafInfoConstant> LeafInfos() const { return {m_LeafInfoArray.Get(), m_MotionSetArrayCount}; }
+    // Both made with `count` default elements.
+    void AllocateMotionSetArrays(uint32_t count, memory::Allocator& allocator)
+    {
+        m_MotionSetArrayCount = count;
+        m_BlendTreeConstantIndexArray.Set(allocator.Construct<int32_t>(count));
+        m_LeafInfoArray.Set(allocator.Construct<LeafInfoConstant>(count));
+    }
     static const char* GetTypeString() { return "StateConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         TransferBlobArray(transfer, m_TransitionConstantArray, "m_TransitionConstantArray");
-        TransferBlobArray(transfer, m_BlendTreeConstantIndexArray, "m_BlendTreeConstantIndexArray");
-        TransferBlobArray(transfer, m_LeafInfoArray, "m_LeafInfoArray");
+        // Each array streams the shared count with it.
+        uint32_t indices = m_MotionSetArrayCount;
+        uint32_t leaves = m_MotionSetArrayCount;
+        TransferBlobArray(transfer, m_BlendTreeConstantIndexArray, indices, "m_BlendTreeConstantIndexArray");
+        TransferBlobArray(transfer, m_LeafInfoArray, leaves, "m_LeafInfoArray");
+        // Stored counts that differ, or an array missing, are corrupt data:
+        // both arrays are taken to hold what the shorter one does.
+        if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
+            m_MotionSetArrayCount = std::min(m_BlendTreeConstantIndexArray.IsNull() ? 0u : indices, m_LeafInfoArray.IsNull() ? 0u : leaves);
         TransferBlobArray(transfer, m_BlendTreeConstantArray, "m_BlendTreeConstantArray");
         TRANSFER(m_NameID);
         TRANSFER(m_PathID);

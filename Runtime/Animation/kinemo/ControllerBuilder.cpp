@@ -116,8 +116,9 @@ ControllerConstant* BuildControllerConstant(const ControllerDescription& descrip
         TransitionConstant* transitions = out.m_TransitionConstantArray.Allocate(uint32_t(in.transitions.size()), allocator);
         for (size_t t = 0; t < in.transitions.size(); ++t)
             BuildTransition(transitions[t], in.transitions[t], allocator);
-        int32_t* treeIndex = out.m_BlendTreeConstantIndexArray.Allocate(1, allocator);
-        LeafInfoConstant* info = out.m_LeafInfoArray.Allocate(1, allocator);
+        out.AllocateMotionSetArrays(1, allocator);
+        int32_t* treeIndex = out.m_BlendTreeConstantIndexArray.Get();
+        LeafInfoConstant* info = out.m_LeafInfoArray.Get();
         if (in.tree.empty())
         {
             *treeIndex = -1;

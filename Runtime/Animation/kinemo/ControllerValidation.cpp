@@ -83,11 +83,9 @@ bool ValidateState(const StateConstant& state, const StateMachineConstant& machi
 {
     if (!ValidateTransitions(state.m_TransitionConstantArray, machine, error))
         return false;
-    if (state.m_LeafInfoArray.size() != state.m_BlendTreeConstantIndexArray.size())
-        return Fail(error, "a state's leaf lists and blend tree indices differ in number");
     // The clips of every state's leaves are laid out in turn: a leaf list's
     // place in that order lies within the leaves the constant holds.
-    for (const LeafInfoConstant& info : state.m_LeafInfoArray)
+    for (const LeafInfoConstant& info : state.LeafInfos())
         if (uint64_t(info.m_IndexOffset) + info.m_IDArray.size() > leafCount)
             return Fail(error, "a state's leaves start at clip " + std::to_string(info.m_IndexOffset) + " of " + std::to_string(leafCount));
     for (const BlendTreeConstant& tree : state.m_BlendTreeConstantArray)
@@ -171,7 +169,7 @@ bool ValidateControllerConstant(const ControllerConstant& constant, std::string&
     uint64_t leafCount = 0;
     for (const StateMachineConstant& machine : constant.m_StateMachineArray)
         for (const StateConstant& state : machine.m_StateConstantArray)
-            for (const LeafInfoConstant& info : state.m_LeafInfoArray)
+            for (const LeafInfoConstant& info : state.LeafInfos())
                 leafCount += info.m_IDArray.size();
     for (const StateMachineConstant& machine : constant.m_StateMachineArray)
     {

@@ -76,14 +76,16 @@ float EvaluateStateLeaves(StepContext& context, const StateConstant& state, Stat
     cycleOffset = std::clamp(cycleOffset, 0.0f, 1.0f);
     const float mirrorOffset = mirror ? 0.5f : 0.0f;
 
-    const uint32_t sets = std::min(context.scratch.m_MotionSetCount, state.m_BlendTreeConstantIndexArray.size());
+    const BlobSpan<int32_t> treeIndices = state.BlendTreeConstantIndices();
+    const BlobSpan<LeafInfoConstant> leafInfos = state.LeafInfos();
+    const uint32_t sets = std::min(context.scratch.m_MotionSetCount, treeIndices.size());
     float sum = 0.0f;
     for (uint32_t i = 0; i < sets; ++i)
     {
-        const int32_t treeIndex = state.m_BlendTreeConstantIndexArray[i];
-        if (treeIndex < 0 || uint32_t(treeIndex) >= state.m_BlendTreeConstantArray.size() || i >= state.m_LeafInfoArray.size())
+        const int32_t treeIndex = treeIndices[i];
+        if (treeIndex < 0 || uint32_t(treeIndex) >= state.m_BlendTreeConstantArray.size())
             continue;
-        const LeafInfoConstant& info = state.m_LeafInfoArray[i];
+        const LeafInfoConstant& info = leafInfos[i];
         BlendTreeInput& treeInput = context.scratch.m_BlendTreeInputs[i];
         treeInput.m_Values = valuesConstant;
         treeInput.m_ValueArray = values;
@@ -116,7 +118,7 @@ float EvaluateStateLeaves(StepContext& context, const StateConstant& state, Stat
         float u = 1.0f;
         for (uint32_t t = sets; t-- > i + 1;)
         {
-            const int32_t later = state.m_BlendTreeConstantIndexArray[t];
+            const int32_t later = treeIndices[t];
             if (later >= 0 && uint32_t(later) < state.m_BlendTreeConstantArray.size())
                 u -= u * context.input.m_MotionSetWeights[t];
         }

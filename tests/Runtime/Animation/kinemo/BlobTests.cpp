@@ -94,6 +94,24 @@ struct BlendTreeNodeVersion1
     }
 };
 
+// A state's motion set arrays stored with counts of their own, which a
+// sound stream never gives them.
+struct StateWithTwoCounts
+{
+    BlobArray<TransitionConstant> m_TransitionConstantArray;
+    BlobArray<int32_t> m_BlendTreeConstantIndexArray;
+    BlobArray<LeafInfoConstant> m_LeafInfoArray;
+    bool withLeaves = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TransferBlobArray(transfer, m_TransitionConstantArray, "m_TransitionConstantArray");
+        TransferBlobArray(transfer, m_BlendTreeConstantIndexArray, "m_BlendTreeConstantIndexArray");
+        if (withLeaves)
+            TransferBlobArray(transfer, m_LeafInfoArray, "m_LeafInfoArray");
+    }
+};
+
 struct StoredCount
 {
     std::vector<int32_t> m_Values;
@@ -379,6 +397,59 @@ TEST(KinemoBlob, RecordArraysHoldALinkPerRecord)
             EXPECT_EQ(read.m_SkeletonMask[i].m_PathHash, layer.m_SkeletonMask[i].m_PathHash);
             EXPECT_EQ(read.m_SkeletonMask[i].m_Weight, layer.m_SkeletonMask[i].m_Weight);
         }
+    }
+}
+
+// A state's blend tree indices and leaf lists share one count: it streams
+// before each of them. Counts that differ in the stream, or an array the
+// stored tree lacks, leave both with what the shorter holds.
+TEST(KinemoBlob, AStatesMotionSetArraysShareOneCount)
+{
+    memory::ChainedAllocator allocator(4096);
+    StateConstant state;
+    state.AllocateMotionSetArrays(2, allocator);
+    state.m_BlendTreeConstantIndexArray[1] = -1;
+    state.m_LeafInfoArray[1].m_IndexOffset = 3;
+    const dynamic_array<uint8_t> bytes = Write(state, allocator);
+    int32_t counts[2];
+    std::memcpy(&counts[0], bytes.data() + 4, 4);
+    std::memcpy(&counts[1], bytes.data() + 4 + 4 + 2 * 4, 4);
+    EXPECT_EQ(counts[0], 2);
+    EXPECT_EQ(counts[1], 2);
+    StateConstant back;
+    ASSERT_TRUE(Read(back, bytes, allocator));
+    ASSERT_EQ(back.m_MotionSetArrayCount, 2u);
+    EXPECT_EQ(back.BlendTreeConstantIndices()[1], -1);
+    EXPECT_EQ(back.LeafInfos()[1].m_IndexOffset, 3u);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t indices;
+        uint32_t leaves;
+        bool withLeaves;
+        bool throughTree;
+        uint32_t expected;
+    };
+    const Case cases[] = {{"more indices", 3, 1, true, false, 1},
+                          {"more leaf lists", 1, 4, true, false, 1},
+                          {"more leaf lists, through the tree", 1, 4, true, true, 1},
+                          {"no leaf lists stored", 2, 0, false, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StateWithTwoCounts stored;
+        stored.m_BlendTreeConstantIndexArray.Allocate(c.indices, allocator);
+        stored.m_LeafInfoArray.Allocate(c.leaves, allocator);
+        stored.withLeaves = c.withLeaves;
+        StateConstant read;
+        if (c.throughTree)
+            EXPECT_TRUE(ReadThroughTree(stored, read, "StateConstant", allocator));
+        else
+            Read(read, Write(stored, allocator), allocator);
+        EXPECT_EQ(read.m_MotionSetArrayCount, c.expected);
+        EXPECT_EQ(read.LeafInfos().size(), c.expected);
+        EXPECT_EQ(read.BlendTreeConstantIndices().size(), c.expected);
     }
 }
 
