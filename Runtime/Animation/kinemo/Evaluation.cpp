@@ -63,7 +63,6 @@ uint32_t BoolCount(const ValueArrayConstant* constant)
     return count;
 }
 
-const HumanPoseMask kFullMask;
 
 template <class T, class Read>
 void BindPart(const int16_t* binding, const OffsetPtr<T>& defaults, OffsetPtr<T>& destination, OffsetPtr<uint8_t>& mask, uint32_t count,
