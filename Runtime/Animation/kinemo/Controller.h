@@ -538,10 +538,10 @@ struct LayerConstant
     // Empty: the layer drives every transform.
     SkeletonMaskLink m_SkeletonMask;
     uint32_t m_Binding = 0;
-    float m_DefaultWeight = 0.0f;
-    bool m_SyncedLayerAffectsTiming = false;
-    bool m_IKPass = true;
     uint32_t m_LayerBlendingMode = 0; // 0 override, 1 additive
+    float m_DefaultWeight = 0.0f;
+    bool m_IKPass = true;
+    bool m_SyncedLayerAffectsTiming = false;
     static const char* GetTypeString() { return "LayerConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
