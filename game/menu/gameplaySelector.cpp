@@ -30,7 +30,6 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
     GameObject* player = nullptr;
     int32_t saveNum = 0;
     bool mobilePositionState = true;
-    float toadFor = 0.0f;
     bool connected = false;
     std::unique_ptr<ItemBar> model;
 
@@ -39,6 +38,25 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         if (model == nullptr)
             model = std::make_unique<ItemBar>();
         return *model;
+    }
+
+    void Awake() { StartCoroutine(CheckForControllers()); }
+
+    // Whether a game controller is connected, looked at every second; a
+    // change is logged.
+    ScriptEnumerator* CheckForControllers()
+    {
+        for (;;)
+        {
+            auto* names = Input::GetJoystickNames();
+            const bool listed = names != nullptr && names->Length() > 0;
+            if (listed != connected)
+            {
+                connected = listed;
+                VelkoEngine::Debug::Log(Text(connected ? "Connected" : "Disconnected"));
+            }
+            co_yield VelkoEngine::WaitForSeconds::New(1.0f);
+        }
     }
 
     void Start()
@@ -58,12 +76,12 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         transform->set_position(position);
     }
 
+    // A missing selector, or slots fewer than the selected one's number,
+    // stop the handling with a null-reference or index error.
     void MoveSelector()
     {
-        GUITexture* slot = ElementAt(slots, Model().AssignSlot() - 1);
-        if (!Alive(selector) || !Alive(slot))
-            return;
-        Transform* transform = selector->transform();
+        GUITexture* slot = Needed(NeededAt(slots, Model().AssignSlot() - 1));
+        Transform* transform = Needed(selector)->transform();
         Vector3 position = transform->position();
         position.x = slot->transform()->position().x;
         transform->set_position(position);
@@ -71,12 +89,6 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        if (toadFor > 0.0f)
-        {
-            toadFor -= VelkoEngine::Time::deltaTime();
-            if (toadFor <= 0.0f)
-                Model().SetCanUsePower(true);
-        }
         ItemBar::Input input;
         input.timeScale = VelkoEngine::Time::timeScale();
         input.deltaTime = VelkoEngine::Time::deltaTime();
@@ -99,13 +111,7 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
                     input.touchEnded = true;
             }
         }
-        auto* names = Input::GetJoystickNames();
-        input.controllerConnected = names != nullptr && names->Length() > 0;
-        if (input.controllerConnected != connected)
-        {
-            connected = input.controllerConnected;
-            VelkoEngine::Debug::Log(Text(connected ? "Connected" : "Disconnected"));
-        }
+        input.controllerConnected = connected;
         input.hasPlayer = Alive(player);
         const ItemBar::Result result = Model().Update(BarY(), input);
         SetBarY(result.y);
@@ -138,7 +144,7 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         const int32_t index = int32_t(param.x);
         if (!Model().UpdateSlotId(index, int32_t(param.y), int32_t(param.z)))
             return;
-        SetText(ElementAt(amounts, index), ItemBar::AmountText(int32_t(param.z)));
+        SetText(Needed(NeededAt(amounts, index)), ItemBar::AmountText(int32_t(param.z)));
     }
 
     void switchAssign(Trellis::ScriptString* name)
@@ -153,10 +159,11 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
 
     void buttonPressed(Trellis::ScriptString*) { resetBar(); }
     // Ten seconds without powers after turning into a toad.
-    void playerIsToad()
+    ScriptEnumerator* playerIsToad()
     {
         Model().SetCanUsePower(false);
-        toadFor = 10.0f;
+        co_yield VelkoEngine::WaitForSeconds::New(10.0f);
+        Model().SetCanUsePower(true);
     }
     void dropItemBar() { mobilePositionState = false; }
     void recoverItemBar() { mobilePositionState = true; }
@@ -177,5 +184,6 @@ const GameScript<gameplaySelector> s_GameplaySelector("gameplaySelector", [](aut
     c.template Method<&gameplaySelector::dropItemBar>("dropItemBar");
     c.template Method<&gameplaySelector::recoverItemBar>("recoverItemBar");
     c.template Method<&gameplaySelector::getPlayer>("getPlayer");
+    c.template Method<&gameplaySelector::CheckForControllers>("CheckForControllers");
 });
 } // namespace gameplaySelectorFile

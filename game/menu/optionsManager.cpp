@@ -90,19 +90,18 @@ struct optionsManager : VelkoEngine::TrellisBehaviour
         return row >= 1 && row <= 7 ? labels[row - 1] : nullptr;
     }
 
-    void ShowBox(int32_t row)
-    {
-        if (GUITexture* box = Box(row); Alive(box))
-            box->set_texture(CheckboxTicked(row, Values()) ? checkOn : checkOff);
-    }
+    // A missing row label, check box or the knob stops the step that needs
+    // it with a null-reference error.
+    GUIText* NeededLabel(int32_t row) { return Needed(Label(row)); }
+    GUITexture* NeededBox(int32_t row) { return Needed(Box(row)); }
 
-    float KnobX() { return Alive(volumeSlider) ? volumeSlider->transform()->localPosition().x : 0.0f; }
+    void ShowBox(int32_t row) { NeededBox(row)->set_texture(CheckboxTicked(row, Values()) ? checkOn : checkOff); }
+
+    float KnobX() { return Needed(volumeSlider)->transform()->localPosition().x; }
 
     void SetKnobX(float x)
     {
-        if (!Alive(volumeSlider))
-            return;
-        Transform* transform = volumeSlider->transform();
+        Transform* transform = Needed(volumeSlider)->transform();
         Vector3 at = transform->localPosition();
         at.x = x;
         transform->set_localPosition(at);
@@ -136,11 +135,11 @@ struct optionsManager : VelkoEngine::TrellisBehaviour
         Show(OwnTexture(this), shown);
         Show(optionsTitle, shown);
         for (int32_t row = 1; row <= 7; ++row)
-            Show(Label(row), shown);
+            Show(NeededLabel(row), shown);
         for (int32_t row = 1; row <= 6; ++row)
-            Show(Box(row), shown);
+            Show(NeededBox(row), shown);
         Show(volumeBg, shown);
-        Show(volumeSlider, shown);
+        Show(Needed(volumeSlider), shown);
         Show(version, shown);
         ShowWithLabel(back, shown);
     }
@@ -164,21 +163,21 @@ struct optionsManager : VelkoEngine::TrellisBehaviour
     void updatePos()
     {
         for (int32_t row = 1; row <= 7; ++row)
-            TintText(Label(row), kLabelNormal);
+            TintText(NeededLabel(row), kLabelNormal);
         for (int32_t row = 1; row <= 6; ++row)
-            Tint(Box(row), kBoxNormal);
+            Tint(NeededBox(row), kBoxNormal);
         Tint(volumeBg, kBoxNormal);
-        Tint(volumeSlider, kKnobNormal);
+        Tint(Needed(volumeSlider), kKnobNormal);
         Tint(back, kBoxNormal);
-        if (usingOptions)
-        {
-            TintText(Label(controllerPos), kLabelFocused);
-            Tint(Box(controllerPos), kBoxFocused);
-        }
+        // The back row has neither label nor box, the volume row no box.
+        if (usingOptions && controllerPos >= 1 && controllerPos <= 7)
+            TintText(NeededLabel(controllerPos), kLabelFocused);
+        if (usingOptions && controllerPos >= 1 && controllerPos <= 6)
+            Tint(NeededBox(controllerPos), kBoxFocused);
         if (usingOptions && controllerPos == kVolumeRow)
         {
             Tint(volumeBg, kBoxFocused);
-            Tint(volumeSlider, kKnobFocused);
+            Tint(Needed(volumeSlider), kKnobFocused);
         }
         if (usingOptions && controllerPos == kBackRow)
             Tint(back, kBoxFocused);

@@ -113,7 +113,8 @@ TEST(GuiElementFaderTest, ScriptsAnswerTheirMessages)
 TEST(GuiElementFaderTest, TheMenusTimersAreCoroutines)
 {
     ExpectGameScriptCoroutines({{"menuManager", "CheckForControllers", 0}, {"tutorialManager", "CheckForControllers", 0},
-                                {"sceneFader", "fadeInDelay", 0}, {"varnholtFader", "doFadeOut", 0}});
+                                {"sceneFader", "fadeInDelay", 0}, {"varnholtFader", "doFadeOut", 0},
+                                {"gameplaySelector", "CheckForControllers", 0}, {"gameplaySelector", "playerIsToad", 0}});
 }
 } // namespace GuiElementFaderTestsFile
 

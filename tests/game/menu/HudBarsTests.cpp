@@ -96,14 +96,18 @@ TEST(HudBarsTest, ExperienceRingFrames)
     for (const Case& c : cases)
         EXPECT_EQ(ExperienceFrame(c.value, c.deerType), c.frame) << c.value << " at stage " << c.deerType;
 }
-// The HUD's bars, day notice, karma and buffs and the pause need their
-// elements: without them each step that shows one stops with a
+// The HUD's bars, day notice, karma, buffs and item bar, the pause and the options
+// need their elements: without them each step that shows one stops with a
 // null-reference error (the bars' in every frame of their first animation,
 // the day notice's at its start and at a new day, the others' at start).
 struct HudScripts : KeysClearedTest
 {
-    // The day notice counts the days of slot 0 (no slot chosen).
-    HudScripts() : KeysClearedTest({"days0"}) {}
+    // The day notice counts the days of slot 0 (no slot chosen); the
+    // options write their defaults at a first start.
+    HudScripts()
+        : KeysClearedTest({"days0", "grainSet", "dofSet", "contrastSet", "bloomSet", "sunshaftSet", "vignetteSet", "volumeSet"})
+    {
+    }
 };
 
 TEST_F(HudScripts, AMissingElementStopsTheStepThatShowsIt)
@@ -114,7 +118,8 @@ TEST_F(HudScripts, AMissingElementStopsTheStepThatShowsIt)
         const char* message; // sent after the first frame, or null
         int errors;          // at least, over the first frame and the message
     } cases[] = {{"deerGuiManager", nullptr, 1}, {"deerGuiManager", "updateExp", 2}, {"dayGUIFader", nullptr, 1}, {"dayGUIFader", "addDay", 2},
-                 {"pauseManager", nullptr, 1},    {"karmaManager", nullptr, 1},  {"buffManager", nullptr, 1}};
+                 {"pauseManager", nullptr, 1},    {"karmaManager", nullptr, 1},  {"buffManager", nullptr, 1},
+                 {"optionsManager", nullptr, 1}, {"optionsManager", "turnOnOptions", 2}, {"gameplaySelector", nullptr, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.script) + " " + (c.message != nullptr ? c.message : "start"));
