@@ -263,10 +263,22 @@ void GIRuntimeManager::UpdateLights(const GILightChanges& changes)
         manager->SetUpdateCounters(-1);
 }
 
+bool GIRuntimeManager::EnvironmentHasReaders() const
+{
+    return m_DataStore.GetLoadedSystems().Size() != 0 || m_DataStore.GetLoadedProbeSets().Size() != 0 ||
+           m_DataStore.GetLoadedCubeMaps().Size() != 0 || m_CurrentSystems.Size() != 0 || !m_ProbeSetObjects.empty() ||
+           m_CurrentCubeMaps.Size() != 0;
+}
+
 void GIRuntimeManager::UpdateEnvironment(const GIKey& hash)
 {
     HLRTManager* manager = GetUpdateManager();
     if (manager == nullptr)
+        return;
+    // Capturing a sky reads its six faces back from the device, each read
+    // waiting for every frame queued before it: with nothing loaded to read
+    // the environment it is left unmarked, to be captured once a reader is.
+    if (!IsZeroKey(hash) && !EnvironmentHasReaders())
         return;
     if (!IsZeroKey(hash))
     {

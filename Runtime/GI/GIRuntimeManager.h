@@ -57,6 +57,8 @@ public:
     void Update() override;
     void Clear() override;
     GIKey GetEnvironmentHash() const override;
+    // A system, probe set or cube map is loaded: what reads the environment.
+    bool EnvironmentHasReaders() const;
 
     // IGlobalIllumination
     bool SetRendererEmission(Renderer& renderer, const ColorRGBAf& color) override;

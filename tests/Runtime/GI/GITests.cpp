@@ -313,6 +313,26 @@ TEST(GIRuntime, ALoadedSceneLightsItsAtlasAndTheLightMovingChangesIt)
     EXPECT_EQ(manager.GetCurrentSystems().Sorted()[0].guid, guid);
 }
 
+TEST(GIRuntime, TheEnvironmentIsTakenOnlyWhileSomethingLoadedReadsIt)
+{
+    RoomOnDisk room;
+    GIRuntimeManager& manager = *GetGIRuntimeManager();
+    GIKey first, second;
+    first.a = 1;
+    second.a = 2;
+    manager.LoadScene(room.ScenePath());
+    ASSERT_TRUE(manager.EnvironmentHasReaders());
+    manager.UpdateEnvironment(first);
+    EXPECT_EQ(manager.m_EnvironmentHash, first) << "the loaded system reads it";
+    manager.Clear();
+    ASSERT_FALSE(manager.EnvironmentHasReaders());
+    manager.UpdateEnvironment(second);
+    EXPECT_NE(manager.m_EnvironmentHash, second) << "nothing reads it: not taken, so a reader loaded later has it taken";
+    manager.LoadScene(room.ScenePath());
+    manager.UpdateEnvironment(second);
+    EXPECT_EQ(manager.m_EnvironmentHash, second);
+}
+
 TEST(GIRuntime, DebugTexturesShowASystemAndTheirVersionFollowsTheUpdates)
 {
     RoomOnDisk room;
