@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -249,6 +250,12 @@ vexoUIManager* vexoUIManager::Instance()
         return nullptr;
     AddKitScriptOf<vexoUIManager>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(holder)));
     return Instance_NoCreate();
+}
+
+vexoUIManager::vexoUIManager()
+{
+    pressedUIItems = static_cast<Trellis::ScriptArrayOf<vexoUIItem*>*>(
+        Trellis::NewArray(Trellis::ClassOf<vexoUIItem>(), MAX_MULTI_TOUCH_COUNT));
 }
 
 void vexoUIManager::RegisterCamera(vexoUICamera* camera)
@@ -544,7 +551,7 @@ void vexoUIManager::CheckMultiTouchInputs()
             for (int32_t i = 0; i < touchCount && touchCounter < MAX_MULTI_TOUCH_COUNT; ++i)
                 allTouches[touchCounter++] = vexoUITouch(VelkoEngine::Input::GetTouch(i));
         for (int32_t i = 0; i < touchCounter; ++i)
-            pressedUIItems[i] = RaycastForUIItem(allTouches[i].position);
+            pressedUIItems->At(i) = RaycastForUIItem(allTouches[i].position);
     }
 
     for (size_t i = 0; i < prevPressedUIItemList.size();)
@@ -565,7 +572,7 @@ void vexoUIManager::CheckMultiTouchInputs()
             prevPressedUIItemList.erase(prevPressedUIItemList.begin() + std::ptrdiff_t(i));
             continue;
         }
-        vexoUIItem* over = KitAlive(pressedUIItems[j]) ? pressedUIItems[j] : nullptr;
+        vexoUIItem* over = KitAlive(pressedUIItems->At(j)) ? pressedUIItems->At(j) : nullptr;
         const int32_t phase = allTouches[j].phase;
         previous->CurrentOverUIItem(over);
         if (phase == kUIBegan)
@@ -595,8 +602,8 @@ void vexoUIManager::CheckMultiTouchInputs()
         if (allTouches[j].phase != kUIBegan)
             continue;
         began = true;
-        if (KitAlive(pressedUIItems[j]) && pressedUIItems[j]->Press(allTouches[j]))
-            prevPressedUIItemList.push_back(pressedUIItems[j]);
+        if (KitAlive(pressedUIItems->At(j)) && pressedUIItems->At(j)->Press(allTouches[j]))
+            prevPressedUIItemList.push_back(pressedUIItems->At(j));
     }
     if (began)
         OnAnyPress.Fire();
@@ -605,7 +612,7 @@ void vexoUIManager::CheckMultiTouchInputs()
 vexoUIItem* vexoUIManager::PressedUIItem()
 {
     // Multi-touch: the last slot, as it stands (see the note on the slots).
-    vexoUIItem* item = useMultiTouch ? pressedUIItems[MAX_MULTI_TOUCH_COUNT - 1] : pressedUIItem;
+    vexoUIItem* item = useMultiTouch ? pressedUIItems->At(MAX_MULTI_TOUCH_COUNT - 1) : pressedUIItem;
     return KitAlive(item) ? item : nullptr;
 }
 
@@ -640,7 +647,7 @@ void vexoUIManager::OverrideClearAllChildrenPresses(vexoUIItem* item)
 {
     if (useMultiTouch)
     {
-        for (vexoUIItem* pressed : pressedUIItems)
+        for (vexoUIItem* pressed : std::span(pressedUIItems->Data(), pressedUIItems->Length()))
             if (KitAlive(pressed) && item->CheckIsUIItemChildOfMe(pressed))
                 pressed->CurrentOverUIItem(item);
     }
@@ -969,6 +976,7 @@ VELKO_API_ROW(vexoUIManager, "get_Instance__NoCreate", &vexoUIManager::Instance_
 VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UICamera)
 VEXO_KIT_PROPERTY_ROWS(vexoUIManager, InputEnabled)
 VELKO_API_ROW(vexoUIManager, "get_PressedUIItem", &vexoUIManager::PressedUIItem)
+VELKO_API_ROW(vexoUIManager, "get_PressedUIItems", &vexoUIManager::PressedUIItems)
 VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UseMultiTouch)
 VEXO_KIT_EVENT_ROWS(vexoUIManager, OnAnyPress)
 VEXO_KIT_EVENT_ROWS(vexoUIManager, OnInputUpdate)
@@ -1026,6 +1034,8 @@ const ScriptBehaviourRegistration<vexoUIManager> s_VexoUIManagerScript(kVexoAsse
                                                                            c.Field("areHoverEventsTracked",
                                                                                    &vexoUIManager::areHoverEventsTracked);
                                                                            c.Field("useMultiTouch", &vexoUIManager::useMultiTouch);
+                                                                           c.Field("pressedUIItems", &vexoUIManager::pressedUIItems,
+                                                                                   Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                                            AddScriptApiMethods<vexoUIManager>(c);
                                                                        });
 const VelkoEngine::ClassAttributes<vexoUIManager> s_VexoUIManagerScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIManager")};

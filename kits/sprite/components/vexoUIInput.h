@@ -78,6 +78,7 @@ struct vexoUIManager : VelkoEngine::TrellisBehaviour
     bool areHoverEventsTracked = true;
     bool useMultiTouch = false;
 
+    vexoUIManager();
     static vexoUIManager* Instance();
     static vexoUIManager* Instance_NoCreate();
     VelkoEngine::Camera* UICamera() { return uiCamera; }
@@ -88,7 +89,8 @@ struct vexoUIManager : VelkoEngine::TrellisBehaviour
     bool InputEnabled() const { return inputEnabled; }
     void set_InputEnabled(bool value);
     vexoUIItem* PressedUIItem();
-    vexoUIItem* const* PressedUIItems() const { return pressedUIItems; }
+    // The five-slot array itself.
+    Trellis::ScriptArrayOf<vexoUIItem*>* PressedUIItems() const { return pressedUIItems; }
     bool UseMultiTouch() const { return useMultiTouch; }
     void set_UseMultiTouch(bool value);
     void OverrideClearAllChildrenPresses(vexoUIItem* item);
@@ -122,7 +124,8 @@ struct vexoUIManager : VelkoEngine::TrellisBehaviour
     bool checkForHovers = true;
     vexoUITouch allTouches[MAX_MULTI_TOUCH_COUNT];
     Trellis::gc_vector<vexoUIItem*> prevPressedUIItemList;
-    vexoUIItem* pressedUIItems[MAX_MULTI_TOUCH_COUNT] = {};
+    // A script array, so scripts read the slots and the collector sees them.
+    Trellis::ScriptArrayOf<vexoUIItem*>* pressedUIItems = nullptr;
     int32_t touchCounter = 0;
     VelkoEngine::Vector2 mouseDownFirstPos;
     vexoUITouch primaryTouch, secondaryTouch, resultTouch;

@@ -794,6 +794,10 @@ TEST_F(SpriteUITest, MultiTouchModePressesAndReleasesThroughTheMouse)
     Events events;
     Record(button, events);
     Frame(100, 50, +1);
+    // The five slots scripts read: the mouse's press in one of them.
+    Trellis::ScriptArrayOf<vexoUIItem*>* slots = manager->PressedUIItems();
+    ASSERT_EQ(slots->Length(), 5u);
+    EXPECT_EQ(std::count(slots->Data(), slots->Data() + slots->Length(), button), 1);
     Frame(100, 50, -1);
     Frame(100, 50, +1);
     Frame(150, 50);
