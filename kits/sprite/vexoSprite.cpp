@@ -399,18 +399,21 @@ void vexoTiledSprite::Awake()
         TakeObjectBoxes();
 }
 
-void vexoSprite::SetPositions()
+void vexoBaseSprite::SetPositions(std::span<Vector3> positions, std::span<Vector3> normals, std::span<Vector4> tangents)
 {
     const vexoSpriteDefinition* def = Definition();
     if (def == nullptr)
         return;
-    size_t n = std::min(def->positions.size(), mesh.meshVertices.size());
-    for (size_t i = 0; i < n; ++i)
-        mesh.meshVertices[i] = Vector3::Scale(def->positions[i], _scale);
-    if (!mesh.meshNormals.empty())
-        std::copy_n(def->normals.begin(), std::min(def->normals.size(), mesh.meshNormals.size()), mesh.meshNormals.begin());
-    if (!mesh.meshTangents.empty())
-        std::copy_n(def->tangents.begin(), std::min(def->tangents.size(), mesh.meshTangents.size()), mesh.meshTangents.begin());
+    const size_t n = def->positions.size();
+    for (size_t i = 0; i < std::min(n, positions.size()); ++i)
+        positions[i] = Vector3::Scale(def->positions[i], _scale);
+    std::copy_n(def->normals.begin(), std::min({n, def->normals.size(), normals.size()}), normals.begin());
+    std::copy_n(def->tangents.begin(), std::min({n, def->tangents.size(), tangents.size()}), tangents.begin());
+}
+
+void vexoSprite::SetPositions()
+{
+    vexoBaseSprite::SetPositions(mesh.meshVertices, mesh.meshNormals, mesh.meshTangents);
 }
 
 void vexoSprite::Build()
@@ -578,7 +581,7 @@ void vexoSlicedSprite::Build()
     mesh.meshTangents.resize(def->tangents.empty() ? 0 : 16);
     SetIndices();
     SetGeometry();
-    SetColors(mesh.meshColors, 16);
+    SetColors(mesh.meshColors, ColorCount());
     FinishMeshWrite(kVertexWrite | kColorWrite | kMaterialUpdate);
 }
 
@@ -633,12 +636,6 @@ void vexoClippedSprite::SetGeometry()
         std::fill(mesh.meshVertices.begin(), mesh.meshVertices.end(), Vector3());
 }
 
-void vexoClippedSprite::SetClippedColors()
-{
-    const vexoSpriteDefinition* def = Definition();
-    if (def != nullptr && def->positions.size() == 4)
-        SetColors(mesh.meshColors, 4);
-}
 
 void vexoClippedSprite::Build()
 {
@@ -652,7 +649,7 @@ void vexoClippedSprite::Build()
     mesh.meshNormals.resize(def->normals.empty() ? 0 : 4);
     mesh.meshTangents.resize(def->tangents.empty() ? 0 : 4);
     SetGeometry();
-    SetClippedColors();
+    SetColors(mesh.meshColors, ColorCount());
     mesh.meshIndices.assign(6, 0);
     vexoSpriteGeomGen::SetClippedSpriteIndices(mesh.meshIndices, 0, 0, *def);
     FinishMeshWrite(kAllMeshWrites);
@@ -678,7 +675,7 @@ void vexoClippedSprite::UpdateColors()
         Build();
         return;
     }
-    SetClippedColors();
+    SetColors(mesh.meshColors, ColorCount());
     ++mesh.colorWrites;
 }
 
@@ -730,6 +727,15 @@ bool vexoRectSprite::ReshapeBounds(const Vector3& dMin, const Vector3& dMax, Vec
 void vexoRectSprite::set_anchor(Anchor value)
 {
     ChangeThenRebuild(_anchor, value, &vexoRectSprite::UpdateVertices);
+}
+
+int vexoTiledSprite::ColorCount()
+{
+    const vexoSpriteDefinition* def = Definition();
+    int nv = 0, ni = 0;
+    if (def != nullptr)
+        vexoSpriteGeomGen::GetTiledSpriteGeomDesc(nv, ni, *def, _dimensions);
+    return nv;
 }
 
 void vexoTiledSprite::Build()

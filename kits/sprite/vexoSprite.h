@@ -121,10 +121,8 @@ public:
     // The box fields still empty become the game object's own boxes.
     void TakeObjectBoxes();
 
-protected:
-    // Wakes the sprite on its collection: an id outside it becomes 0, then
-    // a build. False without a collection.
-    bool BuildFromCollection();
+    // The rebuild steps each kind overrides; the script component answers
+    // them by name as well.
     virtual void UpdateMaterial();
     virtual void UpdateColors() = 0;
     virtual void UpdateVertices() = 0;
@@ -133,6 +131,20 @@ protected:
     virtual void UpdateCollider();
     virtual void CreateCollider();
     virtual bool NeedBoxCollider() { return false; }
+    void InitInstance();
+    // The shown definition's first n positions scaled, and its normals and
+    // tangents into arrays that are not empty (n its position count; each
+    // array written as far as it reaches).
+    void SetPositions(std::span<Vector3> positions, std::span<Vector3> normals, std::span<Vector4> tangents);
+    void SetColors(std::span<Color32> colors, int count);
+    // How many entries the kind's colours fill: the plain kind one per
+    // position of its definition.
+    virtual int ColorCount() { return GetNumVertices(); }
+
+protected:
+    // Wakes the sprite on its collection: an id outside it becomes 0, then
+    // a build. False without a collection.
+    bool BuildFromCollection();
     // The depth the rectangle kinds give their collider box: the 3D box's
     // own when one is kept, else 0 and 0.5.
     void ColliderDepth(float& offsetZ, float& extentZ);
@@ -142,8 +154,6 @@ protected:
     // The plain and clipped kinds reshape through their scale.
     bool ReshapeByScale(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo);
 
-    void InitInstance();
-    void SetColors(std::span<Color32> colors, int count);
     // Kinds that own their whole mesh: colours alone, or a build when none exist.
     void RewriteColorsOrBuild();
     void CallSpriteChanged();
@@ -246,6 +256,7 @@ protected:
     void UpdateVertices() override;
     void UpdateGeometry() override { UpdateVertices(); }
     int GetCurrentVertexCount() override { return 16; }
+    int ColorCount() override { return 16; }
     void SetGeometry();
     void SetIndices();
 };
@@ -276,11 +287,11 @@ protected:
     void UpdateVertices() override;
     void UpdateGeometry() override { UpdateVertices(); }
     int GetCurrentVertexCount() override { return 4; }
+    // Only a plain four-position definition has its colours written.
+    int ColorCount() override { return GetNumVertices() == 4 ? 4 : 0; }
     void UpdateCollider() override { UpdateRectCollider(_createBoxCollider, boundsCenter, boundsExtents); }
     void CreateCollider() override { UpdateCollider(); }
     void SetGeometry();
-    // Only a plain four-position definition has its colours written.
-    void SetClippedColors();
 };
 
 // Copies of the sprite side by side over a rectangle.
@@ -294,5 +305,7 @@ protected:
     void UpdateVertices() override { Build(); }
     void UpdateGeometry() override { Build(); }
     int GetCurrentVertexCount() override { return 16; }
+    // One colour a vertex of the tiles the dimensions take.
+    int ColorCount() override;
 };
 } // namespace VexoKit

@@ -100,6 +100,10 @@ public:
     // Ends when the engine destroys the collection or the model is freed.
     void OnDestroy();
     const vexoLife& Life() const { return m_Life; }
+    // Whether `Init` readied the materials and the first lookup built the
+    // name map (what the script side shows of them).
+    bool Initialised() const { return m_Initialised; }
+    bool HasNameLookup() const { return spriteNameLookupDict != nullptr; }
 
 private:
     // Name to sprite id, built on the first lookup.

@@ -294,6 +294,9 @@ const Trellis::ClassRegistrationOf<vexoBatchedSprite> s_VexoBatchedSprite(kVexoA
 
 const ScriptBehaviourRegistration<vexoStaticSpriteBatcher> s_VexoStaticSpriteBatcherScript(kVexoAssemblyName, "", "vexoStaticSpriteBatcher",
                                                                                           [](auto& c) {
+                                                                                              c.StaticField("CURRENT_VERSION",
+                                                                                                            &VexoKit::vexoStaticSpriteBatcher::CURRENT_VERSION,
+                                                                                                            kKitConstant);
                                                                                               c.Field("version", &vexoStaticSpriteBatcher::version);
                                                                                               c.Field("batchedSprites",
                                                                                                       &vexoStaticSpriteBatcher::batchedSprites);

@@ -24,6 +24,9 @@ template <class T> T* KitObject(int32_t id)
     return id != 0 ? dynamic_cast<T*>(::Object::IDToPointer(id)) : nullptr;
 }
 
+// The flags of a class constant scripts read by name.
+inline constexpr uint32_t kKitConstant = Trellis::kFieldAttrPublic | Trellis::kFieldAttrLiteral | Trellis::kFieldAttrHasDefault;
+
 // A new script array of the values, in order.
 template <class T> Trellis::ScriptArrayOf<T>* ScriptArrayOfValues(std::initializer_list<T> values)
 {

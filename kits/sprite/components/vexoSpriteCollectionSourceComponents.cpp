@@ -495,6 +495,9 @@ const Trellis::ClassRegistrationOf<vexoSpriteSheetSource> s_VexoSpriteSheetSourc
                                                                                   {
                                                                                       using S = vexoSpriteSheetSource;
                                                                                       c.Serializable();
+                                                                                      c.StaticField("CURRENT_VERSION",
+                                                                                                    &VexoKit::vexoSpriteSheetSource::CURRENT_VERSION,
+                                                                                                    kKitConstant);
                                                                                       c.Field("texture", &S::texture);
                                                                                       c.Field("tilesX", &S::tilesX);
                                                                                       c.Field("tilesY", &S::tilesY);
@@ -563,6 +566,7 @@ const ScriptBehaviourRegistration<vexoSpriteCollection>
                            [](auto& c)
                            {
                                using C = vexoSpriteCollection;
+                               c.StaticField("CURRENT_VERSION", &C::CURRENT_VERSION, kKitConstant);
                                c.Field("textures", &C::textures);
                                c.Field("textureRefs", &C::textureRefs);
                                c.Field("spriteSheets", &C::spriteSheets);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -311,18 +312,63 @@ VELKO_API(vexoSpriteCollectionData, void, UnloadTextures, (), "UnloadTextures")
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->UnloadTextures();
+    ShowRuntimeState();
 }
 
 VELKO_API(vexoSpriteCollectionData, void, ResetPlatformData, (), "ResetPlatformData")
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->ResetPlatformData();
+    ShowRuntimeState();
 }
 
 void vexoSpriteCollectionData::OnDestroy()
 {
     if (m_Data != nullptr)
         m_Data->OnDestroy();
+    ShowRuntimeState();
+}
+
+namespace
+{
+// The field shows the values, a new array only when they changed; none
+// while `none`.
+template <class T> void ShowValues(Trellis::ScriptArrayOf<T>*& field, const std::vector<T>& values, bool none)
+{
+    if (none)
+        field = nullptr;
+    else if (field == nullptr || field->Length() != values.size() || !std::equal(values.begin(), values.end(), field->Data()))
+        field = StoredValues(values);
+}
+} // namespace
+
+void vexoSpriteCollectionData::ShowRuntimeState()
+{
+    const VexoKit::vexoSpriteCollectionData* data = m_Data.get();
+    if (data == nullptr)
+        return;
+    ShowValues(materialInsts, data->materialInsts, !data->Initialised());
+    ShowValues(textureInsts, data->textureInsts, false);
+    if (data->platformSpecificData.get() == nullptr)
+        platformSpecificData = nullptr;
+    if (!data->HasNameLookup())
+        spriteNameLookupDict = nullptr;
+    else if (spriteNameLookupDict == nullptr)
+    {
+        // Each name with its last sprite, as the model's map holds it.
+        auto* names = Trellis::New<Trellis::ScriptHashtable>();
+        names->Construct();
+        for (size_t i = data->spriteDefinitions.size(); i-- > 0;)
+        {
+            Trellis::ScriptString* name = StoredText(data->spriteDefinitions[i].name);
+            if (!names->ContainsKey(name))
+            {
+                const int32_t id = static_cast<int32_t>(i);
+                names->Add(name, Trellis::Box(Trellis::ClassOf<int32_t>(), &id));
+            }
+        }
+        spriteNameLookupDict = names;
+    }
 }
 
 namespace
@@ -385,7 +431,12 @@ VELKO_API_ROW(
 int32_t vexoSpriteCollectionData::GetSpriteIdByName(Trellis::ScriptString* name, int32_t defaultValue)
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
-    return data != nullptr ? data->GetSpriteIdByName(Utf8(name), defaultValue) : defaultValue;
+    if (data == nullptr)
+        return defaultValue;
+    const int32_t id = data->GetSpriteIdByName(Utf8(name), defaultValue);
+    if (spriteNameLookupDict == nullptr)
+        ShowRuntimeState();
+    return id;
 }
 
 namespace
@@ -407,12 +458,21 @@ VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteCollectionData*, inst)
     if (data == nullptr)
         return nullptr;
     VexoKit::vexoSpriteCollectionData* resolved = data->inst();
-    if (resolved == data)
-        return WithMaterialInsts(this, *data);
-    // The variant the model resolved, as the component the kit system loads.
-    const std::string& guid = VexoKit::vexoSystem::PlatformGUID(data->spriteCollectionPlatforms, data->spriteCollectionPlatformGUIDs);
-    auto* variant = vexoSystem::LoadResourceByGUID<vexoSpriteCollectionData>(Trellis::NewString(guid.c_str()));
-    return variant != nullptr && variant->Data() == resolved ? WithMaterialInsts(variant, *resolved) : nullptr;
+    vexoSpriteCollectionData* used = this;
+    if (resolved != data)
+    {
+        // The variant the model resolved, as the component the kit system loads.
+        const std::string& guid = VexoKit::vexoSystem::PlatformGUID(data->spriteCollectionPlatforms, data->spriteCollectionPlatformGUIDs);
+        auto* variant = vexoSystem::LoadResourceByGUID<vexoSpriteCollectionData>(Trellis::NewString(guid.c_str()));
+        used = variant != nullptr && variant->Data() == resolved ? variant : nullptr;
+    }
+    platformSpecificData = used;
+    ShowRuntimeState();
+    if (used == nullptr)
+        return nullptr;
+    if (used != this)
+        used->ShowRuntimeState();
+    return WithMaterialInsts(used, *resolved);
 }
 
 namespace
@@ -453,6 +513,7 @@ VELKO_API(vexoSpriteCollectionData, void, InitDictionary, (), "InitDictionary")
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->InitDictionary();
+    ShowRuntimeState();
 }
 
 VELKO_API(vexoSpriteCollectionData, void, InitMaterialIds, (), "InitMaterialIds")
@@ -474,6 +535,12 @@ VELKO_API_SET(vexoSpriteCollectionData, bool, Transient)
 }
 
 // ---- sprites -----------------------------------------------------------------
+
+vexoBaseSprite::vexoBaseSprite()
+{
+    polygonCollider2D = ScriptListOfValues<VelkoEngine::PolygonCollider2D*>({});
+    edgeCollider2D = ScriptListOfValues<VelkoEngine::EdgeCollider2D*>({});
+}
 
 void vexoBaseSprite::WakeBody()
 {
@@ -863,6 +930,45 @@ void vexoBaseSprite::PushMesh()
     if (m_MeshField != nullptr && NativeOf<::Mesh>(*m_MeshField) == nullptr)
         if (MeshFilter* filter = KitMeshFilter(this))
             *m_MeshField = static_cast<VelkoEngine::Mesh*>(ScriptingWrapperFor(filter->GetSharedMesh()));
+    PushBufferFields();
+}
+
+namespace
+{
+// The field shows the values, in the array it holds while the length stays
+// (a sprite switch between quads allocates nothing).
+template <class T> void ShowBuffer(Trellis::ScriptArrayOf<T>** field, const std::vector<T>& values)
+{
+    if (field == nullptr)
+        return;
+    if (*field == nullptr || (*field)->Length() != values.size())
+        *field = static_cast<Trellis::ScriptArrayOf<T>*>(Trellis::NewArray(Trellis::TypeOf<T>::Class(), intptr_t(values.size())));
+    std::copy(values.begin(), values.end(), (*field)->Data());
+}
+} // namespace
+
+void vexoBaseSprite::PushBufferFields()
+{
+    const VexoKit::vexoMeshBuffers& buffers = m_Body->mesh;
+    if (buffers.vertexWrites != m_BufferWrites[0])
+    {
+        ShowBuffer(m_BufferFields.uvs, buffers.meshUvs);
+        ShowBuffer(m_BufferFields.vertices, buffers.meshVertices);
+        ShowBuffer(m_BufferFields.normals, buffers.meshNormals);
+        ShowBuffer(m_BufferFields.tangents, buffers.meshTangents);
+    }
+    if (buffers.colorWrites != m_BufferWrites[1])
+        ShowBuffer(m_BufferFields.colors, buffers.meshColors);
+    if (buffers.triangleWrites != m_BufferWrites[2])
+        ShowBuffer(m_BufferFields.indices, buffers.meshIndices);
+    m_BufferWrites[0] = buffers.vertexWrites;
+    m_BufferWrites[1] = buffers.colorWrites;
+    m_BufferWrites[2] = buffers.triangleWrites;
+    if (m_BufferFields.boundsCenter != nullptr)
+    {
+        *m_BufferFields.boundsCenter = *m_BufferFields.modelCenter;
+        *m_BufferFields.boundsExtents = *m_BufferFields.modelExtents;
+    }
 }
 
 void vexoBaseSprite::Release()
@@ -871,6 +977,90 @@ void vexoBaseSprite::Release()
     if (m_MeshField != nullptr)
         *m_MeshField = nullptr;
     m_Colliders.Release();
+}
+
+VELKO_API(vexoBaseSprite, void, UpdateMaterial, (), "UpdateMaterial")
+{
+    ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateMaterial(); });
+}
+
+VELKO_API(vexoBaseSprite, void, UpdateColors, (), "UpdateColors")
+{
+    ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateColors(); });
+}
+
+VELKO_API(vexoBaseSprite, void, UpdateVertices, (), "UpdateVertices")
+{
+    ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateVertices(); });
+}
+
+VELKO_API(vexoBaseSprite, void, UpdateGeometry, (), "UpdateGeometry")
+{
+    ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateGeometry(); });
+}
+
+VELKO_API(vexoBaseSprite, int32_t, GetCurrentVertexCount, (), "GetCurrentVertexCount")
+{
+    return m_Body->GetCurrentVertexCount();
+}
+
+VELKO_API(vexoBaseSprite, bool, NeedBoxCollider, (), "NeedBoxCollider")
+{
+    return m_Body->NeedBoxCollider();
+}
+
+VELKO_API(vexoBaseSprite, void, UpdateCollider, (), "UpdateCollider")
+{
+    ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateCollider(); });
+}
+
+VELKO_API(vexoBaseSprite, void, CreateCollider, (), "CreateCollider")
+{
+    ChangeBody([](VexoKit::vexoBaseSprite& body) { body.CreateCollider(); });
+}
+
+VELKO_API(vexoBaseSprite, void, InitInstance, (), "InitInstance")
+{
+    m_Body->InitInstance();
+    PullFields();
+}
+
+namespace
+{
+// The entries of a script array a step writes: null raises the
+// null-reference error, fewer than `needed` the index error (an empty
+// array is taken as it is where a step skips empty ones).
+template <class T> std::span<T> WrittenEntries(Trellis::ScriptArrayOf<T>* array, size_t needed, bool emptySkipped = false)
+{
+    if (array == nullptr)
+        throw Trellis::NullReferenceException();
+    if (array->Length() < needed && !(emptySkipped && array->Length() == 0))
+        throw Trellis::IndexOutOfRangeException();
+    return std::span<T>(array->Data(), array->Length());
+}
+} // namespace
+
+VELKO_API(vexoBaseSprite, void, SetPositions,
+          (Trellis::ScriptArrayOf<VelkoEngine::Vector3> * positions, Trellis::ScriptArrayOf<VelkoEngine::Vector3> * normals,
+           Trellis::ScriptArrayOf<VelkoEngine::Vector4> * tangents),
+          "SetPositions")
+{
+    const VexoKit::vexoSpriteDefinition* def = m_Body->CurrentSprite();
+    PullFields();
+    if (def == nullptr)
+        return;
+    const size_t n = def->positions.size();
+    const std::span<VelkoEngine::Vector3> p = WrittenEntries(positions, n);
+    const std::span<VelkoEngine::Vector3> nn = WrittenEntries(normals, std::min(n, def->normals.size()), true);
+    const std::span<VelkoEngine::Vector4> t = WrittenEntries(tangents, std::min(n, def->tangents.size()), true);
+    m_Body->SetPositions(p, nn, t);
+}
+
+VELKO_API(vexoBaseSprite, void, SetColors, (Trellis::ScriptArrayOf<VelkoEngine::Color32> * colors), "SetColors")
+{
+    const int count = m_Body->ColorCount();
+    PullFields();
+    m_Body->SetColors(WrittenEntries(colors, static_cast<size_t>(count)), count);
 }
 
 VELKO_API(vexoBaseSprite, VelkoEngine::Color, color, (), "get_color")
@@ -1160,7 +1350,12 @@ VELKO_API(vexoClippedSprite, void, set_CreateBoxCollider, (bool value), "set_Cre
     _createBoxCollider = m_Model._createBoxCollider;
 }
 
-VELKO_API_ROW(vexoClippedSprite, "get_ClipRect", &vexoClippedSprite::ClipRect)
+VELKO_API(vexoClippedSprite, VelkoEngine::Rect, ClipRect, (), "get_ClipRect")
+{
+    _clipRect = m_Model.ClipRect();
+    return _clipRect;
+}
+
 VELKO_API_ROW(vexoClippedSprite, "get_clipBottomLeft", &vexoClippedSprite::clipBottomLeft)
 VELKO_API_ROW(vexoClippedSprite, "get_clipTopRight", &vexoClippedSprite::clipTopRight)
 
@@ -2576,17 +2771,26 @@ namespace
 {
 template <class T, class Parent = VelkoEngine::TrellisBehaviour> using KitScript = ScriptBehaviourRegistration<T, Parent>;
 
+// Fields scripts read that are never stored.
+constexpr uint32_t kRuntimeField = Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized;
+
 const KitScript<vexoSpriteCollectionData> s_VexoCollectionScript(kVexoAssemblyName, "", "vexoSpriteCollectionData",
                                                                  [](auto& c)
                                                                  {
                                                                      using C = vexoSpriteCollectionData;
+                                                                     c.StaticField("CURRENT_VERSION", &VexoKit::vexoSpriteCollectionData::CURRENT_VERSION,
+                                                                                   kKitConstant);
                                                                      c.Field("version", &C::version);
                                                                      c.Field("materialIdsValid", &C::materialIdsValid);
                                                                      c.Field("needMaterialInstance", &C::needMaterialInstance);
                                                                      c.Field("spriteDefinitions", &C::spriteDefinitions);
+                                                                     c.Field("spriteNameLookupDict", &C::spriteNameLookupDict,
+                                                                             kRuntimeField);
                                                                      c.Field("premultipliedAlpha", &C::premultipliedAlpha);
                                                                      c.Field("material", &C::material);
                                                                      c.Field("materials", &C::materials);
+                                                                     c.Field("materialInsts", &C::materialInsts, kRuntimeField);
+                                                                     c.Field("textureInsts", &C::textureInsts, kRuntimeField);
                                                                      c.Field("textures", &C::textures);
                                                                      c.Field("pngTextures", &C::pngTextures);
                                                                      c.Field("materialPngTextureId", &C::materialPngTextureId);
@@ -2606,6 +2810,8 @@ const KitScript<vexoSpriteCollectionData> s_VexoCollectionScript(kVexoAssemblyNa
                                                                      c.Field("spriteCollectionPlatforms", &C::spriteCollectionPlatforms);
                                                                      c.Field("spriteCollectionPlatformGUIDs",
                                                                              &C::spriteCollectionPlatformGUIDs);
+                                                                     c.Field("platformSpecificData", &C::platformSpecificData,
+                                                                             kRuntimeField);
                                                                      AddScriptApiMethods<C>(c);
                                                                  });
 const Trellis::ClassRegistrationOf<vexoSpriteDefinition>
@@ -2737,9 +2943,31 @@ const VelkoEngine::ClassAttributes<vexoBaseSprite> s_VexoBaseSpriteScriptAttribu
 const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName, "", "vexoSprite",
                                                                [](auto& c)
                                                                {
-                                                                   c.Field("mesh", &vexoSprite::mesh,
-                                                                           Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                                   c.Field("mesh", &vexoSprite::mesh, kRuntimeField);
+                                                                   c.Field("meshVertices", &vexoSprite::meshVertices, kRuntimeField);
+                                                                   c.Field("meshNormals", &vexoSprite::meshNormals, kRuntimeField);
+                                                                   c.Field("meshTangents", &vexoSprite::meshTangents, kRuntimeField);
+                                                                   c.Field("meshColors", &vexoSprite::meshColors, kRuntimeField);
                                                                });
+
+// The runtime fields the rectangle kinds hold before their stored ones.
+template <class Kind, class Registration> void RectKindMeshFields(Registration& c)
+{
+    c.Field("mesh", &Kind::mesh, kRuntimeField);
+    c.Field("meshUvs", &Kind::meshUvs, kRuntimeField);
+    c.Field("meshVertices", &Kind::meshVertices, kRuntimeField);
+    c.Field("meshColors", &Kind::meshColors, kRuntimeField);
+    c.Field("meshNormals", &Kind::meshNormals, kRuntimeField);
+    c.Field("meshTangents", &Kind::meshTangents, kRuntimeField);
+    c.Field("meshIndices", &Kind::meshIndices, kRuntimeField);
+}
+
+// And the collider rectangle they hold after them.
+template <class Kind, class Registration> void RectKindBoundsFields(Registration& c)
+{
+    c.Field("boundsCenter", &Kind::boundsCenter, kRuntimeField);
+    c.Field("boundsExtents", &Kind::boundsExtents, kRuntimeField);
+}
 const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSprite"), VelkoEngine::RunsInEditMode(),
     VelkoEngine::RequiresComponents<VelkoEngine::MeshFilter, VelkoEngine::MeshRenderer>()};
@@ -2747,6 +2975,7 @@ const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{
 const KitScript<vexoSlicedSprite, vexoBaseSprite> s_VexoSlicedScript(kVexoAssemblyName, "", "vexoSlicedSprite",
                                                                      [](auto& c)
                                                                      {
+                                                                         RectKindMeshFields<vexoSlicedSprite>(c);
                                                                          c.Field("_dimensions", &vexoSlicedSprite::_dimensions);
                                                                          c.Field("_anchor", &vexoSlicedSprite::_anchor);
                                                                          c.Field("_borderOnly", &vexoSlicedSprite::_borderOnly);
@@ -2757,6 +2986,7 @@ const KitScript<vexoSlicedSprite, vexoBaseSprite> s_VexoSlicedScript(kVexoAssemb
                                                                          c.Field("borderRight", &vexoSlicedSprite::borderRight);
                                                                          c.Field("_createBoxCollider",
                                                                                  &vexoSlicedSprite::_createBoxCollider);
+                                                                         RectKindBoundsFields<vexoSlicedSprite>(c);
                                                                          AddScriptApiMethods<vexoSlicedSprite>(c);
                                                                      });
 const VelkoEngine::ClassAttributes<vexoSlicedSprite> s_VexoSlicedScriptAttributes{
@@ -2765,10 +2995,13 @@ const VelkoEngine::ClassAttributes<vexoSlicedSprite> s_VexoSlicedScriptAttribute
 const KitScript<vexoClippedSprite, vexoBaseSprite> s_VexoClippedScript(kVexoAssemblyName, "", "vexoClippedSprite",
                                                                        [](auto& c)
                                                                        {
+                                                                           RectKindMeshFields<vexoClippedSprite>(c);
                                                                            c.Field("_clipBottomLeft", &vexoClippedSprite::_clipBottomLeft);
                                                                            c.Field("_clipTopRight", &vexoClippedSprite::_clipTopRight);
+                                                                           c.Field("_clipRect", &vexoClippedSprite::_clipRect, kRuntimeField);
                                                                            c.Field("_createBoxCollider",
                                                                                    &vexoClippedSprite::_createBoxCollider);
+                                                                           RectKindBoundsFields<vexoClippedSprite>(c);
                                                                            AddScriptApiMethods<vexoClippedSprite>(c);
                                                                        });
 const VelkoEngine::ClassAttributes<vexoClippedSprite> s_VexoClippedScriptAttributes{
@@ -2777,9 +3010,11 @@ const VelkoEngine::ClassAttributes<vexoClippedSprite> s_VexoClippedScriptAttribu
 const KitScript<vexoTiledSprite, vexoBaseSprite> s_VexoTiledScript(kVexoAssemblyName, "", "vexoTiledSprite",
                                                                    [](auto& c)
                                                                    {
+                                                                       RectKindMeshFields<vexoTiledSprite>(c);
                                                                        c.Field("_dimensions", &vexoTiledSprite::_dimensions);
                                                                        c.Field("_anchor", &vexoTiledSprite::_anchor);
                                                                        c.Field("_createBoxCollider", &vexoTiledSprite::_createBoxCollider);
+                                                                       RectKindBoundsFields<vexoTiledSprite>(c);
                                                                        AddScriptApiMethods<vexoTiledSprite>(c);
                                                                    });
 const VelkoEngine::ClassAttributes<vexoTiledSprite> s_VexoTiledScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Sprite/vexoTiledSprite")};

@@ -93,9 +93,15 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
     bool materialIdsValid = false;
     bool needMaterialInstance = false;
     Trellis::ScriptArrayOf<vexoSpriteDefinition*>* spriteDefinitions = nullptr;
+    // Name to sprite id (boxed), as the model built it on its first lookup;
+    // not stored.
+    Trellis::ScriptHashtable* spriteNameLookupDict = nullptr;
     bool premultipliedAlpha = false;
     VelkoEngine::Material* material = nullptr;
     Trellis::ScriptArrayOf<VelkoEngine::Material*>* materials = nullptr;
+    // The materials and PNG textures the model readied; not stored.
+    Trellis::ScriptArrayOf<VelkoEngine::Material*>* materialInsts = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Texture2D*>* textureInsts = nullptr;
     // Atlas pages as textures and as PNG bytes; with needMaterialInstance
     // the collection works on clones of its materials over textures made
     // from the bytes.
@@ -119,6 +125,8 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
     bool hasPlatformData = false;
     Trellis::ScriptArrayOf<Trellis::ScriptString*>* spriteCollectionPlatforms = nullptr;
     Trellis::ScriptArrayOf<Trellis::ScriptString*>* spriteCollectionPlatformGUIDs = nullptr;
+    // The collection `inst` resolved (possibly this one); not stored.
+    vexoSpriteCollectionData* platformSpecificData = nullptr;
 
     // The model, made from the stored fields on first use (the run-time
     // state lives there); null (reported once) when they do not describe
@@ -141,6 +149,8 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
     void UnloadTextures();
     void ResetPlatformData();
     void OnDestroy();
+    // The model's run-time state into the fields that show it.
+    void ShowRuntimeState();
 
     std::unique_ptr<VexoKit::vexoSpriteCollectionData> m_Data;
     bool m_ReadFailed = false;
@@ -191,6 +201,9 @@ struct vexoSpriteChangedCallback
 struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
 {
     using Anchor = VexoKit::Anchor;
+
+    // The outline lists start empty with room for one.
+    vexoBaseSprite();
 
     vexoSpriteCollectionData* collection = nullptr;
     // The collection's `inst`, as the model resolved it; not stored.
@@ -253,6 +266,25 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     // The definitions' vertex and index counts of the shown sprite.
     int32_t GetNumVertices();
     int32_t GetNumIndices();
+    // The kind's rebuild steps. Script methods are not virtual: each runs
+    // the step of the kind's model, so the base's member is the kind's.
+    void UpdateMaterial();
+    void UpdateColors();
+    void UpdateVertices();
+    void UpdateGeometry();
+    int32_t GetCurrentVertexCount();
+    bool NeedBoxCollider();
+    void UpdateCollider();
+    void CreateCollider();
+    void InitInstance();
+    // The shown definition's positions scaled, normals and tangents into
+    // the arrays (these two only when not empty); the kind's colour into as
+    // many entries of `colors` as its mesh has. Null arrays raise the
+    // null-reference error, arrays too short the index error, before any
+    // entry is written.
+    void SetPositions(Trellis::ScriptArrayOf<VelkoEngine::Vector3>* positions, Trellis::ScriptArrayOf<VelkoEngine::Vector3>* normals,
+                      Trellis::ScriptArrayOf<VelkoEngine::Vector4>* tangents);
+    void SetColors(Trellis::ScriptArrayOf<VelkoEngine::Color32>* colors);
 
     // The sprite factories, generic in the sprite kind T (defined below).
     template <class T>
@@ -285,11 +317,31 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     const VexoKit::vexoSpriteCollectionData* m_SeenInst = nullptr;
     // The kind's field that shows the engine mesh the sprite owns, or null.
     VelkoEngine::Mesh** m_MeshField = nullptr;
+    // The kind's runtime fields that show its model's mesh buffers (null
+    // for those it lacks), and the model's write counters they last took
+    // (none before its first build).
+    struct BufferFields
+    {
+        Trellis::ScriptArrayOf<VelkoEngine::Vector2>** uvs = nullptr;
+        Trellis::ScriptArrayOf<VelkoEngine::Vector3>** vertices = nullptr;
+        Trellis::ScriptArrayOf<VelkoEngine::Color32>** colors = nullptr;
+        Trellis::ScriptArrayOf<VelkoEngine::Vector3>** normals = nullptr;
+        Trellis::ScriptArrayOf<VelkoEngine::Vector4>** tangents = nullptr;
+        Trellis::ScriptArrayOf<int32_t>** indices = nullptr;
+        // The rectangle the kind's collider box takes, and the model's.
+        VelkoEngine::Vector3* boundsCenter = nullptr;
+        VelkoEngine::Vector3* boundsExtents = nullptr;
+        const VelkoEngine::Vector3* modelCenter = nullptr;
+        const VelkoEngine::Vector3* modelExtents = nullptr;
+    } m_BufferFields;
+    int m_BufferWrites[3] = {0, 0, 0};
 
     // Stored fields into the model, the model's wake-up, the mesh out.
     void WakeBody();
-    // The model's writes since the last push, into the engine mesh and renderer.
+    // The model's writes since the last push, into the engine mesh and
+    // renderer and the kind's buffer fields.
     void PushMesh();
+    void PushBufferFields();
     // The model's state back into the stored fields after a change.
     void PullFields();
     // The stored collider fields into the colliders the model keeps, and back.
@@ -304,7 +356,35 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
         PullFields();
         PushMesh();
     }
+    // A rectangle kind's runtime fields over its model's.
+    template <class Kind, class Model> void BindRectKindFields(Kind& kind, const Model& model)
+    {
+        m_MeshField = &kind.mesh;
+        m_BufferFields.uvs = &kind.meshUvs;
+        m_BufferFields.vertices = &kind.meshVertices;
+        m_BufferFields.colors = &kind.meshColors;
+        m_BufferFields.normals = &kind.meshNormals;
+        m_BufferFields.tangents = &kind.meshTangents;
+        m_BufferFields.indices = &kind.meshIndices;
+        m_BufferFields.boundsCenter = &kind.boundsCenter;
+        m_BufferFields.boundsExtents = &kind.boundsExtents;
+        m_BufferFields.modelCenter = &model.boundsCenter;
+        m_BufferFields.modelExtents = &model.boundsExtents;
+    }
 };
+
+// The runtime fields of the kinds that build their own mesh: the engine
+// mesh, the buffers it was given, the rectangle their collider box takes.
+#define VEXO_RECT_KIND_FIELDS                                                                                                              \
+    VelkoEngine::Mesh* mesh = nullptr;                                                                                                     \
+    Trellis::ScriptArrayOf<VelkoEngine::Vector2>* meshUvs = nullptr;                                                                       \
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* meshVertices = nullptr;                                                                  \
+    Trellis::ScriptArrayOf<VelkoEngine::Color32>* meshColors = nullptr;                                                                    \
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* meshNormals = nullptr;                                                                   \
+    Trellis::ScriptArrayOf<VelkoEngine::Vector4>* meshTangents = nullptr;                                                                  \
+    Trellis::ScriptArrayOf<int32_t>* meshIndices = nullptr;                                                                                \
+    VelkoEngine::Vector3 boundsCenter = VelkoEngine::Vector3(0, 0, 0);                                                                     \
+    VelkoEngine::Vector3 boundsExtents = VelkoEngine::Vector3(0, 0, 0)
 
 // Keeps a child transform per attach point of the sprite shown, placed,
 // turned and scaled as the point says, updated on every sprite change.
@@ -331,14 +411,23 @@ struct vexoSprite : vexoBaseSprite
     static VelkoEngine::GameObject* CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                       const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor);
 
-    // The engine mesh the sprite owns, made on its first build; not stored.
+    // The engine mesh the sprite owns, made on its first build, and the
+    // buffers it was given; not stored.
     VelkoEngine::Mesh* mesh = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* meshVertices = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* meshNormals = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector4>* meshTangents = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Color32>* meshColors = nullptr;
 
     VexoKit::vexoSprite m_Model;
     vexoSprite()
     {
         m_Body = &m_Model;
         m_MeshField = &mesh;
+        m_BufferFields.vertices = &meshVertices;
+        m_BufferFields.normals = &meshNormals;
+        m_BufferFields.tangents = &meshTangents;
+        m_BufferFields.colors = &meshColors;
     }
     void Awake();
     void OnDestroy() { Release(); }
@@ -347,6 +436,7 @@ struct vexoSprite : vexoBaseSprite
 // The kinds sized by a rectangle of the collection's pixels.
 struct vexoSlicedSprite : vexoBaseSprite
 {
+    VEXO_RECT_KIND_FIELDS;
     bool _createBoxCollider = false;
     VelkoEngine::Vector2 _dimensions = VelkoEngine::Vector2(50, 50);
     int32_t _anchor = 0;
@@ -359,6 +449,7 @@ struct vexoSlicedSprite : vexoBaseSprite
     {
         m_Body = m_Rect = &m_Model;
         m_StoredDimensions = &_dimensions;
+        BindRectKindFields(*this, m_Model);
     }
     void Awake();
     void OnDestroy() { Release(); }
@@ -375,17 +466,26 @@ struct vexoSlicedSprite : vexoBaseSprite
 
 struct vexoClippedSprite : vexoBaseSprite
 {
+    VEXO_RECT_KIND_FIELDS;
     bool _createBoxCollider = false;
     VelkoEngine::Vector2 _clipBottomLeft = VelkoEngine::Vector2(0, 0);
     VelkoEngine::Vector2 _clipTopRight = VelkoEngine::Vector2(1, 1);
+    // What `ClipRect` last answered; not stored.
+    VelkoEngine::Rect _clipRect = VelkoEngine::Rect(0, 0, 0, 0);
 
     VexoKit::vexoClippedSprite m_Model;
-    vexoClippedSprite() { m_Body = &m_Model; }
+    vexoClippedSprite()
+    {
+        m_Body = &m_Model;
+        BindRectKindFields(*this, m_Model);
+        // Its triangles go to the engine mesh straight: the field stays empty.
+        m_BufferFields.indices = nullptr;
+    }
     void Awake();
     void OnDestroy() { Release(); }
     bool CreateBoxCollider();
     void set_CreateBoxCollider(bool value);
-    VelkoEngine::Rect ClipRect() { return m_Model.ClipRect(); }
+    VelkoEngine::Rect ClipRect();
     void set_ClipRect(const VelkoEngine::Rect& value);
     VelkoEngine::Vector2 clipBottomLeft() { return m_Model._clipBottomLeft; }
     void set_clipBottomLeft(const VelkoEngine::Vector2& value);
@@ -395,6 +495,7 @@ struct vexoClippedSprite : vexoBaseSprite
 
 struct vexoTiledSprite : vexoBaseSprite
 {
+    VEXO_RECT_KIND_FIELDS;
     bool _createBoxCollider = false;
     VelkoEngine::Vector2 _dimensions = VelkoEngine::Vector2(50, 50);
     int32_t _anchor = 0;
@@ -404,6 +505,7 @@ struct vexoTiledSprite : vexoBaseSprite
     {
         m_Body = m_Rect = &m_Model;
         m_StoredDimensions = &_dimensions;
+        BindRectKindFields(*this, m_Model);
     }
     void Awake();
     void OnDestroy() { Release(); }

@@ -166,7 +166,10 @@ VELKO_API_GET(vexoFontData, vexoFontData*, inst)
 VELKO_API(vexoFontData, void, Init, (), "Init")
 {
     if (VexoKit::vexoFontData* data = Data())
+    {
         data->Init();
+        materialInst = data->materialInst;
+    }
 }
 
 VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
@@ -175,6 +178,7 @@ VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
         platformSpecificData = nullptr;
     if (VexoKit::vexoFontData* data = Data())
         data->ResetPlatformData();
+    materialInst = nullptr;
 }
 
 VELKO_API(vexoFontData, void, InitDictionary, (), "InitDictionary")
@@ -1063,6 +1067,8 @@ namespace
 const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyName, "", "vexoFontData",
                                                                  [](auto& c)
                                                                  {
+                                                                     c.StaticField("CURRENT_VERSION", &VexoKit::vexoFontData::CURRENT_VERSION,
+                                                                                   kKitConstant);
                                                                      c.Field("version", &vexoFontData::version);
                                                                      c.Field("lineHeight", &vexoFontData::lineHeight);
                                                                      c.Field("chars", &vexoFontData::chars);
@@ -1082,6 +1088,8 @@ const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyNa
                                                                      c.Field("kerning", &vexoFontData::kerning);
                                                                      c.Field("largestWidth", &vexoFontData::largestWidth);
                                                                      c.Field("material", &vexoFontData::material);
+                                                                     c.Field("materialInst", &vexoFontData::materialInst,
+                                                                             Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                                      c.Field("gradientTexture", &vexoFontData::gradientTexture);
                                                                      c.Field("textureGradients", &vexoFontData::textureGradients);
                                                                      c.Field("gradientCount", &vexoFontData::gradientCount);
@@ -1116,6 +1124,7 @@ const Trellis::ClassRegistrationOf<vexoFontKerning> s_VexoFontKerningScript(kVex
 const ScriptBehaviourRegistration<vexoFont> s_VexoFontSourceScript(kVexoAssemblyName, "", "vexoFont",
                                                                    [](auto& c)
                                                                    {
+                                                                       c.StaticField("CURRENT_VERSION", &VexoKit::vexoFont::CURRENT_VERSION);
                                                                        c.Field("bmFont", &vexoFont::bmFont);
                                                                        c.Field("material", &vexoFont::material);
                                                                        c.Field("texture", &vexoFont::texture);
@@ -1233,6 +1242,7 @@ const ScriptBehaviourRegistration<vexoCamera>
     s_VexoCameraScript(kVexoAssemblyName, "", "vexoCamera",
                        [](auto& c)
                        {
+                           c.StaticField("CURRENT_VERSION", &VexoKit::vexoCamera::CURRENT_VERSION, kKitConstant);
                            c.Field("version", &vexoCamera::version);
                            c.Field("cameraSettings", &vexoCamera::cameraSettings);
                            c.Field("resolutionOverride", &vexoCamera::resolutionOverride);

@@ -56,6 +56,8 @@ struct vexoFontData : VelkoEngine::TrellisBehaviour
     Trellis::ScriptArrayOf<vexoFontKerning*>* kerning = nullptr;
     float largestWidth = 0.0f;
     VelkoEngine::Material* material = nullptr;
+    // The material drawn with, as `Init` readied it; not stored.
+    VelkoEngine::Material* materialInst = nullptr;
     VelkoEngine::Texture2D* gradientTexture = nullptr;
     bool textureGradients = false;
     int32_t gradientCount = 1;

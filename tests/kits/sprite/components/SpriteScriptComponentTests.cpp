@@ -304,6 +304,235 @@ TEST_F(SpriteScriptFixture, ASpriteKeepsItsCollectionsInstanceAndAnswersTheShown
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+namespace
+{
+std::vector<Vector3f> ShownVertices(Trellis::ScriptArrayOf<VelkoEngine::Vector3>* field)
+{
+    std::vector<Vector3f> shown;
+    for (size_t i = 0; field != nullptr && i < field->Length(); ++i)
+        shown.emplace_back(field->At(i).x, field->At(i).y, field->At(i).z);
+    return shown;
+}
+
+std::vector<uint8_t> ColorBytes(Trellis::ScriptArrayOf<VelkoEngine::Color32>* field)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; field != nullptr && i < field->Length(); ++i)
+        bytes.insert(bytes.end(), {field->At(i).r, field->At(i).g, field->At(i).b, field->At(i).a});
+    return bytes;
+}
+} // namespace
+
+// The plain sprite shows the buffers its mesh was given as runtime fields: a
+// switch between quads writes into the same arrays, a colour change only the
+// colours; a definition without normals or tangents leaves those empty.
+TEST_F(SpriteScriptFixture, APlainSpriteShowsTheBuffersItGaveItsMesh)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    GameObject& gameObject = MakeInactive("sprite", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    sprite->collection = collection;
+    EXPECT_EQ(sprite->meshVertices, nullptr) << "none before the first build";
+    for (Trellis::ScriptList* outlines : {static_cast<Trellis::ScriptList*>(sprite->polygonCollider2D),
+                                          static_cast<Trellis::ScriptList*>(sprite->edgeCollider2D)})
+    {
+        ASSERT_NE(outlines, nullptr);
+        EXPECT_EQ(outlines->_size, 0);
+        EXPECT_EQ(outlines->_items->m_Length, 1u) << "room for one";
+    }
+    gameObject.Activate();
+    ASSERT_NE(sprite->meshVertices, nullptr);
+    ASSERT_NE(sprite->meshNormals, nullptr);
+    ASSERT_NE(sprite->meshTangents, nullptr);
+    EXPECT_EQ(ShownVertices(sprite->meshVertices), MeshVertices(gameObject));
+    EXPECT_EQ(sprite->meshNormals->Length(), 0u);
+    EXPECT_EQ(sprite->meshTangents->Length(), 0u);
+    EXPECT_EQ(ColorBytes(sprite->meshColors), std::vector<uint8_t>(16, 255));
+    EXPECT_EQ(sprite->GetCurrentVertexCount(), 4);
+
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* vertices = sprite->meshVertices;
+    Trellis::ScriptArrayOf<VelkoEngine::Color32>* colors = sprite->meshColors;
+    sprite->set_spriteId(1);
+    EXPECT_EQ(sprite->meshVertices, vertices) << "the same array";
+    EXPECT_EQ(ShownVertices(sprite->meshVertices), MeshVertices(gameObject));
+    EXPECT_EQ(MeshVertices(gameObject)[0], Vector3f(-2, 0, 0));
+    sprite->set_color(VelkoEngine::Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(sprite->meshColors, colors);
+    EXPECT_EQ(ColorBytes(sprite->meshColors)[3], 127);
+    EXPECT_EQ(ColorBytes(sprite->meshColors)[0], 255);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The classes whose stored data carries a version answer the version they
+// write by name: a class constant, the font source's a static it may change.
+TEST_F(SpriteScriptFixture, VersionedClassesAnswerTheVersionTheyWrite)
+{
+    struct Case
+    {
+        const char* className;
+        int32_t version;
+        bool constant;
+    };
+    const Case cases[] = {{"vexoSpriteCollectionData", 3, true}, {"vexoSpriteCollection", 4, true},   {"vexoSpriteSheetSource", 1, true},
+                          {"vexoCamera", 1, true},               {"vexoFontData", 2, true},           {"vexoFont", 1, false},
+                          {"vexoStaticSpriteBatcher", 3, true}};
+    const Trellis::ScriptImage* image = Trellis::FindImage(VexoScripts::kVexoAssemblyName);
+    for (const Case& c : cases)
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(image, "", c.className);
+        ASSERT_NE(klass, nullptr) << c.className;
+        Trellis::ScriptField* field = klass->GetFieldFromName("CURRENT_VERSION");
+        ASSERT_NE(field, nullptr) << c.className;
+        EXPECT_TRUE(field->IsStatic()) << c.className;
+        EXPECT_EQ((field->GetFlags() & Trellis::kFieldAttrLiteral) != 0, c.constant) << c.className;
+        EXPECT_EQ(*static_cast<const int32_t*>(field->GetStaticAddress()), c.version) << c.className;
+    }
+}
+
+// The rebuild steps answer through the base's members with each kind's own
+// step: the vertex count it keeps, its geometry rebuilt at the model's
+// scale, as many colours as its mesh has vertices; the rectangle kinds show
+// their buffers and collider rectangle too (the clipped kind's triangles go
+// to the engine mesh straight, its index field stays empty).
+TEST_F(SpriteScriptFixture, TheBaseRebuildStepsRunEachKindsOwn)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    struct Case
+    {
+        const char* kind;
+        int32_t currentVertexCount;
+        bool indexField;
+    };
+    const Case cases[] = {{"vexoSprite", 4, false}, {"vexoSlicedSprite", 16, true}, {"vexoClippedSprite", 4, false}, {"vexoTiledSprite", 16, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        GameObject& holder = MakeInactive(c.kind, {"MeshFilter", "MeshRenderer"});
+        auto* sprite = AddKitScript<VexoScripts::vexoBaseSprite>(holder, c.kind);
+        ASSERT_NE(sprite, nullptr);
+        sprite->collection = collection;
+        sprite->_spriteId = 1;
+        holder.Activate();
+        EXPECT_EQ(sprite->GetCurrentVertexCount(), c.currentVertexCount);
+        EXPECT_FALSE(sprite->NeedBoxCollider());
+        const size_t vertexCount = MeshVertices(holder).size();
+        ASSERT_GT(vertexCount, 0u);
+        if (std::string(c.kind) == "vexoSprite")
+        {
+            EXPECT_EQ(ShownVertices(static_cast<VexoScripts::vexoSprite*>(sprite)->meshVertices), MeshVertices(holder));
+        }
+
+        // A scale the model holds without its setter: the kind's own step
+        // rebuilds its vertices with it.
+        float widest = 0;
+        for (const Vector3f& v : MeshVertices(holder))
+            widest = std::max(widest, std::fabs(v.x));
+        sprite->m_Body->_scale = VelkoEngine::Vector3(2, 1, 1);
+        sprite->UpdateVertices();
+        float widened = 0;
+        for (const Vector3f& v : MeshVertices(holder))
+            widened = std::max(widened, std::fabs(v.x));
+        EXPECT_FLOAT_EQ(widened, 2 * widest);
+
+        auto* colors = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Color32>*>(
+            Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Color32>(), intptr_t(vertexCount + 8)));
+        sprite->SetColors(colors);
+        const std::vector<uint8_t> bytes = ColorBytes(colors);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 255), std::ptrdiff_t(4 * vertexCount));
+        EXPECT_EQ(bytes[4 * vertexCount], 0) << "nothing past the mesh's vertices";
+
+        auto rectFields = [&](auto* rect)
+        {
+            EXPECT_EQ(ShownVertices(rect->meshVertices), MeshVertices(holder));
+            EXPECT_EQ(rect->meshUvs->Length(), vertexCount);
+            EXPECT_EQ(rect->meshColors->Length(), vertexCount);
+            EXPECT_NE(rect->mesh, nullptr);
+            EXPECT_EQ(rect->meshIndices != nullptr, c.indexField);
+            if (c.indexField)
+            {
+                EXPECT_EQ(rect->meshIndices->Length(), MeshIndices(holder).size());
+            }
+            EXPECT_GT(rect->boundsExtents.x, 0.0f);
+        };
+        const std::string name = c.kind;
+        if (name == "vexoSlicedSprite")
+            rectFields(static_cast<VexoScripts::vexoSlicedSprite*>(sprite));
+        else if (name == "vexoClippedSprite")
+            rectFields(static_cast<VexoScripts::vexoClippedSprite*>(sprite));
+        else if (name == "vexoTiledSprite")
+            rectFields(static_cast<VexoScripts::vexoTiledSprite*>(sprite));
+    }
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The positions step writes the shown definition's positions scaled, and
+// normals and tangents only into arrays that are not empty; a null array
+// raises the null-reference error and one too short the index error, with
+// nothing written.
+TEST_F(SpriteScriptFixture, ThePositionsAndColoursStepsCheckTheArraysTheyWrite)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    GameObject& gameObject = MakeInactive("sprite", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    sprite->collection = collection;
+    sprite->_spriteId = 1;
+    sprite->_scale = Vector3(2, 1, 1);
+    gameObject.Activate();
+    auto vectors = [](int n) -> Trellis::ScriptArrayOf<VelkoEngine::Vector3>*
+    {
+        return n < 0 ? nullptr
+                     : static_cast<Trellis::ScriptArrayOf<VelkoEngine::Vector3>*>(
+                           Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Vector3>(), intptr_t(n)));
+    };
+    auto tangents = [](int n) -> Trellis::ScriptArrayOf<VelkoEngine::Vector4>*
+    {
+        return n < 0 ? nullptr
+                     : static_cast<Trellis::ScriptArrayOf<VelkoEngine::Vector4>*>(
+                           Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Vector4>(), intptr_t(n)));
+    };
+    enum Outcome
+    {
+        kWritten,
+        kNullReference,
+        kIndexOutOfRange,
+    };
+    struct Case
+    {
+        int positions, normals, tangents;
+        Outcome outcome;
+    };
+    // -1 stands for a null array; the definition has no normals or tangents.
+    const Case cases[] = {{4, 0, 0, kWritten},           {6, 4, 4, kWritten},        {-1, 0, 0, kNullReference},
+                          {4, -1, 0, kNullReference},    {4, 0, -1, kNullReference}, {3, 0, 0, kIndexOutOfRange}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.positions << " " << c.normals << " " << c.tangents);
+        Trellis::ScriptArrayOf<VelkoEngine::Vector3>* positions = vectors(c.positions);
+        auto call = [&] { sprite->SetPositions(positions, vectors(c.normals), tangents(c.tangents)); };
+        if (c.outcome == kNullReference)
+            EXPECT_THROW(call(), Trellis::NullReferenceException);
+        else if (c.outcome == kIndexOutOfRange)
+            EXPECT_THROW(call(), Trellis::IndexOutOfRangeException);
+        else
+            call();
+        const std::vector<Vector3f> written = ShownVertices(positions);
+        if (c.outcome == kWritten)
+        {
+            EXPECT_EQ(written[0], Vector3f(-4, 0, 0));
+            EXPECT_EQ(written[3], Vector3f(4, 2, 0));
+            EXPECT_EQ(written.size() > 4 ? written[4] : Vector3f(0, 0, 0), Vector3f(0, 0, 0)) << "only the definition's four";
+        }
+        else
+            for (const Vector3f& v : written)
+                EXPECT_EQ(v, Vector3f(0, 0, 0)) << "nothing written";
+    }
+    EXPECT_THROW(sprite->SetColors(nullptr), Trellis::NullReferenceException);
+    auto* short3 = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Color32>*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Color32>(), 3));
+    EXPECT_THROW(sprite->SetColors(short3), Trellis::IndexOutOfRangeException);
+    EXPECT_EQ(ColorBytes(short3), std::vector<uint8_t>(12, 0));
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
 // Sprite-changed handlers chain, see the sprite as the change left it and
 // hear only real changes.
 std::vector<std::pair<int, int32_t>> s_Changes;
@@ -418,7 +647,9 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
     }
     EXPECT_EQ(setSprite, 4);
     for (const char* name : {"get_color", "set_color", "set_scale", "set_spriteId", "get_FlipX", "Build", "ForceBuild", "GetBounds",
-                             "get_Collection", "set_Collection", "get_CurrentSprite", "GetCurrentSpriteDef", "AdjustedMeshBounds"})
+                             "get_Collection", "set_Collection", "get_CurrentSprite", "GetCurrentSpriteDef", "AdjustedMeshBounds",
+                             "UpdateMaterial", "UpdateColors", "UpdateVertices", "UpdateGeometry", "GetCurrentVertexCount",
+                             "NeedBoxCollider", "UpdateCollider", "CreateCollider", "InitInstance", "SetPositions", "SetColors"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     std::vector<std::string> fields, runtime;
     for (Trellis::ScriptField* field : base->GetFields())
@@ -430,7 +661,27 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
     std::vector<std::string> spriteRuntime;
     for (Trellis::ScriptField* field : Trellis::FindClass(image, "", "vexoSprite")->GetFields())
         spriteRuntime.push_back(field->GetName());
-    EXPECT_EQ(spriteRuntime, std::vector<std::string>{"mesh"});
+    EXPECT_EQ(spriteRuntime, (std::vector<std::string>{"mesh", "meshVertices", "meshNormals", "meshTangents", "meshColors"}));
+    // The rectangle kinds' fields in their order, runtime ones marked so.
+    const std::pair<const char*, std::vector<std::string>> kindFields[] = {
+        {"vexoSlicedSprite",
+         {"~mesh", "~meshUvs", "~meshVertices", "~meshColors", "~meshNormals", "~meshTangents", "~meshIndices", "_dimensions", "_anchor",
+          "_borderOnly", "legacyMode", "borderTop", "borderBottom", "borderLeft", "borderRight", "_createBoxCollider", "~boundsCenter",
+          "~boundsExtents"}},
+        {"vexoClippedSprite",
+         {"~mesh", "~meshUvs", "~meshVertices", "~meshColors", "~meshNormals", "~meshTangents", "~meshIndices", "_clipBottomLeft",
+          "_clipTopRight", "~_clipRect", "_createBoxCollider", "~boundsCenter", "~boundsExtents"}},
+        {"vexoTiledSprite",
+         {"~mesh", "~meshUvs", "~meshVertices", "~meshColors", "~meshNormals", "~meshTangents", "~meshIndices", "_dimensions", "_anchor",
+          "_createBoxCollider", "~boundsCenter", "~boundsExtents"}},
+    };
+    for (const auto& [kind, wanted] : kindFields)
+    {
+        std::vector<std::string> own;
+        for (Trellis::ScriptField* field : Trellis::FindClass(image, "", kind)->GetFields())
+            own.push_back(((field->GetFlags() & Trellis::kFieldAttrNotSerialized) != 0 ? "~" : "") + std::string(field->GetName()));
+        EXPECT_EQ(own, wanted) << kind;
+    }
     std::vector<std::string> anchors;
     for (Trellis::ScriptField* field : Trellis::FindClass(image, "", "vexoBaseSprite/Anchor")->GetFields())
         if ((field->GetFlags() & Trellis::kFieldAttrStatic) != 0)
@@ -480,7 +731,8 @@ TEST_F(SpriteScriptFixture, TheCollectionSourceUpgradesItsOldStoredForm)
     ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(VexoScripts::kVexoAssemblyName), "", "vexoSpriteCollection");
     std::vector<std::string> fields;
     for (Trellis::ScriptField* field : klass->GetFields())
-        fields.push_back(field->GetName());
+        if (!field->IsStatic())
+            fields.push_back(field->GetName());
     ASSERT_GE(fields.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 3),
               (std::vector<std::string>{"textures", "textureRefs", "spriteSheets"}));
@@ -1870,8 +2122,14 @@ TEST_F(SpriteScriptFixture, ACollectionsScriptMembersAnswerFromItsStoredDefiniti
     auto* material = static_cast<Velko::Material*>(Object::Produce(ClassID::Material));
     assets.push_back(material);
     grown->At(2)->material = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(material));
+    EXPECT_EQ(collection->spriteNameLookupDict, nullptr) << "no lookup yet";
     EXPECT_EQ(collection->inst(), collection);
     EXPECT_EQ(grown->At(2)->materialInst, grown->At(2)->material) << "the material Init chose, without instances";
+    EXPECT_EQ(collection->platformSpecificData, collection);
+    ASSERT_NE(collection->materialInsts, nullptr);
+    EXPECT_EQ(collection->materialInsts->Length(), Trellis::ScriptArrayLength(collection->materials));
+    ASSERT_NE(collection->textureInsts, nullptr);
+    EXPECT_EQ(collection->textureInsts->Length(), 0u) << "no PNG pages";
     EXPECT_EQ(collection->Count(), 3);
     struct Case
     {
@@ -1881,6 +2139,19 @@ TEST_F(SpriteScriptFixture, ACollectionsScriptMembersAnswerFromItsStoredDefiniti
     for (const Case& c : {Case{"wide", -1, 2}, Case{"small", -1, 1}, Case{"none", -1, -1}, Case{"none", 7, 7}, Case{"", -1, 0}})
         EXPECT_EQ(collection->GetSpriteIdByName(Trellis::NewString(c.name), c.defaultValue), c.id) << c.name;
     EXPECT_EQ(collection->GetSpriteIdByName(Trellis::NewString("none")), 0) << "the one-argument form defaults to 0";
+    // The map the first lookup built: each name with its sprite, the
+    // empty name with the slot that holds none.
+    ASSERT_NE(collection->spriteNameLookupDict, nullptr);
+    EXPECT_EQ(collection->spriteNameLookupDict->Count(), 3);
+    for (const Case& c : {Case{"wide", 0, 2}, Case{"small", 0, 1}, Case{"", 0, 0}})
+    {
+        Trellis::ScriptObject* id = collection->spriteNameLookupDict->Item(Trellis::NewString(c.name));
+        ASSERT_NE(id, nullptr) << c.name;
+        EXPECT_EQ(*static_cast<int32_t*>(Trellis::Unbox(id)), c.id) << c.name;
+    }
+    collection->ResetPlatformData();
+    EXPECT_EQ(collection->platformSpecificData, nullptr);
+    EXPECT_EQ(collection->materialInsts, nullptr);
     EXPECT_EQ(collection->GetSpriteDefinition(Trellis::NewString("wide")), grown->At(2));
     EXPECT_EQ(collection->GetSpriteDefinition(Trellis::NewString("none")), nullptr);
     for (int32_t id : {-1, 0, 3})
@@ -2434,7 +2705,10 @@ TEST_F(SpriteScriptFixture, AFontStoresAScriptsGlyphMapAndAnswersTheFontToDrawWi
     EXPECT_EQ(font->inst(), font);
     EXPECT_EQ(font->platformSpecificData, font);
     EXPECT_EQ(data->materialInst, font->material);
+    EXPECT_EQ(font->materialInst, font->material) << "the script side shows it too";
     EXPECT_EQ(data->inst(), data) << "the model draws with the same font";
     EXPECT_EQ(font->inst(), font);
+    font->ResetPlatformData();
+    EXPECT_EQ(font->materialInst, nullptr);
 }
 } // namespace SpriteScriptComponentTestsFile
