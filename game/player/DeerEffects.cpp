@@ -10,10 +10,17 @@ struct EffectRow
 {
     float seconds;
     const char* message;
+    bool Timers::*active;
+    float Timers::*counter;
 };
 constexpr EffectRow kEffectRows[] = {
-    {20.0f, "usedFeather"}, {60.0f, "usedMoonflower"}, {20.0f, "usedLotus"}, {45.0f, "usedVenom"},
-    {20.0f, "usedCoffeebean"}, {30.0f, "usedLuck"},     {20.0f, "usedWings"},
+    {20.0f, "usedFeather", &Timers::usingFeather, &Timers::featherCounter},
+    {60.0f, "usedMoonflower", &Timers::isInvisible, &Timers::invisibleCounter},
+    {20.0f, "usedLotus", &Timers::usingLotus, &Timers::lotusCounter},
+    {45.0f, "usedVenom", &Timers::usingVenom, &Timers::venomCounter},
+    {20.0f, "usedCoffeebean", &Timers::usingCoffee, &Timers::coffeeCounter},
+    {30.0f, "usedLuck", &Timers::usingLuck, &Timers::luckCounter},
+    {20.0f, "usedWings", &Timers::usingWings, &Timers::wingsCounter},
 };
 static_assert(std::size(kEffectRows) == size_t(Effect::kCount));
 } // namespace
@@ -30,21 +37,33 @@ const char* MessageOf(Effect effect)
 
 void Timers::Use(Effect effect)
 {
-    m_Active[Index(effect)] = true;
-    m_Counter[Index(effect)] = 0.0f;
+    const EffectRow& row = kEffectRows[size_t(effect)];
+    this->*row.active = true;
+    this->*row.counter = 0.0f;
+}
+
+bool Timers::Active(Effect effect) const
+{
+    return this->*kEffectRows[size_t(effect)].active;
+}
+
+float Timers::Elapsed(Effect effect) const
+{
+    return this->*kEffectRows[size_t(effect)].counter;
 }
 
 std::vector<Effect> Timers::Update(float dt)
 {
     std::vector<Effect> ended;
-    for (size_t i = 0; i < m_Active.size(); ++i)
+    for (size_t i = 0; i < std::size(kEffectRows); ++i)
     {
-        if (!m_Active[i])
+        const EffectRow& row = kEffectRows[i];
+        if (!(this->*row.active))
             continue;
-        m_Counter[i] += dt;
-        if (m_Counter[i] > kEffectRows[i].seconds)
+        this->*row.counter += dt;
+        if (this->*row.counter > row.seconds)
         {
-            m_Active[i] = false;
+            this->*row.active = false;
             ended.push_back(Effect(i));
         }
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,20 +26,31 @@ float Duration(Effect effect);
 // The item message that starts an effect ("usedFeather", ...).
 const char* MessageOf(Effect effect);
 
+// Each effect's flag and its seconds since use, under the names the deer's
+// controls keep them by.
 class Timers
 {
 public:
+    bool usingFeather = false;
+    float featherCounter = 0.0f;
+    bool usingCoffee = false;
+    float coffeeCounter = 0.0f;
+    bool usingLotus = false;
+    float lotusCounter = 0.0f;
+    bool usingWings = false;
+    float wingsCounter = 0.0f;
+    bool usingLuck = false;
+    float luckCounter = 0.0f;
+    bool isInvisible = false;
+    float invisibleCounter = 0.0f;
+    float venomCounter = 0.0f;
+    bool usingVenom = false;
+
     void Use(Effect effect);
-    bool Active(Effect effect) const { return m_Active[Index(effect)]; }
-    float Elapsed(Effect effect) const { return m_Counter[Index(effect)]; }
+    bool Active(Effect effect) const;
+    float Elapsed(Effect effect) const;
     // One frame: every active effect counts on; those whose count passed
     // their duration end and are returned, in counting order.
     std::vector<Effect> Update(float dt);
-
-private:
-    static size_t Index(Effect effect) { return static_cast<size_t>(effect); }
-
-    std::array<bool, size_t(Effect::kCount)> m_Active{};
-    std::array<float, size_t(Effect::kCount)> m_Counter{};
 };
 } // namespace DeerEffects

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "game/player/DeerEffects.h"
+#include "scripting-api/Math/Vector.h"
+
 // The deer's own motion, as the controls integrate it before each move of
 // the character controller: gravity, the eased horizontal target, jumps and
 // the dash. The controller's answers (grounded, velocity) come in as
@@ -15,23 +18,34 @@ struct DeerMotionInput
     float axis = 0.0f;
 };
 
-class DeerMotion
+// The item effects' flags are the motion's own: the lotus, the feather and
+// the wings change gravity and the jump from the frame they are used.
+class DeerMotion : public DeerEffects::Timers
 {
 public:
     float gravity = 1.25f;
     float runSpeed = 14.0f;
     float origSpeed = 14.0f;
     float jumpHeight = 24.0f;
+    // The blend from `oldVel.x` to the target `vel.x`, growing by
+    // `transSpeed` a second.
+    float goTime = 0.0f;
     float transSpeed = 4.0f;
-    float underwaterHeight = 1.0f;
-    float coffeeSpeed = 1.0f;
-    bool usingLotus = false;
-    bool usingFeather = false;
-    bool usingWings = false;
-    bool isToad = false;
+    VelkoEngine::Vector3 oldVel;
+    // x the target horizontal speed, y the vertical speed.
+    VelkoEngine::Vector3 vel;
+    bool left = false;
+    bool right = false;
+    bool canSecondJump = false;
     bool inQuickSand = false;
-    bool eagleGrabbed = false;
     int32_t jumpPower = 0;
+    float coffeeSpeed = 1.0f;
+    float underwaterHeight = 1.0f;
+    // Seconds since the deer left the ground.
+    float jumpCounter = 0.0f;
+    bool isToad = false;
+    bool eagleGrabbed = false;
+    bool holdingJump = false;
 
     // Frame start: gravity with the held-jump rise and the fall caps.
     void ApplyGravity(const DeerMotionInput& input, float dt);
@@ -50,9 +64,9 @@ public:
     };
     JumpPress PressJump(bool grounded);
     // A ground or water jump, and the wings' extra jump.
-    void Jump() { m_VelY = jumpHeight / underwaterHeight; }
-    void WingsJump() { m_VelY = jumpHeight / 1.65f; }
-    void SetHoldingJump(bool holding) { m_HoldingJump = holding; }
+    void Jump() { vel.y = jumpHeight / underwaterHeight; }
+    void WingsJump() { vel.y = jumpHeight / 1.65f; }
+    void SetHoldingJump(bool holding) { holdingJump = holding; }
     // A dash of 0.2 s at 2.25 / 0.75 the base speed in the running direction.
     void StartDash(float controllerVelocityX);
     void EndDash(float controllerVelocityX);
@@ -64,16 +78,16 @@ public:
     // A hit stops the deer; half the blend back is left to run.
     void StopDead(float controllerVelocityX);
     // Bumped a ceiling: one push down.
-    void CeilingHit() { m_VelY = -1.25f; }
-    void SetGoTime(float goTime) { m_GoTime = goTime; }
+    void CeilingHit() { vel.y = -1.25f; }
+    void SetGoTime(float value) { goTime = value; }
     // The inventory open: no horizontal target and no direction.
     void ClearHorizontal()
     {
-        m_VelX = 0.0f;
-        m_Left = m_Right = false;
+        vel.x = 0.0f;
+        left = right = false;
     }
     // Without control the direction flags drop; the target speed stays.
-    void LoseDirection() { m_Left = m_Right = false; }
+    void LoseDirection() { left = right = false; }
     // Control taken away: the vertical speed runs on, the horizontal target
     // drops to 0 from where the controller is.
     void Freeze(float controllerVelocityX);
@@ -107,32 +121,22 @@ public:
     // direction at the restored speed.
     void EndToad(float controllerVelocityX);
     // The swipe's direction flags; the target speed is not changed.
-    void SetDirection(bool left, bool right)
+    void SetDirection(bool toLeft, bool toRight)
     {
-        m_Left = left;
-        m_Right = right;
+        left = toLeft;
+        right = toRight;
     }
     // Frame end: the displacement to hand to the controller's move.
     void Move(const DeerMotionInput& input, float dt, float& dx, float& dy);
 
-    float VelocityX() const { return m_VelX; }
-    float VelocityY() const { return m_VelY; }
-    float OldVelocityX() const { return m_OldVelX; }
-    float GoTime() const { return m_GoTime; }
-    bool Left() const { return m_Left; }
-    bool Right() const { return m_Right; }
-    bool CanSecondJump() const { return m_CanSecondJump; }
+    float VelocityX() const { return vel.x; }
+    float VelocityY() const { return vel.y; }
+    float OldVelocityX() const { return oldVel.x; }
+    float GoTime() const { return goTime; }
+    bool Left() const { return left; }
+    bool Right() const { return right; }
+    bool CanSecondJump() const { return canSecondJump; }
 
 private:
-    void Head(bool left, float controllerVelocityX, float speed);
-
-    float m_VelX = 0.0f;
-    float m_VelY = 0.0f;
-    float m_OldVelX = 0.0f;
-    float m_GoTime = 0.0f;
-    float m_JumpCounter = 0.0f;
-    bool m_Left = false;
-    bool m_Right = false;
-    bool m_HoldingJump = false;
-    bool m_CanSecondJump = false;
+    void Head(bool toLeft, float controllerVelocityX, float speed);
 };

@@ -52,37 +52,37 @@ void Controls::Swipes(const Frame& frame, Actions& actions)
     const float count = float(frame.fingers.size());
     for (const Finger& finger : frame.fingers)
     {
-        m_TouchCounter += frame.dt / count;
+        touchCounter += frame.dt / count;
         if (finger.phase == Phase::kBegan)
         {
-            m_TouchCounter = 0.0f;
-            m_StartTouch = Point{finger.x, finger.y};
+            touchCounter = 0.0f;
+            startTouch = VelkoEngine::Vector3(finger.x, finger.y, 0.0f);
             // A swipe from over the joystick never counts.
             if (finger.x < float(frame.width / 4))
-                m_TouchCounter = 0.2f;
+                touchCounter = 0.2f;
         }
         if (finger.phase != Phase::kEnded)
             continue;
-        m_EndTouch = Point{finger.x, finger.y};
-        if (m_TouchCounter >= 0.2f)
+        endTouch = VelkoEngine::Vector3(finger.x, finger.y, 0.0f);
+        if (touchCounter >= 0.2f)
             continue;
-        const float dx = std::fabs(m_EndTouch.x - m_StartTouch.x);
+        const float dx = std::fabs(endTouch.x - startTouch.x);
         const float third = float(frame.width / 3);
         bool matched = false;
-        if (m_EndTouch.x < m_StartTouch.x - 75.0f && dx < third)
+        if (endTouch.x < startTouch.x - 75.0f && dx < third)
         {
             actions.swipeLeft = true;
             actions.swipeRight = false;
             matched = true;
         }
-        if (m_EndTouch.x > m_StartTouch.x + 75.0f && dx < third)
+        if (endTouch.x > startTouch.x + 75.0f && dx < third)
         {
             actions.swipeLeft = false;
             actions.swipeRight = true;
             matched = true;
         }
         // A downward swipe stands the deer still: the razor hoof's rule.
-        if (m_EndTouch.y < m_StartTouch.y - 100.0f)
+        if (endTouch.y < startTouch.y - 100.0f)
         {
             actions.swipeLeft = actions.swipeRight = false;
             matched = true;
@@ -104,14 +104,14 @@ void Controls::SkillButton(const Frame& frame, Actions& actions)
         if (!(finger.x > float((frame.width / 6) * 5) && finger.y > float(frame.height / 4) &&
               finger.y < float((frame.height / 5) * 3)))
             continue;
-        if (!m_DidSkillButton)
+        if (!didSkillButton)
         {
-            m_DidSkillButton = true;
+            didSkillButton = true;
             actions.skillButtonAlpha = 0.25f;
             ++actions.buttonSkills;
         }
         if (finger.phase == Phase::kEnded)
-            m_DidSkillButton = false;
+            didSkillButton = false;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "scripting-api/Math/Vector.h"
+
 // The deer's touch controls, one frame at a time: a joystick placed where a
 // finger lands in the lower left, a jump area at the lower right, the skill
 // as a button above it or as a swipe, and the power button's feedback.
@@ -84,6 +86,13 @@ struct Actions
 class Controls
 {
 public:
+    // The swipe: its timer, where it began and where it ended (pixels).
+    float touchCounter = 0.0f;
+    VelkoEngine::Vector3 startTouch;
+    VelkoEngine::Vector3 endTouch;
+    // The skill button is held: one skill a press.
+    bool didSkillButton = false;
+
     void SetJoystick(Point ring, Point knob)
     {
         m_Ring = ring;
@@ -91,9 +100,9 @@ public:
     }
     Point Ring() const { return m_Ring; }
     Point Knob() const { return m_Knob; }
-    float SwipeCounter() const { return m_TouchCounter; }
+    float SwipeCounter() const { return touchCounter; }
     // Without control the swipe timer stands where no swipe counts.
-    void LoseControl() { m_TouchCounter = 0.3f; }
+    void LoseControl() { touchCounter = 0.3f; }
 
     // The touch steps of one frame with no controller attached.
     Actions Update(const Frame& frame);
@@ -107,10 +116,6 @@ private:
 
     Point m_Ring;
     Point m_Knob;
-    float m_TouchCounter = 0.0f;
-    Point m_StartTouch;
-    Point m_EndTouch;
-    bool m_DidSkillButton = false;
     // A finger placed the joystick since it was last put back.
     bool m_JoystickHeld = false;
 };

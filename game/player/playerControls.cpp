@@ -77,11 +77,10 @@ DeerTouch::Point PlaceOf(Ref<GameObject> object)
     return DeerTouch::Point{p.x, p.y};
 }
 
-struct playerControls : VelkoEngine::TrellisBehaviour
+// The motion, with the item effects' timers, and the touch steps keep the
+// component's fields as their own: the component is all three.
+struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Controls
 {
-    float gravity = 1.25f;
-    float runSpeed = 14.0f;
-    float jumpHeight = 24.0f;
     VelkoEngine::AudioClip* jumpSound = nullptr;
     VelkoEngine::AudioClip* dashSound = nullptr;
     VelkoEngine::AudioClip* useItemSound = nullptr;
@@ -98,20 +97,16 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     GameObject* powerButton = nullptr;
     GameObject* jumpButton = nullptr;
     GameObject* skillButton = nullptr;
-    DeerMotion motion;
-    DeerEffects::Timers effects;
-    DeerTouch::Controls touch;
     bool canCeiling = true;
     bool canControl = false;
     bool isAttacking = false;
     float energy = 10.0f;
     int32_t dashPower = 0;
-    int32_t jumpPower = 0;
     int32_t antlerPower = 0;
     int32_t razorPower = 0;
-    bool usingVenom = false;
-    bool isInvisible = false;
     bool isDead = false;
+    // The ground probe's answer.
+    VelkoEngine::RaycastHit hit{};
     bool usingRazor = false;
     bool onIce = false;
     int32_t saveNum = 0;
@@ -121,6 +116,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     bool usingButton = false;
     bool buttonsActive = true;
     bool connected = false;
+
+    DeerMotion& motion() { return *this; }
+    DeerEffects::Timers& effects() { return *this; }
+    DeerTouch::Controls& touch() { return *this; }
 
     ScriptEnumerator* Start()
     {
@@ -139,10 +138,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         PlayerPrefs::SetInt(Text(SlotKey("isCarnivore", saveNum)), 0);
         Input::set_multiTouchEnabled(true);
         Send(Find("001 - Camera/Gameplay Camera"), "getTarget", transform());
-        motion.gravity = gravity;
-        motion.runSpeed = runSpeed;
-        motion.origSpeed = runSpeed;
-        motion.jumpHeight = jumpHeight;
+        origSpeed = runSpeed;
         if (ControllerType() != nullptr)
             controller = static_cast<VelkoEngine::CharacterController*>(GetComponent(ControllerType()));
         addPower();
@@ -161,7 +157,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         jumpButton = Find("GUI/jump-mobile");
         skillButton = Find("GUI/skill-mobile");
         if (joyOut && joyIn)
-            touch.SetJoystick(PlaceOf(joyOut), PlaceOf(joyIn));
+            touch().SetJoystick(PlaceOf(joyOut), PlaceOf(joyIn));
     }
 
     // While a controller is attached, touches do nothing and the touch jump
@@ -191,7 +187,6 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         jumpPower = preferences.GetInt(SlotKey("jumpPower", saveNum));
         razorPower = preferences.GetInt(SlotKey("razorPower", saveNum));
         antlerPower = preferences.GetInt(SlotKey("antlerPower", saveNum));
-        motion.jumpPower = jumpPower;
     }
 
     // Speed, jump and the power limit of the deer's life stage.
@@ -203,12 +198,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (const std::optional<DeerSkills::Stats> stats = DeerSkills::StatsFor(deerType))
         {
             preferences.SetInt(SlotKey("powerLimit", saveNum), stats->powerLimit);
-            motion.runSpeed = stats->runSpeed;
-            motion.jumpHeight = stats->jumpHeight;
+            runSpeed = stats->runSpeed;
+            jumpHeight = stats->jumpHeight;
         }
-        runSpeed = motion.runSpeed;
-        jumpHeight = motion.jumpHeight;
-        motion.origSpeed = motion.runSpeed;
+        origSpeed = runSpeed;
         Broadcast(gameObject(), "getScale", Boxed<int32_t>(deerType));
     }
 
@@ -220,7 +213,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
 
     float ControllerVelocityX()
     {
-        return controller ? controller->velocity().x : motion.VelocityX();
+        return controller ? controller->velocity().x : motion().VelocityX();
     }
 
     bool Grounded() { return controller ? controller->isGrounded() : true; }
@@ -236,13 +229,13 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void Freeze()
     {
         canControl = false;
-        motion.Freeze(ControllerVelocityX());
+        motion().Freeze(ControllerVelocityX());
     }
 
     void Hold()
     {
         canControl = false;
-        motion.Halt();
+        motion().Halt();
     }
 
     void died()
@@ -250,13 +243,13 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         isDead = true;
         gameObject()->set_tag(Text("invisible"));
         Freeze();
-        motion.SetGoTime(0.0f);
+        motion().SetGoTime(0.0f);
     }
 
     void fakeDeath()
     {
         Freeze();
-        motion.SetGoTime(0.0f);
+        motion().SetGoTime(0.0f);
     }
 
     void resumeLife()
@@ -288,20 +281,20 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void grabbedByEagle()
     {
         Hold();
-        motion.eagleGrabbed = true;
+        eagleGrabbed = true;
     }
     void eagleLetGo()
     {
         getControl();
-        motion.eagleGrabbed = false;
+        eagleGrabbed = false;
     }
 
     ScriptEnumerator* Knockback(DeerMotion::Knock knock)
     {
         canControl = false;
-        motion.Knockback(knock);
+        motion().Knockback(knock);
         co_yield VelkoEngine::WaitForSeconds::New(0.75f);
-        motion.EndKnockback();
+        motion().EndKnockback();
         getControl();
     }
     ScriptEnumerator* knockbackLeft() { return Knockback(DeerMotion::Knock::kLeft); }
@@ -329,7 +322,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (!Grounded())
             co_return;
         canControl = false;
-        motion.HaltFrom(ControllerVelocityX());
+        motion().HaltFrom(ControllerVelocityX());
         co_yield VelkoEngine::WaitForSeconds::New(0.25f);
         getControl();
     }
@@ -343,21 +336,21 @@ struct playerControls : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* turnToToad()
     {
-        if (motion.isToad)
+        if (isToad)
             co_return;
-        motion.BecomeToad();
+        motion().BecomeToad();
         Broadcast(Find("GUI"), "playerIsToad");
         Broadcast(gameObject(), "useToadTextures");
         co_yield VelkoEngine::WaitForSeconds::New(10.0f);
         checkDeerStats();
-        motion.EndToad(ControllerVelocityX());
+        motion().EndToad(ControllerVelocityX());
     }
 
     // --- Items ---
 
     void UseItem(Effect effect, GameObject* particle)
     {
-        effects.Use(effect);
+        effects().Use(effect);
         PlayParticle(particle, true);
         PlayOnce(useItemSound);
     }
@@ -367,24 +360,24 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     {
         UseItem(Effect::kCoffee, coffeeParticle);
         const float velocityX = ControllerVelocityX();
-        if ((motion.Left() || motion.Right()) && velocityX != 0.0f)
-            Print(motion.Left() ? "did left" : "did right");
-        motion.StartCoffee(velocityX);
+        if ((motion().Left() || motion().Right()) && velocityX != 0.0f)
+            Print(motion().Left() ? "did left" : "did right");
+        motion().StartCoffee(velocityX);
     }
     void usedLuck()
     {
-        effects.Use(Effect::kLuck);
+        effects().Use(Effect::kLuck);
         PlayerPrefs::SetInt(Text(SlotKey("luck", saveNum)), 3);
     }
-    void usedWings() { effects.Use(Effect::kWings); }
-    void usedVenom() { effects.Use(Effect::kVenom); }
-    void usedMoonflower() { effects.Use(Effect::kMoonflower); }
+    void usedWings() { effects().Use(Effect::kWings); }
+    void usedVenom() { effects().Use(Effect::kVenom); }
+    void usedMoonflower() { effects().Use(Effect::kMoonflower); }
 
     // The items' clocks, once a frame; each effect ends the frame its time
     // is up.
     void CountItems(float dt)
     {
-        for (Effect ended : effects.Update(dt))
+        for (Effect ended : effects().Update(dt))
         {
             switch (ended)
             {
@@ -398,7 +391,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
                 PlayParticle(lotusParticle, false);
                 break;
             case Effect::kCoffee:
-                motion.EndCoffee(ControllerVelocityX());
+                motion().EndCoffee(ControllerVelocityX());
                 PlayParticle(coffeeParticle, false);
                 break;
             case Effect::kLuck:
@@ -408,11 +401,6 @@ struct playerControls : VelkoEngine::TrellisBehaviour
                 break;
             }
         }
-        motion.usingFeather = effects.Active(Effect::kFeather);
-        motion.usingLotus = effects.Active(Effect::kLotus);
-        motion.usingWings = effects.Active(Effect::kWings);
-        usingVenom = effects.Active(Effect::kVenom);
-        isInvisible = effects.Active(Effect::kMoonflower);
     }
 
     // --- Terrain ---
@@ -438,7 +426,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         const std::string tag = ToText(object->tag());
         if (name == "underwater")
         {
-            motion.EnterWater(ControllerVelocityX());
+            motion().EnterWater(ControllerVelocityX());
             PlayParticle(bubbleParticle, true);
         }
         if (name == "ice")
@@ -446,15 +434,15 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (tag == "quicksand")
         {
             Print("hit quicksand");
-            motion.EnterWater(ControllerVelocityX());
-            motion.inQuickSand = true;
+            motion().EnterWater(ControllerVelocityX());
+            inQuickSand = true;
         }
         if (tag == "bouncy")
         {
             Transform* pad = object->transform();
             if (transform()->position().y > pad->position().y + pad->localScale().y * 0.5f)
             {
-                motion.Bounce();
+                motion().Bounce();
                 Broadcast(gameObject(), "resetJump");
             }
         }
@@ -473,13 +461,13 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             onIce = false;
         if (name == "underwater")
         {
-            motion.LeaveWater(ControllerVelocityX());
+            motion().LeaveWater(ControllerVelocityX());
             PlayParticle(bubbleParticle, false);
         }
         if (ToText(object->tag()) == "quicksand")
         {
-            motion.LeaveWater(ControllerVelocityX());
-            motion.inQuickSand = false;
+            motion().LeaveWater(ControllerVelocityX());
+            inQuickSand = false;
         }
     }
 
@@ -488,7 +476,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void UseSkill()
     {
         DeerSkills::SkillPress press;
-        press.moving = motion.Left() || motion.Right();
+        press.moving = motion().Left() || motion().Right();
         press.grounded = Grounded();
         press.energy = energy;
         press.dashPower = dashPower;
@@ -511,31 +499,31 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         if (skill == DeerSkills::Skill::kDash)
         {
             Broadcast(gameObject(), "dashed");
-            motion.StartDash(velocityX);
+            motion().StartDash(velocityX);
         }
         else if (skill == DeerSkills::Skill::kSmallAttack)
         {
             Broadcast(gameObject(), "smallAttack");
-            Print(std::string(motion.Left() ? "True" : "False") + " | " + (motion.Right() ? "True" : "False"));
-            motion.StartSmallAttack(velocityX);
+            Print(std::string(motion().Left() ? "True" : "False") + " | " + (motion().Right() ? "True" : "False"));
+            motion().StartSmallAttack(velocityX);
         }
         else
         {
             usingRazor = true;
             Broadcast(gameObject(), "razorHoof");
-            motion.StartRazor(velocityX);
+            motion().StartRazor(velocityX);
         }
         co_yield VelkoEngine::WaitForSeconds::New(DeerSkills::Duration(skill));
         usingRazor = false;
         isAttacking = false;
-        motion.EndDash(ControllerVelocityX());
+        motion().EndDash(ControllerVelocityX());
     }
 
     // The jump rule: the wings' jump, the air or water jump and the ground
     // jump each run when their condition holds, in that order.
     void PressJump(bool grounded)
     {
-        const DeerMotion::JumpPress press = motion.PressJump(grounded);
+        const DeerMotion::JumpPress press = motion().PressJump(grounded);
         if (press.wings)
         {
             PlayOnce(jumpSound);
@@ -557,12 +545,12 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     // The jumps by themselves, for callers outside the press rule.
     void jump()
     {
-        motion.Jump();
+        motion().Jump();
         JumpTaken();
     }
     void wingsJump()
     {
-        motion.WingsJump();
+        motion().WingsJump();
         PlayOnce(jumpSound);
         JumpTaken();
     }
@@ -574,7 +562,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
 
     // Entering or leaving water or quicksand: the running direction at the
     // base speed over the new divisor.
-    void checkWaterSpeed() { motion.CheckWaterSpeed(ControllerVelocityX()); }
+    void checkWaterSpeed() { motion().CheckWaterSpeed(ControllerVelocityX()); }
 
     void Main() {}
     void fellThroughWorld() {}
@@ -591,10 +579,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             return;
         Hit(target, tag);
     }
-    void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* hit)
+    void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* contact)
     {
-        if (isAttacking && hit != nullptr)
-            if (Ref<VelkoEngine::Collider> other = hit->collider())
+        if (isAttacking && contact != nullptr)
+            if (Ref<VelkoEngine::Collider> other = contact->collider())
                 OnTriggerStay(other);
     }
 
@@ -620,7 +608,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             Broadcast(target, "razorHit", Boxed<int32_t>(damage));
         Broadcast(target, ControllerVelocityX() > 0.0f ? "hitFromRight" : "hitFromLeft");
         if (DeerSkills::StopsOnHit(NameOf(target).c_str(), tag.c_str()))
-            motion.StopDead(ControllerVelocityX());
+            motion().StopDead(ControllerVelocityX());
         Send(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed<float>(0.25f));
     }
 
@@ -649,7 +637,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void CheckFallThrough(float dt)
     {
         Transform* transform = this->transform();
-        if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
+        if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f, hit))
         {
             worldFallCount = 0.0f;
             return;
@@ -669,7 +657,6 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             for (const char* skill : {"dashPower", "razorPower", "antlerPower", "jumpPower"})
                 PlayerPrefs::SetInt(Text(SlotKey(skill, saveNum)), 1);
             dashPower = razorPower = antlerPower = jumpPower = 1;
-            motion.jumpPower = 1;
         }
         if (Input::GetKeyDown(KeyCode::P))
         {
@@ -690,26 +677,26 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void KeysAndController(const DeerMotionInput& input)
     {
         const float stick = Axis("p1horizontal");
-        const bool left = Button("key1left") || Key(KeyCode::LeftArrow) || Key(KeyCode::A) || stick < 0.0f;
-        const bool right = Button("key1right") || Key(KeyCode::RightArrow) || Key(KeyCode::D) || stick > 0.0f;
-        if (left)
-            motion.StartLeft(input.controllerVelocityX);
-        if (right)
-            motion.StartRight(input.controllerVelocityX);
+        const bool toLeft = Button("key1left") || Key(KeyCode::LeftArrow) || Key(KeyCode::A) || stick < 0.0f;
+        const bool toRight = Button("key1right") || Key(KeyCode::RightArrow) || Key(KeyCode::D) || stick > 0.0f;
+        if (toLeft)
+            motion().StartLeft(input.controllerVelocityX);
+        if (toRight)
+            motion().StartRight(input.controllerVelocityX);
         const bool released = ButtonUp("key1left") || ButtonUp("key1right") || KeyUp(KeyCode::LeftArrow) || KeyUp(KeyCode::A) ||
                               KeyUp(KeyCode::RightArrow) || KeyUp(KeyCode::D);
         const bool centred = connected && stick == 0.0f && Axis("win-dpad-horiz") == 0.0f && Axis("lin-dpad-horiz") == 0.0f;
         if (released || centred)
-            motion.Stop(input.controllerVelocityX);
+            motion().Stop(input.controllerVelocityX);
 
         if (ButtonDown("key1jump") || ButtonDown("p1jump") || KeyDown(KeyCode::Space))
         {
-            motion.SetHoldingJump(true);
+            motion().SetHoldingJump(true);
             PressJump(input.grounded);
         }
         if (ButtonUp("key1jump") || ButtonUp("p1jump") || KeyUp(KeyCode::Space))
-            motion.SetHoldingJump(false);
-        if ((ButtonDown("key1skill") || ButtonDown("p1skill") || KeyDown(KeyCode::X)) && !isAttacking && !motion.isToad)
+            motion().SetHoldingJump(false);
+        if ((ButtonDown("key1skill") || ButtonDown("p1skill") || KeyDown(KeyCode::X)) && !isAttacking && !isToad)
             UseSkill();
     }
 
@@ -729,13 +716,13 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         frame.pointerX = Input::mousePosition().x;
         frame.usingSwipe = usingSwipe;
         frame.isAttacking = isAttacking;
-        frame.isToad = motion.isToad;
-        frame.moving = motion.VelocityX() != 0.0f;
-        const DeerTouch::Point ring = touch.Ring();
-        const DeerTouch::Actions actions = touch.Update(frame);
-        if (touch.Ring().x != ring.x || touch.Ring().y != ring.y)
-            PlaceAt(joyOut, touch.Ring());
-        PlaceAt(joyIn, touch.Knob());
+        frame.isToad = isToad;
+        frame.moving = motion().VelocityX() != 0.0f;
+        const DeerTouch::Point ring = touch().Ring();
+        const DeerTouch::Actions actions = touch().Update(frame);
+        if (touch().Ring().x != ring.x || touch().Ring().y != ring.y)
+            PlaceAt(joyOut, touch().Ring());
+        PlaceAt(joyIn, touch().Knob());
         if (actions.joystickAlpha >= 0.0f)
         {
             SetAlpha(joyOut, actions.joystickAlpha);
@@ -749,25 +736,25 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             SetAlpha(powerButton, actions.powerButtonAlpha);
 
         if (actions.heading == DeerTouch::Heading::kLeft)
-            motion.StartLeft(input.controllerVelocityX);
+            motion().StartLeft(input.controllerVelocityX);
         else if (actions.heading == DeerTouch::Heading::kRight)
-            motion.StartRight(input.controllerVelocityX);
+            motion().StartRight(input.controllerVelocityX);
         for (int32_t i = 0; i < actions.jumpPresses; ++i)
         {
-            motion.SetHoldingJump(true);
+            motion().SetHoldingJump(true);
             PressJump(input.grounded);
         }
         if (actions.jumpReleased)
-            motion.SetHoldingJump(false);
+            motion().SetHoldingJump(false);
         if (actions.swiped)
-            motion.SetDirection(actions.swipeLeft, actions.swipeRight);
+            motion().SetDirection(actions.swipeLeft, actions.swipeRight);
         for (int32_t i = 0; i < actions.swipeSkills; ++i)
-            if (!isAttacking && !motion.isToad)
+            if (!isAttacking && !isToad)
                 UseSkill();
         for (int32_t i = 0; i < actions.buttonSkills; ++i)
             UseSkill();
         if (actions.released)
-            motion.Stop(ControllerVelocityX());
+            motion().Stop(ControllerVelocityX());
     }
 
     void Update()
@@ -776,18 +763,18 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         const bool hasController = static_cast<bool>(controller);
         DeerMotionInput input;
         input.grounded = hasController ? controller->isGrounded() : true;
-        input.controllerVelocityX = hasController ? controller->velocity().x : motion.VelocityX();
-        motion.ApplyGravity(input, dt);
+        input.controllerVelocityX = hasController ? controller->velocity().x : motion().VelocityX();
+        motion().ApplyGravity(input, dt);
         if (usingInventory)
         {
             if (Ref<VelkoEngine::AudioSource> source = OwnAudioSource(this))
                 source->Stop();
-            motion.ClearHorizontal();
+            motion().ClearHorizontal();
             MoveDeer(input, dt, hasController);
             return;
         }
-        if (motion.isToad)
-            motion.runSpeed = 10.0f;
+        if (isToad)
+            runSpeed = 10.0f;
         RunningSound(input);
         CheckFallThrough(dt);
         if (useCheats)
@@ -803,7 +790,7 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             if (canCeiling)
             {
                 canCeiling = false;
-                motion.CeilingHit();
+                motion().CeilingHit();
                 StartCoroutine(ceilingHit());
             }
             if (transform->parent())
@@ -821,8 +808,8 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         }
         if (!canControl)
         {
-            touch.LoseControl();
-            motion.LoseDirection();
+            touch().LoseControl();
+            motion().LoseDirection();
             MoveDeer(input, dt, hasController);
             return;
         }
@@ -844,19 +831,19 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     {
         if (onIce)
         {
-            motion.transSpeed = 0.5f;
-            IceSound(motion.VelocityX() < -1.0f || motion.VelocityX() > 1.0f);
+            transSpeed = 0.5f;
+            IceSound(motion().VelocityX() < -1.0f || motion().VelocityX() > 1.0f);
         }
         else if (canControl)
         {
-            motion.transSpeed = 4.0f;
+            transSpeed = 4.0f;
             IceSound(false);
         }
         DeerMotionInput moveInput = input;
         moveInput.axis = Axis("p1horizontal");
         float dx = 0.0f;
         float dy = 0.0f;
-        motion.Move(moveInput, dt, dx, dy);
+        motion().Move(moveInput, dt, dx, dy);
         if (hasController)
         {
             controller->Move(Vector3(dx, dy, 0.0f));
@@ -883,9 +870,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour
 };
 
 const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) {
-    c.Field("gravity", &playerControls::gravity);
-    c.Field("runSpeed", &playerControls::runSpeed);
-    c.Field("jumpHeight", &playerControls::jumpHeight);
+    // The fields in their order: the settings a scene gives, then the state.
+    c.Field("gravity", &DeerMotion::gravity);
+    c.Field("runSpeed", &DeerMotion::runSpeed);
+    c.Field("jumpHeight", &DeerMotion::jumpHeight);
     c.Field("jumpSound", &playerControls::jumpSound);
     c.Field("dashSound", &playerControls::dashSound);
     c.Field("useItemSound", &playerControls::useItemSound);
@@ -896,7 +884,64 @@ const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) 
     c.Field("bubbleParticle", &playerControls::bubbleParticle);
     c.Field("iceSound", &playerControls::iceSound);
     c.Field("useCheats", &playerControls::useCheats);
-    c.Field("usingVenom", &playerControls::usingVenom);
+    c.Field("controller", &playerControls::controller, Trellis::kFieldAttrPrivate);
+    c.Field("joyOut", &playerControls::joyOut, Trellis::kFieldAttrPrivate);
+    c.Field("joyIn", &playerControls::joyIn, Trellis::kFieldAttrPrivate);
+    c.Field("powerButton", &playerControls::powerButton, Trellis::kFieldAttrPrivate);
+    c.Field("jumpButton", &playerControls::jumpButton, Trellis::kFieldAttrPrivate);
+    c.Field("skillButton", &playerControls::skillButton, Trellis::kFieldAttrPrivate);
+    c.Field("goTime", &DeerMotion::goTime, Trellis::kFieldAttrPrivate);
+    c.Field("transSpeed", &DeerMotion::transSpeed, Trellis::kFieldAttrPrivate);
+    c.Field("origSpeed", &DeerMotion::origSpeed, Trellis::kFieldAttrPrivate);
+    c.Field("oldVel", &DeerMotion::oldVel, Trellis::kFieldAttrPrivate);
+    c.Field("vel", &DeerMotion::vel, Trellis::kFieldAttrPrivate);
+    c.Field("left", &DeerMotion::left, Trellis::kFieldAttrPrivate);
+    c.Field("right", &DeerMotion::right, Trellis::kFieldAttrPrivate);
+    c.Field("canCeiling", &playerControls::canCeiling, Trellis::kFieldAttrPrivate);
+    c.Field("canControl", &playerControls::canControl, Trellis::kFieldAttrPrivate);
+    c.Field("isAttacking", &playerControls::isAttacking, Trellis::kFieldAttrPrivate);
+    c.Field("canSecondJump", &DeerMotion::canSecondJump, Trellis::kFieldAttrPrivate);
+    c.Field("inQuickSand", &DeerMotion::inQuickSand, Trellis::kFieldAttrPrivate);
+    c.Field("energy", &playerControls::energy, Trellis::kFieldAttrPrivate);
+    c.Field("dashPower", &playerControls::dashPower, Trellis::kFieldAttrPrivate);
+    c.Field("jumpPower", &DeerMotion::jumpPower, Trellis::kFieldAttrPrivate);
+    c.Field("antlerPower", &playerControls::antlerPower, Trellis::kFieldAttrPrivate);
+    c.Field("razorPower", &playerControls::razorPower, Trellis::kFieldAttrPrivate);
+    c.Field("usingFeather", &DeerEffects::Timers::usingFeather, Trellis::kFieldAttrPrivate);
+    c.Field("featherCounter", &DeerEffects::Timers::featherCounter, Trellis::kFieldAttrPrivate);
+    c.Field("usingCoffee", &DeerEffects::Timers::usingCoffee, Trellis::kFieldAttrPrivate);
+    c.Field("coffeeCounter", &DeerEffects::Timers::coffeeCounter, Trellis::kFieldAttrPrivate);
+    c.Field("coffeeSpeed", &DeerMotion::coffeeSpeed, Trellis::kFieldAttrPrivate);
+    c.Field("usingLotus", &DeerEffects::Timers::usingLotus, Trellis::kFieldAttrPrivate);
+    c.Field("lotusCounter", &DeerEffects::Timers::lotusCounter, Trellis::kFieldAttrPrivate);
+    c.Field("usingWings", &DeerEffects::Timers::usingWings, Trellis::kFieldAttrPrivate);
+    c.Field("wingsCounter", &DeerEffects::Timers::wingsCounter, Trellis::kFieldAttrPrivate);
+    c.Field("usingLuck", &DeerEffects::Timers::usingLuck, Trellis::kFieldAttrPrivate);
+    c.Field("luckCounter", &DeerEffects::Timers::luckCounter, Trellis::kFieldAttrPrivate);
+    c.Field("isInvisible", &DeerEffects::Timers::isInvisible, Trellis::kFieldAttrPrivate);
+    c.Field("invisibleCounter", &DeerEffects::Timers::invisibleCounter, Trellis::kFieldAttrPrivate);
+    c.Field("underwaterHeight", &DeerMotion::underwaterHeight, Trellis::kFieldAttrPrivate);
+    c.Field("isDead", &playerControls::isDead, Trellis::kFieldAttrPrivate);
+    c.Field("hit", &playerControls::hit, Trellis::kFieldAttrPrivate);
+    c.Field("jumpCounter", &DeerMotion::jumpCounter, Trellis::kFieldAttrPrivate);
+    c.Field("touchCounter", &DeerTouch::Controls::touchCounter, Trellis::kFieldAttrPrivate);
+    c.Field("startTouch", &DeerTouch::Controls::startTouch, Trellis::kFieldAttrPrivate);
+    c.Field("endTouch", &DeerTouch::Controls::endTouch, Trellis::kFieldAttrPrivate);
+    c.Field("usingRazor", &playerControls::usingRazor, Trellis::kFieldAttrPrivate);
+    c.Field("isToad", &DeerMotion::isToad, Trellis::kFieldAttrPrivate);
+    c.Field("eagleGrabbed", &DeerMotion::eagleGrabbed, Trellis::kFieldAttrPrivate);
+    c.Field("holdingJump", &DeerMotion::holdingJump, Trellis::kFieldAttrPrivate);
+    c.Field("onIce", &playerControls::onIce, Trellis::kFieldAttrPrivate);
+    c.Field("saveNum", &playerControls::saveNum, Trellis::kFieldAttrPrivate);
+    c.Field("venomCounter", &DeerEffects::Timers::venomCounter, Trellis::kFieldAttrPrivate);
+    c.Field("usingVenom", &DeerEffects::Timers::usingVenom, Trellis::kFieldAttrPrivate);
+    c.Field("worldFallCount", &playerControls::worldFallCount, Trellis::kFieldAttrPrivate);
+    c.Field("usingInventory", &playerControls::usingInventory, Trellis::kFieldAttrPrivate);
+    c.Field("usingSwipe", &playerControls::usingSwipe, Trellis::kFieldAttrPrivate);
+    c.Field("usingButton", &playerControls::usingButton, Trellis::kFieldAttrPrivate);
+    c.Field("didSkillButton", &DeerTouch::Controls::didSkillButton, Trellis::kFieldAttrPrivate);
+    c.Field("buttonsActive", &playerControls::buttonsActive, Trellis::kFieldAttrPrivate);
+    c.Field("connected", &playerControls::connected, Trellis::kFieldAttrPrivate);
     c.template Method<&playerControls::getControl>("getControl");
     c.template Method<&playerControls::addPower>("addPower").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerControls::checkDeerStats>("checkDeerStats");
