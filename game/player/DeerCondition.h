@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bosses/BossRoutine.h"
+
 class SlotPreferences;
 
 // Where the condition's messages go: the display bars, the camera shake, the
@@ -16,7 +18,10 @@ public:
 };
 
 // The deer's health, hunger, energy and experience, with their timers. Time
-// comes only from Update's dt, so tests drive it with a fake clock.
+// comes only from Update's dt, so tests drive it with a fake clock. The
+// waits of the start, after a hit and of an attack are routines the deer's
+// script runs as its coroutines ("resetHurt" and "attack" are told to the
+// events when they start).
 class DeerCondition
 {
 public:
@@ -36,13 +41,42 @@ public:
     // Draws 0 or 1 for the pinecone's halved hits.
     using CoinFunction = int32_t (*)();
 
-    DeerCondition(SlotPreferences& preferences, int32_t slot, ConditionEvents* events = nullptr, CoinFunction coin = nullptr);
+    // The condition's state under the names the deer's component keeps it.
+    int32_t health = kFull;
+    float hunger = kFull;
+    float energy = kFull;
+    int32_t experience = 0;
+    float hungerCounter = 0.0f;
+    float energyCounter = 0.0f;
+    float healthCounter = 0.0f;
+    float regenCounter = 0.0f;
+    float defenseCounter = 0.0f;
+    float hazelCounter = 0.0f;
+    bool isDead = false;
+    bool isAttacking = false;
+    bool canGetHurt = false;
+    bool healthRegening = false;
+    bool usingHazel = false;
+    bool highDefense = false;
+    bool inSpikes = false;
 
-    // Loads the four values from the slot and starts the start-up: 0.2 s
-    // on, a life that ended in spikes (outside a network game) teleports
-    // and waits 0.1 s more; then the spikes flag is cleared, and 4.8 s
-    // later the deer can be hurt.
+    // Attached later, by `Attach`.
+    DeerCondition() = default;
+    DeerCondition(SlotPreferences& preferences, int32_t slot, ConditionEvents* events = nullptr, CoinFunction coin = nullptr);
+    void Attach(SlotPreferences& preferences, int32_t slot, ConditionEvents* events = nullptr, CoinFunction coin = nullptr);
+    bool Attached() const { return m_Preferences != nullptr; }
+
+    // Loads the four values from the slot and tells the bars; the deer
+    // cannot be hurt until `StartUp` has run.
     void Start(bool networked = false);
+    // The start-up: 0.2 s on, a life that ended in spikes (outside a network
+    // game) teleports and waits 0.1 s more; then the spikes flag is cleared,
+    // and 4.8 s later the deer can be hurt.
+    BossRoutine StartUp();
+    // 0.1 s after a hit the deer can be hurt again.
+    BossRoutine ResetHurt();
+    // The 0.3 s of an attack, in which hits are ignored.
+    BossRoutine Attack();
     // Another peer's deer: its display and camera are not this peer's to
     // update.
     void SetOwnedElsewhere(bool elsewhere) { m_OwnedElsewhere = elsewhere; }
@@ -59,69 +93,36 @@ public:
     void UsedHazel();
     void UsedPinecone();
     void SavePassiveGame();
-    void SetInSpikes(bool inSpikes) { m_InSpikes = inSpikes; }
+    void SetInSpikes(bool value) { inSpikes = value; }
 
     // The death sequence takes over from here; it clears it on a revival.
     bool DeathRequested() const { return m_DeathRequested; }
-    void SetDead(bool dead) { m_IsDead = dead; m_DeathRequested = m_DeathRequested && dead; }
-    void SetCanGetHurt(bool canGetHurt) { m_CanGetHurt = canGetHurt; }
-    // The 0.3 s in which hits are ignored, and the 0.1 s after a hit, both
-    // counted on by Update.
-    void StartAttackWindow() { m_AttackTime = kAttackWindow; }
-    void StartHurtPause() { m_HurtPauseTime = kHurtPause; }
+    void SetDead(bool dead)
+    {
+        isDead = dead;
+        m_DeathRequested = m_DeathRequested && dead;
+    }
+    void SetCanGetHurt(bool value) { canGetHurt = value; }
 
-    int32_t Health() const { return m_Health; }
-    float Hunger() const { return m_Hunger; }
-    float Energy() const { return m_Energy; }
-    int32_t Experience() const { return m_Experience; }
-    bool CanGetHurt() const { return m_CanGetHurt; }
-    bool IsAttacking() const { return m_AttackTime > 0.0f; }
-    bool IsDead() const { return m_IsDead; }
-    bool InSpikes() const { return m_InSpikes; }
+    int32_t Health() const { return health; }
+    float Hunger() const { return hunger; }
+    float Energy() const { return energy; }
+    int32_t Experience() const { return experience; }
+    bool CanGetHurt() const { return canGetHurt; }
+    bool IsAttacking() const { return isAttacking; }
+    bool IsDead() const { return isDead; }
+    bool InSpikes() const { return inSpikes; }
 
 private:
     void Notify(const char* message, float value = 0.0f);
     void Store(const char* name, int32_t value);
     void Store(const char* name, float value);
-    void RunPausedTimers(float dt);
 
-    SlotPreferences& m_Preferences;
-    int32_t m_Slot;
-    ConditionEvents* m_Events;
-    CoinFunction m_Coin;
-
-    int32_t m_Health = kFull;
-    float m_Hunger = kFull;
-    float m_Energy = kFull;
-    int32_t m_Experience = 0;
-
-    float m_HungerCounter = 0.0f;
-    float m_EnergyCounter = 0.0f;
-    float m_HealthCounter = 0.0f;
-    float m_RegenCounter = 0.0f;
-    float m_DefenseCounter = 0.0f;
-    float m_HazelCounter = 0.0f;
-
-    // Waits the script side runs as coroutines, counted down here.
-    enum class StartStep : uint8_t
-    {
-        kDone,
-        kFirstWait,
-        kTeleportWait,
-        kShield,
-    };
-    StartStep m_StartStep = StartStep::kDone;
+    SlotPreferences* m_Preferences = nullptr;
+    int32_t m_Slot = 0;
+    ConditionEvents* m_Events = nullptr;
+    CoinFunction m_Coin = nullptr;
     bool m_Networked = false;
     bool m_OwnedElsewhere = false;
-    float m_StartShieldTime = 0.0f;
-    float m_HurtPauseTime = 0.0f;
-    float m_AttackTime = 0.0f;
-
-    bool m_IsDead = false;
     bool m_DeathRequested = false;
-    bool m_CanGetHurt = false;
-    bool m_HealthRegening = false;
-    bool m_UsingHazel = false;
-    bool m_HighDefense = false;
-    bool m_InSpikes = false;
 };

@@ -1,8 +1,7 @@
 // The deer's condition in the scene: the timers of `DeerCondition` on the
-// engine's clock, its messages passed to the display bars, the camera and
-// the deer itself, and the death's outcome handed to the scene fader.
-#include <optional>
-
+// engine's clock and its waits as coroutines, its messages passed to the
+// display bars, the camera and the deer itself, and the death's outcome
+// handed to the scene fader.
 #include "game/GameScripts.h"
 #include "game/player/DeathDecision.h"
 #include "game/player/DeerCondition.h"
@@ -32,23 +31,15 @@ struct HealthScriptEvents final : ConditionEvents
     playerHealth& owner;
 };
 
-struct playerHealth : VelkoEngine::TrellisBehaviour
+// The condition's values and timers are the component's own fields.
+struct playerHealth : VelkoEngine::TrellisBehaviour, DeerCondition
 {
     HealthScriptEvents events{*this};
-    std::optional<DeerCondition> condition;
-    // The condition's values as the scene sees them, mirrored after every
-    // change of `condition`.
-    int32_t health = 10;
-    float hunger = 10.0f;
-    float energy = 10.0f;
-    int32_t experience = 0;
     Ref<VelkoEngine::GUITexture> essenceFader = nullptr;
     VelkoEngine::AudioClip* deathSound = nullptr;
     Ref<GameObject> deathParticle = nullptr;
     bool useCheats = false;
     GameObject* gui = nullptr;
-    bool isDead = false;
-    bool inSpikes = false;
     GameObject* cam = nullptr;
     int32_t saveNum = 0;
     bool canCheck = true;
@@ -56,35 +47,25 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
 
     static bool Networked() { return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient(); }
 
-    void Mirror()
-    {
-        health = condition->Health();
-        hunger = condition->Hunger();
-        energy = condition->Energy();
-        experience = condition->Experience();
-        isDead = condition->IsDead();
-        inSpikes = condition->InSpikes();
-    }
+    DeerCondition& Condition() { return *this; }
 
-    // Runs `change` on the condition, then mirrors it.
+    // Runs `change` on the condition once it is attached.
     template <class Change> void Apply(Change change)
     {
-        if (!condition)
-            return;
-        change(*condition);
-        Mirror();
+        if (Attached())
+            change(Condition());
     }
 
     ScriptEnumerator* Start()
     {
         saveNum = CurrentSlot();
-        condition.emplace(GetScriptPreferences(), saveNum, &events, [] { return VelkoEngine::Random::Range(0, 2); });
+        Attach(GetScriptPreferences(), saveNum, &events, [] { return VelkoEngine::Random::Range(0, 2); });
         // Another peer's deer keeps its values there; its copy here only
         // follows what reaches it.
         if (IsNetworkCopy(this))
         {
             canCheck = false;
-            condition->SetOwnedElsewhere(true);
+            SetOwnedElsewhere(true);
             set_enabled(false);
         }
         if (!canCheck)
@@ -96,10 +77,11 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         gui = Find("GUI/Bars");
         cam = Find("001 - Camera/Gameplay Camera");
         Send(gui, "guiTarget", gameObject());
-        // Loads the values, tells the bars, and runs the start-up: the
-        // teleport after a death in spikes, and the shield of the first 5 s.
-        condition->Start(Networked());
-        Mirror();
+        // Loads the values and tells the bars; then the teleport after a
+        // death in spikes, and the shield of the first 5 s.
+        Condition().Start(Networked());
+        for (BossRoutine startUp = StartUp(); startUp.Resume();)
+            co_yield VelkoEngine::WaitForSeconds::New(startUp.Wait());
     }
 
     // The full-screen fader of a revival: the scene's, else the GUI's.
@@ -119,21 +101,21 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        if (!condition)
+        if (!Attached())
             return;
         getTime = VelkoEngine::Time::time();
-        if (useCheats && !condition->IsDead() && VelkoEngine::Input::GetKeyDown(VelkoEngine::KeyCode::G))
+        if (useCheats && !isDead && VelkoEngine::Input::GetKeyDown(VelkoEngine::KeyCode::G))
             gotExp(100);
-        Apply([](DeerCondition& c) { c.Update(VelkoEngine::Time::deltaTime()); });
-        if (condition->DeathRequested() && !condition->IsDead())
+        Condition().Update(VelkoEngine::Time::deltaTime());
+        if (DeathRequested() && !isDead)
             Die();
     }
 
     // The powers ask for the energy; the answer comes at once.
     void returnEnergy()
     {
-        if (condition)
-            Send(gameObject(), "powerWithEnergy", Boxed(condition->Energy()));
+        if (Attached())
+            Send(gameObject(), "powerWithEnergy", Boxed(energy));
     }
 
     void Die() { StartCoroutine(DeathSequence()); }
@@ -161,11 +143,11 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* DeathSequence()
     {
-        if (!condition)
+        if (!Attached())
             co_return;
         DeathContext context;
         context.engineTime = getTime;
-        context.alreadyDead = condition->IsDead();
+        context.alreadyDead = isDead;
         GameObject* fawn = context.engineTime > 5.0f && !context.alreadyDead ? FurthestFawn() : nullptr;
         context.hasFawn = fawn != nullptr;
         context.networked = Networked();
@@ -178,7 +160,7 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         }
         if (decision.outcome == DeathOutcome::kIgnored)
             co_return;
-        Apply([](DeerCondition& c) { c.SetDead(true); });
+        SetDead(true);
         Broadcast(Find("GUI"), "playerDied");
         Broadcast(Find("Generators"), "saveTerrainData", Boxed(false));
         PlayOnceOn(this, deathSound);
@@ -243,14 +225,14 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     // fader comes and goes, and gets up whole 4.5 s after its death.
     ScriptEnumerator* Revive()
     {
-        condition->SetCanGetHurt(false);
+        canGetHurt = false;
         GameObject* deer = gameObject();
         const std::string oldTag = ToText(deer->tag());
         deer->set_tag(Text("dead"));
         Broadcast(deer, "fakeDeath");
         Send(EssenceFaderObject(), "fadeIn");
         co_yield VelkoEngine::WaitForSeconds::New(2.0f);
-        if (condition->InSpikes())
+        if (inSpikes)
             Broadcast(deer, "teleport");
         Broadcast(deer, "showHead");
         gotHealth(DeerCondition::kFull);
@@ -263,11 +245,9 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         Broadcast(deer, "resumeLife");
         GetScriptPreferences().SetInt(SlotKey("killedInSpikes", saveNum), 0);
         deer->set_tag(Text(oldTag));
-        Apply([](DeerCondition& c) {
-            c.SetCanGetHurt(true);
-            c.SetDead(false);
-        });
-        Send(gui, "updateHealth", Boxed<int32_t>(condition->Health()));
+        canGetHurt = true;
+        SetDead(false);
+        Send(gui, "updateHealth", Boxed<int32_t>(health));
     }
 
     void OnDamage(int32_t amount) { Apply([amount](DeerCondition& c) { c.OnDamage(amount); }); }
@@ -289,44 +269,45 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         if (mine && Networked())
             doDeath();
     }
-    void doDeath() { if (condition) Die(); }
+    void doDeath()
+    {
+        if (Attached())
+            Die();
+    }
     void gotFood(int32_t amount) { Apply([amount](DeerCondition& c) { c.GotFood(amount); }); }
     void gotHealth(int32_t amount) { Apply([amount](DeerCondition& c) { c.GotHealth(amount); }); }
     void gotExp(int32_t amount) { Apply([amount](DeerCondition& c) { c.GotExp(amount); }); }
-    void Attack(float cost) { Apply([cost](DeerCondition& c) { c.Attacked(cost); }); }
-    void dashed() { Attack(3.0f); }
-    void attacked() { Attack(3.0f); }
-    void smallAttack() { Attack(2.0f); }
-    void razorHoof() { Attack(2.0f); }
+    void PayAttack(float cost) { Apply([cost](DeerCondition& c) { c.Attacked(cost); }); }
+    void dashed() { PayAttack(3.0f); }
+    void attacked() { PayAttack(3.0f); }
+    void smallAttack() { PayAttack(2.0f); }
+    void razorHoof() { PayAttack(2.0f); }
     void doEnergy(float amount) { Apply([amount](DeerCondition& c) { c.DoEnergy(amount); }); }
     void usedHoneycomb() { Apply([](DeerCondition& c) { c.UsedHoneycomb(); }); }
     void usedHazel() { Apply([](DeerCondition& c) { c.UsedHazel(); }); }
     void usedPinecone() { Apply([](DeerCondition& c) { c.UsedPinecone(); }); }
     void savePassiveGame() { Apply([](DeerCondition& c) { c.SavePassiveGame(); }); }
 
-    // The attack window and the pause after a hit, by name; the condition
-    // counts them down each frame.
+    // The attack window and the pause after a hit.
     ScriptEnumerator* attack()
     {
-        if (condition)
-            condition->StartAttackWindow();
-        co_return;
+        for (BossRoutine window = Attack(); window.Resume();)
+            co_yield VelkoEngine::WaitForSeconds::New(window.Wait());
     }
     ScriptEnumerator* resetHurt()
     {
-        if (condition)
-            condition->StartHurtPause();
-        co_return;
+        for (BossRoutine pause = ResetHurt(); pause.Resume();)
+            co_yield VelkoEngine::WaitForSeconds::New(pause.Wait());
     }
 
     // The obelisk's calm: 15 s without damage.
     ScriptEnumerator* stopAnimalPlayer()
     {
-        if (!condition)
+        if (!Attached())
             co_return;
-        condition->SetCanGetHurt(false);
+        canGetHurt = false;
         co_yield VelkoEngine::WaitForSeconds::New(15.0f);
-        condition->SetCanGetHurt(true);
+        canGetHurt = true;
     }
 
     static bool IsSpikes(Ref<VelkoEngine::Collider> other)
@@ -357,22 +338,41 @@ void HealthScriptEvents::Notify(const std::string& message, float value)
         Broadcast(Find("GUI"), "savedGameFade");
     else if (message == "energyAmount")
         Broadcast(owner.gameObject(), "energyAmount", Boxed(value));
+    else if (message == "resetHurt")
+        owner.StartCoroutine(owner.resetHurt());
+    else if (message == "attack")
+        owner.StartCoroutine(owner.attack());
     else if (message != "doDeath")
         Broadcast(owner.gameObject(), message.c_str());
 }
 
 const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {
-    c.Field("health", &playerHealth::health);
-    c.Field("hunger", &playerHealth::hunger);
-    c.Field("energy", &playerHealth::energy);
-    c.Field("experience", &playerHealth::experience);
+    c.Field("health", &DeerCondition::health);
+    c.Field("hunger", &DeerCondition::hunger);
+    c.Field("energy", &DeerCondition::energy);
+    c.Field("experience", &DeerCondition::experience);
     c.Field("essenceFader", &playerHealth::essenceFader);
     c.Field("deathSound", &playerHealth::deathSound);
     c.Field("deathParticle", &playerHealth::deathParticle);
     c.Field("useCheats", &playerHealth::useCheats);
-    c.Field("isDead", &playerHealth::isDead, Trellis::kFieldAttrPrivate);
+    c.Field("gui", &playerHealth::gui, Trellis::kFieldAttrPrivate);
+    c.Field("hungerCounter", &DeerCondition::hungerCounter, Trellis::kFieldAttrPrivate);
+    c.Field("energyCounter", &DeerCondition::energyCounter, Trellis::kFieldAttrPrivate);
+    c.Field("healthCounter", &DeerCondition::healthCounter, Trellis::kFieldAttrPrivate);
+    c.Field("regenCounter", &DeerCondition::regenCounter, Trellis::kFieldAttrPrivate);
+    c.Field("defenseCounter", &DeerCondition::defenseCounter, Trellis::kFieldAttrPrivate);
+    c.Field("hazelCounter", &DeerCondition::hazelCounter, Trellis::kFieldAttrPrivate);
+    c.Field("isDead", &DeerCondition::isDead, Trellis::kFieldAttrPrivate);
+    c.Field("isAttacking", &DeerCondition::isAttacking, Trellis::kFieldAttrPrivate);
+    c.Field("canGetHurt", &DeerCondition::canGetHurt, Trellis::kFieldAttrPrivate);
+    c.Field("healthRegening", &DeerCondition::healthRegening, Trellis::kFieldAttrPrivate);
+    c.Field("usingHazel", &DeerCondition::usingHazel, Trellis::kFieldAttrPrivate);
+    c.Field("highDefense", &DeerCondition::highDefense, Trellis::kFieldAttrPrivate);
+    c.Field("inSpikes", &DeerCondition::inSpikes, Trellis::kFieldAttrPrivate);
+    c.Field("cam", &playerHealth::cam, Trellis::kFieldAttrPrivate);
+    c.Field("saveNum", &playerHealth::saveNum, Trellis::kFieldAttrPrivate);
+    c.Field("canCheck", &playerHealth::canCheck, Trellis::kFieldAttrPrivate);
     c.Field("getTime", &playerHealth::getTime, Trellis::kFieldAttrPrivate);
-    c.Field("inSpikes", &playerHealth::inSpikes, Trellis::kFieldAttrPrivate);
     c.template Method<&playerHealth::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::networkDeath>("networkDeath").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::stopAnimalPlayer>("stopAnimalPlayer");

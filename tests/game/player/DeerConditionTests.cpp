@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "game/player/DeerCondition.h"
+#include "tests/game/bosses/BossFloorBody.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace
 {
 struct RecordedEvents final : ConditionEvents
 {
-    void Notify(const std::string& message, float value) override { sent.push_back({message, value}); }
+    void Notify(const std::string& message, float value) override
+    {
+        sent.push_back({message, value});
+        if (heard)
+            heard(message);
+    }
     int Count(const std::string& message) const
     {
         int count = 0;
@@ -18,7 +25,21 @@ struct RecordedEvents final : ConditionEvents
         return count;
     }
     std::vector<std::pair<std::string, float>> sent;
+    std::function<void(const std::string&)> heard;
 };
+
+// The deer's script's part: the condition's waits run as coroutines, here on
+// a clock of the test's own.
+void RunWaitsOn(BossRoutineClock& clock, RecordedEvents& events, DeerCondition& condition)
+{
+    events.heard = [&clock, &condition](const std::string& message)
+    {
+        if (message == "resetHurt")
+            clock.Start(condition.ResetHurt());
+        else if (message == "attack")
+            clock.Start(condition.Attack());
+    };
+}
 
 constexpr int32_t kConditionSlot = 2;
 
@@ -38,19 +59,25 @@ struct ConditionRig
         preferences.ints["health2"] = health;
         preferences.floats["hunger2"] = hunger;
         preferences.floats["energy2"] = energy;
+        RunWaitsOn(clock, events, condition);
         condition.Start();
+        clock.Start(condition.StartUp());
     }
     // Advances the fake clock in frames of `step` seconds.
     void Run(float seconds, float step = 0.01f)
     {
         for (float t = 0.0f; t < seconds - step * 0.5f; t += step)
+        {
             condition.Update(step);
+            clock.EndFrame(step);
+        }
     }
     void PassStartShield() { Run(DeerCondition::kStartShield + 0.05f); }
 
     MemoryPreferences preferences;
     RecordedEvents events;
     DeerCondition condition;
+    BossRoutineClock clock;
 };
 } // namespace
 
@@ -237,11 +264,16 @@ TEST(DeerConditionTest, ADeathInSpikesTeleportsAtStart)
         preferences.ints["killedInSpikes2"] = 1;
         preferences.ints["health2"] = 10;
         DeerCondition condition(preferences, kConditionSlot, &events);
+        BossRoutineClock clock;
         condition.Start(c.networked);
+        clock.Start(condition.StartUp());
         auto run = [&](float seconds)
         {
             for (float t = 0.0f; t < seconds - 0.005f; t += 0.01f)
+            {
                 condition.Update(0.01f);
+                clock.EndFrame(0.01f);
+            }
         };
         run(0.15f);
         EXPECT_EQ(events.Count("teleport"), 0) << c.networked;

@@ -126,4 +126,55 @@ TEST_F(DeerHealthScriptTest, TheAttackWindowByNameKeepsHitsOffForItsTime)
     world.RunFor(0.15);
     EXPECT_TRUE(hurts());
 }
+// The counters and the waits are fields of the component's own names: an
+// item's flag and counter, the attack's flag for its 0.3 s, the hurt pause
+// of 0.1 s after a hit.
+TEST_F(DeerHealthScriptTest, TheCountersAndWaitsAreFieldsOfTheirNames)
+{
+    const struct
+    {
+        const char* message;
+        const char* flag;
+        const char* counter;
+    } items[] = {{"usedHoneycomb", "healthRegening", "regenCounter"},
+                 {"usedHazel", "usingHazel", "hazelCounter"},
+                 {"usedPinecone", "highDefense", "defenseCounter"}};
+    for (const auto& c : items)
+    {
+        SCOPED_TRACE(c.message);
+        Stored(10, 10.0f, 10.0f, 0);
+        ScriptWorld world;
+        GameObject& deer = world.Make("Player");
+        TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
+        ASSERT_NE(health, nullptr);
+        world.RunFrame(0.02);
+        EXPECT_FALSE(ScriptField<bool>(health, c.flag));
+        WorldScripts::Send(Wrapped(deer), c.message);
+        EXPECT_TRUE(ScriptField<bool>(health, c.flag));
+        EXPECT_EQ(ScriptField<float>(health, c.counter), 0.0f);
+        const float hungerCounter = ScriptField<float>(health, "hungerCounter");
+        world.RunFor(0.25);
+        const float counted = ScriptField<float>(health, c.counter);
+        EXPECT_GT(counted, 0.0f);
+        EXPECT_FLOAT_EQ(ScriptField<float>(health, "hungerCounter") - hungerCounter, counted) << "both count the frames' time";
+    }
+
+    Stored(10, 10.0f, 10.0f, 0);
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
+    world.RunFrame(0.02);
+    EXPECT_FALSE(ScriptField<bool>(health, "canGetHurt")) << "the start's shield";
+    world.RunFor(5.2);
+    EXPECT_TRUE(ScriptField<bool>(health, "canGetHurt"));
+    WorldScripts::Send(Wrapped(deer), "dashed");
+    EXPECT_TRUE(ScriptField<bool>(health, "isAttacking"));
+    world.RunFor(0.35);
+    EXPECT_FALSE(ScriptField<bool>(health, "isAttacking"));
+    EXPECT_TRUE(Hurts(deer, health));
+    EXPECT_FALSE(ScriptField<bool>(health, "canGetHurt")) << "the pause after a hit";
+    EXPECT_EQ(ScriptField<float>(health, "healthCounter"), 0.0f);
+    world.RunFor(0.15);
+    EXPECT_TRUE(ScriptField<bool>(health, "canGetHurt"));
+}
 } // namespace DeerHealthScriptTestsFile
