@@ -18,7 +18,9 @@ struct FixedFunctionDeviceState
     enum
     {
         kMaxStages = 16,
-        kMaxLights = 8
+        kMaxLights = 8,
+        // No colour-material mode known: the next lit pass sets one.
+        kColorMaterialUnknown = 255
     };
     struct Stage
     {

@@ -3,8 +3,10 @@
 #include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/GpuSkinningGLES.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -183,6 +185,19 @@ void GfxDeviceGLES::InvalidateState()
     m_State.materialShininess = -1.0f;
     m_State.program = nullptr;
     m_State.programParameters = nullptr;
+    m_State.programValues.clear();
+    // What the passes set for draws without a program is unknown until they
+    // set it again: no lights (each directional), lighting off, no stages.
+    FixedFunctionDeviceState& fixedFunction = m_State.fixedFunction;
+    fixedFunction.lighting = fixedFunction.separateSpecular = false;
+    fixedFunction.colorMaterial = FixedFunctionDeviceState::kColorMaterialUnknown;
+    fixedFunction.lightCount = 0;
+    std::fill(std::begin(fixedFunction.lightTypes), std::end(fixedFunction.lightTypes), 1);
+    fixedFunction.noVertexColor = false;
+    fixedFunction.stageCount = 0;
+    for (FixedFunctionDeviceState::Stage& stage : fixedFunction.stages)
+        stage.colorCombiner = stage.alphaCombiner = ~0u;
+    fixedFunction.lightmapTransformMask = 0;
     m_State.alphaRef = -1.0f;
     m_State.stencilRef = -1;
     m_State.oddNegativeScale = false;

@@ -1680,11 +1680,19 @@ TEST_F(GLESDeviceTest, TheDeviceStateRecordIsCurrentAndKeepsWhatTheSettersSet)
     material.shininess = 2.0f;
     m_Device->SetMaterial(material);
     m_Device->SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    GfxVertexLight point;
+    point.type = 2;
+    m_Device->SetLight(2, point);
+    m_Device->SetLighting(true, true, 1);
+    const FixedFunctionDeviceState& fixedFunction = state.fixedFunction;
     const struct
     {
         const char* what;
         bool set;
     } kept[] = {
+        {"the lights", fixedFunction.lightCount == 3 && fixedFunction.lightTypes[2] == 2},
+        {"lighting with its specular and colour material",
+         fixedFunction.lighting && fixedFunction.separateSpecular && fixedFunction.colorMaterial == 1},
         {"the unit's texture", state.units[3].texture == texture && state.units[3].target == GL_TEXTURE_2D},
         {"the units in use and the active one", state.unitsInUse == 4 && state.activeUnit == 3},
         {"the ambient with its alpha 1", state.materialAmbient == Vector4f(0.5f, 0.5f, 0.5f, 1.0f)},
@@ -1702,7 +1710,8 @@ TEST_F(GLESDeviceTest, TheDeviceStateRecordIsCurrentAndKeepsWhatTheSettersSet)
     } resets[] = {
         {"the unit's texture", state.units[3].texture == kGLInvalidName && state.units[3].target == 0u},
         {"the unit's sampler", state.units[3].samplerKind == -1},
-        {"the unit's colour and transform", state.units[0].color == Vector4f(-1, -1, -1, -1) && state.units[0].scaleOffset == Vector4f(-1, -1, -1, -1)},
+        {"the unit's colour and transform",
+         state.units[0].color == Vector4f(-1, -1, -1, -1) && state.units[0].scaleOffset == Vector4f(-1, -1, -1, -1)},
         {"the unit's mip bias", state.units[31].mipBias == 1000000.0f},
         {"the units in use and the active one", state.unitsInUse == 0 && state.activeUnit == -1},
         {"the material and colour", state.materialShininess == -1.0f && state.color == Vector4f(-1, -1, -1, -1)},
@@ -1710,6 +1719,14 @@ TEST_F(GLESDeviceTest, TheDeviceStateRecordIsCurrentAndKeepsWhatTheSettersSet)
         {"the references", state.alphaRef == -1.0f && state.stencilRef == -1},
         {"the matrices", state.matrixDirty == 7u},
         {"the depth state", state.currentDepth == state.defaultDepth && state.defaultDepth != nullptr},
+        {"the program's constant data", state.programValues.empty()},
+        {"the lights, each directional", fixedFunction.lightCount == 0 && fixedFunction.lightTypes[2] == 1},
+        {"lighting, specular and colour material", !fixedFunction.lighting && !fixedFunction.separateSpecular &&
+                                                       fixedFunction.colorMaterial == FixedFunctionDeviceState::kColorMaterialUnknown},
+        {"the vertex colour taken as present", !fixedFunction.noVertexColor},
+        {"the stages and their combiners", fixedFunction.stageCount == 0 && fixedFunction.lightmapTransformMask == 0u &&
+                                               fixedFunction.stages[0].colorCombiner == ~0u &&
+                                               fixedFunction.stages[15].alphaCombiner == ~0u},
     };
     for (const auto& c : resets)
         EXPECT_TRUE(c.reset) << c.what;
