@@ -481,21 +481,21 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     else
         PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
 
-    g.maxSamplesQuery = GL_MAX_SAMPLES;
-    g.hasTextureMultisample = HasExtension("GL_ARB_texture_multisample");
-    if (g.hasTextureMultisample)
-        g.maxSamplesQuery = GL_MAX_COLOR_TEXTURE_SAMPLES;
-    const bool multisampleRTT = (HasExtension("GL_IMG_multisampled_render_to_texture") || HasExtension("GL_EXT_multisampled_render_to_texture")) &&
-                                glRenderbufferStorageMultisample != nullptr && glFramebufferTexture2DMultisampleEXT != nullptr;
-    if (multisampleRTT)
-        g.maxSamplesQuery = HasExtension("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES;
-    caps.hasMultisampleRenderToTexture = es20 && multisampleRTT;
-    const bool multisampleNV = HasExtension("GL_NV_framebuffer_multisample") && HasExtension("GL_NV_framebuffer_blit") &&
-                               glRenderbufferStorageMultisample != nullptr;
-    if (multisampleNV && !multisampleRTT)
-        g.maxSamplesQuery = GL_MAX_SAMPLES;
-    caps.hasMultiSample = !es20 || multisampleRTT || multisampleNV;
-    g.maxSamples = caps.hasMultiSample ? getInt(g.maxSamplesQuery) : 1;
+    const MultisampleCapsGLES multisample = DetectMultisample(
+        level, [this](const char* name) { return HasExtension(name); }, glRenderbufferStorageMultisample != nullptr,
+        glResolveMultisampleFramebufferAPPLE != nullptr, glFramebufferTexture2DMultisampleEXT != nullptr);
+    if (multisample.dropStorage)
+        glRenderbufferStorageMultisample = nullptr;
+    if (multisample.dropAppleResolve)
+        glResolveMultisampleFramebufferAPPLE = nullptr;
+    if (multisample.dropTextureAttachment)
+        glFramebufferTexture2DMultisampleEXT = nullptr;
+    g.hasTextureMultisample = multisample.hasTextureMultisample;
+    g.hasMultisampleAPPLE = multisample.hasMultisampleAPPLE;
+    g.maxSamplesQuery = multisample.maxSamplesQuery;
+    caps.hasMultisampleRenderToTexture = multisample.hasMultisampleRenderToTexture;
+    caps.hasMultiSample = multisample.hasMultisample;
+    g.maxSamples = multisample.readMaxSamples ? getInt(g.maxSamplesQuery) : 1;
     if (g.maxSamples < 1)
         g.maxSamples = 1;
 
@@ -512,7 +512,7 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     caps.hasSRGBRenderTextures = true;
     caps.hasMipMaxLevel = ruleB("GL_APPLE_texture_max_level");
     caps.npotTextureSupport = es20 ? ((HasExtension("GL_OES_texture_npot") || HasExtension("GL_ARB_texture_non_power_of_two")) ? 2 : 1) : 2;
-    g.hasTextureStorage = es30Plus || (IsGLESLevel(level) ? HasExtension("GL_EXT_texture_storage") : HasExtension("GL_ARB_texture_storage"));
+    g.hasTextureStorage = HasTextureStorage();
     g.hasSizedAlphaLuminance = desktop || (es20 && g.hasTextureStorage);
     caps.has3DTextures = ruleB("GL_OES_texture_3D");
     g.hasSamplerObjects = es30Plus || (desktop && HasExtension("GL_ARB_sampler_objects"));
@@ -531,9 +531,7 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     // ES 3 attaches any level of a texture; ES 2 only the first.
     caps.hasMipMappedRenderTextures = !es20;
     caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasComputeShaders;
-    // Adreno's ES 2.0 drivers need cube-map depth textures besides packed depth-stencil.
-    caps.hasRenderTargetStencil =
-        !es20 || (HasExtension("GL_OES_packed_depth_stencil") && (!g.isAdreno || HasExtension("GL_OES_depth_texture_cube_map")));
+    caps.hasRenderTargetStencil = HasStencilRenderTarget(caps);
     g.hasPackedDepthStencil = ruleB("GL_OES_packed_depth_stencil");
     caps.hasTwoSidedStencil = g.hasPackedDepthStencil;
     // A depth-stencil texture serves as the stencil attachment on ES 3, and
@@ -632,6 +630,24 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     }
     caps.disableSoftShadows = es20;
     caps.hasShadowCascades = desktop;
+}
+
+bool ApiLayerGLES::HasTextureStorage() const
+{
+    const int level = GetLevel();
+    if (level >= kGLLevelES30 && level <= kGLLevelESLatest)
+        return true;
+    if (IsGLESLevel(level))
+        return HasExtension("GL_EXT_texture_storage");
+    return IsGLDesktopLevel(level) && HasExtension("GL_ARB_texture_storage");
+}
+
+bool ApiLayerGLES::HasStencilRenderTarget(const GfxDeviceCaps& caps) const
+{
+    if (GetLevel() != kGLLevelES20)
+        return true;
+    // Adreno's ES 2.0 drivers need cube-map depth textures besides packed depth-stencil.
+    return HasExtension("GL_OES_packed_depth_stencil") && (!caps.gles.isAdreno || HasExtension("GL_OES_depth_texture_cube_map"));
 }
 
 void ApiLayerGLES::DetectTextureFormatCaps(GfxDeviceCaps& caps)

@@ -184,6 +184,22 @@ private:
     ApiLayerGLES* m_Layer;
 };
 
+// What a context's multisample extensions give, from the entry points each
+// one loaded. A pair an extension left incomplete is dropped rather than
+// half used: the storage slot is shared, so a later extension's missing
+// entry point drops what an earlier one filled.
+struct MultisampleCapsGLES
+{
+    bool hasTextureMultisample = false;
+    bool hasMultisampleAPPLE = false;
+    bool hasMultisampleRenderToTexture = false;
+    bool hasMultisample = false;
+    // Whether the sample count is read (with the query), or 1.
+    bool readMaxSamples = false;
+    GLenum maxSamplesQuery = GL_MAX_SAMPLES;
+    bool dropStorage = false, dropAppleResolve = false, dropTextureAttachment = false;
+};
+
 // The one gateway of the OpenGL ES device to GL: the entry points resolved
 // by name, the context level and version, and a cache of the GL state it has
 // set, so that calls that would change nothing are skipped. Used only on the
@@ -234,6 +250,15 @@ public:
     const std::string& GetExtensionsString() const { return m_Extensions; }
     // The whole-name test on a blank-separated list.
     static bool ExtensionListHas(const std::string& list, const char* name);
+    // `hasExtension` answers whether the context lists an extension.
+    template <class ExtensionTest>
+    static MultisampleCapsGLES DetectMultisample(int level, ExtensionTest hasExtension, bool storageLoaded, bool appleResolveLoaded,
+                                                 bool textureAttachmentLoaded);
+    // Immutable texture storage: core on ES 3, an extension elsewhere.
+    bool HasTextureStorage() const;
+    // Stencil in render targets; ES 2.0 needs packed depth-stencil (and on
+    // Adreno cube-map depth textures too).
+    bool HasStencilRenderTarget(const GfxDeviceCaps& caps) const;
     const char* GetString(GLenum which) const;
 
     // Shaders and programs. The delete operations ignore 0 and the invalid
@@ -439,3 +464,54 @@ private:
 // The layer of the running OpenGL ES device (null without one).
 ApiLayerGLES* GetCurrentApiLayerGLES();
 void SetCurrentApiLayerGLES(ApiLayerGLES* layer);
+
+template <class ExtensionTest>
+MultisampleCapsGLES ApiLayerGLES::DetectMultisample(int level, ExtensionTest hasExtension, bool storageLoaded, bool appleResolveLoaded,
+                                                    bool textureAttachmentLoaded)
+{
+    MultisampleCapsGLES result;
+    if (hasExtension("GL_ARB_texture_multisample"))
+    {
+        result.hasTextureMultisample = true;
+        result.maxSamplesQuery = GL_MAX_COLOR_TEXTURE_SAMPLES;
+    }
+    if (hasExtension("GL_APPLE_framebuffer_multisample"))
+    {
+        if (storageLoaded && appleResolveLoaded)
+        {
+            result.hasMultisampleAPPLE = true;
+            result.maxSamplesQuery = GL_MAX_SAMPLES;
+        }
+        else
+        {
+            result.dropStorage = result.dropAppleResolve = true;
+            storageLoaded = false;
+        }
+    }
+    bool nvUsable = false;
+    if (hasExtension("GL_NV_framebuffer_multisample") && hasExtension("GL_NV_framebuffer_blit") && storageLoaded)
+    {
+        nvUsable = true;
+        result.maxSamplesQuery = GL_MAX_SAMPLES;
+    }
+    bool renderToTextureUsable = false;
+    const bool img = hasExtension("GL_IMG_multisampled_render_to_texture");
+    if (img || hasExtension("GL_EXT_multisampled_render_to_texture"))
+    {
+        if (storageLoaded && textureAttachmentLoaded)
+        {
+            renderToTextureUsable = true;
+            result.maxSamplesQuery = img ? GLenum(GL_MAX_SAMPLES_IMG) : GLenum(GL_MAX_SAMPLES);
+        }
+        else
+            result.dropStorage = result.dropTextureAttachment = true;
+    }
+    const bool es20 = level == kGLLevelES20;
+    result.hasMultisampleRenderToTexture = es20 && renderToTextureUsable;
+    if (IsGLDesktopLevel(level) || (IsGLESLevel(level) && !es20))
+        result.hasMultisample = true;
+    else if (es20)
+        result.hasMultisample = result.hasMultisampleAPPLE || renderToTextureUsable || nvUsable;
+    result.readMaxSamples = result.hasMultisample;
+    return result;
+}

@@ -192,3 +192,61 @@ TEST(GLExtensionList, MatchesWholeNamesOnly)
     EXPECT_TRUE(ApiLayerGLES::ExtensionListHas("GL_A GL_B", "GL_A"));
     EXPECT_TRUE(ApiLayerGLES::ExtensionListHas("GL_A GL_B", "GL_B"));
 }
+
+// The multisample extensions, each with the entry points it loaded: a pair
+// left incomplete is dropped, the shared storage slot too.
+TEST(GLMultisampleDetection, EachExtensionCountsOnlyWithItsEntryPoints)
+{
+    struct Case
+    {
+        const char* what;
+        int level;
+        std::string extensions;
+        bool storage, appleResolve, textureAttachment;
+        bool multisample, apple, renderToTexture;
+        GLenum query;
+        bool dropStorage, dropAppleResolve, dropTextureAttachment;
+    } const cases[] = {
+        {"ES 3 needs no extension", kGLLevelES30, "", true, false, false, true, false, false, GL_MAX_SAMPLES, false, false, false},
+        {"desktop", kGLLevelCore43, "", true, false, false, true, false, false, GL_MAX_SAMPLES, false, false, false},
+        {"no context level", kGLLevelNone, "", true, false, false, false, false, false, GL_MAX_SAMPLES, false, false, false},
+        {"ES 2.0 without extensions", kGLLevelES20, "", true, true, true, false, false, false, GL_MAX_SAMPLES, false, false, false},
+        {"texture multisample alone", kGLLevelES20, "GL_ARB_texture_multisample", true, true, true, false, false, false,
+         GL_MAX_COLOR_TEXTURE_SAMPLES, false, false, false},
+        {"the resolving pair", kGLLevelES20, "GL_APPLE_framebuffer_multisample", true, true, false, true, true, false, GL_MAX_SAMPLES,
+         false, false, false},
+        {"the resolve missing", kGLLevelES20, "GL_APPLE_framebuffer_multisample", true, false, true, false, false, false, GL_MAX_SAMPLES,
+         true, true, false},
+        {"storage and blit", kGLLevelES20, "GL_NV_framebuffer_multisample GL_NV_framebuffer_blit", true, false, false, true, false, false,
+         GL_MAX_SAMPLES, false, false, false},
+        {"storage without blit", kGLLevelES20, "GL_NV_framebuffer_multisample", true, false, false, false, false, false, GL_MAX_SAMPLES,
+         false, false, false},
+        {"an incomplete pair leaves no storage for the next", kGLLevelES20,
+         "GL_APPLE_framebuffer_multisample GL_NV_framebuffer_multisample GL_NV_framebuffer_blit", true, false, false, false, false, false,
+         GL_MAX_SAMPLES, true, true, false},
+        {"render to texture", kGLLevelES20, "GL_IMG_multisampled_render_to_texture", true, false, true, true, false, true,
+         GL_MAX_SAMPLES_IMG, false, false, false},
+        {"render to texture, the other name", kGLLevelES20, "GL_EXT_multisampled_render_to_texture", true, false, true, true, false, true,
+         GL_MAX_SAMPLES, false, false, false},
+        {"render to texture only counts on ES 2.0", kGLLevelES30, "GL_EXT_multisampled_render_to_texture", true, false, true, true, false,
+         false, GL_MAX_SAMPLES, false, false, false},
+        {"an incomplete later pair drops the storage an earlier one filled", kGLLevelES20,
+         "GL_APPLE_framebuffer_multisample GL_IMG_multisampled_render_to_texture", true, true, false, true, true, false, GL_MAX_SAMPLES,
+         true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string list = " " + c.extensions + " ";
+        const MultisampleCapsGLES result = ApiLayerGLES::DetectMultisample(
+            c.level, [&](const char* name) { return ApiLayerGLES::ExtensionListHas(list, name); }, c.storage, c.appleResolve,
+            c.textureAttachment);
+        EXPECT_EQ(result.hasMultisample, c.multisample) << c.what;
+        EXPECT_EQ(result.readMaxSamples, c.multisample) << c.what;
+        EXPECT_EQ(result.hasMultisampleAPPLE, c.apple) << c.what;
+        EXPECT_EQ(result.hasMultisampleRenderToTexture, c.renderToTexture) << c.what;
+        EXPECT_EQ(result.maxSamplesQuery, c.query) << c.what;
+        EXPECT_EQ(result.dropStorage, c.dropStorage) << c.what;
+        EXPECT_EQ(result.dropAppleResolve, c.dropAppleResolve) << c.what;
+        EXPECT_EQ(result.dropTextureAttachment, c.dropTextureAttachment) << c.what;
+    }
+}
