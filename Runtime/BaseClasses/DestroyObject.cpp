@@ -446,23 +446,40 @@ bool IsGlobalManagerAtStop(const Object* object)
     return false;
 }
 
+// The mark a scene change leaves on the objects it keeps.
+bool IsKeptAcrossLoads(const Object& object)
+{
+    return (object.GetHideFlags() & Object::kDontSaveInEditor) != 0;
+}
+
+// The game objects of the scenes first, then those kept across loads; those
+// of assets go with the other assets.
 void DestroyGameObjectsAtStop()
 {
-    for (int round = 0; round < kStopRounds; ++round)
+    for (const bool keptToo : {false, true})
     {
-        std::vector<int32_t> ids;
-        Object::FindAllObjectsOfTypeIDs(ClassID::GameObject, &ids, true);
-        if (ids.empty())
-            return;
-        // Roots first, taking their children with them.
-        for (int32_t id : ids)
+        for (int round = 0; round < kStopRounds; ++round)
         {
-            GameObject* gameObject = static_cast<GameObject*>(Object::IDToPointer(id));
-            if (gameObject != nullptr && IsRootGameObjectAtStop(*gameObject))
-                DestroyObjectWithChecks(gameObject, false);
+            std::vector<int32_t> ids;
+            Object::FindAllObjectsOfTypeIDs(ClassID::GameObject, &ids, true);
+            std::erase_if(ids,
+                          [keptToo](int32_t id)
+                          {
+                              const Object& object = *Object::IDToPointer(id);
+                              return object.IsPersistent() || (!keptToo && IsKeptAcrossLoads(object));
+                          });
+            if (ids.empty())
+                break;
+            // Roots first, taking their children with them.
+            for (int32_t id : ids)
+            {
+                GameObject* gameObject = static_cast<GameObject*>(Object::IDToPointer(id));
+                if (gameObject != nullptr && IsRootGameObjectAtStop(*gameObject))
+                    DestroyObjectWithChecks(gameObject, false);
+            }
+            for (int32_t id : ids)
+                DestroyObjectWithChecks(Object::IDToPointer(id), false);
         }
-        for (int32_t id : ids)
-            DestroyObjectWithChecks(Object::IDToPointer(id), false);
     }
 }
 
@@ -491,19 +508,24 @@ size_t DestroyEveryObject()
     const int loadedAtStart = Object::FindAllObjectsOfTypeIDs(ClassID::Object, nullptr, false);
     DestroyGameObjectsAtStop();
 
-    for (int round = 0; round < kStopRounds; ++round)
+    // What is kept across loads goes after the rest, as its game objects did.
+    for (const bool keptToo : {false, true})
     {
-        std::vector<int32_t> all;
-        Object::FindAllObjectsOfTypeIDs(ClassID::Object, &all, false);
-        std::vector<int32_t> assets;
-        for (int32_t id : all)
+        for (int round = 0; round < kStopRounds; ++round)
         {
-            if (!IsGlobalManagerAtStop(Object::IDToPointer(id)))
-                assets.push_back(id);
+            std::vector<int32_t> all;
+            Object::FindAllObjectsOfTypeIDs(ClassID::Object, &all, false);
+            std::vector<int32_t> assets;
+            for (int32_t id : all)
+            {
+                const Object* object = Object::IDToPointer(id);
+                if (!IsGlobalManagerAtStop(object) && (keptToo || !IsKeptAcrossLoads(*object)))
+                    assets.push_back(id);
+            }
+            if (assets.empty())
+                break;
+            DeleteObjectsAtStop(assets);
         }
-        if (assets.empty())
-            break;
-        DeleteObjectsAtStop(assets);
     }
 
     ManagerContext& managers = GetManagerContext();

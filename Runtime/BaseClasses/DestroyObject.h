@@ -37,8 +37,8 @@ void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
 // At engine stop, while every module still runs: stops the deleter thread
 // (destructors run here, before the modules clean up), destroys every game
 // object as a scene change does (scripts hear OnDisable and OnDestroy),
-// then deletes every other object as the unused-asset sweep does, the
-// global managers last, last slot first. Answers how many objects there were.
+// then deletes every other object as the unused-asset sweep does (what a scene
+// change keeps after the rest), managers last, last slot first; answers how many.
 size_t DestroyEveryObject();
 
 // The deleter thread "BatchDeleteObjects". Without it, batches are deleted

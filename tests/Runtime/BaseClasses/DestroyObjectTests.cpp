@@ -165,7 +165,8 @@ TEST_F(DestroyTest, DestructionStartedWhileABatchIsFlushedTravelsSafely)
 // The engine's stop, in a process of its own (a test binary stops its
 // engine once): what the deleter thread was given is deleted before the
 // modules clean up, and every object still alive goes with it: a
-// hierarchy, told as a scene change tells it, and a loose asset.
+// hierarchy, told as a scene change tells it, one kept across scene loads
+// after it although made first, and a loose asset.
 TEST_F(DestroyTest, TheEngineStopDeletesEveryObjectBeforeTheModulesCleanUp)
 {
     const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
@@ -175,6 +176,10 @@ TEST_F(DestroyTest, TheEngineStopDeletesEveryObjectBeforeTheModulesCleanUp)
             GameObject& handedOver = MakeNode("handed over");
             for (int i = 1; i < 100; ++i)
                 MakeNode("child", &handedOver);
+            GameObject& kept = MakeNode("kept");
+            GameObject& keptChild = MakeNode("kept child", &kept);
+            kept.SetHideFlags(Object::kDontSaveInEditor);
+            keptChild.SetHideFlags(Object::kDontSaveInEditor);
             GameObject& alive = MakeNode("alive");
             MakeNode("alive child", &alive);
             const int32_t asset = MakeObject<TestTexture>("asset").GetInstanceID();
@@ -189,11 +194,12 @@ TEST_F(DestroyTest, TheEngineStopDeletesEveryObjectBeforeTheModulesCleanUp)
             const int left = Object::FindAllObjectsOfTypeIDs(ClassID::Object, nullptr, false);
             // The hierarchy the stop found heard it as a scene change tells it.
             const Lines heard = LogWith(" destroy");
-            const bool told = heard.size() == 102 && Lines(heard.end() - 2, heard.end()) == Lines({"alive", "alive child"});
+            const bool told =
+                heard.size() == 104 && Lines(heard.end() - 4, heard.end()) == Lines({"alive", "alive child", "kept", "kept child"});
             std::fprintf(stderr, "deleter stopped %d, destructed %d, left %d, asset left %d, told %d\n", deleterStopped, destructed, left,
                          Exists(asset), told);
             std::fflush(stderr);
-            std::_Exit(deleterStopped && destructed == 102 && left == 0 && !Exists(asset) && told ? 0 : 1);
+            std::_Exit(deleterStopped && destructed == 104 && left == 0 && !Exists(asset) && told ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, savedStyle);
