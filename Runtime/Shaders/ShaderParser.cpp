@@ -40,7 +40,7 @@ public:
     }
 
     // 0 accepted, 1 syntax error.
-    int Parse(ParserShader& shader)
+    int ParseShaderGrammar(ParserShader& shader)
     {
         m_Shader = &shader;
         Advance();
@@ -301,10 +301,10 @@ private:
             m_Failed = true;
             return false;
         }
-        PushStateCopy();
+        PushParserStateCopy();
         if (!ParseStateCommands() || !ParseShaderBody() || !Expect('}'))
             return false;
-        m_States.pop_back();
+        PopParserState();
         return true;
     }
 
@@ -437,14 +437,15 @@ private:
     }
 
     // --- sub-shaders and passes ---------------------------------------
-    void PushStateCopy() { m_States.push_back(m_States.back()); }
+    void PushParserStateCopy() { m_States.push_back(m_States.back()); }
+    void PopParserState() { m_States.pop_back(); }
 
     bool ParseSubShader()
     {
         Advance();
         if (!Expect('{'))
             return false;
-        PushStateCopy();
+        PushParserStateCopy();
         auto subShader = std::make_unique<ParserSubShader>();
         for (;;)
         {
@@ -460,7 +461,7 @@ private:
         Advance();
         subShader->m_Tags = m_States.back().tags;
         subShader->m_LOD = m_States.back().lod;
-        m_States.pop_back();
+        PopParserState();
         m_Shader->m_SubShaders.push_back(std::move(subShader));
         return true;
     }
@@ -517,7 +518,7 @@ private:
         Advance();
         if (!Expect('{'))
             return false;
-        PushStateCopy();
+        PushParserStateCopy();
         for (auto& program : m_Programs)
             program.reset();
         if (!ParseStateCommands())
@@ -536,7 +537,7 @@ private:
         for (int i = 0; i < kProgramTypeCount; ++i)
             pass->m_Programs[i] = std::move(m_Programs[i]);
         pass->m_TextureStages = std::move(stages);
-        m_States.pop_back();
+        PopParserState();
         out = std::move(pass);
         return true;
     }
@@ -921,7 +922,7 @@ private:
     {
         if (!Expect('{'))
             return false;
-        PushStateCopy();
+        PushParserStateCopy();
         ParserState& block = m_States.back();
         for (;;)
         {
@@ -960,7 +961,7 @@ private:
         for (int i = ParserState::kColorDiffuse; i <= ParserState::kColorEmission; ++i)
             target.colors[i] = block.colors[i];
         target.shininess = block.shininess;
-        m_States.pop_back();
+        PopParserState();
         return true;
     }
 
@@ -968,7 +969,7 @@ private:
     {
         if (!Expect('{'))
             return false;
-        PushStateCopy();
+        PushParserStateCopy();
         ParserState& block = m_States.back();
         for (bool more = true; more;)
         {
@@ -1007,7 +1008,7 @@ private:
         target.fogDensity = block.fogDensity;
         target.fogColor = block.fogColor;
         target.fogMode = block.fogMode;
-        m_States.pop_back();
+        PopParserState();
         return true;
     }
 
@@ -1015,7 +1016,7 @@ private:
     {
         if (!Expect('{'))
             return false;
-        PushStateCopy();
+        PushParserStateCopy();
         ParserState& block = m_States.back();
         for (;;)
         {
@@ -1093,7 +1094,7 @@ private:
         to.stencilReadMask = block.stencilReadMask;
         to.stencilWriteMask = block.stencilWriteMask;
         to.stencilRef = block.stencilRef;
-        m_States.pop_back();
+        PopParserState();
         return true;
     }
 
@@ -1328,7 +1329,7 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
     CurrentShaderNameStorage().clear();
     auto shader = std::make_unique<ParserShader>();
     ShaderGrammar grammar(text != nullptr ? text : "", length, rendererKind, errors);
-    if (grammar.Parse(*shader) != 0)
+    if (grammar.ParseShaderGrammar(*shader) != 0)
         return nullptr;
     return shader;
 }
