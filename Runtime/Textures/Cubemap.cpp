@@ -58,6 +58,7 @@ void Cubemap::UploadToDevice(bool full)
     m_TextureSettings.m_WrapMode = 1;
     ApplySettings();
     m_Uploaded = true;
+    GetGfxDevice().SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
         ReleaseStorage();
 }

@@ -356,6 +356,7 @@ void Texture2D::UploadToDevice(bool full)
         m_TextureSettings.Apply(m_PaddedTexID, GetDimension(), padded->HasMipMap(), colorSpace);
         SharedObjectRelease(padded, padded->GetLabel());
     }
+    GetGfxDevice().SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
         ReleaseStorage();
 }

@@ -218,6 +218,7 @@ void Texture3D::UploadToDevice(bool full)
     TextureDeviceMemory::SetUploaded(m_TexID, int64_t(m_DataSize));
     TextureIdRegistry::Register(m_TexID, this);
     ApplySettings();
+    GetGfxDevice().SetTextureName(m_TexID, GetName());
     m_Uploaded = true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "Runtime/Images/Bitmap.h"
 #include "Runtime/Images/TextureDecompression.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Textures/TextureSampling.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
@@ -599,4 +602,38 @@ TEST_F(TextureUploadGLESTest, APlatformTextureIsSampledUnderItsIdAndOutlivesIt)
     gl.ForgetTexture(native);
     gl.glDeleteTextures(1, &native);
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+}
+
+// An upload names the device texture after its object, for GL's debuggers.
+TEST_F(TextureUploadGLESTest, AnUploadNamesTheDeviceTextureAfterItsObject)
+{
+    ApiLayerGLES& gl = Api();
+    ASSERT_NE(gl.glGetObjectLabel, nullptr) << "Mesa offers KHR_debug";
+    Texture2D* plain = MakeTexture();
+    ASSERT_TRUE(plain->CreateStorage(4, 4, kTexFormatRGBA32, 0, 1));
+    Cubemap* cube = m_Objects.Make<Cubemap>();
+    ASSERT_TRUE(cube->CreateStorage(4, 4, kTexFormatRGBA32, 0, 6));
+    Texture3D* volume = m_Objects.Make<Texture3D>();
+    ASSERT_TRUE(volume->Create(2, 2, 2, kTexFormatAlpha8, false));
+    struct Case
+    {
+        const char* name;
+        Texture* texture;
+        std::function<void()> upload;
+    } const cases[] = {
+        {"deer coat", plain, [&] { plain->Apply(false, false); }},
+        {"sky box", cube, [&] { cube->Apply(false, false); }},
+        {"fog volume", volume, [&] { volume->Apply(false); }},
+    };
+    for (const Case& c : cases)
+    {
+        c.texture->SetName(c.name);
+        c.upload();
+        const GLuint name = m_Harness.device->GetNativeTextureName(c.texture->GetTextureID());
+        ASSERT_NE(0u, name) << c.name;
+        char label[64] = {};
+        GLsizei length = 0;
+        gl.glGetObjectLabel(GL_TEXTURE, name, sizeof(label), &length, label);
+        EXPECT_STREQ(label, c.name);
+    }
 }
