@@ -2,14 +2,17 @@
 
 #include <cmath>
 
-void EnemyFrameAnimator::StartAttack()
+BossRoutine EnemyFrameAnimator::GroundAttack()
 {
     m_Attack = true;
     m_IdleMove = false;
     Restart();
-    m_OneShotLeft = m_Settings.frameRate > 0.0f ? static_cast<float>(m_Settings.attackCount) / m_Settings.frameRate : 0.0f;
-    if (m_OneShotLeft <= 0.0f)
-        m_Attack = false;
+    const float length = m_Settings.frameRate > 0.0f ? static_cast<float>(m_Settings.attackCount) / m_Settings.frameRate : 0.0f;
+    // Without pictures the bite ends at once.
+    if (length > 0.0f)
+        co_yield length;
+    m_Attack = false;
+    Restart();
 }
 
 void EnemyFrameAnimator::StartIdle()
@@ -19,8 +22,8 @@ void EnemyFrameAnimator::StartIdle()
     m_IdleMove = true;
     m_Attack = false;
     Restart();
-    m_OneShotLeft = m_Settings.idleFrameRate > 0.0f ? static_cast<float>(m_Settings.idleCount) / m_Settings.idleFrameRate : 0.0f;
-    if (m_OneShotLeft <= 0.0f)
+    m_IdleLeft = m_Settings.idleFrameRate > 0.0f ? static_cast<float>(m_Settings.idleCount) / m_Settings.idleFrameRate : 0.0f;
+    if (m_IdleLeft <= 0.0f)
         m_IdleMove = false;
 }
 
@@ -60,12 +63,12 @@ void EnemyFrameAnimator::Airborne(float dt, float vy, const Show& show)
 
 void EnemyFrameAnimator::Step(float dt, float vx, float vy, bool grounded, const Show& show)
 {
-    if (m_Attack || m_IdleMove)
+    if (m_IdleMove)
     {
-        m_OneShotLeft -= dt;
-        if (m_OneShotLeft <= 0.0f)
+        m_IdleLeft -= dt;
+        if (m_IdleLeft <= 0.0f)
         {
-            m_Attack = m_IdleMove = false;
+            m_IdleMove = false;
             Restart();
         }
     }

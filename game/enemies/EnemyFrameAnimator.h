@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "game/bosses/BossRoutine.h"
+
 // The frame choice of a walking animal's animator: which picture of which
 // set goes on its material this frame, from its velocity, whether it stands
 // on the ground and the one-shot bite and idle animations. The component
@@ -41,8 +43,10 @@ public:
     // One frame, not frozen: `vx`, `vy` the controller's velocity.
     void Step(float dt, float vx, float vy, bool grounded, const Show& show);
 
-    // "groundAttack" and "doIdle": the one-shot animations.
-    void StartAttack();
+    // "groundAttack", the component's coroutine: the bite's pictures play
+    // once at the frame rate, for as long as they take.
+    BossRoutine GroundAttack();
+    // "doIdle": the idle pictures play once.
     void StartIdle();
 
     bool Attacking() const { return m_Attack; }
@@ -62,7 +66,7 @@ private:
     size_t m_Index = 0;
     bool m_Attack = false;
     bool m_IdleMove = false;
-    float m_OneShotLeft = 0.0f;
+    float m_IdleLeft = 0.0f;
     float m_JumpCounter = 0.0f;
     float m_FallCounter = 0.0f;
 };

@@ -41,24 +41,6 @@ void EnemyHealthModel::Update(float dt)
         if (m_FrozenCounter <= 0.0f)
             m_IsFrozen = false;
     }
-    // Timers due now run in the order they were started.
-    std::vector<Timer> due;
-    for (Timer& timer : m_Timers)
-        timer.left -= dt;
-    auto firstLive = std::stable_partition(m_Timers.begin(), m_Timers.end(), [](const Timer& t) { return t.left <= 0.0f; });
-    due.assign(m_Timers.begin(), firstLive);
-    m_Timers.erase(m_Timers.begin(), firstLive);
-    for (const Timer& timer : due)
-    {
-        switch (timer.kind)
-        {
-        case TimerKind::kCanHurt: m_CanHurt = true; break;
-        case TimerKind::kFlashEnd: Emit(EnemyHealthAction::kHurtFlashOff); break;
-        case TimerKind::kFireEnd: m_FireHit = false; break;
-        case TimerKind::kHideBar: Emit(EnemyHealthAction::kHideBar); break;
-        case TimerKind::kCanDamage: m_CanDamage = !m_Tamed; break;
-        }
-    }
 }
 
 int32_t EnemyHealthModel::BarIndex() const
@@ -84,28 +66,33 @@ void EnemyHealthModel::showBar(int32_t index)
     Emit(EnemyHealthAction::kShowBar, static_cast<float>(index));
 }
 
-void EnemyHealthModel::showHideBar()
+BossRoutine EnemyHealthModel::ShowHideBar()
 {
     if (!m_Settings.hasHealthBar)
-        return;
+        co_return;
     showBar(-1);
-    m_Timers.push_back({kHealBarTime, TimerKind::kHideBar});
+    co_yield kHealBarTime;
+    Emit(EnemyHealthAction::kHideBar);
 }
 
-void EnemyHealthModel::resetCanHurt()
+BossRoutine EnemyHealthModel::ResetCanHurt()
 {
-    m_Timers.push_back({kHitWindow, TimerKind::kCanHurt});
+    co_yield kHitWindow;
+    m_CanHurt = true;
 }
 
-void EnemyHealthModel::hurtFlash()
+BossRoutine EnemyHealthModel::HurtFlash()
 {
     Emit(EnemyHealthAction::kHurtFlashOn);
-    m_Timers.push_back({kFlashTime, TimerKind::kFlashEnd});
+    co_yield kFlashTime;
+    Emit(EnemyHealthAction::kHurtFlashOff);
 }
 
-void EnemyHealthModel::resetDamage()
+BossRoutine EnemyHealthModel::ResetDamage()
 {
-    m_Timers.push_back({kContactWindow, TimerKind::kCanDamage});
+    co_yield kContactWindow;
+    // Taming takes the bite for good.
+    m_CanDamage = !m_Tamed;
 }
 
 void EnemyHealthModel::doDestroy()
@@ -136,10 +123,10 @@ void EnemyHealthModel::checkFoxFireAchieve()
 void EnemyHealthModel::Damage(int32_t amount)
 {
     m_CanHurt = false;
-    resetCanHurt();
+    Emit(EnemyHealthAction::kResetCanHurt);
     m_Health -= amount;
     checkBar();
-    hurtFlash();
+    Emit(EnemyHealthAction::kHurtFlash);
 }
 
 int32_t EnemyHealthModel::AddToSlotKey(const char* name)
@@ -225,11 +212,12 @@ void EnemyHealthModel::SpikeHit(bool networkGame)
         QuietDeath(networkGame);
 }
 
-void EnemyHealthModel::HitWithFire()
+BossRoutine EnemyHealthModel::HitWithFire()
 {
-    // Each call has its own timer: the first to end clears the flag.
+    // Each call is a coroutine of its own: the first to end clears the flag.
     m_FireHit = true;
-    m_Timers.push_back({kFireTime, TimerKind::kFireEnd});
+    co_yield kFireTime;
+    m_FireHit = false;
 }
 
 void EnemyHealthModel::GotHealed(const EnemyIdentity& self)
@@ -238,7 +226,7 @@ void EnemyHealthModel::GotHealed(const EnemyIdentity& self)
         return;
     m_Health = static_cast<int32_t>(m_OrigHealth);
     checkBar();
-    showHideBar();
+    Emit(EnemyHealthAction::kShowHideBar);
 }
 
 void EnemyHealthModel::AddHealth(int32_t amount)
@@ -249,7 +237,7 @@ void EnemyHealthModel::AddHealth(int32_t amount)
     if (static_cast<float>(m_Health) > m_OrigHealth)
         m_Health = static_cast<int32_t>(m_OrigHealth);
     checkBar();
-    showHideBar();
+    Emit(EnemyHealthAction::kShowHideBar);
 }
 
 bool EnemyHealthModel::EatMeat()
@@ -277,7 +265,7 @@ bool EnemyHealthModel::TouchStay(bool isTarget, bool networkGame)
     m_CanDamage = false;
     Emit(EnemyHealthAction::kContactDamage, static_cast<float>(m_Settings.attackPower));
     Emit(EnemyHealthAction::kBlood);
-    resetDamage();
+    Emit(EnemyHealthAction::kResetDamage);
     return true;
 }
 

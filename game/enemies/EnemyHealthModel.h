@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "game/bosses/BossRoutine.h"
 
 class SlotPreferences;
 
@@ -18,6 +19,10 @@ struct EnemyHealthAction
         kHideBar,              // the bar's renderer is disabled
         kHurtFlashOn,          // the hurt material, keeping the frame shown
         kHurtFlashOff,         // the main material, keeping the frame shown
+        kResetCanHurt,         // the coroutine that lets hits count again starts
+        kHurtFlash,            // the hurt flash's coroutine starts
+        kShowHideBar,          // the coroutine that shows the bar for a while starts
+        kResetDamage,          // the coroutine that readies the contact damage starts
         kResetDaysCounter,     // to "achievementManager"
         kRemoveObject,         // upwards, for a quest animal
         kAddDarkKarma,         // value: the amount, broadcast to "GUI"
@@ -72,8 +77,9 @@ struct EnemyHealthSettings
 // The hit points of an ordinary animal: the half-second invulnerability
 // after each hit, the bar picture for the health left, contact damage while
 // it chases, freezing, healing, being eaten or saved, and the kill's
-// bookkeeping in the slot's keys. Timers run on the game's scaled clock
-// through Update, as the component's waits would.
+// bookkeeping in the slot's keys. Its timed steps are coroutines the
+// component runs (`kResetCanHurt`, `kHurtFlash`, `kShowHideBar`,
+// `kResetDamage`, and "hitWithFire" itself).
 class EnemyHealthModel
 {
 public:
@@ -97,7 +103,8 @@ public:
     // Other animals' hits: no bookkeeping at a death.
     void EnemyHit(int32_t amount, bool networkGame);
     void SpikeHit(bool networkGame);
-    void HitWithFire();
+    // Burning for 5 s: a fox killed meanwhile counts as killed by fire.
+    BossRoutine HitWithFire();
     void GotHealed(const EnemyIdentity& self);
     void AddHealth(int32_t amount);
     // True when the body was eaten (the eater is fed and the animal goes).
@@ -121,6 +128,14 @@ public:
     // A collider staying in the animal's trigger; `isTarget` when it is the
     // chased target. True when contact damage was dealt.
     bool TouchStay(bool isTarget, bool networkGame);
+
+    // The component's coroutines: hits count again 0.5 s after a hit; the
+    // hurt material shows for 0.1 s; a healed animal's bar shows for 4 s;
+    // the contact damage is ready 0.5 s after a bite.
+    BossRoutine ResetCanHurt();
+    BossRoutine HurtFlash();
+    BossRoutine ShowHideBar();
+    BossRoutine ResetDamage();
     // A collider entering: an elder deer saves a friendly deer.
     void TouchEnter(const std::string& otherTag, const EnemyIdentity& self);
 
@@ -135,29 +150,11 @@ public:
     int32_t BarIndex() const;
 
 private:
-    enum class TimerKind
-    {
-        kCanHurt,
-        kFlashEnd,
-        kFireEnd,
-        kHideBar,
-        kCanDamage,
-    };
-    struct Timer
-    {
-        float left;
-        TimerKind kind;
-    };
-
     void Emit(EnemyHealthAction::Kind kind, float value = 0.0f, const std::string& text = std::string());
     void Damage(int32_t amount);
-    // The component's own operations, as timers and events of the model.
+    // The component's own operations, as events of the model.
     void checkBar();
     void showBar(int32_t index);
-    void showHideBar();
-    void resetCanHurt();
-    void hurtFlash();
-    void resetDamage();
     void doDestroy();
     void doSavedAnim();
     void checkCowAchieve();
@@ -171,7 +168,6 @@ private:
     EnemyHealthSettings m_Settings;
     SlotPreferences& m_Preferences;
     EnemyHealthEvents& m_Events;
-    std::vector<Timer> m_Timers;
     int32_t m_Health;
     float m_OrigHealth;
     int32_t m_SaveNum = 0;

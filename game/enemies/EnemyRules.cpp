@@ -14,11 +14,13 @@ bool NameIsOneOf(const std::string& name, std::initializer_list<const char*> nam
 
 } // namespace
 
-void AggroSight::Update(float dt)
+BossRoutine AggroSight::Start()
 {
-    m_Elapsed += dt;
-    if (m_Elapsed >= kBlindTime)
-        m_CanAggro = true;
+    co_yield kBlindTime;
+    m_CanAggro = true;
+    m_LookingAround = true;
+    co_yield kLookAroundTime;
+    m_LookingAround = false;
 }
 
 AggroDecision AggroSight::Enter(const std::string& tag, const std::string& name) const
@@ -63,14 +65,12 @@ void AttackWindow::Update(float dt)
         if (m_FrozenCounter <= 0.0f)
             m_IsFrozen = false;
     }
-    for (float& left : m_Resets)
-        left -= dt;
-    const auto due = std::remove_if(m_Resets.begin(), m_Resets.end(), [](float left) { return left <= 0.0f; });
-    if (due != m_Resets.end())
-    {
-        m_CanDamage = true;
-        m_Resets.erase(due, m_Resets.end());
-    }
+}
+
+BossRoutine AttackWindow::ResetDamage()
+{
+    co_yield kWindow;
+    m_CanDamage = true;
 }
 
 void AttackWindow::GotFrozen(float seconds)
@@ -95,7 +95,6 @@ bool AttackWindow::Touch(bool isTarget, const std::string& otherName, const std:
     if (!victim || !m_CanDamage)
         return false;
     m_CanDamage = false;
-    m_Resets.push_back(kWindow);
     return true;
 }
 

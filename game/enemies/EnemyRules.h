@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "game/bosses/BossRoutine.h"
 
 // The small rules enemies are assembled from: what a sight trigger reports,
 // whom a bite hurts and how often, what a thrown object damages, and which
-// enemies a young deer never meets. Timers run on the game's scaled clock.
+// enemies a young deer never meets. Counters run on the game's scaled
+// clock; waits are coroutines the components run.
 
 // The kinds a sight trigger reports, by flag.
 struct AggroFlags
@@ -52,19 +54,20 @@ public:
     static constexpr float kLookAroundTime = 0.1f;
 
     explicit AggroSight(const AggroFlags& flags) : m_Flags(flags) {}
-    void Update(float dt);
+    // The start's coroutine: blind for 4 s, then a moment of looking around.
+    BossRoutine Start();
     bool CanAggro() const { return m_CanAggro; }
     AggroDecision Enter(const std::string& tag, const std::string& name) const;
     // A physics step of something inside the trigger.
     AggroDecision Stay(const std::string& tag, const std::string& name) const
     {
-        return m_CanAggro && m_Elapsed < kBlindTime + kLookAroundTime ? Enter(tag, name) : AggroDecision{};
+        return m_CanAggro && m_LookingAround ? Enter(tag, name) : AggroDecision{};
     }
 
 private:
     AggroFlags m_Flags;
-    float m_Elapsed = 0.0f;
     bool m_CanAggro = false;
+    bool m_LookingAround = false;
 };
 
 // A bite, claw or fire: hurts its victim at most every 0.5 s.
@@ -81,8 +84,11 @@ public:
     void EndAggro() { m_IsAggro = false; }
     void GotFrozen(float seconds);
     // One physics step of a collider in the trigger; `isTarget` when it is
-    // the chased target. True when it is hurt now.
+    // the chased target. True when it is hurt now: the component then runs
+    // `ResetDamage` once the hit is dealt.
     bool Touch(bool isTarget, const std::string& otherName, const std::string& otherTag);
+    // The next hit can come 0.5 s after the last.
+    BossRoutine ResetDamage();
     // True while the ground below must be checked (after the first second).
     bool ChecksTerrain() const { return m_CheckCounter > kTerrainGrace; }
     bool IsFrozen() const { return m_IsFrozen; }
@@ -96,7 +102,6 @@ private:
     bool m_IsFrozen = false;
     float m_FrozenCounter = 0.0f;
     float m_CheckCounter = 0.0f;
-    std::vector<float> m_Resets;
 };
 
 // A projectile or damaging object: one hit every 0.25 s on animals and the

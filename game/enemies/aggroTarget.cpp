@@ -5,7 +5,6 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "scripting-api/Application/Time.h"
 
 namespace aggroTargetFile {
 using namespace EnemyScripts;
@@ -27,8 +26,8 @@ struct aggroTarget : VelkoEngine::TrellisBehaviour, AggroFlags
         return *sight;
     }
 
-    // The blind time counts on the game's clock, as a wait would.
-    void Update() { Sight().Update(VelkoEngine::Time::deltaTime()); }
+    // Blind for its first seconds.
+    ScriptEnumerator* Start() { return RunRoutine(Sight().Start()); }
 
     void OnTriggerEnter(Collider* other) { See(other, false); }
     void OnTriggerStay(Collider* other) { See(other, true); }

@@ -112,7 +112,11 @@ struct attackScript : VelkoEngine::TrellisBehaviour
             const Vector3 b = other->transform()->position();
             InstantiateAt(bloodAnimation, Vector3((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f));
         }
+        StartCoroutine(resetDamage());
     }
+
+    // The bite is ready again half a second after it hurt.
+    ScriptEnumerator* resetDamage() { return RunRoutine(Window().ResetDamage()); }
 
     void gotFrozen(float seconds)
     {

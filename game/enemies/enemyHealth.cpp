@@ -110,7 +110,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
         healthAmount = model->Health();
     }
     void spikeHit(int32_t) { Model().SpikeHit(InNetworkGame()); }
-    void hitWithFire() { Model().HitWithFire(); }
+    ScriptEnumerator* hitWithFire() { return RunRoutine(Model().HitWithFire()); }
     void gotHealed()
     {
         Model().GotHealed(Identity());
@@ -141,6 +141,13 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
     void healthOff() { Model().HealthOff(); }
     void networkTarget() {}
     void OnDamage(int32_t) {}
+
+    // The hit window, the hurt flash, the bar shown after a heal and the
+    // contact window.
+    ScriptEnumerator* resetCanHurt() { return RunRoutine(Model().ResetCanHurt()); }
+    ScriptEnumerator* hurtFlash() { return RunRoutine(Model().HurtFlash()); }
+    ScriptEnumerator* showHideBar() { return RunRoutine(Model().ShowHideBar()); }
+    ScriptEnumerator* resetDamage() { return RunRoutine(Model().ResetDamage()); }
 
     void OnTriggerStay(VelkoEngine::Collider* other)
     {
@@ -222,6 +229,10 @@ void EnemyHealthScriptEvents::Act(const EnemyHealthAction& action)
     case EnemyHealthAction::kHideBar: self.HideBar(); break;
     case EnemyHealthAction::kHurtFlashOn: self.SwapMaterial(static_cast<VelkoEngine::Material*>(self.hurtMaterial)); break;
     case EnemyHealthAction::kHurtFlashOff: self.SwapMaterial(self.mainMaterial); break;
+    case EnemyHealthAction::kResetCanHurt: self.StartCoroutine(self.resetCanHurt()); break;
+    case EnemyHealthAction::kHurtFlash: self.StartCoroutine(self.hurtFlash()); break;
+    case EnemyHealthAction::kShowHideBar: self.StartCoroutine(self.showHideBar()); break;
+    case EnemyHealthAction::kResetDamage: self.StartCoroutine(self.resetDamage()); break;
     case EnemyHealthAction::kResetDaysCounter: Send(Find("achievementManager"), "resetDaysCounter"); break;
     case EnemyHealthAction::kRemoveObject: SendUpwards(&self, "removeObject"); break;
     case EnemyHealthAction::kAddDarkKarma:
@@ -292,5 +303,9 @@ const GameScript<enemyHealth> s_EnemyHealth("enemyHealth", [](auto& c) {
     c.template Method<&enemyHealth::healthOff>("healthOff");
     c.template Method<&enemyHealth::networkTarget>("networkTarget");
     c.template Method<&enemyHealth::OnDamage>("OnDamage");
+    c.template Method<&enemyHealth::resetCanHurt>("resetCanHurt");
+    c.template Method<&enemyHealth::hurtFlash>("hurtFlash");
+    c.template Method<&enemyHealth::showHideBar>("showHideBar");
+    c.template Method<&enemyHealth::resetDamage>("resetDamage");
 });
 } // namespace enemyHealthFile

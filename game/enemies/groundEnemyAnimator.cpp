@@ -86,7 +86,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour, EnemyFrameSets
         });
     }
 
-    void groundAttack() { Frames().StartAttack(); }
+    ScriptEnumerator* groundAttack() { return RunRoutine(Frames().GroundAttack()); }
     void doIdle() { Frames().StartIdle(); }
 
     void gotFrozen(float seconds) { Freeze(seconds); }

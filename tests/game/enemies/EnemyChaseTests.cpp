@@ -16,6 +16,7 @@ namespace
 {
 constexpr float kChaseFrame = 1.0f / 60.0f;
 
+// The kill, and the health's coroutines run on the wolf's clock.
 struct RecordedKill final : EnemyHealthEvents
 {
     void Act(const EnemyHealthAction& action) override
@@ -24,9 +25,15 @@ struct RecordedKill final : EnemyHealthEvents
             destroyed = true;
         if (action.kind == EnemyHealthAction::kAddLightKarma)
             lightKarma += action.value;
+        if (action.kind == EnemyHealthAction::kResetCanHurt)
+            routines->Start(health->ResetCanHurt());
+        if (action.kind == EnemyHealthAction::kResetDamage)
+            routines->Start(health->ResetDamage());
     }
     bool destroyed = false;
     float lightKarma = 0.0f;
+    EnemyHealthModel* health = nullptr;
+    BossRoutineClock* routines = nullptr;
 };
 
 // The deer as the wolf meets it: it stands, kicks what is within reach
@@ -63,6 +70,9 @@ struct WolfScene
     WolfScene() : health(HealthSettings(), prefs, kill), bite(true, true), sight(SightFlags()), brain(GroundEnemySettings(), body, random)
     {
         prefs.ints["saveNum"] = 1;
+        kill.health = &health;
+        kill.routines = &routines;
+        routines.Start(sight.Start());
         body.scene = this;
         body.frameTime = kChaseFrame;
         health.Start();
@@ -112,19 +122,19 @@ struct WolfScene
         {
             deer.health -= 1;
             ++bites;
+            routines.Start(bite.ResetDamage());
         }
         deer.kickCounter += kChaseFrame;
         if (gap < 1.0f && deer.kickCounter > 0.6f)
         {
             deer.kickCounter = 0.0f;
             health.GotHit(1, EnemyIdentity{"Wolf(Clone)", "Enemy"}, false);
-            knockbacks.Start(brain.HitFrom(deer.x - body.position.x >= 0.0f));
+            routines.Start(brain.HitFrom(deer.x - body.position.x >= 0.0f));
             ++kicks;
         }
         health.Update(kChaseFrame);
         bite.Update(kChaseFrame);
-        sight.Update(kChaseFrame);
-        knockbacks.EndFrame(kChaseFrame);
+        routines.EndFrame(kChaseFrame);
     }
 
     MemoryPreferences prefs;
@@ -135,8 +145,9 @@ struct WolfScene
     MiddleRandom random;
     WolfBody body;
     GroundEnemyBrain brain;
-    // The wolf's knockback coroutines.
-    BossRoutineClock knockbacks;
+    // The wolf's coroutines: its sight's start, its health's and its bite's
+    // waits, its knockbacks.
+    BossRoutineClock routines;
     StandInDeer deer;
     bool hasTarget = false;
     bool deerInSight = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/enemies/EnemyFrameAnimator.h"
+#include "tests/game/bosses/BossFloorBody.h"
 
 namespace
 {
@@ -113,16 +114,25 @@ TEST(EnemyFrameAnimator, BitePlaysOnceThenTheGaitReturns)
 {
     EnemyFrameAnimator animator(Wolf());
     Screen screen;
-    animator.StartAttack();
+    BossRoutineClock routines;
+    routines.Start(animator.GroundAttack());
     EXPECT_TRUE(animator.Attacking());
-    // Three pictures at 12 a second: 0.25 s of bite, whatever the speed.
-    for (int i = 0; i < 4; ++i)
-        animator.Step(0.05f, 16.0f, 0.0f, true, screen.Show());
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            animator.Step(0.05f, 16.0f, 0.0f, true, screen.Show());
+            routines.EndFrame(0.05f);
+        }
+    };
+    // Three pictures at 12 a second: the coroutine waits 0.25 s, whatever
+    // the speed, and ends the bite after the frame at 0.25 s.
+    frames(4);
     EXPECT_TRUE(animator.Attacking());
     EXPECT_EQ(screen.Log(), "attack0 attack1 attack2");
-    for (int i = 0; i < 2; ++i)
-        animator.Step(0.05f, 16.0f, 0.0f, true, screen.Show());
+    frames(2);
     EXPECT_FALSE(animator.Attacking());
+    EXPECT_TRUE(routines.Idle());
+    frames(1);
     EXPECT_EQ(screen.shown.rfind("run", 0), 0u) << screen.shown;
 }
 
@@ -133,7 +143,8 @@ TEST(EnemyFrameAnimator, OneShotEdges)
         EnemyFrameAnimator::Settings s = Wolf();
         s.attackCount = 0;
         EnemyFrameAnimator animator(s);
-        animator.StartAttack();
+        BossRoutine bite = animator.GroundAttack();
+        EXPECT_FALSE(bite.Resume()) << "no wait";
         EXPECT_FALSE(animator.Attacking());
     }
     {

@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "game/enemies/EnemyHealthModel.h"
+#include "tests/game/bosses/BossFloorBody.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace
 {
+// The actions, and the coroutines they start run on a clock of their own.
 struct RecordedHealthActions final : EnemyHealthEvents
 {
-    void Act(const EnemyHealthAction& action) override { actions.push_back(action); }
+    void Act(const EnemyHealthAction& action) override
+    {
+        actions.push_back(action);
+        switch (action.kind)
+        {
+        case EnemyHealthAction::kResetCanHurt: routines.Start(model->ResetCanHurt()); break;
+        case EnemyHealthAction::kHurtFlash: routines.Start(model->HurtFlash()); break;
+        case EnemyHealthAction::kShowHideBar: routines.Start(model->ShowHideBar()); break;
+        case EnemyHealthAction::kResetDamage: routines.Start(model->ResetDamage()); break;
+        default: break;
+        }
+    }
     int Count(EnemyHealthAction::Kind kind) const
     {
         int n = 0;
@@ -23,6 +36,8 @@ struct RecordedHealthActions final : EnemyHealthEvents
         return nullptr;
     }
     std::vector<EnemyHealthAction> actions;
+    EnemyHealthModel* model = nullptr;
+    BossRoutineClock routines;
 };
 
 const EnemyIdentity kWolf{"Wolf(Clone)", "Enemy"};
@@ -32,18 +47,27 @@ struct HealthFixture
     explicit HealthFixture(EnemyHealthSettings settings, int32_t slot = 1) : model(settings, prefs, events)
     {
         prefs.ints["saveNum"] = slot;
+        events.model = &model;
     }
     void Start() { model.Start(); }
-    // The game's clock in 0.1 s frames, the last one shorter when needed.
+    // The game's clock in 0.1 s frames, the last one shorter when needed:
+    // the frame going on ends, then each frame's update and coroutines.
     void Advance(float seconds)
     {
         const int frames = static_cast<int>(seconds / 0.1f + 1e-3f);
         for (int i = 0; i < frames; ++i)
-            model.Update(0.1f);
+            Frame(0.1f);
         const float rest = seconds - static_cast<float>(frames) * 0.1f;
         if (rest > 1e-4f)
-            model.Update(rest);
+            Frame(rest);
     }
+    void Frame(float dt)
+    {
+        events.routines.EndFrame(dt);
+        model.Update(dt);
+    }
+    // The fire's coroutine, as "hitWithFire" starts it.
+    void HitWithFire() { events.routines.Start(model.HitWithFire()); }
 
     MemoryPreferences prefs;
     RecordedHealthActions events;
@@ -82,12 +106,16 @@ TEST(EnemyHealthTest, HitWindowTable)
     }
 }
 
+// The flash's coroutine ends in the frame a tenth of a second later, after
+// that frame's update.
 TEST(EnemyHealthTest, HitFlashesForATenthOfASecond)
 {
     HealthFixture f(Health(5));
     f.Start();
     f.model.GotHit(1, kWolf, false);
     EXPECT_EQ(1, f.events.Count(EnemyHealthAction::kHurtFlashOn));
+    EXPECT_EQ(0, f.events.Count(EnemyHealthAction::kHurtFlashOff));
+    f.Advance(0.1f);
     EXPECT_EQ(0, f.events.Count(EnemyHealthAction::kHurtFlashOff));
     f.Advance(0.1f);
     EXPECT_EQ(1, f.events.Count(EnemyHealthAction::kHurtFlashOff));
@@ -224,7 +252,7 @@ TEST(EnemyHealthTest, FoxFireWindowTable)
         SCOPED_TRACE(c.killedAfter);
         HealthFixture f(Health(1));
         f.Start();
-        f.model.HitWithFire();
+        f.HitWithFire();
         f.Advance(c.killedAfter);
         f.model.GotHit(1, EnemyIdentity{"Fox(Clone)", "Enemy"}, false);
         EXPECT_EQ(c.counted, f.prefs.ints["foxFireKilled1"]);

@@ -1,15 +1,36 @@
 #include <gtest/gtest.h>
 
 #include "game/enemies/EnemyRules.h"
+#include "tests/game/bosses/BossFloorBody.h"
 
 namespace
 {
+// A sight whose blind start is over.
 AggroSight OpenSight(const AggroFlags& flags)
 {
     AggroSight sight(flags);
-    sight.Update(AggroSight::kBlindTime);
+    BossRoutine start = sight.Start();
+    while (start.Resume())
+    {
+    }
     return sight;
 }
+
+// The coroutines of a sight or a bite in frames of 0.05 s.
+struct FrameClock
+{
+    // Ends every frame up to and including the one at `time`.
+    void Through(double time)
+    {
+        while (now <= time + 1e-4)
+        {
+            routines.EndFrame(0.05f);
+            now += 0.05;
+        }
+    }
+    BossRoutineClock routines;
+    double now = 0.0;
+};
 } // namespace
 
 TEST(AggroSightTest, BlindForItsFirstFourSeconds)
@@ -17,10 +38,12 @@ TEST(AggroSightTest, BlindForItsFirstFourSeconds)
     AggroFlags flags;
     flags.player = true;
     AggroSight sight(flags);
-    sight.Update(3.9f);
+    FrameClock clock;
+    clock.routines.Start(sight.Start());
+    clock.Through(3.9);
     EXPECT_EQ(0, sight.Enter("Player", "Player").newTargets);
     EXPECT_FALSE(sight.Enter("Player", "Player").passThrough);
-    sight.Update(0.2f);
+    clock.Through(4.0);
     EXPECT_EQ(1, sight.Enter("Player", "Player").newTargets);
 }
 
@@ -31,16 +54,19 @@ TEST(AggroSightTest, WhatIsInsideWhenTheBlindTimeEndsIsSeen)
     AggroFlags flags;
     flags.player = true;
     AggroSight sight(flags);
-    sight.Update(3.95f);
+    FrameClock clock;
+    clock.routines.Start(sight.Start());
+    clock.Through(3.95);
     EXPECT_EQ(0, sight.Stay("Player", "Player").newTargets) << "still blind";
-    sight.Update(0.05f);
+    clock.Through(4.0);
     EXPECT_EQ(1, sight.Stay("Player", "Player").newTargets);
     EXPECT_TRUE(sight.Stay("Player", "Player").passThrough);
     EXPECT_EQ(0, sight.Stay("Friendly", "Cow2(Clone)").newTargets) << "the flags still choose";
-    sight.Update(AggroSight::kLookAroundTime);
+    clock.Through(4.0 + AggroSight::kLookAroundTime);
     EXPECT_EQ(0, sight.Stay("Player", "Player").newTargets);
     EXPECT_FALSE(sight.Stay("Player", "Player").passThrough);
     EXPECT_EQ(1, sight.Enter("Player", "Player").newTargets);
+    EXPECT_TRUE(clock.routines.Idle());
 }
 
 // Who becomes a target, by the flag set and what enters.
@@ -148,7 +174,9 @@ TEST(AttackWindowTest, HalfASecondBetweenBites)
         AttackWindow bite(true, true);
         bite.StartAggro();
         ASSERT_TRUE(bite.Touch(true, "Player", "Player"));
-        bite.Update(c.gap);
+        FrameClock clock;
+        clock.routines.Start(bite.ResetDamage());
+        clock.Through(c.gap);
         EXPECT_EQ(c.second, bite.Touch(true, "Player", "Player"));
     }
 }

@@ -32,3 +32,14 @@ TEST(EnemyScriptTest, TheWalkersKnockbacksAreCoroutines)
 {
     ExpectGameScriptCoroutines({{"groundEnemyBehavior", "hitFromLeft", 0}, {"groundEnemyBehavior", "hitFromRight", 0}});
 }
+
+// An animal's health waits in coroutines of their own names, its sight is
+// blind through its start's coroutine and its bite is one.
+TEST(EnemyScriptTest, TheAnimalsTimedStepsAreCoroutinesOfTheirNames)
+{
+    ExpectGameScriptCoroutines({
+        {"enemyHealth", "resetCanHurt", 0}, {"enemyHealth", "hurtFlash", 0}, {"enemyHealth", "showHideBar", 0},
+        {"enemyHealth", "resetDamage", 0},  {"enemyHealth", "hitWithFire", 0}, {"aggroTarget", "Start", 0},
+        {"groundEnemyAnimator", "groundAttack", 0},
+    });
+}
