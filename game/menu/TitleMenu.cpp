@@ -73,9 +73,9 @@ void TitleMenu::Update(const Input& input)
 {
     if (input.confirmDown)
     {
-        if (m_ChoosingMode)
+        if (choosingMode)
             SelectedChoose();
-        if (m_UsingMenu)
+        if (usingMenu)
             SelectedButton();
         if (SlotRowOpen())
             SelectedSave();
@@ -84,24 +84,24 @@ void TitleMenu::Update(const Input& input)
     {
         // One release acts on the state it found: a slot chosen here opens
         // the mode choice, which waits for the next release.
-        const bool choosing = m_ChoosingMode;
+        const bool choosing = choosingMode;
         const bool slotRow = SlotRowOpen();
-        const bool menu = m_UsingMenu;
+        const bool menu = usingMenu;
         if (choosing)
         {
             UpdateChoose();
-            NewGame(m_ChosenSlot, m_ChoosePos == 1 ? 1 : 0);
+            NewGame(chosenSlot, choosePos == 1 ? 1 : 0);
         }
         else if (slotRow)
-            ChoseSlot(m_SaveSlotPos);
+            ChoseSlot(saveSlotPos);
         else if (menu)
         {
             UpdateSelected();
-            if (m_ControllerPos == 0)
+            if (controllerPos == 0)
                 UseContinueMode();
-            else if (m_ControllerPos == 1)
+            else if (controllerPos == 1)
                 UseNewGameMode();
-            else if (m_ControllerPos == 2)
+            else if (controllerPos == 2)
             {
                 m_View.OpenOptions();
                 TurnOffMenu(false);
@@ -114,62 +114,62 @@ void TitleMenu::Update(const Input& input)
     bool down = input.downButton;
     bool left = input.leftButton;
     bool right = input.rightButton;
-    if (input.vertical < 0.0f && m_CanMoveUp)
+    if (input.vertical < 0.0f && canMoveUp)
     {
         up = true;
-        m_CanMoveUp = false;
+        canMoveUp = false;
     }
     else if (input.vertical >= 0.0f)
-        m_CanMoveUp = true;
-    if (input.vertical > 0.0f && m_CanMoveDown)
+        canMoveUp = true;
+    if (input.vertical > 0.0f && canMoveDown)
     {
         down = true;
-        m_CanMoveDown = false;
+        canMoveDown = false;
     }
     else if (input.vertical <= 0.0f)
-        m_CanMoveDown = true;
-    if (input.horizontal < 0.0f && m_CanMoveLeft)
+        canMoveDown = true;
+    if (input.horizontal < 0.0f && canMoveLeft)
     {
         left = true;
-        m_CanMoveLeft = false;
+        canMoveLeft = false;
     }
     else if (input.horizontal >= 0.0f)
-        m_CanMoveLeft = true;
-    if (input.horizontal > 0.0f && m_CanMoveRight)
+        canMoveLeft = true;
+    if (input.horizontal > 0.0f && canMoveRight)
     {
         right = true;
-        m_CanMoveRight = false;
+        canMoveRight = false;
     }
     else if (input.horizontal <= 0.0f)
-        m_CanMoveRight = true;
+        canMoveRight = true;
 
     if (up)
     {
-        if (m_ChoosingMode)
+        if (choosingMode)
         {
-            if (m_ChoosePos >= 2)
-                --m_ChoosePos;
+            if (choosePos >= 2)
+                --choosePos;
             UpdateChoose();
         }
-        if (m_UsingMenu)
+        if (usingMenu)
         {
-            if (m_ControllerPos > m_PosLimit)
-                --m_ControllerPos;
+            if (controllerPos > posLimit)
+                --controllerPos;
             UpdateSelected();
         }
     }
     if (down)
     {
-        if (m_ChoosingMode)
+        if (choosingMode)
         {
-            if (m_ChoosePos <= 1)
-                ++m_ChoosePos;
+            if (choosePos <= 1)
+                ++choosePos;
             UpdateChoose();
         }
-        if (m_UsingMenu)
+        if (usingMenu)
         {
-            if (m_ControllerPos <= 1)
-                ++m_ControllerPos;
+            if (controllerPos <= 1)
+                ++controllerPos;
             UpdateSelected();
         }
     }
@@ -177,7 +177,7 @@ void TitleMenu::Update(const Input& input)
     {
         if (SlotRowOpen())
             BackToMenu();
-        else if (m_ChoosingMode)
+        else if (choosingMode)
         {
             TurnOffChoose();
             BackToMenu();
@@ -185,10 +185,10 @@ void TitleMenu::Update(const Input& input)
     }
     if (SlotRowOpen() && (left || right))
     {
-        if (left && m_SaveSlotPos >= 2)
-            --m_SaveSlotPos;
-        if (right && m_SaveSlotPos <= 2)
-            ++m_SaveSlotPos;
+        if (left && saveSlotPos >= 2)
+            --saveSlotPos;
+        if (right && saveSlotPos <= 2)
+            ++saveSlotPos;
         UpdateSavePos();
     }
 }
@@ -198,9 +198,9 @@ void TitleMenu::Update(const Input& input)
 // key will choose.
 void TitleMenu::Refresh()
 {
-    if (m_ChoosingMode)
+    if (choosingMode)
         UpdateChoose();
-    if (m_UsingMenu)
+    if (usingMenu)
         UpdateSelected();
     if (SlotRowOpen())
         UpdateSavePos();
@@ -208,39 +208,39 @@ void TitleMenu::Refresh()
 
 void TitleMenu::UpdateSelected()
 {
-    m_View.LookOfButtons(m_ControllerPos, TitleMenuView::Look::kFocused);
+    m_View.LookOfButtons(controllerPos, TitleMenuView::Look::kFocused);
 }
 
 void TitleMenu::SelectedButton()
 {
-    m_View.LookOfButtons(m_ControllerPos, TitleMenuView::Look::kPressed);
+    m_View.LookOfButtons(controllerPos, TitleMenuView::Look::kPressed);
 }
 
 void TitleMenu::SelectedChoose()
 {
-    m_View.LookOfModes(m_ChoosePos, TitleMenuView::Look::kPressed);
+    m_View.LookOfModes(choosePos, TitleMenuView::Look::kPressed);
 }
 
 void TitleMenu::SelectedSave()
 {
-    m_View.LookOfSlots(m_SaveSlotPos, TitleMenuView::Look::kPressed);
+    m_View.LookOfSlots(saveSlotPos, TitleMenuView::Look::kPressed);
 }
 
 void TitleMenu::UpdateChoose()
 {
-    m_View.LookOfModes(m_ChoosePos, TitleMenuView::Look::kFocused);
+    m_View.LookOfModes(choosePos, TitleMenuView::Look::kFocused);
 }
 
 void TitleMenu::UpdateSavePos()
 {
-    m_View.LookOfSlots(m_SaveSlotPos, TitleMenuView::Look::kFocused);
+    m_View.LookOfSlots(saveSlotPos, TitleMenuView::Look::kFocused);
 }
 
 void TitleMenu::UseContinueMode()
 {
     TurnOffMenu(true);
-    m_ContinueMode = true;
-    m_NewGameMode = false;
+    continueMode = true;
+    newGameMode = false;
     m_View.SlotsOn(0);
     Refresh();
 }
@@ -248,8 +248,8 @@ void TitleMenu::UseContinueMode()
 void TitleMenu::UseNewGameMode()
 {
     TurnOffMenu(true);
-    m_ContinueMode = false;
-    m_NewGameMode = true;
+    continueMode = false;
+    newGameMode = true;
     m_View.SlotsOn(1);
     Refresh();
 }
@@ -257,15 +257,15 @@ void TitleMenu::UseNewGameMode()
 void TitleMenu::BackToMenu()
 {
     TurnOnMenu();
-    m_ContinueMode = false;
-    m_NewGameMode = false;
+    continueMode = false;
+    newGameMode = false;
     m_View.SlotsOff();
     Refresh();
 }
 
 void TitleMenu::TurnOnMenu()
 {
-    m_UsingMenu = true;
+    usingMenu = true;
     m_View.ShowMenu(true, true);
     m_View.ShowBackButton(false);
     Refresh();
@@ -273,7 +273,7 @@ void TitleMenu::TurnOnMenu()
 
 void TitleMenu::TurnOffMenu(bool keepTitle)
 {
-    m_UsingMenu = false;
+    usingMenu = false;
     m_View.ShowMenu(false, keepTitle);
     // The title stays over the slot row and the mode choice, which take the
     // back button; the options panel hides it and brings a back of its own.
@@ -283,62 +283,62 @@ void TitleMenu::TurnOffMenu(bool keepTitle)
 
 void TitleMenu::TurnOnChoose()
 {
-    m_ChoosingMode = true;
+    choosingMode = true;
     m_View.ShowModeChoice(true);
     Refresh();
 }
 
 void TitleMenu::TurnOffChoose()
 {
-    m_ChoosingMode = false;
+    choosingMode = false;
     m_View.ShowModeChoice(false);
 }
 
 void TitleMenu::UsingOptions()
 {
     TurnOffMenu(false);
-    m_InOptions = true;
+    inOptions = true;
 }
 
 void TitleMenu::QuitOptions()
 {
     m_View.CloseOptions();
-    m_InOptions = false;
+    inOptions = false;
 }
 
 void TitleMenu::PressedBackButton()
 {
     if (SlotRowOpen())
         BackToMenu();
-    else if (m_ChoosingMode)
+    else if (choosingMode)
     {
         TurnOffChoose();
         BackToMenu();
     }
-    else if (m_InOptions)
+    else if (inOptions)
         QuitOptions();
 }
 
 void TitleMenu::OpenModeChoice(int32_t slot)
 {
-    m_ChosenSlot = slot;
-    m_ChoosingMode = true;
-    m_ContinueMode = false;
-    m_NewGameMode = false;
+    chosenSlot = slot;
+    choosingMode = true;
+    continueMode = false;
+    newGameMode = false;
     m_View.SlotsOff();
     TurnOnChoose();
 }
 
 void TitleMenu::ChoseSlot(int32_t slot)
 {
-    if (m_ContinueMode)
+    if (continueMode)
     {
         if (HoldsGame(m_Preferences, slot))
             m_View.LoadGame(slot);
         else
             OpenModeChoice(slot);
     }
-    else if (m_NewGameMode)
+    else if (newGameMode)
         OpenModeChoice(slot);
     Refresh();
 }
@@ -347,15 +347,15 @@ void TitleMenu::GameModeSelected(const std::string& name)
 {
     if (name == "normal")
     {
-        m_ChoosePos = 1;
+        choosePos = 1;
         UpdateChoose();
-        NewGame(m_ChosenSlot, 1);
+        NewGame(chosenSlot, 1);
     }
     else if (name == "hardcore")
     {
-        m_ChoosePos = 2;
+        choosePos = 2;
         UpdateChoose();
-        NewGame(m_ChosenSlot, 0);
+        NewGame(chosenSlot, 0);
     }
 }
 
@@ -366,20 +366,20 @@ void TitleMenu::QuickStart()
     // than their world, or keys a damage cost), is never started over
     // unseen: the slot row opens on it, its panel saying what it holds, and
     // the player chooses.
-    const bool holdsGame = HoldsGame(m_Preferences, m_SaveSlotPos);
-    const std::string blockKey = SlotKey("playerBlock", m_SaveSlotPos);
+    const bool holdsGame = HoldsGame(m_Preferences, saveSlotPos);
+    const std::string blockKey = SlotKey("playerBlock", saveSlotPos);
     const bool keysBeforeTheirWorld = !holdsGame && (!m_Preferences.HasKey(blockKey) || m_Preferences.GetInt(blockKey) == -1) &&
-                                      m_View.HoldsWorld(m_SaveSlotPos);
-    if (m_Preferences.SlotUnreadable(m_SaveSlotPos) || keysBeforeTheirWorld)
+                                      m_View.HoldsWorld(saveSlotPos);
+    if (m_Preferences.SlotUnreadable(saveSlotPos) || keysBeforeTheirWorld)
     {
         UseContinueMode();
         UpdateSavePos();
         return;
     }
     if (holdsGame)
-        m_View.LoadGame(m_SaveSlotPos);
+        m_View.LoadGame(saveSlotPos);
     else
-        NewGame(m_SaveSlotPos, 1);
+        NewGame(saveSlotPos, 1);
 }
 
 void TitleMenu::NewGame(int32_t slot, int32_t gameMode)

@@ -99,7 +99,7 @@ public:
     };
     void Update(const Input& input);
 
-    void SetConnected(bool connected) { m_Connected = connected; }
+    void SetConnected(bool isConnected) { connected = isConnected; }
 
     // Message handlers.
     void UseContinueMode();
@@ -126,16 +126,16 @@ public:
     // starts a new normal game in it.
     void QuickStart();
 
-    bool UsingMenu() const { return m_UsingMenu; }
-    bool SlotRowOpen() const { return m_ContinueMode || m_NewGameMode; }
-    bool ContinueMode() const { return m_ContinueMode; }
-    bool NewGameMode() const { return m_NewGameMode; }
-    bool ChoosingMode() const { return m_ChoosingMode; }
-    bool InOptions() const { return m_InOptions; }
-    int32_t ControllerPos() const { return m_ControllerPos; }
-    int32_t SaveSlotPos() const { return m_SaveSlotPos; }
-    int32_t ChoosePos() const { return m_ChoosePos; }
-    int32_t ChosenSlot() const { return m_ChosenSlot; }
+    bool UsingMenu() const { return usingMenu; }
+    bool SlotRowOpen() const { return continueMode || newGameMode; }
+    bool ContinueMode() const { return continueMode; }
+    bool NewGameMode() const { return newGameMode; }
+    bool ChoosingMode() const { return choosingMode; }
+    bool InOptions() const { return inOptions; }
+    int32_t ControllerPos() const { return controllerPos; }
+    int32_t SaveSlotPos() const { return saveSlotPos; }
+    int32_t ChoosePos() const { return choosePos; }
+    int32_t ChosenSlot() const { return chosenSlot; }
 
     // Whether slot `slot` holds a game that Continue can load.
     static bool HoldsGame(SlotPreferences& preferences, int32_t slot);
@@ -147,19 +147,20 @@ private:
 
     SlotPreferences& m_Preferences;
     TitleMenuView& m_View;
-    int32_t m_ControllerPos = 0;
-    bool m_CanMoveUp = true;
-    bool m_CanMoveDown = true;
-    bool m_CanMoveLeft = true;
-    bool m_CanMoveRight = true;
-    int32_t m_PosLimit = 0;
-    bool m_UsingMenu = true;
-    int32_t m_SaveSlotPos = 1;
-    bool m_ContinueMode = false;
-    bool m_NewGameMode = false;
-    int32_t m_ChosenSlot = 0;
-    bool m_ChoosingMode = false;
-    int32_t m_ChoosePos = 1;
-    bool m_InOptions = false;
-    bool m_Connected = false;
+    // The menu component's state, by its names.
+    int32_t controllerPos = 0;
+    bool canMoveUp = true;
+    bool canMoveDown = true;
+    bool canMoveLeft = true;
+    bool canMoveRight = true;
+    int32_t posLimit = 0;
+    bool usingMenu = true;
+    int32_t saveSlotPos = 1;
+    bool continueMode = false;
+    bool newGameMode = false;
+    int32_t chosenSlot = 0;
+    bool choosingMode = false;
+    int32_t choosePos = 1;
+    bool inOptions = false;
+    bool connected = false;
 };
