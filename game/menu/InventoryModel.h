@@ -8,6 +8,8 @@ class SlotPreferences;
 
 inline constexpr int32_t kInventoryGridSlots = 15;
 inline constexpr int32_t kInventoryBarSlots = 6;
+// The power slots on the antlers.
+inline constexpr int32_t kInventoryPowerSlots = 10;
 // Picking up never grows a stack past this.
 inline constexpr int32_t kInventoryMaxAmount = 99;
 // Bar entries from here on are powers: 100 + power slot.

@@ -15,12 +15,9 @@ struct addItemGUI : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        GUITexture* picture = OwnTexture(this);
-        if (!Alive(picture))
-        {
-            PrintError("addItemGUI: " + NameOf(gameObject()) + " has no GUITexture");
-            return;
-        }
+        // A notice without its picture stops every frame with a
+        // null-reference error.
+        GUITexture* picture = Needed(OwnTexture(this));
         NoticeGlide glide{goTime};
         const NoticeFrame frame = glide.Step(FrameOf(this, picture), VelkoEngine::Time::deltaTime());
         goTime = glide.goTime;

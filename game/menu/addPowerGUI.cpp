@@ -16,16 +16,11 @@ struct addPowerGUI : VelkoEngine::TrellisBehaviour
     bool moveFade = false;
     float goTime = 0.0f;
 
-    void Start() { SetAlpha(OwnTexture(this), 0.0f); }
+    void Start() { SetAlpha(Needed(OwnTexture(this)), 0.0f); }
 
     void Update()
     {
-        GUITexture* picture = OwnTexture(this);
-        if (!Alive(picture))
-        {
-            PrintError("addPowerGUI: " + NameOf(gameObject()) + " has no GUITexture");
-            return;
-        }
+        GUITexture* picture = Needed(OwnTexture(this));
         PowerNotice notice{fadingIn, moveFade, NoticeGlide{goTime}};
         bool startWait = false;
         const NoticeFrame frame = notice.Step(FrameOf(this, picture), VelkoEngine::Time::deltaTime(), VelkoEngine::Time::timeScale(), startWait);
@@ -45,14 +40,10 @@ struct addPowerGUI : VelkoEngine::TrellisBehaviour
 
     void updateIcon(int32_t index)
     {
-        if (powerTextures == nullptr || index < 0 || index >= int32_t(powerTextures->Length()))
-        {
-            PrintError("addPowerGUI: no power icon " + std::to_string(index));
-            return;
-        }
-        GUITexture* picture = OwnTexture(this);
-        if (Alive(picture))
-            picture->set_texture(powerTextures->Data()[index]);
+        // An index outside the icons stops with an index error, a notice
+        // without its picture with a null-reference error.
+        VelkoEngine::Texture* icon = NeededAt(powerTextures, index);
+        Needed(OwnTexture(this))->set_texture(icon);
     }
 };
 

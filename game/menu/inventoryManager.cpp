@@ -15,6 +15,7 @@
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/PauseMenu.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Debug.h"
@@ -113,7 +114,6 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     bool usingInventory = false;
     // The screen is drawn: its selector is not hidden under the journal.
     bool screenShown = false;
-    float unlockIn = 4.0f;
     GameObject* target = nullptr;
     GameObject* pauseObj = nullptr;
     int32_t saveNum = 0;
@@ -123,9 +123,6 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     int32_t antlerInt = 0;
     float distanceTraveled = 0.0f;
     bool isDead = false;
-    float deadFor = 0.0f;
-    float canJournalIn = 0.0f;
-    bool loaded = false;
     InventoryScriptView view{*this};
     CarryScriptView carryView{*this};
     SelectorScriptListener selectorListener{*this};
@@ -159,59 +156,89 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
 
     bool PowerEarned(int32_t slot) { return InventoryPages::PowerEarned(slot, SlotInt("darkPowerRank"), SlotInt("lightPowerRank")); }
 
-    void Start()
+    static bool NetworkGame() { return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient(); }
+
+    // The deer this peer plays: in a network game the one on this peer's
+    // view.
+    static GameObject* LocalDeer()
+    {
+        if (!NetworkGame())
+            return VelkoEngine::GameObject::FindGameObjectWithTag(Text("Player"));
+        Trellis::ScriptArrayOf<GameObject*>* deer = VelkoEngine::GameObject::FindGameObjectsWithTag(Text("Player"));
+        for (size_t i = 0; deer != nullptr && i < deer->Length(); ++i)
+            if (ViewIsMine(deer->Data()[i]))
+                return deer->Data()[i];
+        return nullptr;
+    }
+
+    ScriptEnumerator* Start()
     {
         saveNum = PlayerPrefs::GetInt(Text(kSaveNumKey));
         target = VelkoEngine::GameObject::FindGameObjectWithTag(Text("Player"));
         pauseObj = Find("GUI/Pause");
-        Show(mouseTexture, false);
-        Show(mouseText, false);
+        Needed(mouseTexture)->set_enabled(false);
+        Needed(mouseText)->set_enabled(false);
         Model().SetDebug(debug);
-        turnOffInventory(true);
+        StartCoroutine(turnOffInventory(true));
+        // The stacks load a frame later, once the bar is there.
+        co_yield nullptr;
+        // Bar slots holding a power show that power's picture.
+        checkPowers();
+        Model().Load();
         updateSkills();
+        co_yield VelkoEngine::WaitForSeconds::New(4.0f);
+        inventoryLocked = false;
     }
 
-    // The screen's slots, frames, pages and texts together.
+    // An element the screen cannot go without: shown or hidden, or a
+    // null-reference error that stops the step.
+    template <class Element> static void ShowNeeded(Element* element, bool shown) { Needed(element)->set_enabled(shown); }
+
+    // The screen's slots, frames, pages and texts together. Every element
+    // but the slot frames must be there: the first one missing stops the
+    // opening or closing, with what came before it shown or hidden.
     void ShowScreen(bool shown)
     {
         Model(); // the relays draw for this component
         screenShown = shown;
-        Show(screenPicture, shown);
-        Show(darken, shown);
-        Show(closeButton, shown);
-        Show(infoText, shown);
-        for (int32_t i = 0; i < kInventoryGridSlots; ++i)
+        ShowNeeded(screenPicture, shown);
+        ShowNeeded(darken, shown);
+        if (skillBar == nullptr)
+            throw Trellis::NullReferenceException();
+        for (int32_t i = 0; i < int32_t(skillBar->Length()); ++i)
         {
-            Show(ElementAt(item, i), shown);
-            Show(ElementAt(itemBorder, i), shown);
-            view.ItemAmountText(i + 1, shown ? Model().slotAmount[i] : 0);
+            ShowNeeded(NeededAt(skillBar, i), shown);
+            ShowNeeded(NeededAt(skillText, i), shown);
         }
         for (int32_t i = 0; i < kInventoryBarSlots; ++i)
         {
-            Show(ElementAt(assign, i), shown);
-            Show(ElementAt(assignBorder, i), shown);
+            ShowNeeded(NeededAt(assign, i), shown);
             view.BarAmountText(i + 1, shown ? Model().assignAmount[i] : 0);
+            Show(ElementAt(assignBorder, i), shown);
         }
-        for (int32_t i = 0; skillBar != nullptr && i < int32_t(skillBar->Length()); ++i)
+        for (int32_t i = 0; i < kInventoryGridSlots; ++i)
         {
-            Show(ElementAt(skillBar, i), shown);
-            Show(ElementAt(skillText, i), shown);
+            ShowNeeded(NeededAt(item, i), shown);
+            view.ItemAmountText(i + 1, shown ? Model().slotAmount[i] : 0);
+            Show(ElementAt(itemBorder, i), shown);
         }
-        for (int32_t i = 0; powers != nullptr && i < int32_t(powers->Length()); ++i)
-            Show(ElementAt(powers, i), shown && InventoryPages::PowerShown(i + 1, Keys().PowerLimit()));
+        for (int32_t i = 0; i < kInventoryPowerSlots; ++i)
+            ShowNeeded(NeededAt(powers, i), shown && InventoryPages::PowerShown(i + 1, Keys().PowerLimit()));
+        ShowNeeded(closeButton, shown);
         for (GUIText* label : {darkText, divineText, lightText})
-            Show(label, shown);
-        Show(darkKarmaBar, shown);
-        Show(lightKarmaBar, shown);
-        Show(menuButton, shown);
-        Show(days, shown);
-        Show(distance, shown);
-        Show(saved, shown && SlotInt("gameFinished") == 1);
-        // A network game has no journal; this one is single play.
-        Show(journalButton, shown);
+            ShowNeeded(label, shown);
+        ShowNeeded(darkKarmaBar, shown);
+        ShowNeeded(lightKarmaBar, shown);
+        ShowNeeded(menuButton, shown);
         if (!shown)
             for (GUITexture* frame : {selector, skillSelector, assignSelector, assignAndItemSelector})
-                Show(frame, false);
+                ShowNeeded(frame, false);
+        ShowNeeded(infoText, shown);
+        ShowNeeded(days, shown);
+        ShowNeeded(distance, shown);
+        ShowNeeded(saved, shown && SlotInt("gameFinished") == 1);
+        // A network game has no journal.
+        ShowNeeded(journalButton, shown && !NetworkGame());
     }
 
     void checkInventoryState()
@@ -221,7 +248,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
             if (Carry().IsSelecting())
                 return;
             inventoryOn = false;
-            turnOffInventory(true);
+            StartCoroutine(turnOffInventory(true));
             return;
         }
         inventoryOn = true;
@@ -238,20 +265,21 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         MoveSavePointToDeer(GetScriptPreferences(), saveNum);
         PlayerPrefsSync();
         checkPowers();
-        Broadcast(pauseObj, "pauseOff");
+        Broadcast(Needed(pauseObj), "pauseOff");
         Broadcast(target, "inInventory");
-        VelkoEngine::Time::set_timeScale(0.0f);
+        // Another peer's game goes on.
+        if (!NetworkGame())
+            VelkoEngine::Time::set_timeScale(0.0f);
         usingInventory = true;
+        // A stage below 0 stops the opening here with an index error, the
+        // screen half shown.
         const int32_t deerType = SlotInt("deerType");
         if (deerType < 0)
-            return;
-        if (Alive(screenPicture))
-            if (VelkoEngine::Texture* background = TextureAt(invTexture, InventoryPages::BackgroundFor(deerType)))
-                screenPicture->set_texture(background);
+            Trellis::RaiseIndexOutOfRange();
+        Needed(screenPicture)->set_texture(NeededAt(invTexture, InventoryPages::BackgroundFor(deerType)));
         Keys().SetPowerLimit(InventoryPages::PowerLimitFor(deerType));
-        if (Alive(itemBar))
         {
-            Transform* bar = itemBar->transform();
+            Transform* bar = Needed(itemBar)->transform();
             Vector3 position = bar->position();
             position.y = ItemBar::kHiddenY;
             bar->set_position(position);
@@ -272,19 +300,20 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         checkSelectorInfo();
     }
 
-    void turnOffInventory(bool completeOff)
+    ScriptEnumerator* turnOffInventory(bool completeOff)
     {
         VelkoEngine::Time::set_timeScale(1.0f);
         if (completeOff)
         {
             usingInventory = false;
-            Broadcast(pauseObj, "pauseOn");
+            Broadcast(Needed(pauseObj), "pauseOn");
         }
         Broadcast(target, "leftInventory");
         ShowScreen(false);
         Show(mouseTexture, false);
         Show(mouseText, false);
-        canJournalIn = 0.1f;
+        co_yield VelkoEngine::WaitForSeconds::New(0.1f);
+        Keys().SetCanJournal(true);
     }
 
     void lockInventory() { inventoryLocked = true; }
@@ -305,7 +334,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
 
     void checkPowers()
     {
-        for (int32_t k = 1; k <= 10; ++k)
+        for (int32_t k = 1; k <= kInventoryPowerSlots; ++k)
             Needed(NeededAt(powers, k - 1))->set_texture(PowerEarned(k) ? NeededAt(powerTextures, k - 1) : questionMark);
     }
 
@@ -316,26 +345,26 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         return distanceTraveled;
     }
 
+    // The element at a selector's place: a place past its list stops the
+    // move with an index error, a missing element with a null reference.
     GUITexture* RegionElement(InventoryRegion region, int32_t position)
     {
         switch (region)
         {
-        case InventoryRegion::kItem: return ElementAt(item, position - 1);
-        case InventoryRegion::kAssign: return ElementAt(assign, position - 1);
-        case InventoryRegion::kPower: return ElementAt(powers, position - 1);
-        case InventoryRegion::kSkill: return ElementAt(skillBar, position - 1);
-        case InventoryRegion::kJournal: return journalButton;
-        case InventoryRegion::kMenu: return menuButton;
+        case InventoryRegion::kItem: return Needed(NeededAt(item, position - 1));
+        case InventoryRegion::kAssign: return Needed(NeededAt(assign, position - 1));
+        case InventoryRegion::kPower: return Needed(NeededAt(powers, position - 1));
+        case InventoryRegion::kSkill: return Needed(NeededAt(skillBar, position - 1));
+        case InventoryRegion::kJournal: return Needed(journalButton);
+        case InventoryRegion::kMenu: return Needed(menuButton);
         }
         return nullptr;
     }
 
     static void PutOn(GUITexture* frame, GUITexture* element)
     {
-        if (!Alive(frame) || !Alive(element))
-            return;
-        const Vector3 at = element->transform()->position();
-        frame->transform()->set_position(Vector3(at.x, at.y, at.z + 1.0f));
+        const Vector3 at = Needed(element)->transform()->position();
+        Needed(frame)->transform()->set_position(Vector3(at.x, at.y, at.z + 1.0f));
     }
 
     // The frames follow the selector's region and what is being placed.
@@ -345,16 +374,16 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         const InventoryRegion region = keysNow.Region();
         const bool slots = region == InventoryRegion::kItem || region == InventoryRegion::kAssign || region == InventoryRegion::kPower;
         GUITexture* element = RegionElement(region, keysNow.SelectId());
-        Show(selector, slots);
-        Show(skillSelector, region == InventoryRegion::kSkill);
+        ShowNeeded(selector, slots);
+        ShowNeeded(skillSelector, region == InventoryRegion::kSkill);
         PutOn(region == InventoryRegion::kSkill ? skillSelector : selector, element);
         updateJournalButton(region == InventoryRegion::kJournal);
         updateMenuButton(region == InventoryRegion::kMenu);
-        Show(assignSelector, keysNow.AssigningPower());
-        PutOn(assignSelector, ElementAt(assign, keysNow.SelectPowerId() - 1));
-        Show(assignAndItemSelector, keysNow.AssigningItem());
+        ShowNeeded(assignSelector, keysNow.AssigningPower());
+        PutOn(assignSelector, NeededAt(assign, keysNow.SelectPowerId() - 1));
+        ShowNeeded(assignAndItemSelector, keysNow.AssigningItem());
         const int32_t itemTarget = keysNow.SelectItemId();
-        PutOn(assignAndItemSelector, itemTarget <= kInventoryGridSlots ? ElementAt(item, itemTarget - 1) : ElementAt(assign, itemTarget - 16));
+        PutOn(assignAndItemSelector, itemTarget <= kInventoryGridSlots ? NeededAt(item, itemTarget - 1) : NeededAt(assign, itemTarget - 16));
         SetAlpha(selector, keysNow.AssigningPower() || keysNow.AssigningItem() ? 0.35f : 0.5f);
     }
 
@@ -429,7 +458,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     {
         if (usingInventory)
         {
-            Broadcast(journal, "turnOffJournal");
+            Broadcast(Needed(journal), "turnOffJournal");
             if (inventoryOn)
                 checkInventoryState();
             else
@@ -529,46 +558,13 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     }
     void updatePowerAssign() { PlaceSelector(); }
     void updateItemAssign() { PlaceSelector(); }
-    void updateJournalButton(bool buttonState)
-    {
-        if (Alive(journalButton))
-            journalButton->set_texture(buttonState ? journalTxtrSelect : journalTxtr);
-    }
-    void updateMenuButton(bool buttonState)
-    {
-        if (Alive(menuButton))
-            menuButton->set_texture(buttonState ? menuTxtrSelect : menuTxtr);
-    }
+    void updateJournalButton(bool buttonState) { Needed(journalButton)->set_texture(buttonState ? journalTxtrSelect : journalTxtr); }
+    void updateMenuButton(bool buttonState) { Needed(menuButton)->set_texture(buttonState ? menuTxtrSelect : menuTxtr); }
 
     void Update()
     {
-        // The stacks load a frame after the start, once the bar is there.
-        if (!loaded)
-        {
-            loaded = true;
-            // Bar slots holding a power show that power's picture.
-            checkPowers();
-            Model().Load();
-        }
         if (!Alive(target))
-            target = VelkoEngine::GameObject::FindGameObjectWithTag(Text("Player"));
-        if (isDead)
-        {
-            deadFor -= VelkoEngine::Time::deltaTime();
-            isDead = deadFor > 0.0f;
-        }
-        if (canJournalIn > 0.0f)
-        {
-            canJournalIn -= VelkoEngine::Time::deltaTime();
-            if (canJournalIn <= 0.0f)
-                Keys().SetCanJournal(true);
-        }
-        if (inventoryLocked && unlockIn > 0.0f)
-        {
-            unlockIn -= VelkoEngine::Time::deltaTime();
-            if (unlockIn <= 0.0f)
-                inventoryLocked = false;
-        }
+            target = LocalDeer();
         const bool toggle = Input::GetButtonDown("key1inventory") || Input::GetButtonDown("p1inventory");
         if ((toggle || OnScreenButtonPressed()) && !inventoryLocked)
             InventoryButton();
@@ -602,17 +598,16 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         }
     }
 
-    VelkoEngine::Texture* ItemTexture(int32_t id) { return TextureAt(itemTexture, id - 1); }
+    // An item's picture: one past the pictures stops with an index error.
+    VelkoEngine::Texture* ItemTexture(int32_t id) { return id == 0 ? nullptr : NeededAt(itemTexture, id - 1); }
 
+    // What a bar entry shows: an item's picture, or its power slot's.
     VelkoEngine::Texture* EntryTexture(int32_t entry)
     {
         if (entry >= 1 && entry < kInventoryPowerEntry)
             return ItemTexture(entry);
         if (entry > kInventoryPowerEntry)
-        {
-            GUITexture* power = ElementAt(powers, entry - kInventoryPowerEntry - 1);
-            return Alive(power) ? power->texture() : nullptr;
-        }
+            return Needed(NeededAt(powers, entry - kInventoryPowerEntry - 1))->texture();
         return nullptr;
     }
 
@@ -637,30 +632,32 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     void checkTurnipAchieve() { Model().CheckAchievement("farmerJoe"); }
     void checkCabbageAchieve() { Model().CheckAchievement("stinkyFeet"); }
     void updateSavedItems() { Model().Save(); }
-    void playerDied()
+    ScriptEnumerator* playerDied()
     {
         isDead = true;
-        deadFor = 6.0f;
+        co_yield VelkoEngine::WaitForSeconds::New(6.0f);
+        isDead = false;
     }
 };
 
+// The slots' pictures and texts: a missing one stops the operation drawing
+// it with a null-reference error.
 void InventoryScriptView::ItemPicture(int32_t slot, int32_t id)
 {
-    GUITexture* element = ElementAt(owner.item, slot - 1);
-    if (Alive(element))
-        element->set_texture(owner.ItemTexture(id));
+    GUITexture* element = Needed(NeededAt(owner.item, slot - 1));
+    element->set_texture(owner.ItemTexture(id));
 }
 
 void InventoryScriptView::BarPicture(int32_t slot, int32_t entry)
 {
-    GUITexture* element = ElementAt(owner.assign, slot - 1);
-    if (Alive(element) && entry != kInventoryPowerEntry)
+    GUITexture* element = Needed(NeededAt(owner.assign, slot - 1));
+    if (entry != kInventoryPowerEntry)
         element->set_texture(owner.EntryTexture(entry));
 }
 
 void InventoryScriptView::ItemAmountText(int32_t slot, int32_t amount)
 {
-    GUIText* text = ElementAt(owner.itemText, slot - 1);
+    GUIText* text = Needed(NeededAt(owner.itemText, slot - 1));
     SetText(text, ItemBar::AmountText(amount));
     // A pickup while the screen is closed changes the count, not what shows.
     Show(text, amount > 1 && owner.usingInventory);
@@ -668,17 +665,15 @@ void InventoryScriptView::ItemAmountText(int32_t slot, int32_t amount)
 
 void InventoryScriptView::BarAmountText(int32_t slot, int32_t amount)
 {
-    GUIText* text = ElementAt(owner.assignText, slot - 1);
+    GUIText* text = Needed(NeededAt(owner.assignText, slot - 1));
     SetText(text, ItemBar::AmountText(amount));
     Show(text, amount > 1 && owner.usingInventory);
 }
 
 void InventoryScriptView::BarSlot(int32_t index, int32_t entry, int32_t amount)
 {
-    Send(owner.itemBar, "updateSlotId", Boxed(Vector3(float(index), float(entry), float(amount))));
-    GUITexture* picture = ElementAt(owner.barSlots, index);
-    if (Alive(picture))
-        picture->set_texture(owner.EntryTexture(entry));
+    Send(Needed(owner.itemBar), "updateSlotId", Boxed(Vector3(float(index), float(entry), float(amount))));
+    Needed(NeededAt(owner.barSlots, index))->set_texture(owner.EntryTexture(entry));
 }
 
 void InventoryScriptView::CompletedAchievement(const std::string& name)
@@ -690,8 +685,8 @@ void InventoryScriptView::CompletedAchievement(const std::string& name)
 
 void SelectorScriptListener::OpenJournal()
 {
-    owner.turnOffInventory(false);
-    Send(owner.journal, "turnOnJournal");
+    owner.StartCoroutine(owner.turnOffInventory(false));
+    Send(Needed(owner.journal), "turnOnJournal");
 }
 
 void CarryScriptView::MousePicture(int32_t entry)

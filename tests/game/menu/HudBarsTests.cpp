@@ -96,10 +96,13 @@ TEST(HudBarsTest, ExperienceRingFrames)
     for (const Case& c : cases)
         EXPECT_EQ(ExperienceFrame(c.value, c.deerType), c.frame) << c.value << " at stage " << c.deerType;
 }
-// The HUD's bars, day notice, karma, buffs and item bar, the pause and the options
-// need their elements: without them each step that shows one stops with a
+// The HUD's bars, day notice, karma, buffs and item bar, the pause, the
+// options, the inventory and the new item and power notices need their
+// elements: without them each step that shows one stops with a
 // null-reference error (the bars' in every frame of their first animation,
-// the day notice's at its start and at a new day, the others' at start).
+// the day notice's at its start and at a new day, the notices' every frame
+// and at a new icon, the inventory's at its start and its opening, the
+// others' at start).
 struct HudScripts : KeysClearedTest
 {
     // The day notice counts the days of slot 0 (no slot chosen); the
@@ -119,7 +122,9 @@ TEST_F(HudScripts, AMissingElementStopsTheStepThatShowsIt)
         int errors;          // at least, over the first frame and the message
     } cases[] = {{"deerGuiManager", nullptr, 1}, {"deerGuiManager", "updateExp", 2}, {"dayGUIFader", nullptr, 1}, {"dayGUIFader", "addDay", 2},
                  {"pauseManager", nullptr, 1},    {"karmaManager", nullptr, 1},  {"buffManager", nullptr, 1},
-                 {"optionsManager", nullptr, 1}, {"optionsManager", "turnOnOptions", 2}, {"gameplaySelector", nullptr, 1}};
+                 {"optionsManager", nullptr, 1}, {"optionsManager", "turnOnOptions", 2}, {"gameplaySelector", nullptr, 1},
+                 {"addItemGUI", nullptr, 1},     {"addPowerGUI", nullptr, 1},            {"addPowerGUI", "updateIcon", 3},
+                 {"inventoryManager", nullptr, 1}, {"inventoryManager", "turnOnInventory", 2}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.script) + " " + (c.message != nullptr ? c.message : "start"));
@@ -131,7 +136,7 @@ TEST_F(HudScripts, AMissingElementStopsTheStepThatShowsIt)
         if (c.message != nullptr)
         {
             auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&hud));
-            if (std::string(c.message) == "updateExp")
+            if (std::string(c.message) == "updateExp" || std::string(c.message) == "updateIcon")
                 WorldScripts::Send(wrapped, c.message, WorldScripts::Boxed<int32_t>(0));
             else
                 WorldScripts::Send(wrapped, c.message);
