@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/GfxDevice/RenderTargetActions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -587,4 +589,36 @@ void GfxDevice::VRDeviceHookB(uint32_t value)
 void GfxDevice::VRDeviceHookC(uint32_t value)
 {
     s_VRDeviceForward.CallIfFilled(2, value);
+}
+
+void TakeSurfaceActions(RenderTargetSetup& setup)
+{
+    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+        if (RenderSurfaceHandle surface = setup.color[i])
+        {
+            setup.colorLoadAction[i] = surface->loadAction;
+            setup.colorStoreAction[i] = surface->storeAction;
+            surface->loadAction = surface->storeAction = 0;
+        }
+    if (RenderSurfaceHandle depth = setup.depth)
+    {
+        setup.depthLoadAction = depth->loadAction;
+        setup.depthStoreAction = depth->storeAction;
+        depth->loadAction = depth->storeAction = 0;
+    }
+}
+
+void SetRenderTargetsWithActions(GfxDevice& device, int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                 int mipLevel, int cubeFace, int flags)
+{
+    RenderTargetSetup setup;
+    setup.colorCount = std::clamp(colorCount, 0, int(kMaxColorRenderTargets));
+    for (int i = 0; i < setup.colorCount; ++i)
+        setup.color[i] = colors[i];
+    setup.depth = depth;
+    setup.mipLevel = mipLevel;
+    setup.cubeFace = cubeFace;
+    setup.flags = flags;
+    TakeSurfaceActions(setup);
+    device.SetRenderTargets(setup);
 }

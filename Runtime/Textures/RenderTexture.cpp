@@ -9,6 +9,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderTargetActions.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
@@ -524,23 +525,15 @@ bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfa
     }
     setup.colorCount = std::clamp(count, 1, int(kMaxColorRenderTargets));
     for (int i = 0; i < setup.colorCount; ++i)
-    {
-        RenderSurfaceHandle s = colors[i] != nullptr ? colors[i] : device.GetBackBufferColorSurface();
-        setup.color[i] = s;
-        if (s != nullptr)
-        {
-            setup.colorLoadAction[i] = (flags & 4) ? 2 : s->loadAction;
-            setup.colorStoreAction[i] = s->storeAction;
-            s->loadAction = s->storeAction = 0;
-        }
-    }
+        setup.color[i] = colors[i] != nullptr ? colors[i] : device.GetBackBufferColorSurface();
     setup.depth = depth != nullptr ? depth : device.GetBackBufferDepthSurface();
-    if (setup.depth != nullptr)
-    {
-        setup.depthLoadAction = (flags & 8) ? 2 : setup.depth->loadAction;
-        setup.depthStoreAction = setup.depth->storeAction;
-        setup.depth->loadAction = setup.depth->storeAction = 0;
-    }
+    TakeSurfaceActions(setup);
+    // Flags 4 and 8: the earlier colour or depth contents are not needed.
+    for (int i = 0; i < setup.colorCount; ++i)
+        if ((flags & 4) && setup.color[i] != nullptr)
+            setup.colorLoadAction[i] = 2;
+    if ((flags & 8) && setup.depth != nullptr)
+        setup.depthLoadAction = 2;
     const bool backBuffer = setup.color[0] == device.GetBackBufferColorSurface();
     const int maxMip =
         backBuffer || setup.color[0] == nullptr ? 0 : CalculateMipMapCount3D(setup.color[0]->width, setup.color[0]->height, 1) - 1;

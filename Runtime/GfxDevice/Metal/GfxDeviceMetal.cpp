@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/RenderTargetActions.h"
 #include "Runtime/Images/TextureFormat.h"
 
 namespace
@@ -107,17 +108,9 @@ void MetalStartFrameRendering(RenderSurfaceMetal* color, RenderSurfaceMetal* dep
     state.backBufferDepth.loadAction = 2;
     if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && device->GetRenderer() == kGfxRendererMetal)
     {
-        // What SetRenderTargetsFromSurfaces does: the surfaces' pending
-        // actions move into the setup.
-        RenderTargetSetup setup;
-        setup.color[0] = &state.backBufferColor;
-        setup.depth = &state.backBufferDepth;
-        setup.colorCount = 1;
-        setup.colorLoadAction[0] = state.backBufferColor.loadAction;
-        setup.colorStoreAction[0] = state.backBufferColor.storeAction;
-        setup.depthLoadAction = state.backBufferDepth.loadAction;
-        setup.depthStoreAction = state.backBufferDepth.storeAction;
-        device->SetRenderTargets(setup);
+        // The frame's first pass need not load the drawable's old contents.
+        const RenderSurfaceHandle colors[1] = {&state.backBufferColor};
+        SetRenderTargetsWithActions(*device, 1, colors, &state.backBufferDepth, 0, -1, 0);
         static_cast<GfxDeviceMetal*>(device)->GetConstantRing().AcquireForFrame();
     }
 }

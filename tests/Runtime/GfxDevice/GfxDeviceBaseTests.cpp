@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/RenderTargetActions.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace
@@ -532,3 +534,73 @@ TEST(GfxDeviceSkinWrites, GeometryJobsEndOneByOneOrAllTogether)
     SetGfxDevice(nullptr);
 }
 } // namespace
+
+namespace
+{
+// Keeps the last setup it was handed.
+struct SetupKeepingDevice : GfxDeviceRecording
+{
+    SetupKeepingDevice() : GfxDeviceRecording(false) {}
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        last = setup;
+        GfxDeviceRecording::SetRenderTargets(setup);
+    }
+    RenderTargetSetup last;
+};
+} // namespace
+
+TEST(GfxDeviceRenderTargets, PendingActionsMoveIntoTheSetupAndLeaveTheSurfaces)
+{
+    struct Case
+    {
+        int colorCount;
+        uint8_t colorLoad, colorStore, depthLoad, depthStore;
+        bool withDepth;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0, true}, {1, 2, 1, 2, 1, true}, {3, 2, 0, 0, 1, true}, {8, 1, 1, 0, 0, false}, {9, 2, 2, 2, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SetupKeepingDevice device;
+        SetGfxDevice(&device);
+        RenderSurfaceBase surfaces[kMaxColorRenderTargets + 1];
+        RenderSurfaceHandle colors[kMaxColorRenderTargets + 1];
+        for (int i = 0; i <= kMaxColorRenderTargets; ++i)
+        {
+            // Each surface's actions differ, so a mix-up of slots shows.
+            surfaces[i].loadAction = uint8_t((c.colorLoad + i) % 3);
+            surfaces[i].storeAction = uint8_t((c.colorStore + i) % 3);
+            colors[i] = &surfaces[i];
+        }
+        RenderSurfaceBase depth;
+        depth.isColor = 0;
+        depth.loadAction = c.depthLoad;
+        depth.storeAction = c.depthStore;
+        SetRenderTargetsWithActions(device, c.colorCount, colors, c.withDepth ? &depth : nullptr, 2, 4, 5);
+
+        const int used = std::min(c.colorCount, int(kMaxColorRenderTargets));
+        SCOPED_TRACE(testing::Message() << "colours " << c.colorCount << " load " << int(c.colorLoad));
+        EXPECT_EQ(device.last.colorCount, used);
+        EXPECT_EQ(device.last.mipLevel, 2);
+        EXPECT_EQ(device.last.cubeFace, 4);
+        EXPECT_EQ(device.last.flags, 5);
+        for (int i = 0; i < used; ++i)
+        {
+            EXPECT_EQ(device.last.color[i], colors[i]);
+            EXPECT_EQ(device.last.colorLoadAction[i], (c.colorLoad + i) % 3) << "slot " << i;
+            EXPECT_EQ(device.last.colorStoreAction[i], (c.colorStore + i) % 3) << "slot " << i;
+            EXPECT_EQ(surfaces[i].loadAction, 0) << "slot " << i;
+            EXPECT_EQ(surfaces[i].storeAction, 0) << "slot " << i;
+        }
+        // A surface past the count keeps its actions.
+        EXPECT_EQ(surfaces[kMaxColorRenderTargets].loadAction, uint8_t((c.colorLoad + kMaxColorRenderTargets) % 3));
+        EXPECT_EQ(device.last.depth, c.withDepth ? &depth : nullptr);
+        EXPECT_EQ(device.last.depthLoadAction, c.withDepth ? c.depthLoad : 0);
+        EXPECT_EQ(device.last.depthStoreAction, c.withDepth ? c.depthStore : 0);
+        EXPECT_EQ(depth.loadAction, c.withDepth ? 0 : c.depthLoad);
+        EXPECT_EQ(depth.storeAction, c.withDepth ? 0 : c.depthStore);
+        SetGfxDevice(nullptr);
+    }
+}
