@@ -17,7 +17,7 @@ enum : uint32_t
 const char* CommonEmptyString()
 {
     // The table ends with the empty string.
-    return GetCommonStringTable() + kCommonStringTableSize - 1;
+    return GetCommonStringBlock() + kCommonStringTableSize - 1;
 }
 
 uint32_t* HeaderOf(const char* buffer)
@@ -79,8 +79,8 @@ void ConstantString::Assign(const char* text, MemLabelIdentifier label)
     if (text == nullptr)
         text = "";
     // The text may be this string's own characters: copy before releasing.
-    const int32_t offset = FindCommonStringOffset(text);
-    const char* buffer = offset >= 0 ? GetCommonStringTable() + offset : MakeHeapCopy(text, label);
+    const char* common = FindCommonString(GetCommonStringTable(), text);
+    const char* buffer = common != nullptr ? common : MakeHeapCopy(text, label);
     Release();
     m_Buffer = buffer;
 }

@@ -1,7 +1,5 @@
 #include "Runtime/Core/Serialize/CommonStrings.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace
@@ -108,54 +106,68 @@ constexpr char kCommonStrings[] = "AABB\0"
                                   "m_ScriptingClassIdentifier\0";
 // The literal's own terminator is the table's final NUL.
 static_assert(sizeof(kCommonStrings) == kCommonStringTableSize, "the common-strings table is part of the file format");
-
-constexpr size_t kCommonStringCount = 100; // 99 names and the empty string
-
-// Offsets of the table's strings sorted by content, for binary search.
-struct SortedCommonStrings
-{
-    std::array<uint16_t, kCommonStringCount> offsets{};
-    size_t count = 0;
-
-    SortedCommonStrings()
-    {
-        for (size_t offset = 0; offset < kCommonStringTableSize && count < kCommonStringCount;)
-        {
-            offsets[count++] = uint16_t(offset);
-            offset += std::strlen(kCommonStrings + offset) + 1;
-        }
-        std::sort(offsets.begin(), offsets.begin() + count,
-                  [](uint16_t a, uint16_t b) { return std::strcmp(kCommonStrings + a, kCommonStrings + b) < 0; });
-    }
-};
-
-const SortedCommonStrings& GetSortedCommonStrings()
-{
-    static const SortedCommonStrings sorted;
-    return sorted;
-}
 } // namespace
 
-const char* GetCommonStringTable()
+const char* GetCommonStringBlock()
 {
     return kCommonStrings;
 }
 
+uint32_t CommonStringHash(const char* text)
+{
+    uint32_t h = 0;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c)
+    {
+        h = (h << 4) + *c;
+        const uint32_t g = h & 0xF0000000u;
+        h ^= g >> 24;
+        h &= ~g;
+    }
+    return h;
+}
+
+namespace
+{
+// Every string of the block from "AABB" to the empty one at its end.
+CommonStringTable BuildCommonStringTable()
+{
+    CommonStringTable table;
+    for (size_t offset = 0; offset < kCommonStringTableSize;)
+    {
+        const char* text = kCommonStrings + offset;
+        const uint32_t hash = CommonStringHash(text);
+        table.buckets[hash % kCommonStringBucketCount].push_back({hash, text});
+        offset += std::strlen(text) + 1;
+    }
+    for (std::vector<CommonStringEntry>& bucket : table.buckets)
+        bucket.shrink_to_fit();
+    return table;
+}
+} // namespace
+
+const CommonStringTable& GetCommonStringTable()
+{
+    static const CommonStringTable s_Table = BuildCommonStringTable();
+    return s_Table;
+}
+
+const char* FindCommonString(const CommonStringTable& table, const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    if (IsCommonStringPointer(text))
+        return text;
+    const uint32_t hash = CommonStringHash(text);
+    for (const CommonStringEntry& entry : table.buckets[hash % kCommonStringBucketCount])
+        if (entry.hash == hash && std::strcmp(entry.text, text) == 0)
+            return entry.text;
+    return nullptr;
+}
+
 int32_t FindCommonStringOffset(const char* string)
 {
-    if (string == nullptr)
-        return -1;
-    if (IsCommonStringPointer(string))
-        return int32_t(string - kCommonStrings);
-
-    const SortedCommonStrings& sorted = GetSortedCommonStrings();
-    const uint16_t* begin = sorted.offsets.data();
-    const uint16_t* end = begin + sorted.count;
-    const uint16_t* found = std::lower_bound(
-        begin, end, string, [](uint16_t offset, const char* key) { return std::strcmp(kCommonStrings + offset, key) < 0; });
-    if (found != end && std::strcmp(kCommonStrings + *found, string) == 0)
-        return *found;
-    return -1;
+    const char* found = FindCommonString(GetCommonStringTable(), string);
+    return found != nullptr ? int32_t(found - kCommonStrings) : -1;
 }
 
 bool TypeTreeStringEquals(const char* a, const char* b)

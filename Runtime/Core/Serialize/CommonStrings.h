@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The common-strings table shared by every type tree. Its bytes are part of
 // the stored flat tree format: a reference with the top bit set is an offset
@@ -11,12 +12,31 @@ constexpr uint32_t kCommonStringReferenceBit = 0x80000000u;
 
 // The table's bytes: each string followed by a NUL, then one more NUL (the
 // empty string at the last offset).
-const char* GetCommonStringTable();
+const char* GetCommonStringBlock();
+
+// The block's strings by hash: 19 buckets of {hash, text}, built once.
+struct CommonStringEntry
+{
+    uint32_t hash;
+    const char* text;
+};
+constexpr int kCommonStringBucketCount = 19;
+struct CommonStringTable
+{
+    std::vector<CommonStringEntry> buckets[kCommonStringBucketCount];
+};
+const CommonStringTable& GetCommonStringTable();
+// The string hash of the table (the ELF one): shifts in each byte and folds
+// the top four bits back.
+uint32_t CommonStringHash(const char* text);
+// The block's copy of `text`, or null; null gives null and a pointer already
+// inside the block is its own answer.
+const char* FindCommonString(const CommonStringTable& table, const char* text);
 
 // True when the pointer lies inside the table.
 inline bool IsCommonStringPointer(const char* string)
 {
-    const uintptr_t table = reinterpret_cast<uintptr_t>(GetCommonStringTable());
+    const uintptr_t table = reinterpret_cast<uintptr_t>(GetCommonStringBlock());
     const uintptr_t address = reinterpret_cast<uintptr_t>(string);
     return address >= table && address - table < kCommonStringTableSize;
 }

@@ -176,7 +176,7 @@ const char* TypeTree::GetString(int32_t reference) const
     if (bits & kCommonStringReferenceBit)
     {
         const uint32_t offset = bits & ~kCommonStringReferenceBit;
-        return offset < kCommonStringTableSize ? GetCommonStringTable() + offset : nullptr;
+        return offset < kCommonStringTableSize ? GetCommonStringBlock() + offset : nullptr;
     }
     return bits < m_StringBuffer.size() ? m_StringBuffer.data() + bits : nullptr;
 }

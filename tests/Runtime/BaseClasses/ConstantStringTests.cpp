@@ -10,11 +10,11 @@ TEST(ConstantStringTest, CommonNamesPointIntoTheTableAndAreNeverCounted)
 {
     ConstantString name("m_Name", kMemString);
     EXPECT_TRUE(name.IsCommonString());
-    EXPECT_EQ(name.c_str(), GetCommonStringTable() + FindCommonStringOffset("m_Name"));
+    EXPECT_EQ(name.c_str(), GetCommonStringBlock() + FindCommonStringOffset("m_Name"));
     const ConstantString copy(name);
     EXPECT_EQ(copy.c_str(), name.c_str());
     EXPECT_EQ(copy.GetReferenceCount(), 0);
-    EXPECT_EQ(FindCommonStringOffset("vector"), FindCommonStringOffset(GetCommonStringTable() + FindCommonStringOffset("vector")));
+    EXPECT_EQ(FindCommonStringOffset("vector"), FindCommonStringOffset(GetCommonStringBlock() + FindCommonStringOffset("vector")));
 }
 
 TEST(ConstantStringTest, OtherNamesShareOneCountedCopy)

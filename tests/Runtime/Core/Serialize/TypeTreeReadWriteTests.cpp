@@ -240,7 +240,7 @@ TEST(TypeTreeStorage, OldIntegerNamesReadAsCurrentCommonNames)
     TypeTree stored;
     ASSERT_TRUE(Read(stored, bytes.Data(), 9).ok);
     const TypeTreeIterator unsignedNode(&stored, 2);
-    EXPECT_EQ(unsignedNode.Type(), GetCommonStringTable() + FindCommonStringOffset("unsigned int"));
+    EXPECT_EQ(unsignedNode.Type(), GetCommonStringBlock() + FindCommonStringOffset("unsigned int"));
     EXPECT_STREQ(TypeTreeIterator(&stored, 1).Type(), "int");
 
     Counter counter;

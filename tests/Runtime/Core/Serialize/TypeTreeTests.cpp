@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Serialize/CommonStrings.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
@@ -42,7 +43,7 @@ TypeTree BuildTree(std::initializer_list<Row> rows)
 
 TEST(CommonStrings, TableLayoutIsFixed)
 {
-    const char* table = GetCommonStringTable();
+    const char* table = GetCommonStringBlock();
     struct Entry
     {
         const char* text;
@@ -83,9 +84,50 @@ TEST(CommonStrings, TableLayoutIsFixed)
     EXPECT_EQ(count, 100);
 }
 
+TEST(CommonStrings, EveryStringIsFoundInItsHashBucket)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t hash;
+    };
+    const Case hashes[] = {
+        {"", 0u}, {"AABB", 0x45562u}, {"vector", 0x7cbab62u}, {"unsigned long long", 0x7e33c87u}, {"m_ScriptingClassIdentifier", 0x3761a22u},
+    };
+    for (const Case& c : hashes)
+        EXPECT_EQ(CommonStringHash(c.text), c.hash) << c.text;
+
+    const CommonStringTable& table = GetCommonStringTable();
+    const char* block = GetCommonStringBlock();
+    size_t entries = 0;
+    for (int b = 0; b < kCommonStringBucketCount; ++b)
+    {
+        const std::vector<CommonStringEntry>& bucket = table.buckets[b];
+        entries += bucket.size();
+        EXPECT_EQ(bucket.capacity(), bucket.size()) << "bucket " << b << " is trimmed";
+        for (const CommonStringEntry& entry : bucket)
+        {
+            EXPECT_EQ(entry.hash, CommonStringHash(entry.text));
+            EXPECT_EQ(int(entry.hash % kCommonStringBucketCount), b);
+        }
+    }
+    EXPECT_EQ(entries, 100u);
+
+    // Every string of the block, the empty one at its end too, answers its
+    // own place; a copy elsewhere is found by its text.
+    for (size_t offset = 0; offset < kCommonStringTableSize; offset += std::strlen(block + offset) + 1)
+    {
+        const std::string copy(block + offset);
+        EXPECT_EQ(FindCommonString(table, copy.c_str()), block + offset) << copy;
+    }
+    EXPECT_EQ(FindCommonString(table, nullptr), nullptr);
+    EXPECT_EQ(FindCommonString(table, "Vector"), nullptr) << "case counts";
+    EXPECT_EQ(FindCommonString(table, block + 3), block + 3) << "a pointer inside the block is returned as it is";
+}
+
 TEST(CommonStrings, LookupAndEquality)
 {
-    const char* table = GetCommonStringTable();
+    const char* table = GetCommonStringBlock();
     EXPECT_EQ(FindCommonStringOffset("m_Position"), -1);
     EXPECT_EQ(FindCommonStringOffset("Arra"), -1);
     EXPECT_EQ(FindCommonStringOffset(nullptr), -1);
