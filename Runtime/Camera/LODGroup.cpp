@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -67,12 +68,36 @@ template <class TransferFunction> void LODGroup::Transfer(TransferFunction& tran
     TRANSFER(m_FadeMode);
     TRANSFER(m_AnimateCrossFading);
     transfer.Align();
-    TRANSFER(m_LODs);
+    if (transfer.IsOldVersion(1))
+    {
+        std::vector<LODStruct50> stored;
+        transfer.Transfer(stored, "m_LODs");
+        ConvertStoredLODs(stored, m_LODs, m_FadeMode);
+    }
+    else
+        TRANSFER(m_LODs);
     transfer.Transfer(m_Enabled, "m_Enabled", TransferMetaFlags(1));
     transfer.Align();
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(LODGroup)
+
+void ConvertStoredLODs(std::vector<LODStruct50>& stored, std::vector<LOD>& levels, int32_t& fadeMode)
+{
+    levels.clear();
+    for (LODStruct50& old : stored)
+    {
+        LOD level;
+        level.screenRelativeHeight = old.screenRelativeHeight;
+        level.fadeTransitionWidth = old.fadeTransitionWidth;
+        level.renderers = std::move(old.renderers);
+        levels.push_back(std::move(level));
+    }
+    if (!stored.empty() && stored[0].fadeMode == 1)
+        fadeMode = kLODFadePercentage;
+    else if (!stored.empty() && stored[0].fadeMode == 2)
+        fadeMode = kLODFadeCrossFade;
+}
 
 void LODGroup::InitializeClass()
 {
@@ -110,6 +135,11 @@ void LODGroup::AwakeAfterLoad(AwakeFromLoadMode mode)
     UnregisterFromManager();
     if (IsActive())
         RegisterWithManager();
+    if (m_ManagerIndex != -1)
+    {
+        UnregisterFromManager();
+        RegisterWithManager();
+    }
 }
 
 void LODGroup::Deactivate(DeactivateOperation operation)
@@ -254,6 +284,34 @@ void LODGroup::GetLODInfoForRenderer(const Renderer& renderer, uint16_t& groupIn
         for (const LODRenderer& entry : m_LODs[level].renderers)
             if (entry.renderer.GetInstanceID() == renderer.GetInstanceID())
                 mask |= 1u << level;
+}
+
+MinMaxAABB LODGroup::GetLocalBounds() const
+{
+    MinMaxAABB bounds;
+    const GameObject* own = GetGameObjectPtr();
+    const Transform* ownTransform = own != nullptr ? static_cast<const Transform*>(own->GetTransform()) : nullptr;
+    Matrix4x4f worldToGroup;
+    if (ownTransform != nullptr)
+        worldToGroup = ownTransform->GetWorldToLocalMatrixWithInverseScale();
+    for (const LOD& level : m_LODs)
+        for (const LODRenderer& entry : level.renderers)
+        {
+            const Renderer* renderer = entry.renderer.Get();
+            const GameObject* gameObject = renderer != nullptr ? renderer->GetGameObjectPtr() : nullptr;
+            AABB box;
+            if (gameObject == nullptr || !GetRendererAABBOfGameObject(*gameObject, box))
+                continue;
+            const Transform* rendering = renderer->GetTransformForRendering();
+            Matrix4x4f toGroup = worldToGroup;
+            if (rendering != nullptr)
+                MultiplyMatrices4x4(worldToGroup, rendering->GetLocalToWorldMatrix(), toGroup);
+            AABB inGroup;
+            TransformAABBCorners(box, toGroup, inGroup);
+            bounds.Encapsulate(inGroup.m_Center - inGroup.m_Extent);
+            bounds.Encapsulate(inGroup.m_Center + inGroup.m_Extent);
+        }
+    return bounds;
 }
 
 void LODGroup::TransformChanged(int flags)

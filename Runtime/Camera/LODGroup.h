@@ -36,6 +36,30 @@ template <class TransferFunction> void LOD::Transfer(TransferFunction& transfer)
     TRANSFER(renderers);
 }
 
+// A level as the first stored form kept it: with a fade mode of its own.
+struct LODStruct50
+{
+    float screenRelativeHeight = 0.0f;
+    int32_t fadeMode = 0;
+    float fadeTransitionWidth = 0.0f;
+    std::vector<LODRenderer> renderers;
+
+    DECLARE_SERIALIZE(LODStruct50)
+};
+
+template <class TransferFunction> void LODStruct50::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(screenRelativeHeight);
+    TRANSFER(fadeMode);
+    TRANSFER(fadeTransitionWidth);
+    TRANSFER(renderers);
+}
+
+// The first stored form's levels as levels now (height, width, renderers);
+// the group's fade mode follows the first level's: its 1 is now 2 and its 2
+// now 1, any other value leaves the mode as read.
+void ConvertStoredLODs(std::vector<LODStruct50>& stored, std::vector<LOD>& levels, int32_t& fadeMode);
+
 // Up to eight levels of detail, each a list of renderers drawn while the
 // object's height on screen lies in the level's band. Registered with the
 // global level-of-detail set while its game object is active.
@@ -64,8 +88,9 @@ public:
     void SetSize(float size) { m_Size = size; }
     float GetSize() const { return m_Size; }
     void SetLocalReferencePoint(const Vector3f& point) { m_LocalReferencePoint = point; }
-    // The group's box in its own space: around the reference point, the size a side.
-    AABB GetLocalBounds() const { return AABB(m_LocalReferencePoint, Vector3f(m_Size, m_Size, m_Size) * 0.5f); }
+    // Every level's renderer bounds in the group's own space; the empty box
+    // (minimum +inf, maximum -inf) without renderers that have bounds.
+    MinMaxAABB GetLocalBounds() const;
     void SetFadeMode(int mode) { m_FadeMode = mode; }
     int GetFadeMode() const { return m_FadeMode; }
     bool GetAnimateCrossFading() const { return m_AnimateCrossFading; }

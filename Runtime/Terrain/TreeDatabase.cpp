@@ -245,7 +245,7 @@ bool TerrainTreeDatabase::SetupPrototype(TreeRuntimePrototype& record, GameObjec
         record.kind = TreeRuntimePrototype::kLODGroupTree;
         record.lodGroup = group;
         record.billboardRenderer = billboard;
-        record.bounds = group->GetLocalBounds();
+        record.bounds = group->GetLocalBounds().ToAABB();
     }
     const Vector3f c = record.bounds.m_Center, e = record.bounds.m_Extent;
     record.treeHeight = 2.0f * e.y;

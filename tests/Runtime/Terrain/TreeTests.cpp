@@ -168,7 +168,6 @@ TEST_F(TreeTest, LODGroupTreesTakeTheGroupsBoundsAndItsLastBillboard)
     GameObject& prefab = Make("Pine", Vector3f(), "LODGroup");
     prefab.SetIsPersistent(true);
     GameObject& near = MeshTree("Near", Box(Vector3f(-1, 0, -1), Vector3f(1, 2, 1)), {bark});
-    near.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>());
     GameObject& far = Make("Far", Vector3f(), "BillboardRenderer");
     std::vector<LOD> lods(2);
     lods[0].renderers.push_back(LODRenderer{PPtr<Renderer>(near.QueryComponent<Renderer>())});
@@ -185,9 +184,11 @@ TEST_F(TreeTest, LODGroupTreesTakeTheGroupsBoundsAndItsLastBillboard)
     EXPECT_EQ(TreeRuntimePrototype::kLODGroupTree, record.kind);
     EXPECT_EQ(&group, record.lodGroup.Get());
     EXPECT_EQ(far.QueryComponent<Renderer>()->GetInstanceID(), record.billboardRenderer.GetInstanceID());
-    EXPECT_EQ(Vector3f(0.0f, 4.0f, 0.0f), record.bounds.m_Center);
-    EXPECT_FLOAT_EQ(8.0f, record.treeHeight);
-    EXPECT_FLOAT_EQ(1.9f * 4.0f, record.treeWidth);
+    // The group's bounds are its renderers' in its space (the billboard
+    // without an asset has none), not its size around the reference point.
+    EXPECT_EQ(Vector3f(0.0f, 1.0f, 0.0f), record.bounds.m_Center);
+    EXPECT_FLOAT_EQ(2.0f, record.treeHeight);
+    EXPECT_FLOAT_EQ(1.9f * 1.0f, record.treeWidth);
 }
 
 TEST_F(TreeTest, InstancesOfMissingPrototypesAreRemovedAndReportedOnce)
