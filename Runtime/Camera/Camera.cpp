@@ -809,6 +809,38 @@ void Camera::CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& far
         farPlaneBase = planes[kPlaneFar].distance - m_FarClip;
 }
 
+namespace
+{
+// One item per visible node of every list, in list order, with its LOD fade;
+// the nodes that ask for "OnWillRenderObject" apart.
+void GatherVisibleNodes(void* userData)
+{
+    CullResults& results = *static_cast<CullResults*>(userData);
+    const SceneCullingParameters& params = results.sceneCullParameters;
+    results.visibleNodes.clear();
+    results.willRenderObjects.clear();
+    size_t visibleCount = 0;
+    for (const std::vector<int32_t>& visible : results.cullingOutput.visible)
+        visibleCount += visible.size();
+    results.visibleNodes.reserve(visibleCount);
+    for (int l = 0; l < kCullingNodeListCount; ++l)
+        for (int32_t index : results.cullingOutput.visible[l])
+        {
+            const RendererNode& node = params.lists[l].nodes[index];
+            if (node.needsWillRenderCallback)
+                results.willRenderObjects.push_back(node.renderer);
+            VisibleItem item;
+            item.renderer = node.renderer;
+            if (node.lodMask != 0 && node.lodManagerIndex < params.lodDataCount)
+            {
+                const LODDataArray& lod = params.lodData[node.lodManagerIndex];
+                item.lodFade = ComputeLODFade(node.lodGroupIndex, node.lodMask, lod.activeMasks, lod.fadeValues);
+            }
+            results.visibleNodes.push_back(item);
+        }
+}
+} // namespace
+
 void Camera::Cull(CullResults& results)
 {
     CameraCullRequest request;
@@ -929,40 +961,20 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
     params.lists[kTerrainNodeList] = CullingNodeList{results.treeBounds.data(), results.treeNodes.data(), int(results.treeNodes.size())};
 
     // The lists are tested on the job queue; their results are needed now.
-    JobFence occlusionFence, cullFence;
+    JobFence occlusionFence;
     OcclusionKitVisibility* visibility = nullptr;
     results.occlusionVisibility.reset();
     params.kitVisibility = nullptr;
-    ScheduleSceneCullingJobs(occlusionFence, cullFence, params, results.cullingOutput, &visibility);
-    SyncFence(cullFence);
+    ScheduleSceneCullingJobs(occlusionFence, results.sceneCullingFence.fence, params, results.cullingOutput, &visibility);
+    // The visible renderers are gathered on the job queue once the tests are done.
+    ScheduleJobDepends(results.nodeGatherFence.fence, &GatherVisibleNodes, &results, results.sceneCullingFence.fence);
+    results.sceneCullingFence.Sync();
     // Lights and shadow casters are culled against what the query found.
     results.occlusionVisibility.reset(visibility);
     params.kitVisibility = visibility;
     // The renderer scene marks what became visible there.
     GetGlobalCallbackLists().afterCulling.Invoke(&params, &results.cullingOutput);
-
-    // Gather the visible renderers.
-    results.visibleNodes.clear();
-    results.willRenderObjects.clear();
-    size_t visibleCount = 0;
-    for (const std::vector<int32_t>& visible : results.cullingOutput.visible)
-        visibleCount += visible.size();
-    results.visibleNodes.reserve(visibleCount);
-    for (int l = 0; l < kCullingNodeListCount; ++l)
-        for (int32_t index : results.cullingOutput.visible[l])
-        {
-            const RendererNode& node = params.lists[l].nodes[index];
-            if (node.needsWillRenderCallback)
-                results.willRenderObjects.push_back(node.renderer);
-            VisibleItem item;
-            item.renderer = node.renderer;
-            if (node.lodMask != 0 && node.lodManagerIndex < params.lodDataCount)
-            {
-                const LODDataArray& lod = params.lodData[node.lodManagerIndex];
-                item.lodFade = ComputeLODFade(node.lodGroupIndex, node.lodMask, lod.activeMasks, lod.fadeValues);
-            }
-            results.visibleNodes.push_back(item);
-        }
+    results.nodeGatherFence.Sync();
 
     scene.SetPreventAddRemove(true);
     for (BaseRenderer* renderer : results.willRenderObjects)
@@ -1002,6 +1014,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
         CullLights(lightCamera, *lights, results.activeLights);
         ObjectLightCullingFlags lightFlags;
         GetSceneLightProbeFlags(lightFlags.lightProbesPresent, lightFlags.secondProbeSourcePresent);
+        ComputeObjectNeedsLights(results.renderPath, results.visibleNodes, lightFlags.needsLights);
         ScheduleObjectLightCulling(results.lightJobFence.fence, results.renderPath, results.visibleNodes, results.activeLights, results.lightIndices,
                                    results.lightOffsets, lightFlags);
         CullShadowCasters(*this, results);

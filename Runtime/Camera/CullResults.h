@@ -69,7 +69,11 @@ struct OwnedJobFence
 
 struct CullResults
 {
-    // The per-object light list jobs; first, so a move waits for them.
+    // The jobs that write into the record; first, so a move waits for them:
+    // the scene culling jobs, the gather of the visible renderers after
+    // them, the per-object light lists.
+    OwnedJobFence sceneCullingFence;
+    OwnedJobFence nodeGatherFence;
     OwnedJobFence lightJobFence;
     SceneCullingParameters sceneCullParameters;
     // Per LOD manager: the camera's active masks and fades.
@@ -124,6 +128,12 @@ struct ObjectLightCullingFlags
     bool lightProbesPresent = false;
     bool secondProbeSourcePresent = false;
 };
+
+// Deferred paths (2 and 3): an item needs its list when one of its
+// materials (the default one for an empty slot) draws after the opaque
+// queues or its shader has no pass for the path; the others are lit by the
+// deferred path alone. Other paths: `out` is left empty (every item).
+void ComputeObjectNeedsLights(int renderingPath, const std::vector<VisibleItem>& items, std::vector<uint8_t>& out);
 
 // The light lists of every visible renderer, most important first, as jobs
 // over ranges of the items and a combine step that writes the outputs; the

@@ -7,6 +7,9 @@
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 CullResults::~CullResults()
 {
@@ -20,6 +23,8 @@ void OwnedJobFence::Sync()
 
 void CullResults::SyncJobs()
 {
+    sceneCullingFence.Sync();
+    nodeGatherFence.Sync();
     lightJobFence.Sync();
     for (std::unique_ptr<ShadowedLightCull>& entry : shadowedLights)
         SyncFence(entry->fence);
@@ -33,6 +38,7 @@ void OcclusionVisibilityRelease::operator()(OcclusionKitVisibility* visibility) 
 
 void CullResults::Reset()
 {
+    SyncJobs();
     shadowedLights.clear();
     occlusionVisibility.reset();
     sceneCullParameters = SceneCullingParameters();
@@ -47,7 +53,6 @@ void CullResults::Reset()
     activeLights.lights = std::move(lights);
     lightIndices.clear();
     lightOffsets.clear();
-    SyncJobs();
     replacementShaderID = 0;
     replacementTag = -1;
     hasStereoCulling = false;
@@ -196,6 +201,45 @@ void ObjectLightCullingCombine(void* userData)
     }
     lightOffsets[data->items->size()] = int32_t(lightIndices.size());
     delete data;
+}
+
+namespace
+{
+bool MaterialNeedsLights(const Velko::Material* material, int renderingPath)
+{
+    if (material == nullptr)
+        return true;
+    if (material->GetRenderQueue() > 2500)
+        return true;
+    const Shader* shader = material->GetShaderOrError();
+    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    // Path slots of the runtime shader: 3 the light pre-pass, 4 deferred shading.
+    const int slot = renderingPath == kRenderPathDeferredLighting ? 3 : 4;
+    return runtime == nullptr || runtime->m_SubShaderForPath[slot] < 0;
+}
+} // namespace
+
+void ComputeObjectNeedsLights(int renderingPath, const std::vector<VisibleItem>& items, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (renderingPath != kRenderPathDeferredLighting && renderingPath != kRenderPathDeferredShading)
+        return;
+    out.resize(items.size(), 0);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const BaseRenderer& renderer = *items[i].renderer;
+        const int count = renderer.GetMaterialCount();
+        bool needs = false;
+        for (int slot = 0; slot < count && !needs; ++slot)
+        {
+            const int32_t id = renderer.GetMaterialInstanceID(slot);
+            Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+            const Velko::Material* material =
+                object != nullptr && object->IsDerivedFrom<Velko::Material>() ? static_cast<Velko::Material*>(object) : nullptr;
+            needs = MaterialNeedsLights(material != nullptr ? material : Velko::Material::GetDefaultMaterial(), renderingPath);
+        }
+        out[i] = needs ? 1 : 0;
+    }
 }
 
 void ScheduleObjectLightCulling(JobFence& fence, int renderingPath, std::vector<VisibleItem>& items, const ActiveLights& lights,

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/RenderLoop/DeferredRendering.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -465,4 +466,49 @@ TEST_F(DeferredDrawTest, ProbeLitObjectsAndLightmapKeywordsFollowTheObjectsIndic
         keywords.DisableKeyword(keyword);
     DestroyObjectWithChecks(settings, true);
 }
+
+// Under a deferred path only what the path leaves to the forward loop gets a
+// light list: the lit quad draws deferred, the forward-only and the
+// transparent quads draw forward.
+TEST_F(DeferredDrawTest, OnlyObjectsDrawnForwardGetLightListsUnderADeferredPath)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
+    MeshRenderer& lit = MakeQuad("lit", Vector3f(-1.5f, 0, 0), 1.0f, MakeMaterial(m_Lit, ColorRGBAf(0.8f, 0.8f, 0.8f, 1)));
+    Shader* solid = MakeShader(SolidColorShaderText("Test/ForwardOnlyLists", "Geometry", false).c_str());
+    MeshRenderer& forwardOnly = MakeQuad("forward", Vector3f(0, 0, 0), 1.0f, MakeMaterial(solid, ColorRGBAf(0, 1, 0, 1)));
+    Shader* blended = MakeShader(SolidColorShaderText("Test/BlendedLists", "Transparent", true).c_str());
+    MeshRenderer& transparent = MakeQuad("blended", Vector3f(1.5f, 0, 0), 1.0f, MakeMaterial(blended, ColorRGBAf(1, 0, 0, 0.5f)));
+    MakePointLight(Vector3f(0, 0, -1), 10.0f);
+    struct Case
+    {
+        int path;
+        bool litHasList;
+    };
+    const Case cases[] = {{kRenderPathForward, true}, {kRenderPathDeferredLighting, false}, {kRenderPathDeferredShading, false}};
+    for (const Case& c : cases)
+    {
+        camera.SetRenderingPath(c.path);
+        ProcessPendingRendererUpdates();
+        CullResults results;
+        camera.Cull(results);
+        results.SyncJobs();
+        ASSERT_EQ(results.lightOffsets.size(), results.visibleNodes.size() + 1) << c.path;
+        int seen = 0;
+        for (size_t i = 0; i < results.visibleNodes.size(); ++i)
+        {
+            const BaseRenderer* renderer = results.visibleNodes[i].renderer;
+            const int count = results.lightOffsets[i + 1] - results.lightOffsets[i];
+            if (renderer == &lit)
+                EXPECT_EQ(count > 0, c.litHasList) << "path " << c.path;
+            else if (renderer == &forwardOnly || renderer == &transparent)
+                EXPECT_EQ(count, 1) << "path " << c.path;
+            else
+                continue;
+            ++seen;
+        }
+        EXPECT_EQ(seen, 3) << "path " << c.path;
+    }
+}
+
 } // namespace DeferredRenderingTestsFile
+
