@@ -9,6 +9,7 @@
 #include "Runtime/Camera/OcclusionKitModule.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 
@@ -75,9 +76,27 @@ void ProcessNodeVisibility(const SceneCullingParameters& params, const RendererN
             out.push_back(i);
 }
 
+namespace
+{
+constexpr int kPlaneBlockCount = (kPlaneCount + 3) / 4;
+
+// The parameters' planes four at a time (the x, y, z and d of four planes);
+// the last block repeats the last plane. The padded plane count.
+int PackCullingPlanes(const SceneCullingParameters& params, PlanesBlock4 (&blocks)[kPlaneBlockCount])
+{
+    const int count = std::clamp(params.cullingPlaneCount, 0, int(kPlaneCount));
+    Plane planes[kPlaneCount];
+    for (int i = 0; i < count; ++i)
+        planes[i] = Plane{params.cullingPlanes[i].normal, params.cullingPlanes[i].distance};
+    return PreparePlanesForSIMD(planes, count, blocks);
+}
+} // namespace
+
 void FrustumCullIndices(const SceneCullingParameters& params, const AABB* bounds, std::vector<int32_t>& list)
 {
-    CompactIndices(list, [&](int32_t i) { return IntersectAABBPlanes(bounds[i], params.cullingPlanes, params.cullingPlaneCount); });
+    PlanesBlock4 blocks[kPlaneBlockCount];
+    const int padded = PackCullingPlanes(params, blocks);
+    CompactIndices(list, [&](int32_t i) { return IntersectAABBPlanesSIMD(bounds[i], blocks, padded); });
 }
 
 void LayerDistanceCullIndices(const SceneCullingParameters& params, const RendererNode* nodes, const AABB* bounds, std::vector<int32_t>& list)
@@ -87,8 +106,10 @@ void LayerDistanceCullIndices(const SceneCullingParameters& params, const Render
 
 void FrustumCullNodeRange(std::vector<int32_t>& out, const SceneCullingParameters& params, const AABB* bounds, int begin, int end)
 {
+    PlanesBlock4 blocks[kPlaneBlockCount];
+    const int padded = PackCullingPlanes(params, blocks);
     for (int i = begin; i < end; ++i)
-        if (IntersectAABBPlanes(bounds[i], params.cullingPlanes, params.cullingPlaneCount))
+        if (IntersectAABBPlanesSIMD(bounds[i], blocks, padded))
             out.push_back(i);
 }
 

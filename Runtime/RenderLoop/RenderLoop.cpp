@@ -983,10 +983,7 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
     m_DepthCover.Reset();
     BuildQueues(results);
     if (device != nullptr)
-    {
-        device->SetWireframe(false);
         device->SetSRGBWrite(GetShaderActiveColorSpace() == kLinearColorSpace);
-    }
 
     const bool vertexLit = renderingPath == kRenderPathVertexLit;
     // The depth textures a deferred stage made, completed with what draws forward.
