@@ -55,6 +55,12 @@ struct PhysicsSegmentHit
 // A kit collision mesh held for a caller; released through the interface.
 struct CollisionMesh;
 
+namespace PhysicsKit
+{
+class HeightField;
+struct HeightFieldDesc;
+} // namespace PhysicsKit
+
 class IPhysics
 {
 public:
@@ -83,6 +89,13 @@ public:
     {
         (void)cloth, (void)positions, (void)normals, (void)tangents, (void)stride, (void)writeBack;
     }
+    // Gives a kit object the interface made back to the kit.
+    virtual void ReleaseKitObject(PhysicsKit::HeightField* object) = 0;
+    // The terrain heightmap's height field from its descriptor as it is;
+    // null (reported) when the kit refuses it. The caller owns it.
+    virtual PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) = 0;
+    // Deletes memory the interface handed out; null is nothing.
+    virtual void FreeMemory(void* pointer) = 0;
 
 protected:
     ~IPhysics() = default;

@@ -134,6 +134,19 @@ public:
             cloth.WriteSkinnedOutput();
     }
 
+    void ReleaseKitObject(PhysicsKit::HeightField* object) override { delete object; }
+
+    PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) override
+    {
+        return PhysicsKit::HeightField::Create(desc).release();
+    }
+
+    void FreeMemory(void* pointer) override
+    {
+        if (pointer != nullptr)
+            ::operator delete(pointer);
+    }
+
 private:
     // Hands the caller a mesh of its own to release.
     static CollisionMesh* Hold(const CollisionMeshPtr& mesh)

@@ -8,6 +8,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -315,7 +316,7 @@ void Heightmap::RebuildPhysics()
     desc.thickness = -m_Thickness;
     desc.convexEdgeThreshold = 4.0f;
     desc.flags = 0;
-    m_PhysicsField = PhysicsKit::HeightField::Create(desc);
+    m_PhysicsField.reset(GetIPhysics()->CreateHeightField(desc));
     delete[] samples;
 }
 

@@ -487,6 +487,9 @@ public:
     void ReleaseCollisionMesh(CollisionMesh*) override {}
     CollisionMesh* CreateMeshFromCookedData(bool, const void*, uint32_t) override { return nullptr; }
     Rigidbody* FindRigidbody(const GameObject&) override { return reinterpret_cast<Rigidbody*>(this); }
+    void ReleaseKitObject(PhysicsKit::HeightField*) override {}
+    PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc&) override { return nullptr; }
+    void FreeMemory(void*) override {}
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/LensFlare.h"
@@ -157,6 +158,38 @@ TEST_F(PhysicsInterfaces, CookedBytesMakeTheSameMeshAndBadBytesNone)
     ASSERT_NE(direct, nullptr);
     physics.ReleaseCollisionMesh(direct);
     DestroyObjectWithChecks(mesh, true);
+}
+
+// A height field is made from its descriptor as it is, or refused, and
+// given back through the interface; memory it hands out is freed there.
+TEST_F(PhysicsInterfaces, HeightFieldsAreMadeFromTheirDescriptorAndGivenBack)
+{
+    IPhysics& physics = *GetIPhysics();
+    const uint32_t samples[6] = {0x800000u, 0x800001u, 0x800002u, 0x800003u, 0x800004u, 0x800005u};
+    struct Case
+    {
+        uint32_t rows, columns;
+        bool made;
+    };
+    for (const Case& c : {Case{2, 3, true}, Case{3, 2, true}, Case{1, 6, false}})
+    {
+        PhysicsKit::HeightFieldDesc desc;
+        desc.rows = c.rows;
+        desc.columns = c.columns;
+        desc.samples = samples;
+        desc.thickness = -2.0f;
+        PhysicsKit::HeightField* field = physics.CreateHeightField(desc);
+        ASSERT_EQ(field != nullptr, c.made) << c.rows << "x" << c.columns;
+        if (field == nullptr)
+            continue;
+        EXPECT_EQ(field->GetRows(), c.rows);
+        EXPECT_EQ(field->GetColumns(), c.columns);
+        EXPECT_EQ(field->GetThickness(), -2.0f);
+        EXPECT_EQ(field->GetHeight(1, 1), int16_t(c.columns + 1));
+        physics.ReleaseKitObject(field);
+    }
+    physics.FreeMemory(nullptr);
+    physics.FreeMemory(::operator new(16));
 }
 } // namespace
 
