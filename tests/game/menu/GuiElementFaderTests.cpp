@@ -114,7 +114,9 @@ TEST(GuiElementFaderTest, TheMenusTimersAreCoroutines)
 {
     ExpectGameScriptCoroutines({{"menuManager", "CheckForControllers", 0}, {"tutorialManager", "CheckForControllers", 0},
                                 {"sceneFader", "fadeInDelay", 0}, {"varnholtFader", "doFadeOut", 0},
-                                {"gameplaySelector", "CheckForControllers", 0}, {"gameplaySelector", "playerIsToad", 0}});
+                                {"gameplaySelector", "CheckForControllers", 0}, {"gameplaySelector", "playerIsToad", 0},
+                                {"inventoryManager", "Start", 0}, {"inventoryManager", "turnOffInventory", 1},
+                                {"inventoryManager", "playerDied", 0}, {"addPowerGUI", "setMoveFade", 0}});
 }
 } // namespace GuiElementFaderTestsFile
 
