@@ -73,10 +73,11 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"services-push-server", "URL", "send push registrations to the server at URL (none: push is off)"},
         {"services-push-app", "ID", "the application's identifier at the push server"},
         {"services-picker-folder", "DIR", "the folder the image, media and video pickers take their files from"},
-        {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
-        {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
+        {"screenshot", "FILE",
+         "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame); given again, one more picture each"},
+        {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1; the Nth given goes with the Nth -screenshot"},
         {"rasterize-screenshot-only", "",
-         "headless: fill pixels only in the frame -screenshot saves (none without it); every frame still runs and submits its draws"},
+         "headless: fill pixels only in the frames -screenshot saves (none without it); every frame still runs and submits its draws"},
         {"scene", "NAME", "open the build's scene NAME in place of the first one (to look at one scene alone)"},
         {"bundle", "URL_OR_FILE", "download (http, https) or read the asset bundle container, so -scene can open one of its scenes"},
         {"gi-debug-view", "KIND",
@@ -119,6 +120,9 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
 {
     options = ShellOptions();
     std::set<std::string> seen;
+    // The files and frames of the second and later screenshots, paired at the end.
+    std::vector<std::string> furtherShots;
+    std::vector<long> furtherShotFrames;
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = SwitchName(argv[i]);
@@ -140,7 +144,10 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
             continue;
         }
         // The engine's own readers take a switch's first value, so the shell does too.
-        const bool repeated = !seen.insert(known->name).second;
+        // A screenshot's file and frame may be given again, for one more picture.
+        const bool again = !seen.insert(known->name).second;
+        const bool furtherShot = again && (StrICmp(known->name, "screenshot") == 0 || StrICmp(known->name, "screenshot-frame") == 0);
+        const bool repeated = again && !furtherShot;
         if (repeated)
             options.repeatedSwitches.push_back(argv[i]);
         std::string value;
@@ -156,6 +163,11 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         if (repeated)
             continue;
         const std::string key = known->name;
+        if (furtherShot && key == "screenshot")
+        {
+            furtherShots.push_back(value);
+            continue;
+        }
         if (key == "frames")
         {
             if (!ParseCount(value, options.frames))
@@ -200,11 +212,16 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
             options.screenshot = value;
         else if (key == "screenshot-frame")
         {
-            if (!ParseCount(value, options.screenshotFrame))
+            long frame = 0;
+            if (!ParseCount(value, frame))
             {
                 error = FormatString("-screenshot-frame wants a positive frame number, not '%s'", value.c_str());
                 return false;
             }
+            if (furtherShot)
+                furtherShotFrames.push_back(frame);
+            else
+                options.screenshotFrame = frame;
         }
         else if (key == "rasterize-screenshot-only")
             options.rasterizeScreenshotOnly = true;
@@ -264,6 +281,8 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         else if (key == "help")
             options.help = true;
     }
+    for (size_t k = 0; k < furtherShots.size(); ++k)
+        options.furtherScreenshots.push_back({furtherShots[k], k < furtherShotFrames.size() ? furtherShotFrames[k] : 0});
     return true;
 }
 

@@ -35,7 +35,16 @@ struct ShellOptions
     std::string screenshot;
     // 0: the last frame.
     long screenshotFrame = 0;
-    // Headless: only the frame the screenshot saves fills pixels (none
+    // The second and later -screenshot FILE, in order, so one run takes
+    // several pictures: the Nth file saves the frame of the Nth
+    // -screenshot-frame (0 without one: the last frame).
+    struct FurtherScreenshot
+    {
+        std::string path;
+        long frame = 0;
+    };
+    std::vector<FurtherScreenshot> furtherScreenshots;
+    // Headless: only the frames the screenshots save fill pixels (none
     // without one); the others run and submit every draw as usual.
     bool rasterizeScreenshotOnly = false;
     bool threadedDevice = false;

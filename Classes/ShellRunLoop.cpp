@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -354,12 +355,18 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     // The start's frames count toward the limit: -frames N runs N frames of
     // the player when nothing pauses it.
     const long requested = options.frames > 0 ? options.frames : backend.IsHeadless() ? kDefaultHeadlessFrames : 0;
-    FrameScreenshot screenshot(options.screenshot, options.screenshotFrame, requested);
-    application.SetPresentHandler([&backend, &application, &screenshot] {
-        if (screenshot.IsWanted())
+    std::vector<FrameScreenshot> screenshots;
+    screenshots.emplace_back(options.screenshot, options.screenshotFrame, requested);
+    if (screenshots.front().IsWanted())
+        for (const ShellOptions::FurtherScreenshot& further : options.furtherScreenshots)
+            screenshots.emplace_back(further.path, further.frame, requested);
+    const bool screenshotWanted = screenshots.front().IsWanted();
+    application.SetPresentHandler([&backend, &application, &screenshots, screenshotWanted] {
+        if (screenshotWanted)
         {
             const ScreenManagerIPhone& screen = GetScreenManager();
-            screenshot.BeforePresent(GetGfxDevicePtr(), application.GetShownFrameCount(), screen.GetWidth(), screen.GetHeight());
+            for (FrameScreenshot& screenshot : screenshots)
+                screenshot.BeforePresent(GetGfxDevicePtr(), application.GetShownFrameCount(), screen.GetWidth(), screen.GetHeight());
         }
         backend.Present();
     });
@@ -368,9 +375,13 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     // their vertices or fills pixels (clears are discarded too).
     if (options.rasterizeScreenshotOnly && !backend.IsHeadless())
         WarningString("-rasterize-screenshot-only is for headless runs; a window shows every frame");
-    else if (options.rasterizeScreenshotOnly && (!screenshot.IsWanted() || screenshot.GetTargetFrame() > 0))
+    else if (options.rasterizeScreenshotOnly &&
+             std::all_of(screenshots.begin(), screenshots.end(), [](const FrameScreenshot& shot) { return !shot.IsWanted() || shot.GetTargetFrame() > 0; }))
     {
-        const long shown = screenshot.IsWanted() ? screenshot.GetTargetFrame() : 0;
+        std::vector<long> shown;
+        for (const FrameScreenshot& shot : screenshots)
+            if (shot.IsWanted())
+                shown.push_back(shot.GetTargetFrame());
         static bool s_DropDrawsEventRegistered = false;
         if (options.threadedDevice && !s_DropDrawsEventRegistered)
         {
@@ -378,7 +389,7 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             s_DropDrawsEventRegistered = true;
         }
         application.SetFrameBodyStartHandler([shown](long frameBody) {
-            const bool drop = frameBody != shown;
+            const bool drop = std::find(shown.begin(), shown.end(), frameBody) == shown.end();
             // Behind a render thread the switch travels with the frame's
             // commands and flips where the context is.
             if (GetGfxThreadingMode() == 1 && IsGfxDevice())
@@ -483,7 +494,8 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         hashEveryNth();
     }
 
-    screenshot.Finish();
+    for (FrameScreenshot& screenshot : screenshots)
+        screenshot.Finish();
     // The state the last frame left, before the quit messages run.
     if (options.stateHash)
         PrintConsole("state hash: %s\n", ComputeStateHash().c_str());

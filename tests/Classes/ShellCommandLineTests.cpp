@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,46 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
                                         "Command-line switch '--frames' is given more than once; the first one counts (warning)",
                                         "Command-line switch '-headless' is given more than once; the first one counts (warning)",
                                         "Command-line switch '-frames' is given more than once; the first one counts (warning)"}));
+}
+
+// A screenshot's file and frame given again take one more picture each, the
+// Nth frame going with the Nth file whichever comes first; neither warns.
+TEST(ShellCommandLine, RepeatedScreenshotsPairTheirFilesAndFramesInOrder)
+{
+    using Shots = std::vector<std::pair<std::string, long>>;
+    const struct
+    {
+        std::vector<const char*> arguments;
+        std::string first;
+        long firstFrame;
+        Shots further;
+    } cases[] = {
+        {{"-screenshot", "a.png", "-screenshot-frame", "5"}, "a.png", 5, {}},
+        {{"-screenshot", "a.png", "-screenshot-frame", "5", "-screenshot", "b.png", "--screenshot-frame", "9"}, "a.png", 5, {{"b.png", 9}}},
+        {{"-screenshot-frame", "5", "-screenshot-frame", "9", "-screenshot", "a.png", "-screenshot", "b.png", "-screenshot", "c.png"},
+         "a.png",
+         5,
+         {{"b.png", 9}, {"c.png", 0}}},
+        {{"-screenshot", "a.png", "-screenshot", "b.png"}, "a.png", 0, {{"b.png", 0}}},
+        {{"-screenshot-frame", "5", "-screenshot-frame", "9"}, "", 5, {}},
+    };
+    for (const auto& c : cases)
+    {
+        ShellOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(c.arguments, options, error)) << error;
+        EXPECT_EQ(options.screenshot, c.first);
+        EXPECT_EQ(options.screenshotFrame, c.firstFrame);
+        Shots further;
+        for (const ShellOptions::FurtherScreenshot& shot : options.furtherScreenshots)
+            further.emplace_back(shot.path, shot.frame);
+        EXPECT_EQ(further, c.further) << c.first;
+        EXPECT_TRUE(options.repeatedSwitches.empty());
+    }
+    ShellOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse({"-screenshot", "a.png", "-screenshot", "b.png", "-screenshot-frame", "4", "-screenshot-frame", "0"}, options, error));
+    EXPECT_EQ(error, "-screenshot-frame wants a positive frame number, not '0'");
 }
 
 TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)

@@ -1,8 +1,10 @@
 // The image effects in the player: the demonstration scene's pictures of
 // each effect against their references, and the title's camera with the
 // options' effects switched on.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,13 +18,20 @@ namespace EffectsRunTestsFile
 {
 struct EffectsRun : PlayerRunSuite
 {
-    // The frame `frame` of the demonstration scene, seeded; `fillAll` fills
-    // every frame before it (an effect that reads what earlier frames drew).
-    static ProcessResult ShowDemo(const std::string& name, int frame, bool fillAll)
+    // The frames `shots` (name, frame) of one run of the demonstration scene,
+    // seeded; `fillAll` fills every frame before them (an effect that reads
+    // what earlier frames drew), else only theirs are filled.
+    static ProcessResult ShowDemo(const std::string& home, const std::vector<std::pair<std::string, int>>& shots, bool fillAll)
     {
-        std::string command = ScratchHomeEnvironment(s_Scratch->Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
-                              "' -headless -fixed-fps 60 -random-seed 5 -frames " + std::to_string(frame + 1) + " -scene effectsDemo -screenshot '" +
-                              Shot(name) + "' -screenshot-frame " + std::to_string(frame);
+        int last = 0;
+        std::string command = ScratchHomeEnvironment(s_Scratch->Path() / home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                              "' -headless -fixed-fps 60 -random-seed 5 -scene effectsDemo";
+        for (const auto& [name, frame] : shots)
+        {
+            command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(frame);
+            last = std::max(last, frame);
+        }
+        command += " -frames " + std::to_string(last + 1);
         if (!fillAll)
             command += " -rasterize-screenshot-only";
         return RunCommand(command);
@@ -93,11 +102,22 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"dof_layered_bokeh", "DepthOfField34 with bokeh", 1045, false},
         {"dof_scatter_bokeh", "DepthOfFieldScatter with bokeh", 1075, false},
     };
+    // One run for the pictures that fill only their own frames, one for those
+    // that fill every frame before theirs.
+    ProcessResult runs[2];
+    for (int fillAll = 0; fillAll < 2; ++fillAll)
+    {
+        std::vector<std::pair<std::string, int>> frames;
+        for (const auto& shot : shots)
+            if (shot.fillAll == (fillAll != 0))
+                frames.emplace_back(std::string("effects_") + shot.name, shot.frame);
+        runs[fillAll] = ShowDemo(fillAll != 0 ? "demoFilled" : "demo", frames, fillAll != 0);
+    }
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
     {
         const std::string name = std::string("effects_") + shot.name;
-        const ProcessResult run = ShowDemo(name, shot.frame, shot.fillAll);
+        const ProcessResult& run = runs[shot.fillAll ? 1 : 0];
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(std::string("effectsDemo: ") + shot.effect), std::string::npos) << run.output;
         for (const char* fault : {"Missing shader", "is not supported", "has been disabled", "Exception", "should be overwritten"})
