@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <png.h>
@@ -746,16 +747,18 @@ TEST_F(PlayerBootTest, TheLightingDemonstrationsProbeLitBallTurnsRedThenBlue)
         int frame, x, y;
         bool red;
     } shots[] = {{8, 78, 72, true}, {240, 206, 72, false}};
+    const auto file = [this](const Shot& s) { return m_Scratch.Path() / ("probe_ball_" + std::to_string(s.frame) + ".png"); };
+    // One run saves both frames.
+    std::string arguments = "-headless -fixed-fps 60 -frames " + std::to_string(shots[1].frame + 2) +
+                            " -screen-size 284x160 -scene lightingDemo -rasterize-screenshot-only";
+    for (const Shot& s : shots)
+        arguments += " -screenshot '" + file(s).string() + "' -screenshot-frame " + std::to_string(s.frame);
+    const ProcessResult result = RunPlayerUnder("", arguments);
+    EXPECT_EQ(0, result.exitCode) << result.output;
     for (const Shot& s : shots)
     {
-        const std::filesystem::path shot = m_Scratch.Path() / ("probe_ball_" + std::to_string(s.frame) + ".png");
-        const ProcessResult result =
-            RunPlayerUnder("", "-headless -fixed-fps 60 -frames " + std::to_string(s.frame + 2) +
-                                   " -screen-size 284x160 -scene lightingDemo -rasterize-screenshot-only -screenshot '" + shot.string() +
-                                   "' -screenshot-frame " + std::to_string(s.frame));
-        EXPECT_EQ(0, result.exitCode) << result.output;
         int width = 0, height = 0;
-        const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+        const std::vector<uint8_t> pixels = ReadShot(file(s), width, height);
         ASSERT_EQ(284, width);
         const uint8_t* p = &pixels[(size_t(height - 1 - s.y) * size_t(width) + size_t(s.x)) * 3];
         if (s.red)
@@ -777,36 +780,48 @@ TEST_F(PlayerBootTest, TheLightingDemonstrationsProbeLitBallTurnsRedThenBlue)
 // within a few frames.
 TEST_F(PlayerBootTest, TheRealtimeGIDemonstrationBouncesTheWallsColoursOntoTheFloor)
 {
-    auto shoot = [&](const std::string& name, int frame, const std::string& extra = std::string())
+    // One run saves the frames `frames` (file name, frame), in order.
+    auto shoot = [&](const std::vector<std::pair<std::string, int>>& frames, const std::string& extra = std::string())
     {
-        const std::filesystem::path shot = m_Scratch.Path() / name;
-        const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames " + std::to_string(frame + 2) +
-                                                            " -screen-size 284x160 -scene giDemo "
-                                                            "-rasterize-screenshot-only -screenshot '" +
-                                                            shot.string() + "' -screenshot-frame " + std::to_string(frame) + extra);
+        int last = 0;
+        std::string shots;
+        for (const auto& [name, frame] : frames)
+        {
+            shots += " -screenshot '" + (m_Scratch.Path() / name).string() + "' -screenshot-frame " + std::to_string(frame);
+            last = std::max(last, frame);
+        }
+        const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames " + std::to_string(last + 2) +
+                                                            " -screen-size 284x160 -scene giDemo -rasterize-screenshot-only" + shots + extra);
         EXPECT_EQ(0, result.exitCode) << result.output;
-        int width = 0, height = 0;
-        std::vector<uint8_t> pixels = ReadShot(shot, width, height);
-        EXPECT_EQ(284, width);
-        return std::make_pair(result.output, pixels);
+        std::vector<std::vector<uint8_t>> pictures;
+        for (const auto& shot : frames)
+        {
+            int width = 0, height = 0;
+            pictures.push_back(ReadShot(m_Scratch.Path() / shot.first, width, height));
+            EXPECT_EQ(284, width);
+        }
+        return std::make_pair(result.output, pictures);
     };
     // Rows from the bottom; the probes are given from the top.
     auto at = [](const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[(size_t(159 - y) * 284 + size_t(x)) * 3]; };
-    const auto [onOutput, on] = shoot("gi_on.png", 40);
+    const auto [onOutput, onAndMoved] = shoot({{"gi_on.png", 40}, {"gi_moved.png", 66}});
     EXPECT_FALSE(ReportsError(onOutput)) << onOutput;
-    const auto [movedOutput, moved] = shoot("gi_moved.png", 66);
+    const std::vector<uint8_t>& on = onAndMoved[0];
+    const std::vector<uint8_t>& moved = onAndMoved[1];
     // The debug view of the system's albedo, drawn with the walls' meta
     // passes, in the 150-pixel overlay at the lower left (over the red wall):
     // the red wall's chart (second row, first column of the 64-texel
     // lightmap) red, the green wall's beside it green.
-    const auto [debugOutput, debug] = shoot("gi_albedo_view.png", 2, " -gi-debug-view 1");
+    const auto [debugOutput, debugShots] = shoot({{"gi_albedo_view.png", 2}}, " -gi-debug-view 1");
+    const std::vector<uint8_t>& debug = debugShots[0];
     EXPECT_FALSE(ReportsError(debugOutput)) << debugOutput;
     const uint8_t* redChart = at(debug, 28, 159 - 78);
     const uint8_t* greenChart = at(debug, 79, 159 - 78);
     EXPECT_GT(int(redChart[0]), int(redChart[1]) + 60) << int(redChart[0]) << " " << int(redChart[1]);
     EXPECT_GT(int(greenChart[1]), int(greenChart[0]) + 60) << int(greenChart[0]) << " " << int(greenChart[1]);
     std::filesystem::remove_all(Data() / "GI");
-    const auto [offOutput, off] = shoot("gi_off.png", 40);
+    const auto [offOutput, offShots] = shoot({{"gi_off.png", 40}});
+    const std::vector<uint8_t>& off = offShots[0];
     EXPECT_NE(std::string::npos, offOutput.find("Failed opening GI file: '")) << offOutput;
     EXPECT_NE(std::string::npos, offOutput.find("Failed loading system data for hash: 0x")) << offOutput;
     ASSERT_EQ(on.size(), off.size());
