@@ -16,16 +16,13 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/RootMotion.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
-#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -33,30 +30,6 @@
 #include "Runtime/Scripting/TrellisScriptCache.h"
 
 using namespace kinemo;
-
-namespace
-{
-// Curves of the animator's own parameters, not of a scene property.
-const uint16_t kAnimatorCurveClassID = 95;
-// Objects whose fields a write changed hear of it in this mode (scripts get
-// "OnDidApplyAnimationProperties").
-const AwakeFromLoadMode kAwakeAnimatedWrite = AwakeFromLoadMode(16);
-
-// Every transform of the hierarchy under its path hash below the root.
-void CollectTransformPaths(Transform& root, std::map<uint32_t, Transform*>& out)
-{
-    std::vector<Transform*> stack{&root};
-    while (!stack.empty())
-    {
-        Transform* transform = stack.back();
-        stack.pop_back();
-        out.emplace(ComputeCRC32(transform->GetTransformPath(&root)), transform);
-        for (int c = 0; c < transform->GetChildrenCount(); ++c)
-            stack.push_back(&transform->GetChild(c));
-    }
-}
-
-} // namespace
 
 Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
@@ -185,7 +158,9 @@ void Animator::CleanupBeforeDestroy()
 {
     SyncSkinMatrixFence();
     ReleaseCullingRenderers();
-    ReleaseBoundTargets();
+    // The bound objects' callbacks name the binding records: taken back
+    // here, on the main thread.
+    ReleaseBindingRecords();
     m_AvatarUser.Clear();
     m_ClipUsers.Clear();
     m_ControllerUsers.Clear();
@@ -258,78 +233,6 @@ void Animator::OnCullingRendererEvent(void* userData, Object* sender, int eventC
     }
 }
 
-void Animator::WatchBoundTargets()
-{
-    // Avatar bindings first, as they were bound; an object both bind is
-    // watched by the first.
-    auto watch = [this](std::vector<Object*>& watched, Object* target)
-    {
-        if (target == nullptr || target->HasEvent(&Animator::OnBoundTargetEvent, this))
-            return;
-        target->AddEvent(&Animator::OnBoundTargetEvent, this);
-        watched.push_back(target);
-    };
-    m_AvatarBindings->watcher = this;
-    m_AvatarBindings->callback = &Animator::OnBoundTargetEvent;
-    for (Transform* transform : m_AvatarBindings->skeletonTransforms)
-        watch(m_AvatarBindings->watched, transform);
-    if (m_GenericBindings == nullptr)
-        return;
-    m_GenericBindings->watcher = this;
-    m_GenericBindings->callback = &Animator::OnBoundTargetEvent;
-    for (const GenericBindings::TransformBinding& bound : m_GenericBindings->transforms)
-        watch(m_GenericBindings->watched, bound.transform);
-    for (const GenericBindings::FieldBinding& bound : m_GenericBindings->floats)
-        watch(m_GenericBindings->watched, bound.target);
-    for (const GenericBindings::FieldBinding& bound : m_GenericBindings->objectReferences)
-        watch(m_GenericBindings->watched, bound.target);
-}
-
-namespace
-{
-void UnwatchTargets(std::vector<Object*>& watched, ObjectEventCallback callback, void* watcher)
-{
-    for (Object* target : watched)
-        target->RemoveEvent(callback, watcher);
-    watched.clear();
-}
-} // namespace
-
-void Animator::ReleaseBoundTargets()
-{
-    if (m_AvatarBindings != nullptr)
-        UnwatchTargets(m_AvatarBindings->watched, m_AvatarBindings->callback, m_AvatarBindings->watcher);
-    if (m_GenericBindings != nullptr)
-        UnwatchTargets(m_GenericBindings->watched, m_GenericBindings->callback, m_GenericBindings->watcher);
-}
-
-void Animator::OnBoundTargetEvent(void* userData, Object* sender, int eventCode)
-{
-    Animator& animator = *static_cast<Animator*>(userData);
-    if (eventCode != kObjectWillBeDestroyed)
-        return;
-    // The object drops its own event nodes.
-    auto forget = [sender](std::vector<Object*>& watched) { watched.erase(std::remove(watched.begin(), watched.end(), sender), watched.end()); };
-    if (AvatarBindings* avatar = animator.m_AvatarBindings)
-    {
-        for (Transform*& transform : avatar->skeletonTransforms)
-            if (transform == sender)
-                transform = nullptr;
-        forget(avatar->watched);
-    }
-    if (GenericBindings* generic = animator.m_GenericBindings)
-    {
-        for (GenericBindings::TransformBinding& bound : generic->transforms)
-            if (bound.transform == sender)
-                bound.transform = nullptr;
-        for (std::vector<GenericBindings::FieldBinding>* fields : {&generic->floats, &generic->objectReferences})
-            for (GenericBindings::FieldBinding& bound : *fields)
-                if (bound.target == sender)
-                    bound.target = nullptr;
-        forget(generic->watched);
-    }
-}
-
 void Animator::AddToManager()
 {
     if (AnimatorManager* manager = GetAnimatorManager(); manager != nullptr && !IsListed())
@@ -349,141 +252,54 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     UpdateManagerMembership();
 }
 
-void ReleaseAvatarBindings(AvatarBindings* bindings, kinemo::memory::Allocator& allocator)
-{
-    if (bindings == nullptr)
-        return;
-    UnwatchTargets(bindings->watched, bindings->callback, bindings->watcher);
-    allocator.Destroy(bindings);
-}
-
-void ReleaseGenericBindings(GenericBindings* bindings, kinemo::memory::Allocator& allocator)
-{
-    if (bindings == nullptr)
-        return;
-    UnwatchTargets(bindings->watched, bindings->callback, bindings->watcher);
-    DestroyValueArray(bindings->defaults, allocator);
-    allocator.Destroy(bindings->retainedValues);
-    allocator.Destroy(bindings);
-}
-
-namespace
-{
-// The avatar's skeleton when it has nodes.
-const Skeleton* SkeletonOf(const AvatarConstant& avatar)
-{
-    return !avatar.m_AvatarSkeleton.IsNull() && avatar.m_AvatarSkeleton->m_Count > 0 ? avatar.m_AvatarSkeleton.Get() : nullptr;
-}
-} // namespace
-
-AvatarBindings* BindAvatarTransforms(Transform& root, const AvatarConstant& avatar, memory::Allocator& allocator)
-{
-    AvatarBindings* bindings = allocator.Construct<AvatarBindings>();
-    const Skeleton* skeleton = SkeletonOf(avatar);
-    if (skeleton == nullptr)
-        return bindings;
-    bindings->skeletonTransforms.assign(skeleton->m_Count, nullptr);
-    bindings->skeletonTransformIDs.assign(skeleton->m_Count, 0);
-    // The human skeleton's nodes, and the nodes above the first of them.
-    std::vector<bool> wanted(skeleton->m_Count, false);
-    int32_t first = -1;
-    for (uint32_t i = 0; i < avatar.m_HumanSkeletonIndexCount; ++i)
-    {
-        const int32_t node = avatar.m_HumanSkeletonIndexArray[i];
-        if (node < 0 || uint32_t(node) >= skeleton->m_Count)
-            continue;
-        wanted[uint32_t(node)] = true;
-        if (first < 0)
-            first = node;
-    }
-    if (first < 0)
-        return bindings;
-    for (uint32_t steps = 0; steps < skeleton->m_Count; ++steps)
-    {
-        first = skeleton->m_Node[uint32_t(first)].m_ParentId;
-        if (first >= 0 && uint32_t(first) < skeleton->m_Count)
-            wanted[uint32_t(first)] = true;
-        else
-            break;
-    }
-    std::map<uint32_t, Transform*> paths;
-    CollectTransformPaths(root, paths);
-    for (uint32_t node = 0; node < skeleton->m_Count; ++node)
-    {
-        auto found = wanted[node] ? paths.find(skeleton->m_ID[node]) : paths.end();
-        if (found == paths.end())
-            continue;
-        bindings->skeletonTransforms[node] = found->second;
-        bindings->skeletonTransformIDs[node] = found->second->GetInstanceID();
-        bindings->bound = 3;
-    }
-    return bindings;
-}
-
-AvatarBindings* BindAvatarExposedTransforms(Transform& root, const AvatarConstant& avatar, memory::Allocator& allocator)
-{
-    AvatarBindings* bindings = allocator.Construct<AvatarBindings>();
-    const Skeleton* skeleton = SkeletonOf(avatar);
-    if (skeleton == nullptr)
-        return bindings;
-    for (int c = 0; c < root.GetChildrenCount(); ++c)
-    {
-        Transform& child = root.GetChild(c);
-        AvatarBindings::ExposedTransform exposed;
-        exposed.transform = &child;
-        exposed.instanceID = child.GetInstanceID();
-        const uint32_t name = ComputeCRC32(child.GetName());
-        for (uint32_t node = 0; node < avatar.m_SkeletonNameIDCount && node < skeleton->m_Count && exposed.node < 0; ++node)
-            if (avatar.m_SkeletonNameIDArray[node] == name)
-                exposed.node = int32_t(node);
-        exposed.placement = exposed.node;
-        // A skinned mesh stands where its mesh's root bone is.
-        const SkinnedMeshRenderer* renderer = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
-        const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
-        const int32_t rootBone = mesh != nullptr ? FindSkeletonNode(*skeleton, mesh->GetRootBoneNameHash()) : -1;
-        if (rootBone >= 0)
-            exposed.placement = rootBone;
-        if (exposed.placement >= 0)
-            bindings->exposedTransforms.push_back(exposed);
-    }
-    return bindings;
-}
-
 void Animator::ClearBindings()
 {
     // Skinned meshes that took their bones from this animator drop their
     // mapping to the skeleton.
     InvokeEvent(kObjectAnimatorBindingsCleared);
     SyncSkinMatrixFence();
-    ReleaseBoundTargets();
-    DestroyAvatarDataSet(m_AvatarSet, m_Allocator);
-    m_AvatarSet = nullptr;
+    ReleaseBindingRecords();
     // The clips' bindings belong to the controller's set.
     m_ClipUsers.Clear();
     m_ControllerUsers.Clear();
     m_ClipBindingSet.reset();
-    m_Set = nullptr;
     if (m_OwnsDefaultAvatarConstant)
-        DestroyAvatarConstant(const_cast<AvatarConstant*>(m_Bindings.m_Avatar), m_Allocator);
+        DestroyAvatarConstant(const_cast<AvatarConstant*>(m_AvatarConstant), m_Allocator);
     m_OwnsDefaultAvatarConstant = false;
-    m_Bindings = ControllerBindings();
-    ReleaseGenericBindings(m_GenericBindings, m_Allocator);
-    ReleaseAvatarBindings(m_AvatarBindings, m_Allocator);
-    m_GenericBindings = nullptr;
-    m_AvatarBindings = nullptr;
-    DestroySkeletonPose(m_LocalPose, m_Allocator);
-    DestroySkeletonPose(m_GlobalPose, m_Allocator);
-    m_HasOutput = false;
+    m_AvatarConstant = nullptr;
+    m_ControllerConstant = nullptr;
     m_AvatarRoot = nullptr;
     m_AvatarRootID = 0;
     m_SkeletonTransforms.clear();
     m_SkeletonTransformIDs.clear();
     m_SkeletonPose.clear();
     m_SkeletonPoseReady = false;
-    m_LocalPose = m_GlobalPose = nullptr;
     m_DeferredStores.clear();
     m_AvatarUser.Clear();
     DestroyBehaviours();
+}
+
+void Animator::ReleaseBindingRecords()
+{
+    // The data set first: its controller side reads the bound values record.
+    if (m_WritingFields && m_RetiredSet == nullptr)
+    {
+        m_RetiredSet = m_AvatarSet;
+        m_RetiredGenericBindings = m_GenericBindings;
+    }
+    else
+    {
+        DestroyAvatarDataSet(m_AvatarSet, m_Allocator);
+        ReleaseGenericBindings(m_GenericBindings, m_Allocator);
+    }
+    m_AvatarSet = nullptr;
+    m_Set = nullptr;
+    ReleaseAvatarBindings(m_AvatarBindings, m_Allocator);
+    m_GenericBindings = nullptr;
+    m_AvatarBindings = nullptr;
+    DestroySkeletonPose(m_GlobalPose, m_Allocator);
+    m_GlobalPose = nullptr;
+    m_HasOutput = false;
 }
 
 const kinemo::Skeleton* Animator::AvatarSkeleton() const
@@ -573,28 +389,17 @@ void Animator::WriteOptimizedPose()
 {
     const Skeleton* skeleton = AvatarSkeleton();
     Transform* root = GetAvatarRoot();
-    if (skeleton == nullptr || root == nullptr || m_LocalPose == nullptr || m_Set == nullptr)
+    if (skeleton == nullptr || root == nullptr || m_GlobalPose == nullptr || m_Set == nullptr || m_Set->m_Output->m_SkeletonPose == nullptr)
         return;
-    const AvatarConstant& avatar = *m_Bindings.m_Avatar;
-    SkeletonPose& local = *m_LocalPose;
-    const SkeletonPose* human = m_Set->m_Output->m_SkeletonPose;
-    if (human != nullptr)
-        CopySkeletonPose(*human, local);
-    else
+    const AvatarConstant& avatar = *m_AvatarConstant;
+    // The human passes wrote the local pose; otherwise it is the avatar's
+    // pose with the evaluated values on the nodes they animate.
+    SkeletonPose& local = *m_Set->m_Output->m_SkeletonPose;
+    if (!avatar.IsHuman())
     {
         if (!avatar.m_AvatarSkeletonPose.IsNull())
             CopySkeletonPose(*avatar.m_AvatarSkeletonPose, local);
-        const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-        for (const GenericBindings::NodeValue& value : m_GenericBindings->nodeValues)
-        {
-            xform& x = local.m_X[value.node];
-            if (value.type == kPositionType)
-                x.t = values.m_PositionValues[value.index];
-            else if (value.type == kQuaternionType)
-                x.q = NormalizeQ(values.m_QuaternionValues[value.index]);
-            else
-                x.s = values.m_ScaleValues[value.index];
-        }
+        WriteNodeValues(*m_GenericBindings, *m_Set->m_Output->m_DynamicValues, local);
     }
     // The root node stands where the avatar root is in the world.
     const Vector3f p = root->GetPosition();
@@ -607,58 +412,6 @@ void Animator::WriteOptimizedPose()
     m_SkeletonPose.assign(m_GlobalPose->m_X.Get(), m_GlobalPose->m_X.Get() + m_GlobalPose->m_Count);
     m_SkeletonPoseReady = true;
     m_Set->m_AvatarMemory->m_SkeletonPoseOutputReady = true;
-}
-
-void Animator::WriteExposedTransforms()
-{
-    if (m_GlobalPose == nullptr || !m_SkeletonPoseReady || m_Bindings.m_Avatar == nullptr)
-        return;
-    const std::vector<AvatarBindings::ExposedTransform>& exposedTransforms = m_AvatarBindings->exposedTransforms;
-    for (size_t i = 0; i < exposedTransforms.size(); ++i)
-    {
-        const AvatarBindings::ExposedTransform& exposed = exposedTransforms[i];
-        if (Object::IDToPointer(exposed.instanceID) != exposed.transform)
-            continue;
-        const xform& x = m_GlobalPose->m_X[uint32_t(exposed.placement)];
-        const float4 r = NormalizeQ(x.q);
-        exposed.transform->SetPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(r.x, r.y, r.z, r.w));
-        if (i >= m_GenericBindings->exposedNeedsScale.size() || m_GenericBindings->exposedNeedsScale[i] == 0)
-            continue;
-        // The node's world scale, over what the parent already scales.
-        const Transform* parent = exposed.transform->GetParent();
-        const Vector3f by = parent != nullptr ? parent->GetLocalScale() : Vector3f(1.0f, 1.0f, 1.0f);
-        auto over = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        exposed.transform->SetLocalScale(Vector3f(over(x.s.x, by.x), over(x.s.y, by.y), over(x.s.z, by.z)));
-    }
-}
-
-void Animator::FindExposedScales()
-{
-    const Skeleton* skeleton = AvatarSkeleton();
-    if (skeleton == nullptr || m_AvatarBindings->exposedTransforms.empty())
-        return;
-    const AvatarConstant& avatar = *m_Bindings.m_Avatar;
-    std::vector<uint8_t> needs(skeleton->m_Count, 0);
-    for (const GenericBindings::NodeValue& value : m_GenericBindings->nodeValues)
-        if (value.type == kScaleType && value.node < skeleton->m_Count)
-            needs[value.node] = 1;
-    // Parents first; a human bone never needs scale.
-    for (uint32_t node = 0; node < skeleton->m_Count; ++node)
-    {
-        const bool human = node < avatar.m_HumanSkeletonReverseIndexCount && avatar.m_HumanSkeletonReverseIndexArray[node] != -1;
-        const int32_t parent = skeleton->m_Node[node].m_ParentId;
-        if (human)
-            needs[node] = 0;
-        else if (parent >= 0 && uint32_t(parent) < node && needs[uint32_t(parent)] != 0)
-            needs[node] = 1;
-    }
-    std::vector<uint8_t>& scaled = m_GenericBindings->exposedNeedsScale;
-    scaled.assign(m_AvatarBindings->exposedTransforms.size(), 0);
-    for (size_t i = 0; i < scaled.size(); ++i)
-    {
-        const int32_t node = m_AvatarBindings->exposedTransforms[i].node;
-        scaled[i] = node >= 0 && needs[uint32_t(node)] != 0 ? 1 : 0;
-    }
 }
 
 bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out)
@@ -696,7 +449,7 @@ const kinemo::AvatarConstant* Animator::GetAvatarConstantEnsured()
     if (m_AvatarSet == nullptr)
         Rebind();
     if (m_AvatarSet != nullptr)
-        return m_Bindings.m_Avatar;
+        return m_AvatarConstant;
     const Avatar* avatar = m_Avatar;
     return avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
 }
@@ -724,241 +477,6 @@ void Animator::HandleTransformChanged(int mask)
     }
 }
 
-GenericBindings* Animator::BindGenericBindings(const ClipBindingSet& set, Transform& root, const AvatarConstant& avatar, const ControllerConstant& controller,
-                                               bool allowConstantOptimization, memory::Allocator& allocator)
-{
-    return BindGenericValues(set, root, avatar, controller, *m_AvatarBindings, false, allowConstantOptimization, allocator);
-}
-
-GenericBindings* Animator::BindGenericBindingsOptimized(const ClipBindingSet& set, Transform& root, const AvatarConstant& avatar,
-                                                        const ControllerConstant& controller, const AvatarBindings& avatarBindings,
-                                                        bool allowConstantOptimization, memory::Allocator& allocator)
-{
-    return BindGenericValues(set, root, avatar, controller, avatarBindings, true, allowConstantOptimization, allocator);
-}
-
-GenericBindings* Animator::BindGenericValues(const ClipBindingSet& set, Transform& root, const AvatarConstant& avatar, const ControllerConstant& controller,
-                                             const AvatarBindings& avatarBindings, bool optimized, bool allowConstantOptimization,
-                                             memory::Allocator& allocator)
-{
-    GenericBindings* bindings = allocator.Construct<GenericBindings>();
-    const AvatarConstant* avatarConstant = &avatar;
-    std::vector<Transform*> humanBones;
-    for (size_t node = 0; node < avatarBindings.skeletonTransforms.size(); ++node)
-        if (avatarBindings.skeletonTransforms[node] != nullptr && node < avatarConstant->m_HumanSkeletonReverseIndexCount &&
-            avatarConstant->m_HumanSkeletonReverseIndexArray[uint32_t(node)] != -1)
-            humanBones.push_back(avatarBindings.skeletonTransforms[node]);
-
-    // The set's values bound to this hierarchy: every transform value and
-    // float the hierarchy has a target for. Without a transform hierarchy the
-    // transform values drive skeleton nodes, and only the root and the
-    // exposed transforms (under their nodes' paths) take other values.
-    std::map<uint32_t, Transform*> paths;
-    const Skeleton* skeleton = optimized ? AvatarSkeleton() : nullptr;
-    if (optimized)
-    {
-        paths.emplace(ComputeCRC32(""), &root);
-        for (const AvatarBindings::ExposedTransform& exposed : avatarBindings.exposedTransforms)
-            if (exposed.node >= 0)
-                paths.emplace(skeleton->m_ID[uint32_t(exposed.node)], exposed.transform);
-    }
-    else
-        CollectTransformPaths(root, paths);
-    // Constant transform values every target already holds need no binding:
-    // they are the set's last values, so this animator keeps a prefix.
-    const uint32_t firstTransformValue = set.m_FloatBindingCount + set.m_ObjectReferenceBindingCount;
-    uint32_t retainedTransforms = set.m_TransformBindingCount;
-    bindings->values = set.m_Values;
-    if (allowConstantOptimization && set.m_FirstConstantTransformIndex >= 0 &&
-        uint32_t(set.m_FirstConstantTransformIndex) <= set.m_TransformBindingCount)
-    {
-        retainedTransforms = uint32_t(set.m_FirstConstantTransformIndex);
-        const xform* pose = optimized && !avatarConstant->m_AvatarSkeletonPose.IsNull() ? avatarConstant->m_AvatarSkeletonPose->m_X.Get()
-                                                                                               : nullptr;
-        uint32_t component = 0;
-        for (uint32_t i = retainedTransforms; i < set.m_TransformBindingCount; ++i)
-        {
-            const ValueConstant& value = set.m_Values->m_ValueArray[firstTransformValue + i];
-            // A transform attribute other than position, rotation and scale
-            // holds one constant and is stored nowhere: it never differs.
-            const uint32_t attribute = set.m_TransformBindings[i].type;
-            const uint32_t size = attribute == 2 ? 4 : attribute == 1 || attribute == 3 ? 3 : 1;
-            if (component + size > set.m_ConstantValueCount)
-                break;
-            const float* constantValue = set.m_ConstantValues + component;
-            component += size;
-            float4 current;
-            bool found = false;
-            const bool stored = value.m_Type == kPositionType || value.m_Type == kQuaternionType || value.m_Type == kScaleType;
-            if (stored && optimized)
-            {
-                const int32_t node = pose != nullptr ? FindSkeletonNode(*skeleton, value.m_ID) : -1;
-                if ((found = node >= 0))
-                    current = value.m_Type == kPositionType ? pose[node].t : value.m_Type == kQuaternionType ? pose[node].q : pose[node].s;
-            }
-            else if (auto target = paths.find(value.m_ID); stored && target != paths.end())
-            {
-                found = true;
-                const Transform& transform = *target->second;
-                if (value.m_Type == kPositionType)
-                {
-                    const Vector3f p = transform.GetLocalPosition();
-                    current = float4(p.x, p.y, p.z, 0.0f);
-                }
-                else if (value.m_Type == kQuaternionType)
-                {
-                    const Quaternionf q = transform.GetLocalRotation();
-                    current = float4(q.x, q.y, q.z, q.w);
-                }
-                else
-                {
-                    const Vector3f sc = transform.GetLocalScale();
-                    current = float4(sc.x, sc.y, sc.z, 0.0f);
-                }
-            }
-            bool differs = false;
-            for (uint32_t k = 0; found && k < size && !differs; ++k)
-                differs = std::fabs(current[int(k)] - constantValue[k]) > 0.00001f;
-            if (differs)
-                retainedTransforms = i + 1;
-        }
-        bindings->constantOptimization = retainedTransforms == uint32_t(set.m_FirstConstantTransformIndex);
-        if (retainedTransforms < set.m_TransformBindingCount)
-        {
-            ValueArrayConstant* retained = allocator.Construct<ValueArrayConstant>();
-            retained->m_Count = firstTransformValue + retainedTransforms;
-            retained->m_ValueArray.Set(set.m_Values->m_ValueArray.Get());
-            bindings->values = bindings->retainedValues = retained;
-        }
-    }
-    bindings->defaults = CreateValueArray(bindings->values, allocator);
-    const ValueArrayConstant* parameters = controller.m_Values.Get();
-    const ValueArray* parameterDefaults = controller.m_DefaultValues.Get();
-
-    // Floats and object references: component fields, script fields, values
-    // other areas bind, and the animator's own parameters.
-    GenericBindingCache* cache = GetGenericBindingCache();
-    auto bindProperty = [&](const GenericBinding& property, uint32_t type, uint32_t index)
-    {
-        if (property.classID == kAnimatorCurveClassID)
-        {
-            // A curve of the animator's own float parameter of that name.
-            const int32_t p = parameters != nullptr && type == kFloatType ? FindValueIndex(parameters, property.attribute) : -1;
-            if (p >= 0 && parameters->m_ValueArray[uint32_t(p)].m_Type == kFloatType)
-            {
-                const uint32_t from = parameters->m_ValueArray[uint32_t(p)].m_Index;
-                bindings->defaults->m_FloatValues[index] = parameterDefaults != nullptr ? parameterDefaults->m_FloatValues[from] : 0.0f;
-            }
-            return;
-        }
-        auto found = paths.find(property.path);
-        if (found == paths.end() || cache == nullptr)
-            return;
-        GenericBoundValue bound;
-        if (type == kInt32Type)
-        {
-            const int32_t result = cache->BindObjectReference(property, *found->second, bound);
-            if (result == kNotBound || result == kBoundAsFloat || result == kBoundAsBool || bound.targetObject == nullptr)
-                return;
-            bindings->defaults->m_IntValues[index] = ReadObjectReferenceValue(bound);
-            bindings->objectReferences.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound});
-            return;
-        }
-        const int32_t result = cache->BindFloat(property, *found->second, bound);
-        if ((result != kBoundAsFloat && result != kBoundAsBool) || bound.targetObject == nullptr)
-            return;
-        bindings->defaults->m_FloatValues[index] = ReadFloatValue(bound);
-        bindings->floats.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound});
-    };
-    for (uint32_t i = 0; i < set.m_FloatBindingCount; ++i)
-        bindProperty(set.m_FloatBindings[i], kFloatType, i);
-    for (uint32_t i = 0; i < set.m_ObjectReferenceBindingCount; ++i)
-        bindProperty(set.m_ObjectReferenceBindings[i], kInt32Type, i);
-
-    // Transform values: the transform of the path, or the skeleton node.
-    for (uint32_t i = 0; i < retainedTransforms; ++i)
-    {
-        const ValueConstant& value = bindings->values->m_ValueArray[firstTransformValue + i];
-        if (value.m_Type != kPositionType && value.m_Type != kQuaternionType && value.m_Type != kScaleType)
-            continue;
-        if (optimized)
-        {
-            const int32_t node = FindSkeletonNode(*skeleton, value.m_ID);
-            if (node < 0)
-                continue;
-            // Defaults from the avatar's pose of the node.
-            const xform pose =
-                !avatarConstant->m_AvatarSkeletonPose.IsNull() ? avatarConstant->m_AvatarSkeletonPose->m_X[uint32_t(node)] : xform();
-            if (value.m_Type == kPositionType)
-                bindings->defaults->m_PositionValues[value.m_Index] = pose.t;
-            else if (value.m_Type == kQuaternionType)
-                bindings->defaults->m_QuaternionValues[value.m_Index] = pose.q;
-            else
-                bindings->defaults->m_ScaleValues[value.m_Index] = pose.s;
-            bindings->nodeValues.push_back({uint32_t(node), value.m_Type, value.m_Index});
-            continue;
-        }
-        auto found = paths.find(value.m_ID);
-        if (found == paths.end() || std::find(humanBones.begin(), humanBones.end(), found->second) != humanBones.end())
-            continue;
-        Transform& transform = *found->second;
-        if (value.m_Type == kPositionType)
-        {
-            const Vector3f p = transform.GetLocalPosition();
-            bindings->defaults->m_PositionValues[value.m_Index] = float4(p.x, p.y, p.z, 0.0f);
-        }
-        else if (value.m_Type == kQuaternionType)
-        {
-            const Quaternionf q = transform.GetLocalRotation();
-            bindings->defaults->m_QuaternionValues[value.m_Index] = float4(q.x, q.y, q.z, q.w);
-        }
-        else
-        {
-            const Vector3f s = transform.GetLocalScale();
-            bindings->defaults->m_ScaleValues[value.m_Index] = float4(s.x, s.y, s.z, 1.0f);
-        }
-        bindings->transforms.push_back({&transform, transform.GetInstanceID(), value.m_Type, value.m_Index});
-        bindings->hasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
-        bindings->changeMask |= kPositionChanged | kRotationChanged | (value.m_Type == kScaleType ? kScaleChanged : 0);
-        if (&transform == &root)
-            (value.m_Type == kPositionType     ? bindings->rootPositionIndex
-             : value.m_Type == kQuaternionType ? bindings->rootRotationIndex
-                                               : bindings->rootScaleIndex) = int32_t(value.m_Index);
-    }
-
-    // Per avatar skeleton node, the values that animate it.
-    const Skeleton* avatarSkeleton = avatarConstant != nullptr && !avatarConstant->m_AvatarSkeleton.IsNull()
-                                         ? avatarConstant->m_AvatarSkeleton.Get()
-                                         : nullptr;
-    if (avatarSkeleton != nullptr)
-    {
-        bindings->nodeValueIndices.assign(avatarSkeleton->m_Count, AvatarNodeBindings());
-        for (uint32_t i = 0; i < retainedTransforms; ++i)
-        {
-            const ValueConstant& value = bindings->values->m_ValueArray[firstTransformValue + i];
-            const int32_t node = FindSkeletonNode(*avatarSkeleton, value.m_ID);
-            if (node < 0)
-                continue;
-            AvatarNodeBindings& binding = bindings->nodeValueIndices[size_t(node)];
-            if (value.m_Type == kPositionType)
-                binding.m_Position = int32_t(value.m_Index);
-            else if (value.m_Type == kQuaternionType)
-                binding.m_Rotation = int32_t(value.m_Index);
-            else if (value.m_Type == kScaleType)
-                binding.m_Scale = int32_t(value.m_Index);
-        }
-    }
-    // Per layer, whether its skeleton mask lets it drive the root motion.
-    const int32_t rootMotionBone = avatarConstant != nullptr ? avatarConstant->m_RootMotionBoneIndex : -1;
-    const uint32_t rootMotionBoneID = avatarSkeleton != nullptr && rootMotionBone >= 0 && uint32_t(rootMotionBone) < avatarSkeleton->m_Count
-                                          ? avatarSkeleton->m_ID[uint32_t(rootMotionBone)]
-                                          : 0;
-    bindings->layerRootMotion.resize(controller.m_LayerArray.size());
-    for (uint32_t layer = 0; layer < controller.m_LayerArray.size(); ++layer)
-        bindings->layerRootMotion[layer] = LayerDrivesRootMotion(controller.m_LayerArray[layer], rootMotionBoneID) ? 1 : 0;
-    return bindings;
-}
-
 void Animator::Rebind()
 {
     GameObject* gameObject = GetGameObjectPtr();
@@ -970,23 +488,21 @@ void Animator::Rebind()
     // transform its skeleton's root stands at, which both bindings bind
     // from, and the records that follow it between evaluations.
     Avatar* avatarObject = m_Avatar;
-    m_Bindings.m_Avatar = avatarObject != nullptr ? avatarObject->GetAvatarConstant() : nullptr;
+    m_AvatarConstant = avatarObject != nullptr ? avatarObject->GetAvatarConstant() : nullptr;
     if (avatarObject != nullptr)
         avatarObject->GetUsers().AddUser(m_AvatarUser);
     Transform* root = GetAvatarRoot();
-    if (m_Bindings.m_Avatar == nullptr)
+    if (m_AvatarConstant == nullptr)
     {
-        m_Bindings.m_Avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), m_Allocator);
+        m_AvatarConstant = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), m_Allocator);
         m_OwnsDefaultAvatarConstant = true;
     }
-    const AvatarConstant& avatar = *m_Bindings.m_Avatar;
-    m_AvatarSet = CreateAvatarDataSet(&avatar, m_Allocator);
+    const AvatarConstant& avatar = *m_AvatarConstant;
+    m_AvatarSet = CreateAvatarDataSet(&avatar, m_HasTransformHierarchy, m_Allocator);
     m_AvatarBindings = m_HasTransformHierarchy ? BindAvatarTransforms(*root, avatar, m_Allocator) : BindAvatarExposedTransforms(*root, avatar, m_Allocator);
-    m_AvatarBindings->rootGameObjectID = gameObject->GetInstanceID();
     // The avatar root stands where the game object stands in the world.
     HandleTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
     BindController(*root);
-    WatchBoundTargets();
     InitializeCulling();
 }
 
@@ -1006,14 +522,9 @@ void Animator::BindController(Transform& root)
         return;
     const ClipBindingSet& set = *shared->set;
     const bool optimized = IsOptimized();
-    m_GenericBindings = optimized ? BindGenericBindingsOptimized(set, root, *m_Bindings.m_Avatar, *constant, *m_AvatarBindings,
+    m_GenericBindings = optimized ? BindGenericBindingsOptimized(set, root, *m_AvatarConstant, *constant, *m_AvatarBindings,
                                                                  m_AllowConstantClipSamplingOptimization, m_Allocator)
-                                  : BindGenericBindings(set, root, *m_Bindings.m_Avatar, *constant, m_AllowConstantClipSamplingOptimization, m_Allocator);
-    if (!m_Bindings.m_Avatar->m_AvatarSkeleton.IsNull())
-        m_Bindings.m_NodeBindings = m_GenericBindings->nodeValueIndices.data();
-    m_Bindings.m_LayerRootMotion = m_GenericBindings->layerRootMotion.empty() ? nullptr : m_GenericBindings->layerRootMotion.data();
-    if (optimized)
-        FindExposedScales();
+                                  : BindGenericBindings(set, root, *m_AvatarConstant, *constant, m_AllowConstantClipSamplingOptimization, m_Allocator);
     m_ClipBindingSet = shared;
     for (size_t i = 0; i < shared->clips.size(); ++i)
     {
@@ -1024,23 +535,14 @@ void Animator::BindController(Transform& root)
         if (clip != nullptr && !linked)
             clip->LinkUser(m_ClipUsers);
     }
-    m_Bindings.m_Controller = constant;
-    // Clips with motion curves move the root (generic root motion).
-    m_Bindings.m_RootMotion = set.m_ClipEvaluationSet->m_HasRootMotion;
-    m_Bindings.m_Values = m_GenericBindings->values;
-    m_Bindings.m_DefaultValues = m_GenericBindings->defaults;
-    m_Bindings.m_ParameterToValue = set.m_ClipEvaluationSet->m_ValueCount > 0 ? set.m_ClipEvaluationSet->m_ValueToAnimatedValue : nullptr;
-    m_Bindings.m_Clips = set.m_ClipEvaluationSet;
-    CreateControllerData(*m_AvatarSet, m_Bindings, m_Allocator);
+    m_ControllerConstant = constant;
+    CreateControllerData(*m_AvatarSet, m_GenericBindings->boundValues, m_Allocator);
     m_Set = m_AvatarSet;
     if (optimized)
-    {
-        m_LocalPose = CreateSkeletonPose(AvatarSkeleton(), m_Allocator);
         m_GlobalPose = CreateSkeletonPose(AvatarSkeleton(), m_Allocator);
-    }
     // The write jobs store without allocating: two stores per skeleton
     // transform, one per transform value.
-    m_DeferredStores.reserve(m_GenericBindings->transforms.size() + 2 * m_AvatarBindings->skeletonTransforms.size());
+    m_DeferredStores.reserve(m_GenericBindings->transformBindingCount + 2 * m_AvatarBindings->skeletonTransformCount);
     InstantiateBehaviours();
 }
 
@@ -1090,7 +592,7 @@ bool Animator::SendBehaviourMessages(uint32_t mask)
     // Nothing before the controller's first step of time.
     if (m_Behaviours.empty() || m_Set == nullptr || m_Set->m_Memory->m_FirstEval == 0)
         return false;
-    const ControllerConstant& controller = *m_Bindings.m_Controller;
+    const ControllerConstant& controller = *m_ControllerConstant;
     bool delivered = false;
     for (uint32_t machine = 0; machine < m_Set->m_Memory->m_StateMachineCount && m_Set != nullptr; ++machine)
     {
@@ -1205,7 +707,7 @@ int32_t Animator::FindParameter(const std::string& name, uint32_t type)
     ValueArray* values = ParameterValues();
     if (values == nullptr)
         return -1;
-    const ValueArrayConstant* constant = m_Bindings.m_Controller->m_Values.Get();
+    const ValueArrayConstant* constant = m_ControllerConstant->m_Values.Get();
     const int32_t index = FindValueIndex(constant, ComputeCRC32(name.c_str()));
     if (index < 0 || constant->m_ValueArray[uint32_t(index)].m_Type != type)
         return -1;
@@ -1278,7 +780,7 @@ bool Animator::ResetTrigger(const std::string& name)
 
 int Animator::GetLayerCount()
 {
-    return EnsureInitialized() ? int(m_Bindings.m_Controller->m_LayerArray.size()) : 0;
+    return EnsureInitialized() ? int(m_ControllerConstant->m_LayerArray.size()) : 0;
 }
 
 bool Animator::Play(const std::string& stateName, int layer, float normalizedTime)
@@ -1293,12 +795,12 @@ bool Animator::CrossFade(const std::string& stateName, float normalizedDuration,
 
 bool Animator::RequestState(uint32_t stateHash, int layer, float normalizedTime, float duration)
 {
-    if (!EnsureInitialized() || layer < 0 || uint32_t(layer) >= m_Bindings.m_Controller->m_LayerArray.size())
+    if (!EnsureInitialized() || layer < 0 || uint32_t(layer) >= m_ControllerConstant->m_LayerArray.size())
         return false;
-    const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
+    const LayerConstant& constant = m_ControllerConstant->m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
         return false;
-    if (FindStateIndex(m_Bindings.m_Controller->m_StateMachineArray[constant.m_StateMachineIndex], stateHash) == kNoIndex)
+    if (FindStateIndex(m_ControllerConstant->m_StateMachineArray[constant.m_StateMachineIndex], stateHash) == kNoIndex)
         return false;
     GotoStateRequest& request = m_Set->m_Input->m_GotoRequests[layer];
     request = GotoStateRequest();
@@ -1313,7 +815,7 @@ void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
 {
     if (!EnsureInitialized())
         return;
-    const ControllerConstant& controller = *m_Bindings.m_Controller;
+    const ControllerConstant& controller = *m_ControllerConstant;
     if (layer == -1)
     {
         if (stateHash == 0)
@@ -1383,7 +885,7 @@ bool Animator::GetAnimatorStateInfo(int layer, int which, StateInfo& out)
 {
     if (!EnsureInitialized() || layer < 0 || layer >= GetLayerCount())
         return false;
-    const ControllerConstant& controller = *m_Bindings.m_Controller;
+    const ControllerConstant& controller = *m_ControllerConstant;
     const LayerConstant& constant = controller.m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount || constant.m_StateMachineIndex >= controller.m_StateMachineArray.size())
         return false;
@@ -1443,7 +945,7 @@ Animator::StateInfo Animator::GetCurrentStateInfo(int layer)
         ErrorStringObject("Invalid Layer Index", GetInstanceID());
         return info;
     }
-    if (m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)].m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
+    if (m_ControllerConstant->m_LayerArray[uint32_t(layer)].m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
     {
         ErrorStringObject("Animator.GetCurrentAnimatorStateInfo: the layer has no state machine of its own", GetInstanceID());
         return info;
@@ -1456,11 +958,11 @@ uint32_t Animator::GetCurrentStateNameHash(int layer)
 {
     if (!EnsureInitialized() || layer < 0 || layer >= GetLayerCount())
         return 0;
-    const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
+    const LayerConstant& constant = m_ControllerConstant->m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
         return 0;
     const StateMachineMemory& memory = *m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex];
-    const StateMachineConstant& machine = m_Bindings.m_Controller->m_StateMachineArray[constant.m_StateMachineIndex];
+    const StateMachineConstant& machine = m_ControllerConstant->m_StateMachineArray[constant.m_StateMachineIndex];
     return memory.m_CurrentStateIndex < machine.m_StateConstantArray.size() ? machine.m_StateConstantArray[memory.m_CurrentStateIndex].m_NameID : 0;
 }
 
@@ -1468,7 +970,7 @@ bool Animator::IsInTransition(int layer)
 {
     if (!EnsureInitialized() || layer < 0 || layer >= GetLayerCount())
         return false;
-    const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
+    const LayerConstant& constant = m_ControllerConstant->m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
         return false;
     return m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_InTransition;
@@ -1697,7 +1199,7 @@ bool Animator::HasHumanAvatar() const
 
 bool Animator::LayerHasIKPass(int layer)
 {
-    return layer >= 0 && layer < GetLayerCount() && m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)].m_IKPass;
+    return layer >= 0 && layer < GetLayerCount() && m_ControllerConstant->m_LayerArray[uint32_t(layer)].m_IKPass;
 }
 
 void Animator::DispatchAnimatorIK(int layer)
@@ -1733,20 +1235,6 @@ bool Animator::PrepareStep(float deltaTime)
     // its first evaluation is done.
     if (m_CullingMode == kCullCompletely && !m_Visible && !m_Set->m_AvatarMemory->m_FirstEval)
         return false;
-    // A target destroyed since binding: bind again.
-    bool gone = false;
-    for (const GenericBindings::TransformBinding& bound : m_GenericBindings->transforms)
-        gone |= Object::IDToPointer(bound.instanceID) != bound.transform;
-    for (const GenericBindings::FieldBinding& bound : m_GenericBindings->floats)
-        gone |= Object::IDToPointer(bound.instanceID) != bound.target;
-    for (const GenericBindings::FieldBinding& bound : m_GenericBindings->objectReferences)
-        gone |= Object::IDToPointer(bound.instanceID) != bound.target;
-    if (gone)
-    {
-        ClearBindings();
-        if (!EnsureInitialized())
-            return false;
-    }
     // Each step's motion starts from where the root stands now (scripts may
     // have moved it, or the motion was not applied).
     if (HasRootMotion())
@@ -1837,8 +1325,11 @@ void Animator::FinishStep()
     // The root's own animated values, unless scripts moved it; a root that
     // root motion placed keeps that place and takes only its scale.
     const bool rootMotionApplied = m_ApplyRootMotion && HasRootMotion();
-    if (!handled && NeedsRootWrite(rootMotionApplied))
-        WriteRootTransformValues(rootMotionApplied);
+    // The transform the bindings bind from; one destroyed meanwhile has
+    // nothing to write.
+    if (!handled && NeedsRootWrite(*m_GenericBindings, rootMotionApplied) && m_AvatarRoot != nullptr &&
+        Object::IDToPointer(m_AvatarRootID) == m_AvatarRoot)
+        WriteRootTransformValues(*m_GenericBindings, *m_Set->m_Output->m_DynamicValues, *m_AvatarRoot, rootMotionApplied);
     if (m_Set == nullptr)
         return;
     // The avatar root record follows where the root now stands.
@@ -1857,8 +1348,8 @@ void Animator::WriteStep()
     const bool disabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);
     WriteBack();
-    if (m_Set != nullptr && m_LocalPose != nullptr)
-        WriteExposedTransforms();
+    if (m_Set != nullptr && m_GlobalPose != nullptr && m_SkeletonPoseReady)
+        WriteExposedTransforms(*m_AvatarBindings, *m_GenericBindings, *m_GlobalPose);
     else if (m_Set != nullptr)
         UpdateSkeletonPose();
     // The first evaluation stays pending through steps of no time.
@@ -1894,15 +1385,16 @@ void Animator::WriteJob(Animator& animator)
     if (animator.m_Set == nullptr || animator.m_Set->m_Scratch->m_WritePending == 0)
         return;
     animator.m_Set->m_Scratch->m_WritePending = 0;
-    if (animator.m_LocalPose != nullptr)
+    if (animator.m_GlobalPose != nullptr)
     {
         animator.WriteOptimizedPose();
         return;
     }
     // Only the values and their pending bits: the main thread finishes the
     // stores after the batch and dispatches the changes after the writes.
-    animator.WriteSkeletonPose();
-    animator.WriteTransformValues();
+    if (const SkeletonPose* pose = animator.m_Set->m_Output->m_SkeletonPose)
+        WriteSkeletonPose(*animator.m_AvatarBindings, *pose, &animator.m_DeferredStores);
+    WriteTransformValues(*animator.m_GenericBindings, *animator.m_Set->m_Output->m_DynamicValues, animator.m_AvatarRoot, &animator.m_DeferredStores);
 }
 
 void Animator::WriteTreeJob(Animator& first)
@@ -1945,7 +1437,7 @@ void Animator::RunWritePass(JobBatch& batch, const dynamic_array<Animator*>& ani
             ++end;
         bool onMainThread = false;
         for (size_t k = first; k < end; ++k)
-            onMainThread |= animators[trees[k].second]->m_LocalPose != nullptr;
+            onMainThread |= animators[trees[k].second]->m_GlobalPose != nullptr;
         for (size_t k = first; k < end; ++k)
         {
             Animator& animator = *animators[trees[k].second];
@@ -1968,157 +1460,27 @@ void Animator::RunWritePass(JobBatch& batch, const dynamic_array<Animator*>& ani
     }
 }
 
-void Animator::WriteSkeletonPose()
-{
-    // The human bones (and the nodes above them) from the avatar skeleton
-    // pose; the root node stands for the avatar root and is not written. A
-    // destroyed transform's slot was cleared.
-    const SkeletonPose* pose = m_Set->m_Output->m_SkeletonPose;
-    for (size_t node = 1; pose != nullptr && node < m_AvatarBindings->skeletonTransforms.size() && node < pose->m_Count; ++node)
-    {
-        Transform* transform = m_AvatarBindings->skeletonTransforms[node];
-        if (transform == nullptr)
-            continue;
-        const xform& x = pose->m_X[uint32_t(node)];
-        const float4 q = NormalizeQ(x.q);
-        transform->StoreLocalPositionDeferred(Vector3f(x.t.x, x.t.y, x.t.z));
-        transform->StoreLocalRotationDeferred(Quaternionf(q.x, q.y, q.z, q.w));
-        transform->AddPendingChangesDeferred(kPositionChanged | kRotationChanged);
-        // Once for each of the two stores.
-        m_DeferredStores.push_back(transform);
-        m_DeferredStores.push_back(transform);
-    }
-}
-
-namespace
-{
-// One bound transform value into its transform; true when it was stored.
-// With rect transforms among the targets a value equal to the transform's
-// (within 1e-10 squared) is not written; without them every write leaves
-// its pending change bit.
-bool StoreAnimatorTransformValue(Transform& transform, uint32_t type, uint32_t index, const ValueArray& values, bool compare)
-{
-    auto differs = [compare](const Vector3f& a, const Vector3f& b) { return !compare || SqrMagnitude(a - b) > 1e-10f; };
-    bool stored = false;
-    if (type == kPositionType)
-    {
-        const float4 p = values.m_PositionValues[index];
-        const Vector3f position(p.x, p.y, p.z);
-        if ((stored = differs(transform.GetLocalPosition(), position)))
-            transform.StoreLocalPositionDeferred(position);
-    }
-    else if (type == kQuaternionType)
-    {
-        const float4 q = NormalizeQ(values.m_QuaternionValues[index]);
-        const Quaternionf old = transform.GetLocalRotation();
-        const float4 o(old.x, old.y, old.z, old.w);
-        const float4 d = o - q, e = o + q;
-        if ((stored = !compare || (Dot4(d, d) > 1e-10f && Dot4(e, e) > 1e-10f)))
-            transform.StoreLocalRotationDeferred(Quaternionf(q.x, q.y, q.z, q.w));
-    }
-    else
-    {
-        const float4 s = values.m_ScaleValues[index];
-        const Vector3f scale(s.x, s.y, s.z);
-        if ((stored = differs(transform.GetLocalScale(), scale)))
-            transform.StoreLocalScaleDeferred(scale);
-    }
-    if (!compare)
-        transform.AddPendingChangesDeferred(type == kPositionType ? kPositionChanged : type == kQuaternionType ? kRotationChanged : kScaleChanged);
-    return stored;
-}
-} // namespace
-
-void Animator::WriteTransformValues()
-{
-    // The binding root's own values are the move phase's.
-    const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-    const Transform* root = m_AvatarRoot;
-    for (const GenericBindings::TransformBinding& bound : m_GenericBindings->transforms)
-        if (bound.transform != nullptr && bound.transform != root &&
-            StoreAnimatorTransformValue(*bound.transform, bound.type, bound.index, values, m_GenericBindings->hasRectTransforms))
-            m_DeferredStores.push_back(bound.transform);
-}
-
-bool Animator::NeedsRootWrite(bool rootMotionApplied) const
-{
-    const GenericBindings& b = *m_GenericBindings;
-    return (!rootMotionApplied && (b.rootPositionIndex >= 0 || b.rootRotationIndex >= 0)) || b.rootScaleIndex >= 0;
-}
-
-void Animator::WriteRootTransformValues(bool rootMotionApplied)
-{
-    // The values of the transform the bindings bind from; one destroyed
-    // meanwhile has nothing to write.
-    if (m_Set == nullptr || m_AvatarRoot == nullptr || Object::IDToPointer(m_AvatarRootID) != m_AvatarRoot)
-        return;
-    Transform& root = *m_AvatarRoot;
-    const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-    const bool compare = m_GenericBindings->hasRectTransforms;
-    auto write = [&](uint32_t type, int32_t index)
-    {
-        if (index >= 0 && StoreAnimatorTransformValue(root, type, uint32_t(index), values, compare))
-            root.FinishDeferredStore();
-    };
-    if (!rootMotionApplied)
-    {
-        write(kPositionType, m_GenericBindings->rootPositionIndex);
-        write(kQuaternionType, m_GenericBindings->rootRotationIndex);
-    }
-    write(kScaleType, m_GenericBindings->rootScaleIndex);
-    root.FlushPendingChanges();
-}
-
 void Animator::WriteBack()
 {
-    WriteFloatValues();
+    // The targets' scripts hear of their new values in the middle of the
+    // writes and may unbind the animator: what the writes read stays until
+    // they end.
+    m_WritingFields = true;
+    WriteFloatValues(*m_GenericBindings, *m_Set->m_Output->m_DynamicValues);
     if (m_Set != nullptr)
-        WriteObjectReferenceValues();
+        WriteObjectReferenceValues(*m_GenericBindings, *m_Set->m_Output->m_DynamicValues);
+    m_WritingFields = false;
+    if (m_RetiredSet != nullptr || m_RetiredGenericBindings != nullptr)
+    {
+        DestroyAvatarDataSet(m_RetiredSet, m_Allocator);
+        ReleaseGenericBindings(m_RetiredGenericBindings, m_Allocator);
+        m_RetiredSet = nullptr;
+        m_RetiredGenericBindings = nullptr;
+    }
     // Depth-first from the game object's transform: a transform with
     // pending changes tells its subtree, whose own bits go with it.
     if (GameObject* gameObject = GetGameObjectPtr())
         static_cast<Transform*>(gameObject->GetTransform())->FlushPendingChanges();
-}
-
-// Each written object hears of its new values once per run of writes; only
-// a target whose stored value changed hears of it.
-template <class Write> void Animator::WriteFieldValues(const std::vector<GenericBindings::FieldBinding>& fields, Write write)
-{
-    Object* last = nullptr;
-    for (const GenericBindings::FieldBinding& bound : fields)
-    {
-        if (bound.target == nullptr || m_Set == nullptr || !write(bound))
-            continue;
-        if (bound.target != last && last != nullptr)
-            last->AwakeAfterLoad(kAwakeAnimatedWrite);
-        last = bound.target;
-    }
-    if (last != nullptr)
-        last->AwakeAfterLoad(kAwakeAnimatedWrite);
-}
-
-void Animator::WriteFloatValues()
-{
-    if (m_Set == nullptr)
-        return;
-    WriteFieldValues(m_GenericBindings->floats,
-                     [this](const GenericBindings::FieldBinding& bound)
-                     {
-                         if (!WriteFloatValue(bound.bound, m_Set->m_Output->m_DynamicValues->m_FloatValues[bound.index]))
-                             return false;
-                         // A rect transform whose field changed moves.
-                         if (bound.target->IsDerivedFrom<RectTransform>())
-                             static_cast<Transform*>(bound.target)->AddPendingChanges(kPositionChanged);
-                         return true;
-                     });
-}
-
-void Animator::WriteObjectReferenceValues()
-{
-    if (m_Set == nullptr)
-        return;
-    WriteFieldValues(m_GenericBindings->objectReferences, [this](const GenericBindings::FieldBinding& bound)
-                     { return WriteObjectReferenceValue(bound.bound, m_Set->m_Output->m_DynamicValues->m_IntValues[bound.index]); });
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Animator)

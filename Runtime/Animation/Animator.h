@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationEventFiring.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarPlayback.h"
@@ -17,108 +18,6 @@
 
 class Transform;
 class Renderer;
-
-// What binding the avatar to a hierarchy left. With a transform hierarchy:
-// a transform per skeleton node (null where unbound: only the human nodes
-// and those above the first are wanted). Without one: the root's direct
-// children that stand for skeleton nodes, placed from the pose.
-struct AvatarBindings
-{
-    struct ExposedTransform
-    {
-        Transform* transform = nullptr;
-        int32_t instanceID = 0;
-        // Its own skeleton node (-1: none) and the node it is placed at.
-        int32_t node = -1;
-        int32_t placement = -1;
-    };
-    std::vector<Transform*> skeletonTransforms;
-    std::vector<int32_t> skeletonTransformIDs;
-    std::vector<ExposedTransform> exposedTransforms;
-    // 3 once a skeleton transform was bound.
-    uint8_t bound = 0;
-    int32_t rootGameObjectID = 0;
-    // The objects told to call `callback` when they go (each once over both
-    // records); the release untells them.
-    std::vector<Object*> watched;
-    ObjectEventCallback callback = nullptr;
-    void* watcher = nullptr;
-};
-
-// What binding the controller's clip values to a hierarchy left: the
-// transforms, fields and object references the values are written to.
-struct GenericBindings
-{
-    struct TransformBinding
-    {
-        Transform* transform = nullptr;
-        int32_t instanceID = 0;
-        // Position, rotation or scale, and the value's index among its type.
-        uint32_t type = 0;
-        uint32_t index = 0;
-    };
-    struct FieldBinding
-    {
-        Object* target = nullptr;
-        int32_t instanceID = 0;
-        uint32_t index = 0;
-        // Resolved through the generic binding cache.
-        GenericBoundValue bound;
-    };
-    // A value of the optimized form: it drives a skeleton node.
-    struct NodeValue
-    {
-        uint32_t node = 0;
-        uint32_t type = 0;
-        uint32_t index = 0;
-    };
-    std::vector<TransformBinding> transforms;
-    std::vector<FieldBinding> floats;
-    std::vector<FieldBinding> objectReferences;
-    // The clip set's values constant, truncated to the retained values, and
-    // their defaults.
-    const kinemo::ValueArrayConstant* values = nullptr;
-    kinemo::ValueArray* defaults = nullptr;
-    // The truncated constant when values were dropped (freed with the record).
-    kinemo::ValueArrayConstant* retainedValues = nullptr;
-    // Per skeleton node the values that animate it, and (optimized) the list
-    // of them the pose is filled from.
-    std::vector<kinemo::AvatarNodeBindings> nodeValueIndices;
-    std::vector<NodeValue> nodeValues;
-    // Per controller layer: its mask lets it drive the root motion bone.
-    std::vector<uint8_t> layerRootMotion;
-    // 1 | 2 for any position or rotation binding, 8 more for scale.
-    int32_t changeMask = 0;
-    // A rect transform among the targets: values are then written only
-    // where they differ from the transform's.
-    bool hasRectTransforms = false;
-    // Every constant transform value already matched its target.
-    bool constantOptimization = false;
-    // The values that animate the root transform itself (-1: none).
-    int32_t rootPositionIndex = -1;
-    int32_t rootRotationIndex = -1;
-    int32_t rootScaleIndex = -1;
-    // Optimized: per exposed transform, whether its node is scaled.
-    std::vector<uint8_t> exposedNeedsScale;
-    std::vector<Object*> watched;
-    ObjectEventCallback callback = nullptr;
-    void* watcher = nullptr;
-};
-
-// The avatar's skeleton bound below `root` (its skeleton's root stands
-// there), the record made in the allocator. With a transform hierarchy: a
-// slot per skeleton node, holding the transform of its path for the human
-// nodes and those above the first of them. Without one: the root's direct
-// children that stand for skeleton nodes (by name; a skinned mesh at its
-// mesh's root bone).
-AvatarBindings* BindAvatarTransforms(Transform& root, const kinemo::AvatarConstant& avatar, kinemo::memory::Allocator& allocator);
-AvatarBindings* BindAvatarExposedTransforms(Transform& root, const kinemo::AvatarConstant& avatar, kinemo::memory::Allocator& allocator);
-
-// The records live in the animator's evaluation allocator: each release
-// takes the watched objects' callbacks back, then frees the arrays and the
-// record (null is ignored).
-void ReleaseAvatarBindings(AvatarBindings* bindings, kinemo::memory::Allocator& allocator);
-void ReleaseGenericBindings(GenericBindings* bindings, kinemo::memory::Allocator& allocator);
 
 // Plays a controller on its game object's hierarchy: the controller's
 // clips are bound by transform path to the hierarchy, evaluated through the
@@ -293,11 +192,6 @@ private:
     void CatchUpOnBecomingVisible();
     bool AnyCullingRendererVisible() const;
     static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);
-    // Every object a binding writes hears of the Animator once: one being
-    // destroyed clears its bindings, and the writes skip them.
-    void WatchBoundTargets();
-    void ReleaseBoundTargets();
-    static void OnBoundTargetEvent(void* userData, Object* sender, int eventCode);
     // The controller's merged clip bindings this animator is bound to.
     std::shared_ptr<const SharedClipBindingSet> m_ClipBindingSet;
     // Linked to the users of each clip the set points into: a clip about to
@@ -357,41 +251,26 @@ private:
     static void RunWritePass(JobBatch& batch, const dynamic_array<Animator*>& animators);
     dynamic_array<Transform*> m_DeferredStores{kMemAnimation};
     void FinishDeferredStores();
-    void WriteSkeletonPose();
-    void WriteTransformValues();
-    // The root's own animated values (its position and rotation only when
-    // root motion is not applied), written in the move phase.
-    bool NeedsRootWrite(bool rootMotionApplied) const;
-    void WriteRootTransformValues(bool rootMotionApplied);
     // The controller's side of Rebind: its clips bound below `root` and the
     // evaluation's controller records (nothing without a clip binding set).
     void BindController(Transform& root);
     // Without a transform hierarchy the exposed transforms are placed from
     // the pose and the transform values drive skeleton nodes directly.
     bool IsOptimized() const { return !m_HasTransformHierarchy && AvatarSkeleton() != nullptr; }
-    void FindExposedScales();
-    // The clip binding set's values bound to the hierarchy below `root`: to
-    // transforms, fields and object references, or (optimized) the transform
-    // values to the avatar's skeleton nodes and the rest to the root and the
-    // exposed transforms. The record comes from the allocator.
-    GenericBindings* BindGenericBindings(const ClipBindingSet& set, Transform& root, const kinemo::AvatarConstant& avatar,
-                                         const kinemo::ControllerConstant& controller, bool allowConstantOptimization,
-                                         kinemo::memory::Allocator& allocator);
-    GenericBindings* BindGenericBindingsOptimized(const ClipBindingSet& set, Transform& root, const kinemo::AvatarConstant& avatar,
-                                                  const kinemo::ControllerConstant& controller, const AvatarBindings& avatarBindings,
-                                                  bool allowConstantOptimization, kinemo::memory::Allocator& allocator);
-    GenericBindings* BindGenericValues(const ClipBindingSet& set, Transform& root, const kinemo::AvatarConstant& avatar,
-                                       const kinemo::ControllerConstant& controller, const AvatarBindings& avatarBindings, bool optimized,
-                                       bool allowConstantOptimization, kinemo::memory::Allocator& allocator);
     // Both made when the animator binds (null while it is not bound).
     AvatarBindings* m_AvatarBindings = nullptr;
     GenericBindings* m_GenericBindings = nullptr;
-    // Optimized: the evaluated pose made global, then (main thread) the
-    // exposed transforms placed from it.
+    // Optimized: the output's skeleton pose made global, then (main thread)
+    // the exposed transforms placed from it.
     void WriteOptimizedPose();
-    void WriteExposedTransforms();
-    kinemo::SkeletonPose* m_LocalPose = nullptr;
     kinemo::SkeletonPose* m_GlobalPose = nullptr;
+    // The data set and both binding records go (main thread); during the
+    // field writes the set and the generic bindings they read are kept
+    // until the writes end.
+    void ReleaseBindingRecords();
+    bool m_WritingFields = false;
+    kinemo::ControllerDataSet* m_RetiredSet = nullptr;
+    GenericBindings* m_RetiredGenericBindings = nullptr;
     // The avatar's users: a changed or destroyed avatar unbinds.
     UserListNode m_AvatarUser{this};
     static void AvatarDidModify(Component* receiver, int, MessageData&);
@@ -423,13 +302,13 @@ private:
     // The main thread's writes after the write jobs: floats, then object
     // references, then the transforms' pending changes.
     void WriteBack();
-    void WriteFloatValues();
-    void WriteObjectReferenceValues();
-    template <class Write> void WriteFieldValues(const std::vector<GenericBindings::FieldBinding>& fields, Write write);
 
     // Every record of the evaluation is made and freed one by one here.
     kinemo::memory::KinemoAllocator m_Allocator{kMemAnimation};
-    kinemo::ControllerBindings m_Bindings;
+    // The avatar constant it binds with (its avatar's, or a default one) and
+    // the controller's constant (null without a controller).
+    const kinemo::AvatarConstant* m_AvatarConstant = nullptr;
+    const kinemo::ControllerConstant* m_ControllerConstant = nullptr;
     // Bound without an avatar constant: the one made for it (no skeleton, no
     // human, no root motion bone), released with the bindings.
     bool m_OwnsDefaultAvatarConstant = false;

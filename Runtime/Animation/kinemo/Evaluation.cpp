@@ -438,20 +438,23 @@ void DestroyAvatarScratch(AvatarScratch* scratch, memory::Allocator& allocator)
     allocator.Destroy(scratch);
 }
 
-ControllerDataSet* CreateAvatarDataSet(const AvatarConstant* avatar, memory::Allocator& allocator)
+ControllerDataSet* CreateAvatarDataSet(const AvatarConstant* avatar, bool hasTransformHierarchy, memory::Allocator& allocator)
 {
     ControllerDataSet* set = allocator.Construct<ControllerDataSet>();
     set->m_AvatarMemory = allocator.Construct<AvatarMemory>();
     set->m_Input = allocator.Construct<AvatarInput>();
     set->m_AvatarScratch = CreateAvatarScratch(avatar, allocator);
     set->m_Output = allocator.Construct<AvatarOutput>();
-    if (avatar != nullptr && avatar->IsHuman())
+    const bool human = avatar != nullptr && avatar->IsHuman();
+    if (human)
     {
         set->m_Output->m_HumanPoseBase = allocator.Construct<HumanPose>();
         set->m_Output->m_HumanPose = allocator.Construct<HumanPose>();
-        if (!avatar->m_AvatarSkeleton.IsNull())
-            set->m_Output->m_SkeletonPose = CreateSkeletonPose(avatar->m_AvatarSkeleton.Get(), allocator);
     }
+    // The human passes write the skeleton pose; without transforms to
+    // write, the evaluated pose is kept there too.
+    if ((human || !hasTransformHierarchy) && avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() && avatar->m_AvatarSkeleton->m_Count > 0)
+        set->m_Output->m_SkeletonPose = CreateSkeletonPose(avatar->m_AvatarSkeleton.Get(), allocator);
     return set;
 }
 
@@ -472,7 +475,7 @@ void DestroyAvatarDataSet(ControllerDataSet* set, memory::Allocator& allocator)
 
 ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, memory::Allocator& allocator)
 {
-    ControllerDataSet* set = CreateAvatarDataSet(bindings.m_Avatar, allocator);
+    ControllerDataSet* set = CreateAvatarDataSet(bindings.m_Avatar, true, allocator);
     CreateControllerData(*set, bindings, allocator);
     return set;
 }
@@ -570,7 +573,8 @@ void DestroyControllerData(ControllerDataSet& dataSet, memory::Allocator& alloca
     ControllerDataSet* set = &dataSet;
     if (set->m_Memory == nullptr)
         return;
-    const ControllerConstant& controller = *set->m_Bindings->m_Controller;
+    // Nothing is read from the constant: it may be gone already.
+    const uint32_t layers = set->m_Memory->m_LayerCount;
     DestroyClipMemories(set->m_ClipMemories, allocator);
     ControllerScratch* scratch = set->m_Scratch;
     for (uint32_t i = 0; i < scratch->m_StateMachineCount; ++i)
@@ -621,7 +625,7 @@ void DestroyControllerData(ControllerDataSet& dataSet, memory::Allocator& alloca
 
     DestroyValueArray(set->m_Output->m_DynamicValues, allocator);
     allocator.Destroy(set->m_Output->m_MotionOutput);
-    allocator.Destroy(set->m_Input->m_GotoRequests, controller.m_LayerArray.size());
+    allocator.Destroy(set->m_Input->m_GotoRequests, layers);
     set->m_Output->m_DynamicValues = nullptr;
     set->m_Output->m_MotionOutput = nullptr;
     set->m_Input->m_GotoRequests = nullptr;

@@ -183,9 +183,10 @@ struct ControllerDataSet
 
 // The avatar's side, made whether or not a controller follows: the avatar
 // memory, the input, the avatar scratch record and the output with the poses
-// its avatar needs (null: no avatar). Its destroy takes the controller's side
-// first when it is there.
-ControllerDataSet* CreateAvatarDataSet(const AvatarConstant* avatar, memory::Allocator& allocator);
+// its avatar needs (null: no avatar): the human poses, and a skeleton pose
+// for a human or without a transform hierarchy. Its destroy takes the
+// controller's side first when it is there.
+ControllerDataSet* CreateAvatarDataSet(const AvatarConstant* avatar, bool hasTransformHierarchy, memory::Allocator& allocator);
 void DestroyAvatarDataSet(ControllerDataSet* set, memory::Allocator& allocator);
 // The controller's side added to it: the controller memory (linked from the
 // avatar memory), the controller scratch record (from the avatar scratch
@@ -193,7 +194,7 @@ void DestroyAvatarDataSet(ControllerDataSet* set, memory::Allocator& allocator);
 // per-layer state requests. Its destroy leaves the avatar's side.
 void CreateControllerData(ControllerDataSet& set, const ControllerBindings& bindings, memory::Allocator& allocator);
 void DestroyControllerData(ControllerDataSet& set, memory::Allocator& allocator);
-// Both at once.
+// Both at once, with a transform hierarchy.
 ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, memory::Allocator& allocator);
 void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocator);
 

@@ -1098,8 +1098,8 @@ TEST_F(AnimatorTest, AHumanoidAvatarDrivesItsBonesFromMusclesAndLeavesOtherTrans
 // Without a transform hierarchy the clip's "hips/bone" curve drives the
 // skeleton node, which has no transform; the root's child named "bone"
 // stands for that node and is placed where the pose puts it: below the
-// turned root, past the hips' default offset. The pose is the one skinned
-// meshes follow.
+// turned root, past the hips' default offset, until it is destroyed. The
+// pose is the one skinned meshes follow.
 TEST_F(AnimatorTest, WithoutATransformHierarchyTheRootsChildrenStandWhereThePosePutsTheirNodes)
 {
     Avatar& avatar = HipsAndBoneAvatar(float4(0.0f, 1.0f, 0.0f, 0.0f));
@@ -1123,6 +1123,15 @@ TEST_F(AnimatorTest, WithoutATransformHierarchyTheRootsChildrenStandWhereThePose
     EXPECT_NEAR((*output)[2].t.x, 1.0f, 1e-4f);
     EXPECT_NEAR((*output)[2].t.y, 1.5f, 1e-4f);
     EXPECT_NEAR((*output)[1].t.x, 1.0f, 1e-4f);
+    // An exposed transform destroyed while bound is no longer placed; the
+    // pose is still evaluated.
+    DestroyGameObjectHierarchy(*m_Bone);
+    m_Bone = nullptr;
+    m_Animator->Update(0.1f);
+    output = m_Animator->GetSkeletonPoseOutput();
+    ASSERT_NE(output, nullptr);
+    EXPECT_NEAR((*output)[2].t.x, 1.0f, 1e-4f);
+    EXPECT_NEAR((*output)[2].t.y, 1.5f, 1e-4f);
 }
 
 // Without a transform hierarchy an exposed transform under a scaled node
@@ -1496,4 +1505,62 @@ TEST_F(AnimatorTest, AStoredControllerBuildsItsClipBindingsWhenItAwakes)
     m_Animator->Update(0.1f);
     EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
     m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+
+// Each value of the clips keeps its place among the bound ones: curves on
+// paths that name no transform bind nothing, and the transforms beside them
+// take their own values, before and after one of them is destroyed.
+TEST_F(AnimatorTest, CurvesOnMissingPathsLeaveTheOthersTheirOwnValues)
+{
+    GameObject* tail = CreateGameObjectWithComponents("tail", "Transform", nullptr);
+    Transform& tailTransform = *static_cast<Transform*>(tail->GetTransform());
+    tailTransform.SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    const std::vector<std::vector<const char*>> missing = {{}, {"nowhere"}, {"a", "b", "c", "d", "e", "f", "g", "h"}};
+    for (const std::vector<const char*>& paths : missing)
+    {
+        SCOPED_TRACE(paths.size());
+        std::vector<std::pair<const char*, float>> held = {{"bone", 3.0f}, {"tail", 5.0f}};
+        for (const char* path : paths)
+            held.push_back({path, 9.0f});
+        m_Animator->SetRuntimeAnimatorController(&OneStateController(HeldPositionsClip("held", held), {}));
+        m_Animator->Update(0.1f);
+        EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+        EXPECT_NEAR(tailTransform.GetLocalPosition().x, 5.0f, 1e-4f);
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+    }
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(HeldPositionsClip("held", {{"a", 9.0f}, {"bone", 3.0f}, {"tail", 5.0f}}), {}));
+    m_Animator->Update(0.1f);
+    DestroyGameObjectHierarchy(*tail);
+    Bone().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
+
+// The avatar's output holds a skeleton pose for a humanoid avatar, whose
+// passes write it, and for an avatar with a skeleton played without a
+// transform hierarchy, whose evaluation is kept there; a generic avatar
+// with its transforms, or no avatar, writes to the transforms only.
+TEST_F(AnimatorTest, TheAvatarOutputHoldsASkeletonPoseWhereTheEvaluationKeepsIt)
+{
+    Avatar& human = Make<Avatar>();
+    FillRootAndBoneAvatar(human, true);
+    Avatar& generic = HipsAndBoneAvatar(float4(0, 0, 0, 0));
+    struct Case
+    {
+        const AvatarConstant* avatar;
+        bool hierarchy;
+        uint32_t nodes;
+    };
+    const uint32_t humanNodes = human.GetAvatarConstant()->m_AvatarSkeleton->m_Count;
+    const Case cases[] = {{nullptr, true, 0},    {nullptr, false, 0},   {human.GetAvatarConstant(), true, humanNodes}, {human.GetAvatarConstant(), false, humanNodes},
+                          {generic.GetAvatarConstant(), true, 0}, {generic.GetAvatarConstant(), false, 3}};
+    memory::KinemoAllocator allocator;
+    for (const Case& c : cases)
+    {
+        ControllerDataSet* set = CreateAvatarDataSet(c.avatar, c.hierarchy, allocator);
+        const SkeletonPose* pose = set->m_Output->m_SkeletonPose;
+        EXPECT_EQ(pose != nullptr ? pose->m_Count : 0u, c.nodes) << (c.avatar == nullptr ? "none" : c.avatar == generic.GetAvatarConstant() ? "generic" : "human")
+                                                                  << (c.hierarchy ? " with" : " without") << " a hierarchy";
+        DestroyAvatarDataSet(set, allocator);
+    }
 }

@@ -195,6 +195,29 @@ const Trellis::ClassRegistrationOf<paceKeeper> s_PaceKeeper("GameScripts", "", "
                                                                     "OnDidApplyAnimationProperties");
                                                             });
 
+// A field a clip drives, whose script unbinds the animator named here when
+// it hears of its new value.
+::Animator* s_AnimatorToUnbind = nullptr;
+struct paceBreaker : VelkoEngine::TrellisBehaviour
+{
+    float pace = 0.0f;
+    void OnDidApplyAnimationProperties()
+    {
+        RecordScriptEvent("applied");
+        if (s_AnimatorToUnbind != nullptr)
+            s_AnimatorToUnbind->ClearBindings();
+    }
+};
+
+const Trellis::ClassRegistrationOf<paceBreaker> s_PaceBreaker("GameScripts", "", "paceBreaker",
+                                                              [](auto& c)
+                                                              {
+                                                                  c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                  c.Field("pace", &paceBreaker::pace);
+                                                                  c.template Method<&paceBreaker::OnDidApplyAnimationProperties>(
+                                                                      "OnDidApplyAnimationProperties");
+                                                              });
+
 Trellis::ScriptString* Text(const char* text)
 {
     return static_cast<Trellis::ScriptString*>(Trellis::NewString(text));
@@ -1302,6 +1325,60 @@ TEST_F(AnimationBindingTest, TheMovePhaseHoldsOffImmediateDestruction)
     EXPECT_EQ(m_Animator->GetCallbackFlags(), 0u);
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
+// A script that unbinds the animator while it hears of its new values, in
+// the middle of the field writes, leaves the rest of the writes to finish on
+// what they read; the next step binds again and plays.
+TEST_F(AnimationBindingTest, AScriptUnbindingTheAnimatorAmidItsFieldWritesLetsThemFinish)
+{
+    TrellisScript* script = TrellisScript::CreateForClass(FindScriptingClass("GameScripts", "", "paceBreaker"));
+    ASSERT_NE(script, nullptr);
+    m_Owned.push_back(script->GetInstanceID());
+    GameObject& tail = MakeGameObject("tail");
+    ASSERT_NE(AddComponent(tail, ClassID::Transform, nullptr, nullptr), nullptr);
+    static_cast<Transform*>(tail.GetTransform())->SetParent(static_cast<Transform*>(m_Deer->GetTransform()));
+    std::vector<const paceBreaker*> breakers;
+    for (GameObject* owner : {m_Deer, &tail})
+    {
+        TrellisBehaviour* breaker = dynamic_cast<TrellisBehaviour*>(AddComponent(*owner, ClassID::TrellisBehaviour, nullptr, nullptr));
+        ASSERT_NE(breaker, nullptr);
+        breaker->SetScript(PPtr<TrellisScript>(script));
+        breakers.push_back(reinterpret_cast<const paceBreaker*>(breaker->GetInstance()));
+    }
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("pacing");
+    std::vector<BakeCurve> curves(2);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        curves[i].keys = {{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}};
+        curves[i].id = 9200 + i;
+    }
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    clip.SetMuscleClip(muscle, size);
+    for (const char* path : {"", "tail"})
+    {
+        GenericBinding& binding = clip.AppendGenericBinding();
+        binding.path = ComputeCRC32(path);
+        binding.attribute = ComputeCRC32("pace");
+        binding.classID = uint16_t(ClassID::TrellisBehaviour);
+        binding.script.SetInstanceID(script->GetInstanceID());
+    }
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "pacing"));
+    s_AnimatorToUnbind = m_Animator;
+    ScriptEvents().clear();
+    m_Animator->Update(0.25f);
+    s_AnimatorToUnbind = nullptr;
+    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"applied@outside", "applied@outside"}));
+    EXPECT_FALSE(m_Animator->IsInitialized());
+    for (const paceBreaker* breaker : breakers)
+        EXPECT_NEAR(breaker->pace, 0.5f, 1e-3f);
+    m_Animator->Update(0.25f);
+    EXPECT_TRUE(m_Animator->IsInitialized());
+    for (const paceBreaker* breaker : breakers)
+        EXPECT_NEAR(breaker->pace, 0.5f, 1e-3f);
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+
 // An object-reference curve on a script's field of an engine object class
 // stores the wrapper of the object each key names; the script hears of it.
 TEST_F(AnimationBindingTest, AnAnimatorSwapsAnObjectAScriptHolds)
