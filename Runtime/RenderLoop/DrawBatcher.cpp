@@ -21,7 +21,7 @@ bool IsDynamicBatchingEnabled()
     return settings == nullptr || settings->GetEnableDynamicBatching();
 }
 
-DrawBatcher::DrawBatcher(GfxDevice* device) : m_Device(device)
+DrawBatcher::DrawBatcher(GfxDevice* device) : m_Device(device), m_Keywords(&GetGlobalShaderState().m_GlobalKeywords)
 {
     m_Instances.reserve(128);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 class GfxDevice;
 
@@ -35,6 +36,9 @@ public:
 
     int GetPendingCount() const { return int(m_Instances.size()); }
     void SetUseDynamicBatching(bool use) { m_UseDynamicBatching = use; }
+    // The frame's shader keyword state, which chose the passes the batch was
+    // set up with.
+    const ShaderKeywordSet& GetKeywords() const { return *m_Keywords; }
 
     // Per-object built-in values changed between draws of one pass set-up:
     // each goes into the device's built-in table at once and is buffered, so
@@ -55,6 +59,7 @@ private:
     std::vector<BatchInstance> m_Instances;
     ChannelAssigns m_CurrentChannels;
     uint8_t m_CurrentRendererType = 0;
+    const ShaderKeywordSet* m_Keywords;
     bool m_UseDynamicBatching = true;
 };
 
