@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -785,6 +786,11 @@ TEST_F(SpriteUITest, HoverLooksFollowTheMouseWhileNoButtonIsHeld)
     // A held button ends the hover.
     Frame(100, 50, +1);
     EXPECT_FALSE(look->IsOver());
+    // Scripts reach both hover steps and the pressed slots by name.
+    const Trellis::ScriptImage* image = Trellis::FindImage(VexoScripts::kVexoAssemblyName);
+    for (const auto& [className, method, parameters] :
+         {std::tuple{"vexoUIItem", "HoverOver", 1}, std::tuple{"vexoUIItem", "HoverOut", 1}, std::tuple{"vexoUIManager", "get_PressedUIItems", 0}})
+        EXPECT_NE(Trellis::FindClass(image, "", className)->FindOwnMethod(method, parameters), nullptr) << className << "." << method;
 }
 
 TEST_F(SpriteUITest, MultiTouchModePressesAndReleasesThroughTheMouse)
