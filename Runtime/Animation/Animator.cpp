@@ -811,42 +811,82 @@ bool Animator::RequestState(uint32_t stateHash, int layer, float normalizedTime,
     return true;
 }
 
-void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
+bool Animator::ValidateLayer(int layer)
 {
     if (!EnsureInitialized())
-        return;
-    const ControllerConstant& controller = *m_ControllerConstant;
-    if (layer == -1)
-    {
-        if (stateHash == 0)
-            layer = 0;
-        // A synchronized layer plays another layer's machine: not searched.
-        for (uint32_t i = 0; layer == -1 && i < controller.m_LayerArray.size(); ++i)
-        {
-            const uint32_t machine = controller.m_LayerArray[i].m_StateMachineIndex;
-            if (controller.m_LayerArray[i].m_StateMachineMotionSetIndex == 0 && machine < controller.m_StateMachineArray.size() &&
-                FindStateIndex(controller.m_StateMachineArray[machine], stateHash) != kNoIndex)
-                layer = int(i);
-        }
-        if (layer == -1)
-            ErrorStringObject("Animator.GotoState: State could not be found", GetInstanceID());
-    }
+        return false;
     if (layer < 0 || layer >= GetLayerCount())
     {
         ErrorStringObject("Invalid Layer Index", GetInstanceID());
-        return;
+        return false;
     }
-    const LayerConstant& constant = controller.m_LayerArray[uint32_t(layer)];
-    if (constant.m_StateMachineIndex >= controller.m_StateMachineArray.size())
+    return m_ControllerConstant->m_LayerArray[uint32_t(layer)].m_StateMachineIndex != kNoIndex;
+}
+
+bool Animator::FindStateInLayers(uint32_t stateHash, int& layer, uint32_t& stateIndex)
+{
+    const ControllerConstant& controller = *m_ControllerConstant;
+    for (uint32_t i = 0; i < controller.m_LayerArray.size(); ++i)
+    {
+        // A synchronized layer plays another layer's machine: not searched.
+        const uint32_t machine = controller.m_LayerArray[i].m_StateMachineIndex;
+        if (controller.m_LayerArray[i].m_StateMachineMotionSetIndex != 0 || machine >= controller.m_StateMachineArray.size())
+            continue;
+        const uint32_t state = FindStateIndex(controller.m_StateMachineArray[machine], stateHash);
+        if (state != kNoIndex)
+        {
+            layer = int(i);
+            stateIndex = state;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Layer -1 is the first layer holding the state; layer 0 for the hash 0.
+static int ResolveGotoLayer(Animator& animator, int layer, uint32_t stateHash)
+{
+    if (layer != -1)
+        return layer;
+    if (stateHash == 0)
+        return 0;
+    uint32_t state = 0;
+    int found = -1;
+    animator.FindStateInLayers(stateHash, found, state);
+    return found;
+}
+
+bool Animator::ValidateGotoState(int layer, uint32_t stateHash)
+{
+    if (!EnsureInitialized())
+        return false;
+    const int resolved = ResolveGotoLayer(*this, layer, stateHash);
+    if (layer == -1 && resolved == -1)
+        ErrorStringObject("Animator.GotoState: State could not be found", GetInstanceID());
+    if (!ValidateLayer(resolved))
+        return false;
+    const ControllerConstant& controller = *m_ControllerConstant;
+    const LayerConstant& constant = controller.m_LayerArray[uint32_t(resolved)];
+    if (constant.m_StateMachineIndex >= controller.m_StateMachineArray.size() || constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
     {
         ErrorStringObject("Animator.GotoState: Cannot find statemachine", GetInstanceID());
-        return;
+        return false;
     }
     if (constant.m_StateMachineMotionSetIndex != 0)
     {
         ErrorStringObject("Calling Animator.GotoState on Synchronize layer", GetInstanceID());
-        return;
+        return false;
     }
+    return true;
+}
+
+void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
+{
+    if (!ValidateGotoState(layer, stateHash))
+        return;
+    layer = ResolveGotoLayer(*this, layer, stateHash);
+    const ControllerConstant& controller = *m_ControllerConstant;
+    const LayerConstant& constant = controller.m_LayerArray[uint32_t(layer)];
     if (std::isinf(normalizedTime) && normalizedTime < 0.0f)
     {
         const StateMachineConstant& machine = controller.m_StateMachineArray[constant.m_StateMachineIndex];
@@ -859,8 +899,13 @@ void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
         }
         normalizedTime = 0.0f;
     }
-    if (!RequestState(stateHash, layer, normalizedTime, 0.0f))
-        ErrorStringObject("Animator.GotoState: State could not be found", GetInstanceID());
+    // Recorded even for a state this layer lacks: the machine takes it up
+    // once it can find it.
+    GotoStateRequest& request = m_Set->m_Input->m_GotoRequests[layer];
+    request = GotoStateRequest();
+    request.m_StateID = stateHash;
+    request.m_NormalizedTime = normalizedTime;
+    m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_ActiveGotoState = true;
 }
 
 void Animator::FillStateInfo(StateInfo& info, const kinemo::StateConstant& state, float normalizedTime, float length)

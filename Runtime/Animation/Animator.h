@@ -63,6 +63,14 @@ public:
     // state (layer 0 for the hash 0); a normalized time of -infinity keeps a
     // state that is already current. Errors are reported, nothing changes.
     void GotoState(uint32_t stateHash, int layer, float normalizedTime);
+    // True for a layer with a state machine of its own; "Invalid Layer
+    // Index" for a layer not there, false silently otherwise.
+    bool ValidateLayer(int layer);
+    // The first layer (synchronized layers passed over) whose machine holds
+    // the state, and the state's index there.
+    bool FindStateInLayers(uint32_t stateHash, int& layer, uint32_t& stateIndex);
+    // Whether GotoState may record its request, each refusal reported.
+    bool ValidateGotoState(int layer, uint32_t stateHash);
     typedef AnimatorStateRecord StateInfo;
     // All zero when not bound; "Invalid Layer Index" for a layer not there.
     StateInfo GetCurrentStateInfo(int layer);

@@ -375,6 +375,16 @@ TEST_F(AnimationBindingTest, BadLayersAndStatesAreReportedAndChangeNothing)
     EXPECT_EQ(TakeReports(), (std::vector<std::string>{"Animator.GotoState: State could not be found", "Invalid Layer Index"}));
     animator.Update(0.1f);
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName(Text("idle")));
+
+    // On a given layer an unknown state is recorded, not refused: nothing is
+    // reported and the layer plays on until a state it holds is asked for.
+    animator.Play(Text("swim"), 0, 0.0f);
+    EXPECT_TRUE(TakeReports().empty());
+    animator.Update(0.1f);
+    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName(Text("idle")));
+    animator.Play(Text("walk"), 0, 0.0f);
+    animator.Update(0.1f);
+    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName(Text("walk")));
 }
 // A clip's curve of a blend-shape weight, bound through the kind the skinned
 // renderer registers, drives the weight of the channel named in it.
