@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/BillboardAsset.h"
+#include "Runtime/Camera/BillboardRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/Checksum.h"
@@ -461,6 +462,9 @@ void BillboardBatchManager::OnCameraPreRender(Camera& camera)
     m_SharedProperties.Clear();
     SetBillboardCameraProperties(m_SharedProperties, camera);
     m_SharedProperties.ComputeHash();
+    // The renderers take their meshes and materials only after the refresh,
+    // which may have destroyed the ones they held.
+    BillboardRenderer::OnCameraPreRender();
 }
 
 void BillboardBatchManager::PurgeUnused()

@@ -14,7 +14,6 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/AABB.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Shaders/Material.h"
 
 using Velko::Material;
@@ -39,11 +38,6 @@ Material* const kUnsetBillboardMaterial = reinterpret_cast<Material*>(&s_Billboa
 Mesh* const kUnsetBillboardMesh = reinterpret_cast<Mesh*>(&s_BillboardUnsetMarker);
 
 constexpr float kBillboardRendererTwoPi = 6.2831855f;
-
-void BillboardRendererCameraCallback(Camera&)
-{
-    BillboardRenderer::OnCameraPreRender();
-}
 
 void ApplyBillboardSharedProperties(GfxDevice& device, const BillboardRenderer& renderer)
 {
@@ -88,12 +82,10 @@ void BillboardRenderer::InitializeClass()
 {
     if (s_BillboardRecords == nullptr)
         s_BillboardRecords = std::make_unique<std::map<int32_t, BillboardAssetRecord>>();
-    GetGlobalCallbackLists().cameraWillRender.Register(&BillboardRendererCameraCallback);
 }
 
 void BillboardRenderer::CleanupClass()
 {
-    GetGlobalCallbackLists().cameraWillRender.Unregister(&BillboardRendererCameraCallback);
     s_BillboardRecords.reset();
 }
 

@@ -344,6 +344,38 @@ TEST_F(BillboardTest, ABatchOfCardsDrawsInOneCallWhereTheCardsStand)
     EXPECT_EQ(0, m_Capture.Count("ERROR"));
 }
 
+// A camera's refresh may rebuild a batch's mesh; the renderers must hold the
+// new one when they draw, whatever order the camera callbacks were made in.
+TEST_F(BillboardTest, RenderersDrawTheMeshTheirBatchHoldsAfterARebuild)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 1, -6));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    Material* red = MakeMaterial(BillboardShader(), ColorRGBAf(1, 0, 0, 1));
+    BillboardAsset* tall = MakeAsset("tall", 4, red, 1.0f, 2.0f);
+    BillboardAsset* squat = MakeAsset("squat", 2, red, 1.0f, 1.0f);
+    BillboardRenderer& tallCard = MakeBillboardRenderer("tall card", tall, Vector3f(-1.5f, 0, 0));
+    BillboardRenderer& squatCard = MakeBillboardRenderer("squat card", squat, Vector3f(1.5f, 0, 0));
+    BillboardBatchManager& manager = GetBillboardBatchManager();
+    auto expectCurrent = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_NE(nullptr, tallCard.GetBillboardMesh());
+        EXPECT_EQ(manager.GetBillboardMesh(tall->GetInstanceID()), tallCard.GetBillboardMesh());
+        EXPECT_EQ(manager.GetBillboardMesh(squat->GetInstanceID()), squatCard.GetBillboardMesh());
+    };
+    RenderFrame();
+    expectCurrent("first frame");
+    const int32_t before = manager.GetBillboardMesh(tall->GetInstanceID())->GetInstanceID();
+    // Another key takes the tall asset out of the shared batch into one of its own.
+    tall->material = PPtr<Material>(MakeMaterial(MakeShader(kKeyedShaderText), ColorRGBAf(0, 1, 0, 1)));
+    RenderFrame();
+    EXPECT_NE(BatchOf(tall), BatchOf(squat));
+    EXPECT_NE(before, manager.GetBillboardMesh(tall->GetInstanceID())->GetInstanceID()) << "a new mesh";
+    expectCurrent("after the rebuild");
+    EXPECT_EQ(0, m_Capture.Count("ERROR"));
+}
+
 TEST_F(BillboardTest, AssetsSerializeAndReadBack)
 {
     Material* material = MakeMaterial(BillboardShader(), ColorRGBAf(1, 1, 1, 1));

@@ -92,6 +92,8 @@ const std::string& GfxReportCapture::Console() const
 
 bool GLESDeviceHarness::Create(int width, int height, std::string& error)
 {
+    // A fixture set up again within its test makes a second device: the first goes.
+    Destroy();
     surface = CreateHeadlessGLSurface(width, height, 3, error);
     if (surface == nullptr)
         return false;
