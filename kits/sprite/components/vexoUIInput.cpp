@@ -1,7 +1,6 @@
 #include "kits/sprite/components/vexoUIInput.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -19,6 +18,7 @@
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Math/MathText.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/ScriptApi.h"
 #include "scripting-api/Transform/Transform.h"
@@ -64,15 +64,7 @@ Vector2 UIMousePosition()
     return Vector2(VelkoEngine::Input::mousePosition());
 }
 
-// Pointer phases, the engine's touch phases.
-enum UITouchPhase
-{
-    kUIBegan = 0,
-    kUIMoved = 1,
-    kUIStationary = 2,
-    kUIEnded = 3,
-    kUICanceled = 4,
-};
+using VelkoEngine::TouchPhase;
 
 // The engine's Vector2 equality: a squared distance below 1e-10.
 bool UISameVector(const Vector2& a, const Vector2& b)
@@ -157,7 +149,7 @@ Vector3 UIClickWorldPositionAt(VelkoEngine::GameObject* control, vexoUIItem* ite
         const Vector3 itemPosition = item->transform()->position();
         return Vector3(itemPosition.x, itemPosition.y, z);
     }
-    const Vector2 screen = item->Touch().position;
+    const Vector2 screen = item->Touch().position();
     const float depth = z - camera->transform()->position().z;
     const Vector3 world = camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, depth));
     return Vector3(world.x, world.y, z);
@@ -166,17 +158,45 @@ Vector3 UIClickWorldPositionAt(VelkoEngine::GameObject* control, vexoUIItem* ite
 // ---- vexoUITouch ----
 
 vexoUITouch::vexoUITouch(const VelkoEngine::Touch& engineTouch)
-    : phase(int32_t(engineTouch.m_Phase)), fingerId(engineTouch.m_FingerId), position(engineTouch.m_Position)
 {
+    set_phase(engineTouch.m_Phase);
+    set_fingerId(engineTouch.m_FingerId);
+    set_position(engineTouch.m_Position);
 }
 
-std::string vexoUITouch::ToString() const
+vexoUITouch::vexoUITouch(VelkoEngine::TouchPhase phase, int32_t fingerId, Vector2 position, Vector2 deltaPosition, float deltaTime)
 {
+    set_phase(phase);
+    set_fingerId(fingerId);
+    set_position(position);
+    set_deltaPosition(deltaPosition);
+    set_deltaTime(deltaTime);
+}
+
+Trellis::ScriptString* vexoUITouch::ToString() const
+{
+    // A phase outside the enum prints as its number, as an enum does.
     static const char* const kPhaseNames[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
-    char text[256];
-    std::snprintf(text, sizeof(text), "%s,%d,(%.1f, %.1f),(%.1f, %.1f),%g", phase >= 0 && phase < 5 ? kPhaseNames[phase] : "?", fingerId,
-                  double(position.x), double(position.y), double(deltaPosition.x), double(deltaPosition.y), double(deltaTime));
-    return text;
+    const int32_t phase = int32_t(m_Phase);
+    const float position[] = {m_Position.x, m_Position.y};
+    const float delta[] = {m_DeltaPosition.x, m_DeltaPosition.y};
+    const std::string text = (phase >= 0 && phase < 5 ? std::string(kPhaseNames[phase]) : std::to_string(phase)) + "," +
+                             std::to_string(m_FingerId) + "," + VelkoEngine::Detail::VectorText(position, 2) + "," +
+                             VelkoEngine::Detail::VectorText(delta, 2) + "," + VelkoEngine::FormatSingle(m_DeltaTime, nullptr);
+    return Trellis::NewString(text.c_str());
+}
+
+void vexoUITouch::DescribeScript(Trellis::ClassBuilder<vexoUITouch>& c)
+{
+    constexpr uint32_t kPrivate = Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized;
+    c.StaticField("MOUSE_POINTER_FINGER_ID", &MOUSE_POINTER_FINGER_ID,
+                  Trellis::kFieldAttrPublic | Trellis::kFieldAttrLiteral | Trellis::kFieldAttrHasDefault);
+    c.Field("phase", &vexoUITouch::m_Phase, kPrivate);
+    c.Field("fingerId", &vexoUITouch::m_FingerId, kPrivate);
+    c.Field("position", &vexoUITouch::m_Position, kPrivate);
+    c.Field("deltaPosition", &vexoUITouch::m_DeltaPosition, kPrivate);
+    c.Field("deltaTime", &vexoUITouch::m_DeltaTime, kPrivate);
+    AddScriptApiMethods<vexoUITouch>(c);
 }
 
 // ---- vexoUICamera ----
@@ -400,7 +420,7 @@ bool vexoUIManager::MouseTouch(Vector2 pressPoint, bool pressed, vexoUITouch& re
     const Vector2 mouse = UIMousePosition();
     if (VelkoEngine::Input::GetMouseButtonDown(0))
     {
-        result = vexoUITouch(kUIBegan, vexoUITouch::MOUSE_POINTER_FINGER_ID, mouse, Vector2::zero(), 0.0f);
+        result = vexoUITouch(TouchPhase::Began, vexoUITouch::MOUSE_POINTER_FINGER_ID, mouse, Vector2::zero(), 0.0f);
         return true;
     }
     const bool up = VelkoEngine::Input::GetMouseButtonUp(0);
@@ -408,7 +428,7 @@ bool vexoUIManager::MouseTouch(Vector2 pressPoint, bool pressed, vexoUITouch& re
         return false;
     // The press point minus the current point, not a per-frame delta.
     const Vector2 delta = pressed ? pressPoint - mouse : Vector2::zero();
-    const int32_t phase = up ? kUIEnded : UISameVector(delta, Vector2::zero()) ? kUIStationary : kUIMoved;
+    const TouchPhase phase = up ? TouchPhase::Ended : UISameVector(delta, Vector2::zero()) ? TouchPhase::Stationary : TouchPhase::Moved;
     result = vexoUITouch(phase, vexoUITouch::MOUSE_POINTER_FINGER_ID, mouse, delta, vexoUITime::deltaTime());
     return true;
 }
@@ -431,7 +451,7 @@ void vexoUIManager::CheckInputs()
                 primaryTouch = vexoUITouch(engineTouch);
                 primaryFound = true;
             }
-            else if (pressedUIItem != nullptr && engineTouch.m_FingerId == firstPressedUIItemTouch.fingerId)
+            else if (pressedUIItem != nullptr && engineTouch.m_FingerId == firstPressedUIItemTouch.fingerId())
             {
                 secondaryTouch = vexoUITouch(engineTouch);
                 secondaryFound = true;
@@ -442,9 +462,9 @@ void vexoUIManager::CheckInputs()
     else if (inputEnabled)
     {
         vexoUITouch mouse;
-        if (MouseTouch(firstPressedUIItemTouch.position, pressedUIItem != nullptr, mouse))
+        if (MouseTouch(firstPressedUIItemTouch.position(), pressedUIItem != nullptr, mouse))
         {
-            if (mouse.phase == kUIBegan)
+            if (mouse.phase() == TouchPhase::Began)
             {
                 primaryTouch = mouse;
                 primaryFound = true;
@@ -460,10 +480,10 @@ void vexoUIManager::CheckInputs()
     if (primaryFound || secondaryFound)
     {
         resultTouch = primaryFound ? primaryTouch : secondaryTouch;
-        hitUIItem = RaycastForUIItem(resultTouch.position);
-        switch (resultTouch.phase)
+        hitUIItem = RaycastForUIItem(resultTouch.position());
+        switch (resultTouch.phase())
         {
-        case kUIBegan:
+        case TouchPhase::Began:
             if (pressedUIItem != nullptr)
             {
                 pressedUIItem->CurrentOverUIItem(hitUIItem);
@@ -480,7 +500,7 @@ void vexoUIManager::CheckInputs()
             pressedUIItem = hitUIItem;
             firstPressedUIItemTouch = resultTouch;
             break;
-        case kUIEnded:
+        case TouchPhase::Ended:
             if (pressedUIItem != nullptr)
             {
                 pressedUIItem->CurrentOverUIItem(hitUIItem);
@@ -543,7 +563,7 @@ void vexoUIManager::CheckMultiTouchInputs()
             if (MouseTouch(mouseDownFirstPos, true, mouse))
             {
                 if (down)
-                    mouseDownFirstPos = mouse.position;
+                    mouseDownFirstPos = mouse.position();
                 allTouches[touchCounter++] = mouse;
             }
         }
@@ -551,59 +571,61 @@ void vexoUIManager::CheckMultiTouchInputs()
             for (int32_t i = 0; i < touchCount && touchCounter < MAX_MULTI_TOUCH_COUNT; ++i)
                 allTouches[touchCounter++] = vexoUITouch(VelkoEngine::Input::GetTouch(i));
         for (int32_t i = 0; i < touchCounter; ++i)
-            pressedUIItems->At(i) = RaycastForUIItem(allTouches[i].position);
+            pressedUIItems->At(i) = RaycastForUIItem(allTouches[i].position());
     }
 
     for (size_t i = 0; i < prevPressedUIItemList.size();)
     {
-        vexoUIItem* previous = prevPressedUIItemList[i];
-        if (!KitAlive(previous))
+        prevPressedItem = prevPressedUIItemList[i];
+        if (!KitAlive(prevPressedItem))
         {
             ++i;
             continue;
         }
         int32_t j = 0;
-        while (j < touchCounter && allTouches[j].fingerId != previous->Touch().fingerId)
+        while (j < touchCounter && allTouches[j].fingerId() != prevPressedItem->Touch().fingerId())
             ++j;
         if (j == touchCounter)
         {
-            previous->CurrentOverUIItem(nullptr);
-            previous->Release();
+            prevPressedItem->CurrentOverUIItem(nullptr);
+            prevPressedItem->Release();
             prevPressedUIItemList.erase(prevPressedUIItemList.begin() + std::ptrdiff_t(i));
             continue;
         }
-        vexoUIItem* over = KitAlive(pressedUIItems->At(j)) ? pressedUIItems->At(j) : nullptr;
-        const int32_t phase = allTouches[j].phase;
-        previous->CurrentOverUIItem(over);
-        if (phase == kUIBegan)
+        currTouch = allTouches[j];
+        currPressedItem = KitAlive(pressedUIItems->At(j)) ? pressedUIItems->At(j) : nullptr;
+        prevPressedItem->CurrentOverUIItem(currPressedItem);
+        if (currTouch.phase() == TouchPhase::Began)
         {
-            if (previous != over)
+            if (prevPressedItem != currPressedItem)
             {
-                previous->Release();
+                prevPressedItem->Release();
                 prevPressedUIItemList.erase(prevPressedUIItemList.begin() + std::ptrdiff_t(i));
                 continue;
             }
         }
-        else if (phase == kUIEnded)
+        else if (currTouch.phase() == TouchPhase::Ended)
         {
-            previous->UpdateTouch(allTouches[j]);
-            previous->Release();
+            prevPressedItem->UpdateTouch(currTouch);
+            prevPressedItem->Release();
             prevPressedUIItemList.erase(prevPressedUIItemList.begin() + std::ptrdiff_t(i));
             continue;
         }
         else
-            previous->UpdateTouch(allTouches[j]);
+            prevPressedItem->UpdateTouch(currTouch);
         ++i;
     }
 
     bool began = false;
     for (int32_t j = 0; j < touchCounter; ++j)
     {
-        if (allTouches[j].phase != kUIBegan)
+        currTouch = allTouches[j];
+        if (currTouch.phase() != TouchPhase::Began)
             continue;
         began = true;
-        if (KitAlive(pressedUIItems->At(j)) && pressedUIItems->At(j)->Press(allTouches[j]))
-            prevPressedUIItemList.push_back(pressedUIItems->At(j));
+        currPressedItem = KitAlive(pressedUIItems->At(j)) ? pressedUIItems->At(j) : nullptr;
+        if (currPressedItem != nullptr && currPressedItem->Press(currTouch))
+            prevPressedUIItemList.push_back(currPressedItem);
     }
     if (began)
         OnAnyPress.Fire();
@@ -968,6 +990,15 @@ void vexoUISpriteAnimator::LateUpdate()
 
 // ---- script rows ------------------------------------------------------------------
 
+VELKO_API_ROW(vexoUITouch, ".ctor", (static_cast<void (vexoUITouch::*)(const VelkoEngine::Touch&)>(&vexoUITouch::Construct)))
+VELKO_API_ROW(vexoUITouch, ".ctor",
+              (static_cast<void (vexoUITouch::*)(VelkoEngine::TouchPhase, int32_t, Vector2, Vector2, float)>(&vexoUITouch::Construct)))
+VELKO_API_ROW(vexoUITouch, "get_phase", &vexoUITouch::phase)
+VELKO_API_ROW(vexoUITouch, "get_fingerId", &vexoUITouch::fingerId)
+VELKO_API_ROW(vexoUITouch, "get_position", &vexoUITouch::position)
+VELKO_API_ROW(vexoUITouch, "get_deltaPosition", &vexoUITouch::deltaPosition)
+VELKO_API_ROW(vexoUITouch, "get_deltaTime", &vexoUITouch::deltaTime)
+VELKO_API_ROW(vexoUITouch, "ToString", &vexoUITouch::ToString)
 VELKO_API_ROW(vexoUICamera, "AssignRaycastLayerMask", &vexoUICamera::AssignRaycastLayerMask)
 VELKO_API_ROW(vexoUICamera, "get_FilteredMask", &vexoUICamera::FilteredMask)
 VELKO_API_ROW(vexoUICamera, "get_HostCamera", &vexoUICamera::HostCamera)
@@ -982,10 +1013,14 @@ VEXO_KIT_EVENT_ROWS(vexoUIManager, OnAnyPress)
 VEXO_KIT_EVENT_ROWS(vexoUIManager, OnInputUpdate)
 VEXO_KIT_EVENT_ROWS(vexoUIManager, OnScrollWheelChange)
 VELKO_API_ROW(vexoUIItem, "get_IsPressed", &vexoUIItem::IsPressed)
+VELKO_API_ROW(vexoUIItem, "get_Touch", &vexoUIItem::Touch)
 VELKO_API_ROW(vexoUIItem, "get_ParentUIItem", &vexoUIItem::ParentUIItem)
 VELKO_API_ROW(vexoUIItem, "UpdateParent", &vexoUIItem::UpdateParent)
 VELKO_API_ROW(vexoUIItem, "ManuallySetParent", &vexoUIItem::ManuallySetParent)
 VELKO_API_ROW(vexoUIItem, "RemoveParent", &vexoUIItem::RemoveParent)
+VELKO_API_ROW(vexoUIItem, "Press", (static_cast<bool (vexoUIItem::*)(const vexoUITouch&)>(&vexoUIItem::Press)))
+VELKO_API_ROW(vexoUIItem, "Press", (static_cast<bool (vexoUIItem::*)(const vexoUITouch&, vexoUIItem*)>(&vexoUIItem::Press)))
+VELKO_API_ROW(vexoUIItem, "UpdateTouch", &vexoUIItem::UpdateTouch)
 VELKO_API_ROW(vexoUIItem, "Release", &vexoUIItem::Release)
 VELKO_API_ROW(vexoUIItem, "CurrentOverUIItem", &vexoUIItem::CurrentOverUIItem)
 VELKO_API_ROW(vexoUIItem, "CheckIsUIItemChildOfMe", &vexoUIItem::CheckIsUIItemChildOfMe)
@@ -1023,6 +1058,7 @@ VEXO_KIT_EVENT_CLASS(s_VexoKitActionScript, "vexoKitEvent", )
 VEXO_KIT_EVENT_CLASS(s_VexoKitFloatActionScript, "vexoKitEvent(Single)", float)
 VEXO_KIT_EVENT_CLASS(s_VexoKitItemActionScript, "vexoKitEvent(vexoUIItem)", vexoUIItem*)
 
+const Trellis::ClassRegistrationOf<vexoUITouch> s_VexoUITouchScript(kVexoAssemblyName, "", "vexoUITouch", &vexoUITouch::DescribeScript);
 const ScriptBehaviourRegistration<vexoUICamera> s_VexoUICameraScript(kVexoAssemblyName, "", "vexoUICamera",
                                                                      [](auto& c)
                                                                      { c.Field("raycastLayerMask", &vexoUICamera::raycastLayerMask); AddScriptApiMethods<vexoUICamera>(c); });

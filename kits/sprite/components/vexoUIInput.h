@@ -24,24 +24,48 @@ namespace VexoScripts
 {
 struct vexoUIItem;
 
-// One pointer of a frame, copied, never shared.
+// One pointer of a frame, copied, never shared. Only its constructors write
+// it; scripts read it through its getters.
 struct vexoUITouch
 {
     static constexpr int32_t MOUSE_POINTER_FINGER_ID = 9999;
 
-    int32_t phase = 0; // the engine's touch phases: Began 0 .. Canceled 4
-    int32_t fingerId = 0;
-    VelkoEngine::Vector2 position;
-    VelkoEngine::Vector2 deltaPosition;
-    float deltaTime = 0.0f;
-
     vexoUITouch() = default;
+    // Phase, finger and position only: the deltas stay zero.
     explicit vexoUITouch(const VelkoEngine::Touch& touch);
-    vexoUITouch(int32_t phase, int32_t fingerId, VelkoEngine::Vector2 position, VelkoEngine::Vector2 deltaPosition, float deltaTime)
-        : phase(phase), fingerId(fingerId), position(position), deltaPosition(deltaPosition), deltaTime(deltaTime)
+    vexoUITouch(VelkoEngine::TouchPhase phase, int32_t fingerId, VelkoEngine::Vector2 position, VelkoEngine::Vector2 deltaPosition,
+                float deltaTime);
+    // The script constructors, on the value in place.
+    void Construct(const VelkoEngine::Touch& touch) { *this = vexoUITouch(touch); }
+    void Construct(VelkoEngine::TouchPhase phase, int32_t fingerId, VelkoEngine::Vector2 position, VelkoEngine::Vector2 deltaPosition,
+                   float deltaTime)
     {
+        *this = vexoUITouch(phase, fingerId, position, deltaPosition, deltaTime);
     }
-    std::string ToString() const;
+
+    VelkoEngine::TouchPhase phase() const { return m_Phase; }
+    int32_t fingerId() const { return m_FingerId; }
+    VelkoEngine::Vector2 position() const { return m_Position; }
+    VelkoEngine::Vector2 deltaPosition() const { return m_DeltaPosition; }
+    float deltaTime() const { return m_DeltaTime; }
+    // "phase,finger,(x, y),(dx, dy),time", each in the engine's text form.
+    Trellis::ScriptString* ToString() const;
+
+    // The fields under the script's names, private there as here.
+    static void DescribeScript(Trellis::ClassBuilder<vexoUITouch>& c);
+
+private:
+    void set_phase(VelkoEngine::TouchPhase value) { m_Phase = value; }
+    void set_fingerId(int32_t value) { m_FingerId = value; }
+    void set_position(VelkoEngine::Vector2 value) { m_Position = value; }
+    void set_deltaPosition(VelkoEngine::Vector2 value) { m_DeltaPosition = value; }
+    void set_deltaTime(float value) { m_DeltaTime = value; }
+
+    VelkoEngine::TouchPhase m_Phase = VelkoEngine::TouchPhase::Began;
+    int32_t m_FingerId = 0;
+    VelkoEngine::Vector2 m_Position;
+    VelkoEngine::Vector2 m_DeltaPosition;
+    float m_DeltaTime = 0.0f;
 };
 
 // A camera through which the UI is hit.
@@ -133,6 +157,11 @@ struct vexoUIManager : VelkoEngine::TrellisBehaviour
     // The last raycast's ray and hit.
     VelkoEngine::Ray ray;
     VelkoEngine::RaycastHit hit;
+    // The multi-touch check's scratch: the touch matched to a held item, the
+    // item under it and the held item.
+    vexoUITouch currTouch;
+    vexoUIItem* currPressedItem = nullptr;
+    vexoUIItem* prevPressedItem = nullptr;
 };
 
 // What makes an object with a collider clickable in the sprite UI.
@@ -155,7 +184,8 @@ struct vexoUIItem : VelkoEngine::TrellisBehaviour
     void UpdateParent();
     void ManuallySetParent(vexoUIItem* parent) { parentUIItem = parent; }
     void RemoveParent() { parentUIItem = nullptr; }
-    bool Press(const vexoUITouch& pressTouch, vexoUIItem* sendingChild = nullptr);
+    bool Press(const vexoUITouch& pressTouch) { return Press(pressTouch, nullptr); }
+    bool Press(const vexoUITouch& pressTouch, vexoUIItem* sendingChild);
     void UpdateTouch(const vexoUITouch& newTouch);
     void Release();
     void CurrentOverUIItem(vexoUIItem* over);

@@ -805,10 +805,155 @@ TEST_F(SpriteUITest, MultiTouchModePressesAndReleasesThroughTheMouse)
     ASSERT_EQ(slots->Length(), 5u);
     EXPECT_EQ(std::count(slots->Data(), slots->Data() + slots->Length(), button), 1);
     Frame(100, 50, -1);
+    // The check kept the released item, the mouse's touch that ended it and
+    // the item under that touch.
+    EXPECT_EQ(manager->prevPressedItem, button);
+    EXPECT_EQ(manager->currPressedItem, button);
+    EXPECT_EQ(manager->currTouch.phase(), VelkoEngine::TouchPhase::Ended);
+    EXPECT_EQ(manager->currTouch.fingerId(), vexoUITouch::MOUSE_POINTER_FINGER_ID);
     Frame(100, 50, +1);
     Frame(150, 50);
     Frame(150, 50, -1);
     EXPECT_EQ(events, (Events{"down", "up", "click", "release", "down", "up", "release"}));
+}
+
+namespace
+{
+Trellis::ScriptObject* CallScript(Trellis::ScriptClass* klass, const char* method, void* self, std::vector<void*> args)
+{
+    const Trellis::ScriptMethod* found = klass->FindOwnMethod(method, int(args.size()));
+    EXPECT_NE(found, nullptr) << method << " of " << args.size();
+    if (found == nullptr)
+        return nullptr;
+    Trellis::ScriptObject* exception = nullptr;
+    Trellis::ScriptObject* result = Trellis::Invoke(found, self, args.data(), &exception);
+    EXPECT_EQ(exception, nullptr) << method;
+    return result;
+}
+
+std::string TouchText(const vexoUITouch& touch)
+{
+    return ScriptingStringToUTF8(touch.ToString());
+}
+} // namespace
+
+// Scripts make touch records with either constructor and read them through
+// the getters, the constant and the text.
+TEST_F(SpriteUITest, ScriptsMakeTouchRecordsAndReadThemBack)
+{
+    using VelkoEngine::TouchPhase;
+    using VelkoEngine::Vector2;
+    Trellis::ScriptClass* touchClass = Trellis::FindClass(Trellis::FindImage(kVexoAssemblyName), "", "vexoUITouch");
+    ASSERT_NE(touchClass, nullptr);
+    EXPECT_TRUE(touchClass->IsValueType());
+    const Trellis::ScriptField* constant = touchClass->GetFieldFromName("MOUSE_POINTER_FINGER_ID");
+    ASSERT_NE(constant, nullptr);
+    EXPECT_EQ(*static_cast<const int32_t*>(constant->GetStaticAddress()), 9999);
+    for (const char* field : {"phase", "fingerId", "position", "deltaPosition", "deltaTime"})
+    {
+        const Trellis::ScriptField* found = touchClass->GetFieldFromName(field);
+        ASSERT_NE(found, nullptr) << field;
+        EXPECT_TRUE(found->GetFlags() & Trellis::kFieldAttrPrivate) << field;
+    }
+
+    VelkoEngine::Touch engineTouch;
+    engineTouch.m_Phase = TouchPhase::Ended;
+    engineTouch.m_FingerId = 7;
+    engineTouch.m_Position = Vector2(5.0f, 6.4f);
+    engineTouch.m_PositionDelta = Vector2(1.0f, 1.0f);
+    engineTouch.m_TimeDelta = 0.5f;
+    struct Case
+    {
+        const char* what;
+        bool fromEngine;
+        TouchPhase phase;
+        int32_t fingerId;
+        Vector2 position, delta;
+        float time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"all five values", false, TouchPhase::Moved, 3, Vector2(12.5f, 40.0f), Vector2(-1.0f, 2.0f), 0.02f, "Moved,3,(12.5, 40.0),(-1.0, 2.0),0.02"},
+        {"the mouse at rest", false, TouchPhase::Began, 9999, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), 0.0f, "Began,9999,(0.0, 0.0),(0.0, 0.0),0"},
+        {"a phase past the enum", false, TouchPhase(7), -1, Vector2(1.0f, 2.0f), Vector2(0.0f, 0.0f), 0.25f, "7,-1,(1.0, 2.0),(0.0, 0.0),0.25"},
+        {"an engine touch: no deltas", true, TouchPhase::Ended, 7, Vector2(5.0f, 6.4f), Vector2(0.0f, 0.0f), 0.0f, "Ended,7,(5.0, 6.4),(0.0, 0.0),0"},
+    };
+    for (const Case& c : cases)
+    {
+        Trellis::ScriptObject* boxed = Trellis::NewObject(touchClass);
+        if (c.fromEngine)
+            CallScript(touchClass, ".ctor", boxed, {&engineTouch});
+        else
+        {
+            TouchPhase phase = c.phase;
+            int32_t finger = c.fingerId;
+            Vector2 position = c.position, delta = c.delta;
+            float time = c.time;
+            CallScript(touchClass, ".ctor", boxed, {&phase, &finger, &position, &delta, &time});
+        }
+        auto read = [&](const char* getter) { return Trellis::Unbox(CallScript(touchClass, getter, boxed, {})); };
+        EXPECT_EQ(*static_cast<TouchPhase*>(read("get_phase")), c.phase) << c.what;
+        EXPECT_EQ(*static_cast<int32_t*>(read("get_fingerId")), c.fingerId) << c.what;
+        EXPECT_EQ(*static_cast<Vector2*>(read("get_position")), c.position) << c.what;
+        EXPECT_EQ(*static_cast<Vector2*>(read("get_deltaPosition")), c.delta) << c.what;
+        EXPECT_EQ(*static_cast<float*>(read("get_deltaTime")), c.time) << c.what;
+        EXPECT_EQ(ScriptingStringToUTF8(reinterpret_cast<Trellis::ScriptString*>(CallScript(touchClass, "ToString", boxed, {}))), c.text)
+            << c.what;
+        EXPECT_EQ(TouchText(*static_cast<vexoUITouch*>(Trellis::Unbox(boxed))), c.text) << c.what;
+    }
+}
+
+// Scripts hand touches to items: both press forms, the touch update and the
+// stored touch.
+TEST_F(SpriteUITest, ScriptsPressItemsAndUpdateTheirTouches)
+{
+    using VelkoEngine::TouchPhase;
+    using VelkoEngine::Vector2;
+    Trellis::ScriptClass* itemClass = Trellis::FindClass(Trellis::FindImage(kVexoAssemblyName), "", "vexoUIItem");
+    ASSERT_NE(itemClass, nullptr);
+    vexoUIItem* child = Item("child", 0, 0);
+    vexoUIItem* parent = Item("parent", 5, 0);
+    Events events;
+    Record(child, events, "child ");
+    Record(parent, events, "parent ");
+    const vexoUITouch first(TouchPhase::Began, 1, Vector2(100.0f, 50.0f), Vector2(0.0f, 0.0f), 0.0f);
+    const vexoUITouch moved(TouchPhase::Moved, 1, Vector2(104.0f, 50.0f), Vector2(-4.0f, 0.0f), 0.02f);
+    const vexoUITouch second(TouchPhase::Began, 2, Vector2(150.0f, 50.0f), Vector2(0.0f, 0.0f), 0.0f);
+    struct Step
+    {
+        const char* what;
+        vexoUIItem* item;
+        const char* method;
+        const vexoUITouch* touch;
+        vexoUIItem* sendingChild; // used by the two-argument press
+        int arguments;
+        int answer; // -1: no answer
+        const vexoUITouch* stored;
+        Events events;
+    };
+    const Step steps[] = {
+        {"a press from the manager", child, "Press", &first, nullptr, 1, 1, &first, {"child down"}},
+        {"a second press is refused", child, "Press", &second, nullptr, 1, 0, &first, {}},
+        {"the touch moves", child, "UpdateTouch", &moved, nullptr, 1, -1, &moved, {}},
+        {"a press from a child the parent does not register", parent, "Press", &second, child, 2, 1, &second, {}},
+        {"a press from no child", parent, "Press", &second, nullptr, 2, 1, &second, {"parent down"}},
+    };
+    for (const Step& step : steps)
+    {
+        events.clear();
+        std::vector<void*> args{const_cast<vexoUITouch*>(step.touch)};
+        if (step.arguments == 2)
+            args.push_back(step.sendingChild);
+        Trellis::ScriptObject* answer = CallScript(itemClass, step.method, step.item, args);
+        if (step.answer >= 0)
+        {
+            ASSERT_NE(answer, nullptr) << step.what;
+            EXPECT_EQ(*static_cast<bool*>(Trellis::Unbox(answer)), step.answer == 1) << step.what;
+        }
+        auto* stored = static_cast<vexoUITouch*>(Trellis::Unbox(CallScript(itemClass, "get_Touch", step.item, {})));
+        EXPECT_EQ(TouchText(*stored), TouchText(*step.stored)) << step.what;
+        EXPECT_EQ(events, step.events) << step.what;
+    }
 }
 
 TEST_F(SpriteUITest, ATweenItemThatCannotBeHeldShrinksAndGrowsBackOnTheUIClockWhileTimeIsStopped)
@@ -1290,7 +1435,7 @@ TEST_F(SpriteUITouchTest, ACanceledTouchMovesThePressWhichEndsWithoutAClickOnceT
     TouchFrame();
     EXPECT_EQ(events, (Events{"down"}));
     EXPECT_TRUE(item->IsPressed());
-    EXPECT_EQ(item->Touch().phase, kTouchCanceled);
+    EXPECT_EQ(item->Touch().phase(), VelkoEngine::TouchPhase::Canceled);
     TouchFrame();
     EXPECT_EQ(events, (Events{"down", "up", "release"}));
     EXPECT_FALSE(item->IsPressed());
