@@ -96,15 +96,25 @@ struct CurveGroup
     uint32_t curves = 1;
 };
 
+GenericBinding UnstoredBinding(uint32_t id)
+{
+    GenericBinding binding;
+    binding.attribute = id;
+    binding.classID = kAnimatorClass;
+    binding.customType = kAnimatorUnstoredType;
+    return binding;
+}
+
 std::vector<CurveGroup> CurveGroupsOf(const AnimationClip& clip, const ClipMuscleConstant& muscle)
 {
     std::vector<CurveGroup> groups;
     const ValueArrayConstant* curves = muscle.m_Clip->m_Binding.Get();
+    const uint32_t held = curves != nullptr ? std::min(curves->m_Count, ClipTotalCurveCount(muscle)) : 0;
     const uint32_t positionID = GetBuiltinValueID(kBuiltinPositionX);
     const uint32_t rotationID = GetBuiltinValueID(kBuiltinQuaternionX);
     const uint32_t scaleID = GetBuiltinValueID(kBuiltinScaleX);
     size_t generic = 0;
-    for (uint32_t c = 0; curves != nullptr && c < curves->m_Count; ++generic)
+    for (uint32_t c = 0; c < held; ++generic)
     {
         const ValueConstant& value = curves->m_ValueArray[c];
         CurveGroup group;
@@ -113,21 +123,20 @@ std::vector<CurveGroup> CurveGroupsOf(const AnimationClip& clip, const ClipMuscl
             group.binding.path = value.m_ID;
             group.binding.classID = kTransformClass;
             group.binding.attribute = value.m_TypeID == positionID ? 1 : value.m_TypeID == rotationID ? 2 : 3;
-            group.curves = CurvesOf(group.binding);
+            const int builtin = value.m_TypeID == positionID ? kBuiltinPositionX : value.m_TypeID == rotationID ? kBuiltinQuaternionX : kBuiltinScaleX;
+            const uint32_t width = CurvesOf(group.binding);
+            group.curves = std::max(1u, ClipChannelCurveCount(muscle, c, builtin, width));
+            // A channel the clip holds only part of drives nothing: its
+            // reads would run onto the next curves or past the clip's.
+            if (group.curves < width)
+                group.binding = UnstoredBinding(value.m_ID);
         }
         else
         {
             const bool fits = generic < clip.m_GenericBindings.size() && (value.m_Type == kFloatType || value.m_Type == kInt32Type) &&
                               (value.m_Type == kInt32Type) == (clip.m_GenericBindings[generic].isPPtrCurve != 0) &&
                               !IsTransformChannel(clip.m_GenericBindings[generic]);
-            if (fits)
-                group.binding = clip.m_GenericBindings[generic];
-            else
-            {
-                group.binding.attribute = value.m_ID;
-                group.binding.classID = kAnimatorClass;
-                group.binding.customType = kAnimatorUnstoredType;
-            }
+            group.binding = fits ? clip.m_GenericBindings[generic] : UnstoredBinding(value.m_ID);
         }
         c += group.curves;
         groups.push_back(group);

@@ -23,6 +23,23 @@ uint32_t ClipTotalCurveCount(const ClipMuscleConstant& constant)
     return clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.m_DataSize;
 }
 
+uint32_t ClipChannelCurveCount(const ClipMuscleConstant& constant, uint32_t first, int builtin, uint32_t width)
+{
+    const Clip* clip = constant.m_Clip.Get();
+    const ValueArrayConstant* binding = clip != nullptr ? clip->m_Binding.Get() : nullptr;
+    if (binding == nullptr)
+        return 0;
+    const uint32_t held = std::min(binding->m_Count, ClipTotalCurveCount(constant));
+    if (first >= held)
+        return 0;
+    const uint32_t path = binding->m_ValueArray[first].m_ID;
+    uint32_t count = 0;
+    while (count < width && first + count < held && binding->m_ValueArray[first + count].m_ID == path &&
+           binding->m_ValueArray[first + count].m_TypeID == GetBuiltinValueID(builtin + int(count)))
+        ++count;
+    return count;
+}
+
 namespace
 {
 float WordAsFloat(uint32_t word)

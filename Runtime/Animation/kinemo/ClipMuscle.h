@@ -218,6 +218,12 @@ struct alignas(16) ClipMuscleConstant
 // The clip's curve count: streamed, dense and constant.
 uint32_t ClipTotalCurveCount(const ClipMuscleConstant& constant);
 
+// How many of a transform channel's `width` curves the clip holds in a run
+// from curve `first`, the curve of the built-in value `builtin` (its x):
+// each the same path's next axis, bound and sampled. A channel binds only
+// when the run is whole, so its reads stay on its own curves.
+uint32_t ClipChannelCurveCount(const ClipMuscleConstant& constant, uint32_t first, int builtin, uint32_t width);
+
 // Checks every count, index and key block of a read constant against the
 // data it holds, so sampling never reads past it. False with the reason.
 bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string& error);

@@ -52,8 +52,11 @@ float GetClipLength(const ClipEvaluationSet* set, uint32_t index)
 
 namespace
 {
-int16_t* BindKind(const ValueArrayConstant& animated, const ValueArrayConstant* clipBinding, uint32_t type, memory::Allocator& allocator)
+int16_t* BindKind(const ValueArrayConstant& animated, const ClipMuscleConstant* clip, uint32_t type, memory::Allocator& allocator)
 {
+    const ValueArrayConstant* clipBinding = clip != nullptr && !clip->m_Clip.IsNull() ? clip->m_Clip->m_Binding.Get() : nullptr;
+    const int builtin = type == kPositionType ? kBuiltinPositionX : type == kQuaternionType ? kBuiltinQuaternionX : type == kScaleType ? kBuiltinScaleX : -1;
+    const uint32_t width = type == kQuaternionType ? 4 : 3;
     uint32_t slots = 0;
     for (uint32_t i = 0; i < animated.m_Count; ++i)
         if (animated.m_ValueArray[i].m_Type == type)
@@ -69,13 +72,17 @@ int16_t* BindKind(const ValueArrayConstant& animated, const ValueArrayConstant* 
         const ValueConstant& value = animated.m_ValueArray[i];
         if (value.m_Type != type)
             continue;
-        // A clip's curves are numbered in its binding's order.
-        for (uint32_t c = 0; c < clipBinding->m_Count && c < 0x7FFF; ++c)
+        // A clip's curves are numbered in its binding's order; only those
+        // it samples bind.
+        const uint32_t held = std::min(clipBinding->m_Count, ClipTotalCurveCount(*clip));
+        for (uint32_t c = 0; c < held && c < 0x7FFF; ++c)
         {
             const ValueConstant& curve = clipBinding->m_ValueArray[c];
             if (curve.m_ID == value.m_ID && curve.m_TypeID == value.m_TypeID)
             {
-                bindings[value.m_Index] = int16_t(c);
+                // A transform channel binds only when the clip holds it whole.
+                if (builtin < 0 || ClipChannelCurveCount(*clip, c, builtin, width) == width)
+                    bindings[value.m_Index] = int16_t(c);
                 break;
             }
         }
@@ -126,13 +133,11 @@ ValueArrayMask* CreateLayerSkeletonMask(const LayerConstant& layer, const ValueA
 
 void BuildClipBinding(ClipRecord& record, const ValueArrayConstant& animatedValues, memory::Allocator& allocator)
 {
-    const ValueArrayConstant* clipBinding =
-        record.m_Clip != nullptr && !record.m_Clip->m_Clip.IsNull() ? record.m_Clip->m_Clip->m_Binding.Get() : nullptr;
-    record.m_Binding.m_PositionBindings = BindKind(animatedValues, clipBinding, kPositionType, allocator);
-    record.m_Binding.m_QuaternionBindings = BindKind(animatedValues, clipBinding, kQuaternionType, allocator);
-    record.m_Binding.m_ScaleBindings = BindKind(animatedValues, clipBinding, kScaleType, allocator);
-    record.m_Binding.m_FloatBindings = BindKind(animatedValues, clipBinding, kFloatType, allocator);
-    record.m_Binding.m_IntBindings = BindKind(animatedValues, clipBinding, kInt32Type, allocator);
+    record.m_Binding.m_PositionBindings = BindKind(animatedValues, record.m_Clip, kPositionType, allocator);
+    record.m_Binding.m_QuaternionBindings = BindKind(animatedValues, record.m_Clip, kQuaternionType, allocator);
+    record.m_Binding.m_ScaleBindings = BindKind(animatedValues, record.m_Clip, kScaleType, allocator);
+    record.m_Binding.m_FloatBindings = BindKind(animatedValues, record.m_Clip, kFloatType, allocator);
+    record.m_Binding.m_IntBindings = BindKind(animatedValues, record.m_Clip, kInt32Type, allocator);
     uint32_t floatSlots = 0;
     for (uint32_t i = 0; i < animatedValues.m_Count; ++i)
         if (animatedValues.m_ValueArray[i].m_Type == kFloatType)

@@ -264,3 +264,55 @@ TEST_F(ClipBindingSetTest, TheControllerRebuildsItsSetOnceAClipChanged)
     EXPECT_EQ(rebuilt->set->m_TransformBindingCount, 2u);
     EXPECT_EQ(set.m_TransformBindingCount, 1u);
 }
+
+// A position whose run of curves the clip holds only part of, at its end or
+// before a float curve, drives nothing: its reads would take the float's
+// curve or run past the clip's. The float keeps its own curve.
+TEST_F(ClipBindingSetTest, APositionTheClipHoldsOnlyPartOfDrivesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t axes;
+        bool floatAfter;
+    };
+    const Case cases[] = {
+        {"whole, a float after", 3, true}, {"x alone, a float after", 1, true}, {"x and y, a float after", 2, true},
+        {"x alone, last", 1, false},       {"x and y, last", 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BakeCurve> curves;
+        Position(curves, "bone", {1, 2, 3}, true);
+        curves.resize(c.axes);
+        if (c.floatAfter)
+            curves.push_back(BakedFloat(4, 5));
+        AnimationClip& clip = Make<AnimationClip>();
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
+        GenericBinding& position = clip.AppendGenericBinding();
+        position.path = ComputeCRC32("bone");
+        position.classID = 4;
+        position.attribute = 1;
+        if (c.floatAfter)
+            clip.AppendGenericBinding() = Named("", "speed", 95);
+        AnimationClip& empty = Make<AnimationClip>();
+        const ClipBindingSet& set = SetOf(clip, empty);
+
+        const bool whole = c.axes == 3;
+        EXPECT_EQ(set.m_TransformBindingCount, whole ? 1u : 0u);
+        const ClipBinding& binding = set.m_ClipEvaluationSet->m_Clips[0].m_Binding;
+        if (whole)
+        {
+            EXPECT_EQ(binding.m_PositionBindings[0], 0);
+        }
+        ASSERT_EQ(set.m_FloatBindingCount, c.floatAfter ? 1u : 0u);
+        if (c.floatAfter)
+        {
+            EXPECT_EQ(set.m_FloatBindings[0].attribute, ComputeCRC32("speed"));
+            EXPECT_EQ(binding.m_FloatBindings[0], int16_t(c.axes));
+        }
+    }
+}
