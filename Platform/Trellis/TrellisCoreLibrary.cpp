@@ -196,7 +196,11 @@ const Reg<ScriptHashtable> s_Hashtable(kCoreLibrary, "System.Collections", "Hash
                                                       Detail::MemberOffset<ScriptHashtable>(&ScriptHashtable::_values), kFieldAttrPrivate);
                                            c.Field("_count", &ScriptHashtable::_count, kFieldAttrPrivate);
                                            c.Field("_version", &ScriptHashtable::_version, kFieldAttrPrivate);
+                                           c.AddField("_buckets", GetArrayClass(ClassOf<int32_t>())->GetType(),
+                                                      Detail::MemberOffset<ScriptHashtable>(&ScriptHashtable::_buckets), kFieldAttrPrivate);
                                            c.template Method<&ScriptHashtable::Construct>(".ctor");
+                                           c.template Method<&ScriptHashtable::ConstructWithCapacity>(".ctor");
+                                           c.template Method<&ScriptHashtable::SetItem>("set_Item");
                                            c.template Method<&ScriptHashtable::Count>("get_Count");
                                            c.template Method<&ScriptHashtable::Add>("Add");
                                            c.template Method<&ScriptHashtable::ContainsKey>("ContainsKey");
@@ -224,16 +228,34 @@ ScriptArray* GrownObjectArray(ScriptArray* array, int32_t size)
     return larger;
 }
 
-bool SameHashtableKey(ScriptObject* a, ScriptObject* b)
+// Slots for at least `capacity` pairs with half of them left free.
+int32_t BucketCountFor(int32_t capacity)
 {
-    if (a == b)
-        return true;
-    if (a == nullptr || b == nullptr || a->m_Class != GetStringClass() || b->m_Class != GetStringClass())
-        return false;
-    const ScriptString* left = static_cast<const ScriptString*>(a);
-    const ScriptString* right = static_cast<const ScriptString*>(b);
-    return left->m_Length == right->m_Length &&
-           std::memcmp(left->m_Chars, right->m_Chars, static_cast<size_t>(left->m_Length) * sizeof(char16_t)) == 0;
+    int32_t count = 8;
+    while (count / 2 < capacity)
+    {
+        if (count > INT32_MAX / 2)
+            throw OverflowException("Arithmetic operation resulted in an overflow.");
+        count *= 2;
+    }
+    return count;
+}
+
+const uint8_t* KeyBytes(const ScriptObject* key, size_t& size)
+{
+    if (key->m_Class == GetStringClass())
+    {
+        const ScriptString* text = static_cast<const ScriptString*>(key);
+        size = static_cast<size_t>(text->m_Length) * sizeof(char16_t);
+        return reinterpret_cast<const uint8_t*>(text->m_Chars);
+    }
+    if (key->m_Class->IsValueType())
+    {
+        size = static_cast<size_t>(key->m_Class->GetValueSize());
+        return reinterpret_cast<const uint8_t*>(key) + kObjectHeaderSize;
+    }
+    size = 0;
+    return nullptr;
 }
 } // namespace
 
@@ -310,12 +332,162 @@ ScriptObject* ScriptArrayList::Item(int32_t index) const
     return static_cast<ScriptObject**>(ScriptArrayData(_items))[index];
 }
 
-void ScriptHashtable::Construct()
+bool KeysEqual(const ScriptObject* a, const ScriptObject* b)
 {
-    _keys = NewArray(GetSystemObjectClass(), 0);
-    _values = NewArray(GetSystemObjectClass(), 0);
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || a->m_Class != b->m_Class)
+        return false;
+    size_t leftSize = 0, rightSize = 0;
+    const uint8_t* left = KeyBytes(a, leftSize);
+    const uint8_t* right = KeyBytes(b, rightSize);
+    return left != nullptr && leftSize == rightSize && std::memcmp(left, right, leftSize) == 0;
+}
+
+int32_t KeyHash(const ScriptObject* key)
+{
+    if (key == nullptr)
+        return 0;
+    size_t size = 0;
+    const uint8_t* bytes = KeyBytes(key, size);
+    if (bytes == nullptr)
+    {
+        // The collector does not move objects, so an address stays its hash.
+        const uintptr_t address = reinterpret_cast<uintptr_t>(key);
+        return static_cast<int32_t>(address ^ (address >> 32));
+    }
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 16777619u;
+    return static_cast<int32_t>(hash);
+}
+
+void ScriptKeyedTable::ConstructTable(int32_t capacity)
+{
+    _keys = NewArray(GetSystemObjectClass(), capacity);
+    _values = NewArray(GetSystemObjectClass(), capacity);
     _count = 0;
     _version = 0;
+    _buckets = NewArray(ClassOf<int32_t>(), BucketCountFor(capacity));
+}
+
+int32_t ScriptKeyedTable::IndexOfKey(const ScriptObject* key) const
+{
+    if (_count == 0 || _buckets == nullptr)
+        return -1;
+    const int32_t* slots = static_cast<const int32_t*>(ScriptArrayData(_buckets));
+    const size_t mask = ScriptArrayLength(_buckets) - 1;
+    ScriptObject* const* keys = static_cast<ScriptObject* const*>(ScriptArrayData(_keys));
+    for (size_t slot = static_cast<uint32_t>(KeyHash(key)) & mask;; slot = (slot + 1) & mask)
+    {
+        const int32_t entry = slots[slot];
+        if (entry == 0)
+            return -1;
+        if (KeysEqual(keys[entry - 1], key))
+            return entry - 1;
+    }
+}
+
+void ScriptKeyedTable::Rehash(int32_t capacity)
+{
+    const int32_t bucketCount = BucketCountFor(capacity);
+    if (_buckets == nullptr || ScriptArrayLength(_buckets) != static_cast<size_t>(bucketCount))
+        _buckets = NewArray(ClassOf<int32_t>(), bucketCount);
+    int32_t* slots = static_cast<int32_t*>(ScriptArrayData(_buckets));
+    std::memset(slots, 0, static_cast<size_t>(bucketCount) * sizeof(int32_t));
+    const size_t mask = static_cast<size_t>(bucketCount) - 1;
+    ScriptObject* const* keys = static_cast<ScriptObject* const*>(ScriptArrayData(_keys));
+    for (int32_t i = 0; i < _count; ++i)
+    {
+        size_t slot = static_cast<uint32_t>(KeyHash(keys[i])) & mask;
+        while (slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots[slot] = i + 1;
+    }
+}
+
+void ScriptKeyedTable::Append(ScriptObject* key, ScriptObject* value)
+{
+    _keys = GrownObjectArray(_keys, _count);
+    _values = GrownObjectArray(_values, _count);
+    static_cast<ScriptObject**>(ScriptArrayData(_keys))[_count] = key;
+    static_cast<ScriptObject**>(ScriptArrayData(_values))[_count] = value;
+    ++_count;
+    ++_version;
+    if (_buckets == nullptr || ScriptArrayLength(_buckets) / 2 < static_cast<size_t>(_count))
+    {
+        Rehash(_count);
+        return;
+    }
+    int32_t* slots = static_cast<int32_t*>(ScriptArrayData(_buckets));
+    const size_t mask = ScriptArrayLength(_buckets) - 1;
+    size_t slot = static_cast<uint32_t>(KeyHash(key)) & mask;
+    while (slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    slots[slot] = _count;
+}
+
+void ScriptKeyedTable::SetValueAt(int32_t index, ScriptObject* value)
+{
+    if (index < 0 || index >= _count)
+        RaiseIndexOutOfRange();
+    static_cast<ScriptObject**>(ScriptArrayData(_values))[index] = value;
+    ++_version;
+}
+
+void ScriptKeyedTable::RemoveAt(int32_t index)
+{
+    if (index < 0 || index >= _count)
+        RaiseIndexOutOfRange();
+    for (ScriptArray* array : {_keys, _values})
+    {
+        ScriptObject** items = static_cast<ScriptObject**>(ScriptArrayData(array));
+        std::memmove(items + index, items + index + 1, static_cast<size_t>(_count - index - 1) * sizeof(ScriptObject*));
+        // The collector must not keep what the table no longer holds.
+        items[_count - 1] = nullptr;
+    }
+    --_count;
+    ++_version;
+    Rehash(_count);
+}
+
+void ScriptKeyedTable::ClearTable()
+{
+    if (_count != 0)
+    {
+        std::memset(ScriptArrayData(_keys), 0, static_cast<size_t>(_count) * sizeof(ScriptObject*));
+        std::memset(ScriptArrayData(_values), 0, static_cast<size_t>(_count) * sizeof(ScriptObject*));
+        std::memset(ScriptArrayData(_buckets), 0, ScriptArrayLength(_buckets) * sizeof(int32_t));
+    }
+    _count = 0;
+    ++_version;
+}
+
+ScriptObject* ScriptKeyedTable::KeyAt(int32_t index) const
+{
+    if (index < 0 || index >= _count)
+        RaiseIndexOutOfRange();
+    return static_cast<ScriptObject**>(ScriptArrayData(_keys))[index];
+}
+
+ScriptObject* ScriptKeyedTable::ValueAt(int32_t index) const
+{
+    if (index < 0 || index >= _count)
+        RaiseIndexOutOfRange();
+    return static_cast<ScriptObject**>(ScriptArrayData(_values))[index];
+}
+
+void ScriptHashtable::Construct()
+{
+    ConstructTable(0);
+}
+
+void ScriptHashtable::ConstructWithCapacity(int32_t capacity)
+{
+    if (capacity < 0)
+        Raise(MakeException(GetCoreLibraryImage(), "System", "ArgumentOutOfRangeException",
+                            "Non-negative number required.\nParameter name: capacity"));
+    ConstructTable(capacity);
 }
 
 int32_t ScriptHashtable::Count() const
@@ -323,56 +495,44 @@ int32_t ScriptHashtable::Count() const
     return _count;
 }
 
-int32_t ScriptHashtable::IndexOf(ScriptObject* key) const
+namespace
 {
-    ScriptObject* const* keys = static_cast<ScriptObject* const*>(ScriptArrayData(_keys));
-    for (int32_t i = 0; i < _count; ++i)
-        if (SameHashtableKey(keys[i], key))
-            return i;
-    return -1;
-}
-
-void ScriptHashtable::Add(ScriptObject* key, ScriptObject* value)
+void CheckHashtableKey(const ScriptObject* key)
 {
     if (key == nullptr)
         throw ArgumentException("Key cannot be null.");
-    if (IndexOf(key) >= 0)
+}
+} // namespace
+
+void ScriptHashtable::Add(ScriptObject* key, ScriptObject* value)
+{
+    CheckHashtableKey(key);
+    if (IndexOfKey(key) >= 0)
         throw ArgumentException("Item has already been added.");
-    _keys = GrownObjectArray(_keys, _count);
-    _values = GrownObjectArray(_values, _count);
-    static_cast<ScriptObject**>(ScriptArrayData(_keys))[_count] = key;
-    static_cast<ScriptObject**>(ScriptArrayData(_values))[_count] = value;
-    ++_count;
-    ++_version;
+    Append(key, value);
 }
 
 bool ScriptHashtable::ContainsKey(ScriptObject* key) const
 {
-    if (key == nullptr)
-        throw ArgumentException("Key cannot be null.");
-    return IndexOf(key) >= 0;
+    CheckHashtableKey(key);
+    return IndexOfKey(key) >= 0;
 }
 
 ScriptObject* ScriptHashtable::Item(ScriptObject* key) const
 {
-    if (key == nullptr)
-        throw ArgumentException("Key cannot be null.");
-    const int32_t index = IndexOf(key);
+    CheckHashtableKey(key);
+    const int32_t index = IndexOfKey(key);
     return index >= 0 ? ValueAt(index) : nullptr;
 }
 
-ScriptObject* ScriptHashtable::KeyAt(int32_t index) const
+void ScriptHashtable::SetItem(ScriptObject* key, ScriptObject* value)
 {
-    if (index < 0 || index >= _count)
-        RaiseIndexOutOfRange();
-    return static_cast<ScriptObject**>(ScriptArrayData(_keys))[index];
-}
-
-ScriptObject* ScriptHashtable::ValueAt(int32_t index) const
-{
-    if (index < 0 || index >= _count)
-        RaiseIndexOutOfRange();
-    return static_cast<ScriptObject**>(ScriptArrayData(_values))[index];
+    CheckHashtableKey(key);
+    const int32_t index = IndexOfKey(key);
+    if (index >= 0)
+        SetValueAt(index, value);
+    else
+        Append(key, value);
 }
 
 void PrepareCoreLibrary()

@@ -105,16 +105,50 @@ struct ScriptArrayList : ScriptObject
     ScriptObject* Item(int32_t index) const;
 };
 
-// System.Collections.Hashtable: key and value pairs in the order they were
-// added; string keys match by their text, other keys by identity.
-struct ScriptHashtable : ScriptObject
+// How the runtime's maps match keys: the same object; strings of equal
+// text; boxed values of one class with equal bytes (so a boxed 65 finds
+// another boxed 65). The hash agrees with that equality.
+bool KeysEqual(const ScriptObject* a, const ScriptObject* b);
+int32_t KeyHash(const ScriptObject* key);
+
+// What the runtime's maps share: the pairs in the order first added, found
+// through slots chosen by the key's hash. Removing a pair keeps the order of
+// the others. A zeroed (never constructed) table reads as empty.
+struct ScriptKeyedTable : ScriptObject
 {
     ScriptArray* _keys;
     ScriptArray* _values;
     int32_t _count;
     int32_t _version;
+    // Int32 slots, a power of two long, at most half full: 0 is empty,
+    // otherwise the pair's index plus one.
+    ScriptArray* _buckets;
 
+    // Empty, with room for `capacity` pairs before growing.
+    void ConstructTable(int32_t capacity);
+    // The pair's index, -1 when the key is not there.
+    int32_t IndexOfKey(const ScriptObject* key) const;
+    // Adds a pair for a key not yet there.
+    void Append(ScriptObject* key, ScriptObject* value);
+    void SetValueAt(int32_t index, ScriptObject* value);
+    void RemoveAt(int32_t index);
+    void ClearTable();
+    // The pair at `index` in the order added (0 to count - 1); outside it
+    // raises System.IndexOutOfRangeException.
+    ScriptObject* KeyAt(int32_t index) const;
+    ScriptObject* ValueAt(int32_t index) const;
+
+private:
+    void Rehash(int32_t capacity);
+};
+
+// System.Collections.Hashtable: key and value pairs in the order they were
+// added, keys matched as KeysEqual says.
+struct ScriptHashtable : ScriptKeyedTable
+{
     void Construct();
+    // A negative capacity raises System.ArgumentOutOfRangeException.
+    void ConstructWithCapacity(int32_t capacity);
     int32_t Count() const;
     // A null key raises ArgumentException "Key cannot be null.", one already
     // present "Item has already been added.".
@@ -122,12 +156,9 @@ struct ScriptHashtable : ScriptObject
     bool ContainsKey(ScriptObject* key) const;
     // Null for a key that is not there.
     ScriptObject* Item(ScriptObject* key) const;
-    // The pair at `index` in the order added (0 to count - 1).
-    ScriptObject* KeyAt(int32_t index) const;
-    ScriptObject* ValueAt(int32_t index) const;
-
-private:
-    int32_t IndexOf(ScriptObject* key) const;
+    // Adds the pair or replaces the value of a key already there; a null
+    // key raises ArgumentException "Key cannot be null.".
+    void SetItem(ScriptObject* key, ScriptObject* value);
 };
 
 // System.Exception and every exception class of the runtime.

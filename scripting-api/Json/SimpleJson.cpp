@@ -16,6 +16,7 @@
 #include "scripting-api/Json/JsonText.h"
 #include "scripting-api/Json/ThreadSafeDictionary.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
+#include "scripting-api/Lang/ScriptDictionary.h"
 #include "scripting-api/Lang/ScriptCollections.h"
 #include "scripting-api/Math/MathText.h"
 #include "scripting-api/ScriptApi.h"
@@ -29,9 +30,9 @@ using Trellis::ScriptClass;
 using Trellis::ScriptList;
 using Trellis::ScriptObject;
 using Trellis::ScriptString;
+using VelkoScript::Lang::Dictionary;
 using VelkoScript::Lang::ListAppend;
 using VelkoScript::Lang::ListAt;
-using VelkoScript::Lang::NewObjectList;
 
 // The writer's text builder starts with room for this many units.
 constexpr size_t kJsonBuilderCapacity = 2000;
@@ -46,12 +47,6 @@ std::u16string KeyText(const ScriptString* key)
 ScriptString* NewText(const std::u16string& text)
 {
     return Trellis::NewStringUTF16(text.data(), text.size());
-}
-
-[[noreturn]] void RaiseKeyNotFound()
-{
-    Trellis::Raise(Trellis::MakeException(Trellis::GetCoreLibraryImage(), "System.Collections.Generic", "KeyNotFoundException",
-                                          "The given key was not present in the dictionary."));
 }
 
 // Values the reader makes, on the script heap (held in locals on the stack,
@@ -119,7 +114,9 @@ private:
             return true;
         }
         if (klass->IsSubclassOf(Trellis::ClassOf<JsonObject>()))
-            return WriteObject(static_cast<JsonObject*>(value));
+            return WriteObject(static_cast<JsonObject*>(value)->_members);
+        if (klass == Trellis::ClassOf<Dictionary>())
+            return WriteObject(static_cast<Dictionary*>(value));
         if (VelkoScript::Lang::IsEnumerable(value))
             return WriteArray(value);
         if (klass->GetKind() == Trellis::kClassValueType && WriteNumberOrBoolean(value))
@@ -131,18 +128,21 @@ private:
         return true;
     }
 
-    bool WriteObject(JsonObject* object)
+    // A key that is not a string fails the writing.
+    bool WriteObject(const Dictionary* members)
     {
         m_Out.push_back('{');
-        int32_t count = object->Count();
-        for (int32_t i = 0; i < count; ++i)
+        for (int32_t i = 0; i < members->Count(); ++i)
         {
             if (i > 0)
                 m_Out.push_back(',');
-            ScriptString* key = object->KeyAt(i);
-            JsonText::AppendQuoted(m_Out, key->m_Chars, size_t(key->m_Length));
+            ScriptObject* key = members->KeyAt(i);
+            if (key == nullptr || key->m_Class != Trellis::GetStringClass())
+                return false;
+            auto* text = static_cast<ScriptString*>(key);
+            JsonText::AppendQuoted(m_Out, text->m_Chars, size_t(text->m_Length));
             m_Out.push_back(':');
-            if (!Value(object->ValueAt(i)))
+            if (!Value(members->ValueAt(i)))
                 return false;
         }
         m_Out.push_back('}');
@@ -441,7 +441,7 @@ struct PocoJsonSerializerStrategy::Caches
 
 // ---- JsonObject ---------------------------------------------------------------
 
-JsonObject::JsonObject() : _keys(NewObjectList()), _values(NewObjectList()) {}
+JsonObject::JsonObject() : _members(Dictionary::New()) {}
 
 JsonObject* JsonObject::New()
 {
@@ -450,120 +450,81 @@ JsonObject* JsonObject::New()
 
 ScriptObject* JsonObject::Find(const std::u16string& key, bool* found) const
 {
-    auto at = m_Index.find(key);
+    ScriptObject* value = nullptr;
+    const bool present = _members->TryGetValue(NewText(key), value);
     if (found != nullptr)
-        *found = at != m_Index.end();
-    return at != m_Index.end() ? ValueAt(at->second) : nullptr;
+        *found = present;
+    return value;
 }
 
 void JsonObject::Set(std::u16string key, ScriptObject* value)
 {
-    ++m_Version;
-    auto at = m_Index.find(key);
-    if (at != m_Index.end())
-    {
-        ListAt(_values, at->second) = value;
-        return;
-    }
-    ListAppend(_keys, NewText(key));
-    ListAppend(_values, value);
-    m_Index.emplace(std::move(key), _keys->_size - 1);
+    _members->SetItem(NewText(key), value);
 }
 
 ScriptString* JsonObject::KeyAt(int32_t index) const
 {
-    return static_cast<ScriptString*>(ListAt(_keys, index));
+    return static_cast<ScriptString*>(_members->KeyAt(index));
 }
 
 ScriptObject* JsonObject::ValueAt(int32_t index) const
 {
-    return ListAt(_values, index);
+    return _members->ValueAt(index);
 }
 
 VELKO_API(JsonObject, void, Add, (ScriptString * key, ScriptObject* value), "Add")
 {
-    std::u16string text = KeyText(key);
-    if (m_Index.count(text) != 0)
-        VelkoEngine::RaiseArgument("An element with the same key already exists in the dictionary.");
-    Set(std::move(text), value);
+    _members->Add(key, value);
 }
 
 VELKO_API(JsonObject, bool, Remove, (ScriptString * key), "Remove")
 {
-    auto at = m_Index.find(KeyText(key));
-    if (at == m_Index.end())
-        return false;
-    int32_t removed = at->second;
-    m_Index.erase(at);
-    ++m_Version;
-    for (ScriptList* list : {_keys, _values})
-    {
-        ScriptObject** items = static_cast<Trellis::ScriptArrayOf<ScriptObject*>*>(list->_items)->Data();
-        std::memmove(items + removed, items + removed + 1, size_t(list->_size - removed - 1) * sizeof(ScriptObject*));
-        items[--list->_size] = nullptr;
-        ++list->_version;
-    }
-    for (auto& entry : m_Index)
-        if (entry.second > removed)
-            --entry.second;
-    return true;
+    return _members->Remove(key);
 }
 
 VELKO_API(JsonObject, bool, TryGetValue, (ScriptString * key, ScriptObject*& value), "TryGetValue")
 {
-    bool found = false;
-    value = Find(KeyText(key), &found);
-    return found;
+    return _members->TryGetValue(key, value);
 }
 
 VELKO_API(JsonObject, ScriptObject*, Item, (ScriptString * key), "get_Item")
 {
-    bool found = false;
-    ScriptObject* value = Find(KeyText(key), &found);
-    if (!found)
-        RaiseKeyNotFound();
-    return value;
+    return _members->Item(key);
 }
 
 VELKO_API(JsonObject, void, set_Item, (ScriptString * key, ScriptObject* value), "set_Item")
 {
-    Set(KeyText(key), value);
+    _members->SetItem(key, value);
 }
 
 VELKO_API(JsonObject, bool, ContainsKey, (ScriptString * key), "ContainsKey")
 {
-    return m_Index.count(KeyText(key)) != 0;
+    return _members->ContainsKey(key);
 }
 
 VELKO_API_GET(JsonObject, Trellis::ScriptArrayOf<ScriptString*>*, Keys)
 {
-    auto* keys = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), _keys->_size));
-    for (int32_t i = 0; i < _keys->_size; ++i)
+    auto* keys = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), _members->Count()));
+    for (int32_t i = 0; i < _members->Count(); ++i)
         keys->Data()[i] = KeyAt(i);
     return keys;
 }
 
 VELKO_API_GET(JsonObject, Trellis::ScriptArrayOf<ScriptObject*>*, Values)
 {
-    auto* values = static_cast<Trellis::ScriptArrayOf<ScriptObject*>*>(Trellis::NewArray(Trellis::GetSystemObjectClass(), _values->_size));
-    for (int32_t i = 0; i < _values->_size; ++i)
-        values->Data()[i] = ValueAt(i);
-    return values;
+    return _members->Values();
 }
 
 VELKO_API_GET(JsonObject, int32_t, Count)
 {
-    return _keys->_size;
+    return _members->Count();
 }
 
 VELKO_API_ROW(JsonObject, "get_IsReadOnly", &JsonObject::IsReadOnly)
 
 VELKO_API(JsonObject, void, Clear, (), "Clear")
 {
-    _keys = NewObjectList();
-    _values = NewObjectList();
-    m_Index.clear();
-    ++m_Version;
+    _members->Clear();
 }
 
 VELKO_API(JsonObject, ScriptString*, ToString, (), "ToString")
@@ -578,9 +539,8 @@ void JsonObject::AddMember(const JsonMember& member)
 
 bool JsonObject::Contains(const JsonMember& member) const
 {
-    bool found = false;
-    ScriptObject* value = Find(KeyText(member.Key), &found);
-    return found && value == member.Value;
+    ScriptObject* value = nullptr;
+    return _members->TryGetValue(member.Key, value) && value == member.Value;
 }
 
 bool JsonObject::RemoveMember(const JsonMember& member)
@@ -592,7 +552,7 @@ void JsonObject::CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayInd
 {
     if (array == nullptr)
         VelkoEngine::RaiseArgumentNull("array");
-    for (int32_t i = 0; i < _keys->_size; ++i)
+    for (int32_t i = 0; i < _members->Count(); ++i)
     {
         const int32_t slot = arrayIndex + i;
         if (slot < 0 || slot >= arrayLength)
@@ -605,7 +565,7 @@ VELKO_API(JsonObject, JsonObject::Enumerator*, GetEnumerator, (), "GetEnumerator
 {
     Enumerator* enumerator = Trellis::New<Enumerator>();
     enumerator->m_Object = this;
-    enumerator->m_Version = m_Version;
+    enumerator->m_Version = _members->_version;
     enumerator->m_CurrentIndex = -1;
     return enumerator;
 }
@@ -616,7 +576,7 @@ void CheckUnchanged(const JsonObject::Enumerator& enumerator)
 {
     if (enumerator.m_Object == nullptr)
         throw Trellis::NullReferenceException();
-    if (enumerator.m_Version != enumerator.m_Object->m_Version)
+    if (enumerator.m_Version != enumerator.m_Object->_members->_version)
         throw Trellis::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
 }
 } // namespace
@@ -624,7 +584,7 @@ void CheckUnchanged(const JsonObject::Enumerator& enumerator)
 bool JsonObject::Enumerator::MoveNext()
 {
     CheckUnchanged(*this);
-    const int32_t count = m_Object->_keys->_size;
+    const int32_t count = m_Object->_members->Count();
     if (m_CurrentIndex < count)
         ++m_CurrentIndex;
     return m_CurrentIndex < count;
@@ -634,7 +594,7 @@ JsonObject::Pair* JsonObject::Enumerator::Current()
 {
     if (m_Object == nullptr)
         throw Trellis::NullReferenceException();
-    if (m_CurrentIndex < 0 || m_CurrentIndex >= m_Object->_keys->_size)
+    if (m_CurrentIndex < 0 || m_CurrentIndex >= m_Object->_members->Count())
         throw Trellis::InvalidOperationException("Enumeration has either not started or has already finished.");
     Pair* pair = Trellis::New<Pair>();
     pair->key = m_Object->KeyAt(m_CurrentIndex);
@@ -787,7 +747,7 @@ VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeUnknownTypes, (ScriptObj
     for (const MemberGetter& getter : m_Caches->GetCache.Get(type))
     {
         ScriptString* name = MapClrMemberNameToJsonFieldName(NewText(getter.name));
-        object->Set(KeyText(name), getter.Read(input));
+        object->_members->SetItem(name, getter.Read(input));
     }
     output = object;
     return true;
@@ -941,8 +901,7 @@ const Trellis::ClassRegistrationOf<IJsonSerializerStrategyTag>
 const Trellis::ClassRegistrationOf<JsonObject> s_JsonObject(kEngineImageName, kJsonNamespace, "JsonObject",
                                                             [](auto& c)
                                                             {
-                                                                c.Field("_keys", &JsonObject::_keys, Trellis::kFieldAttrPrivate);
-                                                                c.Field("_values", &JsonObject::_values, Trellis::kFieldAttrPrivate);
+                                                                c.Field("_members", &JsonObject::_members, Trellis::kFieldAttrPrivate);
                                                                 AddScriptApiMethods<JsonObject>(c);
                                                             });
 const Trellis::ClassRegistrationOf<JsonObject::Pair> s_JsonObjectPair(kEngineImageName, kJsonNamespace, "JsonObject/Pair",

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
-
 #include <type_traits>
 
 #include "Platform/Trellis/TrellisDelegate.h"
 #include "Platform/Trellis/TrellisObject.h"
+
+namespace VelkoScript::Lang
+{
+struct Dictionary;
+}
 
 // The script library's JSON (namespace "SimpleJson"): text read into
 // JsonObject, JsonArray, strings, 64-bit integers, doubles, booleans and
@@ -24,15 +27,10 @@ struct JsonMember
 };
 
 // A dictionary from string to value that enumerates in the order keys were
-// first added. The keys and values live in two script lists; a native index
-// finds a key's position.
+// first added: its members are one runtime dictionary.
 struct JsonObject : Trellis::ScriptObject
 {
-    Trellis::ScriptList* _keys;
-    Trellis::ScriptList* _values;
-    std::unordered_map<std::u16string, int32_t> m_Index;
-    // Bumped by every change, so an enumeration in progress notices one.
-    int32_t m_Version = 0;
+    VelkoScript::Lang::Dictionary* _members;
 
     JsonObject();
     static JsonObject* New();

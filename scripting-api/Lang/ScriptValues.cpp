@@ -218,48 +218,12 @@ std::string ObjectToText(ScriptObject* value, const std::string& format)
 
 bool ObjectEquals(ScriptObject* a, ScriptObject* b)
 {
-    if (a == b)
-        return true;
-    if (a == nullptr || b == nullptr || a->m_Class != b->m_Class)
-        return false;
-    ScriptClass* klass = a->m_Class;
-    if (klass == Trellis::GetStringClass())
-    {
-        auto* sa = static_cast<Trellis::ScriptString*>(a);
-        auto* sb = static_cast<Trellis::ScriptString*>(b);
-        return sa->m_Length == sb->m_Length && std::memcmp(sa->m_Chars, sb->m_Chars, sizeof(char16_t) * sa->m_Length) == 0;
-    }
-    if (klass->IsValueType())
-        return std::memcmp(Trellis::Unbox(a), Trellis::Unbox(b), static_cast<size_t>(klass->GetValueSize())) == 0;
-    return false;
+    return Trellis::KeysEqual(a, b);
 }
 
 int32_t ObjectHashCode(ScriptObject* value)
 {
-    if (value == nullptr)
-        return 0;
-    const unsigned char* bytes = nullptr;
-    size_t size = 0;
-    if (value->m_Class == Trellis::GetStringClass())
-    {
-        auto* s = static_cast<Trellis::ScriptString*>(value);
-        bytes = reinterpret_cast<const unsigned char*>(s->m_Chars);
-        size = sizeof(char16_t) * static_cast<size_t>(s->m_Length);
-    }
-    else if (value->m_Class->IsValueType())
-    {
-        bytes = static_cast<const unsigned char*>(Trellis::Unbox(value));
-        size = static_cast<size_t>(value->m_Class->GetValueSize());
-    }
-    else
-    {
-        uintptr_t address = reinterpret_cast<uintptr_t>(value);
-        return static_cast<int32_t>(address ^ (address >> 32));
-    }
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 16777619u;
-    return static_cast<int32_t>(hash);
+    return Trellis::KeyHash(value);
 }
 
 std::string FormatComposite(const std::string& format, Trellis::ScriptArrayOf<ScriptObject*>* args)

@@ -183,8 +183,21 @@ VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
 
 VELKO_API(vexoFontData, void, InitDictionary, (), "InitDictionary")
 {
-    if (VexoKit::vexoFontData* data = Data())
-        data->InitDictionary();
+    VexoKit::vexoFontData* data = Data();
+    if (data == nullptr)
+        return;
+    data->InitDictionary();
+    if (!useDictionary || charDict != nullptr)
+        return;
+    // The stored lists are parallel (a font whose lists differ in length
+    // does not read); a repeated code keeps the later glyph.
+    const std::vector<int32_t> keys = ListValues(charDictKeys);
+    const std::vector<vexoFontChar*> glyphs = ListValues(charDictValues);
+    auto* map = Trellis::New<Trellis::ScriptHashtable>();
+    map->ConstructWithCapacity(int32_t(keys.size()));
+    for (size_t i = 0; i < keys.size() && i < glyphs.size(); ++i)
+        map->SetItem(Trellis::Box(Trellis::ClassOf<int32_t>(), &keys[i]), glyphs[i]);
+    charDict = map;
 }
 
 VELKO_API(vexoFontData, void, SetDictionary, (Trellis::ScriptHashtable * dict), "SetDictionary")
@@ -1084,6 +1097,8 @@ const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyNa
                                                                      c.Field("isPacked", &vexoFontData::isPacked);
                                                                      c.Field("premultipliedAlpha", &vexoFontData::premultipliedAlpha);
                                                                      c.Field("spriteCollection", &vexoFontData::spriteCollection);
+                                                                     c.Field("charDict", &vexoFontData::charDict,
+                                                                             Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                                      c.Field("useDictionary", &vexoFontData::useDictionary);
                                                                      c.Field("kerning", &vexoFontData::kerning);
                                                                      c.Field("largestWidth", &vexoFontData::largestWidth);

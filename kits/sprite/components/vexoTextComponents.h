@@ -52,6 +52,9 @@ struct vexoFontData : VelkoEngine::TrellisBehaviour
     bool isPacked = false;
     bool premultipliedAlpha = false;
     vexoSpriteCollectionData* spriteCollection = nullptr;
+    // Glyphs by character code (boxed ints), made from the stored lists by
+    // `InitDictionary`; not stored.
+    Trellis::ScriptHashtable* charDict = nullptr;
     bool useDictionary = false;
     Trellis::ScriptArrayOf<vexoFontKerning*>* kerning = nullptr;
     float largestWidth = 0.0f;

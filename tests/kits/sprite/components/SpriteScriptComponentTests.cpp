@@ -2645,6 +2645,58 @@ TEST_F(SpriteScriptFixture, AFontsStoredFieldsComeBackThroughTheSerializerAndDra
     }
 }
 
+// The map form's script map from the stored lists: a repeated code keeps the
+// later glyph; the array form makes no map.
+TEST_F(SpriteScriptFixture, AFontsCharacterMapIsMadeFromItsStoredListsByCodeValue)
+{
+    const struct
+    {
+        bool useDictionary;
+        std::vector<int32_t> codes;
+        int32_t count;
+        float advanceOf65;
+    } cases[] = {{true, {65, 66, 65}, 2, 3.0f}, {true, {}, 0, 0.0f}, {false, {65}, -1, 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.codes.size());
+        vexoFontData model;
+        model.version = 2;
+        model.chars.resize(1);
+        model.useDictionary = c.useDictionary;
+        std::vector<std::pair<int32_t, vexoFontChar>> entries;
+        for (size_t i = 0; i < c.codes.size(); ++i)
+        {
+            vexoFontChar glyph;
+            glyph.advance = float(i + 1);
+            entries.emplace_back(c.codes[i], glyph);
+        }
+        model.SetDictionary(entries);
+        GameObject& holder = MakeInactive("font", {});
+        auto* font = AddKitScript<VexoScripts::vexoFontData>(holder, "vexoFontData");
+        KitStoredFieldsSupport::StoreFontFields(*font, model);
+        holder.Activate();
+        font->InitDictionary();
+        if (c.count < 0)
+        {
+            EXPECT_EQ(font->charDict, nullptr);
+            continue;
+        }
+        ASSERT_NE(font->charDict, nullptr);
+        EXPECT_EQ(font->charDict->Count(), c.count);
+        int32_t code = 65;
+        auto* glyph = static_cast<VexoScripts::vexoFontChar*>(font->charDict->Item(Trellis::Box(Trellis::ClassOf<int32_t>(), &code)));
+        if (c.count == 0)
+        {
+            EXPECT_EQ(glyph, nullptr);
+        }
+        else
+        {
+            ASSERT_NE(glyph, nullptr);
+            EXPECT_FLOAT_EQ(glyph->advance, c.advanceOf65);
+        }
+    }
+}
+
 // A font's script members: the map of glyphs a script hands over goes into
 // the stored lists in its order, and `inst` answers the font to draw with,
 // initialised once it has its material.
@@ -2682,10 +2734,22 @@ TEST_F(SpriteScriptFixture, AFontStoresAScriptsGlyphMapAndAnswersTheFontToDrawWi
     EXPECT_FLOAT_EQ(data->charDictValues[0].advance, 2.0f);
     ASSERT_EQ(data->charDictValues[1].gradientUv.size(), 4u);
     EXPECT_FLOAT_EQ(data->charDictValues[1].gradientUv[3].x, 0.5f);
+    EXPECT_EQ(font->charDict, nullptr) << "made by InitDictionary, not by storing the lists";
     font->InitDictionary();
     int32_t used = -1;
     ASSERT_NE(data->Lookup(65, used), nullptr);
     EXPECT_FLOAT_EQ(data->Lookup(65, used)->advance, 1.0f);
+    // The script side holds the map too, found by a code boxed anew.
+    Trellis::ScriptHashtable* charDict = font->charDict;
+    ASSERT_NE(charDict, nullptr);
+    EXPECT_EQ(charDict->Count(), 2);
+    int32_t code = 65;
+    EXPECT_EQ(charDict->Item(Trellis::Box(Trellis::ClassOf<int32_t>(), &code)), VexoScripts::ScriptListAt(font->charDictValues, 1));
+    font->InitDictionary();
+    EXPECT_EQ(font->charDict, charDict) << "made once";
+    Trellis::ScriptField* field = Trellis::ClassOf<VexoScripts::vexoFontData>()->GetFieldFromName("charDict");
+    ASSERT_NE(field, nullptr);
+    EXPECT_NE(field->GetFlags() & Trellis::kFieldAttrNotSerialized, 0u) << "not stored";
 
     // A key that is no int, and no map at all, are refused as a script would.
     auto* wrong = Trellis::New<Trellis::ScriptHashtable>();
