@@ -36,6 +36,40 @@ enum Result : int
 // The text of a result code; "Unknown error." above 95.
 const char* ResultText(int result);
 
+// What the kit writes to the console, "AudioKit: " first, by the bits set
+// (any thread; none at first).
+enum DebugLevel : unsigned int
+{
+    kDebugLevelNone = 0,
+    // The output a system opened (or fell back to) and its format, and the
+    // sounds it made.
+    kDebugLevelLog = 0x1,
+    // Outputs that did not start and sounds that did not open, with the reason.
+    kDebugLevelError = 0x2,
+};
+Result Debug_SetLevel(unsigned int level);
+unsigned int Debug_GetLevel();
+
+// Flags of System::init.
+enum InitFlags : unsigned int
+{
+    kInitNormal = 0,
+    // The profiler: the system measures its mixing (getProfile) and writes
+    // what it measured to the console when it closes.
+    kInitEnableProfile = 0x1,
+};
+
+// What the profiler measured since init.
+struct ProfileData
+{
+    uint64_t blocks = 0;
+    uint64_t frames = 0;
+    uint64_t mixMicroseconds = 0;
+    uint64_t longestBlockMicroseconds = 0;
+    // The most voices heard in one block.
+    int mostVoices = 0;
+};
+
 constexpr int kOutputRate = 48000;
 constexpr int kOutputChannels = 2;
 // The mixing block length unless setDSPBufferSize gives another.
@@ -95,6 +129,7 @@ enum class TimeUnit
 {
     kMS,
     kPCM,
+    kRawBytes,
 };
 
 enum class DSPType
@@ -600,7 +635,11 @@ public:
     // At most `maxChannels` voices exist at once: a new voice takes the place
     // of the least important one no more important than it (a higher
     // priority number is less important), or fails with kErrChannelAlloc.
-    Result init(OutputType output, const std::string& wavPath = std::string(), int maxChannels = 4096);
+    // `flags` are InitFlags.
+    Result init(OutputType output, const std::string& wavPath = std::string(), int maxChannels = 4096, unsigned int flags = kInitNormal);
+    // Before init: the output the driver calls ask about (init opens the one
+    // it is given).
+    Result setOutput(OutputType output);
     // Before init: the mixing rate (8000 to 192000 Hz, else kErrInvalidParam).
     Result setSoftwareFormat(int rate);
     // Before init: the mixing block length in frames (64 to 8192, else
@@ -615,10 +654,24 @@ public:
     // Only this many voices are heard, the most important and loudest first.
     Result setSoftwareChannels(int count);
     Result setCallback(SystemCallback callback, void* userData);
-    // Playback devices: those of the device output, else 1 (the output itself).
+    // Playback devices: those of the device output (before init, of the one
+    // it would open: 0 when no sound driver starts), else 1 (the output itself).
     Result getNumDrivers(int* count) const;
     // Opens the default device again (index 0 only).
     Result setDriver(int index);
+    // The driver in use: the default device, 0.
+    Result getDriver(int* index) const;
+    // The format of driver `index` (0) as the kit can play on it: a device
+    // output asks the default device for its own rate and channels (mono or
+    // stereo, the most the kit mixes), before init the device it would open;
+    // the other outputs answer stereo at the mixing rate. Either pointer may
+    // be null.
+    Result getDriverCaps(int index, int* outputRate, int* speakerMode) const;
+    // The bytes the kit reads a sound file in at a time (kRawBytes only).
+    Result setStreamBufferSize(unsigned int size, TimeUnit unit);
+    Result getStreamBufferSize(unsigned int* size, TimeUnit* unit) const;
+    // kErrUnsupported unless init was given kInitEnableProfile.
+    Result getProfile(ProfileData* data) const;
     // Any thread: the device list changed; the callback runs at the next update.
     void NotifyDeviceListChanged() { m_DeviceListChanged = true; }
     Result close();
@@ -674,6 +727,7 @@ private:
     friend class DSPConnection;
     friend class Reverb;
 
+    Result OpenSound(const std::string& path, uint32_t mode, const CreateSoundInfo* info, Sound** sound);
     const float* Render(DSP* unit, int frames, uint64_t clock);
     void MixChannel(Channel* channel, float* out, int frames, uint64_t clock);
     DSP* NewKitUnit(DSPType type);
@@ -713,6 +767,10 @@ private:
     unsigned int m_BlockFrames = kBlockFrames;
     int m_BlockCount = 4;
     int m_SpeakerMode = kSpeakerModeStereo;
+    OutputType m_PendingOutput = OutputType::kAuto;
+    unsigned int m_StreamBufferSize = 16384;
+    bool m_Profiling = false;
+    ProfileData m_Profile;
     int m_MaxChannels = 4096;
     int m_RealChannels = 4096;
     SystemCallback m_SystemCallback = nullptr;

@@ -184,6 +184,40 @@ private:
     int m_Saved = -1;
 };
 
+// Starts the sound drivers one by one until `started` (run with the driver
+// started) answers true, leaving out those that only write files or discard,
+// and ALSA where the machine has no sound card (its library prints errors
+// rather than failing quietly). A driver `started` refuses is stopped again.
+template <class Started> bool ForEachSoundDriver(Started started)
+{
+    const bool hasSoundCards = std::filesystem::exists("/dev/snd");
+    // The drivers' libraries print their own errors while probing; the
+    // caller says in one line when no device opened.
+    QuietStandardError quiet;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+    {
+        const std::string driver = SDL_GetAudioDriver(i);
+        if (driver == "disk" || driver == "dummy" || (driver == "alsa" && !hasSoundCards))
+            continue;
+        if (SDL_AudioInit(driver.c_str()) != 0)
+            continue;
+        if (started())
+            return true;
+        SDL_AudioQuit();
+    }
+    return false;
+}
+
+// The started driver's default playback device format; 0 where it does not say.
+void ReadDefaultFormat(int& rate, int& channels)
+{
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) != 0 && (SDL_GetNumAudioDevices(0) < 1 || SDL_GetAudioDeviceSpec(0, 0, &spec) != 0))
+        spec = SDL_AudioSpec{};
+    rate = spec.freq;
+    channels = spec.channels;
+}
+
 class DeviceOutput : public Output
 {
 public:
@@ -218,27 +252,27 @@ public:
 
     bool Open()
     {
-        // The sound drivers one by one, leaving out those that only write
-        // files or discard, and ALSA where the machine has no sound card (its
-        // library prints errors rather than failing quietly).
-        const bool hasSoundCards = std::filesystem::exists("/dev/snd");
-        // The drivers' libraries print their own errors while probing; the
-        // caller says in one line when no device opened.
-        QuietStandardError quiet;
-        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
-        {
-            const std::string driver = SDL_GetAudioDriver(i);
-            if (driver == "disk" || driver == "dummy" || (driver == "alsa" && !hasSoundCards))
-                continue;
-            if (SDL_AudioInit(driver.c_str()) != 0)
-                continue;
-            m_SubsystemOpen = true;
-            if (OpenDevice())
+        return ForEachSoundDriver(
+            [this]
+            {
+                m_SubsystemOpen = true;
+                if (!OpenDevice())
+                {
+                    m_SubsystemOpen = false;
+                    return false;
+                }
+                ReadDefaultFormat(m_DeviceRate, m_DeviceChannels);
                 return true;
-            SDL_AudioQuit();
-            m_SubsystemOpen = false;
-        }
-        return false;
+            });
+    }
+
+    bool DeviceFormat(int* rate, int* channels) override
+    {
+        if (m_Device == 0)
+            return false;
+        *rate = m_DeviceRate;
+        *channels = m_DeviceChannels;
+        return true;
     }
 
     bool OpenDevice()
@@ -298,6 +332,8 @@ private:
     int m_Rate;
     int m_BlockFrames;
     int m_DeviceCount = -1;
+    int m_DeviceRate = 0;
+    int m_DeviceChannels = 0;
     SDL_AudioDeviceID m_Device = 0;
     bool m_SubsystemOpen = false;
 };
@@ -333,6 +369,23 @@ std::unique_ptr<Output> CreateGameTimeOutput(const std::string& path, int rate)
     if (!path.empty() && (file = OpenWavOutputFile(path, rate)) == nullptr)
         return nullptr;
     return std::make_unique<GameTimeOutput>(file);
+}
+
+bool ProbeDevices(DeviceProbe& probe)
+{
+    probe = DeviceProbe();
+    const bool started = ForEachSoundDriver(
+        [&probe]
+        {
+            // A driver that cannot list its devices still has the default one.
+            const int devices = SDL_GetNumAudioDevices(0);
+            probe.devices = devices < 0 ? 1 : devices;
+            ReadDefaultFormat(probe.rate, probe.channels);
+            return true;
+        });
+    if (started)
+        SDL_AudioQuit();
+    return started;
 }
 
 std::unique_ptr<Output> CreateDeviceOutput(int rate, int blockFrames)

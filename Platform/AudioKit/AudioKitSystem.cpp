@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +10,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitOutput.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace AudioKit
 {
@@ -44,6 +48,50 @@ void PanGains(float pan, float& left, float& right)
 }
 } // namespace
 
+namespace
+{
+std::atomic<unsigned int> s_DebugLevel{kDebugLevelNone};
+
+// One console line when any of `level`'s bits is set.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void KitDebug(unsigned int level, const char* format, ...)
+{
+    if ((s_DebugLevel.load(std::memory_order_relaxed) & level) == 0)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    PrintConsole("AudioKit: %s\n", text);
+}
+
+const char* OutputName(OutputType output)
+{
+    switch (output)
+    {
+    case OutputType::kAuto: return "the sound device";
+    case OutputType::kNull: return "the null output";
+    case OutputType::kWavFile: return "a WAV file";
+    case OutputType::kManual: return "the manual pump";
+    }
+    return "?";
+}
+} // namespace
+
+Result Debug_SetLevel(unsigned int level)
+{
+    s_DebugLevel.store(level, std::memory_order_relaxed);
+    return kOK;
+}
+
+unsigned int Debug_GetLevel()
+{
+    return s_DebugLevel.load(std::memory_order_relaxed);
+}
+
 const char* ResultText(int result)
 {
     switch (result)
@@ -73,7 +121,8 @@ const char* ResultText(int result)
 
 Result Sound::getLength(unsigned int* length, TimeUnit unit) const
 {
-    if (length == nullptr)
+    // Decoded sounds keep no file bytes to count.
+    if (length == nullptr || unit == TimeUnit::kRawBytes)
         return kErrInvalidParam;
     if (unit == TimeUnit::kPCM)
         *length = unsigned(m_Frames);
@@ -492,6 +541,8 @@ Result Channel::setPosition(unsigned int position, TimeUnit unit)
     // A voice playing a unit has no position; its start is where it is.
     if (m_Sound == nullptr)
         return m_PlayedDSP != nullptr && position == 0 ? kOK : kErrInvalidHandle;
+    if (unit == TimeUnit::kRawBytes)
+        return kErrInvalidParam;
     double frame = unit == TimeUnit::kPCM ? double(position) : double(position) * double(m_Sound->m_Frequency) / 1000.0;
     if (frame > double(m_Sound->m_Frames))
         return kErrInvalidParam;
@@ -508,6 +559,8 @@ Result Channel::getPosition(unsigned int* position, TimeUnit unit) const
     KitLock lock(m_System->m_Lock);
     if (m_Sound == nullptr)
         return kErrInvalidHandle;
+    if (unit == TimeUnit::kRawBytes)
+        return kErrInvalidParam;
     *position = unit == TimeUnit::kPCM ? unsigned(m_Position) : unsigned(m_Position * 1000.0 / double(m_Sound->m_Frequency));
     return kOK;
 }
@@ -695,7 +748,7 @@ System::~System()
     close();
 }
 
-Result System::init(OutputType output, const std::string& wavPath, int maxChannels)
+Result System::init(OutputType output, const std::string& wavPath, int maxChannels, unsigned int flags)
 {
     close();
     {
@@ -710,36 +763,40 @@ Result System::init(OutputType output, const std::string& wavPath, int maxChanne
         m_Root = NewKitUnit(DSPType::kSoundCard);
         m_Root->addInput(m_Master->m_Head);
         m_Clock = 0;
+        m_Profiling = (flags & kInitEnableProfile) != 0;
+        m_Profile = ProfileData();
         m_Initialized = true;
     }
-    m_OutputType = output;
-    if (output == OutputType::kManual)
-        return kOK;
+    m_OutputType = m_PendingOutput = output;
+    Result result = kOK;
     if (output == OutputType::kWavFile)
     {
         m_Output = m_GameTime ? CreateGameTimeOutput(wavPath, m_Rate) : CreateWavFileOutput(wavPath, m_Rate);
         if (m_Output == nullptr)
         {
+            KitDebug(kDebugLevelError, "the WAV file \"%s\" could not be created", wavPath.c_str());
             m_OutputType = OutputType::kNull;
             m_Output = m_GameTime ? CreateGameTimeOutput(std::string(), m_Rate) : CreateNullOutput();
-            m_Output->Start(this);
-            return kErrOutputInit;
+            result = kErrOutputInit;
         }
     }
     else if (output == OutputType::kAuto)
     {
         m_Output = CreateDeviceOutput(m_Rate, int(m_BlockFrames));
-        m_OutputType = OutputType::kAuto;
         if (m_Output == nullptr)
         {
+            KitDebug(kDebugLevelError, "no sound device opened");
             m_Output = CreateNullOutput();
             m_OutputType = OutputType::kNull;
         }
     }
-    else
+    else if (output == OutputType::kNull)
         m_Output = m_GameTime ? CreateGameTimeOutput(std::string(), m_Rate) : CreateNullOutput();
-    m_Output->Start(this);
-    return kOK;
+    KitDebug(kDebugLevelLog, "mixing into %s: %d Hz, %s, blocks of %u frames, %d voices%s", OutputName(m_OutputType), m_Rate,
+             m_SpeakerMode == kSpeakerModeMono ? "mono" : "stereo", m_BlockFrames, m_MaxChannels, m_Profiling ? ", profiled" : "");
+    if (m_Output != nullptr)
+        m_Output->Start(this);
+    return result;
 }
 
 Result System::close()
@@ -751,6 +808,18 @@ Result System::close()
         m_Output.reset();
     }
     KitLock lock(m_Lock);
+    if (m_Initialized)
+        KitDebug(kDebugLevelLog, "closed %s", OutputName(m_OutputType));
+    if (m_Initialized && m_Profiling)
+    {
+        // The profiler's report: what it measured over the system's life.
+        const ProfileData& p = m_Profile;
+        PrintConsole("AudioKit profile: %llu blocks, %llu frames, %llu us mixing (%llu us a block on average, %llu at most), at most %d voices\n",
+                     (unsigned long long)p.blocks, (unsigned long long)p.frames, (unsigned long long)p.mixMicroseconds,
+                     (unsigned long long)(p.blocks != 0 ? p.mixMicroseconds / p.blocks : 0), (unsigned long long)p.longestBlockMicroseconds,
+                     p.mostVoices);
+        m_Profiling = false;
+    }
     m_Channels.clear();
     for (Sound* sound : m_Sounds)
         delete sound;
@@ -806,7 +875,8 @@ bool System::ResolvePath(const std::string& path, std::string& resolved) const
 namespace
 {
 // Reads the byte range of a file (whole file for length 0).
-Result KitReadFileRange(const std::string& resolved, uint64_t offset, uint64_t length, std::vector<uint8_t>& bytes)
+// A range of a file, read `block` bytes at a time.
+Result KitReadFileRange(const std::string& resolved, uint64_t offset, uint64_t length, std::vector<uint8_t>& bytes, unsigned int block)
 {
     std::ifstream file(resolved, std::ios::binary | std::ios::ate);
     if (!file)
@@ -818,8 +888,9 @@ Result KitReadFileRange(const std::string& resolved, uint64_t offset, uint64_t l
         return kErrFileEOF;
     bytes.resize(static_cast<size_t>(length));
     file.seekg(std::streamoff(offset));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length)))
-        return kErrFileBad;
+    for (uint64_t at = 0; at < length; at += block)
+        if (!file.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(std::min<uint64_t>(block, length - at))))
+            return kErrFileBad;
     return kOK;
 }
 
@@ -845,7 +916,7 @@ Result KitDecodeSoundData(const std::vector<uint8_t>& bytes, KitDecodedSound& de
 }
 
 // All a sound's bytes through the caller's file callbacks, read in blocks.
-Result KitReadThroughCallbacks(const CreateSoundInfo& info, std::vector<uint8_t>& bytes)
+Result KitReadThroughCallbacks(const CreateSoundInfo& info, std::vector<uint8_t>& bytes, unsigned int streamBlock)
 {
     unsigned int size = 0;
     void* handle = nullptr;
@@ -853,7 +924,7 @@ Result KitReadThroughCallbacks(const CreateSoundInfo& info, std::vector<uint8_t>
     Result result = info.fileOpen(info.fileName, &size, &handle, &userData);
     if (result != kOK)
         return result;
-    const unsigned int block = info.decodeBufferSize != 0 ? info.decodeBufferSize : 16384u;
+    const unsigned int block = info.decodeBufferSize != 0 ? info.decodeBufferSize : streamBlock;
     result = info.fileSeek(handle, unsigned(info.fileOffset), userData);
     while (result == kOK && bytes.size() < size)
     {
@@ -930,6 +1001,23 @@ void System::JoinLoaders(bool all)
 
 Result System::createSound(const std::string& path, uint32_t mode, const CreateSoundInfo* info, Sound** sound)
 {
+    const Result result = OpenSound(path, mode, info, sound);
+    if (result != kOK)
+        KitDebug(kDebugLevelError, "the sound \"%s\" did not open (%s)", path.c_str(), ResultText(result));
+    else if ((mode & kModeNonBlocking) && !m_GameTime && !(mode & kModeOpenUser))
+        // Its loader fills it in; the kit reports a failed load when it is asked.
+        KitDebug(kDebugLevelLog, "loading the sound \"%s\"", path.c_str());
+    else if (Debug_GetLevel() & kDebugLevelLog)
+    {
+        KitLock lock(m_Lock);
+        KitDebug(kDebugLevelLog, "made the sound \"%s\": %d frames, %d channels, %d Hz", path.c_str(), (*sound)->m_Frames,
+                 (*sound)->m_Channels, (*sound)->m_Frequency);
+    }
+    return result;
+}
+
+Result System::OpenSound(const std::string& path, uint32_t mode, const CreateSoundInfo* info, Sound** sound)
+{
     if (sound == nullptr)
         return kErrInvalidParam;
     *sound = nullptr;
@@ -944,7 +1032,7 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
     const bool fromMemory = throughCallbacks || (info != nullptr && info->memory != nullptr);
     if (throughCallbacks)
     {
-        Result read = KitReadThroughCallbacks(*info, bytes);
+        Result read = KitReadThroughCallbacks(*info, bytes, m_StreamBufferSize);
         if (read != kOK)
             return read;
     }
@@ -959,7 +1047,7 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
             return kErrInvalidParam;
         if (!fromMemory)
         {
-            Result read = KitReadFileRange(resolved, info->fileOffset, info->length, bytes);
+            Result read = KitReadFileRange(resolved, info->fileOffset, info->length, bytes, m_StreamBufferSize);
             if (read != kOK)
                 return read;
         }
@@ -1017,9 +1105,10 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
         JoinLoaders(false);
         m_Loaders.emplace_back(new Loader());
         Loader* loader = m_Loaders.back().get();
-        loader->thread = std::thread([this, made, loader, fill, fromMemory, resolved, offset, length, data = std::move(bytes)]() mutable {
+        loader->thread = std::thread([this, made, loader, fill, fromMemory, resolved, offset, length, block = m_StreamBufferSize,
+                                      data = std::move(bytes)]() mutable {
             KitDecodedSound decoded;
-            Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, data);
+            Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, data, block);
             if (result == kOK)
                 result = KitDecodeSoundData(data, decoded);
             {
@@ -1054,7 +1143,7 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
     }
 
     KitDecodedSound decoded;
-    Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, bytes);
+    Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, bytes, m_StreamBufferSize);
     if (result == kOK)
         result = KitDecodeSoundData(bytes, decoded);
     if (result != kOK)
@@ -1264,7 +1353,89 @@ Result System::getNumDrivers(int* count) const
     if (count == nullptr)
         return kErrInvalidParam;
     KitLock lock(m_Lock);
-    *count = m_Output != nullptr ? m_Output->DriverCount() : 1;
+    DeviceProbe probe;
+    if (m_Output != nullptr)
+        *count = m_Output->DriverCount();
+    else if (!m_Initialized && m_PendingOutput == OutputType::kAuto)
+        // Before init: the devices the device output would find.
+        *count = ProbeDevices(probe) ? probe.devices : 0;
+    else
+        *count = 1;
+    return kOK;
+}
+
+Result System::setOutput(OutputType output)
+{
+    KitLock lock(m_Lock);
+    if (m_Initialized)
+        return kErrUnsupported;
+    m_PendingOutput = output;
+    return kOK;
+}
+
+Result System::getDriver(int* index) const
+{
+    if (index == nullptr)
+        return kErrInvalidParam;
+    *index = 0;
+    return kOK;
+}
+
+Result System::getDriverCaps(int index, int* outputRate, int* speakerMode) const
+{
+    if (index != 0)
+        return kErrInvalidParam;
+    int rate = 0, channels = 0;
+    {
+        KitLock lock(m_Lock);
+        if (m_Output != nullptr)
+            m_Output->DeviceFormat(&rate, &channels);
+        else if (!m_Initialized && m_PendingOutput == OutputType::kAuto)
+        {
+            DeviceProbe probe;
+            if (ProbeDevices(probe))
+            {
+                rate = probe.rate;
+                channels = probe.channels;
+            }
+        }
+        if (rate <= 0)
+            rate = m_Rate;
+    }
+    if (outputRate != nullptr)
+        *outputRate = rate;
+    if (speakerMode != nullptr)
+        *speakerMode = channels == 1 ? kSpeakerModeMono : kSpeakerModeStereo;
+    return kOK;
+}
+
+Result System::setStreamBufferSize(unsigned int size, TimeUnit unit)
+{
+    if (size == 0 || unit != TimeUnit::kRawBytes)
+        return kErrInvalidParam;
+    KitLock lock(m_Lock);
+    m_StreamBufferSize = size;
+    return kOK;
+}
+
+Result System::getStreamBufferSize(unsigned int* size, TimeUnit* unit) const
+{
+    KitLock lock(m_Lock);
+    if (size != nullptr)
+        *size = m_StreamBufferSize;
+    if (unit != nullptr)
+        *unit = TimeUnit::kRawBytes;
+    return kOK;
+}
+
+Result System::getProfile(ProfileData* data) const
+{
+    if (data == nullptr)
+        return kErrInvalidParam;
+    KitLock lock(m_Lock);
+    if (!m_Initialized || !m_Profiling)
+        return kErrUnsupported;
+    *data = m_Profile;
     return kOK;
 }
 
@@ -1580,6 +1751,7 @@ void System::MixBlock(float* out, int frames)
     if (!m_Initialized || m_Master == nullptr)
         return;
     uint64_t clock = m_Clock.load();
+    const auto started = m_Profiling ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     SelectRealVoices();
     ++m_BlockIndex;
     const size_t count = size_t(frames) * kOutputChannels;
@@ -1599,6 +1771,20 @@ void System::MixBlock(float* out, int frames)
             out[i * 2] = out[i * 2 + 1] = mono;
         }
     m_Clock.store(clock + uint64_t(frames));
+    if (m_Profiling)
+    {
+        const uint64_t took =
+            uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+        int heard = 0;
+        for (const std::unique_ptr<Channel>& c : m_Channels)
+            if (!c->m_Ended && !c->m_Paused && !c->m_Virtual)
+                ++heard;
+        ++m_Profile.blocks;
+        m_Profile.frames += uint64_t(frames);
+        m_Profile.mixMicroseconds += took;
+        m_Profile.longestBlockMicroseconds = std::max(m_Profile.longestBlockMicroseconds, took);
+        m_Profile.mostVoices = std::max(m_Profile.mostVoices, heard);
+    }
 }
 
 Result System::setGameTimeOutput(bool gameTime)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -133,84 +135,169 @@ void AudioManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_KitSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
 }
 
+namespace
+{
+// A start-up step that failed: its message, then the kit's text.
+bool StartStepFailed(int result, const char* message)
+{
+    if (result == AudioKit::kOK)
+        return false;
+    ErrorString(FormatString("%s%s", message, AudioKit::ResultText(result)).c_str());
+    return true;
+}
+
+const char* const kInitializeFailed = "The audio kit failed to initialize ... ";
+const char* const kDriverCapsFailed = "The audio kit failed to get driver capabilities ... ";
+const char* const kChannelGroupsFailed = "The audio kit failed to setup channel groups ... ";
+
+// The master effect: adds each block's length to the effects' clock and
+// passes the sound on unchanged.
+int MasterDSPProcess(EffectState* state, float* input, float* output, unsigned int length, int, int outChannels)
+{
+    static_cast<std::atomic<uint64_t>*>(state->effectData)->fetch_add(length, std::memory_order_relaxed);
+    if (output != input)
+        std::copy(input, input + size_t(length) * size_t(outChannels), output);
+    return AudioKit::kOK;
+}
+
+EffectDefinitionEntry& MasterDSPDefinition()
+{
+    static EffectDefinitionEntry* s_Entry = []
+    {
+        EffectDefinition definition{};
+        definition.structSize = sizeof(EffectDefinition);
+        definition.parameterDefinitionSize = sizeof(EffectParameterDefinition);
+        std::snprintf(definition.name, sizeof(definition.name), "MasterDSP");
+        definition.process = &MasterDSPProcess;
+        return new EffectDefinitionEntry(definition, false);
+    }();
+    return *s_Entry;
+}
+} // namespace
+
 bool AudioManager::StartSystem()
 {
     if (m_DisableAudio)
         return false;
     if (m_SystemStarted)
         return true;
+    // The kit's debug output, as the command line asks ("-audiokitdebuglevel 3").
+    AudioKit::Debug_SetLevel(unsigned(StringToInt(GetFirstCommandLineValue("audiokitdebuglevel").c_str())));
     if (m_KitSystem == nullptr)
         m_KitSystem = new AudioKit::System();
     const AudioOutputSelection& selection = GetAudioOutputSelection();
     m_KitSystem->setFileRoot(selection.fileRoot.empty() ? GetDataPath() : selection.fileRoot);
-    // The output is a stereo device: wider modes fall back to stereo, and the
-    // applied settings keep what was asked so an equal reload does not restart.
-    if (m_KitSystem->setSpeakerMode(m_DefaultSpeakerMode) != AudioKit::kOK)
-    {
-        WarningString("The audio kit could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
-        int fallback = m_KitSystem->setSpeakerMode(AudioKit::System::kSpeakerModeStereo);
-        if (fallback != AudioKit::kOK)
-            ErrorString(FormatString("The audio kit failed to set speaker mode ... %s", AudioKit::ResultText(fallback)).c_str());
-    }
-    // A rate the kit refuses leaves its current one.
-    if (m_SampleRate != 0)
-        m_KitSystem->setSoftwareFormat(m_SampleRate);
-    m_KitSystem->setSoftwareChannels(m_RealVoiceCount);
-    if (m_DSPBufferSize != 0)
-    {
-        unsigned int length = 0;
-        int count = 0;
-        int buffer = m_KitSystem->getDSPBufferSize(&length, &count);
-        if (buffer != AudioKit::kOK)
-            ErrorString(FormatString("The audio kit failed to get DSP Buffer size ... %s", AudioKit::ResultText(buffer)).c_str());
-        else if ((buffer = m_KitSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), count)) != AudioKit::kOK)
-            ErrorString(FormatString("The audio kit failed to set DSP Buffer size ... %s", AudioKit::ResultText(buffer)).c_str());
-    }
-    m_KitSystem->setGameTimeOutput(selection.gameTime);
-    int result = m_KitSystem->init(selection.type, selection.wavPath, m_VirtualVoiceCount);
-    if (result != AudioKit::kOK)
-    {
-        // The output fell back to the null output; everything else works.
-        ErrorString(FormatString("The audio kit failed to initialize the output device, attempting to initialize the null output. (%s)", AudioKit::ResultText(result))
-                        .c_str());
-    }
-    if (selection.type == AudioKit::OutputType::kAuto && m_KitSystem->GetOutputType() == AudioKit::OutputType::kNull)
-        PrintConsole("No sound device could be opened: the sound is off (-audio-out FILE writes it to a WAV file)\n");
+    if (!InitializeOutput())
+        return false;
+    if (StartStepFailed(m_KitSystem->setStreamBufferSize(64000, AudioKit::TimeUnit::kRawBytes), kInitializeFailed) ||
+        StartStepFailed(m_KitSystem->setCallback(&AudioManager::DeviceCallback, this), "The audio kit failed to setup system callbacks ... ") ||
+        StartStepFailed(m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback), "The audio kit failed to setup channel callbacks ... ") ||
+        StartStepFailed(m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_Master), kChannelGroupsFailed))
+        return false;
     m_KitSystem->getSoftwareFormat(&m_OutputSampleRate, nullptr);
+    EffectHostState& host = GetEffectHostState();
     {
         // Effects learn the rate and the clock they start from.
-        EffectHostState& host = GetEffectHostState();
         host.sampleRate.store(uint32_t(m_OutputSampleRate), std::memory_order_relaxed);
         uint64_t clock = 0;
         m_KitSystem->getDSPClock(&clock);
         host.sampleTick.store(clock, std::memory_order_relaxed);
     }
-    m_KitSystem->setCallback(&AudioManager::DeviceCallback, this);
-    m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback);
-    m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_Master);
+    m_MasterDSP = Instantiate(MasterDSPDefinition(), *m_KitSystem, &host.sampleTick, nullptr);
+    if (m_MasterDSP != nullptr)
+    {
+        const int added = m_ChannelGroup_Master->addDSP(m_MasterDSP);
+        if (added != AudioKit::kOK)
+            ReportAudioKitError(kAudioManagerPath, __LINE__, "m_ChannelGroup_KitMaster->addDSP(masterDSP, NULL)", added);
+    }
     AudioKit::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_IgnoreVol,
                                           &m_ChannelGroup_NoFX_UseVol};
     const char* names[4] = {"FX_IgnoreVol", "FX_UseVol", "NoFX_IgnoreVol", "NoFX_UseVol"};
     for (int i = 0; i < 4; ++i)
-    {
-        result = m_KitSystem->createChannelGroup(names[i], groups[i]);
-        if (result != AudioKit::kOK)
-        {
-            ErrorString(FormatString("The audio kit failed to setup channel groups ... %s", AudioKit::ResultText(result)).c_str());
+        if (StartStepFailed(m_KitSystem->createChannelGroup(names[i], groups[i]), kChannelGroupsFailed))
             return false;
-        }
-    }
-    m_ChannelGroup_Master->addGroup(m_ChannelGroup_FX_IgnoreVol);
-    m_ChannelGroup_FX_IgnoreVol->addGroup(m_ChannelGroup_FX_UseVol);
-    m_ChannelGroup_Master->addGroup(m_ChannelGroup_NoFX_IgnoreVol);
-    m_ChannelGroup_NoFX_IgnoreVol->addGroup(m_ChannelGroup_NoFX_UseVol);
+    if (StartStepFailed(m_ChannelGroup_Master->addGroup(m_ChannelGroup_FX_IgnoreVol), kChannelGroupsFailed) ||
+        StartStepFailed(m_ChannelGroup_FX_IgnoreVol->addGroup(m_ChannelGroup_FX_UseVol), kChannelGroupsFailed) ||
+        StartStepFailed(m_ChannelGroup_Master->addGroup(m_ChannelGroup_NoFX_IgnoreVol), kChannelGroupsFailed) ||
+        StartStepFailed(m_ChannelGroup_NoFX_IgnoreVol->addGroup(m_ChannelGroup_NoFX_UseVol), kChannelGroupsFailed))
+        return false;
     m_ChannelGroup_FX_UseVol->setVolume(m_CurrentVolume);
     m_ChannelGroup_NoFX_UseVol->setVolume(m_CurrentVolume);
     m_KitSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+    m_SystemStarted = true;
+    RerouteReverbUnits();
+    // What was asked, also where the driver or the output played less, so
+    // loading the same settings again does not restart the kit.
     const int32_t applied[5] = {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
     std::copy(applied, applied + 5, m_AppliedSettings);
-    m_SystemStarted = true;
     m_SoundManager = new SoundManager(m_KitSystem);
+    return true;
+}
+
+bool AudioManager::InitializeOutput()
+{
+    const AudioOutputSelection& selection = GetAudioOutputSelection();
+    AudioKit::OutputType output = selection.type;
+    m_KitSystem->setOutput(output);
+    int drivers = 0;
+    if (StartStepFailed(m_KitSystem->getNumDrivers(&drivers), "The audio kit failed to get number of drivers ... "))
+        return false;
+    if (drivers == 0)
+    {
+        output = AudioKit::OutputType::kNull;
+        if (StartStepFailed(m_KitSystem->setOutput(output), "The audio kit failed to initialize nosound device ... "))
+            return false;
+    }
+    int driver = 0;
+    m_KitSystem->getDriver(&driver);
+    int driverSpeakerMode = AudioKit::System::kSpeakerModeStereo;
+    if (StartStepFailed(m_KitSystem->getDriverCaps(driver, nullptr, &driverSpeakerMode), kDriverCapsFailed))
+        return false;
+    const int32_t applied[5] = {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
+    std::copy(applied, applied + 5, m_AppliedSettings);
+    // A device that carries fewer speakers than the project asks plays on its own.
+    if (driverSpeakerMode < m_DefaultSpeakerMode && m_DefaultSpeakerMode != 7)
+        m_AppliedSettings[0] = driverSpeakerMode;
+    const bool profile = HasCommandLineSwitch("audiokitprofiler");
+    // A mode the output cannot carry falls back to stereo; the applied
+    // settings keep what was asked so an equal reload does not restart.
+    if (m_KitSystem->setSpeakerMode(m_AppliedSettings[0]) != AudioKit::kOK)
+    {
+        WarningString("The audio kit could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
+        if (StartStepFailed(m_KitSystem->setSpeakerMode(AudioKit::System::kSpeakerModeStereo), "The audio kit failed to set speaker mode ... "))
+            return false;
+    }
+    if (m_DSPBufferSize != 0)
+    {
+        unsigned int length = 0;
+        int count = 0;
+        if (StartStepFailed(m_KitSystem->getDSPBufferSize(&length, &count), "The audio kit failed to get DSP Buffer size ... ") ||
+            StartStepFailed(m_KitSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), count), "The audio kit failed to set DSP Buffer size ... "))
+            return false;
+    }
+    int currentRate = 0;
+    if (StartStepFailed(m_KitSystem->getSoftwareFormat(&currentRate, nullptr), kDriverCapsFailed))
+        return false;
+    // A rate the kit refuses leaves its current one.
+    int rate = m_KitSystem->setSoftwareFormat(m_SampleRate != 0 ? m_SampleRate : currentRate);
+    if (rate == AudioKit::kErrInvalidParam)
+        rate = m_KitSystem->setSoftwareFormat(currentRate);
+    if (StartStepFailed(rate, kDriverCapsFailed))
+        return false;
+    m_KitSystem->setSoftwareChannels(m_RealVoiceCount);
+    m_KitSystem->setGameTimeOutput(selection.gameTime);
+    const unsigned int flags = profile ? AudioKit::kInitEnableProfile : AudioKit::kInitNormal;
+    int result = m_KitSystem->init(output, selection.wavPath, m_VirtualVoiceCount, flags);
+    if (result != AudioKit::kOK)
+    {
+        // The output fell back to the null output; everything else works.
+        ErrorString("The audio kit failed to initialize the output device, attempting to initialize the null output.");
+        result = m_KitSystem->init(AudioKit::OutputType::kNull, std::string(), m_VirtualVoiceCount, flags);
+        if (StartStepFailed(result, kInitializeFailed))
+            return false;
+    }
+    if (selection.type == AudioKit::OutputType::kAuto && m_KitSystem->GetOutputType() == AudioKit::OutputType::kNull)
+        PrintConsole("No sound device could be opened: the sound is off (-audio-out FILE writes it to a WAV file)\n");
     return true;
 }
 
@@ -314,6 +401,7 @@ void AudioManager::StopSystem()
     m_KitSystem->close();
     m_ChannelGroup_Master = m_ChannelGroup_FX_IgnoreVol = m_ChannelGroup_FX_UseVol = nullptr;
     m_ChannelGroup_NoFX_IgnoreVol = m_ChannelGroup_NoFX_UseVol = nullptr;
+    m_MasterDSP = nullptr;
     m_SystemStarted = false;
 }
 

@@ -148,6 +148,9 @@ private:
     void UpdatePauseState();
     void StartScheduledSources();
     void UpdateEffectHostState();
+    // Start-up's output steps: drivers, formats, buffers, then the kit's init
+    // with its fall-backs; false (logged) at the first step that fails.
+    bool InitializeOutput();
     // After a restart: the bypass saved at the stop, or when the unit's
     // record cannot be read, bypassed exactly when the behaviour is disabled.
     void RestoreScriptFilterBypass(TrellisBehaviour& behaviour);
@@ -169,6 +172,8 @@ private:
     AudioKit::ChannelGroup* m_ChannelGroup_FX_UseVol = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVol = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_NoFX_UseVol = nullptr;
+    // At the master group's output: counts the mixed frames into the effects' clock.
+    AudioKit::DSP* m_MasterDSP = nullptr;
     int32_t m_AppliedSettings[5] = {2, 0, 0, 512, 32};
     uint64_t m_PausedSampleTicks = 0;
     uint64_t m_PauseStart = 0;

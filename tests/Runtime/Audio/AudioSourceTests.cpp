@@ -252,13 +252,14 @@ TEST(AudioManager, NewSettingsRestartTheKitWithTheirRateAndSpeakerMode)
     AudioSource& source = PlayLooping(fixture, clip);
     (void)source;
     ReportCapture capture;
-    // A surround mode the stereo output cannot carry plays in stereo; the
-    // applied settings keep what was asked, so loading them again changes nothing.
-    manager.m_DefaultSpeakerMode = 5;
+    // A surround mode the stereo output cannot carry (7: asked of the output
+    // whatever its driver carries) plays in stereo; the applied settings keep
+    // what was asked, so loading them again changes nothing.
+    manager.m_DefaultSpeakerMode = 7;
     manager.m_SampleRate = 44100;
     manager.AwakeAfterLoad(kAwakeDefault);
     EXPECT_EQ(1, capture.Count("could not set speaker mode"));
-    EXPECT_EQ(5, manager.GetAppliedSpeakerMode());
+    EXPECT_EQ(7, manager.GetAppliedSpeakerMode());
     EXPECT_EQ(44100, manager.GetOutputSampleRate());
     int mode = 0;
     manager.GetKitSystem()->getSpeakerMode(&mode);

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Audio/mixer/AudioEffectHost.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "tests/Runtime/Audio/AudioTestSupport.h"
+
+using namespace AudioTests;
+
+namespace
+{
+// The process's command line while it lives, put back after; the kit's debug
+// level too.
+class CommandLineFor
+{
+public:
+    explicit CommandLineFor(std::vector<const char*> arguments)
+        : m_SavedCount(GetCommandLineArgumentCount()), m_Saved(GetCommandLineArguments()), m_Level(AudioKit::Debug_GetLevel()),
+          m_Arguments(std::move(arguments))
+    {
+        m_Arguments.insert(m_Arguments.begin(), "velko_audio_tests");
+        SaveCommandLine(int(m_Arguments.size()), m_Arguments.data());
+    }
+    ~CommandLineFor()
+    {
+        SaveCommandLine(m_SavedCount, m_Saved);
+        AudioKit::Debug_SetLevel(m_Level);
+    }
+    CommandLineFor(const CommandLineFor&) = delete;
+    CommandLineFor& operator=(const CommandLineFor&) = delete;
+
+private:
+    int m_SavedCount;
+    const char* const* m_Saved;
+    unsigned int m_Level;
+    std::vector<const char*> m_Arguments;
+};
+} // namespace
+
+// Start-up reads the kit's debug level and the profiler from the command
+// line, gives every stream its file buffer and plays the speaker mode the
+// driver carries.
+TEST(AudioStartUp, TheCommandLineTheDriverAndTheProjectSettingsShapeTheKit)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> arguments;
+        int speakerMode;
+        unsigned int debugLevel;
+        bool profiled;
+        int kitSpeakerMode;
+    };
+    const Case cases[] = {
+        {"nothing asked", {}, 2, AudioKit::kDebugLevelNone, false, 2},
+        {"the kit's errors", {"-audiokitdebuglevel", "2"}, 2, AudioKit::kDebugLevelError, false, 2},
+        {"all the kit writes", {"-AudioKitDebugLevel", "3"}, 2, AudioKit::kDebugLevelLog | AudioKit::kDebugLevelError, false, 2},
+        {"the profiler", {"-audiokitprofiler"}, 2, AudioKit::kDebugLevelNone, true, 2},
+        {"mono", {}, 1, AudioKit::kDebugLevelNone, false, 1},
+        // The stereo driver carries fewer speakers: the kit plays stereo
+        // without a warning and the project's mode stays the applied one.
+        {"surround on a stereo driver", {}, 5, AudioKit::kDebugLevelNone, false, 2},
+    };
+    for (const Case& c : cases)
+    {
+        CommandLineFor commandLine(c.arguments);
+        AudioFixture fixture;
+        AudioManager& manager = fixture.Manager();
+        ReportCapture capture;
+        if (c.speakerMode != manager.m_DefaultSpeakerMode)
+        {
+            manager.m_DefaultSpeakerMode = c.speakerMode;
+            manager.AwakeAfterLoad(kAwakeDefault);
+        }
+        AudioKit::System* kit = manager.GetKitSystem();
+        ASSERT_NE(kit, nullptr) << c.what;
+        EXPECT_EQ(c.debugLevel, AudioKit::Debug_GetLevel()) << c.what;
+        AudioKit::ProfileData profile;
+        EXPECT_EQ(c.profiled ? AudioKit::kOK : AudioKit::kErrUnsupported, kit->getProfile(&profile)) << c.what;
+        unsigned int streamBuffer = 0;
+        kit->getStreamBufferSize(&streamBuffer, nullptr);
+        EXPECT_EQ(64000u, streamBuffer) << c.what;
+        int mode = 0;
+        kit->getSpeakerMode(&mode);
+        EXPECT_EQ(c.kitSpeakerMode, mode) << c.what;
+        EXPECT_EQ(c.speakerMode, manager.GetAppliedSpeakerMode()) << c.what;
+        EXPECT_EQ(0, capture.Count("speaker mode")) << c.what;
+        EXPECT_EQ(0, capture.Count("The audio kit failed")) << c.what;
+    }
+}
+
+// The master effect sits at the master group's output and counts every mixed
+// frame into the clock the effects read.
+TEST(AudioStartUp, TheMasterEffectCountsTheMixedFramesIntoTheEffectsClock)
+{
+    AudioFixture fixture;
+    AudioKit::ChannelGroup* master = nullptr;
+    ASSERT_EQ(AudioKit::kOK, fixture.Manager().GetKitSystem()->getMasterChannelGroup(&master));
+    int units = 0;
+    master->getNumDSPs(&units);
+    ASSERT_EQ(1, units);
+    AudioKit::DSP* unit = nullptr;
+    master->getDSP(0, &unit);
+    std::string name;
+    unit->getInfo(&name);
+    EXPECT_EQ("MasterDSP", name);
+
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f, 48000);
+    GameObject& object = fixture.MakeObject("Speaker", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.Play();
+    fixture.Render(512);
+    const uint64_t start = GetEffectHostState().sampleTick.load();
+    for (int frames : {512, 1024, 100})
+    {
+        const uint64_t at = GetEffectHostState().sampleTick.load();
+        const std::vector<float> mixed = fixture.Render(frames);
+        EXPECT_EQ(at + uint64_t(frames), GetEffectHostState().sampleTick.load()) << frames;
+        // The sound passes it unchanged.
+        EXPECT_GT(LeftRms(mixed), 0.1f) << frames;
+    }
+    EXPECT_EQ(start + 1636u, GetEffectHostState().sampleTick.load());
+}
