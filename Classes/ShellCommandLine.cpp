@@ -84,6 +84,9 @@ const std::vector<ShellSwitch>& GetShellSwitches()
          "show the first realtime GI renderer's system texture over each screen camera: 1 albedo, 2 emission, 3 irradiance, 4 "
          "directionality, 7 input lighting, with the renderer's bounds and charts"},
         {"gi-debug-cycle", "SECONDS", "with -gi-debug-view, step to the next GI renderer every SECONDS"},
+        {"audiokitdebuglevel", "N",
+         "the audio kit writes to the console what the bits of N ask: 1 the output it opened and the sounds it made, 2 what failed and why"},
+        {"audiokitprofiler", "", "profile the audio kit's mixing and print what it measured when the sound stops"},
         {"threaded-device", "", "draw through the render thread: the main thread records the device's work as commands for it"},
         {"renderer", "NAME",
          "the graphics device: gles (the default) or metal-standin (headless: the Metal device over the recording stand-in, which checks "

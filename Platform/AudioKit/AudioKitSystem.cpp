@@ -1003,7 +1003,8 @@ Result System::createSound(const std::string& path, uint32_t mode, const CreateS
 {
     const Result result = OpenSound(path, mode, info, sound);
     if (result != kOK)
-        KitDebug(kDebugLevelError, "the sound \"%s\" did not open (%s)", path.c_str(), ResultText(result));
+        KitDebug(kDebugLevelError, "the sound \"%s\" did not open%s (%s)", path.c_str(),
+                 info != nullptr && info->suggestedSoundType == kSoundTypeSampleBank ? " as a sample bank" : "", ResultText(result));
     else if ((mode & kModeNonBlocking) && !m_GameTime && !(mode & kModeOpenUser))
         // Its loader fills it in; the kit reports a failed load when it is asked.
         KitDebug(kDebugLevelLog, "loading the sound \"%s\"", path.c_str());
