@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/BindingText.h"
+#include "scripting-api/Lang/SystemValues.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace
@@ -89,7 +90,7 @@ ScriptingObjectPtr PlatformDateToScript(double secondsSinceReferenceDate)
     if (!(ticks > -6.3e17 && ticks < 2.5e18))
         RaiseVelkoException("%s", kInvalidPlatformValue);
     int64_t value = int64_t(ticks) + VelkoEngine::iOS::LocalNotification::m_NSReferenceDateTicks;
-    const int64_t zero = 0;
+    const VelkoScript::Lang::DateTime zero{};
     ScriptingObjectPtr date = ScriptingValueBox(dateTime, &zero);
     ScriptingArguments arguments;
     arguments.AddStruct(&value);

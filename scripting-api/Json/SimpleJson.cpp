@@ -17,6 +17,7 @@
 #include "scripting-api/Json/ThreadSafeDictionary.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/ScriptDictionary.h"
+#include "scripting-api/Lang/SystemValues.h"
 #include "scripting-api/Lang/ScriptCollections.h"
 #include "scripting-api/Math/MathText.h"
 #include "scripting-api/ScriptApi.h"
@@ -678,30 +679,20 @@ VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeNonPrimitiveObject, (Scr
 
 namespace
 {
-// A date's text by the first ISO 8601 pattern, "yyyy-MM-ddTHH:mm:ss.FFFFFFFZ":
-// the fraction's trailing zeros go, and its point with them when none is left.
-// The runtime's dates carry no zone, so their ticks are taken as universal time.
-std::u16string Iso8601DateText(int64_t ticks)
+// A universal date's text by the first ISO 8601 pattern,
+// "yyyy-MM-ddTHH:mm:ss.FFFFFFFZ": the fraction's trailing zeros go, and its
+// point with them when none is left.
+std::u16string Iso8601DateText(const VelkoScript::Lang::DateTime& date)
 {
-    const int64_t kMaxTicks = 3155378975999999999LL;
-    ticks = ticks < 0 ? 0 : ticks > kMaxTicks ? kMaxTicks : ticks;
-    const int64_t kTicksPerSecond = 10000000;
-    const int64_t seconds = ticks / kTicksPerSecond;
-    int64_t fraction = ticks % kTicksPerSecond;
-    // Days since 1970-01-01 (719162 days after 0001-01-01), to a civil date.
-    const int64_t days = seconds / 86400 - 719162;
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-    const int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-    const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    using VelkoScript::Lang::DateTime;
+    const int64_t seconds = date.ticks / DateTime::kTicksPerSecond;
+    int64_t fraction = date.ticks % DateTime::kTicksPerSecond;
+    int64_t year = 0;
+    int month = 0, day = 0;
+    VelkoScript::Lang::CivilFromDays(seconds / 86400, year, month, day);
     const int64_t secondOfDay = seconds % 86400;
     char text[48];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", int(year), int(month), int(day), int(secondOfDay / 3600),
+    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", int(year), month, day, int(secondOfDay / 3600),
                                int(secondOfDay / 60 % 60), int(secondOfDay % 60));
     if (fraction != 0)
     {
@@ -722,10 +713,26 @@ VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeKnownTypes, (ScriptObjec
     output = nullptr;
     if (input == nullptr)
         return false;
-    // The runtime has dates, but no date with offset, GUID or URI types.
-    if (input->m_Class == Trellis::ClassOf<VelkoScript::Lang::DateTime>())
+    using namespace VelkoScript::Lang;
+    ScriptClass* klass = input->m_Class;
+    if (klass == Trellis::ClassOf<DateTime>())
     {
-        output = NewText(Iso8601DateText(static_cast<const VelkoScript::Lang::DateTime*>(Trellis::Unbox(input))->ticks));
+        output = NewText(Iso8601DateText(static_cast<const DateTime*>(Trellis::Unbox(input))->ToUniversalTime()));
+        return true;
+    }
+    if (klass == Trellis::ClassOf<DateTimeOffset>())
+    {
+        output = NewText(Iso8601DateText(static_cast<const DateTimeOffset*>(Trellis::Unbox(input))->UtcDateTime()));
+        return true;
+    }
+    if (klass == Trellis::ClassOf<Guid>())
+    {
+        output = static_cast<const Guid*>(Trellis::Unbox(input))->ToString();
+        return true;
+    }
+    if (klass->IsSubclassOf(Trellis::ClassOf<Uri>()))
+    {
+        output = static_cast<Uri*>(input)->ToString();
         return true;
     }
     if (!input->m_Class->IsEnum())

@@ -113,9 +113,9 @@ struct PocoJsonSerializerStrategy : Trellis::ScriptObject
     ~PocoJsonSerializerStrategy();
 
     bool TrySerializeNonPrimitiveObject(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);
-    // Dates become their universal ISO 8601 text (the first Iso8601Format
-    // pattern), enum values numbers; the runtime has no date with offset,
-    // GUID or URI types.
+    // Dates and dates with an offset become their universal ISO 8601 text
+    // (the first Iso8601Format pattern), GUIDs their hyphenated digits, URIs
+    // their text, enum values numbers.
     bool TrySerializeKnownTypes(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);
     // A JsonObject of the input's readable properties, then public fields.
     bool TrySerializeUnknownTypes(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);

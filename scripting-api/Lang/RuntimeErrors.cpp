@@ -55,6 +55,12 @@ void RaiseArgumentNull(const char* parameterName)
     Trellis::Raise(Trellis::MakeException(Trellis::ClassOf<ArgumentNullExceptionObject>(), message.c_str()));
 }
 
+void RaiseArgumentOutOfRange(const char* parameterName, const char* message)
+{
+    std::string text = std::string(message) + "\nParameter name: " + parameterName;
+    Trellis::Raise(Trellis::MakeException(Trellis::ClassOf<ArgumentOutOfRangeExceptionObject>(), text.c_str()));
+}
+
 void RaiseIndexArgumentOutOfRange()
 {
     Trellis::Raise(Trellis::MakeException(Trellis::ClassOf<ArgumentOutOfRangeExceptionObject>(),

@@ -27,6 +27,8 @@ public:
 
 // "Value cannot be null.\nParameter name: <name>"
 [[noreturn]] void RaiseArgumentNull(const char* parameterName);
+// "<message>\nParameter name: <name>"
+[[noreturn]] void RaiseArgumentOutOfRange(const char* parameterName, const char* message);
 // The out-of-range error of a list index.
 [[noreturn]] void RaiseIndexArgumentOutOfRange();
 // "Input string was not in a correct format." unless a message is given.

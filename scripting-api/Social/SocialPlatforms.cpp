@@ -1,8 +1,5 @@
 #include "scripting-api/Social/SocialPlatforms.h"
 
-#include <cinttypes>
-#include <cstdio>
-#include <ctime>
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRegistration.h"
@@ -33,43 +30,7 @@ const char* SocialBoolText(bool value)
 {
     return value ? "True" : "False";
 }
-
-// Days from 0001-01-01 to the civil date (proleptic Gregorian).
-void CivilFromDays(int64_t days, int64_t& year, int& month, int& day)
-{
-    // Shift to days since 1970-01-01, then the usual era arithmetic.
-    int64_t z = days - 719162 + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    day = int(doy - (153 * mp + 2) / 5 + 1);
-    month = int(mp < 10 ? mp + 3 : mp - 9);
-    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-}
 } // namespace
-
-DateTime DateTime::Now()
-{
-    const time_t now = time(nullptr);
-    struct tm local = {};
-    localtime_r(&now, &local);
-    return FromUnixSeconds(int64_t(now) + local.tm_gmtoff);
-}
-
-std::string DateTime::Text() const
-{
-    const int64_t seconds = ticks / kTicksPerSecond;
-    int64_t year = 0;
-    int month = 0, day = 0;
-    CivilFromDays(seconds / 86400, year, month, day);
-    const int64_t inDay = seconds % 86400;
-    char text[48];
-    snprintf(text, sizeof(text), "%02d/%02d/%04" PRId64 " %02d:%02d:%02d", month, day, year, int(inDay / 3600), int(inDay / 60 % 60),
-             int(inDay % 60));
-    return text;
-}
 
 namespace VelkoEngine::SocialPlatforms
 {
@@ -516,13 +477,6 @@ const char* const kSocialNamespace = "VelkoEngine.SocialPlatforms";
 const char* const kSocialImplNamespace = "VelkoEngine.SocialPlatforms.Impl";
 const char* const kSocialGameCenterNamespace = "VelkoEngine.SocialPlatforms.GameCenter";
 
-const SocialReg<DateTime> s_DateTime("mscorlib", "System", "DateTime",
-                                     [](auto& c)
-                                     {
-                                         c.Field("ticks", &DateTime::ticks, Trellis::kFieldAttrPrivate);
-                                         c.template Method<&DateTime::Construct>(".ctor");
-                                         c.template Method<&DateTime::Ticks>("get_Ticks");
-                                     });
 const SocialReg<UserState> s_UserState(kEngineImageName, kSocialNamespace, "UserState",
                                        [](auto& c)
                                        {

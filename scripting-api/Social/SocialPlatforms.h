@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisObject.h"
+#include "scripting-api/Lang/SystemValues.h"
 
 // The social API's plain objects (local user, profiles, achievements and
 // their descriptions, scores, leaderboards), the interfaces scripts see them
@@ -14,26 +15,6 @@ namespace VelkoEngine
 struct Texture2D;
 }
 
-namespace VelkoScript::Lang
-{
-// System.DateTime: 100-nanosecond ticks since 0001-01-01 00:00:00.
-struct DateTime
-{
-    int64_t ticks;
-
-    static constexpr int64_t kTicksPerSecond = 10000000;
-    static constexpr int64_t kUnixEpochTicks = 621355968000000000;
-    static DateTime MinValue() { return {0}; }
-    static DateTime FromUnixSeconds(int64_t seconds) { return {kUnixEpochTicks + seconds * kTicksPerSecond}; }
-    // The constructor from ticks, and the ticks.
-    void Construct(int64_t value) { ticks = value; }
-    int64_t Ticks() const { return ticks; }
-    // The machine's local time.
-    static DateTime Now();
-    // The runtime's default text, "MM/dd/yyyy HH:mm:ss".
-    std::string Text() const;
-};
-} // namespace VelkoScript::Lang
 
 namespace VelkoEngine::SocialPlatforms
 {

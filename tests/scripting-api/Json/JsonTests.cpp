@@ -13,8 +13,11 @@
 #include "scripting-api/Json/JsonText.h"
 #include "scripting-api/Json/SimpleJson.h"
 #include "scripting-api/Json/ThreadSafeDictionary.h"
+#include "scripting-api/Lang/ScriptDictionary.h"
+#include "scripting-api/Lang/SystemValues.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "scripting-api/Social/SocialPlatforms.h"
+#include "tests/scripting-api/Lang/TimeZoneScope.h"
 #include "tests/scripting-api/Math/ScriptMathTestSupport.h"
 
 namespace JsonTestsFile
@@ -352,9 +355,75 @@ TEST(JsonWriter, WritesDatesAsUniversalIsoText)
     };
     for (const auto& c : cases)
     {
-        VelkoScript::Lang::DateTime date{c.ticks};
-        EXPECT_EQ(Written(Trellis::Box(Trellis::ClassOf<VelkoScript::Lang::DateTime>(), &date)), c.text) << c.ticks;
+        VelkoScript::Lang::DateTime date{c.ticks, VelkoScript::Lang::DateTimeKind::Utc};
+        EXPECT_EQ(Written(Boxed(date)), c.text) << c.ticks;
     }
+}
+
+// Local and unspecified dates are the machine's local time; a date with an
+// offset names its universal time.
+TEST(JsonWriter, WritesDatesOfEveryKindAndWithAnOffsetAsUniversalText)
+{
+    using namespace VelkoScript::Lang;
+    TimeZoneScope zone("EST5");
+    const int64_t newCentury = 631139040000000000LL;
+    const int64_t hour = 36000000000LL;
+    DateTimeOffset ahead{};
+    ahead.ConstructWithOffset(DateTime{newCentury, DateTimeKind::Unspecified}, TimeSpan{2 * hour});
+    DateTimeOffset local{};
+    local.Construct(DateTime{newCentury + 1, DateTimeKind::Local});
+    const struct
+    {
+        const char* what;
+        ScriptObject* value;
+        const char* text;
+    } cases[] = {
+        {"a universal date", Boxed(DateTime{newCentury, DateTimeKind::Utc}), "\"2001-01-01T00:00:00Z\""},
+        {"a local date", Boxed(DateTime{newCentury, DateTimeKind::Local}), "\"2001-01-01T05:00:00Z\""},
+        {"an unspecified date", Boxed(DateTime{newCentury, DateTimeKind::Unspecified}), "\"2001-01-01T05:00:00Z\""},
+        {"two hours ahead", Boxed(ahead), "\"2000-12-31T22:00:00Z\""},
+        {"a local date with its offset", Boxed(local), "\"2001-01-01T05:00:00.0000001Z\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Written(c.value), c.text) << c.what;
+}
+
+TEST(JsonWriter, WritesGuidsAndUrisAsTheirText)
+{
+    using namespace VelkoScript::Lang;
+    auto* bytes = static_cast<Trellis::ScriptArrayOf<uint8_t>*>(Trellis::NewArray(Trellis::ClassOf<uint8_t>(), 16));
+    for (uint8_t i = 0; i < 16; ++i)
+        bytes->Data()[i] = uint8_t(0xF0 + i);
+    Guid guid{};
+    guid.Construct(bytes);
+    JsonObject* object = JsonObject::New();
+    object->Set(u"id", Boxed(guid));
+    object->Set(u"home", Uri::New(Str("https://wood.example/den?x=\"1\"")));
+    EXPECT_EQ(Written(object), "{\"id\":\"f3f2f1f0-f5f4-f7f6-f8f9-fafbfcfdfeff\",\"home\":\"https://wood.example/den?x=\\\"1\\\"\"}");
+    ScriptObject* output = nullptr;
+    EXPECT_TRUE(SimpleJson::SimpleJson::get_PocoJsonSerializerStrategy()->TrySerializeKnownTypes(Boxed(guid), output));
+    EXPECT_EQ(Text(static_cast<ScriptString*>(output)), "f3f2f1f0-f5f4-f7f6-f8f9-fafbfcfdfeff");
+}
+
+// The members of a JSON object are one runtime dictionary, whose own
+// enumeration order is the object's.
+TEST(JsonObjectMembers, AreOneDictionaryThatWritesAsAnObjectItself)
+{
+    Trellis::ScriptClass* klass = Trellis::ClassOf<JsonObject>();
+    ASSERT_EQ(klass->GetFields().size(), 1u);
+    EXPECT_STREQ(klass->GetFields()[0]->GetName(), "_members");
+    EXPECT_EQ(klass->GetFields()[0]->GetType()->GetClass()->GetFullName(), "System.Collections.Generic.Dictionary`2");
+
+    JsonObject* object = JsonObject::New();
+    object->Add(Str("b"), Boxed(int32_t(1)));
+    object->Add(Str("a"), Boxed(1.5f));
+    object->Add(Str("c"), Boxed(true));
+    object->Add(Str("d"), nullptr);
+    EXPECT_EQ(object->_members->Count(), 4);
+    EXPECT_EQ(Written(object->_members), "{\"b\":1,\"a\":1.5,\"c\":true,\"d\":null}");
+    VelkoScript::Lang::Dictionary* numbered = VelkoScript::Lang::Dictionary::New();
+    numbered->Add(Boxed(int32_t(1)), nullptr);
+    EXPECT_EQ(SimpleJson::SimpleJson::SerializeObject(numbered), nullptr) << "a key that is no string cannot be written";
 }
 
 TEST(JsonWriter, AValueThatHoldsItselfIsRefusedInsteadOfRunningTheStackOut)
