@@ -7,6 +7,8 @@
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 #include "scripting-api/Json/SimpleJson.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
+#include "scripting-api/Lang/ScriptDictionary.h"
+#include "scripting-api/Lang/SystemValues.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
 #include "scripting-api/Object/ObjectBindings.h"
 #include "scripting-api/Physics/CollisionConversion.h"
@@ -24,6 +26,8 @@ void LinkScriptingAPIClasses()
     VelkoEngine::LinkStackTraceClasses();
     VelkoEngine::LinkAttributeClasses();
     VelkoScript::Lang::LinkLanguageClasses();
+    VelkoScript::Lang::LinkDictionaryClasses();
+    VelkoScript::Lang::LinkSystemValueClasses();
     SimpleJson::LinkJsonClasses();
     VelkoEngine::LinkCollisionClasses();
     VelkoEngine::LinkPhysicsClasses();

@@ -160,4 +160,6 @@ ObjectArray* Dictionary::Values() const
 {
     return CopyOf(_values, _count);
 }
+
+void LinkDictionaryClasses() {}
 } // namespace VelkoScript::Lang

@@ -35,4 +35,6 @@ struct Dictionary : Trellis::ScriptKeyedTable
 };
 
 [[noreturn]] void RaiseKeyNotFound();
+
+void LinkDictionaryClasses();
 } // namespace VelkoScript::Lang
