@@ -210,6 +210,16 @@ typedef Result (*FileCloseCallback)(void* handle, void* userData);
 typedef Result (*FileReadCallback)(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData);
 typedef Result (*FileSeekCallback)(void* handle, unsigned int position, void* userData);
 
+// A system's file callbacks (System::setFileSystem).
+struct KitFileSystem
+{
+    FileOpenCallback open = nullptr;
+    FileCloseCallback close = nullptr;
+    FileReadCallback read = nullptr;
+    FileSeekCallback seek = nullptr;
+    int blockAlign = -1;
+};
+
 // Decoded sample data: interleaved floats at the sound's own frequency.
 class Sound
 {
@@ -670,6 +680,12 @@ public:
     // The bytes the kit reads a sound file in at a time (kRawBytes only).
     Result setStreamBufferSize(unsigned int size, TimeUnit unit);
     Result getStreamBufferSize(unsigned int* size, TimeUnit* unit) const;
+    // Before init: sounds opened by path read their bytes through these,
+    // opened by the resolved path (a char string); a read asks for whole
+    // multiples of `blockAlign` (0 or -1: any length) but for the file's
+    // last bytes. All four null: the kit reads the files itself again; some
+    // null: kErrInvalidParam.
+    Result setFileSystem(FileOpenCallback open, FileCloseCallback close, FileReadCallback read, FileSeekCallback seek, int blockAlign);
     // kErrUnsupported unless init was given kInitEnableProfile.
     Result getProfile(ProfileData* data) const;
     // Any thread: the device list changed; the callback runs at the next update.
@@ -728,6 +744,9 @@ private:
     friend class Reverb;
 
     Result OpenSound(const std::string& path, uint32_t mode, const CreateSoundInfo* info, Sound** sound);
+    // The file callbacks, or null; the bytes a file read asks for.
+    const KitFileSystem* Files() const;
+    unsigned int FileBlock() const;
     const float* Render(DSP* unit, int frames, uint64_t clock);
     void MixChannel(Channel* channel, float* out, int frames, uint64_t clock);
     DSP* NewKitUnit(DSPType type);
@@ -769,6 +788,7 @@ private:
     int m_SpeakerMode = kSpeakerModeStereo;
     OutputType m_PendingOutput = OutputType::kAuto;
     unsigned int m_StreamBufferSize = 16384;
+    KitFileSystem m_FileSystem;
     bool m_Profiling = false;
     ProfileData m_Profile;
     int m_MaxChannels = 4096;

@@ -875,9 +875,39 @@ bool System::ResolvePath(const std::string& path, std::string& resolved) const
 namespace
 {
 // Reads the byte range of a file (whole file for length 0).
-// A range of a file, read `block` bytes at a time.
-Result KitReadFileRange(const std::string& resolved, uint64_t offset, uint64_t length, std::vector<uint8_t>& bytes, unsigned int block)
+// A range of a file, read `block` bytes at a time: through the system's
+// file callbacks when it has them, else from the file itself.
+Result KitReadFileRange(const KitFileSystem* files, const std::string& resolved, uint64_t offset, uint64_t length, std::vector<uint8_t>& bytes,
+                        unsigned int block)
 {
+    if (files != nullptr)
+    {
+        unsigned int size = 0;
+        void* handle = nullptr;
+        void* userData = nullptr;
+        Result result = files->open(resolved.c_str(), &size, &handle, &userData);
+        if (result != kOK)
+            return result;
+        if (length == 0)
+            length = size > offset ? size - offset : 0;
+        if (offset > size || length > size - offset || length == 0)
+            result = kErrFileEOF;
+        else
+            result = files->seek(handle, unsigned(offset), userData);
+        bytes.assign(result == kOK ? static_cast<size_t>(length) : 0u, 0);
+        for (uint64_t at = 0; result == kOK && at < length;)
+        {
+            const unsigned int want = unsigned(std::min<uint64_t>(block, length - at));
+            unsigned int got = 0;
+            result = files->read(handle, bytes.data() + at, want, &got, userData);
+            at += std::min(got, want);
+            // Fewer bytes than asked: the end, which must be the range's.
+            if (result == kErrFileEOF || (result == kOK && got < want))
+                result = at == length ? kOK : kErrFileEOF;
+        }
+        files->close(handle, userData);
+        return result;
+    }
     std::ifstream file(resolved, std::ios::binary | std::ios::ate);
     if (!file)
         return kErrFileNotFound;
@@ -971,13 +1001,10 @@ Result KitDecodeRaw(const std::vector<uint8_t>& bytes, const CreateSoundInfo& in
 }
 
 // Whether the bytes at `offset` of a file start a sample bank.
-bool KitFileHoldsSampleBank(const std::string& resolved, uint64_t offset)
+bool KitFileHoldsSampleBank(const KitFileSystem* files, const std::string& resolved, uint64_t offset)
 {
-    uint8_t magic[4] = {};
-    std::ifstream file(resolved, std::ios::binary);
-    if (!file || !file.seekg(std::streamoff(offset)) || !file.read(reinterpret_cast<char*>(magic), 4))
-        return false;
-    return IsSampleBank(magic, 4);
+    std::vector<uint8_t> magic;
+    return KitReadFileRange(files, resolved, offset, 4, magic, 4) == kOK && IsSampleBank(magic.data(), magic.size());
 }
 } // namespace
 
@@ -1048,7 +1075,7 @@ Result System::OpenSound(const std::string& path, uint32_t mode, const CreateSou
             return kErrInvalidParam;
         if (!fromMemory)
         {
-            Result read = KitReadFileRange(resolved, info->fileOffset, info->length, bytes, m_StreamBufferSize);
+            Result read = KitReadFileRange(Files(), resolved, info->fileOffset, info->length, bytes, FileBlock());
             if (read != kOK)
                 return read;
         }
@@ -1062,7 +1089,7 @@ Result System::OpenSound(const std::string& path, uint32_t mode, const CreateSou
     const uint64_t length = info != nullptr ? info->length : 0;
     // Asked for a bank, anything else is the wrong format, found out at once.
     if (info != nullptr && info->suggestedSoundType == kSoundTypeSampleBank &&
-        !(fromMemory ? IsSampleBank(bytes.data(), bytes.size()) : KitFileHoldsSampleBank(resolved, offset)))
+        !(fromMemory ? IsSampleBank(bytes.data(), bytes.size()) : KitFileHoldsSampleBank(Files(), resolved, offset)))
         return kErrFormat;
 
     // Under the lock: the sound takes its samples, or a bank its sounds.
@@ -1106,10 +1133,10 @@ Result System::OpenSound(const std::string& path, uint32_t mode, const CreateSou
         JoinLoaders(false);
         m_Loaders.emplace_back(new Loader());
         Loader* loader = m_Loaders.back().get();
-        loader->thread = std::thread([this, made, loader, fill, fromMemory, resolved, offset, length, block = m_StreamBufferSize,
+        loader->thread = std::thread([this, made, loader, fill, fromMemory, resolved, offset, length, files = Files(), block = FileBlock(),
                                       data = std::move(bytes)]() mutable {
             KitDecodedSound decoded;
-            Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, data, block);
+            Result result = fromMemory ? kOK : KitReadFileRange(files, resolved, offset, length, data, block);
             if (result == kOK)
                 result = KitDecodeSoundData(data, decoded);
             {
@@ -1144,7 +1171,7 @@ Result System::OpenSound(const std::string& path, uint32_t mode, const CreateSou
     }
 
     KitDecodedSound decoded;
-    Result result = fromMemory ? kOK : KitReadFileRange(resolved, offset, length, bytes, m_StreamBufferSize);
+    Result result = fromMemory ? kOK : KitReadFileRange(Files(), resolved, offset, length, bytes, FileBlock());
     if (result == kOK)
         result = KitDecodeSoundData(bytes, decoded);
     if (result != kOK)
@@ -1427,6 +1454,30 @@ Result System::getStreamBufferSize(unsigned int* size, TimeUnit* unit) const
     if (unit != nullptr)
         *unit = TimeUnit::kRawBytes;
     return kOK;
+}
+
+Result System::setFileSystem(FileOpenCallback open, FileCloseCallback close, FileReadCallback read, FileSeekCallback seek, int blockAlign)
+{
+    const bool none = open == nullptr && close == nullptr && read == nullptr && seek == nullptr;
+    if (!none && (open == nullptr || close == nullptr || read == nullptr || seek == nullptr))
+        return kErrInvalidParam;
+    KitLock lock(m_Lock);
+    if (m_Initialized)
+        return kErrUnsupported;
+    m_FileSystem = KitFileSystem{open, close, read, seek, blockAlign};
+    return kOK;
+}
+
+const KitFileSystem* System::Files() const
+{
+    return m_FileSystem.open != nullptr ? &m_FileSystem : nullptr;
+}
+
+unsigned int System::FileBlock() const
+{
+    // Whole alignment blocks when the callbacks ask for them.
+    const unsigned int align = m_FileSystem.open != nullptr && m_FileSystem.blockAlign > 0 ? unsigned(m_FileSystem.blockAlign) : 1u;
+    return (m_StreamBufferSize + align - 1) / align * align;
 }
 
 Result System::getProfile(ProfileData* data) const

@@ -20,7 +20,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Files/FileAccessor.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
@@ -175,6 +178,60 @@ EffectDefinitionEntry& MasterDSPDefinition()
 }
 } // namespace
 
+// The kit's file callbacks: sounds opened by path read through the engine's
+// files, each open file an accessor of its own.
+AudioKit::Result AudioFileOpen(const void* name, unsigned int* fileSize, void** handle, void** userData)
+{
+    *handle = nullptr;
+    *userData = nullptr;
+    void* memory = AllocateWithLabel(sizeof(FileAccessor), alignof(FileAccessor), kMemAudio, kAllocateOptionsAllowFailure, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return AudioKit::kErrMemory;
+    FileAccessor* accessor = new (memory) FileAccessor();
+    const std::string path = GetFileSystem().ToAbsolutePath(static_cast<const char*>(name));
+    if (!accessor->OpenPath(path.c_str(), kFileOpenRead))
+    {
+        accessor->~FileAccessor();
+        FreeWithLabel(memory, kMemAudio);
+        return AudioKit::kErrFileNotFound;
+    }
+    *fileSize = unsigned(accessor->Size());
+    *handle = accessor;
+    return AudioKit::kOK;
+}
+
+AudioKit::Result AudioFileClose(void* handle, void*)
+{
+    if (handle == nullptr)
+        return AudioKit::kErrFileBad;
+    FileAccessor* accessor = static_cast<FileAccessor*>(handle);
+    const bool closed = accessor->Close();
+    accessor->~FileAccessor();
+    FreeWithLabel(accessor, kMemAudio);
+    return closed ? AudioKit::kOK : AudioKit::kErrFileBad;
+}
+
+AudioKit::Result AudioFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void*)
+{
+    if (handle == nullptr)
+        return AudioKit::kErrInternal;
+    FileAccessor* accessor = static_cast<FileAccessor*>(handle);
+    uint64_t read = 0;
+    const bool done = accessor->ReadAtCurrent(size, buffer, &read);
+    *bytesRead = unsigned(read);
+    // Nothing left to read is the end of the file, not a failure.
+    if (!done && accessor->Entry().Error() != 0)
+        return AudioKit::kErrFileBad;
+    return read < size ? AudioKit::kErrFileEOF : AudioKit::kOK;
+}
+
+AudioKit::Result AudioFileSeek(void* handle, unsigned int position, void*)
+{
+    if (handle == nullptr)
+        return AudioKit::kErrInternal;
+    return static_cast<FileAccessor*>(handle)->Seek(position, kFileSeekBegin) ? AudioKit::kOK : AudioKit::kErrFileBad;
+}
+
 bool AudioManager::StartSystem()
 {
     if (m_DisableAudio)
@@ -184,7 +241,10 @@ bool AudioManager::StartSystem()
     // The kit's debug output, as the command line asks ("-audiokitdebuglevel 3").
     AudioKit::Debug_SetLevel(unsigned(StringToInt(GetFirstCommandLineValue("audiokitdebuglevel").c_str())));
     if (m_KitSystem == nullptr)
+    {
         m_KitSystem = new AudioKit::System();
+        m_KitSystem->setFileSystem(&AudioFileOpen, &AudioFileClose, &AudioFileRead, &AudioFileSeek, -1);
+    }
     const AudioOutputSelection& selection = GetAudioOutputSelection();
     m_KitSystem->setFileRoot(selection.fileRoot.empty() ? GetDataPath() : selection.fileRoot);
     if (!InitializeOutput())

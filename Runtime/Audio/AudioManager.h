@@ -33,6 +33,12 @@ struct AudioOutputSelection
     bool gameTime = false;
 };
 void SetAudioOutputSelection(const AudioOutputSelection& selection);
+// The file callbacks start-up gives the kit: the name a path (a char string),
+// the handle an engine file accessor.
+AudioKit::Result AudioFileOpen(const void* name, unsigned int* fileSize, void** handle, void** userData);
+AudioKit::Result AudioFileClose(void* handle, void* userData);
+AudioKit::Result AudioFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData);
+AudioKit::Result AudioFileSeek(void* handle, unsigned int position, void* userData);
 const AudioOutputSelection& GetAudioOutputSelection();
 
 // Logs a failed kit call: "<path>(<line>) : Error executing <call> (<text>)".

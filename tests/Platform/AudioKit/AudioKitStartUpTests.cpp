@@ -282,3 +282,85 @@ TEST(AudioKitStartUp, TheStreamBufferSizeIsHowManyBytesASoundFileIsReadIn)
         EXPECT_EQ(c.reads, file.reads) << c.what;
     }
 }
+
+namespace
+{
+// The file every path opens through the system's callbacks, with the names
+// opened and the size of each read.
+struct PathFiles
+{
+    static inline std::vector<uint8_t> bytes;
+    static inline std::vector<std::string> opened;
+    static inline std::vector<unsigned int> reads;
+    static inline size_t position = 0;
+    static Result Open(const void* name, unsigned int* size, void** handle, void** user)
+    {
+        opened.push_back(static_cast<const char*>(name));
+        *size = unsigned(bytes.size());
+        *handle = &bytes;
+        *user = nullptr;
+        position = 0;
+        return kOK;
+    }
+    static Result Close(void*, void*) { return kOK; }
+    static Result Read(void*, void* buffer, unsigned int size, unsigned int* read, void*)
+    {
+        reads.push_back(size);
+        *read = unsigned(std::min<size_t>(size, bytes.size() - position));
+        std::memcpy(buffer, bytes.data() + position, *read);
+        position += *read;
+        return *read < size ? kErrFileEOF : kOK;
+    }
+    static Result Seek(void*, unsigned int at, void*)
+    {
+        position = at;
+        return kOK;
+    }
+};
+} // namespace
+
+TEST(AudioKitStartUp, SoundsOpenedByPathReadThroughTheSystemsFileCallbacks)
+{
+    struct Case
+    {
+        const char* what;
+        int blockAlign;
+        std::vector<unsigned int> reads; // of a 10000-byte file, 4000 bytes a read
+    };
+    const Case cases[] = {
+        {"no alignment", -1, {4000, 4000, 2000}},
+        {"any length", 0, {4000, 4000, 2000}},
+        {"whole blocks of 3000", 3000, {6000, 4000}},
+        {"blocks larger than the buffer", 12000, {10000}},
+    };
+    PathFiles::bytes = ToneWav(4978);
+    for (const Case& c : cases)
+    {
+        PathFiles::opened.clear();
+        PathFiles::reads.clear();
+        System system;
+        EXPECT_EQ(kErrInvalidParam, system.setFileSystem(&PathFiles::Open, nullptr, &PathFiles::Read, &PathFiles::Seek, c.blockAlign))
+            << c.what;
+        ASSERT_EQ(kOK, system.setFileSystem(&PathFiles::Open, &PathFiles::Close, &PathFiles::Read, &PathFiles::Seek, c.blockAlign));
+        ASSERT_EQ(kOK, system.init(OutputType::kManual));
+        EXPECT_EQ(kErrUnsupported, system.setFileSystem(nullptr, nullptr, nullptr, nullptr, 0)) << c.what;
+        ASSERT_EQ(kOK, system.setStreamBufferSize(4000, TimeUnit::kRawBytes));
+        Sound* sound = nullptr;
+        ASSERT_EQ(kOK, system.createSound("sounds/tone.wav", kModeLoopOff, nullptr, &sound)) << c.what;
+        unsigned int frames = 0;
+        sound->getLength(&frames, TimeUnit::kPCM);
+        EXPECT_EQ(4978u, frames) << c.what;
+        EXPECT_EQ(PathFiles::opened, std::vector<std::string>{"sounds/tone.wav"}) << c.what;
+        EXPECT_EQ(PathFiles::reads, c.reads) << c.what;
+    }
+    // All four taken away: the kit reads the files itself again.
+    System system;
+    ASSERT_EQ(kOK, system.setFileSystem(&PathFiles::Open, &PathFiles::Close, &PathFiles::Read, &PathFiles::Seek, -1));
+    ASSERT_EQ(kOK, system.setFileSystem(nullptr, nullptr, nullptr, nullptr, -1));
+    ASSERT_EQ(kOK, system.init(OutputType::kManual));
+    PathFiles::opened.clear();
+    Sound* sound = nullptr;
+    EXPECT_EQ(kErrFileNotFound, system.createSound("/no/such/folder/tone.wav", kModeLoopOff, nullptr, &sound));
+    EXPECT_TRUE(PathFiles::opened.empty());
+    PathFiles::bytes.clear();
+}

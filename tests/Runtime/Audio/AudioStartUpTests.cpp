@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,4 +127,67 @@ TEST(AudioStartUp, TheMasterEffectCountsTheMixedFramesIntoTheEffectsClock)
         EXPECT_GT(LeftRms(mixed), 0.1f) << frames;
     }
     EXPECT_EQ(start + 1636u, GetEffectHostState().sampleTick.load());
+}
+
+// The file callbacks start-up gives the kit answer its results: a missing
+// file, a null handle, a short read, a seek.
+TEST(AudioStartUp, TheFileCallbacksReadThroughTheEnginesFilesAndAnswerTheKitsResults)
+{
+    AudioFixture fixture;
+    const std::string path = fixture.Folder() + "/six.bytes";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "abcdef";
+    }
+    unsigned int size = 0;
+    void* handle = nullptr;
+    void* user = nullptr;
+    const std::string missing = fixture.Folder() + "/missing.wav";
+    EXPECT_EQ(AudioKit::kErrFileNotFound, AudioFileOpen(missing.c_str(), &size, &handle, &user));
+    EXPECT_EQ(nullptr, handle);
+    char buffer[16] = {};
+    unsigned int read = 0;
+    EXPECT_EQ(AudioKit::kErrInternal, AudioFileRead(nullptr, buffer, 4, &read, nullptr));
+    EXPECT_EQ(AudioKit::kErrInternal, AudioFileSeek(nullptr, 0, nullptr));
+    EXPECT_EQ(AudioKit::kErrFileBad, AudioFileClose(nullptr, nullptr));
+
+    ASSERT_EQ(AudioKit::kOK, AudioFileOpen(path.c_str(), &size, &handle, &user));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ(6u, size);
+    struct Step
+    {
+        int seekTo; // -1: no seek
+        unsigned int asked;
+        AudioKit::Result answer;
+        std::string bytes;
+    };
+    const Step steps[] = {
+        {-1, 4, AudioKit::kOK, "abcd"},
+        {-1, 4, AudioKit::kErrFileEOF, "ef"},
+        {1, 3, AudioKit::kOK, "bcd"},
+        {0, 6, AudioKit::kOK, "abcdef"},
+        {6, 1, AudioKit::kErrFileEOF, ""},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.seekTo >= 0)
+        {
+            EXPECT_EQ(AudioKit::kOK, AudioFileSeek(handle, unsigned(step.seekTo), user)) << step.seekTo;
+        }
+        read = 99;
+        EXPECT_EQ(step.answer, AudioFileRead(handle, buffer, step.asked, &read, user)) << step.bytes;
+        EXPECT_EQ(std::string(buffer, read), step.bytes);
+    }
+    EXPECT_EQ(AudioKit::kOK, AudioFileClose(handle, user));
+    std::remove(path.c_str());
+
+    // Clips opened by path come through them: a clip plays.
+    AudioClip* clip = fixture.MakeSineClip("through.wav", 500.0f, 48000);
+    GameObject& object = fixture.MakeObject("Speaker", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.Play();
+    fixture.Render(512);
+    EXPECT_GT(LeftRms(fixture.Render(1024)), 0.1f);
 }
