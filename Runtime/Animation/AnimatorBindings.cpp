@@ -356,6 +356,8 @@ GenericBindings* BindGenericValues(const ClipBindingSet& set, Transform& root, c
         set.m_ClipEvaluationSet != nullptr && set.m_ClipEvaluationSet->m_ValueCount > 0 ? set.m_ClipEvaluationSet->m_ValueToAnimatedValue : nullptr;
     bound.m_NodeBindings = bindings->nodeValueIndices;
     bound.m_LayerRootMotion = bindings->layerCount > 0 ? bindings->layerRootMotion : nullptr;
+    // Without the constant values no clip needs its curves past its used ones.
+    bound.m_ReducedCurveCounts = bindings->constantOptimization;
     WatchTargets(*bindings);
     return bindings;
 }

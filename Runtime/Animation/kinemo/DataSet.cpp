@@ -6,9 +6,14 @@
 
 namespace kinemo
 {
+ClipEvaluationSet* AllocateClipEvaluationSet(memory::Allocator& allocator)
+{
+    return allocator.Construct<ClipEvaluationSet>();
+}
+
 ClipEvaluationSet* CreateClipEvaluationSet(const ControllerConstant* controller, uint32_t clipCount, memory::Allocator& allocator)
 {
-    ClipEvaluationSet* set = allocator.Construct<ClipEvaluationSet>();
+    ClipEvaluationSet* set = AllocateClipEvaluationSet(allocator);
     uint32_t largest = 0;
     if (controller != nullptr)
     {
@@ -169,7 +174,7 @@ void DestroyClipBinding(ClipRecord& record, memory::Allocator& allocator)
     record.m_Motion = ClipMotionConstants();
 }
 
-ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, memory::Allocator& allocator)
+ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, bool useReducedCurveCounts, memory::Allocator& allocator)
 {
     ClipMemorySet* memories = allocator.Construct<ClipMemorySet>();
     memories->m_Count = set.m_ClipCount;
@@ -180,9 +185,12 @@ ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, memory::Allocato
         const ClipMuscleConstant* clip = set.m_Clips[i].m_Clip;
         if (clip == nullptr || clip->m_Clip.IsNull())
             continue;
-        const uint32_t count = ClipTotalCurveCount(*clip);
+        const uint32_t total = ClipTotalCurveCount(*clip);
+        // Streamed and dense curves are sampled whole; only constants drop.
+        const uint32_t sampled = clip->m_Clip->m_StreamedClip.curveCount + clip->m_Clip->m_DenseClip.m_CurveCount;
+        const uint32_t count = useReducedCurveCounts ? std::max(std::min(set.m_Clips[i].m_UsedCurveCount, total), sampled) : total;
         memories->m_Memories[i] = CreateClipMemory(*clip->m_Clip, count, allocator);
-        largest = std::max(largest, count);
+        largest = std::max(largest, total);
     }
     memories->m_OutputCount = largest;
     memories->m_Output = CreateClipOutput(largest, allocator);

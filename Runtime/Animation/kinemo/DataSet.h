@@ -66,6 +66,8 @@ struct ClipEvaluationSet
 // Twice the most leaves any blend tree of the controller weights at once
 // (the current and the next state of a transition), at least 2.
 ClipEvaluationSet* CreateClipEvaluationSet(const ControllerConstant* controller, uint32_t clipCount, memory::Allocator& allocator);
+// The bare record: no layers, clips or values.
+ClipEvaluationSet* AllocateClipEvaluationSet(memory::Allocator& allocator);
 void DestroyClipEvaluationSet(ClipEvaluationSet* set, memory::Allocator& allocator);
 // Stop minus start of the clip at the position; 0 when there is none.
 float GetClipLength(const ClipEvaluationSet* set, uint32_t index);
@@ -91,6 +93,9 @@ struct ClipMemorySet
     float* m_Output = nullptr;
     uint32_t m_OutputCount = 0;
 };
-ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, memory::Allocator& allocator);
+// With `useReducedCurveCounts` (the bindings left out every value held
+// constant) a clip samples only the curves its bound values use; the sample
+// buffer still holds the largest clip whole, so a bound read never leaves it.
+ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, bool useReducedCurveCounts, memory::Allocator& allocator);
 void DestroyClipMemories(ClipMemorySet* memories, memory::Allocator& allocator);
 } // namespace kinemo

@@ -30,17 +30,14 @@ AvatarKind KindOf(const ControllerBindings& bindings)
     return {human, generic, human || generic};
 }
 
-BlendingState MakeBlendingState(const ControllerBindings& bindings, memory::Allocator& allocator)
+BlendingState MakeBlendingState(const ValueArrayConstant* values, bool human, bool rootMotion, memory::Allocator& allocator)
 {
-    const AvatarKind kind = KindOf(bindings);
     BlendingState state;
-    state.m_DynamicValuesBlending = CreateValueArray(bindings.m_Values, allocator);
-    if (bindings.m_DefaultValues != nullptr)
-        ValueArrayCopy(*bindings.m_DefaultValues, *state.m_DynamicValuesBlending);
-    state.m_DynamicValuesBlendingMask = CreateValueArrayMask(bindings.m_Values, allocator);
-    if (kind.rootMotion)
+    state.m_DynamicValuesBlending = CreateValueArray(values, allocator);
+    state.m_DynamicValuesBlendingMask = CreateValueArrayMask(values, allocator);
+    if (rootMotion)
         state.m_MotionBlending = allocator.Construct<RootMotionRecord>();
-    if (kind.human)
+    if (human)
         state.m_HumanPoseBlending = allocator.Construct<HumanPose>();
     return state;
 }
@@ -130,18 +127,18 @@ struct LayerContext
 void AddBlendStateSource(LayerContext& context, const BlendingState& state, float weight)
 {
     ControllerScratch& scratch = *context.set.m_Scratch;
-    if (context.sources >= scratch.m_SourceCapacity)
+    if (context.sources >= scratch.m_Sources.m_Count)
         return;
     const uint32_t n = context.sources;
-    ValueArray& destination = context.layer0 && n == 0 ? *context.set.m_Output->m_DynamicValues : *scratch.m_SourceValues[n];
+    ValueArray& destination = context.layer0 && n == 0 ? *context.set.m_Output->m_DynamicValues : *scratch.m_Sources.m_Values[n];
     ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
     ValueArrayMaskOr(*scratch.m_LayerMask, *state.m_DynamicValuesBlendingMask);
     if (state.m_MotionBlending != nullptr)
-        CopyRootMotionRecord(scratch.m_SourceMotion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask,
+        CopyRootMotionRecord(scratch.m_Sources.m_Motion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask,
                              kBlendStartStop);
     if (state.m_HumanPoseBlending != nullptr)
-        CopyHumanPose(scratch.m_SourcePoses[n], *state.m_HumanPoseBlending, false);
-    scratch.m_SourceWeights[n] = weight;
+        CopyHumanPose(scratch.m_Sources.m_Poses[n], *state.m_HumanPoseBlending, false);
+    scratch.m_Sources.m_Weights[n] = weight;
     context.sources = n + 1;
 }
 
@@ -190,7 +187,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
     for (uint32_t j = 0; j < leaves.m_Count; ++j)
     {
         const uint32_t clipIndex = leaves.m_ClipIndex[j];
-        if (clipIndex >= bindings.m_Clips->m_ClipCount || context.sources >= scratch.m_SourceCapacity)
+        if (clipIndex >= bindings.m_Clips->m_ClipCount || context.sources >= scratch.m_Sources.m_Count)
             continue;
         const ClipRecord& record = bindings.m_Clips->m_Clips[clipIndex];
         ClipMemory* memory = set.m_ClipMemories->m_Memories[clipIndex];
@@ -205,8 +202,8 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         timing.m_Mirror = leaves.m_Mirror[j] != 0;
         timing.m_CycleOffset = leaves.m_CycleOffset[j];
         if (context.kind.human)
-            SamplePreviousHumanMotion(clip, timing, scratch.m_SourceMotion[n], *memory);
-        ValueArray& destination = context.layer0 && n == 0 ? *set.m_Output->m_DynamicValues : *scratch.m_SourceValues[n];
+            SamplePreviousHumanMotion(clip, timing, scratch.m_Sources.m_Motion[n], *memory);
+        ValueArray& destination = context.layer0 && n == 0 ? *set.m_Output->m_DynamicValues : *scratch.m_Sources.m_Values[n];
         float fraction, whole;
         const float time = ComputeClipTime(clip.m_LoopTime, fraction, whole, part.m_Time < 0.0f, part.m_Time, clip.m_StartTime, clip.m_StopTime,
                                            clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
@@ -215,7 +212,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         const AvatarScratch& avatarScratch = *set.m_AvatarScratch;
         const bool rebases = avatarScratch.m_RootMotionLocal != nullptr && bindings.m_NodeBindings != nullptr;
         if (!context.kind.human && context.kind.generic)
-            EvaluateGenericRootMotion(clip, timing, scratch.m_SourceMotion[n], *memory, set.m_ClipMemories->m_Output, time, &record.m_Motion,
+            EvaluateGenericRootMotion(clip, timing, scratch.m_Sources.m_Motion[n], *memory, set.m_ClipMemories->m_Output, time, &record.m_Motion,
                                       rebases);
         const bool writeDefaults = part.m_WriteDefaultValues;
         BindClipValues(writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending, set.m_ClipMemories->m_Output, record.m_Binding,
@@ -227,7 +224,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         // A generic avatar's root-motion bone keeps only what its motion
         // does not already carry.
         if (rebases)
-            RebaseRootMotionValues(*bindings.m_Avatar, bindings.m_NodeBindings, scratch.m_SourceMotion[n], *scratch.m_StartValues,
+            RebaseRootMotionValues(*bindings.m_Avatar, bindings.m_NodeBindings, scratch.m_Sources.m_Motion[n], *scratch.m_StartValues,
                                    *scratch.m_StopValues, destination, *avatarScratch.m_RootMotionLocal, *avatarScratch.m_RootMotionGlobal);
         if (context.additive)
             ValueArraySubtractReference(*scratch.m_StartValues, destination, *scratch.m_LeafMask);
@@ -238,18 +235,18 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
             LeafTiming target = timing;
             target.m_TargetIndex = std::clamp(set.m_Input->m_TargetIndex, 0, 5);
             target.m_TargetTime = set.m_Input->m_TargetNormalizedTime;
-            EvaluateHumanClipMotion(clip, target, set.m_ClipMemories->m_Output, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n], *memory);
+            EvaluateHumanClipMotion(clip, target, set.m_ClipMemories->m_Output, scratch.m_Sources.m_Motion[n], scratch.m_Sources.m_Poses[n], *memory);
             if (context.additive)
-                MakeAdditiveHumanLeaf(clip, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n]);
+                MakeAdditiveHumanLeaf(clip, scratch.m_Sources.m_Motion[n], scratch.m_Sources.m_Poses[n]);
         }
-        scratch.m_SourceWeights[n] = leaves.m_Weight[j] * stateWeight;
+        scratch.m_Sources.m_Weights[n] = leaves.m_Weight[j] * stateWeight;
         if (scratch.m_ClipPlayCount < scratch.m_ClipPlayCapacity)
         {
             ClipPlayRecord& play = scratch.m_ClipPlays[scratch.m_ClipPlayCount++];
             float previousFraction, previousWhole;
             play.m_ClipID = int32_t(record.m_ClipID);
             play.m_LayerIndex = int32_t(context.layerIndex);
-            play.m_Weight = scratch.m_SourceWeights[n];
+            play.m_Weight = scratch.m_Sources.m_Weights[n];
             play.m_PreviousTime = ComputeClipTime(clip.m_LoopTime, previousFraction, previousWhole, part.m_Time < 0.0f, part.m_PreviousTime,
                                                   clip.m_StartTime, clip.m_StopTime, clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
             play.m_Time = time;
@@ -329,20 +326,20 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     ValueArray* result0 = context.layer0 ? output : &layerValues;
     if (n == 0)
         ValueArrayMaskedCopy(*bindings.m_DefaultValues, *result0, *scratch.m_LayerMask);
-    else if (n == 1 && std::fabs(scratch.m_SourceWeights[0] - 1.0f) <= 1e-6f)
+    else if (n == 1 && std::fabs(scratch.m_Sources.m_Weights[0] - 1.0f) <= 1e-6f)
     {
         if (context.layer0)
             copiedDirectly = true;
         else
-            ValueArrayMaskedCopy(*scratch.m_SourceValues[0], layerValues, *scratch.m_LayerMask);
+            ValueArrayMaskedCopy(*scratch.m_Sources.m_Values[0], layerValues, *scratch.m_LayerMask);
     }
     else
     {
         const ValueArray* inputs[64];
         const uint32_t count = std::min<uint32_t>(n, 64);
         for (uint32_t i = 0; i < count; ++i)
-            inputs[i] = context.layer0 && i == 0 ? output : scratch.m_SourceValues[i];
-        ValueArrayBlend(layer.m_LayerBlendingMode == 0 ? bindings.m_DefaultValues : nullptr, *result0, inputs, scratch.m_SourceWeights, count,
+            inputs[i] = context.layer0 && i == 0 ? output : scratch.m_Sources.m_Values[i];
+        ValueArrayBlend(layer.m_LayerBlendingMode == 0 ? bindings.m_DefaultValues : nullptr, *result0, inputs, scratch.m_Sources.m_Weights, count,
                         scratch.m_LayerMask);
     }
     // The layer's last full result: defaults where it drives nothing.
@@ -350,20 +347,20 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     ValueArrayMaskedCopy(*result0, *blending.m_DynamicValuesBlending, *scratch.m_LayerMask);
     ValueArrayMaskFill(*blending.m_DynamicValuesBlendingMask, 1);
 
-    const bool single = n == 1 && std::fabs(scratch.m_SourceWeights[0] - 1.0f) <= 1e-6f;
+    const bool single = n == 1 && std::fabs(scratch.m_Sources.m_Weights[0] - 1.0f) <= 1e-6f;
     const uint32_t count = std::min<uint32_t>(n, 64);
     if (kind.rootMotion)
     {
         // Layer 0's motion is the output's start, as its values are.
         RootMotionRecord& motion = context.layer0 ? *set.m_Output->m_MotionOutput : *scratch.m_BlendedMotion;
         if (single)
-            motion = scratch.m_SourceMotion[0];
+            motion = scratch.m_Sources.m_Motion[0];
         else if (n > 0)
         {
             const RootMotionRecord* sources[64];
             for (uint32_t i = 0; i < count; ++i)
-                sources[i] = &scratch.m_SourceMotion[i];
-            BlendRootMotionRecords(motion, sources, scratch.m_SourceWeights, count, kind.generic, kind.human, layer.m_BodyMask,
+                sources[i] = &scratch.m_Sources.m_Motion[i];
+            BlendRootMotionRecords(motion, sources, scratch.m_Sources.m_Weights, count, kind.generic, kind.human, layer.m_BodyMask,
                                    kBlendStartStop);
         }
         else
@@ -374,13 +371,13 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     {
         HumanPose& pose = *scratch.m_BlendedPose;
         if (single)
-            CopyHumanPose(pose, scratch.m_SourcePoses[0], false);
+            CopyHumanPose(pose, scratch.m_Sources.m_Poses[0], false);
         else if (n > 0)
         {
             const HumanPose* sources[64];
             for (uint32_t i = 0; i < count; ++i)
-                sources[i] = &scratch.m_SourcePoses[i];
-            BlendHumanPoses(pose, sources, scratch.m_SourceWeights, count);
+                sources[i] = &scratch.m_Sources.m_Poses[i];
+            BlendHumanPoses(pose, sources, scratch.m_Sources.m_Weights, count);
         }
         else
             ClearHumanPose(pose);
@@ -438,23 +435,56 @@ void DestroyAvatarScratch(AvatarScratch* scratch, memory::Allocator& allocator)
     allocator.Destroy(scratch);
 }
 
-ControllerDataSet* CreateAvatarDataSet(const AvatarConstant* avatar, bool hasTransformHierarchy, memory::Allocator& allocator)
+AvatarInput* CreateAvatarInput(memory::Allocator& allocator)
 {
-    ControllerDataSet* set = allocator.Construct<ControllerDataSet>();
-    set->m_AvatarMemory = allocator.Construct<AvatarMemory>();
-    set->m_Input = allocator.Construct<AvatarInput>();
-    set->m_AvatarScratch = CreateAvatarScratch(avatar, allocator);
-    set->m_Output = allocator.Construct<AvatarOutput>();
+    return allocator.Construct<AvatarInput>();
+}
+
+void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator)
+{
+    allocator.Destroy(input);
+}
+
+AvatarOutput* CreateAvatarOutput(const AvatarConstant* avatar, bool hasTransformHierarchy, memory::Allocator& allocator)
+{
+    AvatarOutput* output = allocator.Construct<AvatarOutput>();
+    if (output == nullptr)
+        return nullptr;
     const bool human = avatar != nullptr && avatar->IsHuman();
     if (human)
     {
-        set->m_Output->m_HumanPoseBase = allocator.Construct<HumanPose>();
-        set->m_Output->m_HumanPose = allocator.Construct<HumanPose>();
+        output->m_HumanPoseBase = allocator.Construct<HumanPose>();
+        output->m_HumanPose = allocator.Construct<HumanPose>();
     }
     // The human passes write the skeleton pose; without transforms to
     // write, the evaluated pose is kept there too.
     if ((human || !hasTransformHierarchy) && avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() && avatar->m_AvatarSkeleton->m_Count > 0)
-        set->m_Output->m_SkeletonPose = CreateSkeletonPose(avatar->m_AvatarSkeleton.Get(), allocator);
+        output->m_SkeletonPose = CreateSkeletonPose(avatar->m_AvatarSkeleton.Get(), allocator);
+    return output;
+}
+
+void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
+{
+    if (output == nullptr)
+        return;
+    allocator.Destroy(output->m_HumanPoseBase);
+    allocator.Destroy(output->m_HumanPose);
+    DestroySkeletonPose(output->m_SkeletonPose, allocator);
+    allocator.Destroy(output);
+}
+
+AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator)
+{
+    return allocator.Construct<AvatarMemory>();
+}
+
+ControllerDataSet* CreateAvatarDataSet(const AvatarConstant* avatar, bool hasTransformHierarchy, memory::Allocator& allocator)
+{
+    ControllerDataSet* set = allocator.Construct<ControllerDataSet>();
+    set->m_AvatarMemory = CreateAvatarMemory(allocator);
+    set->m_Input = CreateAvatarInput(allocator);
+    set->m_AvatarScratch = CreateAvatarScratch(avatar, allocator);
+    set->m_Output = CreateAvatarOutput(avatar, hasTransformHierarchy, allocator);
     return set;
 }
 
@@ -463,11 +493,8 @@ void DestroyAvatarDataSet(ControllerDataSet* set, memory::Allocator& allocator)
     if (set == nullptr)
         return;
     DestroyControllerData(*set, allocator);
-    allocator.Destroy(set->m_Output->m_HumanPoseBase);
-    allocator.Destroy(set->m_Output->m_HumanPose);
-    DestroySkeletonPose(set->m_Output->m_SkeletonPose, allocator);
-    allocator.Destroy(set->m_Output);
-    allocator.Destroy(set->m_Input);
+    DestroyAvatarOutput(set->m_Output, allocator);
+    DestroyAvatarInput(set->m_Input, allocator);
     allocator.Destroy(set->m_AvatarMemory);
     DestroyAvatarScratch(set->m_AvatarScratch, allocator);
     allocator.Destroy(set);
@@ -485,129 +512,38 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     DestroyAvatarDataSet(set, allocator);
 }
 
-void CreateControllerData(ControllerDataSet& dataSet, const ControllerBindings& bindings, memory::Allocator& allocator)
+ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
+                                         const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator)
 {
-    ControllerDataSet* set = &dataSet;
-    const ControllerConstant& controller = *bindings.m_Controller;
+    (void)clips;
+    const bool human = avatar != nullptr && avatar->IsHuman();
     const uint32_t layers = controller.m_LayerArray.size();
     const uint32_t machines = controller.m_StateMachineArray.size();
-    const uint32_t maxClips = bindings.m_Clips->m_MaxBlendedClipCount;
-    set->m_Bindings = &bindings;
-
-    set->m_Input->m_GotoRequests = allocator.Construct<GotoStateRequest>(layers);
-
-    set->m_Output->m_DynamicValues = CreateValueArray(bindings.m_Values, allocator);
-    if (bindings.m_DefaultValues != nullptr)
-        ValueArrayCopy(*bindings.m_DefaultValues, *set->m_Output->m_DynamicValues);
-    const AvatarKind kind = KindOf(bindings);
-    if (kind.rootMotion)
-        set->m_Output->m_MotionOutput = allocator.Construct<RootMotionRecord>();
-
     ControllerMemory* memory = allocator.Construct<ControllerMemory>();
-    set->m_Memory = memory;
-    set->m_AvatarMemory->m_ControllerMemory = memory;
     memory->m_StateMachineCount = machines;
     memory->m_StateMachineMemory = allocator.Construct<StateMachineMemory*>(machines);
-    for (uint32_t i = 0; i < machines; ++i)
-        memory->m_StateMachineMemory[i] = CreateStateMachineMemory(controller.m_StateMachineArray[i], allocator);
     memory->m_LayerCount = layers;
     memory->m_BlendingStateArray = allocator.Construct<BlendingState>(layers);
     memory->m_InteruptedTransitionsBlendingStateArray = allocator.Construct<BlendingState>(layers);
     memory->m_LayerWeights = allocator.Construct<float>(layers);
     for (uint32_t i = 0; i < layers; ++i)
     {
-        memory->m_BlendingStateArray[i] = MakeBlendingState(bindings, allocator);
-        memory->m_InteruptedTransitionsBlendingStateArray[i] = MakeBlendingState(bindings, allocator);
         memory->m_LayerWeights[i] = controller.m_LayerArray[i].m_DefaultWeight;
+        memory->m_BlendingStateArray[i] = MakeBlendingState(values, human, rootMotion, allocator);
+        memory->m_InteruptedTransitionsBlendingStateArray[i] = MakeBlendingState(values, human, rootMotion, allocator);
     }
     memory->m_Values = CreateValueArray(controller.m_Values.Get(), allocator);
     if (!controller.m_DefaultValues.IsNull())
         ValueArrayCopy(*controller.m_DefaultValues, *memory->m_Values);
-
-    ControllerScratch* scratch = allocator.Construct<ControllerScratch>();
-    set->m_Scratch = scratch;
-    scratch->m_StateMachineCount = machines;
-    scratch->m_StateMachineScratch = allocator.Construct<StateMachineScratch*>(machines);
-    scratch->m_StateMachineOutput = allocator.Construct<StateMachineOutput*>(machines);
-    uint32_t largestSets = 1;
     for (uint32_t i = 0; i < machines; ++i)
-    {
-        scratch->m_StateMachineScratch[i] = CreateStateMachineScratch(controller.m_StateMachineArray[i], maxClips, allocator);
-        scratch->m_StateMachineOutput[i] = CreateStateMachineOutput(controller.m_StateMachineArray[i], maxClips, allocator);
-        largestSets = std::max(largestSets, controller.m_StateMachineArray[i].m_MotionSetCount);
-    }
-    scratch->m_MotionSetWeights = allocator.Construct<float>(largestSets);
-    // Every blended clip, plus the held or interrupted pose.
-    scratch->m_SourceCapacity = maxClips + 2;
-    scratch->m_SourceValues = allocator.Construct<ValueArray*>(scratch->m_SourceCapacity);
-    for (uint32_t i = 0; i < scratch->m_SourceCapacity; ++i)
-        scratch->m_SourceValues[i] = CreateValueArray(bindings.m_Values, allocator);
-    scratch->m_SourceMotion = allocator.Construct<RootMotionRecord>(scratch->m_SourceCapacity);
-    scratch->m_SourceWeights = allocator.Construct<float>(scratch->m_SourceCapacity);
-    scratch->m_BlendedValues = CreateValueArray(bindings.m_Values, allocator);
-    scratch->m_BlendedMotion = allocator.Construct<RootMotionRecord>();
-    if (kind.human)
-    {
-        scratch->m_SourcePoses = allocator.Construct<HumanPose>(scratch->m_SourceCapacity);
-        scratch->m_BlendedPose = allocator.Construct<HumanPose>();
-    }
-    set->m_AvatarScratch->m_ControllerScratch = scratch;
-    scratch->m_ClipPlayCapacity = layers * maxClips;
-    scratch->m_ClipPlays = allocator.Construct<ClipPlayRecord>(scratch->m_ClipPlayCapacity);
-    scratch->m_LeafMask = CreateValueArrayMask(bindings.m_Values, allocator);
-    scratch->m_LayerMask = CreateValueArrayMask(bindings.m_Values, allocator);
-    scratch->m_UntouchedMask = CreateValueArrayMask(bindings.m_Values, allocator);
-    scratch->m_TriggerConsumed = allocator.Construct<uint8_t>(std::max(1u, BoolCount(controller.m_Values.Get())));
-
-    set->m_ClipMemories = CreateClipMemories(*bindings.m_Clips, allocator);
-    scratch->m_StartValues = CreateValueArray(bindings.m_Values, allocator);
-    scratch->m_StopValues = CreateValueArray(bindings.m_Values, allocator);
-    scratch->m_DeltaMask = CreateValueArrayMask(bindings.m_Values, allocator);
-    scratch->m_DeltaCapacity = set->m_ClipMemories->m_OutputCount;
-    scratch->m_DeltaStart = CreateClipOutput(scratch->m_DeltaCapacity, allocator);
-    scratch->m_DeltaStop = CreateClipOutput(scratch->m_DeltaCapacity, allocator);
+        memory->m_StateMachineMemory[i] = CreateStateMachineMemory(controller.m_StateMachineArray[i], allocator);
+    return memory;
 }
 
-void DestroyControllerData(ControllerDataSet& dataSet, memory::Allocator& allocator)
+void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator)
 {
-    ControllerDataSet* set = &dataSet;
-    if (set->m_Memory == nullptr)
+    if (memory == nullptr)
         return;
-    // Nothing is read from the constant: it may be gone already.
-    const uint32_t layers = set->m_Memory->m_LayerCount;
-    DestroyClipMemories(set->m_ClipMemories, allocator);
-    ControllerScratch* scratch = set->m_Scratch;
-    for (uint32_t i = 0; i < scratch->m_StateMachineCount; ++i)
-    {
-        DestroyStateMachineScratch(scratch->m_StateMachineScratch[i], allocator);
-        DestroyStateMachineOutput(scratch->m_StateMachineOutput[i], allocator);
-    }
-    allocator.Deallocate(scratch->m_StateMachineScratch);
-    allocator.Deallocate(scratch->m_StateMachineOutput);
-    allocator.Deallocate(scratch->m_MotionSetWeights);
-    for (uint32_t i = 0; i < scratch->m_SourceCapacity; ++i)
-        DestroyValueArray(scratch->m_SourceValues[i], allocator);
-    allocator.Deallocate(scratch->m_SourceValues);
-    allocator.Destroy(scratch->m_SourceMotion, scratch->m_SourceCapacity);
-    allocator.Deallocate(scratch->m_SourceWeights);
-    DestroyValueArray(scratch->m_BlendedValues, allocator);
-    allocator.Destroy(scratch->m_BlendedMotion);
-    allocator.Destroy(scratch->m_SourcePoses, scratch->m_SourcePoses != nullptr ? scratch->m_SourceCapacity : 0);
-    allocator.Destroy(scratch->m_BlendedPose);
-    allocator.Destroy(scratch->m_ClipPlays, scratch->m_ClipPlayCapacity);
-    DestroyValueArrayMask(scratch->m_LeafMask, allocator);
-    DestroyValueArrayMask(scratch->m_LayerMask, allocator);
-    DestroyValueArrayMask(scratch->m_UntouchedMask, allocator);
-    allocator.Deallocate(scratch->m_TriggerConsumed);
-    DestroyValueArray(scratch->m_StartValues, allocator);
-    DestroyValueArray(scratch->m_StopValues, allocator);
-    DestroyValueArrayMask(scratch->m_DeltaMask, allocator);
-    DestroyClipOutput(scratch->m_DeltaStart, allocator);
-    DestroyClipOutput(scratch->m_DeltaStop, allocator);
-    allocator.Destroy(scratch);
-    set->m_AvatarScratch->m_ControllerScratch = nullptr;
-
-    ControllerMemory* memory = set->m_Memory;
     for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
         DestroyStateMachineMemory(memory->m_StateMachineMemory[i], allocator);
     allocator.Deallocate(memory->m_StateMachineMemory);
@@ -621,18 +557,175 @@ void DestroyControllerData(ControllerDataSet& dataSet, memory::Allocator& alloca
     allocator.Deallocate(memory->m_LayerWeights);
     DestroyValueArray(memory->m_Values, allocator);
     allocator.Destroy(memory);
-    set->m_AvatarMemory->m_ControllerMemory = nullptr;
+}
 
-    DestroyValueArray(set->m_Output->m_DynamicValues, allocator);
-    allocator.Destroy(set->m_Output->m_MotionOutput);
-    allocator.Destroy(set->m_Input->m_GotoRequests, layers);
-    set->m_Output->m_DynamicValues = nullptr;
-    set->m_Output->m_MotionOutput = nullptr;
-    set->m_Input->m_GotoRequests = nullptr;
-    set->m_Bindings = nullptr;
-    set->m_Memory = nullptr;
-    set->m_Scratch = nullptr;
-    set->m_ClipMemories = nullptr;
+BlendingArrays CreateBlendingArrays(const ValueArrayConstant* values, uint32_t count, bool human, bool rootMotion, memory::Allocator& allocator)
+{
+    BlendingArrays arrays;
+    arrays.m_Count = count;
+    arrays.m_Values = allocator.Construct<ValueArray*>(count);
+    for (uint32_t i = 0; i < count; ++i)
+        arrays.m_Values[i] = CreateValueArray(values, allocator);
+    if (rootMotion)
+        arrays.m_Motion = allocator.Construct<RootMotionRecord>(count);
+    if (human)
+        arrays.m_Poses = allocator.Construct<HumanPose>(count);
+    arrays.m_Weights = allocator.Construct<float>(count);
+    return arrays;
+}
+
+void DestroyBlendingArrays(BlendingArrays& arrays, memory::Allocator& allocator)
+{
+    for (uint32_t i = 0; i < arrays.m_Count && arrays.m_Values != nullptr; ++i)
+        DestroyValueArray(arrays.m_Values[i], allocator);
+    allocator.Deallocate(arrays.m_Values);
+    allocator.Destroy(arrays.m_Motion, arrays.m_Motion != nullptr ? arrays.m_Count : 0);
+    allocator.Destroy(arrays.m_Poses, arrays.m_Poses != nullptr ? arrays.m_Count : 0);
+    allocator.Deallocate(arrays.m_Weights);
+    arrays = BlendingArrays();
+}
+
+ClipPlayRecord* CreateLayerClipRecords(uint32_t count, size_t alignment, memory::Allocator& allocator)
+{
+    if (count == 0)
+        return nullptr;
+    void* block = allocator.Allocate(sizeof(ClipPlayRecord) * count, std::max(alignment, alignof(ClipPlayRecord)));
+    if (block == nullptr)
+        return nullptr;
+    ClipPlayRecord* records = static_cast<ClipPlayRecord*>(block);
+    for (uint32_t i = 0; i < count; ++i)
+        new (records + i) ClipPlayRecord();
+    return records;
+}
+
+void DestroyLayerClipRecords(ClipPlayRecord* records, uint32_t count, memory::Allocator& allocator)
+{
+    allocator.Destroy(records, count);
+}
+
+ControllerScratch* CreateControllerScratch(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
+                                           const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator)
+{
+    const bool human = avatar != nullptr && avatar->IsHuman();
+    const uint32_t layers = controller.m_LayerArray.size();
+    const uint32_t machines = controller.m_StateMachineArray.size();
+    const uint32_t maxClips = clips.m_MaxBlendedClipCount;
+    ControllerScratch* scratch = allocator.Construct<ControllerScratch>();
+    scratch->m_StateMachineCount = machines;
+    scratch->m_StateMachineScratch = allocator.Construct<StateMachineScratch*>(machines);
+    scratch->m_StateMachineOutput = allocator.Construct<StateMachineOutput*>(machines);
+    uint32_t largestSets = 1;
+    for (uint32_t i = 0; i < machines; ++i)
+    {
+        scratch->m_StateMachineScratch[i] = CreateStateMachineScratch(controller.m_StateMachineArray[i], maxClips, allocator);
+        scratch->m_StateMachineOutput[i] = CreateStateMachineOutput(controller.m_StateMachineArray[i], maxClips, allocator);
+        largestSets = std::max(largestSets, controller.m_StateMachineArray[i].m_MotionSetCount);
+    }
+    scratch->m_MotionSetWeights = allocator.Construct<float>(largestSets);
+    // Every blended clip, plus the held or interrupted pose.
+    scratch->m_Sources = CreateBlendingArrays(values, maxClips + 2, human, rootMotion, allocator);
+    scratch->m_BlendedValues = CreateValueArray(values, allocator);
+    if (rootMotion)
+        scratch->m_BlendedMotion = allocator.Construct<RootMotionRecord>();
+    if (human)
+        scratch->m_BlendedPose = allocator.Construct<HumanPose>();
+    scratch->m_ClipPlayCapacity = layers * maxClips;
+    scratch->m_ClipPlays = CreateLayerClipRecords(scratch->m_ClipPlayCapacity, 8, allocator);
+    scratch->m_StartValues = CreateValueArray(values, allocator);
+    scratch->m_StopValues = CreateValueArray(values, allocator);
+    scratch->m_LeafMask = CreateValueArrayMask(values, allocator);
+    scratch->m_LayerMask = CreateValueArrayMask(values, allocator);
+    scratch->m_UntouchedMask = CreateValueArrayMask(values, allocator);
+    scratch->m_DeltaMask = CreateValueArrayMask(values, allocator);
+    scratch->m_TriggerConsumed = allocator.Construct<uint8_t>(std::max(1u, BoolCount(controller.m_Values.Get())));
+    // A clip's start and stop values, one per curve of the largest clip.
+    uint32_t largestClip = 0;
+    for (uint32_t i = 0; i < clips.m_ClipCount; ++i)
+        if (clips.m_Clips[i].m_Clip != nullptr)
+            largestClip = std::max(largestClip, ClipTotalCurveCount(*clips.m_Clips[i].m_Clip));
+    scratch->m_DeltaCapacity = largestClip;
+    scratch->m_DeltaStart = CreateClipOutput(largestClip, allocator);
+    scratch->m_DeltaStop = CreateClipOutput(largestClip, allocator);
+    return scratch;
+}
+
+void DestroyControllerScratch(ControllerScratch* scratch, memory::Allocator& allocator)
+{
+    if (scratch == nullptr)
+        return;
+    for (uint32_t i = 0; i < scratch->m_StateMachineCount; ++i)
+    {
+        DestroyStateMachineScratch(scratch->m_StateMachineScratch[i], allocator);
+        DestroyStateMachineOutput(scratch->m_StateMachineOutput[i], allocator);
+    }
+    allocator.Deallocate(scratch->m_StateMachineScratch);
+    allocator.Deallocate(scratch->m_StateMachineOutput);
+    allocator.Deallocate(scratch->m_MotionSetWeights);
+    DestroyBlendingArrays(scratch->m_Sources, allocator);
+    DestroyValueArray(scratch->m_BlendedValues, allocator);
+    allocator.Destroy(scratch->m_BlendedMotion);
+    allocator.Destroy(scratch->m_BlendedPose);
+    DestroyLayerClipRecords(scratch->m_ClipPlays, scratch->m_ClipPlayCapacity, allocator);
+    DestroyValueArray(scratch->m_StartValues, allocator);
+    DestroyValueArray(scratch->m_StopValues, allocator);
+    DestroyValueArrayMask(scratch->m_LeafMask, allocator);
+    DestroyValueArrayMask(scratch->m_LayerMask, allocator);
+    DestroyValueArrayMask(scratch->m_UntouchedMask, allocator);
+    DestroyValueArrayMask(scratch->m_DeltaMask, allocator);
+    allocator.Deallocate(scratch->m_TriggerConsumed);
+    DestroyClipOutput(scratch->m_DeltaStart, allocator);
+    DestroyClipOutput(scratch->m_DeltaStop, allocator);
+    allocator.Destroy(scratch);
+}
+
+void CreateControllerData(ControllerDataSet& set, const ControllerBindings& bindings, memory::Allocator& allocator)
+{
+    const ControllerConstant& controller = *bindings.m_Controller;
+    const AvatarKind kind = KindOf(bindings);
+    set.m_Bindings = &bindings;
+    set.m_Memory = CreateControllerMemory(controller, bindings.m_Avatar, *bindings.m_Clips, bindings.m_Values, kind.rootMotion, allocator);
+    set.m_AvatarMemory->m_ControllerMemory = set.m_Memory;
+    set.m_ClipMemories = CreateClipMemories(*bindings.m_Clips, bindings.m_ReducedCurveCounts, allocator);
+    set.m_Scratch = CreateControllerScratch(controller, bindings.m_Avatar, *bindings.m_Clips, bindings.m_Values, kind.rootMotion, allocator);
+    set.m_AvatarScratch->m_ControllerScratch = set.m_Scratch;
+    if (kind.rootMotion)
+        set.m_Output->m_MotionOutput = allocator.Construct<RootMotionRecord>();
+    set.m_Output->m_DynamicValues = CreateValueArray(bindings.m_Values, allocator);
+    set.m_Input->m_GotoRequests = allocator.Construct<GotoStateRequest>(controller.m_LayerArray.size());
+    // Every value starts at its default, in the output and in each layer's
+    // last result.
+    if (bindings.m_DefaultValues != nullptr)
+    {
+        ValueArrayCopy(*bindings.m_DefaultValues, *set.m_Output->m_DynamicValues);
+        for (uint32_t i = 0; i < set.m_Memory->m_LayerCount; ++i)
+        {
+            ValueArrayCopy(*bindings.m_DefaultValues, *set.m_Memory->m_BlendingStateArray[i].m_DynamicValuesBlending);
+            ValueArrayCopy(*bindings.m_DefaultValues, *set.m_Memory->m_InteruptedTransitionsBlendingStateArray[i].m_DynamicValuesBlending);
+        }
+    }
+}
+
+void DestroyControllerData(ControllerDataSet& set, memory::Allocator& allocator)
+{
+    if (set.m_Memory == nullptr)
+        return;
+    // Nothing is read from the constant: it may be gone already.
+    const uint32_t layers = set.m_Memory->m_LayerCount;
+    DestroyClipMemories(set.m_ClipMemories, allocator);
+    DestroyControllerScratch(set.m_Scratch, allocator);
+    set.m_AvatarScratch->m_ControllerScratch = nullptr;
+    DestroyValueArray(set.m_Output->m_DynamicValues, allocator);
+    allocator.Destroy(set.m_Output->m_MotionOutput);
+    allocator.Destroy(set.m_Input->m_GotoRequests, layers);
+    DestroyControllerMemory(set.m_Memory, allocator);
+    set.m_AvatarMemory->m_ControllerMemory = nullptr;
+    set.m_Output->m_DynamicValues = nullptr;
+    set.m_Output->m_MotionOutput = nullptr;
+    set.m_Input->m_GotoRequests = nullptr;
+    set.m_Bindings = nullptr;
+    set.m_Memory = nullptr;
+    set.m_Scratch = nullptr;
+    set.m_ClipMemories = nullptr;
 }
 
 bool EvaluateStateMachines(ControllerDataSet& set)

@@ -36,6 +36,9 @@ struct ControllerBindings
     // Per layer, whether it drives a generic avatar's root motion (null:
     // every layer does).
     const uint8_t* m_LayerRootMotion = nullptr;
+    // No value held constant by the clips is bound: each clip samples only
+    // the curves its bound values use.
+    bool m_ReducedCurveCounts = false;
 };
 
 struct BlendingState
@@ -58,6 +61,28 @@ struct ControllerMemory
     ValueArray* m_Values = nullptr;
     uint32_t m_FirstEval = 0;
 };
+// Per layer its default weight and two blending states of the values
+// constant (`values`) with a root-motion record (`rootMotion`) and a human
+// pose (human avatar); the parameters at their defaults; a memory per state
+// machine.
+ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
+                                         const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator);
+// Reads nothing of the constant: it may be gone already.
+void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
+
+// A layer's sources, one slot per blended clip: values, a root-motion
+// record (root motion only), a human pose (human only) and a weight.
+struct BlendingArrays
+{
+    uint32_t m_Count = 0;
+    ValueArray** m_Values = nullptr;
+    RootMotionRecord* m_Motion = nullptr;
+    HumanPose* m_Poses = nullptr;
+    float* m_Weights = nullptr;
+};
+// Values of the values constant in each slot.
+BlendingArrays CreateBlendingArrays(const ValueArrayConstant* values, uint32_t count, bool human, bool rootMotion, memory::Allocator& allocator);
+void DestroyBlendingArrays(BlendingArrays& arrays, memory::Allocator& allocator);
 
 // One clip played by a layer in an evaluation: for the animator's events.
 struct ClipPlayRecord
@@ -71,6 +96,10 @@ struct ClipPlayRecord
     uint32_t m_StatePathHash = 0;
     uint8_t m_FirstEval = 0;
 };
+// `count` records at `alignment` (at least their own); null for none or
+// when the allocator gives nothing.
+ClipPlayRecord* CreateLayerClipRecords(uint32_t count, size_t alignment, memory::Allocator& allocator);
+void DestroyLayerClipRecords(ClipPlayRecord* records, uint32_t count, memory::Allocator& allocator);
 
 struct ControllerScratch
 {
@@ -78,11 +107,8 @@ struct ControllerScratch
     StateMachineScratch** m_StateMachineScratch = nullptr;
     StateMachineOutput** m_StateMachineOutput = nullptr;
     float* m_MotionSetWeights = nullptr;
-    uint32_t m_SourceCapacity = 0;
-    ValueArray** m_SourceValues = nullptr;
-    RootMotionRecord* m_SourceMotion = nullptr;
-    HumanPose* m_SourcePoses = nullptr;
-    float* m_SourceWeights = nullptr;
+    // Every blended clip, plus the held or interrupted pose.
+    BlendingArrays m_Sources;
     ValueArray* m_BlendedValues = nullptr;
     RootMotionRecord* m_BlendedMotion = nullptr;
     HumanPose* m_BlendedPose = nullptr;
@@ -106,6 +132,13 @@ struct ControllerScratch
     uint8_t m_IKPending = 0;
     uint8_t m_WritePending = 0;
 };
+// Sized from the constants: per state machine its scratch and output, the
+// sources and blended records, a clip record per layer and blended clip, the
+// start and stop values and the masks of the values constant, a flag per
+// bool or trigger parameter.
+ControllerScratch* CreateControllerScratch(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
+                                           const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator);
+void DestroyControllerScratch(ControllerScratch* scratch, memory::Allocator& allocator);
 
 // What an evaluation works in on the avatar's side: the human pose passes'
 // working pose and human skeleton poses (a human avatar), or a generic
@@ -139,6 +172,9 @@ struct AvatarInput
     float m_FeetPivotWeight = 1.0f;
     bool m_LinearVelocityBlending = false;
 };
+// Null when the allocator gives nothing.
+AvatarInput* CreateAvatarInput(memory::Allocator& allocator);
+void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator);
 
 struct AvatarOutput
 {
@@ -149,6 +185,11 @@ struct AvatarOutput
     // The avatar skeleton's local pose written by the human passes.
     SkeletonPose* m_SkeletonPose = nullptr;
 };
+// The poses its avatar needs (null: no avatar): the human poses, and a
+// skeleton pose for a human or without a transform hierarchy. The values and
+// root motion come with the controller.
+AvatarOutput* CreateAvatarOutput(const AvatarConstant* avatar, bool hasTransformHierarchy, memory::Allocator& allocator);
+void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator);
 
 // What an animator keeps of its avatar from one evaluation to the next.
 struct AvatarMemory
@@ -167,6 +208,9 @@ struct AvatarMemory
     // The output skeleton pose is already global.
     bool m_SkeletonPoseOutputReady = false;
 };
+// Null when the allocator gives nothing; freed as one block once its
+// controller memory is destroyed.
+AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator);
 
 // Everything one animator evaluates with, made once at bind.
 struct ControllerDataSet

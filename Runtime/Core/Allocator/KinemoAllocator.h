@@ -24,6 +24,8 @@ public:
         if (count == 0)
             return nullptr;
         void* block = Allocate(sizeof(T) * count, alignof(T));
+        if (block == nullptr)
+            return nullptr;
         T* first = static_cast<T*>(block);
         for (size_t i = 0; i < count; ++i)
             new (first + i) T();

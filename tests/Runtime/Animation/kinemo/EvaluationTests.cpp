@@ -592,3 +592,140 @@ TEST(LayerEvaluation, AnimatedValuesReachTheParametersOfTheirKind)
     EXPECT_EQ(current.m_IntValues[parameters.m_ValueArray[1].m_Index], 7);
     EXPECT_EQ(current.m_IntValues[parameters.m_ValueArray[2].m_Index], 3);
 }
+
+namespace
+{
+// Gives nothing, as one out of memory would.
+class EmptyAllocator : public memory::Allocator
+{
+public:
+    void* Allocate(size_t, size_t) override { return nullptr; }
+    void Deallocate(void*) override {}
+};
+} // namespace
+
+// The data set's records are sized from the constants: two blended clip
+// slots for a tree that weights one clip (plus the held and interrupted
+// poses), a clip record per layer and slot at its initial values, motion
+// records only with root motion, and every value at its default in the
+// output and in both blending states of each layer.
+TEST(DataSets, TheControllerRecordsStartSizedFromTheConstants)
+{
+    for (const bool rootMotion : {false, true})
+    {
+        SCOPED_TRACE(rootMotion ? "root motion" : "no root motion");
+        ControllerDescription description;
+        description.parameters = {{11, kBoolType, 1.0f}, {12, kFloatType, 0.25f}};
+        StateDescription walk;
+        walk.nameID = kWalk;
+        walk.tree = {Leaf(1)};
+        description.states = {walk};
+        memory::ChainedAllocator clipAllocator(1 << 14);
+        TestAnimator animator(description, {{1, WalkClip(clipAllocator)}}, rootMotion, 1);
+        animator.defaults->m_FloatValues[0] = 3.0f;
+        DestroyControllerData(*animator.set, animator.allocator);
+        CreateControllerData(*animator.set, animator.bindings, animator.allocator);
+        const ControllerDataSet& set = *animator.set;
+
+        const ControllerScratch& scratch = *set.m_Scratch;
+        EXPECT_EQ(set.m_AvatarScratch->m_ControllerScratch, &scratch);
+        EXPECT_EQ(set.m_AvatarMemory->m_ControllerMemory, set.m_Memory);
+        EXPECT_EQ(scratch.m_Sources.m_Count, 4u);
+        EXPECT_EQ(scratch.m_Sources.m_Motion != nullptr, rootMotion);
+        EXPECT_EQ(scratch.m_BlendedMotion != nullptr, rootMotion);
+        EXPECT_EQ(set.m_Output->m_MotionOutput != nullptr, rootMotion);
+        EXPECT_EQ(scratch.m_Sources.m_Poses, nullptr) << "no human";
+        ASSERT_EQ(scratch.m_ClipPlayCapacity, 2u);
+        for (uint32_t i = 0; i < scratch.m_ClipPlayCapacity; ++i)
+        {
+            const ClipPlayRecord& play = scratch.m_ClipPlays[i];
+            EXPECT_EQ(play.m_ClipID, -1);
+            EXPECT_EQ(play.m_LayerIndex, -1);
+            EXPECT_EQ(play.m_Weight, 0.0f);
+            EXPECT_EQ(play.m_Speed, 1.0f);
+            EXPECT_EQ(play.m_StatePathHash, 0u);
+        }
+        const ControllerMemory& memory = *set.m_Memory;
+        ASSERT_EQ(memory.m_LayerCount, 1u);
+        EXPECT_EQ(memory.m_LayerWeights[0], animator.controller->m_LayerArray[0].m_DefaultWeight);
+        EXPECT_EQ(set.m_Output->m_DynamicValues->m_FloatValues[0], 3.0f);
+        EXPECT_EQ(memory.m_BlendingStateArray[0].m_DynamicValuesBlending->m_FloatValues[0], 3.0f);
+        EXPECT_EQ(memory.m_InteruptedTransitionsBlendingStateArray[0].m_DynamicValuesBlending->m_FloatValues[0], 3.0f);
+        EXPECT_EQ(memory.m_BlendingStateArray[0].m_MotionBlending != nullptr, rootMotion);
+        const ValueArrayConstant& parameters = *animator.controller->m_Values;
+        EXPECT_EQ(memory.m_Values->m_BoolValues[parameters.m_ValueArray[0].m_Index], 1);
+        EXPECT_EQ(memory.m_Values->m_FloatValues[parameters.m_ValueArray[1].m_Index], 0.25f);
+    }
+}
+
+// The single records give nothing when the allocator does (and none for
+// no clip records at all); every destroy takes a missing record.
+TEST(DataSets, CreatesGiveNothingWhenTheAllocatorGivesNothingAndDestroysTakeNothing)
+{
+    EmptyAllocator empty;
+    memory::KinemoAllocator heap;
+    struct Case
+    {
+        const char* name;
+        bool (*made)(memory::Allocator&, memory::Allocator&);
+    };
+    const Case cases[] = {
+        {"input", [](memory::Allocator& a, memory::Allocator&) { return CreateAvatarInput(a) != nullptr; }},
+        {"memory", [](memory::Allocator& a, memory::Allocator&) { return CreateAvatarMemory(a) != nullptr; }},
+        {"output", [](memory::Allocator& a, memory::Allocator&) { return CreateAvatarOutput(nullptr, true, a) != nullptr; }},
+        {"clip records", [](memory::Allocator& a, memory::Allocator&) { return CreateLayerClipRecords(3, 8, a) != nullptr; }},
+        {"no clip records", [](memory::Allocator&, memory::Allocator& h) { return CreateLayerClipRecords(0, 8, h) != nullptr; }},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(c.made(empty, heap)) << c.name;
+
+    ClipPlayRecord* aligned = CreateLayerClipRecords(2, 64, heap);
+    ASSERT_NE(aligned, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
+    EXPECT_EQ(aligned[1].m_Speed, 1.0f);
+    DestroyLayerClipRecords(aligned, 2, heap);
+
+    DestroyAvatarInput(nullptr, heap);
+    DestroyAvatarOutput(nullptr, heap);
+    DestroyAvatarScratch(nullptr, heap);
+    DestroyControllerMemory(nullptr, heap);
+    DestroyControllerScratch(nullptr, heap);
+    DestroyLayerClipRecords(nullptr, 0, heap);
+    DestroyClipMemories(nullptr, heap);
+    DestroyClipEvaluationSet(nullptr, heap);
+    DestroyAvatarDataSet(nullptr, heap);
+    BlendingArrays none;
+    DestroyBlendingArrays(none, heap);
+}
+
+// With reduced counts a clip samples only the constants its bound values
+// use (never fewer than its streamed curves); the sample buffer still holds
+// the whole clip.
+TEST(DataSets, ReducedCurveCountsLeaveUnusedConstantsUnsampled)
+{
+    memory::ChainedAllocator allocator(1 << 14);
+    std::vector<BakeCurve> streamed(2), constants(3);
+    for (size_t i = 0; i < streamed.size(); ++i)
+        streamed[i].keys = {{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f, 0.0f}};
+    for (size_t i = 0; i < constants.size(); ++i)
+        constants[i].keys = {{0.0f, float(i), 0.0f, 0.0f}};
+    ClipMuscleConstant* clip = BakeMuscleClip(streamed, constants, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, allocator, nullptr);
+    struct Case
+    {
+        bool reduced;
+        uint32_t used;
+        uint32_t constantsSampled;
+    };
+    for (const Case& c : {Case{false, 3, 3}, Case{true, 3, 1}, Case{true, 5, 3}, Case{true, 0, 0}, Case{true, 9, 3}})
+    {
+        SCOPED_TRACE(testing::Message() << "reduced " << c.reduced << ", used " << c.used);
+        ClipEvaluationSet* set = CreateClipEvaluationSet(nullptr, 1, allocator);
+        set->m_Clips[0].m_Clip = clip;
+        set->m_Clips[0].m_UsedCurveCount = c.used;
+        ClipMemorySet* memories = CreateClipMemories(*set, c.reduced, allocator);
+        EXPECT_EQ(memories->m_OutputCount, 5u);
+        EXPECT_EQ(memories->m_Memories[0]->m_ConstantCount, c.constantsSampled);
+        DestroyClipMemories(memories, allocator);
+        DestroyClipEvaluationSet(set, allocator);
+    }
+}

@@ -506,7 +506,7 @@ TEST(HumanEvaluation, TheTargetOfMatchingComesFromTheAvatarInput)
         fixture.set->m_Input->m_TargetIndex = 0;
         fixture.set->m_Input->m_TargetNormalizedTime = targetTime;
         EvaluateController(*fixture.set, 0.25f);
-        return fixture.set->m_Scratch->m_SourceMotion[0].m_TargetX.t.z;
+        return fixture.set->m_Scratch->m_Sources.m_Motion[0].m_TargetX.t.z;
     };
     // The root half way and three quarters of the way: a quarter apart.
     EXPECT_NEAR(targetAt(0.75f) - targetAt(0.5f), 0.25f, 1e-3f);
