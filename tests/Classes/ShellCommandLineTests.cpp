@@ -150,7 +150,9 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
     EXPECT_EQ(options.repeatedSwitches, (std::vector<std::string>{"--frames", "-headless", "-frames"}));
     EXPECT_EQ(options.frames, 10) << "the first value counts, as for the engine's own readers";
     std::vector<std::string> warnings;
-    static std::vector<std::string>* s_Warnings = &warnings;
+    // Set on every run: a repeated run's vector lives in a new frame.
+    static std::vector<std::string>* s_Warnings;
+    s_Warnings = &warnings;
     SetReportPreprocessHook([](const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t)
                             { s_Warnings->push_back(std::string(message) + (mode == kWarningMode ? " (warning)" : "")); });
     ReportShellSwitchWarnings(options);
