@@ -338,7 +338,13 @@ void* FindStandinSymbol(const char* name)
     return nullptr;
 }
 
-const MetalFrameworkBundle s_StandinBundle = {"/System/Library/Frameworks/Metal.framework", &LoadStandinFramework, nullptr, &FindStandinSymbol};
+void ReleaseStandinDevice(void* device)
+{
+    MetalStandin::Release(static_cast<MetalStandin::Device*>(device));
+}
+
+const MetalFrameworkBundle s_StandinBundle = {"/System/Library/Frameworks/Metal.framework", &LoadStandinFramework, nullptr,
+                                              &FindStandinSymbol, &ReleaseStandinDevice};
 } // namespace
 
 void InstallMetalStandinFramework()

@@ -93,6 +93,8 @@ int RenderingAPI()
 
 void ResetRenderingSelection()
 {
+    if (s_State.metalDevice != nullptr && s_State.metalBundle != nullptr && s_State.metalBundle->releaseDevice != nullptr)
+        s_State.metalBundle->releaseDevice(s_State.metalDevice);
     if (s_State.metalBundle != nullptr && s_State.metalBundle->unload != nullptr)
         s_State.metalBundle->unload();
     s_State = ShellRenderingState();

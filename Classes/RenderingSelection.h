@@ -15,6 +15,9 @@ struct MetalFrameworkBundle
     void (*unload)() = nullptr;
     // The entry point found by name in the loaded framework; null without one.
     void* (*findSymbol)(const char* name) = nullptr;
+    // Gives back the device the entry point made, which the selection owns
+    // until it is reset; null where nothing is given back.
+    void (*releaseDevice)(void* device) = nullptr;
 };
 // Installs the framework that opens (null: none opens).
 void SetMetalFrameworkBundle(const MetalFrameworkBundle* bundle);
@@ -53,7 +56,8 @@ void SelectRenderingAPI(const RenderingPlatform& platform);
 // The selected API; asserts "[VelkoAppController renderingAPI] called before
 // [VelkoAppController selectRenderingApi]" when none was selected.
 int RenderingAPI();
-// Forgets the selection (the shell is torn down; tests start again).
+// Forgets the selection (the shell is torn down; tests start again): the
+// Metal device goes back to its framework, which then unloads.
 void ResetRenderingSelection();
 
 int GetSelectedRenderingAPI();

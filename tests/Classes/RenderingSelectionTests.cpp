@@ -22,6 +22,8 @@ struct MetalLog
     int loads = 0;
     int unloads = 0;
     std::vector<std::string> symbols;
+    std::vector<void*> released;
+    int unloadsBeforeRelease = -1;
 } s_Metal;
 
 int s_MetalDevice = 0;
@@ -35,6 +37,10 @@ const MetalFrameworkBundle kMetalFramework = [] {
     MetalFrameworkBundle bundle;
     bundle.load = [] { return ++s_Metal.loads > 0; };
     bundle.unload = [] { ++s_Metal.unloads; };
+    bundle.releaseDevice = [](void* device) {
+        s_Metal.released.push_back(device);
+        s_Metal.unloadsBeforeRelease = s_Metal.unloads;
+    };
     bundle.findSymbol = [](const char* name) -> void* {
         s_Metal.symbols.push_back(name);
         return std::string(name) == "MTLCreateSystemDefaultDevice" ? reinterpret_cast<void*>(&CreateMetalDevice) : nullptr;
@@ -139,6 +145,7 @@ TEST_F(RenderingSelectionTest, TheFirstChoiceOfTheBuildThatStartsIsSelected)
             EXPECT_EQ(s_Metal.symbols, std::vector<std::string>{"MTLCreateSystemDefaultDevice"}) << c.name;
         }
         ResetRenderingSelection();
+        EXPECT_EQ(s_Metal.released, c.selected == kApiMetal ? std::vector<void*>{&s_MetalDevice} : std::vector<void*>{}) << c.name;
         s_Metal = MetalLog();
     }
 }
@@ -169,8 +176,11 @@ TEST_F(RenderingSelectionTest, ReleasingTheSelectionUnloadsTheFrameworkKeptForTh
     SelectRenderingAPI(Platform({}));
     ASSERT_EQ(RenderingAPI(), kApiMetal);
     EXPECT_EQ(s_Metal.unloads, 0) << "kept loaded while the device lives";
+    EXPECT_TRUE(s_Metal.released.empty());
     ResetRenderingSelection();
     EXPECT_EQ(s_Metal.unloads, 1);
+    EXPECT_EQ(s_Metal.released, std::vector<void*>{&s_MetalDevice}) << "the device made goes back";
+    EXPECT_EQ(s_Metal.unloadsBeforeRelease, 0) << "before the framework unloads";
     EXPECT_EQ(GetSelectedRenderingAPI(), kApiNone);
 }
 
