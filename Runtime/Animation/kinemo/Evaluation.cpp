@@ -61,7 +61,9 @@ uint32_t BoolCount(const ValueArrayConstant* constant)
 }
 
 
-template <class T, class Read>
+// `Or` joins the flags to those the mask holds (a layer's, when no step
+// after the bind reads the leaf's own flags) instead of replacing them.
+template <bool Or, class T, class Read>
 void BindPart(const int16_t* binding, const OffsetPtr<T>& defaults, OffsetPtr<T>& destination, OffsetPtr<uint8_t>& mask, uint32_t count,
               uint8_t unboundFlag, Read read)
 {
@@ -75,35 +77,38 @@ void BindPart(const int16_t* binding, const OffsetPtr<T>& defaults, OffsetPtr<T>
         // Nothing of the clip bound to this kind: plain copies.
         if (out != from)
             std::copy_n(from, count, out);
-        std::fill_n(flags, count, unboundFlag);
+        if (!Or || unboundFlag != 0)
+            std::fill_n(flags, count, unboundFlag);
         return;
     }
     for (uint32_t s = 0; s < count; ++s)
     {
         const int16_t c = binding[s];
         out[s] = c < 0 ? from[s] : read(c);
-        flags[s] = c < 0 ? unboundFlag : 1;
+        const uint8_t flag = c < 0 ? unboundFlag : 1;
+        flags[s] = Or ? uint8_t(flags[s] | flag) : flag;
     }
 }
 
+template <bool Or = false>
 void BindClipValues(const ValueArray& defaults, const float* v, const ClipBinding& binding, ValueArray& destination, ValueArrayMask& leafMask,
                     uint8_t unboundFlag)
 {
-    BindPart(binding.m_PositionBindings, defaults.m_PositionValues, destination.m_PositionValues, leafMask.m_PositionValues,
-             destination.m_PositionCount, unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], 0.0f); });
-    BindPart(binding.m_QuaternionBindings, defaults.m_QuaternionValues, destination.m_QuaternionValues, leafMask.m_QuaternionValues,
-             destination.m_QuaternionCount, unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], v[c + 3]); });
-    BindPart(binding.m_ScaleBindings, defaults.m_ScaleValues, destination.m_ScaleValues, leafMask.m_ScaleValues, destination.m_ScaleCount,
-             unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], 1.0f); });
+    BindPart<Or>(binding.m_PositionBindings, defaults.m_PositionValues, destination.m_PositionValues, leafMask.m_PositionValues,
+                 destination.m_PositionCount, unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], 0.0f); });
+    BindPart<Or>(binding.m_QuaternionBindings, defaults.m_QuaternionValues, destination.m_QuaternionValues, leafMask.m_QuaternionValues,
+                 destination.m_QuaternionCount, unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], v[c + 3]); });
+    BindPart<Or>(binding.m_ScaleBindings, defaults.m_ScaleValues, destination.m_ScaleValues, leafMask.m_ScaleValues, destination.m_ScaleCount,
+                 unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], 1.0f); });
     if (binding.m_FloatRun >= 0)
     {
         std::copy_n(v + binding.m_FloatRun, destination.m_FloatCount, destination.m_FloatValues.Get());
         std::fill_n(leafMask.m_FloatValues.Get(), destination.m_FloatCount, uint8_t(1));
     }
     else
-        BindPart(binding.m_FloatBindings, defaults.m_FloatValues, destination.m_FloatValues, leafMask.m_FloatValues, destination.m_FloatCount,
-                 unboundFlag, [v](int16_t c) { return v[c]; });
-    BindPart(binding.m_IntBindings, defaults.m_IntValues, destination.m_IntValues, leafMask.m_IntValues, destination.m_IntCount, unboundFlag,
+        BindPart<Or>(binding.m_FloatBindings, defaults.m_FloatValues, destination.m_FloatValues, leafMask.m_FloatValues, destination.m_FloatCount,
+                     unboundFlag, [v](int16_t c) { return v[c]; });
+    BindPart<Or>(binding.m_IntBindings, defaults.m_IntValues, destination.m_IntValues, leafMask.m_IntValues, destination.m_IntCount, unboundFlag,
              [v, &binding](int16_t c)
              {
                  const int32_t value = int32_t(v[c]);
@@ -111,6 +116,22 @@ void BindClipValues(const ValueArray& defaults, const float* v, const ClipBindin
                      return value;
                  return value >= 0 && uint32_t(value) < binding.m_ObjectReferenceCount ? binding.m_ObjectReferences[value] : 0;
              });
+}
+
+// The flags of a layer's blending mask stay set from one frame to the next:
+// written only when one is not, the record is not dirtied every frame.
+void SetEveryFlag(ValueArrayMask& mask)
+{
+    auto set = [](const OffsetPtr<uint8_t>& part, uint32_t count) {
+        uint8_t* flags = count > 0 ? part.Get() : nullptr;
+        if (flags != nullptr && !std::all_of(flags, flags + count, [](uint8_t flag) { return flag == 1; }))
+            std::fill_n(flags, count, uint8_t(1));
+    };
+    set(mask.m_IntValues, mask.m_IntCount);
+    set(mask.m_FloatValues, mask.m_FloatCount);
+    set(mask.m_PositionValues, mask.m_PositionCount);
+    set(mask.m_QuaternionValues, mask.m_QuaternionCount);
+    set(mask.m_ScaleValues, mask.m_ScaleCount);
 }
 
 struct LayerContext
@@ -215,10 +236,17 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
             EvaluateGenericRootMotion(clip, timing, scratch.m_Sources.m_Motion[n], *memory, set.m_ClipMemories->m_Output, time, &record.m_Motion,
                                       rebases);
         const bool writeDefaults = part.m_WriteDefaultValues;
-        BindClipValues(writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending, set.m_ClipMemories->m_Output, record.m_Binding,
-                       destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
-        ValueArrayMaskOr(*scratch.m_LayerMask, *scratch.m_LeafMask);
+        const ValueArray& unbound = writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending;
         const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
+        // Only the additive and loop-blend steps read the leaf's own flags:
+        // otherwise they go straight into the layer's.
+        if (context.additive || loopBlend)
+        {
+            BindClipValues(unbound, set.m_ClipMemories->m_Output, record.m_Binding, destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
+            ValueArrayMaskOr(*scratch.m_LayerMask, *scratch.m_LeafMask);
+        }
+        else
+            BindClipValues<true>(unbound, set.m_ClipMemories->m_Output, record.m_Binding, destination, *scratch.m_LayerMask, writeDefaults ? 0 : 1);
         if (context.additive || loopBlend)
             FillClipStartStopValues(clip, record.m_Binding, bindings, scratch);
         // A generic avatar's root-motion bone keeps only what its motion
@@ -345,7 +373,7 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     // The layer's last full result: defaults where it drives nothing.
     ValueArrayCopy(*bindings.m_DefaultValues, *blending.m_DynamicValuesBlending);
     ValueArrayMaskedCopy(*result0, *blending.m_DynamicValuesBlending, *scratch.m_LayerMask);
-    ValueArrayMaskFill(*blending.m_DynamicValuesBlendingMask, 1);
+    SetEveryFlag(*blending.m_DynamicValuesBlendingMask);
 
     const bool single = n == 1 && std::fabs(scratch.m_Sources.m_Weights[0] - 1.0f) <= 1e-6f;
     const uint32_t count = std::min<uint32_t>(n, 64);
@@ -875,12 +903,16 @@ void EvaluateLayers(ControllerDataSet& set)
     AvatarOutput& output = *set.m_Output;
     const AvatarKind kind = KindOf(bindings);
     const bool rootMotion = kind.rootMotion;
-    ValueArrayMaskFill(*scratch.m_UntouchedMask, 1);
     scratch.m_ClipPlayCount = 0;
     const ControllerConstant* controller = bindings.m_Controller;
     // Layer 0 writes the motion record when it runs; otherwise it starts over.
     const bool layer0Runs = controller != nullptr && memory.m_StateMachineCount > 0 && controller->m_LayerArray.size() > 0 &&
                             controller->m_LayerArray[0].m_StateMachineIndex < memory.m_StateMachineCount;
+    // Layer 0 sets every untouched flag itself when it runs; alone, it
+    // leaves them as the inverse of its own mask, read from there.
+    if (!layer0Runs)
+        ValueArrayMaskFill(*scratch.m_UntouchedMask, 1);
+    bool untouchedIsLayerInverse = false;
     if (rootMotion && !layer0Runs)
         ResetRootMotionRecord(*output.m_MotionOutput);
     if (controller != nullptr && memory.m_StateMachineCount > 0)
@@ -900,7 +932,9 @@ void EvaluateLayers(ControllerDataSet& set)
             const uint32_t n = EvaluateLayer(set, i, copiedDirectly);
             if (bindings.m_LayerSkeletonMasks != nullptr && bindings.m_LayerSkeletonMasks[i] != nullptr)
                 ValueArrayMaskAnd(*scratch.m_LayerMask, *bindings.m_LayerSkeletonMasks[i]);
-            if (copiedDirectly || i == 0)
+            if ((copiedDirectly || i == 0) && controller->m_LayerArray.size() == 1)
+                untouchedIsLayerInverse = true;
+            else if (copiedDirectly || i == 0)
             {
                 // Layer 0's result already sits in the output.
                 ValueArrayMaskCopy(*scratch.m_UntouchedMask, *scratch.m_LayerMask);
@@ -922,8 +956,10 @@ void EvaluateLayers(ControllerDataSet& set)
     // Slots no layer wrote take their defaults.
     ValueArray& values = *output.m_DynamicValues;
     const ValueArray& defaults = *bindings.m_DefaultValues;
-    const ValueArrayMask& untouched = *scratch.m_UntouchedMask;
-    ValueArrayMaskedCopy(defaults, values, untouched);
+    if (untouchedIsLayerInverse)
+        ValueArrayInverseMaskedCopy(defaults, values, *scratch.m_LayerMask);
+    else
+        ValueArrayMaskedCopy(defaults, values, *scratch.m_UntouchedMask);
     if (bindings.m_ParameterToValue != nullptr && controller != nullptr && !controller->m_Values.IsNull())
     {
         const ValueArrayConstant& parameters = *controller->m_Values;
