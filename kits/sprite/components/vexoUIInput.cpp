@@ -1058,6 +1058,36 @@ VEXO_KIT_EVENT_CLASS(s_VexoKitActionScript, "vexoKitEvent", )
 VEXO_KIT_EVENT_CLASS(s_VexoKitFloatActionScript, "vexoKitEvent(Single)", float)
 VEXO_KIT_EVENT_CLASS(s_VexoKitItemActionScript, "vexoKitEvent(vexoUIItem)", vexoUIItem*)
 
+constexpr uint32_t kUIRuntimeField = Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized;
+
+// The stored fields and, private and not stored, the runtime ones scripts
+// can hold (the camera list, the held items and the five touches are native
+// containers), in the class's order.
+void DescribeUIManagerFields(Trellis::ClassBuilder<vexoUIManager>& c)
+{
+    c.Field("uiCamera", &vexoUIManager::uiCamera);
+    c.Field("raycastLayerMask", &vexoUIManager::raycastLayerMask);
+    c.Field("inputEnabled", &vexoUIManager::inputEnabled, kUIRuntimeField);
+    c.Field("areHoverEventsTracked", &vexoUIManager::areHoverEventsTracked);
+    c.Field("pressedUIItem", &vexoUIManager::pressedUIItem, kUIRuntimeField);
+    c.Field("overUIItem", &vexoUIManager::overUIItem, kUIRuntimeField);
+    c.Field("firstPressedUIItemTouch", &vexoUIManager::firstPressedUIItemTouch, kUIRuntimeField);
+    c.Field("checkForHovers", &vexoUIManager::checkForHovers, kUIRuntimeField);
+    c.Field("useMultiTouch", &vexoUIManager::useMultiTouch);
+    c.Field("pressedUIItems", &vexoUIManager::pressedUIItems, kUIRuntimeField);
+    c.Field("touchCounter", &vexoUIManager::touchCounter, kUIRuntimeField);
+    c.Field("mouseDownFirstPos", &vexoUIManager::mouseDownFirstPos, kUIRuntimeField);
+    c.Field("primaryTouch", &vexoUIManager::primaryTouch, kUIRuntimeField);
+    c.Field("secondaryTouch", &vexoUIManager::secondaryTouch, kUIRuntimeField);
+    c.Field("resultTouch", &vexoUIManager::resultTouch, kUIRuntimeField);
+    c.Field("hitUIItem", &vexoUIManager::hitUIItem, kUIRuntimeField);
+    c.Field("hit", &vexoUIManager::hit, kUIRuntimeField);
+    c.Field("ray", &vexoUIManager::ray, kUIRuntimeField);
+    c.Field("currTouch", &vexoUIManager::currTouch, kUIRuntimeField);
+    c.Field("currPressedItem", &vexoUIManager::currPressedItem, kUIRuntimeField);
+    c.Field("prevPressedItem", &vexoUIManager::prevPressedItem, kUIRuntimeField);
+}
+
 const Trellis::ClassRegistrationOf<vexoUITouch> s_VexoUITouchScript(kVexoAssemblyName, "", "vexoUITouch", &vexoUITouch::DescribeScript);
 const ScriptBehaviourRegistration<vexoUICamera> s_VexoUICameraScript(kVexoAssemblyName, "", "vexoUICamera",
                                                                      [](auto& c)
@@ -1066,13 +1096,7 @@ const VelkoEngine::ClassAttributes<vexoUICamera> s_VexoUICameraScriptAttributes{
 const ScriptBehaviourRegistration<vexoUIManager> s_VexoUIManagerScript(kVexoAssemblyName, "", "vexoUIManager",
                                                                        [](auto& c)
                                                                        {
-                                                                           c.Field("uiCamera", &vexoUIManager::uiCamera);
-                                                                           c.Field("raycastLayerMask", &vexoUIManager::raycastLayerMask);
-                                                                           c.Field("areHoverEventsTracked",
-                                                                                   &vexoUIManager::areHoverEventsTracked);
-                                                                           c.Field("useMultiTouch", &vexoUIManager::useMultiTouch);
-                                                                           c.Field("pressedUIItems", &vexoUIManager::pressedUIItems,
-                                                                                   Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                                           DescribeUIManagerFields(c);
                                                                            AddScriptApiMethods<vexoUIManager>(c);
                                                                        });
 const VelkoEngine::ClassAttributes<vexoUIManager> s_VexoUIManagerScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIManager")};
@@ -1090,6 +1114,10 @@ const ScriptBehaviourRegistration<vexoUIItem>
                            c.Field("isHoverEnabled", &vexoUIItem::isHoverEnabled);
                            c.Field("editorExtraBounds", &vexoUIItem::editorExtraBounds);
                            c.Field("editorIgnoreBounds", &vexoUIItem::editorIgnoreBounds);
+                           c.Field("isPressed", &vexoUIItem::isPressed, kUIRuntimeField);
+                           c.Field("isHoverOver", &vexoUIItem::isHoverOver, kUIRuntimeField);
+                           c.Field("touch", &vexoUIItem::touch, kUIRuntimeField);
+                           c.Field("parentUIItem", &vexoUIItem::parentUIItem, kUIRuntimeField);
                            c.template Method<&vexoUIItem::SimulateClick>("SimulateClick");
                            AddScriptApiMethods<vexoUIItem>(c);
                        });

@@ -903,6 +903,55 @@ TEST_F(SpriteUITest, ScriptsMakeTouchRecordsAndReadThemBack)
     }
 }
 
+// The item's and the manager's runtime fields are private script fields, not
+// stored, between the stored ones in the classes' order; a press shows in them.
+TEST_F(SpriteUITest, TheUIItemAndManagerShowTheirRuntimeFieldsToScripts)
+{
+    const Trellis::ScriptImage* image = Trellis::FindImage(kVexoAssemblyName);
+    struct Case
+    {
+        const char* className;
+        std::vector<std::string> stored, runtime;
+    };
+    const Case cases[] = {
+        {"vexoUIItem",
+         {"sendMessageTarget", "SendMessageOnDownMethodName", "SendMessageOnUpMethodName", "SendMessageOnClickMethodName",
+          "SendMessageOnReleaseMethodName", "isChildOfAnotherUIItem", "registerPressFromChildren", "isHoverEnabled", "editorExtraBounds",
+          "editorIgnoreBounds"},
+         {"isPressed", "isHoverOver", "touch", "parentUIItem"}},
+        {"vexoUIManager",
+         {"uiCamera", "raycastLayerMask", "areHoverEventsTracked", "useMultiTouch"},
+         {"inputEnabled", "pressedUIItem", "overUIItem", "firstPressedUIItemTouch", "checkForHovers", "pressedUIItems", "touchCounter",
+          "mouseDownFirstPos", "primaryTouch", "secondaryTouch", "resultTouch", "hitUIItem", "hit", "ray", "currTouch", "currPressedItem",
+          "prevPressedItem"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> stored, runtime;
+        for (const Trellis::ScriptField* field : Trellis::FindClass(image, "", c.className)->GetFields())
+        {
+            const bool unstored = field->GetFlags() & Trellis::kFieldAttrNotSerialized;
+            EXPECT_EQ(unstored, bool(field->GetFlags() & Trellis::kFieldAttrPrivate)) << field->GetName();
+            (unstored ? runtime : stored).push_back(field->GetName());
+        }
+        EXPECT_EQ(stored, c.stored) << c.className;
+        EXPECT_EQ(runtime, c.runtime) << c.className;
+    }
+
+    vexoUIItem* button = Item("button", 0, 0);
+    Frame(100, 50, +1);
+    auto fieldOf = [](Trellis::ScriptObject* object, const char* name)
+    {
+        const Trellis::ScriptField* field = Trellis::GetObjectClass(object)->GetFieldFromName(name);
+        return reinterpret_cast<char*>(object) + field->GetOffset();
+    };
+    EXPECT_EQ(*reinterpret_cast<vexoUIItem**>(fieldOf(manager, "pressedUIItem")), button);
+    EXPECT_TRUE(*reinterpret_cast<bool*>(fieldOf(button, "isPressed")));
+    EXPECT_EQ(reinterpret_cast<vexoUITouch*>(fieldOf(button, "touch"))->fingerId(), vexoUITouch::MOUSE_POINTER_FINGER_ID);
+    Frame(100, 50, -1);
+    EXPECT_FALSE(*reinterpret_cast<bool*>(fieldOf(button, "isPressed")));
+}
+
 // Scripts hand touches to items: both press forms, the touch update and the
 // stored touch.
 TEST_F(SpriteUITest, ScriptsPressItemsAndUpdateTheirTouches)
