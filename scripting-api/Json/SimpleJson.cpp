@@ -533,20 +533,33 @@ VELKO_API(JsonObject, ScriptString*, ToString, (), "ToString")
     return SimpleJson::SerializeObject(this);
 }
 
+namespace
+{
+ScriptString* MemberKey(const JsonMember& member)
+{
+    if (member.Key != nullptr && member.Key->m_Class != Trellis::GetStringClass())
+        throw Trellis::InvalidCastException("Specified cast is not valid.");
+    return static_cast<ScriptString*>(member.Key);
+}
+} // namespace
+
+VELKO_API_METHOD_ROW(JsonObject, "Add", &JsonObject::AddMember)
 void JsonObject::AddMember(const JsonMember& member)
 {
-    Add(member.Key, member.Value);
+    Add(MemberKey(member), member.Value);
 }
 
+VELKO_API_METHOD_ROW(JsonObject, "Contains", &JsonObject::Contains)
 bool JsonObject::Contains(const JsonMember& member) const
 {
     ScriptObject* value = nullptr;
-    return _members->TryGetValue(member.Key, value) && value == member.Value;
+    return _members->TryGetValue(MemberKey(member), value) && value == member.Value;
 }
 
+VELKO_API_METHOD_ROW(JsonObject, "Remove", &JsonObject::RemoveMember)
 bool JsonObject::RemoveMember(const JsonMember& member)
 {
-    return Remove(member.Key);
+    return Remove(MemberKey(member));
 }
 
 void JsonObject::CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayIndex) const
@@ -560,6 +573,14 @@ void JsonObject::CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayInd
             RaiseIndexOutOfRangeException("%s", "Index was outside the bounds of the array.");
         array[slot] = JsonMember{KeyAt(i), ValueAt(i)};
     }
+}
+
+VELKO_API_METHOD_ROW(JsonObject, "CopyTo", &JsonObject::CopyToArray)
+void JsonObject::CopyToArray(Trellis::ScriptArrayOf<JsonMember>* array, int32_t arrayIndex) const
+{
+    if (array == nullptr)
+        VelkoEngine::RaiseArgumentNull("array");
+    CopyTo(array->Data(), int32_t(array->Length()), arrayIndex);
 }
 
 VELKO_API(JsonObject, JsonObject::Enumerator*, GetEnumerator, (), "GetEnumerator")

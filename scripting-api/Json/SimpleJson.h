@@ -7,11 +7,7 @@
 
 #include "Platform/Trellis/TrellisDelegate.h"
 #include "Platform/Trellis/TrellisObject.h"
-
-namespace VelkoScript::Lang
-{
-struct Dictionary;
-}
+#include "scripting-api/Lang/ScriptDictionary.h"
 
 // The script library's JSON (namespace "SimpleJson"): text read into
 // JsonObject, JsonArray, strings, 64-bit integers, doubles, booleans and
@@ -20,11 +16,7 @@ struct Dictionary;
 namespace SimpleJson
 {
 // One key and its value, as the dictionary's pair operations take them.
-struct JsonMember
-{
-    Trellis::ScriptString* Key = nullptr;
-    Trellis::ScriptObject* Value = nullptr;
-};
+using JsonMember = VelkoScript::Lang::KeyValuePair;
 
 // A dictionary from string to value that enumerates in the order keys were
 // first added: its members are one runtime dictionary.
@@ -52,12 +44,14 @@ struct JsonObject : Trellis::ScriptObject
     Trellis::ScriptString* ToString();
     // The dictionary as a collection of pairs: a pair is contained when its key
     // holds that very value; removing a pair removes its key whatever the
-    // value. CopyTo a null array raises the null-argument error "array", a
-    // slot outside it the index error.
+    // value; a pair whose key is not a string raises the invalid-cast error.
+    // CopyTo a null array raises the null-argument error "array", a slot
+    // outside it the index error.
     void AddMember(const JsonMember& member);
     bool Contains(const JsonMember& member) const;
     bool RemoveMember(const JsonMember& member);
     void CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayIndex) const;
+    void CopyToArray(Trellis::ScriptArrayOf<JsonMember>* array, int32_t arrayIndex) const;
 
     // One key and its value as a script object, what the enumerator yields.
     struct Pair : Trellis::ScriptObject

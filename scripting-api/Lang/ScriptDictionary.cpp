@@ -41,6 +41,16 @@ ObjectArray* CopyOf(Trellis::ScriptArray* items, int32_t count)
     return copy;
 }
 
+const Trellis::ClassRegistrationOf<KeyValuePair> s_KeyValuePair("mscorlib", "System.Collections.Generic", "KeyValuePair`2",
+                                                                [](auto& c)
+                                                                {
+                                                                    c.Generic();
+                                                                    c.Field("key", &KeyValuePair::Key, Trellis::kFieldAttrPrivate);
+                                                                    c.Field("value", &KeyValuePair::Value, Trellis::kFieldAttrPrivate);
+                                                                    c.template Method<&KeyValuePair::GetKey>("get_Key");
+                                                                    c.template Method<&KeyValuePair::GetValue>("get_Value");
+                                                                });
+
 const Trellis::ClassRegistrationOf<Dictionary> s_Dictionary(
     "mscorlib", "System.Collections.Generic", "Dictionary`2",
     [](auto& c)

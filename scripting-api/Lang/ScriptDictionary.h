@@ -10,6 +10,16 @@
 // the order first added.
 namespace VelkoScript::Lang
 {
+// System.Collections.Generic.KeyValuePair`2: one key and its value.
+struct KeyValuePair
+{
+    Trellis::ScriptObject* Key = nullptr;
+    Trellis::ScriptObject* Value = nullptr;
+
+    Trellis::ScriptObject* GetKey() const { return Key; }
+    Trellis::ScriptObject* GetValue() const { return Value; }
+};
+
 struct Dictionary : Trellis::ScriptKeyedTable
 {
     static Dictionary* New(int32_t capacity = 0);

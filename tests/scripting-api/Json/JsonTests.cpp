@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -490,9 +491,9 @@ TEST(JsonObjectMembers, KeepFirstInsertionOrderAndAnswerLikeADictionary)
     EXPECT_FALSE(object->Contains(SimpleJson::JsonMember{Str("b"), Boxed(int32_t(2))}));
     SimpleJson::JsonMember copied[4];
     object->CopyTo(copied, 4, 1);
-    EXPECT_EQ(Text(copied[1].Key), "b");
+    EXPECT_EQ(Text(static_cast<ScriptString*>(copied[1].Key)), "b");
     EXPECT_EQ(copied[1].Value, two);
-    EXPECT_EQ(Text(copied[3].Key), "a");
+    EXPECT_EQ(Text(static_cast<ScriptString*>(copied[3].Key)), "a");
     EXPECT_EQ(Raised([&] { object->CopyTo(copied, 4, 2); }).first, "System.IndexOutOfRangeException");
     EXPECT_EQ(Raised([&] { object->CopyTo(nullptr, 0, 0); }).first, "System.ArgumentNullException");
     EXPECT_TRUE(object->RemoveMember(SimpleJson::JsonMember{Str("b"), nullptr}));
@@ -538,6 +539,51 @@ TEST(JsonObjectMembers, EnumerateAsPairsInOrderAndNoticeAChange)
     EXPECT_NE(enumeratorClass->FindOwnMethod("MoveNext", 0), nullptr);
     EXPECT_NE(enumeratorClass->FindOwnMethod("get_Current", 0), nullptr);
     EXPECT_NE(Trellis::FindClass(image, "SimpleJson", "JsonObject/Pair"), nullptr);
+}
+
+// The pair forms take the class library's key and value pair, as scripts
+// hand one over; a pair whose key is no string is refused before anything
+// changes.
+TEST(JsonObjectMembers, PairFormsTakeTheLibrarysPairs)
+{
+    using VelkoScript::Lang::KeyValuePair;
+    Trellis::ScriptClass* pairClass = Trellis::FindClass(Trellis::GetCoreLibraryImage(), "System.Collections.Generic", "KeyValuePair`2");
+    ASSERT_EQ(pairClass, Trellis::ClassOf<KeyValuePair>());
+    JsonObject* object = JsonObject::New();
+    ScriptObject* one = Boxed(int32_t(1));
+    object->AddMember(KeyValuePair{Str("a"), one});
+    const struct
+    {
+        const char* what;
+        std::function<void()> run;
+        const char* raisedClass;
+        const char* after;
+    } cases[] = {
+        {"a pair with a number for its key", [&] { object->AddMember(KeyValuePair{Boxed(int32_t(2)), nullptr}); },
+         "System.InvalidCastException", "{\"a\":1}"},
+        {"contains with a number for its key", [&] { object->Contains(KeyValuePair{Boxed(int32_t(2)), one}); }, "System.InvalidCastException",
+         "{\"a\":1}"},
+        {"a pair added", [&] { object->AddMember(KeyValuePair{Str("b"), nullptr}); }, "", "{\"a\":1,\"b\":null}"},
+        {"a null array", [&] { object->CopyToArray(nullptr, 0); }, "System.ArgumentNullException", "{\"a\":1,\"b\":null}"},
+        {"a removed pair", [&] { EXPECT_TRUE(object->RemoveMember(KeyValuePair{Str("a"), nullptr})); }, "", "{\"b\":null}"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Raised(c.run).first, c.raisedClass);
+        EXPECT_EQ(Written(object), c.after);
+    }
+    auto* pairs = static_cast<Trellis::ScriptArrayOf<KeyValuePair>*>(Trellis::NewArray(pairClass, 2));
+    object->CopyToArray(pairs, 1);
+    EXPECT_EQ(Text(static_cast<ScriptString*>(pairs->Data()[1].Key)), "b");
+    EXPECT_EQ(Raised([&] { object->CopyToArray(pairs, 2); }).first, "System.IndexOutOfRangeException");
+    Trellis::ScriptClass* klass = Trellis::ClassOf<JsonObject>();
+    int pairForms = 0;
+    for (const Trellis::ScriptMethod* method : klass->GetMethods())
+        for (int i = 0; i < method->GetParamCount(); ++i)
+            pairForms += method->GetParamType(i)->GetClass() == pairClass ? 1 : 0;
+    EXPECT_EQ(pairForms, 3) << "Add, Contains and Remove of a pair";
+    EXPECT_NE(klass->FindOwnMethod("CopyTo", 2), nullptr);
 }
 
 TEST(JsonScriptClasses, AreRegisteredUnderTheirNamespace)
