@@ -612,16 +612,13 @@ bool JsonObject::Enumerator::MoveNext()
     return m_CurrentIndex < count;
 }
 
-JsonObject::Pair* JsonObject::Enumerator::Current()
+JsonMember JsonObject::Enumerator::Current()
 {
     if (m_Object == nullptr)
         throw Trellis::NullReferenceException();
     if (m_CurrentIndex < 0 || m_CurrentIndex >= m_Object->_members->Count())
         throw Trellis::InvalidOperationException("Enumeration has either not started or has already finished.");
-    Pair* pair = Trellis::New<Pair>();
-    pair->key = m_Object->KeyAt(m_CurrentIndex);
-    pair->value = m_Object->ValueAt(m_CurrentIndex);
-    return pair;
+    return JsonMember{m_Object->KeyAt(m_CurrentIndex), m_Object->ValueAt(m_CurrentIndex)};
 }
 
 void JsonObject::Enumerator::Reset()
@@ -932,15 +929,6 @@ const Trellis::ClassRegistrationOf<JsonObject> s_JsonObject(kEngineImageName, kJ
                                                                 c.Field("_members", &JsonObject::_members, Trellis::kFieldAttrPrivate);
                                                                 AddScriptApiMethods<JsonObject>(c);
                                                             });
-const Trellis::ClassRegistrationOf<JsonObject::Pair> s_JsonObjectPair(kEngineImageName, kJsonNamespace, "JsonObject/Pair",
-                                                                      [](auto& c)
-                                                                      {
-                                                                          c.Sealed();
-                                                                          c.Field("key", &JsonObject::Pair::key, Trellis::kFieldAttrPrivate);
-                                                                          c.Field("value", &JsonObject::Pair::value, Trellis::kFieldAttrPrivate);
-                                                                          c.template Method<&JsonObject::Pair::Key>("get_Key");
-                                                                          c.template Method<&JsonObject::Pair::Value>("get_Value");
-                                                                      });
 const Trellis::ClassRegistrationOf<JsonObject::Enumerator>
     s_JsonObjectEnumerator(kEngineImageName, kJsonNamespace, "JsonObject/Enumerator",
                            [](auto& c)

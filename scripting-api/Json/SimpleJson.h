@@ -53,14 +53,6 @@ struct JsonObject : Trellis::ScriptObject
     void CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayIndex) const;
     void CopyToArray(Trellis::ScriptArrayOf<JsonMember>* array, int32_t arrayIndex) const;
 
-    // One key and its value as a script object, what the enumerator yields.
-    struct Pair : Trellis::ScriptObject
-    {
-        Trellis::ScriptString* key;
-        Trellis::ScriptObject* value;
-        Trellis::ScriptString* Key() { return key; }
-        Trellis::ScriptObject* Value() { return value; }
-    };
     // Steps through the members in enumeration order. A change to the object
     // after the enumerator was made raises the invalid-operation error at the
     // next step; Current before the first step or after the last raises it too.
@@ -72,7 +64,8 @@ struct JsonObject : Trellis::ScriptObject
         int32_t m_CurrentIndex;
 
         bool MoveNext();
-        Pair* Current();
+        // The member as the class library's key and value pair.
+        JsonMember Current();
         void Reset();
     };
     Enumerator* GetEnumerator();

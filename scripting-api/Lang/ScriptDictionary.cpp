@@ -51,38 +51,39 @@ const Trellis::ClassRegistrationOf<KeyValuePair> s_KeyValuePair("mscorlib", "Sys
                                                                     c.template Method<&KeyValuePair::GetValue>("get_Value");
                                                                 });
 
-const Trellis::ClassRegistrationOf<Dictionary> s_Dictionary(
-    "mscorlib", "System.Collections.Generic", "Dictionary`2",
-    [](auto& c)
-    {
-        using Trellis::kFieldAttrPrivate;
-        c.Generic();
-        c.Serializable();
-        const Trellis::ScriptType* objects = Trellis::GetArrayClass(Trellis::GetSystemObjectClass())->GetType();
-        c.AddField("_keys", objects, Trellis::Detail::MemberOffset<Dictionary>(&Dictionary::_keys), kFieldAttrPrivate);
-        c.AddField("_values", objects, Trellis::Detail::MemberOffset<Dictionary>(&Dictionary::_values), kFieldAttrPrivate);
-        c.Field("_count", &Dictionary::_count, kFieldAttrPrivate);
-        c.Field("_version", &Dictionary::_version, kFieldAttrPrivate);
-        c.AddField("_buckets", Trellis::GetArrayClass(Trellis::ClassOf<int32_t>())->GetType(),
-                   Trellis::Detail::MemberOffset<Dictionary>(&Dictionary::_buckets), kFieldAttrPrivate);
-        c.template Method<&Dictionary::Construct>(".ctor");
-        c.template Method<&Dictionary::ConstructWithCapacity>(".ctor");
-        c.template Method<&Dictionary::Count>("get_Count");
-        c.template Method<&Dictionary::Add>("Add");
-        c.template Method<&Dictionary::Remove>("Remove");
-        c.template Method<&Dictionary::TryGetValue>("TryGetValue");
-        c.template Method<&Dictionary::ContainsKey>("ContainsKey");
-        c.template Method<&Dictionary::Item>("get_Item");
-        c.template Method<&Dictionary::SetItem>("set_Item");
-        c.template Method<&Dictionary::Clear>("Clear");
-        c.template Method<&Dictionary::Keys>("get_Keys");
-        c.template Method<&Dictionary::Values>("get_Values");
-    });
+const Trellis::ClassRegistrationOf<Dictionary>
+    s_Dictionary("mscorlib", "System.Collections.Generic", "Dictionary`2",
+                 [](auto& c)
+                 {
+                     using Trellis::kFieldAttrPrivate;
+                     c.Generic();
+                     c.Serializable();
+                     const Trellis::ScriptType* objects = Trellis::GetArrayClass(Trellis::GetSystemObjectClass())->GetType();
+                     c.AddField("_keys", objects, Trellis::Detail::MemberOffset<Dictionary>(&Dictionary::_keys), kFieldAttrPrivate);
+                     c.AddField("_values", objects, Trellis::Detail::MemberOffset<Dictionary>(&Dictionary::_values), kFieldAttrPrivate);
+                     c.Field("_count", &Dictionary::_count, kFieldAttrPrivate);
+                     c.Field("_version", &Dictionary::_version, kFieldAttrPrivate);
+                     c.AddField("_buckets", Trellis::GetArrayClass(Trellis::ClassOf<int32_t>())->GetType(),
+                                Trellis::Detail::MemberOffset<Dictionary>(&Dictionary::_buckets), kFieldAttrPrivate);
+                     c.template Method<&Dictionary::Construct>(".ctor");
+                     c.template Method<&Dictionary::ConstructWithCapacity>(".ctor");
+                     c.template Method<&Dictionary::Count>("get_Count");
+                     c.template Method<&Dictionary::Add>("Add");
+                     c.template Method<&Dictionary::Remove>("Remove");
+                     c.template Method<&Dictionary::TryGetValue>("TryGetValue");
+                     c.template Method<&Dictionary::ContainsKey>("ContainsKey");
+                     c.template Method<&Dictionary::Item>("get_Item");
+                     c.template Method<&Dictionary::SetItem>("set_Item");
+                     c.template Method<&Dictionary::Clear>("Clear");
+                     c.template Method<&Dictionary::Keys>("get_Keys");
+                     c.template Method<&Dictionary::Values>("get_Values");
+                 });
 } // namespace
 
 void RaiseKeyNotFound()
 {
-    Trellis::Raise(Trellis::MakeException(Trellis::ClassOf<KeyNotFoundExceptionObject>(), "The given key was not present in the dictionary."));
+    Trellis::Raise(
+        Trellis::MakeException(Trellis::ClassOf<KeyNotFoundExceptionObject>(), "The given key was not present in the dictionary."));
 }
 
 Dictionary* Dictionary::New(int32_t capacity)

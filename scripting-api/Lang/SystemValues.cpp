@@ -138,8 +138,8 @@ void DateTimeOffset::Construct(DateTime dateTime)
 {
     TimeSpan offset{0};
     if (dateTime.kind != DateTimeKind::Utc)
-        offset._ticks = LocalOffsetAtLocalTime(dateTime.ticks / DateTime::kTicksPerSecond - kSecondsFromYearOneTo1970) *
-                        DateTime::kTicksPerSecond;
+        offset._ticks =
+            LocalOffsetAtLocalTime(dateTime.ticks / DateTime::kTicksPerSecond - kSecondsFromYearOneTo1970) * DateTime::kTicksPerSecond;
     ConstructWithOffset(dateTime, offset);
 }
 
@@ -160,7 +160,8 @@ void DateTimeOffset::ConstructWithOffset(DateTime dateTime, TimeSpan offset)
         VelkoEngine::RaiseArgumentOutOfRange("offset", "Offset must be within plus or minus 14 hours.");
     const int64_t universal = dateTime.ticks - offset._ticks;
     if (universal < 0 || universal > DateTime::kMaxTicks)
-        VelkoEngine::RaiseArgumentOutOfRange("offset", "The UTC time represented when the offset is applied must be between year 0 and 10,000.");
+        VelkoEngine::RaiseArgumentOutOfRange("offset",
+                                             "The UTC time represented when the offset is applied must be between year 0 and 10,000.");
     m_dateTime = {universal, DateTimeKind::Unspecified};
     m_offsetMinutes = int16_t(minutes);
 }
@@ -253,8 +254,8 @@ const char* UriTextFault(const std::u16string& text)
             if (!IsHostCharacter(text[i]))
                 return "Invalid URI: The hostname could not be parsed.";
     }
-    const bool fileScheme = colon == 4 && (text[0] | 0x20) == u'f' && (text[1] | 0x20) == u'i' && (text[2] | 0x20) == u'l' &&
-                            (text[3] | 0x20) == u'e';
+    const bool fileScheme =
+        colon == 4 && (text[0] | 0x20) == u'f' && (text[1] | 0x20) == u'i' && (text[2] | 0x20) == u'l' && (text[3] | 0x20) == u'e';
     if (hostEnd == host && !fileScheme)
         return "Invalid URI: The hostname could not be parsed.";
     if (hostEnd < end)
@@ -353,13 +354,13 @@ const Trellis::ClassRegistrationOf<Guid> s_Guid(kCoreLibrary, "System", "Guid",
                                                     c.template Method<&Guid::Construct>(".ctor");
                                                     c.template Method<&Guid::ToString>("ToString");
                                                 });
-const Trellis::ClassRegistrationOf<UriFormatExceptionObject>
-    s_UriFormat(kCoreLibrary, "System", "UriFormatException",
-                [](auto& c)
-                {
-                    c.SetParent(Trellis::FindClass(Trellis::GetCoreLibraryImage(), "System", "FormatException"));
-                    c.Serializable();
-                });
+const Trellis::ClassRegistrationOf<UriFormatExceptionObject> s_UriFormat(kCoreLibrary, "System", "UriFormatException",
+                                                                         [](auto& c)
+                                                                         {
+                                                                             c.SetParent(Trellis::FindClass(Trellis::GetCoreLibraryImage(),
+                                                                                                            "System", "FormatException"));
+                                                                             c.Serializable();
+                                                                         });
 const Trellis::ClassRegistrationOf<Uri> s_Uri(kCoreLibrary, "System", "Uri",
                                               [](auto& c)
                                               {

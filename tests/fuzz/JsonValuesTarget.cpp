@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 FuzzSeeds VelkoFuzzSeeds()
 {
     // 2001-01-01 00:00 local, +120 minutes; the GUID bytes 0 to 15.
-    const uint8_t plain[kValueBytes] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                        0x00, 0x00, 0x7C, 0x13, 0x4F, 0x59, 0xC2, 0x08, 120, 0, 0};
+    const uint8_t plain[kValueBytes] = {0,  1,  2,    3,    4,    5,    6,    7,    8,    9,    10,  11, 12, 13,
+                                        14, 15, 0x00, 0x00, 0x7C, 0x13, 0x4F, 0x59, 0xC2, 0x08, 120, 0,  0};
     // Ticks past the range and an offset past 14 hours: both refused.
     const uint8_t refused[kValueBytes] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x7F, 2};

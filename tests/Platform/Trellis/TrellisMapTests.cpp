@@ -43,8 +43,8 @@ TEST(TrellisMaps, KeysOfValueTypesMatchByValueOthersByIdentity)
         {"a string made twice", [] { return NewString("herd"); }, [] { return NewString("herd"); }, true},
         {"a string of other text", [] { return NewString("herd"); }, [] { return NewString("Herd"); }, false},
         {"the same object", [&] { return deer; }, [&] { return deer; }, true},
-        {"an equal but other object", [] { return NewObject(GetSystemObjectClass()); },
-         [] { return NewObject(GetSystemObjectClass()); }, false},
+        {"an equal but other object", [] { return NewObject(GetSystemObjectClass()); }, [] { return NewObject(GetSystemObjectClass()); },
+         false},
     };
     for (const auto& c : cases)
     {

@@ -515,15 +515,16 @@ TEST(JsonObjectMembers, EnumerateAsPairsInOrderAndNoticeAChange)
     std::string seen;
     while (enumerator->MoveNext())
     {
-        JsonObject::Pair* pair = enumerator->Current();
-        seen += Text(pair->Key()) + "=" + (pair->Value() == nullptr ? "null" : Describe(pair->Value())) + ";";
+        const SimpleJson::JsonMember pair = enumerator->Current();
+        seen +=
+            Text(static_cast<ScriptString*>(pair.GetKey())) + "=" + (pair.GetValue() == nullptr ? "null" : Describe(pair.GetValue())) + ";";
     }
     EXPECT_EQ(seen, "b=?System.Int32;a=null;");
     EXPECT_FALSE(enumerator->MoveNext());
     EXPECT_EQ(Raised([&] { enumerator->Current(); }).second, "Enumeration has either not started or has already finished.");
     enumerator->Reset();
     EXPECT_TRUE(enumerator->MoveNext());
-    EXPECT_EQ(Text(enumerator->Current()->Key()), "b");
+    EXPECT_EQ(Text(static_cast<ScriptString*>(enumerator->Current().Key)), "b");
 
     object->set_Item(Str("a"), Boxed(int32_t(2)));
     const auto changed = Raised([&] { enumerator->MoveNext(); });
@@ -538,7 +539,8 @@ TEST(JsonObjectMembers, EnumerateAsPairsInOrderAndNoticeAChange)
     ASSERT_NE(enumeratorClass, nullptr);
     EXPECT_NE(enumeratorClass->FindOwnMethod("MoveNext", 0), nullptr);
     EXPECT_NE(enumeratorClass->FindOwnMethod("get_Current", 0), nullptr);
-    EXPECT_NE(Trellis::FindClass(image, "SimpleJson", "JsonObject/Pair"), nullptr);
+    EXPECT_EQ(enumeratorClass->FindOwnMethod("get_Current", 0)->GetReturnType()->GetClass(), Trellis::ClassOf<SimpleJson::JsonMember>())
+        << "the members come as the class library's pairs";
 }
 
 // The pair forms take the class library's key and value pair, as scripts

@@ -81,8 +81,8 @@ TEST(ScriptDictionary, BoxedKeysFindTheirValueAndTheClassIsTheLibrarys)
 
     Trellis::ScriptClass* klass = Trellis::FindClass(Trellis::GetCoreLibraryImage(), "System.Collections.Generic", "Dictionary`2");
     ASSERT_EQ(klass, Trellis::ClassOf<Dictionary>());
-    for (const char* method : {"Add", "Remove", "TryGetValue", "get_Item", "set_Item", "ContainsKey", "get_Keys", "get_Values",
-                               "get_Count", "Clear"})
+    for (const char* method :
+         {"Add", "Remove", "TryGetValue", "get_Item", "set_Item", "ContainsKey", "get_Keys", "get_Values", "get_Count", "Clear"})
         EXPECT_NE(klass->FindOwnMethod(method, -1), nullptr) << method;
     EXPECT_NE(klass->FindOwnMethod(".ctor", 1), nullptr);
 }

@@ -196,9 +196,9 @@ TEST(SystemValues, TheClassesAreTheCoreLibrarysUnderTheirNames)
         Trellis::ScriptClass* klass;
         int members;
     } cases[] = {
-        {"DateTime", Trellis::ClassOf<DateTime>(), 2},   {"DateTimeKind", Trellis::ClassOf<DateTimeKind>(), 0},
-        {"TimeSpan", Trellis::ClassOf<TimeSpan>(), 1},   {"DateTimeOffset", Trellis::ClassOf<DateTimeOffset>(), 2},
-        {"Guid", Trellis::ClassOf<Guid>(), 11},          {"Uri", Trellis::ClassOf<Uri>(), 1},
+        {"DateTime", Trellis::ClassOf<DateTime>(), 2}, {"DateTimeKind", Trellis::ClassOf<DateTimeKind>(), 0},
+        {"TimeSpan", Trellis::ClassOf<TimeSpan>(), 1}, {"DateTimeOffset", Trellis::ClassOf<DateTimeOffset>(), 2},
+        {"Guid", Trellis::ClassOf<Guid>(), 11},        {"Uri", Trellis::ClassOf<Uri>(), 1},
     };
     for (const auto& c : cases)
     {
