@@ -23,6 +23,13 @@
 #include "scripting-api/Lang/SystemValues.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define JSON_VALUES_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace
 {
 using Trellis::ScriptObject;
@@ -119,6 +126,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Trellis::Initialize("Fuzz Domain");
     SimpleJson::LinkJsonClasses();
     LinkSystemValueClasses();
+    // The writer's shared strategy lives for the run, its caches in native
+    // memory that only the strategy, on the collector's heap, points to: the
+    // leak checker, which does not scan that heap, is shown the strategy.
+    SimpleJson::PocoJsonSerializerStrategy* strategy = SimpleJson::SimpleJson::get_PocoJsonSerializerStrategy();
+#ifdef JSON_VALUES_LEAK_CHECKED
+    __lsan_register_root_region(strategy, sizeof(*strategy));
+#else
+    (void)strategy;
+#endif
     WriteSeedsIfAsked(*argc, *argv);
     return 0;
 }
