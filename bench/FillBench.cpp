@@ -2,8 +2,8 @@
 // player's frame on the title and in the play scene, each against filling
 // the screen once with one opaque textured quad, measured in the same run.
 // Beside them, the play scene's frame at 1136x640, 600 real-time title
-// frames, what each layer of the play scene costs and the weather's share
-// of a rainy frame. Run with
+// frames, what each layer of the play scene costs, the weather's share of
+// a rainy frame and what the game's quality level costs. Run with
 // LP_NUM_THREADS=2, pinned to two cores:
 //   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene|SixHundred|Weather'
 // The player's frames are read from its exit line: a scene's own frames are
@@ -582,6 +582,63 @@ void BM_WeatherOnOff1080p(benchmark::State& state)
     state.counters["failed_pairs"] = failed;
 }
 BENCHMARK(BM_WeatherOnOff1080p)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// What the game's quality level costs in the play scene: its own level
+// ("Fantastic") forces every texture's anisotropy up to at least 9, which
+// llvmpipe samples several times dearer than a bilinear lookup even where
+// a picture is only magnified; the "Good" level keeps each texture's own
+// (1). The same frames (421 to 540, seed 1) at both levels, in turns: at
+// 1136x640 (0), and at 1920x1080 (1) with the opaque quad after them. The
+// pictures differ: this shows what the choice of level is worth.
+void BM_PlaySceneQualityLevel(benchmark::State& state)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    const char* size = state.range(0) == 0 ? "1136x640" : "1920x1080";
+    state.SetLabel(size);
+    static FillContent good({{"managers.content", "object QualitySettings {", "object QualitySettings {\n    m_CurrentQuality = 3"}});
+    std::vector<double> ownWall, ownCpu, goodWall, goodCpu, quadWall, shares;
+    for (auto _ : state)
+    {
+        const bool goodFirst = ownWall.size() % 2 == 1;
+        FillTimes runs[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            const bool own = (i == 0) != goodFirst;
+            runs[own ? 0 : 1] = TimedSceneRun(own ? SharedFillContent() : good, kPlayInput, 421, 540, "-random-seed 1", size).times;
+        }
+        std::string error;
+        FillTimes quad;
+        quad.wallMs = 1.0;
+        if (state.range(0) == 1)
+            quad = QuadFrameMs(error);
+        if (runs[0].wallMs < 0.0 || runs[1].wallMs < 0.0 || quad.wallMs < 0.0)
+        {
+            state.SkipWithError(quad.wallMs < 0.0 ? error.c_str() : "the player run failed");
+            return;
+        }
+        state.SetIterationTime(runs[0].wallMs * 1e-3);
+        ownWall.push_back(runs[0].wallMs);
+        ownCpu.push_back(runs[0].cpuMs);
+        goodWall.push_back(runs[1].wallMs);
+        goodCpu.push_back(runs[1].cpuMs);
+        quadWall.push_back(quad.wallMs);
+        shares.push_back((runs[0].wallMs - runs[1].wallMs) / runs[0].wallMs);
+    }
+    const double own = MedianOf(ownWall), per = MedianOf(goodWall), quad = MedianOf(quadWall);
+    state.counters["own_level_ms"] = own;
+    state.counters["good_level_ms"] = per;
+    state.counters["own_level_cpu_ms"] = MedianOf(ownCpu);
+    state.counters["good_level_cpu_ms"] = MedianOf(goodCpu);
+    state.counters["forced_anisotropy_share"] = MedianOf(shares);
+    if (state.range(0) == 1)
+    {
+        state.counters["opaque_quad_ms"] = quad;
+        state.counters["own_level_in_quads"] = own / quad;
+        state.counters["good_level_in_quads"] = per / quad;
+    }
+}
+BENCHMARK(BM_PlaySceneQualityLevel)->DenseRange(0, 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The play scene at the headless default size, 1136x640, frames 420 to 540:
 // 60 frames a second leave 16.7 ms a frame.
