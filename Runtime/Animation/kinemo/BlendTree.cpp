@@ -295,15 +295,27 @@ void ComputeChildWeights(const BlendTreeNodeConstant& node, BlendTreeScratch& sc
     }
 }
 
+namespace
+{
+// The leaves past those written this time end the list: only the ones a
+// longer list of an earlier time left are rewritten, so a list of the same
+// length leaves the output clean in the cache.
+void EndLeafList(BlendTreeOutput& output, uint32_t leafCount)
+{
+    for (uint32_t i = leafCount; i < output.m_Capacity; ++i)
+        if (output.m_Leaves[i].m_ClipID != kNoIndex)
+            output.m_Leaves[i].m_ClipID = kNoIndex;
+}
+} // namespace
+
 void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output, BlendTreeScratch& scratch,
                        const ClipEvaluationSet* clips, uint32_t leafIndexOffset)
 {
-    for (uint32_t i = 0; i < output.m_Capacity; ++i)
-        output.m_Leaves[i].m_ClipID = kNoIndex;
     output.m_Duration = 0.0f;
     const uint32_t nodeCount = tree.m_NodeArray.size();
     if (nodeCount == 0)
     {
+        EndLeafList(output, 0);
         output.m_Duration = 1.0f;
         return;
     }
@@ -372,6 +384,7 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
                 scratch.m_NodeWeights[child] = childWeights[l] * w;
         }
     }
+    EndLeafList(output, leafCount);
     if (weightSum == 0.0f)
         duration = 1.0f;
     else if (weightSum < 1.0f)
