@@ -790,9 +790,13 @@ bool EvaluateStateMachines(ControllerDataSet& set)
         input.m_MotionSetWeights = scratch.m_MotionSetWeights;
         input.m_FirstEval = int32_t(memory.m_FirstEval);
         input.m_Sender = set.m_Input->m_Sender;
+        // The same two links every step: stored only when they differ, so
+        // the scratch record is not dirtied each frame.
         StateMachineScratch& machineScratch = *scratch.m_StateMachineScratch[i];
-        machineScratch.m_Values = controller->m_Values.Get();
-        machineScratch.m_TriggerConsumed = scratch.m_TriggerConsumed;
+        if (const ValueArrayConstant* values = controller->m_Values.Get(); machineScratch.m_Values != values)
+            machineScratch.m_Values = values;
+        if (machineScratch.m_TriggerConsumed != scratch.m_TriggerConsumed)
+            machineScratch.m_TriggerConsumed = scratch.m_TriggerConsumed;
         EvaluateStateMachine(machine, input, *scratch.m_StateMachineOutput[i], *memory.m_StateMachineMemory[i], machineScratch, set.m_Bindings->m_Clips);
         if (input.m_Sender != nullptr && !input.m_Sender->IsInitialized())
             return false;

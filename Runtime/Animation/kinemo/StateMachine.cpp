@@ -87,8 +87,11 @@ float EvaluateStateLeaves(StepContext& context, const StateConstant& state, Stat
             continue;
         const LeafInfoConstant& info = leafInfos[i];
         BlendTreeInput& treeInput = context.scratch.m_BlendTreeInputs[i];
-        treeInput.m_Values = valuesConstant;
-        treeInput.m_ValueArray = values;
+        // Stored only when they differ: the same every step.
+        if (treeInput.m_Values != valuesConstant)
+            treeInput.m_Values = valuesConstant;
+        if (treeInput.m_ValueArray != values)
+            treeInput.m_ValueArray = values;
         BlendTreeOutput& treeOutput = *context.scratch.m_BlendTreeOutputs[i];
         EvaluateBlendTree(state.m_BlendTreeConstantArray[uint32_t(treeIndex)], treeInput, treeOutput, *context.scratch.m_BlendTreeScratch[i],
                           context.clips, info.m_IndexOffset);
