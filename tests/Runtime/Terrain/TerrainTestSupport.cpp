@@ -36,9 +36,11 @@ int TerrainCaptureSwallow(int, const char*, va_list)
 }
 } // namespace
 
+// Large maps wrap past the 16-bit range; the wrap goes through int, as a
+// double out of int16_t's range converts to it undefined.
 int16_t TestTerrainHeight(int x, int z)
 {
-    return int16_t(8000.0 + 4000.0 * std::sin(x * 0.31) * std::cos(z * 0.23) + 150.0 * x - 90.0 * z + ((x * 7 + z * 13) % 11) * 40.0);
+    return int16_t(int32_t(8000.0 + 4000.0 * std::sin(x * 0.31) * std::cos(z * 0.23) + 150.0 * x - 90.0 * z + ((x * 7 + z * 13) % 11) * 40.0));
 }
 
 TerrainData& MakeTerrainData(std::vector<TerrainData*>& owned, int size, const Vector3f& scale)
