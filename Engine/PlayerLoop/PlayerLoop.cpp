@@ -167,7 +167,12 @@ void FixedSteps(TimeManager& time, const RunningAreas& areas)
             audio->FixedUpdate();
         Timed(stats.fixedBehaviours, true, [&] { GetFixedBehaviourManager().Update(); });
         if (areas.animation)
-            Timed(stats.animation, true, [&] { AnimationFixedUpdate(); });
+            Timed(stats.animation, true,
+                  [&]
+                  {
+                      AnimatorFixedEvaluate();
+                      AnimationFixedUpdate();
+                  });
         Timed(stats.physics, areas.physics || areas.physics2D,
               [&]
               {
@@ -308,7 +313,13 @@ void PlayerLoop(bool batchMode, bool performRendering)
         NavigationLateUpdate();
 
     if (areas.animation)
-        Timed(stats.animation, true, [&] { AnimationUpdate(); });
+        Timed(stats.animation, true,
+              [&]
+              {
+                  AnimatorEvaluate();
+                  AnimationFixedUpdate();
+                  AnimatorWrite();
+              });
     if (areas.network)
         NetworkManagersUpdate();
     hooks.NetworkStaticUpdate.CallIfFilled();

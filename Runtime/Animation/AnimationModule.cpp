@@ -91,11 +91,10 @@ void CleanupAnimation()
 const EngineModule* const kAnimationNeeds[] = {&kObjectsModule};
 } // namespace
 
-void AnimationFixedUpdate()
+void AnimatorFixedEvaluate()
 {
     if (AnimatorManager* animators = GetAnimatorManager())
         animators->FixedUpdateEvaluate();
-    Animation::UpdateAll();
 }
 
 void AnimatorFixedWrite()
@@ -104,14 +103,21 @@ void AnimatorFixedWrite()
         animators->FixedUpdateWrite();
 }
 
-void AnimationUpdate()
+void AnimatorEvaluate()
 {
-    AnimatorManager* animators = GetAnimatorManager();
-    if (animators != nullptr)
+    if (AnimatorManager* animators = GetAnimatorManager())
         animators->UpdateEvaluate();
-    Animation::UpdateAll();
-    if (animators != nullptr)
+}
+
+void AnimatorWrite()
+{
+    if (AnimatorManager* animators = GetAnimatorManager())
         animators->UpdateWrite();
+}
+
+void AnimationFixedUpdate()
+{
+    Animation::UpdateAll();
 }
 
 const EngineModule kAnimationModule = {

@@ -311,50 +311,34 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         AddBlendStateSource(context, blending, stateWeight);
 }
 
-uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copiedDirectly)
+// The layer's last result frozen as the interruption's outgoing source.
+void SnapshotLayerBlend(const BlendingState& blending, BlendingState& snapshot, const AvatarKind& kind, const HumanPoseMask& mask)
 {
+    ValueArrayCopy(*blending.m_DynamicValuesBlending, *snapshot.m_DynamicValuesBlending);
+    ValueArrayMaskFill(*snapshot.m_DynamicValuesBlendingMask, 1);
+    if (blending.m_MotionBlending != nullptr)
+        CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, kind.generic, kind.human, mask, kBlendStartStop);
+    if (blending.m_HumanPoseBlending != nullptr)
+        CopyHumanPose(*snapshot.m_HumanPoseBlending, *blending.m_HumanPoseBlending, false);
+}
+
+bool SingleFullSource(const ControllerScratch& scratch, uint32_t n)
+{
+    return n == 1 && std::fabs(scratch.m_Sources.m_Weights[0] - 1.0f) <= 1e-6f;
+}
+
+// The layer's values from its n sources, kept as its last full result.
+void FinishLayerValues(const LayerContext& context, const LayerConstant& layer, BlendingState& blending, uint32_t n, bool& copiedDirectly)
+{
+    ControllerDataSet& set = context.set;
     const ControllerBindings& bindings = *set.m_Bindings;
-    const LayerConstant& layer = bindings.m_Controller->m_LayerArray[layerIndex];
     ControllerScratch& scratch = *set.m_Scratch;
-    ControllerMemory& memory = *set.m_Memory;
-    const StateMachineOutput& result = *scratch.m_StateMachineOutput[layer.m_StateMachineIndex];
-    const StateMachineMemory& machine = *memory.m_StateMachineMemory[layer.m_StateMachineIndex];
-    const uint32_t k = std::min(layer.m_StateMachineMotionSetIndex, result.m_MotionSetCount - 1);
-    const float t = result.m_BlendFactor;
-    ValueArrayMaskFill(*scratch.m_LayerMask, 0);
-    const AvatarKind kind = KindOf(bindings);
-    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1};
-    copiedDirectly = false;
-
-    BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
-    BlendingState& snapshot = memory.m_InteruptedTransitionsBlendingStateArray[layerIndex];
-    if (result.m_Interrupted)
-    {
-        ValueArrayCopy(*blending.m_DynamicValuesBlending, *snapshot.m_DynamicValuesBlending);
-        ValueArrayMaskFill(*snapshot.m_DynamicValuesBlendingMask, 1);
-        if (blending.m_MotionBlending != nullptr)
-            CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, kind.generic, kind.human, layer.m_BodyMask,
-                                 kBlendStartStop);
-        if (blending.m_HumanPoseBlending != nullptr)
-            CopyHumanPose(*snapshot.m_HumanPoseBlending, *blending.m_HumanPoseBlending, false);
-    }
-    const bool nextEmpty = result.m_Next.m_LeafLists[k].m_Count == 0;
-    const bool currentEmpty = result.m_Current.m_LeafLists[k].m_Count == 0;
-    if (machine.m_InInterruptedTransition)
-        AddBlendStateSource(context, snapshot, 1.0f - t);
-    else
-        EvaluateStateClips(context, result.m_Current, k, result.m_Next.m_WriteDefaultValues && nextEmpty && machine.m_InTransition ? 1.0f : 1.0f - t);
-    if (machine.m_InTransition || t > 0.0f)
-        EvaluateStateClips(context, result.m_Next, k,
-                           result.m_Current.m_WriteDefaultValues && currentEmpty && !machine.m_InInterruptedTransition ? 1.0f : t);
-
-    const uint32_t n = context.sources;
     ValueArray& layerValues = *scratch.m_BlendedValues;
     ValueArray* output = set.m_Output->m_DynamicValues;
     ValueArray* result0 = context.layer0 ? output : &layerValues;
     if (n == 0)
         ValueArrayMaskedCopy(*bindings.m_DefaultValues, *result0, *scratch.m_LayerMask);
-    else if (n == 1 && std::fabs(scratch.m_Sources.m_Weights[0] - 1.0f) <= 1e-6f)
+    else if (SingleFullSource(scratch, n))
     {
         if (context.layer0)
             copiedDirectly = true;
@@ -374,43 +358,84 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     ValueArrayCopy(*bindings.m_DefaultValues, *blending.m_DynamicValuesBlending);
     ValueArrayMaskedCopy(*result0, *blending.m_DynamicValuesBlending, *scratch.m_LayerMask);
     SetEveryFlag(*blending.m_DynamicValuesBlendingMask);
+}
 
-    const bool single = n == 1 && std::fabs(scratch.m_Sources.m_Weights[0] - 1.0f) <= 1e-6f;
-    const uint32_t count = std::min<uint32_t>(n, 64);
+void FinishLayerMotion(const LayerContext& context, const LayerConstant& layer, BlendingState& blending, uint32_t n)
+{
+    ControllerDataSet& set = context.set;
+    ControllerScratch& scratch = *set.m_Scratch;
+    const AvatarKind& kind = context.kind;
+    // Layer 0's motion is the output's start, as its values are.
+    RootMotionRecord& motion = context.layer0 ? *set.m_Output->m_MotionOutput : *scratch.m_BlendedMotion;
+    if (SingleFullSource(scratch, n))
+        motion = scratch.m_Sources.m_Motion[0];
+    else if (n > 0)
+    {
+        const RootMotionRecord* sources[64];
+        const uint32_t count = std::min<uint32_t>(n, 64);
+        for (uint32_t i = 0; i < count; ++i)
+            sources[i] = &scratch.m_Sources.m_Motion[i];
+        BlendRootMotionRecords(motion, sources, scratch.m_Sources.m_Weights, count, kind.generic, kind.human, layer.m_BodyMask, kBlendStartStop);
+    }
+    else
+        ResetRootMotionRecord(motion);
+    CopyRootMotionRecord(*blending.m_MotionBlending, motion, kind.generic, kind.human, layer.m_BodyMask, kBlendStartStop);
+}
+
+void FinishLayerHumanPose(const LayerContext& context, BlendingState& blending, uint32_t n)
+{
+    ControllerScratch& scratch = *context.set.m_Scratch;
+    HumanPose& pose = *scratch.m_BlendedPose;
+    if (SingleFullSource(scratch, n))
+        CopyHumanPose(pose, scratch.m_Sources.m_Poses[0], false);
+    else if (n > 0)
+    {
+        const HumanPose* sources[64];
+        const uint32_t count = std::min<uint32_t>(n, 64);
+        for (uint32_t i = 0; i < count; ++i)
+            sources[i] = &scratch.m_Sources.m_Poses[i];
+        BlendHumanPoses(pose, sources, scratch.m_Sources.m_Weights, count);
+    }
+    else
+        ClearHumanPose(pose);
+    CopyHumanPose(*blending.m_HumanPoseBlending, pose, false);
+}
+
+uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copiedDirectly)
+{
+    const ControllerBindings& bindings = *set.m_Bindings;
+    const LayerConstant& layer = bindings.m_Controller->m_LayerArray[layerIndex];
+    ControllerScratch& scratch = *set.m_Scratch;
+    ControllerMemory& memory = *set.m_Memory;
+    const StateMachineOutput& result = *scratch.m_StateMachineOutput[layer.m_StateMachineIndex];
+    const StateMachineMemory& machine = *memory.m_StateMachineMemory[layer.m_StateMachineIndex];
+    const uint32_t k = std::min(layer.m_StateMachineMotionSetIndex, result.m_MotionSetCount - 1);
+    const float t = result.m_BlendFactor;
+    ValueArrayMaskFill(*scratch.m_LayerMask, 0);
+    const AvatarKind kind = KindOf(bindings);
+    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1};
+    copiedDirectly = false;
+
+    BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
+    BlendingState& snapshot = memory.m_InteruptedTransitionsBlendingStateArray[layerIndex];
+    if (result.m_Interrupted)
+        SnapshotLayerBlend(blending, snapshot, kind, layer.m_BodyMask);
+    const bool nextEmpty = result.m_Next.m_LeafLists[k].m_Count == 0;
+    const bool currentEmpty = result.m_Current.m_LeafLists[k].m_Count == 0;
+    if (machine.m_InInterruptedTransition)
+        AddBlendStateSource(context, snapshot, 1.0f - t);
+    else
+        EvaluateStateClips(context, result.m_Current, k, result.m_Next.m_WriteDefaultValues && nextEmpty && machine.m_InTransition ? 1.0f : 1.0f - t);
+    if (machine.m_InTransition || t > 0.0f)
+        EvaluateStateClips(context, result.m_Next, k,
+                           result.m_Current.m_WriteDefaultValues && currentEmpty && !machine.m_InInterruptedTransition ? 1.0f : t);
+
+    const uint32_t n = context.sources;
+    FinishLayerValues(context, layer, blending, n, copiedDirectly);
     if (kind.rootMotion)
-    {
-        // Layer 0's motion is the output's start, as its values are.
-        RootMotionRecord& motion = context.layer0 ? *set.m_Output->m_MotionOutput : *scratch.m_BlendedMotion;
-        if (single)
-            motion = scratch.m_Sources.m_Motion[0];
-        else if (n > 0)
-        {
-            const RootMotionRecord* sources[64];
-            for (uint32_t i = 0; i < count; ++i)
-                sources[i] = &scratch.m_Sources.m_Motion[i];
-            BlendRootMotionRecords(motion, sources, scratch.m_Sources.m_Weights, count, kind.generic, kind.human, layer.m_BodyMask,
-                                   kBlendStartStop);
-        }
-        else
-            ResetRootMotionRecord(motion);
-        CopyRootMotionRecord(*blending.m_MotionBlending, motion, kind.generic, kind.human, layer.m_BodyMask, kBlendStartStop);
-    }
+        FinishLayerMotion(context, layer, blending, n);
     if (kind.human)
-    {
-        HumanPose& pose = *scratch.m_BlendedPose;
-        if (single)
-            CopyHumanPose(pose, scratch.m_Sources.m_Poses[0], false);
-        else if (n > 0)
-        {
-            const HumanPose* sources[64];
-            for (uint32_t i = 0; i < count; ++i)
-                sources[i] = &scratch.m_Sources.m_Poses[i];
-            BlendHumanPoses(pose, sources, scratch.m_Sources.m_Weights, count);
-        }
-        else
-            ClearHumanPose(pose);
-        CopyHumanPose(*blending.m_HumanPoseBlending, pose, false);
-    }
+        FinishLayerHumanPose(context, blending, n);
     return n;
 }
 } // namespace
@@ -811,6 +836,18 @@ bool EvaluateStateMachines(ControllerDataSet& set)
 
 namespace
 {
+void MergeLayerMotion(ControllerDataSet& set, const LayerConstant& layer, uint32_t index, float weight, bool additive)
+{
+    // Layer 0 wrote its motion into the output itself.
+    if (index == 0 || additive || !(weight > 0.0f))
+        return;
+    const ControllerBindings& bindings = *set.m_Bindings;
+    const AvatarKind kind = KindOf(bindings);
+    const bool generic = kind.generic && (bindings.m_LayerRootMotion == nullptr || bindings.m_LayerRootMotion[index] != 0);
+    MergeRootMotionRecord(*set.m_Output->m_MotionOutput, *set.m_Scratch->m_BlendedMotion, generic, kind.human, layer.m_BodyMask, weight,
+                          kBlendStartStop);
+}
+
 void MergeLayerHumanPose(ControllerDataSet& set, const LayerConstant& layer, uint32_t index, uint32_t sources, float weight, bool additive)
 {
     AvatarOutput& output = *set.m_Output;
@@ -891,11 +928,11 @@ void PivotAndAvatarPosition(ControllerDataSet& set)
     const float4 right = output.m_HumanPose->m_GoalArray[1].m_X.t;
     avatarMemory.m_Pivot = left + (right - left) * pivot;
     d.t = d.t * human.m_Scale;
-    xform& avatar = avatarMemory.m_AvatarX;
-    avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
-    avatar.q = NormalizeQ(QMul(avatar.q, d.q));
-    avatar.s = avatar.s * d.s;
-    set.m_AvatarScratch->m_AvatarX = avatar;
+    const xform& avatar = avatarMemory.m_AvatarX;
+    xform& moved = set.m_AvatarScratch->m_AvatarX;
+    moved.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
+    moved.q = NormalizeQ(QMul(avatar.q, d.q));
+    moved.s = avatar.s * d.s;
 }
 } // namespace
 
@@ -947,12 +984,8 @@ void EvaluateLayers(ControllerDataSet& set)
             else
                 ValueArrayBlendLayer(*bindings.m_DefaultValues, *scratch.m_BlendedValues, *scratch.m_LayerMask, additive, *output.m_DynamicValues,
                                      *scratch.m_UntouchedMask, w);
-            // Layer 0 wrote its motion into the output itself.
-            if (rootMotion && i > 0 && !additive && w > 0.0f)
-            {
-                const bool generic = kind.generic && (bindings.m_LayerRootMotion == nullptr || bindings.m_LayerRootMotion[i] != 0);
-                MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, generic, kind.human, layer.m_BodyMask, w, kBlendStartStop);
-            }
+            if (rootMotion)
+                MergeLayerMotion(set, layer, i, w, additive);
             if (kind.human)
                 MergeLayerHumanPose(set, layer, i, n, w, additive);
         }
@@ -1028,17 +1061,22 @@ bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool s
             return false;
     }
     EvaluateLayers(set);
-    const AvatarKind kind = KindOf(*set.m_Bindings);
-    if (!kind.human && kind.rootMotion)
-    {
-        const xform d = MotionDeltaX(*set.m_Output->m_MotionOutput);
-        xform& avatar = set.m_AvatarMemory->m_AvatarX;
-        avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
-        avatar.q = NormalizeQ(QMul(avatar.q, d.q));
-        avatar.s = avatar.s * d.s;
-        set.m_AvatarScratch->m_AvatarX = avatar;
-    }
+    if (KindOf(*set.m_Bindings).rootMotion)
+        IntegrateAvatarRoot(set);
     return true;
+}
+
+void IntegrateAvatarRoot(ControllerDataSet& set)
+{
+    const AvatarConstant* avatarConstant = set.m_Bindings->m_Avatar;
+    xform d = MotionDeltaX(*set.m_Output->m_MotionOutput);
+    if (avatarConstant != nullptr && avatarConstant->IsHuman())
+        d.t = d.t * avatarConstant->m_Human->m_Scale;
+    xform& avatar = set.m_AvatarMemory->m_AvatarX;
+    avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
+    avatar.q = NormalizeQ(QMul(avatar.q, d.q));
+    avatar.s = avatar.s * d.s;
+    set.m_AvatarScratch->m_AvatarX = avatar;
 }
 
 void EvaluateHumanPosePass(ControllerDataSet& set)

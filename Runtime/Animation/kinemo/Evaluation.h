@@ -257,6 +257,10 @@ void EvaluateController(ControllerDataSet& set, float deltaTime);
 // before (on the thread that may send their messages).
 bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool stateMachinesDone = false);
 void BeginControllerStep(ControllerDataSet& set, float deltaTime);
+// The step's root motion applied to the avatar's place (`m_AvatarX`), a
+// human's translation at the human's scale; the first pass runs it after the
+// layers whenever there is root motion.
+void IntegrateAvatarRoot(ControllerDataSet& set);
 void FinishHumanPasses(ControllerDataSet& set);
 
 // The human passes: the human skeleton pose of the layers' pose; IK when a
