@@ -87,7 +87,7 @@ std::shared_ptr<const SharedClipBindingSet> RuntimeAnimatorController::GetClipBi
     if (ClipBindingSetIsCurrent(constant, clipIDs))
         return m_ClipBindingSet;
     RegisterClipDependencies();
-    auto shared = std::make_shared<SharedClipBindingSet>();
+    auto shared = std::make_shared<SharedClipBindingSet>(GetBindingsAllocator());
     std::vector<ClipBindingSetClip> clips(clipIDs.size());
     shared->clips.resize(clipIDs.size());
     for (size_t i = 0; i < clipIDs.size(); ++i)
@@ -98,7 +98,7 @@ std::shared_ptr<const SharedClipBindingSet> RuntimeAnimatorController::GetClipBi
             shared->clips[i] = {clip->GetInstanceID(), clip->GetMuscleClip(), clip->GetModificationCount()};
     }
     shared->constant = constant;
-    shared->set = BuildClipBindingSet(constant, clips, shared->allocator);
+    shared->set = BuildClipBindingSet(constant, clips, shared->GetAllocator());
     m_ClipBindingSet = shared;
     return m_ClipBindingSet;
 }
@@ -204,7 +204,8 @@ std::vector<AnimationClip*> AnimatorController::GetAnimationClips() const
     return clips;
 }
 
-AnimatorOverrideController::AnimatorOverrideController(MemLabelIdentifier label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode)
+AnimatorOverrideController::AnimatorOverrideController(MemLabelIdentifier label, ObjectCreationMode mode)
+    : RuntimeAnimatorController(label, mode), m_BindingsAllocator(label)
 {
     m_BaseLink.SetRelay(&AnimatorOverrideController::RelayBaseMessage);
 }

@@ -53,6 +53,8 @@ class RuntimeAnimatorController : public NamedObject
     // index them: built on first use and again once the constant or a clip
     // changed; null without a constant.
     virtual std::shared_ptr<const SharedClipBindingSet> GetClipBindingSet();
+    // What the bindings are made in: null, blocks of the set's own.
+    virtual const kinemo::memory::KinemoAllocator* GetBindingsAllocator() const { return nullptr; }
     // A query the override controller passes on to the controller it wraps;
     // 0 here.
     virtual int32_t IntegerQuery(int32_t first, int32_t second) const
@@ -238,6 +240,9 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     std::shared_ptr<const SharedClipBindingSet> BuildBindingsCache();
     void ReleaseBindingsCache() { DropClipBindingSet(); }
     bool HasBindingsCache() const { return HasClipBindingSet(); }
+    // The bindings are made and freed record by record under this
+    // controller's own label.
+    const kinemo::memory::KinemoAllocator* GetBindingsAllocator() const override { return &m_BindingsAllocator; }
     bool IsLinkedToBase() const { return m_BaseLink.GetCount() != 0; }
 
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -252,6 +257,7 @@ private:
     // This controller's entry among the base's users: a changed base drops
     // the bindings and tells this controller's users.
     UserList m_BaseLink{this};
+    kinemo::memory::KinemoAllocator m_BindingsAllocator;
     static void RelayBaseMessage(Object& owner, const MessageIdentifier& message);
     // A stored loop of override controllers passes a message round once.
     bool m_Relaying = false;

@@ -387,9 +387,29 @@ ClipBindingSet* BuildClipBindingSet(const ControllerConstant* constant, const st
     return set;
 }
 
+SharedClipBindingSet::SharedClipBindingSet(const memory::KinemoAllocator* bindings)
+{
+    if (bindings != nullptr)
+        bindingsAllocator.emplace(*bindings);
+}
+
 SharedClipBindingSet::~SharedClipBindingSet()
 {
-    ReleaseClipBindingSet(set, allocator);
+    ReleaseClipBindingSet(set, GetAllocator());
+}
+
+memory::Allocator& SharedClipBindingSet::GetAllocator()
+{
+    if (bindingsAllocator)
+        return *bindingsAllocator;
+    return allocator;
+}
+
+const memory::Allocator& SharedClipBindingSet::GetAllocator() const
+{
+    if (bindingsAllocator)
+        return *bindingsAllocator;
+    return allocator;
 }
 
 void ReleaseClipBindingSet(ClipBindingSet* set, memory::Allocator& allocator)

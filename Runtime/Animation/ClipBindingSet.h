@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipCurves.h"
@@ -65,12 +66,19 @@ struct SharedClipBindingSet
         const void* muscleClip = nullptr;
         uint32_t modifications = 0;
     };
-    SharedClipBindingSet() = default;
+    // `bindings` (its owner's allocator: only a label, so the set may
+    // outlive the owner) gives and frees each record; without one the set
+    // carves them from blocks of its own.
+    explicit SharedClipBindingSet(const kinemo::memory::KinemoAllocator* bindings = nullptr);
     SharedClipBindingSet(const SharedClipBindingSet&) = delete;
     SharedClipBindingSet& operator=(const SharedClipBindingSet&) = delete;
     ~SharedClipBindingSet();
 
+    kinemo::memory::Allocator& GetAllocator();
+    const kinemo::memory::Allocator& GetAllocator() const;
+
     kinemo::memory::ChainedAllocator allocator{8192};
+    std::optional<kinemo::memory::KinemoAllocator> bindingsAllocator;
     ClipBindingSet* set = nullptr;
     const kinemo::ControllerConstant* constant = nullptr;
     std::vector<ClipStamp> clips;

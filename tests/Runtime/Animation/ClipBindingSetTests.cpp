@@ -316,3 +316,27 @@ TEST_F(ClipBindingSetTest, APositionTheClipHoldsOnlyPartOfDrivesNothing)
         }
     }
 }
+
+// An override controller makes its bindings record by record under its own
+// label, so a set an animator still holds outlives the controller; the
+// controller it overrides carves its set from blocks of the set's own.
+TEST_F(ClipBindingSetTest, AnOverrideControllersBindingsComeFromItsOwnLabelAndOutliveIt)
+{
+    std::vector<BakeCurve> curves;
+    Position(curves, "bone", {0, 0, 0}, true);
+    AnimationClip& first = Clip(curves, {});
+    AnimationClip& second = Clip(curves, {});
+    SetOf(first, second);
+    EXPECT_EQ(dynamic_cast<const memory::KinemoAllocator*>(&m_Shared->GetAllocator()), nullptr);
+
+    auto* override =
+        static_cast<AnimatorOverrideController*>(Object::Produce(AnimatorOverrideController::GetClassIDStatic(), 0, kMemAnimation));
+    override->m_Controller = m_Controller;
+    std::shared_ptr<const SharedClipBindingSet> held = override->GetClipBindingSet();
+    ASSERT_NE(held, nullptr);
+    const auto* own = dynamic_cast<const memory::KinemoAllocator*>(&held->GetAllocator());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetLabel(), override->GetMemoryLabel());
+    DestroyObjectWithChecks(override, true);
+    EXPECT_EQ(held->set->m_TransformBindingCount, 1u);
+}
