@@ -5,7 +5,9 @@
 // and panned, into one buffer.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
@@ -23,8 +25,46 @@ std::vector<float> MixBenchSine(int frames)
     return samples;
 }
 
+// Memory callbacks over malloc that count the blocks asked for.
+std::atomic<int64_t> s_KitBlocks{0};
+void* CountedAlloc(unsigned int size, AudioKit::MemoryType, const char*)
+{
+    s_KitBlocks.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void* CountedRealloc(void* block, unsigned int size, AudioKit::MemoryType, const char*)
+{
+    s_KitBlocks.fetch_add(1, std::memory_order_relaxed);
+    return std::realloc(block, size);
+}
+void CountedFree(void* block, AudioKit::MemoryType, const char*)
+{
+    std::free(block);
+}
+
+// The kit's memory through counting callbacks while it lives.
+struct CountedKitMemory
+{
+    explicit CountedKitMemory(bool on) : m_On(on)
+    {
+        if (m_On)
+            AudioKit::Memory_Initialize(nullptr, 0, &CountedAlloc, &CountedRealloc, &CountedFree);
+    }
+    ~CountedKitMemory()
+    {
+        if (m_On)
+            AudioKit::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr);
+    }
+    CountedKitMemory(const CountedKitMemory&) = delete;
+    CountedKitMemory& operator=(const CountedKitMemory&) = delete;
+    bool m_On;
+};
+
+// Argument 1: the kit's memory goes through callbacks; the blocks asked for
+// per mixed block while it mixes are counted (none expected).
 void BM_MixSixtyFour3DVoicesForOneSecond(benchmark::State& state)
 {
+    CountedKitMemory memory(state.range(0) != 0);
     AudioKit::System system;
     system.init(AudioKit::OutputType::kManual);
     std::vector<float> sine = MixBenchSine(kSoundFrames);
@@ -52,14 +92,19 @@ void BM_MixSixtyFour3DVoicesForOneSecond(benchmark::State& state)
     }
     system.update();
     std::vector<float> out(size_t(AudioKit::kOutputRate) * 2);
+    // The first block sizes the buffers.
+    system.Pump(out.data(), AudioKit::kBlockFrames);
+    const int64_t blocksBefore = s_KitBlocks.load();
     for (auto _ : state)
     {
         system.Pump(out.data(), AudioKit::kOutputRate);
         benchmark::DoNotOptimize(out.data());
     }
+    const double mixed = double(state.iterations()) * double(AudioKit::kOutputRate) / double(AudioKit::kBlockFrames);
+    state.counters["kitBlocksPerMix"] = double(s_KitBlocks.load() - blocksBefore) / mixed;
     state.SetItemsProcessed(state.iterations() * kVoices * AudioKit::kOutputRate);
 }
-BENCHMARK(BM_MixSixtyFour3DVoicesForOneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixSixtyFour3DVoicesForOneSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FlatMixSixtyFourVoicesForOneSecond(benchmark::State& state)
 {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Our software audio kit: sounds decoded into memory, voices (channels) mixed
@@ -24,6 +26,7 @@ enum Result : int
     kErrFileEOF = 22,
     kErrFileNotFound = 23,
     kErrFormat = 25,
+    kErrInitialized = 32,
     kErrInternal = 33,
     kErrInvalidHandle = 36,
     kErrInvalidParam = 37,
@@ -188,6 +191,96 @@ struct ReverbProperties
     unsigned int Flags = 0x33f;
 };
 
+// What the kit's memory is for. A system's memory callbacks hear the type of
+// every block; the kit's own standard containers carry it in their allocator.
+enum MemoryType : unsigned int
+{
+    // Objects, lists and everything not below.
+    kMemoryNormal = 0x0,
+    // Bytes read from a sound's file or a user sound's read callback.
+    kMemoryStreamFile = 0x1,
+    // Decoded samples a user stream holds while it plays.
+    kMemoryStreamDecode = 0x2,
+    // Decoded samples of sounds made whole.
+    kMemorySampleData = 0x4,
+    // The units' output and scratch buffers the mixer works in.
+    kMemoryDSPBuffer = 0x8,
+    kMemoryAll = 0xffffffffu,
+};
+
+// Memory callbacks: sizes in bytes; a block must be aligned to 16 bytes.
+// Reallocate keeps the block's contents up to the smaller size. `source`
+// names the kit's code that asks (may be null).
+typedef void* (*MemoryAllocCallback)(unsigned int size, MemoryType type, const char* source);
+typedef void* (*MemoryReallocCallback)(void* ptr, unsigned int size, MemoryType type, const char* source);
+typedef void (*MemoryFreeCallback)(void* ptr, MemoryType type, const char* source);
+
+// The kit's memory, before any System exists (else kErrInitialized): the
+// blocks of kMemoryNormal and of the types in `memoryTypes` come from the
+// callbacks, the others from standard memory. The kit has no pool of its own: a pool answers kErrUnsupported.
+// All three callbacks null: standard memory again; some null:
+// kErrInvalidParam. Blocks made before keep going back where they came from.
+Result Memory_Initialize(void* poolMemory, int poolLength, MemoryAllocCallback alloc, MemoryReallocCallback realloc,
+                         MemoryFreeCallback free, unsigned int memoryTypes = kMemoryAll);
+// The kit's allocation entry points (any thread); null when the memory
+// callbacks answer null. Free and reallocate take only blocks they made.
+void* MemoryAlloc(size_t size, MemoryType type, const char* source = nullptr);
+void* MemoryRealloc(void* ptr, size_t size, MemoryType type, const char* source = nullptr);
+void MemoryFree(void* ptr, MemoryType type, const char* source = nullptr);
+
+// A standard-container allocator through the kit's memory, by type. Moving a
+// container moves its allocator with it, so decoded samples moved into a
+// sound are never copied.
+template<class T>
+class KitAllocator
+{
+public:
+    using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+
+    KitAllocator() noexcept = default;
+    explicit KitAllocator(MemoryType type) noexcept : m_Type(type) {}
+    template<class U>
+    KitAllocator(const KitAllocator<U>& other) noexcept : m_Type(other.type())
+    {
+    }
+
+    T* allocate(size_t count)
+    {
+        if (count > size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        void* block = MemoryAlloc(count * sizeof(T), m_Type);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) noexcept { MemoryFree(block, m_Type); }
+    MemoryType type() const noexcept { return m_Type; }
+
+    template<class U>
+    bool operator==(const KitAllocator<U>& other) const noexcept
+    {
+        return m_Type == other.type();
+    }
+
+private:
+    MemoryType m_Type = kMemoryNormal;
+};
+
+template<class T>
+using KitVector = std::vector<T, KitAllocator<T>>;
+using SampleBuffer = KitVector<float>;
+using ByteBuffer = KitVector<uint8_t>;
+
+// The kit's objects live in its memory (kMemoryNormal).
+struct KitObject
+{
+    static void* operator new(size_t size);
+    static void operator delete(void* block) noexcept;
+};
+
 class System;
 class ChannelGroup;
 class Channel;
@@ -221,7 +314,7 @@ struct KitFileSystem
 };
 
 // Decoded sample data: interleaved floats at the sound's own frequency.
-class Sound
+class Sound : public KitObject
 {
 public:
     Result getLength(unsigned int* length, TimeUnit unit) const;
@@ -253,7 +346,8 @@ private:
     Sound* m_Bank = nullptr;
     std::vector<Sound*> m_SubSounds;
     std::string m_Name;
-    std::vector<float> m_Samples;
+    // Sample data; a user stream's window of decoded frames.
+    SampleBuffer m_Samples{KitAllocator<float>(kMemorySampleData)};
     int m_Frames = 0;
     int m_Channels = 0;
     int m_Frequency = 0;
@@ -273,7 +367,7 @@ private:
     uint64_t m_StreamFrames = 0;
     uint64_t m_StreamStart = 0;
     uint64_t m_StreamRead = 0;
-    std::vector<uint8_t> m_ReadBuffer;
+    ByteBuffer m_ReadBuffer{KitAllocator<uint8_t>(kMemoryStreamFile)};
     // Written under the system's lock by the loader thread.
     std::atomic<int> m_OpenState{kOpenStateReady};
     Result m_OpenResult = kOK;
@@ -313,7 +407,7 @@ struct DSPDescription
 };
 
 // A link from one unit's output into another's input, at a mix level.
-class DSPConnection
+class DSPConnection : public KitObject
 {
 public:
     Result setMix(float volume);
@@ -335,7 +429,7 @@ private:
 // Built-in units take their parameters by index; a custom unit runs the
 // given process function on the mixer thread. A group's head applies the
 // group's volume; a voice's unit adds the voice.
-class DSP
+class DSP : public KitObject
 {
 public:
     typedef void (*ProcessFunction)(DSP* dsp, float* samples, int frames, int channels);
@@ -403,14 +497,14 @@ private:
     ChannelGroup* m_HeadOf = nullptr;
     Channel* m_VoiceOf = nullptr;
     // The block the buffer holds, so a unit with two outputs mixes once.
-    std::vector<float> m_Buffer;
+    SampleBuffer m_Buffer{KitAllocator<float>(kMemoryDSPBuffer)};
     uint64_t m_RenderedBlock = ~uint64_t(0);
 };
 
 // A 3D reverb: full inside its minimum distance from the listener, fading
 // out to its maximum. The kit blends the active reverbs around the listener
 // into one "SFX Reverb" unit that every voice sends to (by its room level).
-class Reverb
+class Reverb : public KitObject
 {
 public:
     Result set3DAttributes(const Vector* position, float minDistance, float maxDistance);
@@ -431,7 +525,7 @@ private:
     bool m_Active = true;
 };
 
-class ChannelGroup
+class ChannelGroup : public KitObject
 {
 public:
     Result addGroup(ChannelGroup* child);
@@ -486,7 +580,7 @@ private:
 // One playing voice. It ends by itself at the end of a sound that does not
 // loop, or by stop(); the end callback then runs in the next System::update
 // on the main thread, after which the channel is gone.
-class Channel
+class Channel : public KitObject
 {
 public:
     typedef Result (*EndCallback)(Channel* channel, void* userData);
@@ -776,7 +870,8 @@ private:
     // Made with the first reverb; voices send into it a block ahead.
     DSP* m_ReverbUnit = nullptr;
     std::vector<std::unique_ptr<Reverb>> m_Reverbs;
-    std::vector<float> m_ReverbSend, m_ReverbSendNext;
+    SampleBuffer m_ReverbSend{KitAllocator<float>(kMemoryDSPBuffer)};
+    SampleBuffer m_ReverbSendNext{KitAllocator<float>(kMemoryDSPBuffer)};
     uint64_t m_BlockIndex = 0;
     std::atomic<uint64_t> m_Clock{0};
     float m_DopplerScale = 1.0f, m_DistanceFactor = 1.0f, m_RolloffScale = 1.0f;
@@ -797,7 +892,7 @@ private:
     void* m_SystemCallbackData = nullptr;
     std::atomic<bool> m_DeviceListChanged{false};
     void SelectRealVoices();
-    std::vector<float> m_Scratch;
+    SampleBuffer m_Scratch{KitAllocator<float>(kMemoryDSPBuffer)};
     struct Loader;
     std::vector<std::unique_ptr<Loader>> m_Loaders;
     void JoinLoaders(bool all);
@@ -808,7 +903,7 @@ private:
 // data (a stream that ends before its declared length is an error).
 struct DecodedAudio
 {
-    std::vector<float> samples;
+    SampleBuffer samples{KitAllocator<float>(kMemorySampleData)};
     int channels = 0;
     int frequency = 0;
     int frames = 0;

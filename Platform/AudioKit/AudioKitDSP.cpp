@@ -54,9 +54,15 @@ struct Biquad
     }
 };
 
+// An effect's working buffer, in the kit's effect memory.
+struct EffectBuffer : SampleBuffer
+{
+    EffectBuffer() : SampleBuffer(KitAllocator<float>(kMemoryDSPBuffer)) {}
+};
+
 struct DelayLine
 {
-    std::vector<float> buffer;
+    EffectBuffer buffer;
     size_t write = 0;
 
     void Resize(size_t frames)
@@ -95,17 +101,17 @@ float GainToMillibels(float gain)
 typedef std::lock_guard<std::recursive_mutex> GraphLock;
 } // namespace
 
-struct DSP::State
+struct DSP::State : KitObject
 {
     Biquad biquad;
     float designedCutoff = -1.0f, designedQ = -1.0f;
     DelayLine delay;
     float phase = 0.0f;
     // Reverb: four combs and two all-passes per channel.
-    std::vector<float> combs[4][kOutputChannels];
+    EffectBuffer combs[4][kOutputChannels];
     size_t combPos[4][kOutputChannels] = {};
     float combFilter[4][kOutputChannels] = {};
-    std::vector<float> allpasses[2][kOutputChannels];
+    EffectBuffer allpasses[2][kOutputChannels];
     size_t allpassPos[2][kOutputChannels] = {};
 };
 
@@ -240,7 +246,7 @@ void DSP::Process(float* samples, int frames)
                 float sum = 0.0f;
                 for (int k = 0; k < 4; ++k)
                 {
-                    std::vector<float>& line = s.combs[k][c];
+                    SampleBuffer& line = s.combs[k][c];
                     size_t& p = s.combPos[k][c];
                     float out = line[p];
                     float g = std::pow(10.0f, -3.0f * float(line.size()) / float(m_System->m_Rate) / decayTime);
@@ -251,7 +257,7 @@ void DSP::Process(float* samples, int frames)
                 }
                 for (int k = 0; k < 2; ++k)
                 {
-                    std::vector<float>& line = s.allpasses[k][c];
+                    SampleBuffer& line = s.allpasses[k][c];
                     size_t& p = s.allpassPos[k][c];
                     float buffered = line[p];
                     line[p] = sum + buffered * 0.5f;

@@ -8,6 +8,10 @@ namespace AudioKit
 {
 class System;
 
+// The systems that exist: the memory callbacks change only while none does.
+void KitSystemMade();
+void KitSystemGone();
+
 // Where the mixed blocks go. Start begins pulling blocks from the system on
 // the output's own thread; Stop ends it and returns after the last block.
 class Output

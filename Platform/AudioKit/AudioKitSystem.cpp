@@ -103,6 +103,7 @@ const char* ResultText(int result)
     case kErrFileEOF: return "End of file unexpectedly reached while trying to read essential data (truncated data?).";
     case kErrFileNotFound: return "File not found.";
     case kErrFormat: return "Unsupported file or audio format.";
+    case kErrInitialized: return "Cannot call this command after a system was made.";
     case kErrInternal: return "An error occured that wasn't supposed to.  Contact support.";
     case kErrInvalidHandle: return "An invalid object handle was used.";
     case kErrInvalidParam: return "An invalid parameter was passed to this function.";
@@ -741,11 +742,15 @@ Result Channel::setCallback(EndCallback callback)
 
 // --- System ---
 
-System::System() = default;
+System::System()
+{
+    KitSystemMade();
+}
 
 System::~System()
 {
     close();
+    KitSystemGone();
 }
 
 Result System::init(OutputType output, const std::string& wavPath, int maxChannels, unsigned int flags)
@@ -877,7 +882,7 @@ namespace
 // Reads the byte range of a file (whole file for length 0).
 // A range of a file, read `block` bytes at a time: through the system's
 // file callbacks when it has them, else from the file itself.
-Result KitReadFileRange(const KitFileSystem* files, const std::string& resolved, uint64_t offset, uint64_t length, std::vector<uint8_t>& bytes,
+Result KitReadFileRange(const KitFileSystem* files, const std::string& resolved, uint64_t offset, uint64_t length, ByteBuffer& bytes,
                         unsigned int block)
 {
     if (files != nullptr)
@@ -932,7 +937,7 @@ struct KitDecodedSound
     bool isBank = false;
 };
 
-Result KitDecodeSoundData(const std::vector<uint8_t>& bytes, KitDecodedSound& decoded)
+Result KitDecodeSoundData(const ByteBuffer& bytes, KitDecodedSound& decoded)
 {
     if (IsSampleBank(bytes.data(), bytes.size()))
     {
@@ -946,7 +951,7 @@ Result KitDecodeSoundData(const std::vector<uint8_t>& bytes, KitDecodedSound& de
 }
 
 // All a sound's bytes through the caller's file callbacks, read in blocks.
-Result KitReadThroughCallbacks(const CreateSoundInfo& info, std::vector<uint8_t>& bytes, unsigned int streamBlock)
+Result KitReadThroughCallbacks(const CreateSoundInfo& info, ByteBuffer& bytes, unsigned int streamBlock)
 {
     unsigned int size = 0;
     void* handle = nullptr;
@@ -977,7 +982,7 @@ Result KitReadThroughCallbacks(const CreateSoundInfo& info, std::vector<uint8_t>
 }
 
 // Raw samples in the creation info's format.
-Result KitDecodeRaw(const std::vector<uint8_t>& bytes, const CreateSoundInfo& info, DecodedAudio& out)
+Result KitDecodeRaw(const ByteBuffer& bytes, const CreateSoundInfo& info, DecodedAudio& out)
 {
     const int width = info.format == SoundFormat::kPCM8 ? 1 : info.format == SoundFormat::kPCM16 ? 2 : info.format == SoundFormat::kPCMFloat ? 4 : 0;
     if (width == 0 || info.numChannels <= 0 || info.defaultFrequency <= 0)
@@ -1003,12 +1008,12 @@ Result KitDecodeRaw(const std::vector<uint8_t>& bytes, const CreateSoundInfo& in
 // Whether the bytes at `offset` of a file start a sample bank.
 bool KitFileHoldsSampleBank(const KitFileSystem* files, const std::string& resolved, uint64_t offset)
 {
-    std::vector<uint8_t> magic;
+    ByteBuffer magic{KitAllocator<uint8_t>(kMemoryStreamFile)};
     return KitReadFileRange(files, resolved, offset, 4, magic, 4) == kOK && IsSampleBank(magic.data(), magic.size());
 }
 } // namespace
 
-struct System::Loader
+struct System::Loader : KitObject
 {
     std::thread thread;
     std::atomic<bool> done{false};
@@ -1054,7 +1059,8 @@ Result System::OpenSound(const std::string& path, uint32_t mode, const CreateSou
     if (mode & kModeOpenUser)
         return info != nullptr ? CreateUserSound(path, mode, *info, sound) : kErrInvalidParam;
     std::string resolved;
-    std::vector<uint8_t> bytes;
+    // The file's bytes, kept until they are decoded.
+    ByteBuffer bytes{KitAllocator<uint8_t>(kMemoryStreamFile)};
     const bool throughCallbacks = info != nullptr && info->fileOpen != nullptr && info->fileClose != nullptr && info->fileRead != nullptr &&
                                   info->fileSeek != nullptr;
     const bool fromMemory = throughCallbacks || (info != nullptr && info->memory != nullptr);
@@ -1083,7 +1089,8 @@ Result System::OpenSound(const std::string& path, uint32_t mode, const CreateSou
         Result decoded = KitDecodeRaw(bytes, *info, raw);
         if (decoded != kOK)
             return decoded;
-        bytes = EncodeWav16(raw.samples.data(), raw.frames, raw.channels, raw.frequency);
+        const std::vector<uint8_t> wav = EncodeWav16(raw.samples.data(), raw.frames, raw.channels, raw.frequency);
+        bytes.assign(wav.begin(), wav.end());
     }
     const uint64_t offset = info != nullptr ? info->fileOffset : 0;
     const uint64_t length = info != nullptr ? info->length : 0;

@@ -28,7 +28,7 @@ int UserSampleBytes(SoundFormat format)
     }
 }
 
-void AppendUserSamples(SoundFormat format, const uint8_t* bytes, size_t count, std::vector<float>& out)
+void AppendUserSamples(SoundFormat format, const uint8_t* bytes, size_t count, SampleBuffer& out)
 {
     const size_t first = out.size();
     out.resize(first + count);
@@ -89,13 +89,14 @@ Result System::CreateUserSound(const std::string& name, uint32_t mode, const Cre
     if (stream)
     {
         made->m_Stream = true;
+        made->m_Samples = SampleBuffer(KitAllocator<float>(kMemoryStreamDecode));
         made->m_StreamFrames = frames;
     }
     else
     {
         // Read whole now; a reader that has nothing leaves silence.
         made->m_Samples.reserve(size_t(frames) * size_t(info.numChannels));
-        std::vector<uint8_t> chunk;
+        ByteBuffer chunk{KitAllocator<uint8_t>(kMemoryStreamFile)};
         for (uint64_t done = 0; done < frames;)
         {
             const uint64_t count = std::min<uint64_t>(uint64_t(made->m_ChunkFrames), frames - done);

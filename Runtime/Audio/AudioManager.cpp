@@ -232,6 +232,34 @@ AudioKit::Result AudioFileSeek(void* handle, unsigned int position, void*)
     return static_cast<FileAccessor*>(handle)->Seek(position, kFileSeekBegin) ? AudioKit::kOK : AudioKit::kErrFileBad;
 }
 
+MemLabelIdentifier AudioKitMemoryLabel(AudioKit::MemoryType type)
+{
+    switch (type)
+    {
+    case AudioKit::kMemoryStreamFile:
+    case AudioKit::kMemoryStreamDecode: return kMemAudioKitStream;
+    case AudioKit::kMemorySampleData: return kMemAudioKitSample;
+    case AudioKit::kMemoryDSPBuffer: return kMemAudioKitExtraDSP;
+    default: return kMemAudioKit;
+    }
+}
+
+// The kit frees what it could not get; nothing is reported here.
+void* AudioKitMemoryAlloc(unsigned int size, AudioKit::MemoryType type, const char*)
+{
+    return AllocateWithLabel(size, 16, AudioKitMemoryLabel(type), kAllocateOptionsAllowFailure, __FILE__, __LINE__);
+}
+
+void* AudioKitMemoryRealloc(void* ptr, unsigned int size, AudioKit::MemoryType type, const char*)
+{
+    return ReallocateWithLabel(ptr, size, 16, AudioKitMemoryLabel(type), kAllocateOptionsAllowFailure, __FILE__, __LINE__);
+}
+
+void AudioKitMemoryFree(void* ptr, AudioKit::MemoryType type, const char*)
+{
+    FreeWithLabel(ptr, AudioKitMemoryLabel(type));
+}
+
 bool AudioManager::StartSystem()
 {
     if (m_DisableAudio)
@@ -242,6 +270,8 @@ bool AudioManager::StartSystem()
     AudioKit::Debug_SetLevel(unsigned(StringToInt(GetFirstCommandLineValue("audiokitdebuglevel").c_str())));
     if (m_KitSystem == nullptr)
     {
+        // Refused while another system lives; its memory stays as it was.
+        AudioKit::Memory_Initialize(nullptr, 0, &AudioKitMemoryAlloc, &AudioKitMemoryRealloc, &AudioKitMemoryFree, AudioKit::kMemoryAll);
         m_KitSystem = new AudioKit::System();
         m_KitSystem->setFileSystem(&AudioFileOpen, &AudioFileClose, &AudioFileRead, &AudioFileSeek, -1);
     }

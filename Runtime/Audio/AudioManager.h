@@ -7,6 +7,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -39,6 +40,13 @@ AudioKit::Result AudioFileOpen(const void* name, unsigned int* fileSize, void** 
 AudioKit::Result AudioFileClose(void* handle, void* userData);
 AudioKit::Result AudioFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData);
 AudioKit::Result AudioFileSeek(void* handle, unsigned int position, void* userData);
+// The memory callbacks start-up gives the kit: 16-byte aligned blocks under
+// the label of the kit's memory type (stream, sample data, effect buffers,
+// the rest).
+MemLabelIdentifier AudioKitMemoryLabel(AudioKit::MemoryType type);
+void* AudioKitMemoryAlloc(unsigned int size, AudioKit::MemoryType type, const char* source);
+void* AudioKitMemoryRealloc(void* ptr, unsigned int size, AudioKit::MemoryType type, const char* source);
+void AudioKitMemoryFree(void* ptr, AudioKit::MemoryType type, const char* source);
 const AudioOutputSelection& GetAudioOutputSelection();
 
 // Logs a failed kit call: "<path>(<line>) : Error executing <call> (<text>)".

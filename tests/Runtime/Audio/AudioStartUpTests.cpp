@@ -7,6 +7,8 @@
 
 #include "Runtime/Audio/mixer/AudioEffectHost.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
@@ -190,4 +192,81 @@ TEST(AudioStartUp, TheFileCallbacksReadThroughTheEnginesFilesAndAnswerTheKitsRes
     source.Play();
     fixture.Render(512);
     EXPECT_GT(LeftRms(fixture.Render(1024)), 0.1f);
+}
+
+// The kit's memory comes under the engine's label of its type.
+TEST(AudioStartUp, TheKitsMemoryTypesTakeTheirLabels)
+{
+    struct Case
+    {
+        AudioKit::MemoryType type;
+        const char* label;
+    };
+    const Case cases[] = {
+        {AudioKit::kMemoryStreamFile, "AudioKitStream"},   {AudioKit::kMemoryStreamDecode, "AudioKitStream"},
+        {AudioKit::kMemorySampleData, "AudioKitSample"},   {AudioKit::kMemoryDSPBuffer, "AudioKitExtraDSP"},
+        {AudioKit::kMemoryNormal, "AudioKit"},             {AudioKit::MemoryType(0x10), "AudioKit"},
+        {AudioKit::MemoryType(0x3), "AudioKit"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.label, GetMemLabelName(AudioKitMemoryLabel(c.type))) << "type " << unsigned(c.type);
+}
+
+// Start-up, before it makes the kit's system, gives the kit the engine's
+// memory: every type's blocks are held under its label while they live, and
+// a system already made keeps the memory it was given.
+TEST(AudioStartUp, TheKitsBlocksComeFromTheEnginesMemory)
+{
+    ASSERT_EQ(AudioKit::kOK, AudioKit::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr));
+    AudioFixture fixture;
+    ASSERT_NE(nullptr, fixture.Manager().GetKitSystem());
+    EXPECT_EQ(AudioKit::kErrInitialized, AudioKit::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr));
+    const AudioKit::MemoryType types[] = {AudioKit::kMemoryNormal, AudioKit::kMemoryStreamFile, AudioKit::kMemoryStreamDecode,
+                                          AudioKit::kMemorySampleData, AudioKit::kMemoryDSPBuffer};
+    const size_t size = 256 * 1024;
+    for (AudioKit::MemoryType type : types)
+    {
+        SCOPED_TRACE(GetMemLabelName(AudioKitMemoryLabel(type)));
+        BaseAllocator* allocator = GetMemoryManager().GetAllocator(AudioKitMemoryLabel(type));
+        const size_t before = allocator->GetAllocatedMemorySize();
+        void* block = AudioKit::MemoryAlloc(size, type);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 16);
+        const size_t held = allocator->GetAllocatedMemorySize();
+        EXPECT_GE(held, before + size);
+        AudioKit::MemoryFree(block, type);
+        EXPECT_LE(allocator->GetAllocatedMemorySize() + size, held);
+    }
+}
+
+// The engine's reallocate keeps a block's bytes up to the smaller size.
+TEST(AudioStartUp, TheKitsReallocateKeepsContents)
+{
+    struct Case
+    {
+        AudioKit::MemoryType type;
+        unsigned int from, to;
+    };
+    const Case cases[] = {
+        {AudioKit::kMemorySampleData, 48, 100000},
+        {AudioKit::kMemoryDSPBuffer, 100000, 64},
+        {AudioKit::kMemoryStreamFile, 4000, 4096},
+        {AudioKit::kMemoryNormal, 32, 16},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.from);
+        auto* block = static_cast<uint8_t*>(AudioKitMemoryAlloc(c.from, c.type, "test"));
+        ASSERT_NE(nullptr, block);
+        for (unsigned int i = 0; i < c.from; ++i)
+            block[i] = uint8_t(i * 13 + 5);
+        auto* moved = static_cast<uint8_t*>(AudioKitMemoryRealloc(block, c.to, c.type, "test"));
+        ASSERT_NE(nullptr, moved);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(moved) % 16);
+        unsigned int same = 0;
+        for (unsigned int i = 0; i < std::min(c.from, c.to); ++i)
+            same += moved[i] == uint8_t(i * 13 + 5) ? 1u : 0u;
+        EXPECT_EQ(std::min(c.from, c.to), same);
+        AudioKitMemoryFree(moved, c.type, "test");
+    }
 }
