@@ -660,15 +660,6 @@ void WriteObjectReferenceValues(const GenericBindings& generic, const ValueArray
 
 void WriteNodeValues(const GenericBindings& generic, const ValueArray& values, SkeletonPose& pose)
 {
-    for (uint32_t node = 0; node < generic.nodeCount && node < pose.m_Count; ++node)
-    {
-        const AvatarNodeBindings& binding = generic.nodeValueIndices[node];
-        xform& x = pose.m_X[node];
-        if (binding.m_Position >= 0)
-            x.t = values.m_PositionValues[uint32_t(binding.m_Position)];
-        if (binding.m_Rotation >= 0)
-            x.q = NormalizeQ(values.m_QuaternionValues[uint32_t(binding.m_Rotation)]);
-        if (binding.m_Scale >= 0)
-            x.s = values.m_ScaleValues[uint32_t(binding.m_Scale)];
-    }
+    // The pose's own values stand for the unbound parts.
+    PoseFromValueArray(generic.nodeCount, pose, values, generic.nodeValueIndices, pose, nullptr, 0);
 }

@@ -440,6 +440,41 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
 }
 } // namespace
 
+void ValueArrayFromPose(uint32_t count, const SkeletonPose& pose, const AvatarNodeBindings* nodeIndices, ValueArray& values)
+{
+    for (uint32_t i = 0; nodeIndices != nullptr && i < count && i < pose.m_Count; ++i)
+    {
+        const AvatarNodeBindings& slots = nodeIndices[i];
+        const xform& x = pose.m_X[i];
+        if (slots.m_Position >= 0 && uint32_t(slots.m_Position) < values.m_PositionCount)
+            values.m_PositionValues[uint32_t(slots.m_Position)] = x.t;
+        if (slots.m_Rotation >= 0 && uint32_t(slots.m_Rotation) < values.m_QuaternionCount)
+            values.m_QuaternionValues[uint32_t(slots.m_Rotation)] = x.q;
+        if (slots.m_Scale >= 0 && uint32_t(slots.m_Scale) < values.m_ScaleCount)
+            values.m_ScaleValues[uint32_t(slots.m_Scale)] = x.s;
+    }
+}
+
+void PoseFromValueArray(uint32_t count, const SkeletonPose& defaultPose, const ValueArray& values, const AvatarNodeBindings* nodeIndices,
+                        SkeletonPose& pose, const int32_t* overrides, uint32_t start)
+{
+    const uint32_t end = std::min({count, pose.m_Count, defaultPose.m_Count});
+    for (uint32_t i = start; i < end; ++i)
+    {
+        if (overrides != nullptr && overrides[i] != -1)
+            continue;
+        const AvatarNodeBindings slots = nodeIndices != nullptr ? nodeIndices[i] : AvatarNodeBindings();
+        const xform from = defaultPose.m_X[i];
+        xform& x = pose.m_X[i];
+        const bool position = slots.m_Position >= 0 && uint32_t(slots.m_Position) < values.m_PositionCount;
+        const bool rotation = slots.m_Rotation >= 0 && uint32_t(slots.m_Rotation) < values.m_QuaternionCount;
+        const bool scale = slots.m_Scale >= 0 && uint32_t(slots.m_Scale) < values.m_ScaleCount;
+        x.t = position ? values.m_PositionValues[uint32_t(slots.m_Position)] : from.t;
+        x.q = rotation ? NormalizeQ(values.m_QuaternionValues[uint32_t(slots.m_Rotation)]) : from.q;
+        x.s = scale ? values.m_ScaleValues[uint32_t(slots.m_Scale)] : from.s;
+    }
+}
+
 float ComputeClipTime(bool loop, float& outFraction, float& outWhole, bool timeNegative, float normalizedTime, float startTime, float stopTime,
                       float cycleOffset, float direction)
 {

@@ -272,6 +272,15 @@ void EvaluateHumanPosePass(ControllerDataSet& set);
 void SolveHumanPoseIK(ControllerDataSet& set, bool firstRetarget = false);
 void WriteHumanSkeletonPose(ControllerDataSet& set);
 
+// Per skeleton node its position, rotation and scale value (-1: unbound).
+// The pose's nodes into their bound slots.
+void ValueArrayFromPose(uint32_t count, const SkeletonPose& pose, const AvatarNodeBindings* nodeIndices, ValueArray& values);
+// Nodes `start` to `count` - 1 whose override entry is -1 (every one without
+// overrides) from their bound slots, an unbound part (or slot) from the
+// default pose; a rotation read is normalised. `defaultPose` may be `pose`.
+void PoseFromValueArray(uint32_t count, const SkeletonPose& defaultPose, const ValueArray& values, const AvatarNodeBindings* nodeIndices,
+                        SkeletonPose& pose, const int32_t* overrides, uint32_t start);
+
 // Clip-local time of a normalized state time.
 float ComputeClipTime(bool loop, float& outFraction, float& outWhole, bool timeNegative, float normalizedTime, float startTime, float stopTime,
                       float cycleOffset, float direction);

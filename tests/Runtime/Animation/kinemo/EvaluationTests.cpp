@@ -729,3 +729,58 @@ TEST(DataSets, ReducedCurveCountsLeaveUnusedConstantsUnsampled)
         DestroyClipEvaluationSet(set, allocator);
     }
 }
+
+// A pose goes into its nodes' bound slots and back: a node takes its bound
+// parts from the values and the rest from the default pose, a node with an
+// override entry and those before the start stay as they were.
+TEST(LayerEvaluation, APoseGoesThroughItsNodesBoundSlots)
+{
+    memory::ChainedAllocator allocator(1 << 14);
+    ValueArrayConstant* constant = CreateValueArrayConstant(kPositionType, 3, allocator);
+    constant->m_ValueArray[2] = {0, 0, kQuaternionType, 0};
+    ValueArray* values = CreateValueArray(constant, allocator);
+    const AvatarNodeBindings slots[3] = {{0, 0, -1}, {1, -1, -1}, {-1, -1, -1}};
+    auto makePose = [&](float x)
+    {
+        SkeletonPose* pose = allocator.Construct<SkeletonPose>();
+        pose->m_Count = 3;
+        pose->m_X.Set(allocator.Construct<xform>(3));
+        for (uint32_t i = 0; i < 3; ++i)
+            pose->m_X[i].t = float4(x + float(i), 0.0f, 0.0f, 0.0f);
+        return pose;
+    };
+    SkeletonPose& source = *makePose(10.0f);
+    source.m_X[0].q = float4(0.0f, 0.0f, 1.0f, 0.0f);
+    ValueArrayFromPose(3, source, slots, *values);
+    EXPECT_EQ(values->m_PositionValues[0].x, 10.0f);
+    EXPECT_EQ(values->m_PositionValues[1].x, 11.0f);
+    EXPECT_EQ(values->m_QuaternionValues[0].z, 1.0f);
+
+    struct Case
+    {
+        const char* name;
+        const int32_t* overrides;
+        uint32_t start;
+        float expected[3];
+    };
+    const int32_t overrides[3] = {-1, 4, -1};
+    const Case cases[] = {
+        {"every node", nullptr, 0, {10.0f, 11.0f, 22.0f}},
+        {"an override", overrides, 0, {10.0f, 31.0f, 22.0f}},
+        {"from node 1", nullptr, 1, {30.0f, 11.0f, 22.0f}},
+    };
+    SkeletonPose& defaults = *makePose(20.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SkeletonPose& pose = *makePose(30.0f);
+        PoseFromValueArray(3, defaults, *values, slots, pose, c.overrides, c.start);
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(pose.m_X[i].t.x, c.expected[i]) << "node " << i;
+        if (c.start == 0)
+        {
+            EXPECT_EQ(pose.m_X[0].q.z, 1.0f) << "the bound rotation";
+        }
+        EXPECT_EQ(pose.m_X[2].q.w, defaults.m_X[2].q.w) << "an unbound rotation";
+    }
+}
