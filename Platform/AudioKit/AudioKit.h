@@ -344,7 +344,7 @@ private:
 
     System* m_System = nullptr;
     Sound* m_Bank = nullptr;
-    std::vector<Sound*> m_SubSounds;
+    KitVector<Sound*> m_SubSounds;
     std::string m_Name;
     // Sample data; a user stream's window of decoded frames.
     SampleBuffer m_Samples{KitAllocator<float>(kMemorySampleData)};
@@ -491,8 +491,8 @@ private:
     std::unique_ptr<DSPDescription> m_Description;
     ChannelGroup* m_Group = nullptr;
     State* m_State = nullptr;
-    std::vector<DSPConnection*> m_Inputs;
-    std::vector<DSPConnection*> m_Outputs;
+    KitVector<DSPConnection*> m_Inputs;
+    KitVector<DSPConnection*> m_Outputs;
     // What the unit is the kit's own unit of, if anything.
     ChannelGroup* m_HeadOf = nullptr;
     Channel* m_VoiceOf = nullptr;
@@ -568,9 +568,9 @@ private:
     float m_Pitch = 1.0f;
     std::string m_Name;
     ChannelGroup* m_Parent = nullptr;
-    std::vector<ChannelGroup*> m_Children;
-    std::vector<Channel*> m_Channels;
-    std::vector<DSP*> m_DSPs;
+    KitVector<ChannelGroup*> m_Children;
+    KitVector<Channel*> m_Channels;
+    KitVector<DSP*> m_DSPs;
     float m_Volume = 1.0f;
     float m_MixVolume = 1.0f;
     bool m_Mute = false;
@@ -862,14 +862,14 @@ private:
     bool m_Initialized = false;
     std::string m_FileRoot;
     ChannelGroup* m_Master = nullptr;
-    std::vector<std::unique_ptr<ChannelGroup>> m_Groups;
-    std::vector<std::unique_ptr<Channel>> m_Channels;
-    std::vector<Sound*> m_Sounds;
-    std::vector<DSP*> m_DSPs;
+    KitVector<std::unique_ptr<ChannelGroup>> m_Groups;
+    KitVector<std::unique_ptr<Channel>> m_Channels;
+    KitVector<Sound*> m_Sounds;
+    KitVector<DSP*> m_DSPs;
     DSP* m_Root = nullptr;
     // Made with the first reverb; voices send into it a block ahead.
     DSP* m_ReverbUnit = nullptr;
-    std::vector<std::unique_ptr<Reverb>> m_Reverbs;
+    KitVector<std::unique_ptr<Reverb>> m_Reverbs;
     SampleBuffer m_ReverbSend{KitAllocator<float>(kMemoryDSPBuffer)};
     SampleBuffer m_ReverbSendNext{KitAllocator<float>(kMemoryDSPBuffer)};
     uint64_t m_BlockIndex = 0;
@@ -894,7 +894,7 @@ private:
     void SelectRealVoices();
     SampleBuffer m_Scratch{KitAllocator<float>(kMemoryDSPBuffer)};
     struct Loader;
-    std::vector<std::unique_ptr<Loader>> m_Loaders;
+    KitVector<std::unique_ptr<Loader>> m_Loaders;
     void JoinLoaders(bool all);
 };
 

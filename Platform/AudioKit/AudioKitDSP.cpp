@@ -447,7 +447,7 @@ Result DSP::remove()
     GraphLock lock(m_System->m_Lock);
     if (m_Group != nullptr)
     {
-        std::vector<DSP*>& list = m_Group->m_DSPs;
+        KitVector<DSP*>& list = m_Group->m_DSPs;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         m_Group = nullptr;
     }
@@ -480,7 +480,7 @@ Result DSP::release()
     disconnectAll(true, true);
     if (m_Description != nullptr && m_Description->release != nullptr)
         m_Description->release(this);
-    std::vector<DSP*>& all = system->m_DSPs;
+    KitVector<DSP*>& all = system->m_DSPs;
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     delete this;
     return kOK;
@@ -515,9 +515,9 @@ Result DSP::addInput(DSP* input, DSPConnection** connection)
 
 void DSP::Disconnect(DSPConnection* connection)
 {
-    std::vector<DSPConnection*>& inputs = connection->m_Output->m_Inputs;
+    KitVector<DSPConnection*>& inputs = connection->m_Output->m_Inputs;
     inputs.erase(std::remove(inputs.begin(), inputs.end(), connection), inputs.end());
-    std::vector<DSPConnection*>& outputs = connection->m_Input->m_Outputs;
+    KitVector<DSPConnection*>& outputs = connection->m_Input->m_Outputs;
     outputs.erase(std::remove(outputs.begin(), outputs.end(), connection), outputs.end());
     delete connection;
 }
@@ -569,10 +569,10 @@ Result DSP::disconnectFrom(DSP* other)
     if (other == nullptr)
         return disconnectAll(true, true);
     GraphLock lock(m_System->m_Lock);
-    for (DSPConnection* connection : std::vector<DSPConnection*>(m_Inputs))
+    for (DSPConnection* connection : KitVector<DSPConnection*>(m_Inputs))
         if (connection->m_Input == other)
             Disconnect(connection);
-    for (DSPConnection* connection : std::vector<DSPConnection*>(m_Outputs))
+    for (DSPConnection* connection : KitVector<DSPConnection*>(m_Outputs))
         if (connection->m_Output == other)
             Disconnect(connection);
     return kOK;

@@ -98,7 +98,7 @@ private:
     FILE* m_File;
     uint32_t m_DataBytes = 0;
     uint64_t m_Rendered = 0;
-    std::vector<float> m_Block;
+    SampleBuffer m_Block{KitAllocator<float>(kMemoryDSPBuffer)};
     std::vector<int16_t> m_Pcm;
 };
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "Platform/AudioKit/AudioKit.h"
+
 namespace AudioKit
 {
 class System;
@@ -14,7 +16,7 @@ void KitSystemGone();
 
 // Where the mixed blocks go. Start begins pulling blocks from the system on
 // the output's own thread; Stop ends it and returns after the last block.
-class Output
+class Output : public KitObject
 {
 public:
     virtual ~Output() = default;

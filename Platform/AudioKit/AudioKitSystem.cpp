@@ -257,7 +257,7 @@ void ChannelGroup::Detach()
 {
     if (m_Parent != nullptr)
     {
-        std::vector<ChannelGroup*>& siblings = m_Parent->m_Children;
+        KitVector<ChannelGroup*>& siblings = m_Parent->m_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_Parent = nullptr;
         m_Head->disconnectAll(false, true);
@@ -432,11 +432,11 @@ Result ChannelGroup::release()
     if (this == system->m_Master)
         return kErrInvalidParam;
     // What hung below the group goes on playing through the master group.
-    for (ChannelGroup* child : std::vector<ChannelGroup*>(m_Children))
+    for (ChannelGroup* child : KitVector<ChannelGroup*>(m_Children))
         system->m_Master->addGroup(child);
-    for (Channel* channel : std::vector<Channel*>(m_Channels))
+    for (Channel* channel : KitVector<Channel*>(m_Channels))
         channel->setChannelGroup(system->m_Master);
-    for (DSP* dsp : std::vector<DSP*>(m_DSPs))
+    for (DSP* dsp : KitVector<DSP*>(m_DSPs))
         dsp->remove();
     Detach();
     system->DestroyUnit(m_Head);
@@ -573,7 +573,7 @@ Result Channel::setChannelGroup(ChannelGroup* group)
         group = m_System->m_Master;
     if (m_Group != nullptr)
     {
-        std::vector<Channel*>& list = m_Group->m_Channels;
+        KitVector<Channel*>& list = m_Group->m_Channels;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     m_Group = group;
@@ -830,7 +830,7 @@ Result System::close()
         delete sound;
     m_Sounds.clear();
     // Units the caller describes hear their release, so their own state goes too.
-    for (DSP* dsp : std::vector<DSP*>(m_DSPs))
+    for (DSP* dsp : KitVector<DSP*>(m_DSPs))
         if (dsp->m_Description != nullptr && dsp->m_Description->release != nullptr)
         {
             dsp->m_Description->release(dsp);
@@ -1669,7 +1669,7 @@ void System::DestroyChannel(Channel* channel)
 {
     if (channel->m_Group != nullptr)
     {
-        std::vector<Channel*>& list = channel->m_Group->m_Channels;
+        KitVector<Channel*>& list = channel->m_Group->m_Channels;
         list.erase(std::remove(list.begin(), list.end(), channel), list.end());
     }
     DestroyUnit(channel->m_Unit);
