@@ -74,9 +74,11 @@ bool HandleDuplicatePropertiesInTween(SwooshTween& tween)
 // Running tweens of one plain float field of a script object, packed by
 // update type and ease with copies of what their step reads: a lane steps
 // its tweens in one loop, the ease inline, the field written straight, and
-// never reads the tweens themselves. A tween joins after a full step of
-// the walk that left it started and running; it goes back to the walk for
-// any step that is not the common one (an iteration's end, completion) and
+// reads the tweens themselves only at an iteration's end. A tween joins
+// after a full step of the walk that left it started and running; a loop
+// wraps into its next iteration in the lane, and the tween goes back to
+// the walk for any other step that is not the common one (completion, a
+// time right at an iteration's start) and
 // whenever a call changes its time or properties (it writes its time back
 // first). A write of any tween's setting has every copy taken again at the
 // next pass. It stays out while another tween of the manager has its
@@ -335,7 +337,7 @@ private:
         {
             Hot& h = hot[i];
             const float total = h.total + deltaTime * h.scale;
-            if (!(total > h.iterationStart && total < h.limit)) [[unlikely]]
+            if (!(total > h.iterationStart && total < h.limit) && !Wrap(*lane.tweens[i], h, total)) [[unlikely]]
             {
                 // The last entry moves here and is stepped next.
                 Evict(*lane.tweens[i]);
@@ -349,6 +351,37 @@ private:
             *h.field = ease(i, converted, h.start, h.diff, h.duration);
             ++i;
         }
+    }
+
+    // An iteration's end that the walk's step would take without completing
+    // the tween (nor firing any handler: only the start and the completion
+    // have one) moves it into the iteration of `total` here, with the
+    // walk's arithmetic; false leaves it to the walk.
+    static bool Wrap(SwooshTween& tween, Hot& hot, float total)
+    {
+        const float duration = tween.duration;
+        if (!(duration > 0.0f && total > 0.0f && total < tween.totalDuration))
+            return false;
+        // Still in its iteration for the walk (at its start): the walk's.
+        const int before = tween._completedIterations;
+        const float start = float(before) * duration;
+        if (total >= start && total < start + duration)
+            return false;
+        const int iterations = tween.iterations;
+        const int completed = int(std::floor(total / duration));
+        // The lane's time in the iteration is the time less the start; the
+        // walk's is that too unless the start rounded above the time.
+        if ((iterations >= 1 && completed >= iterations) || !(float(completed) * duration <= total))
+            return false;
+        tween._completedIterations = completed;
+        Hot taken = hot;
+        if (!TakeSettings(tween, taken))
+        {
+            tween._completedIterations = before;
+            return false;
+        }
+        hot = taken;
+        return true;
     }
 
     Lane _lanes[kUpdateTypes][kKindCount];

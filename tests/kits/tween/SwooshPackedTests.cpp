@@ -180,6 +180,86 @@ TEST_F(SwooshPacked, PlainFieldsShowWhatTheFullStepShows)
     }
 }
 
+// A loop's iteration end taken inside the lane: the values, loop counts,
+// states and handler calls of each frame are those of the full step.
+TEST_F(SwooshPacked, LoopsWrapInTheLaneAsInTheFullStep)
+{
+    using E = SwooshEaseType;
+    using L = SwooshLoopType;
+    struct LoopCase
+    {
+        const char* name;
+        SwooshEaseType ease;
+        int iterations;
+        SwooshLoopType loop;
+        float duration;
+        bool listener;
+        int timeScale;
+        // A frame at which it turns back (none below 0).
+        int reverseAt;
+    };
+    const LoopCase cases[] = {
+        {"restart forever", E::Linear, -1, L::RestartFromBeginning, 0.35f, false, 1, -1},
+        {"restart three times, a listener", E::QuadIn, 3, L::RestartFromBeginning, 0.45f, true, 1, -1},
+        {"ping-pong forever", E::SineInOut, -1, L::PingPong, 0.35f, false, 1, -1},
+        {"ping-pong four times, a listener", E::QuadInOut, 4, L::PingPong, 0.45f, true, 1, -1},
+        {"ping-pong, several iterations a frame", E::Linear, 9, L::PingPong, 0.15f, true, 3, -1},
+        {"restart, turned back mid-loop", E::SineOut, 6, L::RestartFromBeginning, 0.35f, true, 1, 9},
+        {"ping-pong forever, turned back", E::QuadOut, -1, L::PingPong, 0.25f, false, 1, 7},
+        {"another ease, ping-pong", E::ElasticOut, 5, L::PingPong, 0.3f, true, 1, -1},
+    };
+    struct LoopFrame
+    {
+        float value;
+        int state;
+        float totalElapsed;
+        bool loopingBack;
+        int completedIterations;
+        size_t listed;
+        int handlerCalls;
+        bool operator==(const LoopFrame&) const = default;
+    };
+    const int kFrames = 30;
+    for (const LoopCase& c : cases)
+    {
+        std::vector<LoopFrame> runs[2];
+        size_t mostPacked[2] = {0, 0};
+        const char* properties[2] = {"value", "plainValue"};
+        for (int run = 0; run < 2; ++run)
+        {
+            Swoosh::ResetForTests(false);
+            SwooshValues* values = NewValues();
+            int handlerCalls = 0;
+            SwooshTweenConfig config;
+            config.floatProp(properties[run], 5.0f).setEaseType(c.ease).setIterations(c.iterations, c.loop).setTimeScale(c.timeScale);
+            if (c.listener)
+            {
+                config.onStart([&handlerCalls](AbstractGoTween*) { handlerCalls += 1; });
+                config.onComplete([&handlerCalls](AbstractGoTween*) { handlerCalls += 100; });
+            }
+            const std::shared_ptr<SwooshTween> tween = Swoosh::to(values, c.duration, config);
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                if (frame == c.reverseAt)
+                    tween->reverse();
+                Frames(1);
+                runs[run].push_back(LoopFrame{values->value, int(tween->state.get()), tween->totalElapsedTime(), tween->isLoopoingBackOnPingPong(),
+                                              tween->completedIterations(), Swoosh::tweens().size(), handlerCalls});
+                mostPacked[run] = std::max(mostPacked[run], Swoosh::PackedCountForTests());
+            }
+            Swoosh::ResetForTests(false);
+        }
+        EXPECT_EQ(mostPacked[0], 0u) << c.name;
+        EXPECT_GT(mostPacked[1], 0u) << c.name;
+        ASSERT_EQ(runs[0].size(), runs[1].size());
+        for (size_t f = 0; f < runs[0].size(); ++f)
+            EXPECT_TRUE(runs[0][f] == runs[1][f]) << c.name << ", frame " << f << ": " << runs[0][f].value << " / " << runs[1][f].value << ", iterations "
+                                                  << runs[0][f].completedIterations << " / " << runs[1][f].completedIterations << ", time "
+                                                  << runs[0][f].totalElapsed << " / " << runs[1][f].totalElapsed << ", calls "
+                                                  << runs[0][f].handlerCalls << " / " << runs[1][f].handlerCalls;
+    }
+}
+
 TEST_F(SwooshPacked, AFieldRegistrationReadsAndWritesTheField)
 {
     SwooshValues* values = NewValues();
