@@ -211,11 +211,11 @@ template <class Started> bool ForEachSoundDriver(Started started)
 // The started driver's default playback device format; 0 where it does not say.
 void ReadDefaultFormat(int& rate, int& channels)
 {
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) != 0 && (SDL_GetNumAudioDevices(0) < 1 || SDL_GetAudioDeviceSpec(0, 0, &spec) != 0))
-        spec = SDL_AudioSpec{};
-    rate = spec.freq;
-    channels = spec.channels;
+    SDL_AudioSpec format{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &format, 0) != 0 && (SDL_GetNumAudioDevices(0) < 1 || SDL_GetAudioDeviceSpec(0, 0, &format) != 0))
+        format = SDL_AudioSpec{};
+    rate = format.freq;
+    channels = format.channels;
 }
 
 class DeviceOutput : public Output

@@ -40,6 +40,19 @@ inline std::vector<uint8_t> FuzzBytesOf(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The text of an input: after a leading 0xFF its bytes in pairs (little-end
+// UTF-16, an odd last byte dropped), else each byte one character.
+inline std::u16string FuzzTextOf(const uint8_t* data, size_t size)
+{
+    std::u16string text;
+    if (size > 0 && data[0] == 0xFF)
+        for (size_t i = 1; i + 1 < size; i += 2)
+            text.push_back(char16_t(data[i] | (data[i + 1] << 8)));
+    else
+        text.assign(data, data + size);
+    return text;
+}
+
 // An input read field by field, as the program-like targets take theirs:
 // past its end every field reads as zero.
 class FuzzInputReader

@@ -168,12 +168,7 @@ FuzzSeeds VelkoFuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::u16string text;
-    if (size > 0 && data[0] == 0xFF)
-        for (size_t i = 1; i + 1 < size; i += 2)
-            text.push_back(char16_t(data[i] | (data[i + 1] << 8)));
-    else
-        text.assign(data, data + size);
+    const std::u16string text = FuzzTextOf(data, size);
     std::u16string once;
     if (!ReadAndWrite(text, once))
         return 0;

@@ -162,12 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         data += 1 + kValueBytes;
         size -= 1 + kValueBytes;
     }
-    std::u16string text;
-    if (size > 0 && data[0] == 0xFF)
-        for (size_t i = 1; i + 1 < size; i += 2)
-            text.push_back(char16_t(data[i] | (data[i + 1] << 8)));
-    else
-        text.assign(data, data + size);
+    const std::u16string text = FuzzTextOf(data, size);
 
     ScriptObject* read = nullptr;
     if (!SimpleJson::SimpleJson::TryDeserializeObject(Trellis::NewStringUTF16(text.data(), text.size()), read))

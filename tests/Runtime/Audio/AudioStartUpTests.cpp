@@ -42,6 +42,17 @@ private:
     unsigned int m_Level;
     std::vector<const char*> m_Arguments;
 };
+// A speaker looping a 500 Hz tone from a clip of that file name.
+void PlayLoopingTone(AudioFixture& fixture, const char* file)
+{
+    AudioClip* clip = fixture.MakeSineClip(file, 500.0f, 48000);
+    GameObject& object = fixture.MakeObject("Speaker", "AudioSource");
+    AudioSource& source = *object.QueryComponent<AudioSource>();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.Play();
+}
+
 } // namespace
 
 // Start-up reads the kit's debug level and the profiler from the command
@@ -112,12 +123,7 @@ TEST(AudioStartUp, TheMasterEffectCountsTheMixedFramesIntoTheEffectsClock)
     unit->getInfo(&name);
     EXPECT_EQ("MasterDSP", name);
 
-    AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f, 48000);
-    GameObject& object = fixture.MakeObject("Speaker", "AudioSource");
-    AudioSource& source = *object.QueryComponent<AudioSource>();
-    source.SetClip(clip);
-    source.SetLoop(true);
-    source.Play();
+    PlayLoopingTone(fixture, "tone.wav");
     fixture.Render(512);
     const uint64_t start = GetEffectHostState().sampleTick.load();
     for (int frames : {512, 1024, 100})
@@ -184,12 +190,7 @@ TEST(AudioStartUp, TheFileCallbacksReadThroughTheEnginesFilesAndAnswerTheKitsRes
     std::remove(path.c_str());
 
     // Clips opened by path come through them: a clip plays.
-    AudioClip* clip = fixture.MakeSineClip("through.wav", 500.0f, 48000);
-    GameObject& object = fixture.MakeObject("Speaker", "AudioSource");
-    AudioSource& source = *object.QueryComponent<AudioSource>();
-    source.SetClip(clip);
-    source.SetLoop(true);
-    source.Play();
+    PlayLoopingTone(fixture, "through.wav");
     fixture.Render(512);
     EXPECT_GT(LeftRms(fixture.Render(1024)), 0.1f);
 }
