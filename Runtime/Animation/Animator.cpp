@@ -434,7 +434,7 @@ bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t*
 const StateMachineBehaviourVectorDescription* Animator::GetBehaviourVectorDescription() const
 {
     const RuntimeAnimatorController* controller = m_Controller;
-    return controller != nullptr ? controller->GetStateMachineBehaviourVectorDescription() : nullptr;
+    return controller != nullptr ? controller->GetStateMachineBehaviourDescription() : nullptr;
 }
 
 bool Animator::EnsureInitialized()
@@ -633,7 +633,7 @@ bool Animator::SendBehaviourMessagesSafely(uint32_t mask)
 bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const StateInfo& info, uint32_t message)
 {
     RuntimeAnimatorController* controller = m_Controller;
-    const StateMachineBehaviourVectorDescription* description = controller != nullptr ? controller->GetStateMachineBehaviourVectorDescription() : nullptr;
+    const StateMachineBehaviourVectorDescription* description = controller != nullptr ? controller->GetStateMachineBehaviourDescription() : nullptr;
     if (description == nullptr)
         return false;
     const auto& ranges = description->m_StateMachineBehaviourRanges;
@@ -1289,7 +1289,7 @@ bool Animator::PrepareStep(float deltaTime)
     m_Evaluated = false;
     m_StateMachinesDone = false;
     RuntimeAnimatorController* controller = m_Controller;
-    if (controller != nullptr && !controller->GetMultiThreadedStateMachine())
+    if (controller != nullptr && !controller->IsMultiThreadedStateMachine())
     {
         // Here, where the state machines may call the behaviours.
         m_Set->m_Input->m_Sender = this;

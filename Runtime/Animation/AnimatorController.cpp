@@ -285,18 +285,18 @@ const std::vector<PPtr<Object>>* AnimatorOverrideController::GetStateMachineBeha
     return controller != nullptr ? controller->GetStateMachineBehaviours() : nullptr;
 }
 
-const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetStateMachineBehaviourVectorDescription() const
+const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetStateMachineBehaviourDescription() const
 {
     ForwardScope scope;
     RuntimeAnimatorController* controller = Base();
-    return controller != nullptr ? controller->GetStateMachineBehaviourVectorDescription() : nullptr;
+    return controller != nullptr ? controller->GetStateMachineBehaviourDescription() : nullptr;
 }
 
-bool AnimatorOverrideController::GetMultiThreadedStateMachine() const
+bool AnimatorOverrideController::IsMultiThreadedStateMachine() const
 {
     ForwardScope scope;
     RuntimeAnimatorController* controller = Base();
-    return controller == nullptr || controller->GetMultiThreadedStateMachine();
+    return controller == nullptr || controller->IsMultiThreadedStateMachine();
 }
 
 std::string AnimatorOverrideController::NameFromHash(uint32_t id) const

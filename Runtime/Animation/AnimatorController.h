@@ -39,10 +39,10 @@ class RuntimeAnimatorController : public NamedObject
     // The states' behaviours (script objects) and which of them each state of
     // a layer has; null when the controller has none.
     virtual const std::vector<PPtr<Object>>* GetStateMachineBehaviours() const { return nullptr; }
-    virtual const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const { return nullptr; }
+    virtual const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourDescription() const { return nullptr; }
     // False when the state machines must run where their behaviours can be
     // called (the state-machine enter and exit messages), not in a job.
-    virtual bool GetMultiThreadedStateMachine() const { return true; }
+    virtual bool IsMultiThreadedStateMachine() const { return true; }
     // The name a hash stands for; empty when the controller does not know it.
     virtual std::string NameFromHash(uint32_t id) const
     {
@@ -155,13 +155,13 @@ class AnimatorController : public RuntimeAnimatorController
     AnimationClip* GetClipForID(uint32_t clipID) const override;
     std::vector<AnimationClip*> GetAnimationClips() const override;
     const std::vector<PPtr<Object>>* GetStateMachineBehaviours() const override { return &m_StateMachineBehaviours; }
-    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override { return &m_StateMachineBehaviourVectorDescription; }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourDescription() const override { return &m_StateMachineBehaviourVectorDescription; }
     // The name a hash stands for; empty when the table lacks it.
     std::string StringFromID(uint32_t id) const;
     std::string NameFromHash(uint32_t id) const override { return StringFromID(id); }
     void AddString(uint32_t id, const std::string& name) { m_TOS.emplace(id, name); }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
-    bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
+    bool IsMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
     void SetMultiThreadedStateMachine(bool value) { m_MultiThreadedStateMachine = value; }
     std::vector<int32_t> CopyAnimationClips() const override;
     // Frees the constant, the strings, the clip and behaviour lists.
@@ -222,8 +222,8 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     std::vector<AnimationClip*> GetBaseClips() const;
     // The overridden controller's.
     const std::vector<PPtr<Object>>* GetStateMachineBehaviours() const override;
-    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override;
-    bool GetMultiThreadedStateMachine() const override;
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourDescription() const override;
+    bool IsMultiThreadedStateMachine() const override;
     std::string NameFromHash(uint32_t id) const override;
     // Null `replacement` removes the override of `original`.
     void SetOverride(AnimationClip& original, AnimationClip* replacement);

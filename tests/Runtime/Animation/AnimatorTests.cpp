@@ -365,7 +365,7 @@ TEST_F(AnimatorTest, AControllerRelaysAChangedClipAndClearsItsDataWhenItGoes)
     EXPECT_EQ(controller.GetControllerConstant(), nullptr);
     EXPECT_TRUE(controller.m_AnimationClips.empty());
     EXPECT_EQ(controller.NameFromHash(7u), "");
-    EXPECT_TRUE(controller.GetMultiThreadedStateMachine());
+    EXPECT_TRUE(controller.IsMultiThreadedStateMachine());
     m_Animator->Update(0.1f);
     EXPECT_FALSE(m_Animator->IsInitialized()) << "nothing to bind to";
 }
@@ -848,7 +848,7 @@ TEST_F(AnimatorTest, AStoredControllerReadsBackAndPlaysTheSame)
     EXPECT_EQ(read.StringFromID(ComputeCRC32("walk")), "walk");
     EXPECT_EQ(read.StringFromID(ComputeCRC32("run")), "");
     EXPECT_EQ(read.GetAnimationClips().size(), 2u);
-    EXPECT_TRUE(read.GetMultiThreadedStateMachine());
+    EXPECT_TRUE(read.IsMultiThreadedStateMachine());
 
     m_Animator->SetRuntimeAnimatorController(&read);
     m_Animator->Update(0.1f);
