@@ -148,8 +148,9 @@ ClipMemory* CreateClipMemory(const Clip& clip, uint32_t curveCount, memory::Allo
     memory->m_StreamedCount = clip.m_StreamedClip.curveCount;
     if (memory->m_StreamedCount > 0)
     {
-        memory->m_Segments = static_cast<float*>(allocator.Allocate(sizeof(float) * 5 * memory->m_StreamedCount, 16));
-        std::fill_n(memory->m_Segments, 5 * memory->m_StreamedCount, 0.0f);
+        memory->m_Segments =
+            static_cast<StreamedSegment*>(allocator.Allocate(sizeof(StreamedSegment) * memory->m_StreamedCount, alignof(StreamedSegment)));
+        std::fill_n(memory->m_Segments, memory->m_StreamedCount, StreamedSegment());
     }
     memory->m_CachedTime = -std::numeric_limits<float>::infinity();
     memory->m_ReadPosition = 0;
@@ -197,17 +198,9 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& memory, float time)
     {
         const float blockTime = WordAsFloat(words[position]);
         const uint32_t keys = words[position + 1];
-        const uint32_t* key = words + position + 2;
-        const uint32_t stride = memory.m_StreamedCount;
+        uint32_t key = position + 2;
         for (uint32_t k = 0; k < keys; ++k, key += 5)
-        {
-            float* segment = memory.m_Segments + key[0];
-            segment[0] = blockTime;
-            segment[stride] = WordAsFloat(key[1]);
-            segment[2 * stride] = WordAsFloat(key[2]);
-            segment[3 * stride] = WordAsFloat(key[3]);
-            segment[4 * stride] = WordAsFloat(key[4]);
-        }
+            memory.m_Segments[words[key]] = StreamedSegment{blockTime, key + 1};
         position += 2 + 5 * keys;
     }
     memory.m_CachedTime = time;
@@ -216,10 +209,14 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& memory, float time)
 
 namespace
 {
-inline float StreamedValue(const float* segment, uint32_t stride, float time)
+// A curve before its first key evaluates a segment of zeros at time 0.
+const uint32_t kNoKeyWords[4] = {0, 0, 0, 0};
+
+inline float StreamedValue(const uint32_t* words, const StreamedSegment& segment, float time)
 {
-    const float d = time - segment[0];
-    return segment[4 * stride] + d * (segment[3 * stride] + d * (segment[2 * stride] + d * segment[stride]));
+    const uint32_t* c = segment.m_Key != 0 ? words + segment.m_Key : kNoKeyWords;
+    const float d = time - segment.m_Time;
+    return WordAsFloat(c[3]) + d * (WordAsFloat(c[2]) + d * (WordAsFloat(c[1]) + d * WordAsFloat(c[0])));
 }
 } // namespace
 
@@ -229,23 +226,15 @@ void SampleStreamedClip(const Clip& clip, float time, ClipMemory& memory, float*
     if (streamedCount == 0)
         return;
     SeekStreamedClip(clip, memory, time);
-    const float* times = memory.m_Segments;
-    const uint32_t stride = memory.m_StreamedCount;
-    const float* c0 = times + stride;
-    const float* c1 = c0 + stride;
-    const float* c2 = c1 + stride;
-    const float* c3 = c2 + stride;
+    const uint32_t* words = clip.m_StreamedClip.data.Get();
     for (uint32_t i = 0; i < streamedCount; ++i)
-    {
-        const float d = time - times[i];
-        output[i] = c3[i] + d * (c2[i] + d * (c1[i] + d * c0[i]));
-    }
+        output[i] = StreamedValue(words, memory.m_Segments[i], time);
 }
 
 float SampleStreamedCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curve)
 {
     SeekStreamedClip(clip, memory, time);
-    return StreamedValue(memory.m_Segments + curve, memory.m_StreamedCount, time);
+    return StreamedValue(clip.m_StreamedClip.data.Get(), memory.m_Segments[curve], time);
 }
 
 float SampleDenseCurve(const DenseClip& dense, float time, uint32_t curve)

@@ -228,12 +228,21 @@ uint32_t ClipChannelCurveCount(const ClipMuscleConstant& constant, uint32_t firs
 // data it holds, so sampling never reads past it. False with the reason.
 bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string& error);
 
+// A streamed curve's current segment: its start time and where its key's
+// four coefficients sit in the clip's stream (a word offset; 0 before the
+// curve's first key). The coefficients are read from the stream every
+// animator of the clip shares, so an animator keeps 8 bytes a curve.
+struct StreamedSegment
+{
+    float m_Time = 0.0f;
+    uint32_t m_Key = 0;
+};
+
 // Per clip and animator: the streamed segment cache and read position.
 struct ClipMemory
 {
-    // Per streamed curve its segment's time, c0, c1, c2 and c3, each as its
-    // own array of m_StreamedCount floats, so sampling runs across curves.
-    float* m_Segments = nullptr;
+    // One per streamed curve, m_StreamedCount of them.
+    StreamedSegment* m_Segments = nullptr;
     uint32_t m_StreamedCount = 0;
     float m_CachedTime = 0.0f;
     uint32_t m_ReadPosition = 0;

@@ -154,6 +154,53 @@ TEST(ClipSampling, StreamedSegmentsAsATable)
     }
 }
 
+// Curves keyed at different times, so each segment starts in a block of its
+// own: one memory carried through forward steps, a step back, a step past
+// the end and a loop back to the start gives each time's values, and so
+// does a memory made for that time alone. A fresh memory before the first
+// block reads zeros.
+TEST(ClipSampling, SegmentsFollowTheirKeysAcrossSeeksAsATable)
+{
+    BakeCurve peak; // 2t, then 2 - 2t from 0.5
+    peak.keys = {{0.0f, 0.0f, 2.0f, 2.0f}, {0.5f, 1.0f, 2.0f, -2.0f}, {1.0f, 0.0f, -2.0f, -2.0f}};
+    BakeCurve rise; // 1 + 2t
+    rise.keys = {{0.0f, 1.0f, 2.0f, 2.0f}, {1.0f, 3.0f, 2.0f, 2.0f}};
+    BakeCurve zigzag; // 4t, 1 - 2(t - 0.25), 4(t - 0.75)
+    zigzag.keys = {{0.0f, 0.0f, 4.0f, 4.0f}, {0.25f, 1.0f, 4.0f, -2.0f}, {0.75f, 0.0f, -2.0f, 4.0f}, {1.0f, 1.0f, 4.0f, 4.0f}};
+    memory::ChainedAllocator allocator;
+    ClipMuscleConstant* muscle = BakeMuscleClip({peak, rise, zigzag}, {}, BakeClipSettings{}, allocator, nullptr);
+    const Clip& clip = *muscle->m_Clip;
+    ClipMemory* carried = CreateClipMemory(clip, 3, allocator);
+    struct Case
+    {
+        float time;
+        float values[3];
+    };
+    const Case cases[] = {
+        {0.1f, {0.2f, 1.2f, 0.4f}},  {0.3f, {0.6f, 1.6f, 0.9f}}, {0.6f, {0.8f, 2.2f, 0.3f}}, {0.9f, {0.2f, 2.8f, 0.6f}},
+        {0.4f, {0.8f, 1.8f, 0.7f}},  {0.4f, {0.8f, 1.8f, 0.7f}}, {1.5f, {0.0f, 3.0f, 1.0f}}, {0.05f, {0.1f, 1.1f, 0.2f}},
+        {0.75f, {0.5f, 2.5f, 0.0f}}, {0.0f, {0.0f, 1.0f, 0.0f}},
+    };
+    float out[3];
+    float alone[3];
+    for (const Case& c : cases)
+    {
+        SampleClip(clip, c.time, *carried, out);
+        ClipMemory* fresh = CreateClipMemory(clip, 3, allocator);
+        SampleClip(clip, c.time, *fresh, alone);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(out[i], c.values[i], 1e-5f) << "curve " << i << " at " << c.time;
+            EXPECT_EQ(alone[i], out[i]) << "curve " << i << " at " << c.time;
+            EXPECT_EQ(SampleClipCurve(clip, c.time, *carried, i), out[i]) << "curve " << i << " at " << c.time;
+        }
+    }
+    ClipMemory* early = CreateClipMemory(clip, 3, allocator);
+    SampleClip(clip, -0.5f, *early, out);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(out[i], 0.0f) << "curve " << i;
+}
+
 // A clip's curves sampled at the time each wrap mode maps a time to:
 // linear 0..2 over (0, 2) and a Hermite ease 0..1.
 TEST(ClipSampling, CurvesUnderEachWrapModeAsATable)
