@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Animation/kinemo/ClipMuscle.h"
@@ -7,23 +8,28 @@
 
 namespace kinemo
 {
-struct alignas(16) RootMotionRecord
+// What a generic avatar's frame reads and writes of a record (the time, the
+// weights, the velocities and the current motion) comes first and fills the
+// record's first two cache lines; the previous, start, stop, human and
+// target xforms follow.
+struct alignas(64) RootMotionRecord
 {
     float m_DeltaTime = 0.0f;
+    float m_GravityWeight = 0.0f;
+    float m_PivotXZWeight = 0.0f;
     float4 m_Velocity{0, 0, 0, 0};
     float4 m_AngularVelocity{0, 0, 0, 0};
-    xform m_PrevMotionX;
     xform m_MotionX;
+    xform m_PrevMotionX;
     xform m_MotionStartX;
     xform m_MotionStopX;
     xform m_PrevRootX;
     xform m_PrevLeftFootX;
     xform m_PrevRightFootX;
     xform m_TargetX;
-    float m_GravityWeight = 0.0f;
-    float m_PivotXZWeight = 0.0f;
 };
 static_assert(sizeof(RootMotionRecord) == 448, "the animator memory's root motion record is 448 bytes");
+static_assert(offsetof(RootMotionRecord, m_PrevMotionX) == 96, "a generic frame's part of the record fills two cache lines");
 
 enum
 {
