@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/kinemo/DataSet.h"
+#include "Runtime/Animation/kinemo/Math.h"
 
 namespace kinemo
 {
@@ -308,17 +309,25 @@ void EndLeafList(BlendTreeOutput& output, uint32_t leafCount)
 }
 } // namespace
 
-void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output, BlendTreeScratch& scratch,
+void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output, BlendTreeScratch& animatorScratch,
                        const ClipEvaluationSet* clips, uint32_t leafIndexOffset)
 {
-    output.m_Duration = 0.0f;
     const uint32_t nodeCount = tree.m_NodeArray.size();
     if (nodeCount == 0)
     {
         EndLeafList(output, 0);
-        output.m_Duration = 1.0f;
+        StoreChanged(output.m_Duration, 1.0f);
         return;
     }
+    // Nothing reads the weights after the evaluation: a small tree works on
+    // the stack, which stays in the cache, instead of the animator's record.
+    constexpr uint32_t kStackNodes = 32;
+    float stackNodeWeights[kStackNodes];
+    float stackChildWeights[kStackNodes];
+    int32_t stackCropIndices[kStackNodes];
+    float2 stackBlendVectors[kStackNodes];
+    BlendTreeScratch stackScratch{stackNodeWeights, stackChildWeights, stackCropIndices, stackBlendVectors, kStackNodes};
+    BlendTreeScratch& scratch = animatorScratch.m_Capacity <= kStackNodes ? stackScratch : animatorScratch;
     scratch.m_NodeWeights[0] = 1.0f;
     for (uint32_t k = 1; k < nodeCount; ++k)
         scratch.m_NodeWeights[k] = 0.0f;
@@ -335,11 +344,11 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
             if (w > 0.0f && leafCount < output.m_Capacity)
             {
                 BlendTreeLeaf& leaf = output.m_Leaves[leafCount++];
-                leaf.m_Weight = w;
-                leaf.m_ClipID = node.m_ClipID;
-                leaf.m_Speed = node.m_Duration == 0.0f ? 1.0f : 1.0f / node.m_Duration;
-                leaf.m_CycleOffset = node.m_CycleOffset;
-                leaf.m_Mirror = node.m_Mirror;
+                StoreChanged(leaf.m_Weight, w);
+                StoreChanged(leaf.m_ClipID, node.m_ClipID);
+                StoreChanged(leaf.m_Speed, node.m_Duration == 0.0f ? 1.0f : 1.0f / node.m_Duration);
+                StoreChanged(leaf.m_CycleOffset, node.m_CycleOffset);
+                StoreChanged(leaf.m_Mirror, node.m_Mirror);
                 duration += std::fabs(GetClipLength(clips, leafIndexOffset + leafPosition) * node.m_Duration) * w;
                 weightSum += w;
             }
@@ -389,7 +398,7 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         duration = 1.0f;
     else if (weightSum < 1.0f)
         duration /= weightSum;
-    output.m_Duration = duration;
+    StoreChanged(output.m_Duration, duration);
 }
 
 uint32_t GetMaxBlendedLeafCount(const BlendTreeConstant& tree)

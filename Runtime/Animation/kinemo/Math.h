@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Animation/kinemo/Blob.h"
 
@@ -10,6 +11,14 @@
 // Hamilton products, a * b applying b first.
 namespace kinemo
 {
+// Stores the value only when it differs bit for bit, so a record that holds
+// the same values from one frame to the next stays clean in the cache.
+template <class T> inline void StoreChanged(T& to, const T& value)
+{
+    if (std::memcmp(&to, &value, sizeof(T)) != 0)
+        to = value;
+}
+
 inline float4 operator+(const float4& a, const float4& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};

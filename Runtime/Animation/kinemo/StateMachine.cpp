@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Animation/kinemo/DataSet.h"
+#include "Runtime/Animation/kinemo/Math.h"
 
 namespace kinemo
 {
@@ -84,7 +85,10 @@ float EvaluateStateLeaves(StepContext& context, const StateConstant& state, Stat
     {
         const int32_t treeIndex = treeIndices[i];
         if (treeIndex < 0 || uint32_t(treeIndex) >= state.m_BlendTreeConstantArray.size())
+        {
+            StoreChanged(part.m_LeafLists[i].m_Count, 0u);
             continue;
+        }
         const LeafInfoConstant& info = leafInfos[i];
         BlendTreeInput& treeInput = context.scratch.m_BlendTreeInputs[i];
         // Stored only when they differ: the same every step.
@@ -96,6 +100,7 @@ float EvaluateStateLeaves(StepContext& context, const StateConstant& state, Stat
         EvaluateBlendTree(state.m_BlendTreeConstantArray[uint32_t(treeIndex)], treeInput, treeOutput, *context.scratch.m_BlendTreeScratch[i],
                           context.clips, info.m_IndexOffset);
         LeafList& list = part.m_LeafLists[i];
+        uint32_t count = 0;
         uint32_t searchFrom = 0;
         for (uint32_t l = 0; l < treeOutput.m_Capacity && treeOutput.m_Leaves[l].m_ClipID != kNoIndex; ++l)
         {
@@ -109,15 +114,17 @@ float EvaluateStateLeaves(StepContext& context, const StateConstant& state, Stat
                 continue;
             }
             searchFrom = position + 1;
-            if (list.m_Count >= treeOutput.m_Capacity)
+            if (count >= treeOutput.m_Capacity)
                 continue;
-            const uint32_t slot = list.m_Count++;
-            list.m_ClipIndex[slot] = position + info.m_IndexOffset;
-            list.m_Weight[slot] = leaf.m_Weight * weight;
-            list.m_Speed[slot] = state.m_Speed * leaf.m_Speed;
-            list.m_Mirror[slot] = (mirror != leaf.m_Mirror) ? 1 : 0;
-            list.m_CycleOffset[slot] = mirrorOffset + cycleOffset + leaf.m_CycleOffset;
+            // The same leaves from one step to the next leave the list clean.
+            const uint32_t slot = count++;
+            StoreChanged(list.m_ClipIndex[slot], position + info.m_IndexOffset);
+            StoreChanged(list.m_Weight[slot], leaf.m_Weight * weight);
+            StoreChanged(list.m_Speed[slot], state.m_Speed * leaf.m_Speed);
+            StoreChanged(list.m_Mirror[slot], uint8_t((mirror != leaf.m_Mirror) ? 1 : 0));
+            StoreChanged(list.m_CycleOffset[slot], mirrorOffset + cycleOffset + leaf.m_CycleOffset);
         }
+        StoreChanged(list.m_Count, count);
         float u = 1.0f;
         for (uint32_t t = sets; t-- > i + 1;)
         {
@@ -127,6 +134,8 @@ float EvaluateStateLeaves(StepContext& context, const StateConstant& state, Stat
         }
         sum += u * treeOutput.m_Duration * context.input.m_MotionSetWeights[i];
     }
+    for (uint32_t i = sets; i < context.output.m_MotionSetCount; ++i)
+        StoreChanged(part.m_LeafLists[i].m_Count, 0u);
     return sum;
 }
 
@@ -134,10 +143,9 @@ void EvaluateState(StepContext& context, uint32_t stateIndex, bool isCurrent, bo
 {
     const StateConstant& state = context.constant.m_StateConstantArray[stateIndex];
     StateOutput& part = isCurrent ? context.output.m_Current : context.output.m_Next;
-    for (uint32_t i = 0; i < context.output.m_MotionSetCount; ++i)
-        part.m_LeafLists[i].m_Count = 0;
-    part.m_IKOnFeet = state.m_IKOnFeet;
-    part.m_WriteDefaultValues = state.m_WriteDefaultValues;
+    // The leaf lists' counts are set by the leaves' evaluation.
+    StoreChanged(part.m_IKOnFeet, state.m_IKOnFeet);
+    StoreChanged(part.m_WriteDefaultValues, state.m_WriteDefaultValues);
 
     float d = EvaluateStateLeaves(context, state, part, 1.0f);
     if (d == 0.0f)
@@ -183,8 +191,8 @@ void EvaluateState(StepContext& context, uint32_t stateIndex, bool isCurrent, bo
     }
     part.m_Time = time;
     part.m_PreviousTime = previous;
-    part.m_FullPathID = state.m_FullPathID;
-    part.m_SpeedMultiplier = speed;
+    StoreChanged(part.m_FullPathID, state.m_FullPathID);
+    StoreChanged(part.m_SpeedMultiplier, speed);
     if (part.m_Flags == kStateMessageNone)
         part.m_Flags = context.input.m_FirstEval == 1 ? kStateEntered : kStateUpdated;
 }
@@ -488,20 +496,24 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
                           StateMachineMemory& memory, StateMachineScratch& scratch, const ClipEvaluationSet* clips)
 {
     StepContext context{constant, input, output, memory, scratch, clips};
-    output.m_BlendFactor = 0.0f;
-    output.m_Interrupted = false;
+    StoreChanged(output.m_BlendFactor, 0.0f);
+    StoreChanged(output.m_Interrupted, false);
+    // The current state's lists are counted when it is evaluated below.
     for (uint32_t i = 0; i < output.m_MotionSetCount; ++i)
-        output.m_Current.m_LeafLists[i].m_Count = output.m_Next.m_LeafLists[i].m_Count = 0;
+        StoreChanged(output.m_Next.m_LeafLists[i].m_Count, 0u);
     const uint32_t stateCount = constant.m_StateConstantArray.size();
     if (stateCount == 0)
     {
+        for (uint32_t i = 0; i < output.m_MotionSetCount; ++i)
+            output.m_Current.m_LeafLists[i].m_Count = 0;
         std::fill_n(memory.m_MotionSetAutoWeightArray, memory.m_MotionSetCount, 0.0f);
         return;
     }
     memory.m_CurrentStateIndex = std::min(memory.m_CurrentStateIndex, stateCount - 1);
     memory.m_NextStateIndex = std::min(memory.m_NextStateIndex, stateCount - 1);
 
-    output.m_Current.m_Flags = output.m_Next.m_Flags = kStateMessageNone;
+    StoreChanged(output.m_Current.m_Flags, uint32_t(kStateMessageNone));
+    StoreChanged(output.m_Next.m_Flags, uint32_t(kStateMessageNone));
     float currentDuration = 0.0f;
     EvaluateState(context, memory.m_CurrentStateIndex, true, false, currentDuration);
     const float windowPrevious = output.m_Current.m_PreviousTime;
