@@ -203,6 +203,11 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& memory, float time)
             memory.m_Segments[words[key]] = StreamedSegment{blockTime, key + 1};
         position += 2 + 5 * keys;
     }
+    // A key once read stays (a restart keeps the segments), so the check
+    // runs only until every curve has one.
+    if (!memory.m_EveryCurveKeyed && position != memory.m_ReadPosition)
+        memory.m_EveryCurveKeyed = std::all_of(memory.m_Segments, memory.m_Segments + memory.m_StreamedCount,
+                                               [](const StreamedSegment& segment) { return segment.m_Key != 0; });
     memory.m_CachedTime = time;
     memory.m_ReadPosition = position;
 }
@@ -212,11 +217,15 @@ namespace
 // A curve before its first key evaluates a segment of zeros at time 0.
 const uint32_t kNoKeyWords[4] = {0, 0, 0, 0};
 
+// The cubic of a key's coefficients c0..c3 at d past its segment's start.
+inline float KeyValue(const uint32_t* c, float d)
+{
+    return WordAsFloat(c[3]) + d * (WordAsFloat(c[2]) + d * (WordAsFloat(c[1]) + d * WordAsFloat(c[0])));
+}
+
 inline float StreamedValue(const uint32_t* words, const StreamedSegment& segment, float time)
 {
-    const uint32_t* c = segment.m_Key != 0 ? words + segment.m_Key : kNoKeyWords;
-    const float d = time - segment.m_Time;
-    return WordAsFloat(c[3]) + d * (WordAsFloat(c[2]) + d * (WordAsFloat(c[1]) + d * WordAsFloat(c[0])));
+    return KeyValue(segment.m_Key != 0 ? words + segment.m_Key : kNoKeyWords, time - segment.m_Time);
 }
 } // namespace
 
@@ -227,8 +236,15 @@ void SampleStreamedClip(const Clip& clip, float time, ClipMemory& memory, float*
         return;
     SeekStreamedClip(clip, memory, time);
     const uint32_t* words = clip.m_StreamedClip.data.Get();
+    const StreamedSegment* segments = memory.m_Segments;
+    if (!memory.m_EveryCurveKeyed)
+    {
+        for (uint32_t i = 0; i < streamedCount; ++i)
+            output[i] = StreamedValue(words, segments[i], time);
+        return;
+    }
     for (uint32_t i = 0; i < streamedCount; ++i)
-        output[i] = StreamedValue(words, memory.m_Segments[i], time);
+        output[i] = KeyValue(words + segments[i].m_Key, time - segments[i].m_Time);
 }
 
 float SampleStreamedCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curve)

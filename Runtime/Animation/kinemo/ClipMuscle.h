@@ -251,6 +251,8 @@ struct ClipMemory
     // time: the next frame's previous time is usually this frame's.
     float m_MotionTime = 0.0f;
     bool m_MotionValid = false;
+    // Every streamed curve has had a key read: sampling looks for none.
+    bool m_EveryCurveKeyed = false;
     xform m_MotionX;
 };
 
