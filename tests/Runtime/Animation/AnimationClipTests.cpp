@@ -201,6 +201,36 @@ TEST(ClipSampling, SegmentsFollowTheirKeysAcrossSeeksAsATable)
         EXPECT_EQ(out[i], 0.0f) << "curve " << i;
 }
 
+// A curve whose first key comes later reads zeros until the stream reaches
+// it; a seek back replays the stream from its start and keeps the segment
+// the curve had, extrapolated back (the Hermite ease 2..4 from 0.5 to 1).
+TEST(ClipSampling, ALaterFirstKeyReadsZerosUntilReachedAndStaysAfterASeekBackAsATable)
+{
+    BakeCurve linear;
+    linear.keys = {{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}};
+    BakeCurve late;
+    late.keys = {{0.5f, 2.0f, 0.0f, 0.0f}, {1.0f, 4.0f, 0.0f, 0.0f}};
+    memory::ChainedAllocator allocator;
+    ClipMuscleConstant* muscle = BakeMuscleClip({linear, late}, {}, BakeClipSettings{}, allocator, nullptr);
+    const Clip& clip = *muscle->m_Clip;
+    ClipMemory* memory = CreateClipMemory(clip, 2, allocator);
+    struct Case
+    {
+        float time;
+        float linearValue;
+        float lateValue;
+    };
+    const Case cases[] = {{0.25f, 0.5f, 0.0f}, {0.75f, 1.5f, 3.0f}, {0.25f, 0.5f, 4.0f}, {0.5f, 1.0f, 2.0f}};
+    float out[2];
+    for (const Case& c : cases)
+    {
+        SampleClip(clip, c.time, *memory, out);
+        EXPECT_NEAR(out[0], c.linearValue, 1e-5f) << "at " << c.time;
+        EXPECT_NEAR(out[1], c.lateValue, 1e-5f) << "at " << c.time;
+        EXPECT_EQ(SampleClipCurve(clip, c.time, *memory, 1), out[1]) << "at " << c.time;
+    }
+}
+
 // A clip's curves sampled at the time each wrap mode maps a time to:
 // linear 0..2 over (0, 2) and a Hermite ease 0..1.
 TEST(ClipSampling, CurvesUnderEachWrapModeAsATable)
