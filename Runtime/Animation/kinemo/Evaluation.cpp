@@ -143,6 +143,9 @@ struct LayerContext
     HumanPoseMask mask;
     bool additive = false;
     uint32_t sources = 0;
+    // The clip records written so far this evaluation, stored once at its
+    // end so the same count leaves the scratch record clean.
+    uint32_t* clipPlays = nullptr;
 };
 
 void AddBlendStateSource(LayerContext& context, const BlendingState& state, float weight)
@@ -268,9 +271,9 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
                 MakeAdditiveHumanLeaf(clip, scratch.m_Sources.m_Motion[n], scratch.m_Sources.m_Poses[n]);
         }
         scratch.m_Sources.m_Weights[n] = leaves.m_Weight[j] * stateWeight;
-        if (scratch.m_ClipPlayCount < scratch.m_ClipPlayCapacity)
+        if (*context.clipPlays < scratch.m_ClipPlayCapacity)
         {
-            ClipPlayRecord& play = scratch.m_ClipPlays[scratch.m_ClipPlayCount++];
+            ClipPlayRecord& play = scratch.m_ClipPlays[(*context.clipPlays)++];
             float previousFraction, previousWhole;
             play.m_ClipID = int32_t(record.m_ClipID);
             play.m_LayerIndex = int32_t(context.layerIndex);
@@ -401,7 +404,7 @@ void FinishLayerHumanPose(const LayerContext& context, BlendingState& blending, 
     CopyHumanPose(*blending.m_HumanPoseBlending, pose, false);
 }
 
-uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copiedDirectly)
+uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copiedDirectly, uint32_t& clipPlays)
 {
     const ControllerBindings& bindings = *set.m_Bindings;
     const LayerConstant& layer = bindings.m_Controller->m_LayerArray[layerIndex];
@@ -413,7 +416,7 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     const float t = result.m_BlendFactor;
     ValueArrayMaskFill(*scratch.m_LayerMask, 0);
     const AvatarKind kind = KindOf(bindings);
-    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1};
+    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1, 0, &clipPlays};
     copiedDirectly = false;
 
     BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
@@ -979,7 +982,7 @@ void EvaluateLayers(ControllerDataSet& set)
     AvatarOutput& output = *set.m_Output;
     const AvatarKind kind = KindOf(bindings);
     const bool rootMotion = kind.rootMotion;
-    scratch.m_ClipPlayCount = 0;
+    uint32_t clipPlays = 0;
     const ControllerConstant* controller = bindings.m_Controller;
     // Layer 0 writes the motion record when it runs; otherwise it starts over.
     const bool layer0Runs = controller != nullptr && memory.m_StateMachineCount > 0 && controller->m_LayerArray.size() > 0 &&
@@ -1005,7 +1008,7 @@ void EvaluateLayers(ControllerDataSet& set)
                                                                       : 0.0f);
             const bool additive = layer.m_LayerBlendingMode == 1;
             bool copiedDirectly = false;
-            const uint32_t n = EvaluateLayer(set, i, copiedDirectly);
+            const uint32_t n = EvaluateLayer(set, i, copiedDirectly, clipPlays);
             if (bindings.m_LayerSkeletonMasks != nullptr && bindings.m_LayerSkeletonMasks[i] != nullptr)
                 ValueArrayMaskAnd(*scratch.m_LayerMask, *bindings.m_LayerSkeletonMasks[i]);
             if ((copiedDirectly || i == 0) && controller->m_LayerArray.size() == 1)
@@ -1025,6 +1028,7 @@ void EvaluateLayers(ControllerDataSet& set)
                 MergeLayerHumanPose(set, layer, i, n, w, additive);
         }
     }
+    StoreChanged(scratch.m_ClipPlayCount, clipPlays);
     // Slots no layer wrote take their defaults.
     ValueArray& values = *output.m_DynamicValues;
     const ValueArray& defaults = *bindings.m_DefaultValues;
@@ -1082,7 +1086,7 @@ void FinishHumanPasses(ControllerDataSet& set)
 
 void BeginControllerStep(ControllerDataSet& set, float deltaTime)
 {
-    set.m_Input->m_DeltaTime = deltaTime;
+    StoreChanged(set.m_Input->m_DeltaTime, deltaTime);
     if (deltaTime != 0.0f && set.m_Memory->m_FirstEval < 2)
         set.m_Memory->m_FirstEval += 1;
 }
