@@ -327,7 +327,9 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
     int32_t stackCropIndices[kStackNodes];
     float2 stackBlendVectors[kStackNodes];
     BlendTreeScratch stackScratch{stackNodeWeights, stackChildWeights, stackCropIndices, stackBlendVectors, kStackNodes};
-    BlendTreeScratch& scratch = animatorScratch.m_Capacity <= kStackNodes ? stackScratch : animatorScratch;
+    // A tree's children come after their parent, so none has more than the
+    // tree has nodes.
+    BlendTreeScratch& scratch = nodeCount <= kStackNodes ? stackScratch : animatorScratch;
     scratch.m_NodeWeights[0] = 1.0f;
     for (uint32_t k = 1; k < nodeCount; ++k)
         scratch.m_NodeWeights[k] = 0.0f;

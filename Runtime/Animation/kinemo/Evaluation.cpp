@@ -208,6 +208,18 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
     ControllerScratch& scratch = *set.m_Scratch;
     const LeafList& leaves = part.m_LeafLists[motionSet];
     const BlendingState& blending = set.m_Memory->m_BlendingStateArray[context.layerIndex];
+    // Each leaf's samples are read only while the leaf is evaluated: the
+    // curves of a small clip set go on the stack, which stays in the cache,
+    // instead of the animator's sample buffer.
+    constexpr uint32_t kStackCurves = 256;
+    float stackSamples[kStackCurves];
+    const uint32_t sampleCount = set.m_ClipMemories->m_OutputCount;
+    float* samples = set.m_ClipMemories->m_Output;
+    if (sampleCount <= kStackCurves && leaves.m_Count > 0)
+    {
+        std::fill_n(stackSamples, sampleCount, 0.0f);
+        samples = stackSamples;
+    }
     for (uint32_t j = 0; j < leaves.m_Count; ++j)
     {
         const uint32_t clipIndex = leaves.m_ClipIndex[j];
@@ -231,12 +243,12 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         float fraction, whole;
         const float time = ComputeClipTime(clip.m_LoopTime, fraction, whole, part.m_Time < 0.0f, part.m_Time, clip.m_StartTime, clip.m_StopTime,
                                            clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
-        SampleClip(*clip.m_Clip, time, *memory, set.m_ClipMemories->m_Output);
+        SampleClip(*clip.m_Clip, time, *memory, samples);
         // The motion curves at the current time are among the values just sampled.
         const AvatarScratch& avatarScratch = *set.m_AvatarScratch;
         const bool rebases = avatarScratch.m_RootMotionLocal != nullptr && bindings.m_NodeBindings != nullptr;
         if (!context.kind.human && context.kind.generic)
-            EvaluateGenericRootMotion(clip, timing, scratch.m_Sources.m_Motion[n], *memory, set.m_ClipMemories->m_Output, time, &record.m_Motion,
+            EvaluateGenericRootMotion(clip, timing, scratch.m_Sources.m_Motion[n], *memory, samples, time, &record.m_Motion,
                                       rebases);
         const bool writeDefaults = part.m_WriteDefaultValues;
         const ValueArray& unbound = writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending;
@@ -245,11 +257,11 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         // otherwise they go straight into the layer's.
         if (context.additive || loopBlend)
         {
-            BindClipValues(unbound, set.m_ClipMemories->m_Output, record.m_Binding, destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
+            BindClipValues(unbound, samples, record.m_Binding, destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
             ValueArrayMaskOr(*scratch.m_LayerMask, *scratch.m_LeafMask);
         }
         else
-            BindClipValues<true>(unbound, set.m_ClipMemories->m_Output, record.m_Binding, destination, *scratch.m_LayerMask, writeDefaults ? 0 : 1);
+            BindClipValues<true>(unbound, samples, record.m_Binding, destination, *scratch.m_LayerMask, writeDefaults ? 0 : 1);
         if (context.additive || loopBlend)
             FillClipStartStopValues(clip, record.m_Binding, bindings, scratch);
         // A generic avatar's root-motion bone keeps only what its motion
@@ -266,7 +278,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
             LeafTiming target = timing;
             target.m_TargetIndex = std::clamp(set.m_Input->m_TargetIndex, 0, 5);
             target.m_TargetTime = set.m_Input->m_TargetNormalizedTime;
-            EvaluateHumanClipMotion(clip, target, set.m_ClipMemories->m_Output, scratch.m_Sources.m_Motion[n], scratch.m_Sources.m_Poses[n], *memory);
+            EvaluateHumanClipMotion(clip, target, samples, scratch.m_Sources.m_Motion[n], scratch.m_Sources.m_Poses[n], *memory);
             if (context.additive)
                 MakeAdditiveHumanLeaf(clip, scratch.m_Sources.m_Motion[n], scratch.m_Sources.m_Poses[n]);
         }
@@ -834,19 +846,24 @@ bool EvaluateStateMachines(ControllerDataSet& set)
     {
         const StateMachineConstant& machine = controller->m_StateMachineArray[i];
         StateMachineInput input;
-        std::fill_n(scratch.m_MotionSetWeights, machine.m_MotionSetCount, 0.0f);
+        // Each motion set's weight from the last layer of the machine on it
+        // (0 without one), stored only when it changes.
+        for (uint32_t k = 0; k < machine.m_MotionSetCount; ++k)
+        {
+            float weight = 0.0f;
+            for (uint32_t j = 0; j < controller->m_LayerArray.size(); ++j)
+            {
+                const LayerConstant& layer = controller->m_LayerArray[j];
+                if (layer.m_StateMachineIndex == i && layer.m_StateMachineMotionSetIndex == k)
+                    weight = k == 0 ? 1.0f : layer.m_SyncedLayerAffectsTiming ? memory.m_LayerWeights[j] : 0.0f;
+            }
+            StoreChanged(scratch.m_MotionSetWeights[k], weight);
+        }
         for (uint32_t j = 0; j < controller->m_LayerArray.size(); ++j)
         {
             const LayerConstant& layer = controller->m_LayerArray[j];
-            if (layer.m_StateMachineIndex != i)
-                continue;
-            if (layer.m_StateMachineMotionSetIndex == 0)
-            {
+            if (layer.m_StateMachineIndex == i && layer.m_StateMachineMotionSetIndex == 0)
                 input.m_GotoRequest = &set.m_Input->m_GotoRequests[j];
-                scratch.m_MotionSetWeights[0] = 1.0f;
-            }
-            else if (layer.m_StateMachineMotionSetIndex < machine.m_MotionSetCount)
-                scratch.m_MotionSetWeights[layer.m_StateMachineMotionSetIndex] = layer.m_SyncedLayerAffectsTiming ? memory.m_LayerWeights[j] : 0.0f;
         }
         input.m_DeltaTime = set.m_Input->m_DeltaTime;
         input.m_Values = memory.m_Values;
