@@ -3,10 +3,12 @@
 // changed (all geometry refilled, every draw call rebuilt and uploaded)
 // against the frame where nothing changed, in the same run; each also as a
 // whole frame that the root's camera draws through the headless device
-// (names ending in "Drawn"). The unchanged frame should cost under 5% of the
+// (names ending in "Drawn"; they report the device's fill of the pixels, the
+// same in both frames, apart from the rest). The unchanged frame should cost under 5% of the
 // rebuild, and the panel keeps one draw call per change of atlas material (2).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,14 +136,37 @@ struct UIBenchRoot
 
 // What a player does after the UI's frame: renderers told of their
 // changes, the cameras' draw into the back buffer, and the frame finished.
-void DrawUIBenchFrame(SpriteBenchDevice& d)
+// Answers the seconds spent waiting for the device to fill the pixels: with a
+// software rasterizer that wait is the same for both frames and would hide
+// the kit's own cost, so the drawing benchmarks report it apart.
+double DrawUIBenchFrame(SpriteBenchDevice& d)
 {
     ProcessPendingRendererUpdates();
     d.device->BeginFrame();
     GetRenderManager().RenderCameras();
+    const auto fillStart = std::chrono::steady_clock::now();
     d.device->GetApi().glFinish();
     d.device->EndFrame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
 }
+
+// Splits a drawn benchmark's frames into the device's fill and the rest (the
+// kit's frame, the renderers' updates, uploads and the draw calls issued).
+struct UIBenchFrameSplit
+{
+    double fillSeconds = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    void Report(benchmark::State& state) const
+    {
+        if (state.iterations() == 0)
+            return;
+        const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double n = double(state.iterations());
+        state.counters["fill_ms"] = fillSeconds * 1e3 / n;
+        state.counters["frame_without_fill_ms"] = (total - fillSeconds) * 1e3 / n;
+    }
+};
 
 // The screen's size for the cameras while a drawing benchmark runs, and the
 // device they draw through.
@@ -164,6 +189,7 @@ template <class W>
 void MeasureFullRebuilds(benchmark::State& state, UIPanel* panel, const std::vector<W*>& widgets, SpriteBenchDevice* d = nullptr)
 {
     int flip = 0;
+    UIBenchFrameSplit split;
     for (auto _ : state)
     {
         flip ^= 1;
@@ -173,20 +199,25 @@ void MeasureFullRebuilds(benchmark::State& state, UIPanel* panel, const std::vec
         panel->RebuildAllDrawCalls();
         UIBehaviour::RunFrame();
         if (d != nullptr)
-            DrawUIBenchFrame(*d);
+            split.fillSeconds += DrawUIBenchFrame(*d);
     }
+    if (d != nullptr)
+        split.Report(state);
 }
 
 // Nothing changes: the frame walks the widgets and leaves the draw calls;
 // with `d`, the frame is drawn too.
 void MeasureUnchangedFrames(benchmark::State& state, SpriteBenchDevice* d = nullptr)
 {
+    UIBenchFrameSplit split;
     for (auto _ : state)
     {
         UIBehaviour::RunFrame();
         if (d != nullptr)
-            DrawUIBenchFrame(*d);
+            split.fillSeconds += DrawUIBenchFrame(*d);
     }
+    if (d != nullptr)
+        split.Report(state);
 }
 
 struct UIBenchScreen : UIBenchRoot
@@ -340,6 +371,7 @@ void BM_UIPlainQuadsRebuild(benchmark::State& state)
     std::vector<PlainVertex> vertices[2];
     std::vector<uint32_t> indices[2];
     int flip = 0;
+    UIBenchFrameSplit split;
     for (auto _ : state)
     {
         flip ^= 1;
