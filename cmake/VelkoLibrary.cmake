@@ -61,19 +61,21 @@ endfunction()
 # Larger translation units: the sources of a target are compiled in groups,
 # each group the sources of one folder in name order, at most
 # VELKO_GROUP_SIZE to a group, through a generated file that includes them.
-# A group never spans folders, so a new file only regroups its own folder.
-# Names of internal linkage (anonymous namespaces, static functions,
-# file-local macros) must therefore be unique within a folder; a source that
-# cannot share a unit sets the source property VELKO_COMPILE_ALONE (see
-# CONTRIBUTING.md).
+# An area library's folder and a test binary's test folders count as one
+# folder with their subfolders: each unit parses the common headers and
+# emits their inline code once for more sources. Names of internal linkage
+# (anonymous namespaces, static functions, file-local macros) must therefore
+# be unique within such a folder; a source that cannot share a unit sets the
+# source property VELKO_COMPILE_ALONE (see CONTRIBUTING.md).
 option(VELKO_GROUPED "Compile sources in per-folder groups" ON)
 set(VELKO_GROUP_SIZE 32 CACHE STRING "Most sources in one compiled group")
 
 # velko_source_groups(<target> [ROOTS <folders>...]): groups the target's
 # sources; call it from the folder that created the target, after its
-# sources are known. A source under one of the ROOTS (a test binary's test
-# folders) groups with the root's other sources, whatever its subfolder:
-# tests that mirror subfolders cost no more units than a flat folder.
+# sources are known. A source under one of the ROOTS (an area's folder, a
+# test binary's test folders) groups with the other sources under the ROOTS,
+# whatever its subfolder: sources in subfolders cost no more units than a
+# flat folder.
 function(velko_source_groups target)
     cmake_parse_arguments(ARG "" "" "ROOTS" ${ARGN})
     if(NOT VELKO_GROUPED)
@@ -113,7 +115,8 @@ function(velko_source_groups target)
         foreach(root ${ARG_ROOTS})
             string(FIND "${path}" "${root}/" at)
             if(at EQUAL 0)
-                set(folder ${root})
+                # All the roots group as one folder.
+                list(GET ARG_ROOTS 0 folder)
                 break()
             endif()
         endforeach()
@@ -135,15 +138,35 @@ function(velko_source_groups target)
             set(source_${key} ${source})
         endif()
     endforeach()
-    # A source alone with its directives stays as it is.
+    # A source alone with its directives goes at the end of a group of its
+    # folder's sources without any (one such source to a group, in a group
+    # not full): its directives reach nothing after them. With no such
+    # group, it stays as it is.
     if(using_keys)
         list(REMOVE_DUPLICATES using_keys)
     endif()
+    set(ended "")
     foreach(key ${using_keys})
-        if(count_${key} EQUAL 1)
-            list(REMOVE_ITEM keys ${key}_0)
+        if(NOT count_${key} EQUAL 1)
+            continue()
+        endif()
+        string(REGEX REPLACE "_using_[0-9a-f]+$" "" base ${key})
+        set(host "")
+        if(DEFINED count_${base})
+            # Only the last group may be short.
+            math(EXPR base_last "(${count_${base}} - 1) / ${VELKO_GROUP_SIZE}")
+            math(EXPR base_room "${count_${base}} % ${VELKO_GROUP_SIZE}")
+            if(NOT ${base}_${base_last} IN_LIST ended AND NOT base_room EQUAL 0)
+                set(host ${base}_${base_last})
+            endif()
+        endif()
+        if(host)
+            string(APPEND content_${host} "${content_${key}_0}")
+            list(APPEND ended ${host})
+        else()
             list(REMOVE_ITEM grouped ${source_${key}})
         endif()
+        list(REMOVE_ITEM keys ${key}_0)
     endforeach()
     # The grouped sources leave the target (not marked in the folder: another
     # target of the folder may compile the same file alone).
@@ -167,13 +190,15 @@ function(velko_source_groups target)
     endif()
 endfunction()
 
-# velko_area_library(<target> [DEPENDS <libs>...] [EXCLUDE <subfolders or files>...])
+# velko_area_library(<target> [FOLDERS_APART] [DEPENDS <libs>...] [EXCLUDE <subfolders or files>...])
 # One static library per area, built from every source under the calling
 # folder. Sources are found by glob so that areas grow without edits here.
 # EXCLUDE leaves out subfolders that build libraries of their own, and
-# single files that belong to a program.
+# single files that belong to a program. The sources group across the
+# area's subfolders; FOLDERS_APART groups each subfolder apart, for areas
+# whose subfolders share helper names.
 function(velko_area_library target)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "FOLDERS_APART" "" "DEPENDS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -184,7 +209,11 @@ function(velko_area_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
     velko_use_pch(${target})
-    velko_source_groups(${target})
+    if(ARG_FOLDERS_APART)
+        velko_source_groups(${target})
+    else()
+        velko_source_groups(${target} ROOTS ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
     velko_layer_library(${target} EXCLUDE ${ARG_EXCLUDE})
 endfunction()
 

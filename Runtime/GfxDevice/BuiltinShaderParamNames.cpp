@@ -10,11 +10,11 @@ using namespace BuiltinShaderParamTables;
 
 namespace
 {
-typedef std::vector<NameIndex> NameTable;
+typedef std::vector<NameIndex> BuiltinNameTable;
 
 struct BuiltinNameTables
 {
-    NameTable vectors, matrices, textures, perProgram;
+    BuiltinNameTable vectors, matrices, textures, perProgram;
 };
 
 // Read on every property lookup (material loads look up each property):
@@ -22,7 +22,7 @@ struct BuiltinNameTables
 std::atomic<BuiltinNameTables*> s_Tables{nullptr};
 std::mutex s_TablesMutex;
 
-void Fill(NameTable& table, const char* const* names, int count, const NameIndex* aliases, int aliasCount)
+void Fill(BuiltinNameTable& table, const char* const* names, int count, const NameIndex* aliases, int aliasCount)
 {
     for (int i = 0; i < count; ++i)
         table.push_back({names[i], i});
@@ -39,7 +39,7 @@ const BuiltinNameTables& Tables()
     return *s_Tables.load(std::memory_order_acquire);
 }
 
-bool Find(const NameTable& table, const char* name, int* outIndex)
+bool Find(const BuiltinNameTable& table, const char* name, int* outIndex)
 {
     if (name == nullptr)
         return false;

@@ -135,7 +135,7 @@ const Trellis::ClassRegistrationOf<SetupCoroutine>
 }
 
 // The live engine object behind a wrapper, or null.
-::Object* AliveObjectOf(ScriptingObjectPtr wrapper)
+::Object* AliveBehaviourObjectOf(ScriptingObjectPtr wrapper)
 {
     return static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper));
 }
@@ -274,7 +274,7 @@ VELKO_API_INTERNAL_NAMED(TrellisBehaviour, ScriptingObjectPtr, Internal_StartCor
 {
     if (routine == nullptr)
         RaiseNullReferenceException("(null)");
-    ::TrellisBehaviour* behaviour = dynamic_cast<::TrellisBehaviour*>(AliveObjectOf(self));
+    ::TrellisBehaviour* behaviour = dynamic_cast<::TrellisBehaviour*>(AliveBehaviourObjectOf(self));
     if (ScriptingObjectGetInstanceID(self) == 0 || behaviour == nullptr)
         RaiseArgumentException("Coroutines can only be started from a TrellisBehaviour");
     return behaviour->StartCoroutineManaged(routine);
@@ -398,7 +398,7 @@ VELKO_API_INTERNAL_NAMED(Component, void, Internal_GetComponentFastPath,
 {
     ScriptingObjectPtr* result = static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
     *result = nullptr;
-    ::Component* component = dynamic_cast<::Component*>(AliveObjectOf(self));
+    ::Component* component = dynamic_cast<::Component*>(AliveBehaviourObjectOf(self));
     if (component == nullptr || component->GetGameObjectPtr() == nullptr)
         RaiseNullExceptionForObject(self);
     *result = GameObjectGetComponentOfSystemType(component->GetGameObject(), type);

@@ -468,7 +468,7 @@ TEST_F(TagManagerTest, CheckedReadOfTheFirstVersionTakesTheLayerFields)
     EXPECT_EQ(m_Manager->SortingLayerIDToIndex(4), 1);
 }
 
-struct ExpectedNode
+struct ExpectedTagNode
 {
     const char* type;
     const char* name;
@@ -483,7 +483,7 @@ TEST_F(TagManagerTest, TypeTreeHasVersionTwoAndTheThreeVectors)
     m_Manager->VirtualRedirectTransfer(transfer);
 
     // clang-format off
-    const ExpectedNode kNodes[] = {
+    const ExpectedTagNode kNodes[] = {
         {"TagManager",        "Base",            0, 0x8000},
         {"vector",            "tags",            1, 0x8800},
         {"Array",             "Array",           2, 0x8800},
