@@ -523,44 +523,69 @@ namespace
 {
 // The cells between neighbouring `cuts` along x, each with the span along y
 // that the rectangles (cut to the bounds) leave open in it, as pieces: one a
-// run of neighbouring cells with the same span.
-int OpenSpans(const RectInt& bounds, const RectInt* hiding, int count, std::vector<int>& cuts, std::vector<std::pair<int, int>>& along,
-              RectInt* out)
+// run of neighbouring cells with the same span. A sweep along x keeps the
+// spans across the current cell in order from below (by start) and from
+// above (by end), so a cell looks only at its own covers, and each walk stops
+// at the first span that leaves its open row where it is.
+template <class Span>
+int OpenSpans(const RectInt& bounds, const RectInt* hiding, int count, std::vector<int>& cuts, std::vector<Span>& spans,
+              std::vector<Span>& byFrom, std::vector<Span>& byTo, RectInt* out)
 {
+    spans.clear();
     for (int k = 0; k < count; ++k)
+    {
         cuts.insert(cuts.end(), {hiding[k].x, hiding[k].x + hiding[k].width});
+        spans.push_back(Span{hiding[k].y, hiding[k].y + hiding[k].height, hiding[k].x, hiding[k].x + hiding[k].width});
+    }
     cuts.insert(cuts.end(), {bounds.x, bounds.x + bounds.width});
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+    byFrom.clear();
+    byTo.clear();
+    const auto fromFirst = [](const Span& a, const Span& b) { return a.from < b.from; };
+    const auto toFirst = [](const Span& a, const Span& b) { return a.to > b.to; };
+    size_t next = 0;
     const int y0 = bounds.y, y1 = bounds.y + bounds.height;
     int n = 0;
     for (size_t i = 0; i + 1 < cuts.size(); ++i)
     {
-        along.clear();
-        for (int k = 0; k < count; ++k)
-            if (hiding[k].x <= cuts[i] && hiding[k].x + hiding[k].width >= cuts[i + 1])
-                along.emplace_back(hiding[k].y, hiding[k].y + hiding[k].height);
+        const int c0 = cuts[i], c1 = cuts[i + 1];
+        // Every span begins and ends on a cut: those ending here leave, those
+        // beginning here join.
+        const auto ended = [c0](const Span& span) { return span.x1 <= c0; };
+        byFrom.erase(std::remove_if(byFrom.begin(), byFrom.end(), ended), byFrom.end());
+        byTo.erase(std::remove_if(byTo.begin(), byTo.end(), ended), byTo.end());
+        for (; next < spans.size() && spans[next].x0 <= c0; ++next)
+        {
+            byFrom.insert(std::upper_bound(byFrom.begin(), byFrom.end(), spans[next], fromFirst), spans[next]);
+            byTo.insert(std::upper_bound(byTo.begin(), byTo.end(), spans[next], toFirst), spans[next]);
+        }
         // The lowest open row from below, the highest from above.
-        std::sort(along.begin(), along.end());
         int low = y0;
-        for (const auto& [from, to] : along)
-            if (from <= low)
-                low = std::max(low, to);
+        for (const Span& span : byFrom)
+        {
+            if (span.from > low)
+                break;
+            low = std::max(low, span.to);
+        }
         if (low >= y1)
             continue;
-        std::sort(along.begin(), along.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         int high = y1;
-        for (const auto& [from, to] : along)
-            if (to >= high)
-                high = std::min(high, from);
+        for (const Span& span : byTo)
+        {
+            if (span.to < high)
+                break;
+            high = std::min(high, span.from);
+        }
         if (high <= low)
             continue;
-        if (n > 0 && out[n - 1].x + out[n - 1].width == cuts[i] && out[n - 1].y == low && out[n - 1].height == high - low)
+        if (n > 0 && out[n - 1].x + out[n - 1].width == c0 && out[n - 1].y == low && out[n - 1].height == high - low)
         {
-            out[n - 1].width = cuts[i + 1] - out[n - 1].x;
+            out[n - 1].width = c1 - out[n - 1].x;
             continue;
         }
-        out[n++] = RectInt{cuts[i], low, cuts[i + 1] - cuts[i], high - low};
+        out[n++] = RectInt{c0, low, c1 - c0, high - low};
     }
     return n;
 }
@@ -634,13 +659,13 @@ int DepthCover::Uncovered(const RectInt& bounds, float nearestDepth, RectInt* ou
     const int count = int(m_Hiding.size());
     m_Columns.resize(size_t(2 * count + 1));
     m_Cuts.clear();
-    int columns = OpenSpans(bounds, m_Hiding.data(), count, m_Cuts, m_Along, m_Columns.data());
+    int columns = OpenSpans(bounds, m_Hiding.data(), count, m_Cuts, m_Spans, m_ByFrom, m_ByTo, m_Columns.data());
     columns = JoinPieces(m_Columns.data(), columns, maxPieces, minSaving);
     for (RectInt& r : m_Hiding)
         r = Transposed(r);
     m_Rows.resize(size_t(2 * count + 1));
     m_Cuts.clear();
-    int rows = OpenSpans(Transposed(bounds), m_Hiding.data(), count, m_Cuts, m_Along, m_Rows.data());
+    int rows = OpenSpans(Transposed(bounds), m_Hiding.data(), count, m_Cuts, m_Spans, m_ByFrom, m_ByTo, m_Rows.data());
     for (int k = 0; k < rows; ++k)
         m_Rows[size_t(k)] = Transposed(m_Rows[size_t(k)]);
     // Rows from bottom to top, as columns from left to right.

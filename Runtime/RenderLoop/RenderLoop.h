@@ -252,7 +252,14 @@ private:
     // Kept between calls so a walk allocates nothing.
     mutable std::vector<RectInt> m_Hiding, m_Rows, m_Columns;
     mutable std::vector<int> m_Cuts;
-    mutable std::vector<std::pair<int, int>> m_Along;
+    // The covers' spans along y with the cells they run across: all of them
+    // by where they begin along x, and those across the current cell by
+    // their start and by their end from the top.
+    struct Span
+    {
+        int from, to, x0, x1;
+    };
+    mutable std::vector<Span> m_Spans, m_ByFrom, m_ByTo;
 };
 
 // The window rectangle of a world box through a view-projection and a

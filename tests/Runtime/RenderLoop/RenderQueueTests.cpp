@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <map>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +360,55 @@ TEST(DepthCover, LeavesTheUncoveredPiecesOfADrawsBounds)
         RectInt pieces[3];
         const int count = cover.Uncovered(bounds, c.nearest, pieces, c.maxPieces, c.minSaving);
         EXPECT_EQ(std::vector<RectInt>(pieces, pieces + count), c.pieces) << c.what;
+    }
+}
+
+// Many covers over one another, on a coarse grid so that edges meet and
+// spans tie: every pixel no nearer cover hides lies in exactly one piece, and
+// no piece leaves the bounds.
+TEST(DepthCover, EveryOpenPixelLiesInOnePieceUnderManyCovers)
+{
+    const RectInt bounds = RectInt{0, 0, 100, 80};
+    std::mt19937 random(7);
+    const auto pick = [&random](int below) { return int(random() % uint32_t(below)); };
+    for (int round = 0; round < 300; ++round)
+    {
+        DepthCover cover;
+        std::vector<bool> hidden(size_t(bounds.width * bounds.height), false);
+        const int grid = 1 + pick(4);
+        const int count = pick(60);
+        for (int k = 0; k < count; ++k)
+        {
+            const RectInt r = RectInt{pick(110 / grid) * grid - 10, pick(90 / grid) * grid - 10, grid * (1 + pick(50 / grid)),
+                                      grid * (1 + pick(50 / grid))};
+            const float depth = pick(4) == 0 ? 0.7f : 0.4f;
+            cover.Add(r, depth);
+            if (depth < 0.5f)
+                for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, bounds.height); ++y)
+                    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, bounds.width); ++x)
+                        hidden[size_t(y * bounds.width + x)] = true;
+        }
+        std::vector<RectInt> pieces(size_t(2 * count + 1));
+        const int n = cover.Uncovered(bounds, 0.5f, pieces.data(), int(pieces.size()));
+        std::vector<int> inPieces(hidden.size(), 0);
+        for (int k = 0; k < n; ++k)
+        {
+            const RectInt& piece = pieces[size_t(k)];
+            ASSERT_TRUE(piece.width > 0 && piece.height > 0 && piece.x >= 0 && piece.y >= 0 && piece.x + piece.width <= bounds.width &&
+                        piece.y + piece.height <= bounds.height)
+                << "round " << round << " piece " << k;
+            for (int y = piece.y; y < piece.y + piece.height; ++y)
+                for (int x = piece.x; x < piece.x + piece.width; ++x)
+                    ++inPieces[size_t(y * bounds.width + x)];
+        }
+        for (size_t i = 0; i < hidden.size(); ++i)
+        {
+            ASSERT_LE(inPieces[i], 1) << "round " << round << " pixel " << i;
+            if (!hidden[i])
+            {
+                ASSERT_EQ(inPieces[i], 1) << "round " << round << " pixel " << i;
+            }
+        }
     }
 }
 
