@@ -108,6 +108,8 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
         error = "The test clip '" + path + "' has no Matroska writer.";
         return false;
     }
+    // The same clip on every build: no date, no random segment id.
+    w.output->flags |= AVFMT_FLAG_BITEXACT;
     const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
     if (videoCodec == nullptr || audioCodec == nullptr)
@@ -131,7 +133,7 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
     w.video->pix_fmt = AV_PIX_FMT_YUV420P;
     w.video->gop_size = framesPerSecond;
     w.video->max_b_frames = 0;
-    w.video->flags |= AV_CODEC_FLAG_QSCALE;
+    w.video->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
     w.video->global_quality = FF_QP2LAMBDA * 2;
     if (w.output->oformat->flags & AVFMT_GLOBALHEADER)
         w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

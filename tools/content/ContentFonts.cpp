@@ -64,14 +64,9 @@ bool ExpandFontFiles(ContentDescription& description, std::string& error)
             ContentField data;
             data.path = "m_FontData";
             data.line = data.value.line = line;
-            data.value.kind = ContentValue::kList;
-            data.value.items.resize(bytes.size());
-            for (size_t i = 0; i < bytes.size(); ++i)
-            {
-                data.value.items[i].kind = ContentValue::kNumber;
-                data.value.items[i].text = std::to_string(int(static_cast<signed char>(bytes[i])));
-                data.value.items[i].line = line;
-            }
+            // The font file's bytes as they stand, not a value per byte.
+            data.value.kind = ContentValue::kString;
+            data.value.text.assign(bytes.begin(), bytes.end());
             object.fields.push_back(std::move(data));
 
             // Its glyph texture and the material that draws with it, beside it.

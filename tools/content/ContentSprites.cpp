@@ -161,6 +161,13 @@ bool GeneratedTextureLevel0(const ContentObject& texture, int& width, int& heigh
     width = int(w[0]);
     height = int(h[0]);
     const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (data->value.kind == ContentValue::kString)
+    {
+        if (data->value.text.size() < bytes)
+            return false;
+        rgba.assign(data->value.text.begin(), data->value.text.begin() + std::ptrdiff_t(bytes));
+        return true;
+    }
     if (data->value.items.size() < bytes)
         return false;
     rgba.resize(bytes);

@@ -337,14 +337,10 @@ void SetGeneratedTextureFields(ContentObject& object, int w, int h, const std::v
     object.fields.push_back(MakeContentField("m_MipMap", ContentValue::kBool, mips ? "true" : "false", line));
     object.fields.push_back(MakeContentField("m_ImageCount", ContentValue::kNumber, "1", line));
     object.fields.push_back(MakeContentField("m_TextureDimension", ContentValue::kNumber, "2", line));
-    ContentField data = MakeContentField("image data", ContentValue::kList, "", line);
-    data.value.items.resize(total);
-    for (uint32_t i = 0; i < total; ++i)
-    {
-        data.value.items[i].kind = ContentValue::kNumber;
-        data.value.items[i].text = std::to_string(pixels[i]);
-        data.value.items[i].line = line;
-    }
+    // The bytes as they stand: a value per byte would cost the builder
+    // tens of bytes of memory for every byte of every generated picture.
+    ContentField data = MakeContentField("image data", ContentValue::kString, "", line);
+    data.value.text.assign(reinterpret_cast<const char*>(pixels.data()), total);
     object.fields.push_back(std::move(data));
 }
 

@@ -115,7 +115,7 @@ TEST(ContentSprites, DeerOutlinePreview)
             const size_t texel = (size_t(int(py)) * 64 + size_t(int(px))) * 4;
             uint8_t c[4];
             for (int k = 0; k < 4; ++k)
-                c[k] = uint8_t(std::atoi(data->value.items[texel + size_t(k)].text.c_str()));
+                c[k] = uint8_t(data->value.text[texel + size_t(k)]);
             bool inside = false;
             for (size_t t = 0; t + 2 < indices.size() && !inside; t += 3)
             {
@@ -216,7 +216,7 @@ object Sprite featherSprite {
     for (int y = 0; y < 32; y += 5)
         for (int x = 0; x < 32; x += 3)
             for (int k = 0; k < 4; ++k)
-                ASSERT_EQ(page.items[size_t(((ay + y) * pageWidth + ax + x) * 4 + k)].text, source.items[size_t((y * 32 + x) * 4 + k)].text)
+                ASSERT_EQ(int(uint8_t(page.text[size_t(((ay + y) * pageWidth + ax + x) * 4 + k)])), int(uint8_t(source.text[size_t((y * 32 + x) * 4 + k)])))
                     << x << ", " << y;
 }
 } // namespace ContentSpritesTestsFile
