@@ -190,15 +190,22 @@ function(velko_source_groups target)
     endif()
 endfunction()
 
-# velko_area_library(<target> [FOLDERS_APART] [DEPENDS <libs>...] [EXCLUDE <subfolders or files>...])
+# velko_area_library(<target> [FOLDERS_APART] [DEPENDS <libs>...] [TSAN_DEPENDS <libs>...]
+#                    [EXCLUDE <subfolders or files>...])
 # One static library per area, built from every source under the calling
 # folder. Sources are found by glob so that areas grow without edits here.
 # EXCLUDE leaves out subfolders that build libraries of their own, and
 # single files that belong to a program. The sources group across the
 # area's subfolders; FOLDERS_APART groups each subfolder apart, for areas
-# whose subfolders share helper names.
+# whose subfolders share helper names. TSAN_DEPENDS: what the library links
+# in the thread sanitizer's tree instead of DEPENDS, for a library whose
+# thread tests run there: the areas it reaches only through hooks (which
+# their modules fill in every program) are then not built for them.
 function(velko_area_library target)
-    cmake_parse_arguments(ARG "FOLDERS_APART" "" "DEPENDS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "FOLDERS_APART" "" "DEPENDS;TSAN_DEPENDS;EXCLUDE" ${ARGN})
+    if(ARG_TSAN_DEPENDS AND VELKO_SANITIZER STREQUAL "tsan")
+        set(ARG_DEPENDS ${ARG_TSAN_DEPENDS})
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.c)

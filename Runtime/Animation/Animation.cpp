@@ -23,6 +23,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Player/AnimatorSkinning.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -1070,7 +1071,8 @@ private:
             const int index = int(bound.address);
             if (index >= renderer.GetMaterialCount())
                 break;
-            Velko::Material* material = renderer.GetMaterialInstance(index, true);
+            const AnimatedRendererHooks& hooks = GetAnimatedRendererHooks();
+            Velko::Material* material = hooks.materialInstance ? hooks.materialInstance(renderer, index) : nullptr;
             if (material == nullptr)
                 break;
             const int id = (bound.type >> 4) & 0xFFFFFF;
@@ -1084,7 +1086,7 @@ private:
             break;
         }
         case AnimationBoundCurveRecord::kBlendShape:
-            static_cast<SkinnedMeshRenderer*>(bound.target)->SetBlendShapeWeight(uint32_t(bound.type) >> 4, value);
+            GetAnimatedRendererHooks().setBlendShapeWeight.CallIfFilled(*static_cast<Component*>(bound.target), uint32_t(bound.type) >> 4, value);
             break;
         default:
             break;

@@ -13,8 +13,8 @@
 #include "Runtime/Animation/TrellisBehaviourPropertyBinding.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/SkinnedMesh/AnimatorSkinning.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/Player/AnimatorSkinning.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
 namespace

@@ -9,9 +9,9 @@
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/SkinnedMesh/AnimatorSkinning.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Player/AnimatorSkinning.h"
 
 using namespace kinemo;
 

@@ -29,6 +29,7 @@
 #include "Runtime/Lighting/LightOverlays.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Player/AnimatorSkinning.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/SettingsServices.h"
 #include "Runtime/Shaders/ShadersModule.h"
@@ -122,8 +123,17 @@ void FillLightOverlayHooks(bool fill)
     hooks.removeFlare.Fill(fill ? +[](int32_t handle) { GetFlareManager().RemoveFlare(handle); } : nullptr);
 }
 
+// The animation module sets animated material values on the renderer's own
+// copy of a slot's material.
+void FillAnimatedMaterialHooks(bool fill)
+{
+    GetAnimatedRendererHooks().materialInstance.Fill(
+        fill ? +[](Component& renderer, int slot) { return static_cast<Renderer&>(renderer).GetMaterialInstance(slot, true); } : nullptr);
+}
+
 void StartCamera()
 {
+    FillAnimatedMaterialHooks(true);
     InstallMeshRendererHooks();
     InstallGrabPassTextures();
     FillCameraSettingsServices(true);
@@ -149,6 +159,7 @@ void CleanupCamera()
     ResetGrabPassTextures();
     ResetImageFilterState();
     RemoveMeshRendererHooks();
+    FillAnimatedMaterialHooks(false);
 }
 } // namespace
 

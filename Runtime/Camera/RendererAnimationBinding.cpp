@@ -55,16 +55,6 @@ Material* SlotMaterial(const Renderer& renderer, int slot)
 }
 } // namespace
 
-std::string IAnimationBinding::PropertyPathToAttribute(Object*, const std::string&) const
-{
-    return std::string();
-}
-
-std::string IAnimationBinding::AttributeToPropertyPath(uint32_t) const
-{
-    return std::string();
-}
-
 bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const
 {
     static const std::string kPrefix = "m_Materials.Array.data[";

@@ -39,8 +39,10 @@ public:
     virtual int32_t GetPPtrValue(const AnimationBoundCurve& bound) const = 0;
     virtual bool GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const = 0;
     virtual int32_t BindValue(Object& target, const AnimationGenericBinding& binding, AnimationBoundCurve& out) const = 0;
-    virtual std::string PropertyPathToAttribute(Object* target, const std::string& path) const;
-    virtual std::string AttributeToPropertyPath(uint32_t attribute) const;
+    // Inline, so that the animation module's bindings need no code of the
+    // renderers' library.
+    virtual std::string PropertyPathToAttribute(Object*, const std::string&) const { return std::string(); }
+    virtual std::string AttributeToPropertyPath(uint32_t) const { return std::string(); }
 };
 
 // Binding kinds of the renderer classes.

@@ -9,7 +9,6 @@
 #include <new>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/SkinnedMesh/AnimatorSkinning.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -25,6 +24,7 @@
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/VertexFormat.h"
+#include "Runtime/Player/AnimatorSkinning.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -77,16 +77,6 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
 {
     m_SkinnedNode.owner = this;
     m_ClothNode.owner = this;
-}
-
-namespace
-{
-AnimatorSkinningHooks s_AnimatorSkinningHooks;
-}
-
-AnimatorSkinningHooks& GetAnimatorSkinningHooks()
-{
-    return s_AnimatorSkinningHooks;
 }
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()

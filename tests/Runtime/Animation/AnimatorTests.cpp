@@ -7,7 +7,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/AvatarPoseSkinning.h"
-#include "Runtime/SkinnedMesh/AnimatorSkinning.h"
+#include "Runtime/Player/AnimatorSkinning.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"

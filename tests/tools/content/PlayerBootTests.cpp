@@ -421,6 +421,8 @@ struct HookRow
     const char* filledBy;
 };
 const HookRow kHookTable[] = {
+    {"AnimatedRendererHooks.materialInstance", "Camera"},
+    {"AnimatedRendererHooks.setBlendShapeWeight", "SkinnedMesh"},
     {"AnimatorSkinningHooks.resolveNodes", "Animation"},
     {"AnimatorSkinningHooks.skinBones", "Animation"},
     {"AnimatorSkinningHooks.skinMatrixFence", "Animation"},
