@@ -34,13 +34,29 @@ inline ProcessResult RunCommand(const std::string& command)
     return result;
 }
 
+// Where the children's software rasterizer keeps the shaders it compiled:
+// one folder for the build tree's test run (unless the caller chose one), so
+// each shader is compiled once a run, not once in every child's scratch home.
+// The cache holds compiled code only; what the children draw is the same.
+inline std::string ChildShaderCacheFolder()
+{
+    if (const char* chosen = std::getenv("MESA_SHADER_CACHE_DIR"); chosen != nullptr && *chosen != '\0')
+        return chosen;
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !binary.has_parent_path())
+        return {};
+    return (binary.parent_path().parent_path() / "shader-cache").string();
+}
+
 // The environment assignments that send a child's preferences and caches to
 // a scratch home instead of the user's, as a command-line prefix.
 inline std::string ScratchHomeEnvironment(const std::filesystem::path& home)
 {
     const std::string path = home.string();
+    const std::string shaders = ChildShaderCacheFolder();
     return "HOME='" + path + "' XDG_CONFIG_HOME='" + path + "/config' XDG_DATA_HOME='" + path + "/data' XDG_CACHE_HOME='" + path +
-           "/cache' ";
+           "/cache' " + (shaders.empty() || shaders.find('\'') != std::string::npos ? "" : "MESA_SHADER_CACHE_DIR='" + shaders + "' ");
 }
 
 // A folder under /tmp, removed with everything in it.
