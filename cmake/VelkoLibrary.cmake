@@ -435,8 +435,10 @@ function(velko_test target folder)
         endif()
         set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 900)
     else()
+        # A sanitized player run is several times slower than the plain one
+        # (the 20,000-frame replay takes more than five minutes there).
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST
-            PROPERTIES LABELS ${label} TIMEOUT 300)
+            PROPERTIES LABELS ${label} TIMEOUT 900)
     endif()
 endfunction()
