@@ -243,39 +243,36 @@ private:
         {
             const BuiltObject& built = *entry;
             const ContentObject& description = *built.description;
-            std::vector<ContentField> fields;
+            std::vector<const ContentField*> fields;
+            ContentField name, active;
             if (description.isGameObject)
             {
                 // A game object is named by its header and stored active
                 // unless its fields say otherwise.
-                ContentField name;
                 name.path = "m_Name";
                 name.line = description.line;
                 name.value.kind = ContentValue::kString;
                 name.value.text = description.gameObjectName;
                 name.value.line = description.line;
-                ContentField active;
                 active.path = "m_IsActive";
                 active.line = description.line;
                 active.value.kind = ContentValue::kBool;
                 active.value.boolean = true;
                 active.value.line = description.line;
-                for (const ContentField& implicit : {name, active})
+                for (const ContentField* implicit : {&name, &active})
                 {
                     const bool given = std::any_of(description.fields.begin(), description.fields.end(),
-                                                   [&](const ContentField& field) { return field.path == implicit.path; });
+                                                   [&](const ContentField& field) { return field.path == implicit->path; });
                     if (!given)
                         fields.push_back(implicit);
                 }
             }
             // A mesh's skyline is built with the meshes, not stored.
             // So is a controller's state machine, once its clips are baked.
-            std::copy_if(description.fields.begin(), description.fields.end(), std::back_inserter(fields),
-                         [&](const ContentField& field) {
-                             return (!IsBuiltMeshField(field) || description.className != "Mesh") &&
-                                    !IsAnimatorControllerRecipeField(description, field) &&
-                                    !IsProceduralPackageRecipeField(description, field);
-                         });
+            for (const ContentField& field : description.fields)
+                if ((!IsBuiltMeshField(field) || description.className != "Mesh") && !IsAnimatorControllerRecipeField(description, field) &&
+                    !IsProceduralPackageRecipeField(description, field))
+                    fields.push_back(&field);
             if (!ApplyContentFields(*built.object, fields, description.source, resolve, error))
                 return false;
             if (TrellisScript* script = dynamic_cast<TrellisScript*>(built.object))

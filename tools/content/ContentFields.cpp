@@ -252,9 +252,16 @@ private:
         {
             const int32_t count = int32_t(value.items.size());
             Put(&count, 4);
+            const bool bytes = std::strcmp(elementType, "UInt8") == 0 && element.GetNode().m_ByteSize == 1 && !element.GetNode().m_IsArray &&
+                               element.Children().IsNull() && (element.GetNode().m_MetaFlag & kAlignBytesMetaFlag) == 0;
             for (const ContentValue& item : value.items)
             {
-                if (!Encode(element, item))
+                // A picture's bytes, written plainly in decimal, skip the
+                // general number reading (it takes the same bytes).
+                uint8_t byte = 0;
+                if (bytes && PlainByte(item, byte))
+                    m_Output.push_back(byte);
+                else if (!Encode(element, item))
                     return false;
             }
         }
@@ -264,6 +271,26 @@ private:
             return Fail(value.line, std::string("wants a list of ") + elementType + ", not " + DescribeKind(value));
         if (arrayNode.GetNode().m_MetaFlag & kAlignBytesMetaFlag)
             AlignOutput();
+        return true;
+    }
+
+    // A number of one to three decimal digits, without a leading zero, up
+    // to 255.
+    static bool PlainByte(const ContentValue& item, uint8_t& byte)
+    {
+        const std::string& text = item.text;
+        if (item.kind != ContentValue::kNumber || text.empty() || text.size() > 3 || (text.size() > 1 && text[0] == '0'))
+            return false;
+        unsigned number = 0;
+        for (const char c : text)
+        {
+            if (c < '0' || c > '9')
+                return false;
+            number = number * 10 + unsigned(c - '0');
+        }
+        if (number > 255)
+            return false;
+        byte = uint8_t(number);
         return true;
     }
 
@@ -339,7 +366,14 @@ private:
 
     bool EncodeScalar(const char* typeName, int32_t byteSize, const ContentValue& value)
     {
-        const ScalarType* type = FindScalarType(typeName);
+        // The elements of an array share their type's name: it is looked up
+        // once for them all.
+        if (typeName != m_ScalarTypeName)
+        {
+            m_ScalarTypeName = typeName;
+            m_ScalarType = FindScalarType(typeName);
+        }
+        const ScalarType* type = m_ScalarType;
         if (type == nullptr || type->size != byteSize)
             return Fail(value.line, std::string("a field of type ") + typeName + " cannot be given here");
         if (std::strcmp(typeName, "bool") == 0)
@@ -402,6 +436,8 @@ private:
     const ContentReferenceResolver& m_Resolve;
     size_t m_Read = 0;
     std::string m_Field;
+    const char* m_ScalarTypeName = nullptr;
+    const ScalarType* m_ScalarType = nullptr;
 };
 
 std::string TopLevelFieldNames(const TypeTree& tree)
@@ -419,12 +455,22 @@ std::string TopLevelFieldNames(const TypeTree& tree)
 bool ApplyContentFields(Object& object, const std::vector<ContentField>& fields, const std::string& source,
                         const ContentReferenceResolver& resolve, std::string& error)
 {
-    std::map<std::string, const ContentField*> pending;
+    std::vector<const ContentField*> pointers;
+    pointers.reserve(fields.size());
     for (const ContentField& field : fields)
+        pointers.push_back(&field);
+    return ApplyContentFields(object, pointers, source, resolve, error);
+}
+
+bool ApplyContentFields(Object& object, const std::vector<const ContentField*>& fields, const std::string& source,
+                        const ContentReferenceResolver& resolve, std::string& error)
+{
+    std::map<std::string, const ContentField*> pending;
+    for (const ContentField* field : fields)
     {
-        if (!pending.emplace(field.path, &field).second)
+        if (!pending.emplace(field->path, field).second)
         {
-            error = ContentLocation(source, field.line) + ": " + field.path + " is given twice";
+            error = ContentLocation(source, field->line) + ": " + field->path + " is given twice";
             return false;
         }
     }

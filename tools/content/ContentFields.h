@@ -29,3 +29,6 @@ using ContentReferenceResolver = std::function<bool(const std::string& name, Con
 // does not fit its field; nothing of the failed round reaches the object.
 bool ApplyContentFields(Object& object, const std::vector<ContentField>& fields, const std::string& source,
                         const ContentReferenceResolver& resolve, std::string& error);
+// The same for fields kept elsewhere (a texture's pixels are not copied).
+bool ApplyContentFields(Object& object, const std::vector<const ContentField*>& fields, const std::string& source,
+                        const ContentReferenceResolver& resolve, std::string& error);
