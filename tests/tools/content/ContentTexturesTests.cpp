@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,79 @@ TEST(TextureRecipe, ATextureWithoutMipMapKeepsLevelZeroAlone)
     EXPECT_FALSE(texture->HasMipMap());
     EXPECT_EQ(CalculateImageSize(texture->GetWidth(), texture->GetHeight(), kTexFormatRGBA32), texture->GetSharedData()->GetCompleteImageSize());
     DestroyObjectWithChecks(texture, true);
+}
+
+// A 1x1 picture's four bytes given as numbers in every form: plain decimal,
+// octal and hexadecimal all fill the byte, and one that does not fit a byte
+// is refused by its line.
+TEST(TextureRecipe, PixelBytesAcceptEveryNumberFormAndRefuseWhatDoesNotFitAsATable)
+{
+    const struct
+    {
+        const char* bytes[4];
+        uint8_t expected[4];
+        const char* error;
+    } cases[] = {
+        {{"0", "7", "255", "10"}, {0, 7, 255, 10}, ""},
+        {{"010", "0x1F", "00", "99"}, {8, 31, 0, 99}, ""},
+        {{"1", "256", "0", "0"}, {}, "x.content:5: image data: '256' does not fit a field of type UInt8"},
+        {{"-1", "0", "0", "0"}, {}, "x.content:5: image data: '-1' does not fit a field of type UInt8"},
+        {{"0", "0", "1.5", "0"}, {}, "x.content:5: image data: '1.5' does not fit a field of type UInt8"},
+        {{"0", "0", "0", "1000"}, {}, "x.content:5: image data: '1000' does not fit a field of type UInt8"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(std::string(row.bytes[0]) + " " + row.bytes[1] + " " + row.bytes[2] + " " + row.bytes[3]);
+        std::vector<ContentField> fields;
+        auto number = [&fields](const char* path, const char* text)
+        {
+            ContentField field;
+            field.path = path;
+            field.line = 5;
+            field.value.kind = ContentValue::kNumber;
+            field.value.text = text;
+            field.value.line = 5;
+            fields.push_back(field);
+        };
+        number("m_Width", "1");
+        number("m_Height", "1");
+        number("m_CompleteImageSize", "4");
+        number("m_TextureFormat", std::to_string(int(kTexFormatRGBA32)).c_str());
+        number("m_ImageCount", "1");
+        number("m_TextureDimension", "2");
+        ContentField data;
+        data.path = "image data";
+        data.line = 5;
+        data.value.kind = ContentValue::kList;
+        data.value.line = 5;
+        for (const char* byte : row.bytes)
+        {
+            ContentValue item;
+            item.kind = ContentValue::kNumber;
+            item.text = byte;
+            item.line = 5;
+            data.value.items.push_back(item);
+        }
+        fields.push_back(data);
+
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        Object::AllocateInstanceID(texture);
+        texture->Reset();
+        std::string error;
+        const bool applied = ApplyContentFields(
+            *texture, fields, "x.content", [](const std::string&, ContentReference&) { return false; }, error);
+        EXPECT_EQ(row.error, error);
+        EXPECT_EQ(*row.error == '\0', applied);
+        if (applied)
+        {
+            ASSERT_NE(nullptr, texture->GetSharedData());
+            ASSERT_EQ(4u, texture->GetSharedData()->GetCompleteImageSize());
+            const uint8_t* pixels = texture->GetSharedData()->GetData();
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(row.expected[k], pixels[k]) << k;
+        }
+        DestroyObjectWithChecks(texture, true);
+    }
 }
 } // namespace
 
