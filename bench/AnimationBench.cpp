@@ -165,6 +165,8 @@ struct LocomotionControllers
     // Each animator's records in one block of its own, as an animator keeps them.
     std::vector<std::unique_ptr<memory::ChainedAllocator>> animatorAllocators;
     std::vector<ControllerDataSet*> animators;
+    // What the loop keeps beside each animator: the lines it reads ahead.
+    std::vector<EvaluationLines> lines;
 
     LocomotionControllers()
     {
@@ -224,6 +226,7 @@ struct LocomotionControllers
             SetFloatValue(*bindings.m_Controller->m_Values, *data->m_Memory->m_Values, kSpeedY, 0.8f * std::fabs(std::cos(angle)));
             animators.push_back(data);
         }
+        lines.resize(animators.size());
     }
     ~LocomotionControllers()
     {
@@ -237,11 +240,11 @@ struct LocomotionControllers
 };
 
 // One frame of each side, kept out of line so an instruction profile can
-// count a frame alone.
+// count a frame alone. The controllers' side is the engine's loop over many
+// animators, which reads each next animator's lines ahead.
 [[gnu::noinline]] void ControllerFrame(LocomotionControllers& controllers)
 {
-    for (ControllerDataSet* set : controllers.animators)
-        EvaluateController(*set, kFrame);
+    EvaluateControllers(controllers.animators.data(), controllers.lines.data(), uint32_t(controllers.animators.size()), kFrame);
 }
 
 void BM_ControllerLayer2DBlendTree(benchmark::State& state)

@@ -242,6 +242,36 @@ void DestroyControllerData(ControllerDataSet& set, memory::Allocator& allocator)
 ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, memory::Allocator& allocator);
 void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocator);
 
+// The cache lines of one animator's records that its last evaluation read:
+// a bitmap over a window of lines around its data set record (lines outside
+// it are left out). A loop over many animators keeps one beside each data
+// set and reads the next animators' lines while one evaluates, so the frame
+// does not wait on each record in turn.
+struct EvaluationLines
+{
+    static constexpr uint32_t kWords = 8;
+    // Lines before the data set record's own the window starts at.
+    static constexpr uint32_t kLinesBefore = 128;
+    // The controller memory the lines were noted with: a set bound again
+    // has other records, and its old lines are not read.
+    const ControllerMemory* m_Memory = nullptr;
+    // What the evaluation played when the lines were noted (0: never).
+    uint32_t m_Key = 0;
+    uint64_t m_Bits[kWords] = {};
+};
+// After an evaluation of the set: the lines it read, noted again only when
+// the clips it played, its transitions or its records changed, and stored
+// only when they differ.
+void NoteEvaluationLines(const ControllerDataSet& set, EvaluationLines& lines);
+// Before one: reads the noted lines, so that they are in the cache when it
+// runs (nothing when they were noted with other records). Plain reads of
+// the set's records: not while another thread writes them.
+void TouchEvaluationLines(const ControllerDataSet& set, const EvaluationLines& lines);
+// Every set one step of delta time, as EvaluateController does each, with
+// the lines of the set `distance` places ahead read before; `lines` holds
+// one record per set.
+void EvaluateControllers(ControllerDataSet* const* sets, EvaluationLines* lines, uint32_t count, float deltaTime, uint32_t distance = 2);
+
 // Runs every state machine; false when the message sender became invalid.
 bool EvaluateStateMachines(ControllerDataSet& set);
 // The layer pass: values and root motion into the output.

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Animation/kinemo/ControllerBuilder.h"
+#include "Runtime/Animation/kinemo/Evaluation.h"
+
+using namespace kinemo;
+
+namespace
+{
+const uint32_t kLineSpeedX = 7001;
+const uint32_t kLineSpeedY = 7002;
+const uint32_t kLineCurves = 6;
+
+// Four looping clips of waves, the first curve moving the root along z,
+// blended by a 2D band over two speeds: the loop's case of many animators.
+struct SteeredAnimators
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    ControllerConstant* controller = nullptr;
+    ValueArrayConstant* values = nullptr;
+    ValueArray* defaults = nullptr;
+    ControllerBindings bindings;
+    // Each animator's records in a block of its own, all within the lines'
+    // window.
+    std::vector<std::unique_ptr<memory::ChainedAllocator>> blocks;
+    std::vector<ControllerDataSet*> sets;
+
+    explicit SteeredAnimators(uint32_t count)
+    {
+        std::vector<ClipMuscleConstant*> clips;
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            std::vector<BakeCurve> curves(kLineCurves);
+            for (uint32_t c = 0; c < kLineCurves; ++c)
+            {
+                for (uint32_t step = 0; step <= 4; ++step)
+                {
+                    const float t = 0.25f * float(step);
+                    const float phase = 0.9f * float(c) + 1.7f * float(k);
+                    curves[c].keys.push_back({t, std::sin(6.2831853f * t + phase), std::cos(6.2831853f * t + phase),
+                                              std::cos(6.2831853f * t + phase)});
+                }
+                curves[c].id = 500 + c;
+                curves[c].type = kFloatType;
+            }
+            ClipMuscleConstant* clip = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, allocator, nullptr);
+            clip->m_IndexArray[2] = 0;
+            clips.push_back(clip);
+        }
+        ControllerDescription description;
+        description.parameters = {{kLineSpeedX, kFloatType, 0.0f}, {kLineSpeedY, kFloatType, 0.0f}};
+        StateDescription move;
+        move.nameID = 1;
+        BlendNodeDescription root;
+        root.type = kBlend2DCartesianBand;
+        root.parameterX = kLineSpeedX;
+        root.parameterY = kLineSpeedY;
+        root.children = {1, 2, 3, 4};
+        root.positions = {{0.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}};
+        move.tree.push_back(root);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            BlendNodeDescription leaf;
+            leaf.clipID = i;
+            move.tree.push_back(leaf);
+        }
+        description.states = {move};
+        std::vector<uint32_t> order;
+        controller = BuildControllerConstant(description, allocator, &order);
+        values = CreateValueArrayConstant(kFloatType, kLineCurves, allocator);
+        for (uint32_t i = 0; i < kLineCurves; ++i)
+            values->m_ValueArray[i].m_ID = 500 + i;
+        defaults = CreateValueArray(values, allocator);
+        bindings.m_Controller = controller;
+        bindings.m_Values = values;
+        bindings.m_DefaultValues = defaults;
+        bindings.m_RootMotion = true;
+        bindings.m_Clips = CreateClipEvaluationSet(controller, uint32_t(order.size()), allocator);
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            ClipRecord& record = bindings.m_Clips->m_Clips[i];
+            record.m_ClipID = order[i];
+            record.m_Clip = clips[order[i]];
+            BuildClipBinding(record, *values, allocator);
+        }
+        for (uint32_t a = 0; a < count; ++a)
+        {
+            blocks.push_back(std::make_unique<memory::ChainedAllocator>(16384));
+            sets.push_back(CreateControllerDataSet(bindings, *blocks.back()));
+            Steer(a, 0.0f);
+        }
+    }
+    ~SteeredAnimators()
+    {
+        for (size_t a = 0; a < sets.size(); ++a)
+            DestroyControllerDataSet(sets[a], *blocks[a]);
+        DestroyClipEvaluationSet(bindings.m_Clips, allocator);
+    }
+    // Each animator its own way; `turn` turns them all.
+    void Steer(uint32_t a, float turn)
+    {
+        const float angle = 0.7f * float(a) + turn;
+        SetFloatValue(*controller->m_Values, *sets[a]->m_Memory->m_Values, kLineSpeedX, 0.8f * std::sin(angle));
+        SetFloatValue(*controller->m_Values, *sets[a]->m_Memory->m_Values, kLineSpeedY, 0.8f * std::fabs(std::cos(angle)));
+    }
+};
+
+bool LineMarked(const ControllerDataSet& set, const EvaluationLines& lines, const void* record)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(&set) / 64 - EvaluationLines::kLinesBefore;
+    const uintptr_t line = reinterpret_cast<uintptr_t>(record) / 64 - start;
+    return line < EvaluationLines::kWords * 64 && (lines.m_Bits[line / 64] >> (line % 64) & 1) != 0;
+}
+
+// What one evaluation leaves an animator with, bit for bit.
+std::vector<uint32_t> Results(const ControllerDataSet& set)
+{
+    std::vector<uint32_t> bits;
+    auto add = [&bits](float value) { bits.push_back(std::bit_cast<uint32_t>(value)); };
+    auto addX = [&add](const xform& x) {
+        for (const float4& v : {x.t, x.q, x.s})
+            for (float f : {v.x, v.y, v.z, v.w})
+                add(f);
+    };
+    const ValueArray& values = *set.m_Output->m_DynamicValues;
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+        add(values.m_FloatValues[i]);
+    const RootMotionRecord& motion = *set.m_Output->m_MotionOutput;
+    addX(motion.m_MotionX);
+    for (float f : {motion.m_DeltaTime, motion.m_Velocity.x, motion.m_Velocity.y, motion.m_Velocity.z, motion.m_AngularVelocity.y})
+        add(f);
+    addX(set.m_AvatarMemory->m_AvatarX);
+    for (uint32_t i = 0; i < set.m_Scratch->m_ClipPlayCount; ++i)
+    {
+        const ClipPlayRecord& play = set.m_Scratch->m_ClipPlays[i];
+        bits.push_back(uint32_t(play.m_ClipID));
+        for (float f : {play.m_Weight, play.m_PreviousTime, play.m_Time, play.m_Speed})
+            add(f);
+    }
+    return bits;
+}
+} // namespace
+
+TEST(EvaluationLines, ALoopOverAnimatorsEvaluatesEachAsAloneAtEveryDistanceAsATable)
+{
+    const uint32_t count = 9;
+    for (uint32_t distance : {0u, 1u, 2u, 4u, 20u})
+    {
+        SCOPED_TRACE(distance);
+        SteeredAnimators looped(count);
+        SteeredAnimators alone(count);
+        std::vector<EvaluationLines> lines(count);
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            // Half-way every animator turns: other clips play.
+            if (frame == 20)
+                for (uint32_t a = 0; a < count; ++a)
+                {
+                    looped.Steer(a, 1.9f);
+                    alone.Steer(a, 1.9f);
+                }
+            EvaluateControllers(looped.sets.data(), lines.data(), count, 1.0f / 30.0f, distance);
+            for (ControllerDataSet* set : alone.sets)
+                EvaluateController(*set, 1.0f / 30.0f);
+            for (uint32_t a = 0; a < count; ++a)
+                ASSERT_EQ(Results(*looped.sets[a]), Results(*alone.sets[a])) << "frame " << frame << ", animator " << a;
+        }
+    }
+}
+
+TEST(EvaluationLines, AStepNotesTheLinesItWroteAndASteadyStepLeavesThemAsTheyAre)
+{
+    SteeredAnimators animators(1);
+    ControllerDataSet& set = *animators.sets[0];
+    EvaluationLines lines;
+    EvaluateController(set, 1.0f / 30.0f);
+    NoteEvaluationLines(set, lines);
+    EXPECT_NE(lines.m_Key, 0u);
+    for (const void* record : {static_cast<const void*>(&set), static_cast<const void*>(set.m_Output->m_DynamicValues->m_FloatValues.Get()),
+                               static_cast<const void*>(set.m_Output->m_MotionOutput), static_cast<const void*>(set.m_Scratch->m_ClipPlays),
+                               static_cast<const void*>(&set.m_AvatarMemory->m_AvatarX)})
+        EXPECT_TRUE(LineMarked(set, lines, record));
+    // The interrupted transition's values are not read while none runs.
+    EXPECT_FALSE(LineMarked(set, lines, set.m_Memory->m_InteruptedTransitionsBlendingStateArray[0].m_MotionBlending));
+
+    const EvaluationLines before = lines;
+    EvaluateController(set, 1.0f / 30.0f);
+    NoteEvaluationLines(set, lines);
+    EXPECT_EQ(lines.m_Key, before.m_Key);
+    EXPECT_EQ(std::memcmp(lines.m_Bits, before.m_Bits, sizeof(lines.m_Bits)), 0);
+
+    // Turned onto other clips, the key follows what played.
+    animators.Steer(0, 1.9f);
+    EvaluateController(set, 1.0f / 30.0f);
+    NoteEvaluationLines(set, lines);
+    EXPECT_NE(lines.m_Key, before.m_Key);
+}
