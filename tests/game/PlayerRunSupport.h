@@ -13,30 +13,8 @@
 
 #include "Platform/Shell/UserDefaults.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/GameContent.h"
 #include "tests/game/TitleFade.h"
-
-// The game's content, which the builder writes once per test process (the
-// `ci` tree runs the whole binary in one) into a scratch folder's "Data";
-// empty when the build failed, whose output is then on the error stream.
-// Where CTest built it once for the binary's several tests, in the folder
-// VELKO_GAME_DATA names, the processes read that one.
-inline const std::string& GameData()
-{
-    static ScratchFolder s_GameDataScratch;
-    static const std::string s_GameData = []
-    {
-        const char* shared = std::getenv("VELKO_GAME_DATA");
-        if (shared != nullptr && *shared != '\0')
-            return std::string(shared);
-        const std::string data = (s_GameDataScratch.Path() / "Data").string();
-        const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'");
-        if (built.exitCode == 0)
-            return data;
-        std::cerr << built.output;
-        return std::string();
-    }();
-    return s_GameData;
-}
 
 // A suite of player runs as separate processes on the game's content, each
 // in a home folder of the suite's scratch folder.

@@ -12,6 +12,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/GameContent.h"
 
 namespace
 {
@@ -24,9 +25,9 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path)
 TEST(PlayerAudioOut, SixtyFramesOfTheLoopingMusicAreWrittenToTheWavFile)
 {
     ScratchFolder scratch;
-    const std::filesystem::path data = scratch.Path() / "Data";
-    ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data.string() + "'");
-    ASSERT_EQ(0, built.exitCode) << built.output;
+    // The runs only read the content: both tests share one build of it.
+    const std::filesystem::path data = GameData();
+    ASSERT_FALSE(data.empty()) << "the content builder failed";
     ASSERT_TRUE(std::filesystem::exists(data / "audio" / "meadow_theme.ogg"));
 
     const std::filesystem::path wavPath = scratch.Path() / "heard.wav";
@@ -59,9 +60,8 @@ TEST(PlayerAudioOut, SixtyFramesOfTheLoopingMusicAreWrittenToTheWavFile)
 TEST(PlayerAudioOut, ARunAtAFixedFrameRateRepeatsItsStateAndItsSoundExactly)
 {
     ScratchFolder scratch;
-    const std::filesystem::path data = scratch.Path() / "Data";
-    ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data.string() + "'");
-    ASSERT_EQ(0, built.exitCode) << built.output;
+    const std::filesystem::path data = GameData();
+    ASSERT_FALSE(data.empty()) << "the content builder failed";
     const std::filesystem::path input = scratch.Path() / "start.input";
     // The title's key starts a new game; the deer runs once the play scene is up.
     std::ofstream(input) << "30 key down space\n32 key up space\n200 key down right\n";
