@@ -252,13 +252,16 @@ void NoteEvaluationLines(const ControllerDataSet& set, EvaluationLines& lines)
         std::memcpy(lines.m_Bits, marks.Bits(), sizeof(lines.m_Bits));
 }
 
-void TouchEvaluationLines(const ControllerDataSet& set, const EvaluationLines& lines)
+// Each read is of a line's first byte, which may lie just before the record
+// the line was noted for (in the same page): outside what the address
+// sanitizer lets a read touch, harmless here.
+__attribute__((no_sanitize("address"))) void TouchEvaluationLines(const ControllerDataSet& set, const EvaluationLines& lines)
 {
-    // Plain reads, not prefetch hints: on the machines measured the hints
-    // were dropped while reads, independent of each other and of the
-    // evaluation running beside them, overlap their misses.
     if (lines.m_Memory == nullptr || lines.m_Memory != set.m_Memory)
         return;
+    // Plain reads, not prefetch hints: on the machines measured the hints
+    // changed nothing while reads, independent of each other and of the
+    // evaluation beside them, overlap their misses.
     const volatile uint8_t* start = reinterpret_cast<const volatile uint8_t*>(WindowStart(set) * kLineBytes);
     for (uint32_t w = 0; w < EvaluationLines::kWords; ++w)
         for (uint64_t bits = lines.m_Bits[w]; bits != 0; bits &= bits - 1)
