@@ -252,16 +252,9 @@ private:
         {
             const int32_t count = int32_t(value.items.size());
             Put(&count, 4);
-            const bool bytes = std::strcmp(elementType, "UInt8") == 0 && element.GetNode().m_ByteSize == 1 && !element.GetNode().m_IsArray &&
-                               element.Children().IsNull() && (element.GetNode().m_MetaFlag & kAlignBytesMetaFlag) == 0;
             for (const ContentValue& item : value.items)
             {
-                // A picture's bytes, written plainly in decimal, skip the
-                // general number reading (it takes the same bytes).
-                uint8_t byte = 0;
-                if (bytes && PlainByte(item, byte))
-                    m_Output.push_back(byte);
-                else if (!Encode(element, item))
+                if (!Encode(element, item))
                     return false;
             }
         }
@@ -271,26 +264,6 @@ private:
             return Fail(value.line, std::string("wants a list of ") + elementType + ", not " + DescribeKind(value));
         if (arrayNode.GetNode().m_MetaFlag & kAlignBytesMetaFlag)
             AlignOutput();
-        return true;
-    }
-
-    // A number of one to three decimal digits, without a leading zero, up
-    // to 255.
-    static bool PlainByte(const ContentValue& item, uint8_t& byte)
-    {
-        const std::string& text = item.text;
-        if (item.kind != ContentValue::kNumber || text.empty() || text.size() > 3 || (text.size() > 1 && text[0] == '0'))
-            return false;
-        unsigned number = 0;
-        for (const char c : text)
-        {
-            if (c < '0' || c > '9')
-                return false;
-            number = number * 10 + unsigned(c - '0');
-        }
-        if (number > 255)
-            return false;
-        byte = uint8_t(number);
         return true;
     }
 
