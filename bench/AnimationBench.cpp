@@ -218,7 +218,7 @@ struct LocomotionControllers
         bindings.m_Clips = set.m_ClipEvaluationSet;
         for (int a = 0; a < kAnimators; ++a)
         {
-            animatorAllocators.push_back(std::make_unique<memory::ChainedAllocator>(16384));
+            animatorAllocators.push_back(std::make_unique<memory::ChainedAllocator>(16384, kMemAnimationDataSets));
             ControllerDataSet* data = CreateControllerDataSet(bindings, *animatorAllocators.back());
             // Every animator steers its own way.
             const float angle = 0.0063f * float(a);

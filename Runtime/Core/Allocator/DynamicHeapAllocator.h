@@ -88,3 +88,5 @@ private:
 };
 
 extern template class DynamicHeapAllocator<LowLevelAllocator>;
+struct LargePageSystemLayer;
+extern template class DynamicHeapAllocator<LargePageSystemLayer>;

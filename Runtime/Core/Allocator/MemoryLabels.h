@@ -119,6 +119,11 @@ enum MemLabelIdentifier : int32_t
     kMemLabelCount = 110,
 };
 
+// The first custom label: the animators' evaluation records, which the
+// manager serves from regions on 2 MB pages (where the system gives them),
+// so a frame over many animators walks few pages.
+constexpr MemLabelIdentifier kMemAnimationDataSets = static_cast<MemLabelIdentifier>(kMemLabelCount);
+
 // The name printed for a label by the out-of-memory report; "Custom" for
 // labels of kMemLabelCount and above.
 const char* GetMemLabelName(MemLabelIdentifier label);

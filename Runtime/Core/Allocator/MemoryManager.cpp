@@ -12,6 +12,7 @@
 #include "Runtime/Core/Allocator/DefaultAllocator.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Allocator/LargePageSystemLayer.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Misc/SanitizerBuild.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
@@ -91,6 +92,13 @@ typedef VelkoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
 typedef DynamicHeapAllocator<LowLevelAllocator> FallbackAllocator;
 
 typedef TLSAllocator<StackAllocator> TempAllocator;
+typedef DynamicHeapAllocator<LargePageSystemLayer> LargePageAllocator;
+
+// Two large pages a chunk, the chunk's header included.
+const size_t kLargePageChunkSize = 2 * LargePageSystemLayer::kLargePageBytes - LargePageSystemLayer::kHeaderBytes;
+// Kept apart from the static region (whose size the standard allocators
+// fill) and never destroyed: blocks freed at shutdown still find it.
+alignas(LargePageAllocator) char s_LargePageStorage[sizeof(LargePageAllocator)];
 
 const size_t kFallbackChunkSize = 1048576;
 const int kTempJobBlockSize = 262144;
@@ -198,6 +206,11 @@ void MemoryManager::InitializeDefaultAllocators()
     BaseAllocator* profiler = StaticNew<DefaultAllocator>("ALLOC_PROFILER");
     for (MemLabelIdentifier label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_Labels[label].allocator = profiler;
+
+    // The animation data sets' label, the first custom slot; not in the
+    // registered list, the ownership search finds it among the slots.
+    m_CustomAllocators[kMemAnimationDataSets - kMemLabelCount] =
+        reinterpret_cast<uintptr_t>(new (s_LargePageStorage) LargePageAllocator(kLargePageChunkSize, 0, true, "ALLOC_ANIMATION_DATA_SETS"));
 
     RegisterAllocator(defaultAllocator);
     RegisterAllocator(tempJob);

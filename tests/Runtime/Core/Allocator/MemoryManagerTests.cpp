@@ -512,3 +512,34 @@ TEST(MemoryManager, TemporaryBlockSpillingToOverflowIsFreedThroughItsLabel)
     MM().ThreadTempAllocatorFrameMaintenance();
     MM().SetTempAllocatorSize(kMainThreadTempBlockSize);
 }
+
+TEST(MemoryManager, AnimationDataSetsHaveTheirOwnAllocatorFreedUnderAnyLabel)
+{
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+        MemLabelIdentifier freeLabel;
+    };
+    const Case cases[] = {
+        {16, 16, kMemAnimationDataSets},      {16424, 16, kMemAnimationDataSets}, {16424, 64, kMemDefault},
+        {300000, 64, kMemAnimationDataSets}, {3u << 20, 16, kMemAnimation},
+    };
+    BaseAllocator* owner = MM().GetAllocator(kMemAnimationDataSets);
+    ASSERT_NE(nullptr, owner);
+    EXPECT_STREQ("ALLOC_ANIMATION_DATA_SETS", owner->GetName());
+    EXPECT_STREQ("Custom", GetMemLabelName(kMemAnimationDataSets));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " alignment " << c.alignment << " freed " << c.freeLabel);
+        const int before = owner->GetNumberOfAllocations();
+        void* p = AllocateWithLabel(c.size, c.alignment, kMemAnimationDataSets, kAllocateOptionsNone, __FILE__, __LINE__);
+        ASSERT_NE(nullptr, p);
+        EXPECT_TRUE(IsAligned(p, c.alignment));
+        EXPECT_EQ(owner, MM().GetAllocatorContainingPtr(p));
+        EXPECT_EQ(before + 1, owner->GetNumberOfAllocations());
+        std::memset(p, 0xCD, c.size);
+        FreeWithLabel(p, c.freeLabel);
+        EXPECT_EQ(before, owner->GetNumberOfAllocations());
+    }
+}
