@@ -289,7 +289,7 @@ void Animator::ReleaseBindingRecords()
     }
     else
     {
-        DestroyAvatarDataSet(m_AvatarSet, m_Allocator);
+        DestroyAvatarDataSet(m_AvatarSet, m_SetAllocator);
         ReleaseGenericBindings(m_GenericBindings, m_Allocator);
     }
     m_AvatarSet = nullptr;
@@ -498,7 +498,7 @@ void Animator::Rebind()
         m_OwnsDefaultAvatarConstant = true;
     }
     const AvatarConstant& avatar = *m_AvatarConstant;
-    m_AvatarSet = CreateAvatarDataSet(&avatar, m_HasTransformHierarchy, m_Allocator);
+    m_AvatarSet = CreateAvatarDataSet(&avatar, m_HasTransformHierarchy, m_SetAllocator);
     m_AvatarBindings = m_HasTransformHierarchy ? BindAvatarTransforms(*root, avatar, m_Allocator) : BindAvatarExposedTransforms(*root, avatar, m_Allocator);
     // The avatar root stands where the game object stands in the world.
     HandleTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
@@ -536,7 +536,7 @@ void Animator::BindController(Transform& root)
             clip->LinkUser(m_ClipUsers);
     }
     m_ControllerConstant = constant;
-    CreateControllerData(*m_AvatarSet, m_GenericBindings->boundValues, m_Allocator);
+    CreateControllerData(*m_AvatarSet, m_GenericBindings->boundValues, m_SetAllocator);
     m_Set = m_AvatarSet;
     if (optimized)
         m_GlobalPose = CreateSkeletonPose(AvatarSkeleton(), m_Allocator);
@@ -1086,9 +1086,62 @@ private:
     size_t m_Count = 0;
 };
 
-void Animator::EvaluateControllerJob(Animator& animator)
+namespace
 {
-    animator.EvaluateStep(animator.m_StepDelta);
+// Runs of up to this many animators a job: enough that the read-ahead inside
+// a run hides most waits on the records.
+const uint32_t kMaxAnimatorsPerRun = 32;
+const uint32_t kReadAheadDistance = 2;
+
+struct AnimatorRun
+{
+    Animator* const* first;
+    uint32_t count;
+};
+} // namespace
+
+void Animator::EvaluateControllerRun(Animator* const* run, uint32_t count)
+{
+    if (count == 1)
+    {
+        run[0]->EvaluateStep(run[0]->m_StepDelta);
+        return;
+    }
+    // Only this run's records are read ahead: the other runs' jobs write theirs.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i + kReadAheadDistance < count)
+        {
+            const Animator& next = *run[i + kReadAheadDistance];
+            kinemo::TouchEvaluationLines(*next.m_Set, next.m_EvaluationLines);
+        }
+        Animator& animator = *run[i];
+        animator.EvaluateStep(animator.m_StepDelta);
+        kinemo::NoteEvaluationLines(*animator.m_Set, animator.m_EvaluationLines);
+    }
+}
+
+void Animator::EvaluateControllerRuns(const dynamic_array<Animator*>& animators)
+{
+    const uint32_t count = uint32_t(animators.size());
+    if (count == 0)
+        return;
+    // A handful of animators keeps a job each, spread over the workers; many
+    // go in runs, as many runs as workers at least.
+    const uint32_t workers = uint32_t(std::max(1, GetJobQueueThreadCount()));
+    const uint32_t length = std::clamp(count / workers, 1u, kMaxAnimatorsPerRun);
+    dynamic_array<AnimatorRun> runs(kMemTempAlloc);
+    runs.reserve((count + length - 1) / length);
+    for (uint32_t start = 0; start < count; start += length)
+        runs.push_back(AnimatorRun{animators.data() + start, std::min(length, count - start)});
+    auto job = [](void* userData, unsigned index)
+    {
+        const AnimatorRun& run = static_cast<const AnimatorRun*>(userData)[index];
+        EvaluateControllerRun(run.first, run.count);
+    };
+    JobFence fence;
+    ScheduleJobForEach(fence, job, runs.data(), int(runs.size()), nullptr);
+    SyncFence(fence);
 }
 
 void Animator::UpdateAnimators(Animator* const* input, int count, int passes, float delta, float unscaledDelta)
@@ -1126,10 +1179,12 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
             animator->m_StepDelta = animator->m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDelta : delta;
             prepared[size_t(i)] = stillThere(i) && animator->PrepareStep(animator->m_StepDelta) ? 1 : 0;
         }
+        dynamic_array<Animator*> evaluated(kMemTempAlloc);
+        evaluated.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
             if (prepared[size_t(i)] != 0)
-                batch.Add(&Animator::EvaluateControllerJob, *animators[size_t(i)]);
-        batch.Run();
+                evaluated.push_back(animators[size_t(i)]);
+        EvaluateControllerRuns(evaluated);
         // Events, behaviours and "OnAnimatorMove" may ask to destroy
         // objects, this animator too: not while it is still being stepped.
         const bool disabled = GetDisableImmediateDestruction();
@@ -1517,7 +1572,7 @@ void Animator::WriteBack()
     m_WritingFields = false;
     if (m_RetiredSet != nullptr || m_RetiredGenericBindings != nullptr)
     {
-        DestroyAvatarDataSet(m_RetiredSet, m_Allocator);
+        DestroyAvatarDataSet(m_RetiredSet, m_SetAllocator);
         ReleaseGenericBindings(m_RetiredGenericBindings, m_Allocator);
         m_RetiredSet = nullptr;
         m_RetiredGenericBindings = nullptr;

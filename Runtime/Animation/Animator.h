@@ -293,9 +293,14 @@ private:
     // "OnAnimatorIK" (the layer) to the game object's scripts, then the
     // states' behaviours' IK message.
     void DispatchAnimatorIK(int layer);
-    // The first pass of one animator: layers, root motion (and its state
-    // machines when they run in the job).
-    static void EvaluateControllerJob(Animator& animator);
+    // The first pass of a run of animators, one after another: layers, root
+    // motion (and their state machines when they run in the job). In a run
+    // of more than one, each animator's records are read ahead while the
+    // one two places before it evaluates.
+    static void EvaluateControllerRun(Animator* const* run, uint32_t count);
+    static void EvaluateControllerRuns(const dynamic_array<Animator*>& animators);
+    // The cache lines its last evaluation in a run read.
+    kinemo::EvaluationLines m_EvaluationLines;
     // The effective step of the pass being run.
     float m_StepDelta = 0.0f;
     // In a manager list exactly when enabled, active and with a controller.
@@ -311,8 +316,13 @@ private:
     // references, then the transforms' pending changes.
     void WriteBack();
 
-    // Every record of the evaluation is made and freed one by one here.
+    // Every record of the evaluation is made and freed one by one here; the
+    // data set's records under their own label, on large pages beside the
+    // other animators' (a frame over many reads them one after another),
+    // and on lines of their own (a run's read-ahead reads them while other
+    // jobs write theirs).
     kinemo::memory::KinemoAllocator m_Allocator{kMemAnimation};
+    kinemo::memory::LineExclusiveAllocator m_SetAllocator{kMemAnimationDataSets};
     // The avatar constant it binds with (its avatar's, or a default one) and
     // the controller's constant (null without a controller).
     const kinemo::AvatarConstant* m_AvatarConstant = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Allocator/KinemoAllocator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
@@ -17,6 +18,14 @@ void KinemoAllocator::Deallocate(void* pointer)
 {
     if (pointer != nullptr)
         VELKO_FREE(m_Label, pointer);
+}
+
+void* LineExclusiveAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (size > SIZE_MAX - kLineBytes)
+        return KinemoAllocator::Allocate(size, alignment);
+    const size_t lines = (std::max<size_t>(size, 1) + kLineBytes - 1) / kLineBytes;
+    return KinemoAllocator::Allocate(lines * kLineBytes, std::max(alignment, kLineBytes));
 }
 
 namespace

@@ -54,6 +54,18 @@ private:
     MemLabelIdentifier m_Label;
 };
 
+// The same with every block on cache lines of its own (64-byte aligned, its
+// size rounded up to whole lines): the records of two owners never share a
+// line, so one thread may read one owner's lines while another writes the
+// other's.
+class LineExclusiveAllocator : public KinemoAllocator
+{
+public:
+    static constexpr size_t kLineBytes = 64;
+    explicit LineExclusiveAllocator(MemLabelIdentifier label) : KinemoAllocator(label) {}
+    void* Allocate(size_t size, size_t alignment) override;
+};
+
 // A standard container's allocator over one of these, so a container's
 // elements come from its owner's allocator.
 template <class T> class ContainerAllocator;

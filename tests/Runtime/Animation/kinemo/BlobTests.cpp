@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/kinemo/Controller.h"
@@ -207,6 +210,36 @@ TEST(KinemoBlob, ChainedAllocatorBlocksOfTheNeedAndNoReuse)
         const uint8_t* p = static_cast<uint8_t*>(allocator.Allocate(8, 8));
         EXPECT_FALSE(p >= first && p < first + 256) << "the first block's rest is left behind";
     }
+}
+
+TEST(KinemoBlob, ALineExclusiveAllocatorsBlocksShareNoLineAsATable)
+{
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const Case cases[] = {{1, 1}, {8, 8}, {63, 16}, {64, 16}, {65, 4}, {200, 16}, {100, 128}, {16384, 64}};
+    memory::LineExclusiveAllocator allocator(kMemAnimationDataSets);
+    std::vector<std::pair<uintptr_t, uintptr_t>> lines;
+    std::vector<void*> blocks;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " alignment " << c.alignment);
+        void* p = allocator.Allocate(c.size, c.alignment);
+        ASSERT_NE(p, nullptr);
+        const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+        EXPECT_EQ(start % std::max<size_t>(c.alignment, 64), 0u);
+        // The whole of its last line is the block's.
+        const size_t whole = (c.size + 63) / 64 * 64;
+        std::memset(p, 0x5A, whole);
+        for (const auto& [first, last] : lines)
+            EXPECT_TRUE(start / 64 > last || (start + whole - 1) / 64 < first);
+        lines.emplace_back(start / 64, (start + whole - 1) / 64);
+        blocks.push_back(p);
+    }
+    for (void* p : blocks)
+        allocator.Deallocate(p);
 }
 
 TEST(KinemoBlob, FixedArraysReadAtMostTheirCapacity)
