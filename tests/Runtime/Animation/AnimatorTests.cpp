@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -774,30 +775,49 @@ TEST_F(AnimatorTest, ThePassesEvaluateAndWriteTheirListWithTheirTimeStep)
 }
 
 // Many animators evaluated as one job batch on the engine's queue come out
-// as when each steps alone: each plays its own clip to its own place.
+// as when each steps alone: each plays its own clip to its own place. A
+// handful get a job each; many go in runs a job each, which read each next
+// animator's records ahead (from the second frame on, what the first noted).
 TEST_F(AnimatorTest, AnimatorsEvaluatedAsJobsOnTheQueueEachReachTheirOwnPose)
 {
     const bool ownQueue = GetJobQueue() == nullptr;
     CreateJobQueue();
-    std::vector<GameObject*> rigs;
-    std::vector<Transform*> bones;
-    std::vector<Animator*> animators;
-    for (int i = 0; i < 12; ++i)
+    const int workers = std::max(1, GetJobQueueThreadCount());
+    for (int count : {12, 3 * workers + 5, 40 * workers + 3})
     {
-        GameObject* rig = CreateGameObjectWithComponents("rig", "Transform", "Animator", nullptr);
-        GameObject* bone = CreateGameObjectWithComponents("bone", "Transform", nullptr);
-        static_cast<Transform*>(bone->GetTransform())->SetParent(static_cast<Transform*>(rig->GetTransform()));
-        Animator* animator = rig->QueryComponent<Animator>();
-        animator->SetRuntimeAnimatorController(&TwoStateController(PositionClip("idle", float(i)), PositionClip("walk", 3.0f)));
-        rigs.push_back(rig);
-        bones.push_back(static_cast<Transform*>(bone->GetTransform()));
-        animators.push_back(animator);
+        SCOPED_TRACE(testing::Message() << count << " animators");
+        std::vector<GameObject*> rigs;
+        // Together through one pass, and each alone.
+        std::vector<Transform*> bones[2];
+        std::vector<Animator*> animators[2];
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < count; ++i)
+            {
+                GameObject* rig = CreateGameObjectWithComponents("rig", "Transform", "Animator", nullptr);
+                GameObject* bone = CreateGameObjectWithComponents("bone", "Transform", nullptr);
+                static_cast<Transform*>(bone->GetTransform())->SetParent(static_cast<Transform*>(rig->GetTransform()));
+                Animator* animator = rig->QueryComponent<Animator>();
+                animator->SetRuntimeAnimatorController(&TwoStateController(PositionClip("idle", float(i % 17)), PositionClip("walk", 3.0f)));
+                rigs.push_back(rig);
+                bones[side].push_back(static_cast<Transform*>(bone->GetTransform()));
+                animators[side].push_back(animator);
+            }
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Animator::UpdateAnimators(animators[0].data(), count, Animator::kFirstPass | Animator::kSecondPass, 0.1f, 0.0f);
+            for (Animator* animator : animators[1])
+                animator->Update(0.1f);
+            for (int i = 0; i < count; ++i)
+            {
+                EXPECT_NEAR(bones[0][size_t(i)]->GetLocalPosition().x, float(i % 17), 1e-4f) << i;
+                const Vector3f together = bones[0][size_t(i)]->GetLocalPosition();
+                const Vector3f alone = bones[1][size_t(i)]->GetLocalPosition();
+                EXPECT_TRUE(together.x == alone.x && together.y == alone.y && together.z == alone.z) << i;
+            }
+        }
+        for (GameObject* rig : rigs)
+            DestroyGameObjectHierarchy(*rig);
     }
-    Animator::UpdateAnimators(animators.data(), int(animators.size()), Animator::kFirstPass | Animator::kSecondPass, 0.1f, 0.0f);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_NEAR(bones[size_t(i)]->GetLocalPosition().x, float(i), 1e-4f) << i;
-    for (GameObject* rig : rigs)
-        DestroyGameObjectHierarchy(*rig);
     if (ownQueue)
         DestroyJobQueue();
 }
@@ -1355,6 +1375,9 @@ TEST_F(AnimatorTest, ClearingTheBindingsGivesBackEveryEvaluationRecord)
                           {"constants dropped", false, true, true}};
     BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemAnimation);
     ASSERT_NE(heap, nullptr);
+    // The data sets' records have a label of their own.
+    BaseAllocator* sets = GetMemoryManager().GetAllocator(kMemAnimationDataSets);
+    ASSERT_NE(sets, nullptr);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -1368,11 +1391,14 @@ TEST_F(AnimatorTest, ClearingTheBindingsGivesBackEveryEvaluationRecord)
         ASSERT_TRUE(m_Animator->IsInitialized());
         m_Animator->ClearBindings();
         const size_t unbound = heap->GetAllocatedMemorySize();
+        const size_t setsUnbound = sets->GetAllocatedMemorySize();
         m_Animator->Update(0.1f);
         ASSERT_TRUE(m_Animator->IsInitialized());
         EXPECT_GT(heap->GetAllocatedMemorySize(), unbound);
+        EXPECT_GT(sets->GetAllocatedMemorySize(), setsUnbound);
         m_Animator->ClearBindings();
         EXPECT_EQ(heap->GetAllocatedMemorySize(), unbound);
+        EXPECT_EQ(sets->GetAllocatedMemorySize(), setsUnbound);
         m_Animator->SetRuntimeAnimatorController(nullptr);
         m_Animator->m_Avatar = nullptr;
         m_Animator->m_HasTransformHierarchy = true;
