@@ -114,7 +114,7 @@ Function RegisteredInternalCall(const InternalCallTable* tables, int count, cons
         {
             const InternalCallEntry& entry = tables[t].entries[i];
             if (std::strcmp(entry.method, method) == 0 && entry.type == Trellis::InternalCallTypeOf<Function>())
-                return reinterpret_cast<Function>(entry.function);
+                return reinterpret_cast<Function>(const_cast<void*>(entry.function));
         }
     }
     ADD_FAILURE() << "no internal call " << managedClass << "::" << method << " of the expected type";

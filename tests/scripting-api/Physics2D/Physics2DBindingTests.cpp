@@ -86,7 +86,7 @@ template <class Function> Function Resolved(const char* name)
     EXPECT_EQ(found.type, Trellis::InternalCallTypeOf<Function>()) << name;
     if (found.function == nullptr || found.type != Trellis::InternalCallTypeOf<Function>())
         throw std::runtime_error(std::string("no internal call ") + name + " of the expected type");
-    return reinterpret_cast<Function>(found.function);
+    return reinterpret_cast<Function>(const_cast<void*>(found.function));
 }
 
 struct Points

@@ -41,7 +41,7 @@ template <class Function> Function Registered(const char* managedClass, const ch
         {
             const InternalCallEntry& entry = tables[t].entries[i];
             if (std::strcmp(entry.method, method) == 0 && entry.type == Trellis::InternalCallTypeOf<Function>())
-                return reinterpret_cast<Function>(entry.function);
+                return reinterpret_cast<Function>(const_cast<void*>(entry.function));
         }
     }
     ADD_FAILURE() << "no internal call " << managedClass << "::" << method << " of the expected type";

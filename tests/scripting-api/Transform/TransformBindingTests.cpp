@@ -26,7 +26,7 @@ template <class Function> Function Registered(const char* method)
     for (int i = 0; i < table.count; ++i)
     {
         if (std::strcmp(table.entries[i].method, method) == 0 && table.entries[i].type == Trellis::InternalCallTypeOf<Function>())
-            return reinterpret_cast<Function>(table.entries[i].function);
+            return reinterpret_cast<Function>(const_cast<void*>(table.entries[i].function));
     }
     ADD_FAILURE() << "no internal call " << method << " of the expected type";
     return nullptr;
