@@ -631,7 +631,8 @@ TEST(ConstantString, HeapCopiesAreCountedAndSharedByCopies)
         EXPECT_EQ(copy.c_str(), text.c_str());
         EXPECT_EQ(assigned.c_str(), text.c_str());
         EXPECT_EQ(text.GetReferenceCount(), 3);
-        assigned = assigned;
+        const ConstantString& same = assigned;
+        assigned = same;
         EXPECT_EQ(text.GetReferenceCount(), 3);
     }
     EXPECT_EQ(text.GetReferenceCount(), 1);

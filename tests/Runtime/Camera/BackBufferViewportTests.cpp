@@ -36,7 +36,7 @@ protected:
 RectInt s_SeenInsideRender;
 void BindBackBufferAndLook(Camera&)
 {
-    GetGfxDevice().SetViewport(RectInt(1, 2, 3, 4));
+    GetGfxDevice().SetViewport(RectInt{1, 2, 3, 4});
     RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
     s_SeenInsideRender = GetGfxDevice().GetViewport();
 }
@@ -52,7 +52,7 @@ void ExpectRect(const RectInt& r, int x, int y, int width, int height)
 
 TEST_F(BackBufferViewportTest, OutsideARenderTheWindowRectangleInWholePixels)
 {
-    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    m_Device.SetViewport(RectInt{1, 2, 3, 4});
     ASSERT_TRUE(RenderTextureSetActiveHelper(nullptr, 0, -1, 0));
     ExpectRect(m_Device.GetViewport(), 10, 21, 200, 100);
 
@@ -60,12 +60,12 @@ TEST_F(BackBufferViewportTest, OutsideARenderTheWindowRectangleInWholePixels)
     Camera& camera = MakeCamera();
     camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
     GetRenderManager().SetCurrentCamera(&camera);
-    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    m_Device.SetViewport(RectInt{1, 2, 3, 4});
     RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
     ExpectRect(m_Device.GetViewport(), 10, 21, 200, 100);
 
     // Flag 1 keeps whatever viewport is set.
-    m_Device.SetViewport(RectInt(1, 2, 3, 4));
+    m_Device.SetViewport(RectInt{1, 2, 3, 4});
     RenderTextureSetActiveHelper(nullptr, 0, -1, 1);
     ExpectRect(m_Device.GetViewport(), 1, 2, 3, 4);
 }
@@ -75,7 +75,7 @@ TEST_F(BackBufferViewportTest, DuringARenderTheRenderingCamerasRectangle)
     Camera& camera = MakeCamera();
     camera.SetClearFlags(kClearSolidColor);
     camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
-    s_SeenInsideRender = RectInt(0, 0, 0, 0);
+    s_SeenInsideRender = RectInt{0, 0, 0, 0};
     GetGlobalCallbackLists().cameraWillRender.Register(&BindBackBufferAndLook);
     camera.Render(kRenderFlagSetRenderTarget);
     GetGlobalCallbackLists().cameraWillRender.Unregister(&BindBackBufferAndLook);

@@ -127,7 +127,7 @@ TEST_F(CameraRenderTest, ClearFlagsChooseTheClearedBuffersAndOutOfRangeClearsEve
         {kClearDepth, true, "none"},
     };
     Camera& camera = MakeCamera();
-    m_Device.SetViewport(RectInt(10, 20, 30, 40));
+    m_Device.SetViewport(RectInt{10, 20, 30, 40});
     for (const Case& c : cases)
     {
         m_Device.ClearLog();
@@ -267,7 +267,7 @@ TEST_F(CameraRenderTest, AnExplicitRenderPutsTheDeviceStateBackUnlessToldNotTo)
     auto prepare = [&]
     {
         GetRenderManager().SetCurrentCamera(&other);
-        m_Device.SetViewport(RectInt(1, 2, 3, 4));
+        m_Device.SetViewport(RectInt{1, 2, 3, 4});
         m_Device.SetProjectionMatrix(projection);
         m_Device.SetViewMatrix(view);
         m_Device.SetWorldMatrix(world);

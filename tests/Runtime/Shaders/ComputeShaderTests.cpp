@@ -396,7 +396,7 @@ TEST_F(ComputeShaderTest, TheSafeReadFindsEveryFieldByItsTypeTree)
     ASSERT_TRUE(WriteObjectToBuffer(*shader, bytes, 0));
     TypeTree tree;
     GenerateTypeTreeTransfer generate(tree, 0, shader, int32_t(sizeof(ComputeShader)));
-    generate.TransferRoot(*shader, "ComputeShader");
+    shader->VirtualRedirectTransfer(generate);
     ComputeShader* copy = NewComputeShader();
     MemoryCacheReader reader(bytes);
     SafeBinaryRead transfer(tree.Root(), 0, bytes.size(), 0, kMemDefault);

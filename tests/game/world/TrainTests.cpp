@@ -38,13 +38,12 @@ TEST(TrainTest, SixGettingUpFramesEndAboutTwoThirdsOfASecondAfterTheStart)
 TEST(TrainTest, TheHermitTopsOutAfterAboutOneAndAHalfSecondsAndFallsAtThirtyAtMost)
 {
     HermitFlight flight;
-    float z = 0.0f, y = 0.0f;
+    float z = 0.0f;
     float top = -1.0f;
     for (int frame = 1; frame <= 600; ++frame)
     {
         const HermitFlight::Step step = flight.Update(z, 1.0f / 60.0f);
         z += step.dz;
-        y += step.dy;
         if (top < 0.0f && flight.speed <= 0.0f)
             top = frame / 60.0f;
         EXPECT_NEAR(step.dAngle, -4.5f, 1e-4f);

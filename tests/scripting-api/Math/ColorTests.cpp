@@ -128,8 +128,10 @@ TEST_F(ScriptSphericalHarmonics, IndexerTakesTheCombinedIndex)
     EXPECT_EQ(sh.shg4, -1.0f);
 
     const Rendering::SphericalHarmonicsL2& constant = sh;
-    for (auto [rgb, coefficient] : {std::pair{3, 0}, std::pair{0, -1}, std::pair{2, 9}})
+    for (const std::pair<int, int>& index : {std::pair{3, 0}, std::pair{0, -1}, std::pair{2, 9}})
     {
+        const int rgb = index.first;
+        const int coefficient = index.second;
         EXPECT_EQ(Raised([&] { (void)constant(rgb, coefficient); }),
                   std::make_pair(std::string("System.IndexOutOfRangeException"), std::string("Invalid index!")));
         EXPECT_EQ(Raised([&] { sh(rgb, coefficient) = 0.0f; }).second, "Invalid index!");

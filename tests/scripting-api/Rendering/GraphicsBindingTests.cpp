@@ -713,7 +713,7 @@ TEST_F(GraphicsBindingTest, BoneWeightsCompareByToleranceOrExactly)
     EXPECT_FALSE(a.EqualsValue(b));
     EXPECT_FALSE(a.Equals(nullptr));
     // Indices hash as themselves, weights as their bits, each shifted.
-    EXPECT_EQ(a.GetHashCode(), 3 ^ (1 << 2) ^ (std::bit_cast<int32_t>(0.75f) << 5) ^ (std::bit_cast<int32_t>(0.25f) << 4));
+    EXPECT_EQ(a.GetHashCode(), 3 ^ (1 << 2) ^ static_cast<int32_t>(std::bit_cast<uint32_t>(0.75f) << 5) ^ static_cast<int32_t>(std::bit_cast<uint32_t>(0.25f) << 4));
 }
 
 TEST_F(GraphicsBindingTest, BoneWeightPropertiesReadAndWriteTheirFields)

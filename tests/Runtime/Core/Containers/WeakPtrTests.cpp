@@ -88,7 +88,8 @@ TEST(WeakPtr, CopiesAndMovesKeepCountsRight)
         WeakPtr<Channel> b;
         EXPECT_TRUE(b.IsNull());
         b = a;
-        b = b;
+        const WeakPtr<Channel>& same = b;
+        b = same;
         EXPECT_EQ(3, data->GetRefCount());
         WeakPtr<Channel> c(std::move(a));
         EXPECT_EQ(nullptr, a.GetSharedData());
