@@ -22,6 +22,12 @@ InternalCallTable& GetTable()
     static InternalCallTable* table = new InternalCallTable();
     return *table;
 }
+
+void ReplaceEvery(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
 } // namespace
 
 std::string InternalCallTypeName(const InternalCallType* type)
@@ -40,7 +46,14 @@ std::string InternalCallTypeName(const InternalCallType* type)
     std::string name = signature.substr(start + marker.size(), end - start - marker.size());
     // Only the type, not the names of the template's other parameters.
     const size_t semicolon = name.find(';');
-    return semicolon == std::string::npos ? name : name.substr(0, semicolon);
+    if (semicolon != std::string::npos)
+        name.resize(semicolon);
+    // One spelling whichever compiler built it: clang writes "T &", "T *" and
+    // "(anonymous namespace)" where g++ writes "T&", "T*" and "{anonymous}".
+    ReplaceEvery(name, "(anonymous namespace)", "{anonymous}");
+    ReplaceEvery(name, " &", "&");
+    ReplaceEvery(name, " *", "*");
+    return name;
 }
 
 void AddInternalCall(const char* name, const void* function, const InternalCallType* type)

@@ -119,7 +119,10 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
             throw Trellis::NullReferenceException();
         for (size_t i = 0; i < reward->Length(); ++i)
         {
-            const Vector3 velocity(GetScriptRandom().RangeFloat(-14.0f, 14.0f), GetScriptRandom().RangeFloat(10.0f, 22.0f), 0.0f);
+            // The rise first, then the side speed, whichever compiler built it.
+            const float up = GetScriptRandom().RangeFloat(10.0f, 22.0f);
+            const float side = GetScriptRandom().RangeFloat(-14.0f, 14.0f);
+            const Vector3 velocity(side, up, 0.0f);
             // The host's rewards are every peer's; a client makes none.
             GameObject* made = Client() ? nullptr : SpawnShared(reward->Data()[i], position);
             auto* own = EngineComponent<VelkoEngine::Rigidbody>(this, "Rigidbody");

@@ -24,7 +24,11 @@ struct babyToad : VelkoEngine::TrellisBehaviour, Hopper
         TakeParts(this);
         origX = transform()->localScale().x;
         GeneratorRandom& random = GetScriptRandom();
-        newVel = Vector3(-random.RangeFloat(0.0f, 9.0f), random.RangeFloat(3.0f, 6.0f), 0.0f);
+        // The rise is drawn first, then the side speed, whichever compiler
+        // built it (arguments have no set order): the recorded runs were made so.
+        const float up = random.RangeFloat(3.0f, 6.0f);
+        const float side = -random.RangeFloat(0.0f, 9.0f);
+        newVel = Vector3(side, up, 0.0f);
     }
 
     void Update()

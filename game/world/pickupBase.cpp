@@ -16,7 +16,11 @@ void pickupBase::PopOut()
     if (Role() == SharedObjectRole::kClient)
         return;
     controller = EngineComponent<CharacterController>(this, ControllerType());
-    vel = Vector3(VelkoEngine::Random::Range(-9.0f, 9.0f), VelkoEngine::Random::Range(10.0f, 17.0f), 0.0f);
+    // The rise is drawn first, then the side speed, whichever compiler built
+    // it (arguments have no set order): the recorded runs were made so.
+    const float up = VelkoEngine::Random::Range(10.0f, 17.0f);
+    const float side = VelkoEngine::Random::Range(-9.0f, 9.0f);
+    vel = Vector3(side, up, 0.0f);
 }
 
 void pickupBase::Update()
