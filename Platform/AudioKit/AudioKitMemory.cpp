@@ -129,7 +129,10 @@ void* MemoryRealloc(void* ptr, size_t size, MemoryType type, const char* source)
     return moved;
 }
 
-void MemoryFree(void* ptr, MemoryType type, const char* source)
+// Out of line: inlined into the kit objects' own delete, it shows the compiler
+// a raw aligned delete of what the objects' new returned, and it cannot see
+// that the block came from the raw aligned new.
+[[gnu::noinline]] void MemoryFree(void* ptr, MemoryType type, const char* source)
 {
     if (ptr == nullptr)
         return;

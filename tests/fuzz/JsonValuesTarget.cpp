@@ -111,7 +111,9 @@ ScriptObject* Boxed(Trellis::ScriptClass* klass, const void* value)
 
 std::vector<uint8_t> Seed(const uint8_t (&values)[kValueBytes], const std::string& text)
 {
-    std::vector<uint8_t> bytes{uint8_t('V')};
+    std::vector<uint8_t> bytes;
+    bytes.reserve(1 + kValueBytes + text.size());
+    bytes.push_back(uint8_t('V'));
     bytes.insert(bytes.end(), values, values + kValueBytes);
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
