@@ -325,8 +325,13 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
     float stackNodeWeights[kStackNodes];
     float stackChildWeights[kStackNodes];
     int32_t stackCropIndices[kStackNodes];
-    float2 stackBlendVectors[kStackNodes];
-    BlendTreeScratch stackScratch{stackNodeWeights, stackChildWeights, stackCropIndices, stackBlendVectors, kStackNodes};
+    // Written before they are read: left uninitialised, not zeroed each call.
+    union StackVectors
+    {
+        StackVectors() {}
+        float2 v[kStackNodes];
+    } stackBlendVectors;
+    BlendTreeScratch stackScratch{stackNodeWeights, stackChildWeights, stackCropIndices, stackBlendVectors.v, kStackNodes};
     // A tree's children come after their parent, so none has more than the
     // tree has nodes.
     BlendTreeScratch& scratch = nodeCount <= kStackNodes ? stackScratch : animatorScratch;

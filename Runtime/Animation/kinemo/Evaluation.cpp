@@ -23,7 +23,9 @@ struct AvatarKind
     bool rootMotion;
 };
 
-AvatarKind KindOf(const ControllerBindings& bindings)
+// Inlined: returned from a call, its three bytes were stored apart and
+// read back as one word, which waits on the stores.
+[[gnu::always_inline]] inline AvatarKind KindOf(const ControllerBindings& bindings)
 {
     const bool human = bindings.m_Avatar != nullptr && bindings.m_Avatar->IsHuman();
     const bool generic = !human && (bindings.m_RootMotion || (bindings.m_Avatar != nullptr && bindings.m_Avatar->m_RootMotionBoneIndex != -1));

@@ -257,8 +257,18 @@ void BlendFloats(uint32_t slots, const OffsetPtr<uint8_t>* mask, const ValueArra
     for (uint32_t first = 0; first < slots; first += kBlock)
     {
         const uint32_t n = slots - first < kBlock ? slots - first : kBlock;
-        std::fill_n(sum, n, 0.0f);
-        for (uint32_t j = 0; j < count; ++j)
+        // The first term starts each sum from 0 itself (0 + -0 is 0), so the
+        // block is not zeroed first.
+        if (count == 0)
+            std::fill_n(sum, n, 0.0f);
+        else
+        {
+            const float* source = inputs[0]->m_FloatValues.Get() + first;
+            const float w = weights[0];
+            for (uint32_t i = 0; i < n; ++i)
+                sum[i] = 0.0f + source[i] * w;
+        }
+        for (uint32_t j = 1; j < count; ++j)
         {
             const float* source = inputs[j]->m_FloatValues.Get() + first;
             const float w = weights[j];
