@@ -136,6 +136,104 @@ void SetEveryFlag(ValueArrayMask& mask)
     set(mask.m_ScaleValues, mask.m_ScaleCount);
 }
 
+// Each thread keeps source value arrays for a few layouts, made in place
+// the first time a source of a layout needs one. Plain data in static
+// thread storage: nothing is allocated or freed.
+constexpr uint32_t kThreadSources = 16;
+constexpr uint32_t kThreadLayouts = 4;
+constexpr size_t kThreadLayoutBytes = 4096;
+
+struct ValueLayout
+{
+    uint32_t counts[6];
+};
+
+ValueLayout LayoutOf(const ValueArray& values)
+{
+    return {{values.m_BoolCount, values.m_IntCount, values.m_FloatCount, values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount}};
+}
+
+// At most what CreateValueArray takes from a bump allocator for the layout.
+size_t ValueArrayBytes(const ValueLayout& layout)
+{
+    const size_t sizes[6] = {sizeof(uint8_t), sizeof(int32_t), sizeof(float), sizeof(float4), sizeof(float4), sizeof(float4)};
+    size_t bytes = sizeof(ValueArray) + alignof(ValueArray);
+    for (int k = 0; k < 6; ++k)
+        bytes += layout.counts[k] == 0 ? 0 : size_t(layout.counts[k]) * sizes[k] + alignof(float4);
+    return bytes;
+}
+
+class BufferAllocator : public memory::Allocator
+{
+public:
+    BufferAllocator(uint8_t* buffer, size_t capacity, size_t used) : m_Buffer(buffer), m_Capacity(capacity), m_Used(used) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        const size_t start = (m_Used + alignment - 1) / alignment * alignment;
+        if (start + size > m_Capacity)
+            return nullptr;
+        m_Used = start + size;
+        return m_Buffer + start;
+    }
+    void Deallocate(void*) override {}
+    size_t Used() const { return m_Used; }
+
+private:
+    uint8_t* m_Buffer;
+    size_t m_Capacity;
+    size_t m_Used;
+};
+
+struct ThreadLayout
+{
+    ValueLayout layout;
+    uint32_t built;
+    size_t used;
+    ValueArray* values[kThreadSources];
+    alignas(64) uint8_t bytes[kThreadLayoutBytes];
+};
+
+struct ThreadSources
+{
+    ThreadLayout layouts[kThreadLayouts];
+    uint32_t next;
+};
+
+thread_local ThreadSources t_Sources;
+
+bool SameLayout(const ValueLayout& a, const ValueLayout& b)
+{
+    return std::equal(a.counts, a.counts + 6, b.counts);
+}
+
+ThreadLayout* ThreadLayoutFor(const ControllerScratch& scratch)
+{
+    if (!SourceValuesOnThread(scratch))
+        return nullptr;
+    const ValueLayout layout = LayoutOf(*scratch.m_Sources.m_Values[0]);
+    ThreadSources& sources = t_Sources;
+    for (ThreadLayout& kept : sources.layouts)
+        if (kept.built > 0 && SameLayout(kept.layout, layout))
+            return &kept;
+    ThreadLayout& fresh = sources.layouts[sources.next];
+    sources.next = (sources.next + 1) % kThreadLayouts;
+    fresh.layout = layout;
+    fresh.built = 0;
+    fresh.used = 0;
+    return &fresh;
+}
+
+ValueArray& ThreadSourceValues(ThreadLayout& kept, const ValueArrayConstant* constant, uint32_t n)
+{
+    for (; kept.built <= n; ++kept.built)
+    {
+        BufferAllocator allocator(kept.bytes, kThreadLayoutBytes, kept.used);
+        kept.values[kept.built] = CreateValueArray(constant, allocator);
+        kept.used = allocator.Used();
+    }
+    return *kept.values[n];
+}
+
 struct LayerContext
 {
     ControllerDataSet& set;
@@ -148,7 +246,19 @@ struct LayerContext
     // The clip records written so far this evaluation, stored once at its
     // end so the same count leaves the scratch record clean.
     uint32_t* clipPlays = nullptr;
+    // The thread's source values for the layout, or null for the set's own.
+    ThreadLayout* threadSources = nullptr;
 };
+
+// Source n's values: layer 0's first go straight to the output.
+ValueArray& SourceValues(const LayerContext& context, uint32_t n)
+{
+    if (context.layer0 && n == 0)
+        return *context.set.m_Output->m_DynamicValues;
+    if (context.threadSources != nullptr)
+        return ThreadSourceValues(*context.threadSources, context.set.m_Bindings->m_Values, n);
+    return *context.set.m_Scratch->m_Sources.m_Values[n];
+}
 
 void AddBlendStateSource(LayerContext& context, const BlendingState& state, float weight)
 {
@@ -156,7 +266,7 @@ void AddBlendStateSource(LayerContext& context, const BlendingState& state, floa
     if (context.sources >= scratch.m_Sources.m_Count)
         return;
     const uint32_t n = context.sources;
-    ValueArray& destination = context.layer0 && n == 0 ? *context.set.m_Output->m_DynamicValues : *scratch.m_Sources.m_Values[n];
+    ValueArray& destination = SourceValues(context, n);
     ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
     ValueArrayMaskOr(*scratch.m_LayerMask, *state.m_DynamicValuesBlendingMask);
     if (state.m_MotionBlending != nullptr)
@@ -241,7 +351,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         timing.m_CycleOffset = leaves.m_CycleOffset[j];
         if (context.kind.human)
             SamplePreviousHumanMotion(clip, timing, scratch.m_Sources.m_Motion[n], *memory);
-        ValueArray& destination = context.layer0 && n == 0 ? *set.m_Output->m_DynamicValues : *scratch.m_Sources.m_Values[n];
+        ValueArray& destination = SourceValues(context, n);
         float fraction, whole;
         const float time = ComputeClipTime(clip.m_LoopTime, fraction, whole, part.m_Time < 0.0f, part.m_Time, clip.m_StartTime, clip.m_StopTime,
                                            clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
@@ -360,14 +470,14 @@ void FinishLayerValues(const LayerContext& context, const LayerConstant& layer, 
         if (context.layer0)
             copiedDirectly = true;
         else
-            ValueArrayMaskedCopy(*scratch.m_Sources.m_Values[0], layerValues, *scratch.m_LayerMask);
+            ValueArrayMaskedCopy(SourceValues(context, 0), layerValues, *scratch.m_LayerMask);
     }
     else
     {
         const ValueArray* inputs[64];
         const uint32_t count = std::min<uint32_t>(n, 64);
         for (uint32_t i = 0; i < count; ++i)
-            inputs[i] = context.layer0 && i == 0 ? output : scratch.m_Sources.m_Values[i];
+            inputs[i] = &SourceValues(context, i);
         ValueArrayBlend(layer.m_LayerBlendingMode == 0 ? bindings.m_DefaultValues : nullptr, *result0, inputs, scratch.m_Sources.m_Weights, count,
                         scratch.m_LayerMask);
     }
@@ -430,7 +540,7 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     const float t = result.m_BlendFactor;
     ValueArrayMaskFill(*scratch.m_LayerMask, 0);
     const AvatarKind kind = KindOf(bindings);
-    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1, 0, &clipPlays};
+    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1, 0, &clipPlays, ThreadLayoutFor(scratch)};
     copiedDirectly = false;
 
     BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
@@ -456,6 +566,14 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     return n;
 }
 } // namespace
+
+bool SourceValuesOnThread(const ControllerScratch& scratch)
+{
+    const BlendingArrays& sources = scratch.m_Sources;
+    if (sources.m_Count == 0 || sources.m_Count > kThreadSources || sources.m_Values == nullptr || sources.m_Values[0] == nullptr)
+        return false;
+    return size_t(sources.m_Count) * ValueArrayBytes(LayoutOf(*sources.m_Values[0])) <= kThreadLayoutBytes;
+}
 
 void ValueArrayFromPose(uint32_t count, const SkeletonPose& pose, const AvatarNodeBindings* nodeIndices, ValueArray& values)
 {

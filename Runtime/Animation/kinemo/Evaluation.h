@@ -272,6 +272,11 @@ void TouchEvaluationLines(const ControllerDataSet& set, const EvaluationLines& l
 // one record per set.
 void EvaluateControllers(ControllerDataSet* const* sets, EvaluationLines* lines, uint32_t count, float deltaTime, uint32_t distance = 2);
 
+// Whether a layer's source values, written and read only while it is
+// evaluated, go into the evaluating thread's own arrays (which stay in its
+// cache) instead of the set's `m_Sources.m_Values`: so for a small layout.
+bool SourceValuesOnThread(const ControllerScratch& scratch);
+
 // Runs every state machine; false when the message sender became invalid.
 bool EvaluateStateMachines(ControllerDataSet& set);
 // The layer pass: values and root motion into the output.

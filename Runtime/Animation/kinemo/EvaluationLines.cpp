@@ -217,11 +217,13 @@ void MarkLines(LineMarks& marks, const ControllerDataSet& set)
     // out); layer 0's first values go straight to the output.
     const BlendingArrays& sources = scratch.m_Sources;
     const uint32_t used = std::min(sources.m_Count, scratch.m_ClipPlayCount);
-    marks.Add(sources.m_Values, used);
+    const bool ownValues = !SourceValuesOnThread(scratch);
+    if (ownValues)
+        marks.Add(sources.m_Values, used);
     marks.Add(sources.m_Weights, used);
     for (uint32_t n = 0; n < used; ++n)
     {
-        if (n > 0 || layers > 1)
+        if (ownValues && (n > 0 || layers > 1))
             marks.Add(sources.m_Values[n]);
         if (sources.m_Motion != nullptr)
             marks.AddMotion(&sources.m_Motion[n], human);

@@ -32,25 +32,26 @@ struct SteeredAnimators
     std::vector<std::unique_ptr<memory::ChainedAllocator>> blocks;
     std::vector<ControllerDataSet*> sets;
 
-    explicit SteeredAnimators(uint32_t count)
+    // `curves` floats animated by each clip: the layout of the values.
+    explicit SteeredAnimators(uint32_t count, uint32_t curves = kLineCurves)
     {
         std::vector<ClipMuscleConstant*> clips;
         for (uint32_t k = 0; k < 4; ++k)
         {
-            std::vector<BakeCurve> curves(kLineCurves);
-            for (uint32_t c = 0; c < kLineCurves; ++c)
+            std::vector<BakeCurve> waves(curves);
+            for (uint32_t c = 0; c < curves; ++c)
             {
                 for (uint32_t step = 0; step <= 4; ++step)
                 {
                     const float t = 0.25f * float(step);
                     const float phase = 0.9f * float(c) + 1.7f * float(k);
-                    curves[c].keys.push_back({t, std::sin(6.2831853f * t + phase), std::cos(6.2831853f * t + phase),
-                                              std::cos(6.2831853f * t + phase)});
+                    waves[c].keys.push_back({t, std::sin(6.2831853f * t + phase), std::cos(6.2831853f * t + phase),
+                                             std::cos(6.2831853f * t + phase)});
                 }
-                curves[c].id = 500 + c;
-                curves[c].type = kFloatType;
+                waves[c].id = 500 + c;
+                waves[c].type = kFloatType;
             }
-            ClipMuscleConstant* clip = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, allocator, nullptr);
+            ClipMuscleConstant* clip = BakeMuscleClip(waves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, allocator, nullptr);
             clip->m_IndexArray[2] = 0;
             clips.push_back(clip);
         }
@@ -74,8 +75,8 @@ struct SteeredAnimators
         description.states = {move};
         std::vector<uint32_t> order;
         controller = BuildControllerConstant(description, allocator, &order);
-        values = CreateValueArrayConstant(kFloatType, kLineCurves, allocator);
-        for (uint32_t i = 0; i < kLineCurves; ++i)
+        values = CreateValueArrayConstant(kFloatType, curves, allocator);
+        for (uint32_t i = 0; i < curves; ++i)
             values->m_ValueArray[i].m_ID = 500 + i;
         defaults = CreateValueArray(values, allocator);
         bindings.m_Controller = controller;
@@ -201,4 +202,38 @@ TEST(EvaluationLines, AStepNotesTheLinesItWroteAndASteadyStepLeavesThemAsTheyAre
     EvaluateController(set, 1.0f / 30.0f);
     NoteEvaluationLines(set, lines);
     EXPECT_NE(lines.m_Key, before.m_Key);
+}
+
+// Source values of small layouts live in the thread's own arrays, kept for a
+// few layouts at a time: animators of more layouts than that, taken in turn
+// on one thread, reach what each group reaches evaluated on its own.
+TEST(EvaluationLines, AnimatorsOfManyValueLayoutsTakenInTurnEachReachTheirOwnResultsAsATable)
+{
+    struct Case
+    {
+        uint32_t curves;
+        bool onThread;
+    };
+    const Case cases[] = {{6, true}, {1, true}, {24, true}, {200, false}, {12, true}, {40, true}, {7, true}};
+    const uint32_t count = 3;
+    std::vector<std::unique_ptr<SteeredAnimators>> turns, groups;
+    for (const Case& c : cases)
+    {
+        turns.push_back(std::make_unique<SteeredAnimators>(count, c.curves));
+        groups.push_back(std::make_unique<SteeredAnimators>(count, c.curves));
+        EXPECT_EQ(SourceValuesOnThread(*turns.back()->sets[0]->m_Scratch), c.onThread) << c.curves << " curves";
+    }
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        for (uint32_t a = 0; a < count; ++a)
+            for (auto& animators : turns)
+                EvaluateController(*animators->sets[a], 1.0f / 30.0f);
+        for (auto& animators : groups)
+            for (ControllerDataSet* set : animators->sets)
+                EvaluateController(*set, 1.0f / 30.0f);
+        for (size_t k = 0; k < turns.size(); ++k)
+            for (uint32_t a = 0; a < count; ++a)
+                ASSERT_EQ(Results(*turns[k]->sets[a]), Results(*groups[k]->sets[a]))
+                    << cases[k].curves << " curves, frame " << frame << ", animator " << a;
+    }
 }
