@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "tests/Support/FileBytes.h"
 
 // A fresh folder under the system's temporary folder, removed with everything
 // in it at the end.
@@ -42,8 +43,7 @@ private:
 
 inline std::string ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWholeFile(path);
 }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes)

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/Support/FileBytes.h"
+
 // `visit`(path, text) for every file of the content whose extension is
 // `extension` (".content").
 template <class Visit> void ForEachContentText(const char* extension, Visit visit)
@@ -14,8 +16,7 @@ template <class Visit> void ForEachContentText(const char* extension, Visit visi
     {
         if (file.path().extension() != extension)
             continue;
-        std::ifstream in(file.path());
-        visit(file.path(), std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        visit(file.path(), ReadWholeFile(file.path()));
     }
 }
 
@@ -23,6 +24,5 @@ template <class Visit> void ForEachContentText(const char* extension, Visit visi
 // ("scenes/mainLevel.content"); empty when it cannot be read.
 inline std::string ContentFileText(const char* relative)
 {
-    std::ifstream in(std::filesystem::path(VELKO_CONTENT_FOLDER) / relative);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadWholeFile(std::filesystem::path(VELKO_CONTENT_FOLDER) / relative);
 }

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/Support/FileBytes.h"
+
 namespace PlayerTrace
 {
 // Replaces the one line `from` of a content file with `to`; false when the
@@ -34,9 +36,7 @@ inline bool ReplaceLine(const std::filesystem::path& file, const std::string& fr
 // level at x 111.
 inline bool PutOnBlockThree(const std::filesystem::path& world, const std::string& clone)
 {
-    std::ifstream in(world);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string text = ReadWholeFile(world);
     const std::string open = "<3><type>", close = "</type>";
     const size_t from = text.find(open);
     const size_t to = from == std::string::npos ? from : text.find(close, from);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Runtime/Camera/RenderManager.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
+#include "tests/Support/FileBytes.h"
 
 #ifndef VELKO_GOLDEN_FOLDER
 #define VELKO_GOLDEN_FOLDER "tests/Runtime/Camera/golden"
@@ -31,8 +31,7 @@ bool WriteFramePng(const std::string& path, const std::vector<uint8_t>& pixels, 
 
 bool ReadFramePng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = ReadWholeFile<std::vector<uint8_t>>(path);
     if (bytes.empty())
         return false;
     PngDecoder decoder;

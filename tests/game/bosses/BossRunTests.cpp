@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Support/FileBytes.h"
 
 #include "tests/game/PlayerRunSupport.h"
 #include "tests/game/PlayerTrace.h"
@@ -126,8 +126,7 @@ TEST_F(BossRun, TheFightIsHeardWithItsOwnSong)
                                          "' -batchmode -fixed-fps 60 -random-seed 4 -frames " + std::to_string(AfterTitle(1000)) +
                                          " -input-script '" + script.string() + "' -audio-out '" + heard.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
-    std::ifstream file(heard, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = ReadWholeFile<std::vector<uint8_t>>(heard);
     AudioKit::DecodedAudio mix;
     ASSERT_EQ(AudioKit::kOK, AudioKit::DecodeWav(bytes.data(), bytes.size(), mix));
     // The deer sees the wolverine by frame 380 of the play scene; the boss

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/PlayerRunSupport.h"
+#include "tests/Support/FileBytes.h"
 #include "tests/game/PlayerTrace.h"
 
 namespace MultiplayerRunTestsFile
@@ -44,8 +45,7 @@ int FreePort()
 
 std::string FileText(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadWholeFile(path);
 }
 
 bool Near(const PlayerTrace::Position& a, const PlayerTrace::Position& b)
