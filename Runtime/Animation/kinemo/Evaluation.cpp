@@ -136,9 +136,9 @@ void SetEveryFlag(ValueArrayMask& mask)
     set(mask.m_ScaleValues, mask.m_ScaleCount);
 }
 
-// Each thread keeps source value arrays for a few layouts, made in place
-// the first time a source of a layout needs one. Plain data in static
-// thread storage: nothing is allocated or freed.
+// Each thread keeps a layer mask and source value arrays for a few layouts,
+// made when a layout comes. Plain data in static thread storage: nothing is
+// allocated or freed.
 constexpr uint32_t kThreadSources = 16;
 constexpr uint32_t kThreadLayouts = 4;
 constexpr size_t kThreadLayoutBytes = 4096;
@@ -160,6 +160,14 @@ size_t ValueArrayBytes(const ValueLayout& layout)
     size_t bytes = sizeof(ValueArray) + alignof(ValueArray);
     for (int k = 0; k < 6; ++k)
         bytes += layout.counts[k] == 0 ? 0 : size_t(layout.counts[k]) * sizes[k] + alignof(float4);
+    return bytes;
+}
+
+size_t ValueArrayMaskBytes(const ValueLayout& layout)
+{
+    size_t bytes = sizeof(ValueArrayMask) + alignof(ValueArrayMask);
+    for (int k = 1; k < 6; ++k)
+        bytes += layout.counts[k];
     return bytes;
 }
 
@@ -187,6 +195,9 @@ private:
 struct ThreadLayout
 {
     ValueLayout layout;
+    ValueArrayMask* layerMask;
+    // Controllers of one layout blend different numbers of sources: as many
+    // as the largest that came so far, `used` bytes of `bytes` taken.
     uint32_t built;
     size_t used;
     ValueArray* values[kThreadSources];
@@ -197,6 +208,8 @@ struct ThreadSources
 {
     ThreadLayout layouts[kThreadLayouts];
     uint32_t next;
+    // The layout taken last, looked at first.
+    ThreadLayout* last;
 };
 
 thread_local ThreadSources t_Sources;
@@ -206,32 +219,37 @@ bool SameLayout(const ValueLayout& a, const ValueLayout& b)
     return std::equal(a.counts, a.counts + 6, b.counts);
 }
 
-ThreadLayout* ThreadLayoutFor(const ControllerScratch& scratch)
+ThreadLayout* FindThreadLayout(ThreadSources& sources, const ValueLayout& layout, const ValueArrayConstant* constant)
 {
-    if (!SourceValuesOnThread(scratch))
-        return nullptr;
-    const ValueLayout layout = LayoutOf(*scratch.m_Sources.m_Values[0]);
-    ThreadSources& sources = t_Sources;
+    if (sources.last != nullptr && SameLayout(sources.last->layout, layout))
+        return sources.last;
     for (ThreadLayout& kept : sources.layouts)
-        if (kept.built > 0 && SameLayout(kept.layout, layout))
+        if (kept.layerMask != nullptr && SameLayout(kept.layout, layout))
             return &kept;
     ThreadLayout& fresh = sources.layouts[sources.next];
     sources.next = (sources.next + 1) % kThreadLayouts;
     fresh.layout = layout;
+    BufferAllocator allocator(fresh.bytes, kThreadLayoutBytes, 0);
+    fresh.layerMask = CreateValueArrayMask(constant, allocator);
     fresh.built = 0;
-    fresh.used = 0;
+    fresh.used = allocator.Used();
     return &fresh;
 }
 
-ValueArray& ThreadSourceValues(ThreadLayout& kept, const ValueArrayConstant* constant, uint32_t n)
+ThreadLayout* ThreadLayoutFor(const ControllerScratch& scratch, const ValueArrayConstant* constant)
 {
-    for (; kept.built <= n; ++kept.built)
+    if (!LayerValuesOnThread(scratch))
+        return nullptr;
+    ThreadSources& sources = t_Sources;
+    ThreadLayout& kept = *FindThreadLayout(sources, LayoutOf(*scratch.m_Sources.m_Values[0]), constant);
+    if (kept.built < scratch.m_Sources.m_Count)
     {
         BufferAllocator allocator(kept.bytes, kThreadLayoutBytes, kept.used);
-        kept.values[kept.built] = CreateValueArray(constant, allocator);
+        for (; kept.built < scratch.m_Sources.m_Count; ++kept.built)
+            kept.values[kept.built] = CreateValueArray(constant, allocator);
         kept.used = allocator.Used();
     }
-    return *kept.values[n];
+    return sources.last = &kept;
 }
 
 struct LayerContext
@@ -248,6 +266,8 @@ struct LayerContext
     uint32_t* clipPlays = nullptr;
     // The thread's source values for the layout, or null for the set's own.
     ThreadLayout* threadSources = nullptr;
+    // The flags of the values the layer drives.
+    ValueArrayMask* layerMask = nullptr;
 };
 
 // Source n's values: layer 0's first go straight to the output.
@@ -256,7 +276,7 @@ ValueArray& SourceValues(const LayerContext& context, uint32_t n)
     if (context.layer0 && n == 0)
         return *context.set.m_Output->m_DynamicValues;
     if (context.threadSources != nullptr)
-        return ThreadSourceValues(*context.threadSources, context.set.m_Bindings->m_Values, n);
+        return *context.threadSources->values[n];
     return *context.set.m_Scratch->m_Sources.m_Values[n];
 }
 
@@ -268,7 +288,7 @@ void AddBlendStateSource(LayerContext& context, const BlendingState& state, floa
     const uint32_t n = context.sources;
     ValueArray& destination = SourceValues(context, n);
     ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
-    ValueArrayMaskOr(*scratch.m_LayerMask, *state.m_DynamicValuesBlendingMask);
+    ValueArrayMaskOr(*context.layerMask, *state.m_DynamicValuesBlendingMask);
     if (state.m_MotionBlending != nullptr)
         CopyRootMotionRecord(scratch.m_Sources.m_Motion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask,
                              kBlendStartStop);
@@ -370,10 +390,10 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         if (context.additive || loopBlend)
         {
             BindClipValues(unbound, samples, record.m_Binding, destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);
-            ValueArrayMaskOr(*scratch.m_LayerMask, *scratch.m_LeafMask);
+            ValueArrayMaskOr(*context.layerMask, *scratch.m_LeafMask);
         }
         else
-            BindClipValues<true>(unbound, samples, record.m_Binding, destination, *scratch.m_LayerMask, writeDefaults ? 0 : 1);
+            BindClipValues<true>(unbound, samples, record.m_Binding, destination, *context.layerMask, writeDefaults ? 0 : 1);
         if (context.additive || loopBlend)
             FillClipStartStopValues(clip, record.m_Binding, bindings, scratch);
         // A generic avatar's root-motion bone keeps only what its motion
@@ -464,13 +484,13 @@ void FinishLayerValues(const LayerContext& context, const LayerConstant& layer, 
     ValueArray* output = set.m_Output->m_DynamicValues;
     ValueArray* result0 = context.layer0 ? output : &layerValues;
     if (n == 0)
-        ValueArrayMaskedCopy(*bindings.m_DefaultValues, *result0, *scratch.m_LayerMask);
+        ValueArrayMaskedCopy(*bindings.m_DefaultValues, *result0, *context.layerMask);
     else if (SingleFullSource(scratch, n))
     {
         if (context.layer0)
             copiedDirectly = true;
         else
-            ValueArrayMaskedCopy(SourceValues(context, 0), layerValues, *scratch.m_LayerMask);
+            ValueArrayMaskedCopy(SourceValues(context, 0), layerValues, *context.layerMask);
     }
     else
     {
@@ -479,11 +499,11 @@ void FinishLayerValues(const LayerContext& context, const LayerConstant& layer, 
         for (uint32_t i = 0; i < count; ++i)
             inputs[i] = &SourceValues(context, i);
         ValueArrayBlend(layer.m_LayerBlendingMode == 0 ? bindings.m_DefaultValues : nullptr, *result0, inputs, scratch.m_Sources.m_Weights, count,
-                        scratch.m_LayerMask);
+                        context.layerMask);
     }
     // The layer's last full result: defaults where it drives nothing.
     ValueArrayCopy(*bindings.m_DefaultValues, *blending.m_DynamicValuesBlending);
-    ValueArrayMaskedCopy(*result0, *blending.m_DynamicValuesBlending, *scratch.m_LayerMask);
+    ValueArrayMaskedCopy(*result0, *blending.m_DynamicValuesBlending, *context.layerMask);
     SetEveryFlag(*blending.m_DynamicValuesBlendingMask);
 }
 
@@ -528,7 +548,8 @@ void FinishLayerHumanPose(const LayerContext& context, BlendingState& blending, 
     CopyHumanPose(*blending.m_HumanPoseBlending, pose, false);
 }
 
-uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copiedDirectly, uint32_t& clipPlays)
+uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copiedDirectly, uint32_t& clipPlays, ThreadLayout* thread,
+                       ValueArrayMask& layerMask)
 {
     const ControllerBindings& bindings = *set.m_Bindings;
     const LayerConstant& layer = bindings.m_Controller->m_LayerArray[layerIndex];
@@ -538,9 +559,10 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     const StateMachineMemory& machine = *memory.m_StateMachineMemory[layer.m_StateMachineIndex];
     const uint32_t k = std::min(layer.m_StateMachineMotionSetIndex, result.m_MotionSetCount - 1);
     const float t = result.m_BlendFactor;
-    ValueArrayMaskFill(*scratch.m_LayerMask, 0);
+    ValueArrayMaskFill(layerMask, 0);
     const AvatarKind kind = KindOf(bindings);
-    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1, 0, &clipPlays, ThreadLayoutFor(scratch)};
+    LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1, 0, &clipPlays, thread,
+                         &layerMask};
     copiedDirectly = false;
 
     BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
@@ -567,12 +589,13 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
 }
 } // namespace
 
-bool SourceValuesOnThread(const ControllerScratch& scratch)
+bool LayerValuesOnThread(const ControllerScratch& scratch)
 {
     const BlendingArrays& sources = scratch.m_Sources;
     if (sources.m_Count == 0 || sources.m_Count > kThreadSources || sources.m_Values == nullptr || sources.m_Values[0] == nullptr)
         return false;
-    return size_t(sources.m_Count) * ValueArrayBytes(LayoutOf(*sources.m_Values[0])) <= kThreadLayoutBytes;
+    const ValueLayout layout = LayoutOf(*sources.m_Values[0]);
+    return ValueArrayMaskBytes(layout) + size_t(sources.m_Count) * ValueArrayBytes(layout) <= kThreadLayoutBytes;
 }
 
 void ValueArrayFromPose(uint32_t count, const SkeletonPose& pose, const AvatarNodeBindings* nodeIndices, ValueArray& values)
@@ -1120,6 +1143,8 @@ void EvaluateLayers(ControllerDataSet& set)
     const AvatarKind kind = KindOf(bindings);
     const bool rootMotion = kind.rootMotion;
     uint32_t clipPlays = 0;
+    ThreadLayout* thread = ThreadLayoutFor(scratch, bindings.m_Values);
+    ValueArrayMask& layerMask = thread != nullptr ? *thread->layerMask : *scratch.m_LayerMask;
     const ControllerConstant* controller = bindings.m_Controller;
     // Layer 0 writes the motion record when it runs; otherwise it starts over.
     const bool layer0Runs = controller != nullptr && memory.m_StateMachineCount > 0 && controller->m_LayerArray.size() > 0 &&
@@ -1145,19 +1170,19 @@ void EvaluateLayers(ControllerDataSet& set)
                                                                       : 0.0f);
             const bool additive = layer.m_LayerBlendingMode == 1;
             bool copiedDirectly = false;
-            const uint32_t n = EvaluateLayer(set, i, copiedDirectly, clipPlays);
+            const uint32_t n = EvaluateLayer(set, i, copiedDirectly, clipPlays, thread, layerMask);
             if (bindings.m_LayerSkeletonMasks != nullptr && bindings.m_LayerSkeletonMasks[i] != nullptr)
-                ValueArrayMaskAnd(*scratch.m_LayerMask, *bindings.m_LayerSkeletonMasks[i]);
+                ValueArrayMaskAnd(layerMask, *bindings.m_LayerSkeletonMasks[i]);
             if ((copiedDirectly || i == 0) && controller->m_LayerArray.size() == 1)
                 untouchedIsLayerInverse = true;
             else if (copiedDirectly || i == 0)
             {
                 // Layer 0's result already sits in the output.
-                ValueArrayMaskCopy(*scratch.m_UntouchedMask, *scratch.m_LayerMask);
+                ValueArrayMaskCopy(*scratch.m_UntouchedMask, layerMask);
                 ValueArrayMaskInvert(*scratch.m_UntouchedMask);
             }
             else
-                ValueArrayBlendLayer(*bindings.m_DefaultValues, *scratch.m_BlendedValues, *scratch.m_LayerMask, additive, *output.m_DynamicValues,
+                ValueArrayBlendLayer(*bindings.m_DefaultValues, *scratch.m_BlendedValues, layerMask, additive, *output.m_DynamicValues,
                                      *scratch.m_UntouchedMask, w);
             if (rootMotion)
                 MergeLayerMotion(set, layer, i, w, additive);
@@ -1170,7 +1195,7 @@ void EvaluateLayers(ControllerDataSet& set)
     ValueArray& values = *output.m_DynamicValues;
     const ValueArray& defaults = *bindings.m_DefaultValues;
     if (untouchedIsLayerInverse)
-        ValueArrayInverseMaskedCopy(defaults, values, *scratch.m_LayerMask);
+        ValueArrayInverseMaskedCopy(defaults, values, layerMask);
     else
         ValueArrayMaskedCopy(defaults, values, *scratch.m_UntouchedMask);
     if (bindings.m_ParameterToValue != nullptr && controller != nullptr && !controller->m_Values.IsNull())

@@ -272,10 +272,11 @@ void TouchEvaluationLines(const ControllerDataSet& set, const EvaluationLines& l
 // one record per set.
 void EvaluateControllers(ControllerDataSet* const* sets, EvaluationLines* lines, uint32_t count, float deltaTime, uint32_t distance = 2);
 
-// Whether a layer's source values, written and read only while it is
-// evaluated, go into the evaluating thread's own arrays (which stay in its
-// cache) instead of the set's `m_Sources.m_Values`: so for a small layout.
-bool SourceValuesOnThread(const ControllerScratch& scratch);
+// Whether a layer's source values and mask, written and read only while
+// the layers are evaluated, go into the evaluating thread's own records
+// (which stay in its cache) instead of the set's `m_Sources.m_Values` and
+// `m_LayerMask`: so for a small layout.
+bool LayerValuesOnThread(const ControllerScratch& scratch);
 
 // Runs every state machine; false when the message sender became invalid.
 bool EvaluateStateMachines(ControllerDataSet& set);

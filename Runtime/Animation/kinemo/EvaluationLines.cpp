@@ -208,7 +208,9 @@ void MarkLines(LineMarks& marks, const ControllerDataSet& set)
     for (uint32_t i = 0; i < scratch.m_StateMachineCount; ++i)
         MarkStateMachine(marks, scratch.m_StateMachineScratch[i], scratch.m_StateMachineOutput[i], clips);
     marks.Add(scratch.m_MotionSetWeights);
-    marks.Add(scratch.m_LayerMask);
+    const bool ownValues = !LayerValuesOnThread(scratch);
+    if (ownValues)
+        marks.Add(scratch.m_LayerMask);
     // One layer's untouched values are the inverse of its own mask.
     if (layers > 1)
         marks.Add(scratch.m_UntouchedMask);
@@ -217,7 +219,6 @@ void MarkLines(LineMarks& marks, const ControllerDataSet& set)
     // out); layer 0's first values go straight to the output.
     const BlendingArrays& sources = scratch.m_Sources;
     const uint32_t used = std::min(sources.m_Count, scratch.m_ClipPlayCount);
-    const bool ownValues = !SourceValuesOnThread(scratch);
     if (ownValues)
         marks.Add(sources.m_Values, used);
     marks.Add(sources.m_Weights, used);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,16 @@ const uint32_t kLineSpeedX = 7001;
 const uint32_t kLineSpeedY = 7002;
 const uint32_t kLineCurves = 6;
 
+// What the one state plays: the band, the first clip alone (fewer blended
+// sources), or the band going over into itself every half loop (twice the
+// sources while it does).
+enum class Tree
+{
+    Band,
+    OneClip,
+    BandOverItself,
+};
+
 // Four looping clips of waves, the first curve moving the root along z,
 // blended by a 2D band over two speeds: the loop's case of many animators.
 struct SteeredAnimators
@@ -33,7 +44,7 @@ struct SteeredAnimators
     std::vector<ControllerDataSet*> sets;
 
     // `curves` floats animated by each clip: the layout of the values.
-    explicit SteeredAnimators(uint32_t count, uint32_t curves = kLineCurves)
+    explicit SteeredAnimators(uint32_t count, uint32_t curves = kLineCurves, Tree tree = Tree::Band)
     {
         std::vector<ClipMuscleConstant*> clips;
         for (uint32_t k = 0; k < 4; ++k)
@@ -65,12 +76,23 @@ struct SteeredAnimators
         root.parameterY = kLineSpeedY;
         root.children = {1, 2, 3, 4};
         root.positions = {{0.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}};
-        move.tree.push_back(root);
-        for (uint32_t i = 0; i < 4; ++i)
+        if (tree != Tree::OneClip)
+            move.tree.push_back(root);
+        for (uint32_t i = 0; i < (tree == Tree::OneClip ? 1u : 4u); ++i)
         {
             BlendNodeDescription leaf;
             leaf.clipID = i;
             move.tree.push_back(leaf);
+        }
+        if (tree == Tree::BandOverItself)
+        {
+            TransitionDescription again;
+            again.destination = 0;
+            again.hasExitTime = true;
+            again.exitTime = 0.5f;
+            again.duration = 0.3f;
+            again.canTransitionToSelf = true;
+            move.transitions = {again};
         }
         description.states = {move};
         std::vector<uint32_t> order;
@@ -204,25 +226,34 @@ TEST(EvaluationLines, AStepNotesTheLinesItWroteAndASteadyStepLeavesThemAsTheyAre
     EXPECT_NE(lines.m_Key, before.m_Key);
 }
 
-// Source values of small layouts live in the thread's own arrays, kept for a
-// few layouts at a time: animators of more layouts than that, taken in turn
-// on one thread, reach what each group reaches evaluated on its own.
+// Layer masks and source values of small layouts live in the thread's own
+// records, kept for a few layouts at a time: animators of more layouts than
+// that, or of one layout but more blended sources than the animator that
+// brought it, taken in turn on one thread, reach what each group reaches
+// evaluated on its own.
 TEST(EvaluationLines, AnimatorsOfManyValueLayoutsTakenInTurnEachReachTheirOwnResultsAsATable)
 {
     struct Case
     {
         uint32_t curves;
+        Tree tree;
         bool onThread;
     };
-    const Case cases[] = {{6, true}, {1, true}, {24, true}, {200, false}, {12, true}, {40, true}, {7, true}};
+    const Case cases[] = {{6, Tree::OneClip, true},         {6, Tree::BandOverItself, true}, {1, Tree::Band, true},
+                          {24, Tree::BandOverItself, true}, {24, Tree::OneClip, true},       {200, Tree::Band, false},
+                          {100, Tree::OneClip, true},       {100, Tree::Band, false},        {12, Tree::Band, true},
+                          {40, Tree::Band, true},           {7, Tree::Band, true}};
     const uint32_t count = 3;
     std::vector<std::unique_ptr<SteeredAnimators>> turns, groups;
     for (const Case& c : cases)
     {
-        turns.push_back(std::make_unique<SteeredAnimators>(count, c.curves));
-        groups.push_back(std::make_unique<SteeredAnimators>(count, c.curves));
-        EXPECT_EQ(SourceValuesOnThread(*turns.back()->sets[0]->m_Scratch), c.onThread) << c.curves << " curves";
+        turns.push_back(std::make_unique<SteeredAnimators>(count, c.curves, c.tree));
+        groups.push_back(std::make_unique<SteeredAnimators>(count, c.curves, c.tree));
+        EXPECT_EQ(LayerValuesOnThread(*turns.back()->sets[0]->m_Scratch), c.onThread) << c.curves << " curves, tree " << int(c.tree);
     }
+    // The band going over into itself blends more sources than one clip
+    // alone has records for.
+    uint32_t mostSources = 0;
     for (int frame = 0; frame < 30; ++frame)
     {
         for (uint32_t a = 0; a < count; ++a)
@@ -233,7 +264,12 @@ TEST(EvaluationLines, AnimatorsOfManyValueLayoutsTakenInTurnEachReachTheirOwnRes
                 EvaluateController(*set, 1.0f / 30.0f);
         for (size_t k = 0; k < turns.size(); ++k)
             for (uint32_t a = 0; a < count; ++a)
+            {
                 ASSERT_EQ(Results(*turns[k]->sets[a]), Results(*groups[k]->sets[a]))
-                    << cases[k].curves << " curves, frame " << frame << ", animator " << a;
+                    << cases[k].curves << " curves, tree " << int(cases[k].tree) << ", frame " << frame << ", animator " << a;
+                if (cases[k].tree == Tree::BandOverItself)
+                    mostSources = std::max(mostSources, turns[k]->sets[a]->m_Scratch->m_ClipPlayCount);
+            }
     }
+    EXPECT_GT(mostSources, turns[0]->sets[0]->m_Scratch->m_Sources.m_Count);
 }
