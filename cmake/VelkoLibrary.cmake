@@ -5,9 +5,14 @@
 # changes often, or pulls in a whole area, rebuilds everything when it is here.
 option(VELKO_PCH "Compile with the shared precompiled headers" ON)
 
+# The standard headers are those a third of the units or more reach. Each one
+# here costs every unit its loading: the wider list loads in 0.14 s more a
+# unit and saves the grouped units about 2 % of their compile time.
 set(VELKO_PCH_HEADERS
     <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <new> <utility> <type_traits>
     <algorithm> <atomic> <mutex> <string> <vector> <map>
+    <memory> <functional> <limits> <set> <list> <array> <iterator> <unordered_map> <deque>
+    <optional> <span> <bit> <string_view> <chrono> <ostream> <sstream> <fstream> <filesystem>
     [["Runtime/Core/Allocator/MemoryLabels.h"]]
     [["Runtime/Core/Allocator/MemoryManager.h"]]
     [["Runtime/Core/Logging/LogAssert.h"]])
