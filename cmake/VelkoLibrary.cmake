@@ -7,7 +7,8 @@ option(VELKO_PCH "Compile with the shared precompiled headers" ON)
 
 # The standard headers are those a third of the units or more reach. Each one
 # here costs every unit its loading: the wider list loads in 0.14 s more a
-# unit and saves the grouped units about 2 % of their compile time.
+# unit and saves the ci tree's units about 2 % of their compile time (the
+# sanitizer trees' units gain nothing and lose nothing).
 set(VELKO_PCH_HEADERS
     <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <new> <utility> <type_traits>
     <algorithm> <atomic> <mutex> <string> <vector> <map>
