@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
@@ -14,6 +15,19 @@ namespace
 const int kControllerMaxSlides = 8;
 const float kControllerEpsilon = 1e-4f;
 const Quaternionf kControllerUpright(0.0f, 0.0f, 0.70710677f, 0.70710677f);
+
+// Whether the actor has a shape that is not a trigger, as addSingleResult
+// takes them: a trigger never stops the capsule, and the sweep against an
+// actor costs far more than asking first.
+bool HasSolidShape(const RigidActor& actor)
+{
+    const std::vector<Shape*>& shapes = actor.GetShapes();
+    if (shapes.empty())
+        return false;
+    if (actor.GetImpl()->compound == nullptr)
+        return !shapes[0]->IsTrigger();
+    return std::any_of(shapes.begin(), shapes.end(), [](const Shape* shape) { return !shape->IsTrigger(); });
+}
 
 struct ControllerSweepCallback : btCollisionWorld::ConvexResultCallback
 {
@@ -33,7 +47,7 @@ struct ControllerSweepCallback : btCollisionWorld::ConvexResultCallback
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const RigidActor* actor = ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (actor == nullptr || actor == self.GetActor())
+        if (actor == nullptr || actor == self.GetActor() || !HasSolidShape(*actor))
             return false;
         return actor->IsDynamic() ? (filters.filterFlags & kQueryDynamic) != 0 : (filters.filterFlags & kQueryStatic) != 0;
     }
