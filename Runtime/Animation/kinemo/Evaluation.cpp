@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "Runtime/Animation/kinemo/LimbIK.h"
 #include "Runtime/Animation/kinemo/Math.h"
@@ -252,6 +253,36 @@ ThreadLayout* ThreadLayoutFor(const ControllerScratch& scratch, const ValueArray
     return sources.last = &kept;
 }
 
+// A generic animator's source motion records, likewise, in records of the
+// thread's own, made on its first evaluation. Raw bytes so the thread's
+// storage needs no constructor run for it.
+struct ThreadMotion
+{
+    bool made;
+    alignas(RootMotionRecord) unsigned char bytes[kThreadSources * sizeof(RootMotionRecord)];
+};
+
+thread_local ThreadMotion t_Motion;
+
+RootMotionRecord* ThreadMotionRecords()
+{
+    ThreadMotion& motion = t_Motion;
+    if (!motion.made)
+    {
+        for (uint32_t i = 0; i < kThreadSources; ++i)
+            new (motion.bytes + i * sizeof(RootMotionRecord)) RootMotionRecord();
+        motion.made = true;
+    }
+    return std::launder(reinterpret_cast<RootMotionRecord*>(motion.bytes));
+}
+
+// Rebasing a root-motion bone reads a leaf's motion start and stop, which
+// a leaf without motion curves leaves as they were.
+bool RebasesRootMotion(const ControllerDataSet& set)
+{
+    return set.m_AvatarScratch->m_RootMotionLocal != nullptr && set.m_Bindings->m_NodeBindings != nullptr;
+}
+
 struct LayerContext
 {
     ControllerDataSet& set;
@@ -268,6 +299,9 @@ struct LayerContext
     ThreadLayout* threadSources = nullptr;
     // The flags of the values the layer drives.
     ValueArrayMask* layerMask = nullptr;
+    // The sources' motion records: the thread's or the set's own.
+    RootMotionRecord* motion = nullptr;
+    bool motionOnThread = false;
 };
 
 // Source n's values: layer 0's first go straight to the output.
@@ -290,7 +324,7 @@ void AddBlendStateSource(LayerContext& context, const BlendingState& state, floa
     ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
     ValueArrayMaskOr(*context.layerMask, *state.m_DynamicValuesBlendingMask);
     if (state.m_MotionBlending != nullptr)
-        CopyRootMotionRecord(scratch.m_Sources.m_Motion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask,
+        CopyRootMotionRecord(context.motion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask,
                              kBlendStartStop);
     if (state.m_HumanPoseBlending != nullptr)
         CopyHumanPose(scratch.m_Sources.m_Poses[n], *state.m_HumanPoseBlending, false);
@@ -370,7 +404,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         timing.m_Mirror = leaves.m_Mirror[j] != 0;
         timing.m_CycleOffset = leaves.m_CycleOffset[j];
         if (context.kind.human)
-            SamplePreviousHumanMotion(clip, timing, scratch.m_Sources.m_Motion[n], *memory);
+            SamplePreviousHumanMotion(clip, timing, context.motion[n], *memory);
         ValueArray& destination = SourceValues(context, n);
         float fraction, whole;
         const float time = ComputeClipTime(clip.m_LoopTime, fraction, whole, part.m_Time < 0.0f, part.m_Time, clip.m_StartTime, clip.m_StopTime,
@@ -378,10 +412,15 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         SampleClip(*clip.m_Clip, time, *memory, samples);
         // The motion curves at the current time are among the values just sampled.
         const AvatarScratch& avatarScratch = *set.m_AvatarScratch;
-        const bool rebases = avatarScratch.m_RootMotionLocal != nullptr && bindings.m_NodeBindings != nullptr;
+        const bool rebases = RebasesRootMotion(set);
         if (!context.kind.human && context.kind.generic)
-            EvaluateGenericRootMotion(clip, timing, scratch.m_Sources.m_Motion[n], *memory, samples, time, &record.m_Motion,
-                                      rebases);
+        {
+            EvaluateGenericRootMotion(clip, timing, context.motion[n], *memory, samples, time, &record.m_Motion, rebases);
+            // A leaf's motion has no gravity weight; a thread's record may
+            // hold one copied there for another animator.
+            if (context.motionOnThread)
+                context.motion[n].m_GravityWeight = 0.0f;
+        }
         const bool writeDefaults = part.m_WriteDefaultValues;
         const ValueArray& unbound = writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending;
         const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
@@ -399,7 +438,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         // A generic avatar's root-motion bone keeps only what its motion
         // does not already carry.
         if (rebases)
-            RebaseRootMotionValues(*bindings.m_Avatar, bindings.m_NodeBindings, scratch.m_Sources.m_Motion[n], *scratch.m_StartValues,
+            RebaseRootMotionValues(*bindings.m_Avatar, bindings.m_NodeBindings, context.motion[n], *scratch.m_StartValues,
                                    *scratch.m_StopValues, destination, *avatarScratch.m_RootMotionLocal, *avatarScratch.m_RootMotionGlobal);
         if (context.additive)
             ValueArraySubtractReference(*scratch.m_StartValues, destination, *scratch.m_LeafMask);
@@ -410,9 +449,9 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
             LeafTiming target = timing;
             target.m_TargetIndex = std::clamp(set.m_Input->m_TargetIndex, 0, 5);
             target.m_TargetTime = set.m_Input->m_TargetNormalizedTime;
-            EvaluateHumanClipMotion(clip, target, samples, scratch.m_Sources.m_Motion[n], scratch.m_Sources.m_Poses[n], *memory);
+            EvaluateHumanClipMotion(clip, target, samples, context.motion[n], scratch.m_Sources.m_Poses[n], *memory);
             if (context.additive)
-                MakeAdditiveHumanLeaf(clip, scratch.m_Sources.m_Motion[n], scratch.m_Sources.m_Poses[n]);
+                MakeAdditiveHumanLeaf(clip, context.motion[n], scratch.m_Sources.m_Poses[n]);
         }
         scratch.m_Sources.m_Weights[n] = leaves.m_Weight[j] * stateWeight;
         if (*context.clipPlays < scratch.m_ClipPlayCapacity)
@@ -515,13 +554,13 @@ void FinishLayerMotion(const LayerContext& context, const LayerConstant& layer, 
     // Layer 0's motion is the output's start, as its values are.
     RootMotionRecord& motion = context.layer0 ? *set.m_Output->m_MotionOutput : *scratch.m_BlendedMotion;
     if (SingleFullSource(scratch, n))
-        motion = scratch.m_Sources.m_Motion[0];
+        motion = context.motion[0];
     else if (n > 0)
     {
         const RootMotionRecord* sources[64];
         const uint32_t count = std::min<uint32_t>(n, 64);
         for (uint32_t i = 0; i < count; ++i)
-            sources[i] = &scratch.m_Sources.m_Motion[i];
+            sources[i] = &context.motion[i];
         BlendRootMotionRecords(motion, sources, scratch.m_Sources.m_Weights, count, kind.generic, kind.human, layer.m_BodyMask, kBlendStartStop);
     }
     else
@@ -549,7 +588,7 @@ void FinishLayerHumanPose(const LayerContext& context, BlendingState& blending, 
 }
 
 uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copiedDirectly, uint32_t& clipPlays, ThreadLayout* thread,
-                       ValueArrayMask& layerMask)
+                       ValueArrayMask& layerMask, RootMotionRecord* motion)
 {
     const ControllerBindings& bindings = *set.m_Bindings;
     const LayerConstant& layer = bindings.m_Controller->m_LayerArray[layerIndex];
@@ -562,7 +601,7 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
     ValueArrayMaskFill(layerMask, 0);
     const AvatarKind kind = KindOf(bindings);
     LayerContext context{set, layerIndex, layerIndex == 0, kind, layer.m_BodyMask, layer.m_LayerBlendingMode == 1, 0, &clipPlays, thread,
-                         &layerMask};
+                         &layerMask, motion, motion != scratch.m_Sources.m_Motion};
     copiedDirectly = false;
 
     BlendingState& blending = memory.m_BlendingStateArray[layerIndex];
@@ -596,6 +635,13 @@ bool LayerValuesOnThread(const ControllerScratch& scratch)
         return false;
     const ValueLayout layout = LayoutOf(*sources.m_Values[0]);
     return ValueArrayMaskBytes(layout) + size_t(sources.m_Count) * ValueArrayBytes(layout) <= kThreadLayoutBytes;
+}
+
+bool SourceMotionOnThread(const ControllerDataSet& set)
+{
+    const ControllerScratch& scratch = *set.m_Scratch;
+    const AvatarKind kind = KindOf(*set.m_Bindings);
+    return kind.generic && scratch.m_Sources.m_Motion != nullptr && scratch.m_Sources.m_Count <= kThreadSources && !RebasesRootMotion(set);
 }
 
 void ValueArrayFromPose(uint32_t count, const SkeletonPose& pose, const AvatarNodeBindings* nodeIndices, ValueArray& values)
@@ -1145,6 +1191,7 @@ void EvaluateLayers(ControllerDataSet& set)
     uint32_t clipPlays = 0;
     ThreadLayout* thread = ThreadLayoutFor(scratch, bindings.m_Values);
     ValueArrayMask& layerMask = thread != nullptr ? *thread->layerMask : *scratch.m_LayerMask;
+    RootMotionRecord* sourceMotion = SourceMotionOnThread(set) ? ThreadMotionRecords() : scratch.m_Sources.m_Motion;
     const ControllerConstant* controller = bindings.m_Controller;
     // Layer 0 writes the motion record when it runs; otherwise it starts over.
     const bool layer0Runs = controller != nullptr && memory.m_StateMachineCount > 0 && controller->m_LayerArray.size() > 0 &&
@@ -1170,7 +1217,7 @@ void EvaluateLayers(ControllerDataSet& set)
                                                                       : 0.0f);
             const bool additive = layer.m_LayerBlendingMode == 1;
             bool copiedDirectly = false;
-            const uint32_t n = EvaluateLayer(set, i, copiedDirectly, clipPlays, thread, layerMask);
+            const uint32_t n = EvaluateLayer(set, i, copiedDirectly, clipPlays, thread, layerMask, sourceMotion);
             if (bindings.m_LayerSkeletonMasks != nullptr && bindings.m_LayerSkeletonMasks[i] != nullptr)
                 ValueArrayMaskAnd(layerMask, *bindings.m_LayerSkeletonMasks[i]);
             if ((copiedDirectly || i == 0) && controller->m_LayerArray.size() == 1)

@@ -277,6 +277,10 @@ void EvaluateControllers(ControllerDataSet* const* sets, EvaluationLines* lines,
 // (which stay in its cache) instead of the set's `m_Sources.m_Values` and
 // `m_LayerMask`: so for a small layout.
 bool LayerValuesOnThread(const ControllerScratch& scratch);
+// Whether the sources' root-motion records go there too instead of the
+// set's `m_Sources.m_Motion`: so for a generic animator (a human's stay
+// with it) that rebases no root-motion bone.
+bool SourceMotionOnThread(const ControllerDataSet& set);
 
 // Runs every state machine; false when the message sender became invalid.
 bool EvaluateStateMachines(ControllerDataSet& set);

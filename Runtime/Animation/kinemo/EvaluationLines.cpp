@@ -219,6 +219,7 @@ void MarkLines(LineMarks& marks, const ControllerDataSet& set)
     // out); layer 0's first values go straight to the output.
     const BlendingArrays& sources = scratch.m_Sources;
     const uint32_t used = std::min(sources.m_Count, scratch.m_ClipPlayCount);
+    const bool ownMotion = !SourceMotionOnThread(set);
     if (ownValues)
         marks.Add(sources.m_Values, used);
     marks.Add(sources.m_Weights, used);
@@ -226,7 +227,7 @@ void MarkLines(LineMarks& marks, const ControllerDataSet& set)
     {
         if (ownValues && (n > 0 || layers > 1))
             marks.Add(sources.m_Values[n]);
-        if (sources.m_Motion != nullptr)
+        if (ownMotion && sources.m_Motion != nullptr)
             marks.AddMotion(&sources.m_Motion[n], human);
         if (sources.m_Poses != nullptr)
             marks.Add(&sources.m_Poses[n]);

@@ -44,7 +44,9 @@ struct SteeredAnimators
     std::vector<ControllerDataSet*> sets;
 
     // `curves` floats animated by each clip: the layout of the values.
-    explicit SteeredAnimators(uint32_t count, uint32_t curves = kLineCurves, Tree tree = Tree::Band)
+    // `moves` false: no clip has motion curves, though the animators take
+    // root motion.
+    explicit SteeredAnimators(uint32_t count, uint32_t curves = kLineCurves, Tree tree = Tree::Band, bool moves = true)
     {
         std::vector<ClipMuscleConstant*> clips;
         for (uint32_t k = 0; k < 4; ++k)
@@ -63,7 +65,8 @@ struct SteeredAnimators
                 waves[c].type = kFloatType;
             }
             ClipMuscleConstant* clip = BakeMuscleClip(waves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, allocator, nullptr);
-            clip->m_IndexArray[2] = 0;
+            if (moves)
+                clip->m_IndexArray[2] = 0;
             clips.push_back(clip);
         }
         ControllerDescription description;
@@ -156,8 +159,13 @@ std::vector<uint32_t> Results(const ControllerDataSet& set)
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
         add(values.m_FloatValues[i]);
     const RootMotionRecord& motion = *set.m_Output->m_MotionOutput;
-    addX(motion.m_MotionX);
-    for (float f : {motion.m_DeltaTime, motion.m_Velocity.x, motion.m_Velocity.y, motion.m_Velocity.z, motion.m_AngularVelocity.y})
+    for (const xform* x : {&motion.m_MotionX, &motion.m_PrevMotionX, &motion.m_MotionStartX, &motion.m_MotionStopX, &motion.m_PrevRootX,
+                           &motion.m_PrevLeftFootX, &motion.m_PrevRightFootX, &motion.m_TargetX})
+        addX(*x);
+    for (const float4& v : {motion.m_Velocity, motion.m_AngularVelocity})
+        for (float f : {v.x, v.y, v.z, v.w})
+            add(f);
+    for (float f : {motion.m_DeltaTime, motion.m_GravityWeight, motion.m_PivotXZWeight})
         add(f);
     addX(set.m_AvatarMemory->m_AvatarX);
     for (uint32_t i = 0; i < set.m_Scratch->m_ClipPlayCount; ++i)
@@ -227,10 +235,11 @@ TEST(EvaluationLines, AStepNotesTheLinesItWroteAndASteadyStepLeavesThemAsTheyAre
 }
 
 // Layer masks and source values of small layouts live in the thread's own
-// records, kept for a few layouts at a time: animators of more layouts than
-// that, or of one layout but more blended sources than the animator that
-// brought it, taken in turn on one thread, reach what each group reaches
-// evaluated on its own.
+// records, kept for a few layouts at a time, and so do the sources' motion
+// records: animators of more layouts than that, of one layout but more
+// blended sources than the animator that brought it, or with clips that do
+// not move the root, taken in turn on one thread, reach what each group
+// reaches evaluated on its own.
 TEST(EvaluationLines, AnimatorsOfManyValueLayoutsTakenInTurnEachReachTheirOwnResultsAsATable)
 {
     struct Case
@@ -238,18 +247,31 @@ TEST(EvaluationLines, AnimatorsOfManyValueLayoutsTakenInTurnEachReachTheirOwnRes
         uint32_t curves;
         Tree tree;
         bool onThread;
+        bool moves = true;
     };
-    const Case cases[] = {{6, Tree::OneClip, true},         {6, Tree::BandOverItself, true}, {1, Tree::Band, true},
-                          {24, Tree::BandOverItself, true}, {24, Tree::OneClip, true},       {200, Tree::Band, false},
-                          {100, Tree::OneClip, true},       {100, Tree::Band, false},        {12, Tree::Band, true},
-                          {40, Tree::Band, true},           {7, Tree::Band, true}};
+    const Case cases[] = {{6, Tree::OneClip, true},
+                          {6, Tree::BandOverItself, true},
+                          {6, Tree::OneClip, true, false},
+                          {1, Tree::Band, true},
+                          {24, Tree::BandOverItself, true},
+                          {24, Tree::OneClip, true},
+                          {6, Tree::BandOverItself, true, false},
+                          {200, Tree::Band, false},
+                          {100, Tree::OneClip, true},
+                          {100, Tree::Band, false},
+                          {200, Tree::Band, false, false},
+                          {12, Tree::Band, true},
+                          {40, Tree::Band, true},
+                          {7, Tree::Band, true},
+                          {7, Tree::Band, true, false}};
     const uint32_t count = 3;
     std::vector<std::unique_ptr<SteeredAnimators>> turns, groups;
     for (const Case& c : cases)
     {
-        turns.push_back(std::make_unique<SteeredAnimators>(count, c.curves, c.tree));
-        groups.push_back(std::make_unique<SteeredAnimators>(count, c.curves, c.tree));
+        turns.push_back(std::make_unique<SteeredAnimators>(count, c.curves, c.tree, c.moves));
+        groups.push_back(std::make_unique<SteeredAnimators>(count, c.curves, c.tree, c.moves));
         EXPECT_EQ(LayerValuesOnThread(*turns.back()->sets[0]->m_Scratch), c.onThread) << c.curves << " curves, tree " << int(c.tree);
+        EXPECT_TRUE(SourceMotionOnThread(*turns.back()->sets[0])) << c.curves << " curves, tree " << int(c.tree);
     }
     // The band going over into itself blends more sources than one clip
     // alone has records for.
@@ -266,7 +288,8 @@ TEST(EvaluationLines, AnimatorsOfManyValueLayoutsTakenInTurnEachReachTheirOwnRes
             for (uint32_t a = 0; a < count; ++a)
             {
                 ASSERT_EQ(Results(*turns[k]->sets[a]), Results(*groups[k]->sets[a]))
-                    << cases[k].curves << " curves, tree " << int(cases[k].tree) << ", frame " << frame << ", animator " << a;
+                    << cases[k].curves << " curves, tree " << int(cases[k].tree) << (cases[k].moves ? "" : ", still") << ", frame " << frame
+                    << ", animator " << a;
                 if (cases[k].tree == Tree::BandOverItself)
                     mostSources = std::max(mostSources, turns[k]->sets[a]->m_Scratch->m_ClipPlayCount);
             }
