@@ -321,7 +321,7 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
     }
     // Nothing reads the weights after the evaluation: a small tree works on
     // the stack, which stays in the cache, instead of the animator's record.
-    constexpr uint32_t kStackNodes = 32;
+    constexpr uint32_t kStackNodes = kBlendTreeStackNodes;
     float stackNodeWeights[kStackNodes];
     float stackChildWeights[kStackNodes];
     int32_t stackCropIndices[kStackNodes];

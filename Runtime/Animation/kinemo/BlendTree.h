@@ -41,6 +41,9 @@ struct BlendTreeScratch
 
 BlendTreeOutput* CreateBlendTreeOutput(uint32_t capacity, memory::Allocator& allocator);
 void DestroyBlendTreeOutput(BlendTreeOutput* output, memory::Allocator& allocator);
+// A tree of at most this many nodes weighs them on the stack, which stays in
+// the cache: the animator's scratch is not read.
+constexpr uint32_t kBlendTreeStackNodes = 32;
 BlendTreeScratch* CreateBlendTreeScratch(uint32_t capacity, memory::Allocator& allocator);
 void DestroyBlendTreeScratch(BlendTreeScratch* scratch, memory::Allocator& allocator);
 

@@ -121,20 +121,14 @@ void BindClipValues(const ValueArray& defaults, const float* v, const ClipBindin
              });
 }
 
-// The flags of a layer's blending mask stay set from one frame to the next:
-// written only when one is not, the record is not dirtied every frame.
-void SetEveryFlag(ValueArrayMask& mask)
+// The flags of a blending state's mask stay set from one frame to the
+// next: set once, then neither read nor written.
+void SetEveryFlag(BlendingState& state)
 {
-    auto set = [](const OffsetPtr<uint8_t>& part, uint32_t count) {
-        uint8_t* flags = count > 0 ? part.Get() : nullptr;
-        if (flags != nullptr && !std::all_of(flags, flags + count, [](uint8_t flag) { return flag == 1; }))
-            std::fill_n(flags, count, uint8_t(1));
-    };
-    set(mask.m_IntValues, mask.m_IntCount);
-    set(mask.m_FloatValues, mask.m_FloatCount);
-    set(mask.m_PositionValues, mask.m_PositionCount);
-    set(mask.m_QuaternionValues, mask.m_QuaternionCount);
-    set(mask.m_ScaleValues, mask.m_ScaleCount);
+    if (state.m_EveryFlagSet)
+        return;
+    ValueArrayMaskFill(*state.m_DynamicValuesBlendingMask, 1);
+    state.m_EveryFlagSet = true;
 }
 
 // Each thread keeps a layer mask and source value arrays for a few layouts,
@@ -322,7 +316,10 @@ void AddBlendStateSource(LayerContext& context, const BlendingState& state, floa
     const uint32_t n = context.sources;
     ValueArray& destination = SourceValues(context, n);
     ValueArrayCopy(*state.m_DynamicValuesBlending, destination);
-    ValueArrayMaskOr(*context.layerMask, *state.m_DynamicValuesBlendingMask);
+    if (state.m_EveryFlagSet)
+        ValueArrayMaskFill(*context.layerMask, 1);
+    else
+        ValueArrayMaskOr(*context.layerMask, *state.m_DynamicValuesBlendingMask);
     if (state.m_MotionBlending != nullptr)
         CopyRootMotionRecord(context.motion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask,
                              kBlendStartStop);
@@ -501,7 +498,7 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
 void SnapshotLayerBlend(const BlendingState& blending, BlendingState& snapshot, const AvatarKind& kind, const HumanPoseMask& mask)
 {
     ValueArrayCopy(*blending.m_DynamicValuesBlending, *snapshot.m_DynamicValuesBlending);
-    ValueArrayMaskFill(*snapshot.m_DynamicValuesBlendingMask, 1);
+    SetEveryFlag(snapshot);
     if (blending.m_MotionBlending != nullptr)
         CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, kind.generic, kind.human, mask, kBlendStartStop);
     if (blending.m_HumanPoseBlending != nullptr)
@@ -543,7 +540,7 @@ void FinishLayerValues(const LayerContext& context, const LayerConstant& layer, 
     // The layer's last full result: defaults where it drives nothing.
     ValueArrayCopy(*bindings.m_DefaultValues, *blending.m_DynamicValuesBlending);
     ValueArrayMaskedCopy(*result0, *blending.m_DynamicValuesBlending, *context.layerMask);
-    SetEveryFlag(*blending.m_DynamicValuesBlendingMask);
+    SetEveryFlag(blending);
 }
 
 void FinishLayerMotion(const LayerContext& context, const LayerConstant& layer, BlendingState& blending, uint32_t n)

@@ -48,6 +48,9 @@ struct BlendingState
     RootMotionRecord* m_MotionBlending = nullptr;
     HumanPose* m_HumanPoseBlending = nullptr;
     float m_BlendFactor = 0.0f;
+    // Every flag of the mask is set, as it stays once the state holds a
+    // result: the mask is not read again.
+    bool m_EveryFlagSet = false;
 };
 
 struct ControllerMemory

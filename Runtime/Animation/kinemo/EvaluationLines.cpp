@@ -108,9 +108,14 @@ void MarkStateMachine(LineMarks& marks, const StateMachineScratch* scratch, cons
                 marks.Add(tree);
                 marks.Add(tree->m_Leaves, tree->m_Capacity);
             }
-            if (const BlendTreeScratch* tree = scratch->m_BlendTreeScratch[k])
+            // A small tree's weights are on the stack.
+            const BlendTreeScratch* tree = scratch->m_BlendTreeScratch[k];
+            if (tree != nullptr && tree->m_Capacity > kBlendTreeStackNodes)
             {
                 marks.Add(tree);
+                marks.Add(tree->m_NodeWeights, tree->m_Capacity);
+                marks.Add(tree->m_ChildWeights, tree->m_Capacity);
+                marks.Add(tree->m_CropIndices, tree->m_Capacity);
                 marks.Add(tree->m_BlendVectors, tree->m_Capacity);
             }
         }
@@ -146,7 +151,8 @@ void MarkStateMachine(LineMarks& marks, const StateMachineScratch* scratch, cons
 void MarkBlendingState(LineMarks& marks, const BlendingState& state, bool human)
 {
     marks.Add(state.m_DynamicValuesBlending);
-    marks.Add(state.m_DynamicValuesBlendingMask);
+    if (!state.m_EveryFlagSet)
+        marks.Add(state.m_DynamicValuesBlendingMask);
     marks.AddMotion(state.m_MotionBlending, human);
     marks.Add(state.m_HumanPoseBlending);
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/kinemo/AvatarConstant.h"
@@ -28,6 +29,24 @@ BlendNodeDescription Leaf(uint32_t clip)
     BlendNodeDescription leaf;
     leaf.clipID = clip;
     return leaf;
+}
+
+StateDescription State(uint32_t nameID, std::vector<BlendNodeDescription> tree = {})
+{
+    StateDescription state;
+    state.nameID = nameID;
+    state.tree = std::move(tree);
+    return state;
+}
+
+// Taken when the bool or trigger `parameter` is set.
+TransitionDescription WhenSet(uint32_t destination, uint32_t parameter, float duration)
+{
+    TransitionDescription transition;
+    transition.destination = destination;
+    transition.duration = duration;
+    transition.conditions = {{kConditionIf, parameter, 0.0f}};
+    return transition;
 }
 
 // An animator over a controller and its clips, made from descriptions.
@@ -109,31 +128,18 @@ TEST(StateMachine, TransitionsOnConditionsAndExitTimesOverFakeTime)
     const uint32_t jump = ComputeCRC32("jump");
     ControllerDescription description;
     description.parameters = {{moving, kBoolType, 0.0f}, {jump, kTriggerType, 0.0f}};
-    StateDescription idle;
-    idle.nameID = kIdle;
-    idle.tree = {Leaf(1)};
-    TransitionDescription toWalk;
-    toWalk.destination = 1;
-    toWalk.duration = 0.25f;
-    toWalk.conditions = {{kConditionIf, moving, 0.0f}};
-    idle.transitions = {toWalk};
-    StateDescription walk;
-    walk.nameID = kWalk;
-    walk.tree = {Leaf(2)};
-    StateDescription jumping;
-    jumping.nameID = kJump;
-    jumping.tree = {Leaf(3)};
+    StateDescription idle = State(kIdle, {Leaf(1)});
+    idle.transitions = {WhenSet(1, moving, 0.25f)};
+    StateDescription walk = State(kWalk, {Leaf(2)});
+    StateDescription jumping = State(kJump, {Leaf(3)});
     TransitionDescription back;
     back.destination = 0;
     back.hasExitTime = true;
     back.exitTime = 0.75f;
     back.duration = 0.0f;
     jumping.transitions = {back};
-    TransitionDescription anyJump;
-    anyJump.destination = 2;
-    anyJump.conditions = {{kConditionIf, jump, 0.0f}};
     description.states = {idle, walk, jumping};
-    description.anyStateTransitions = {anyJump};
+    description.anyStateTransitions = {WhenSet(2, jump, 0.0f)};
 
     memory::ChainedAllocator clipAllocator(1 << 16);
     ClipMuscleConstant* clip = WalkClip(clipAllocator);
@@ -591,6 +597,76 @@ TEST(LayerEvaluation, AnimatedValuesReachTheParametersOfTheirKind)
     EXPECT_NEAR(current.m_FloatValues[parameters.m_ValueArray[0].m_Index], 0.5f, 1e-3f);
     EXPECT_EQ(current.m_IntValues[parameters.m_ValueArray[1].m_Index], 7);
     EXPECT_EQ(current.m_IntValues[parameters.m_ValueArray[2].m_Index], 3);
+}
+
+// A state without clips that writes no defaults holds what its layer gave
+// last, the values and the motion alike; one that writes them gives the
+// defaults. A transition interrupted on its way goes on from the frozen
+// result into such a hold, so the values stay where they were.
+TEST(LayerEvaluation, AnEmptyStateHoldsTheLastResultAndAnInterruptionGoesOnFromItAsATable)
+{
+    const uint32_t kStop = 2101, kGo = 2102;
+    struct Case
+    {
+        const char* what;
+        bool writeDefaults;
+        bool interrupt;
+    };
+    const Case cases[] = {{"held", false, false}, {"defaults", true, false}, {"interrupted into a hold", false, true}};
+    memory::ChainedAllocator clipAllocator(1 << 15);
+    ClipMuscleConstant* slow = WalkClip(clipAllocator, 1.0f);
+    ClipMuscleConstant* fast = WalkClip(clipAllocator, 0.25f);
+    for (const Case& c : cases)
+    {
+        ControllerDescription description;
+        description.parameters = {{kStop, kBoolType, 0.0f}, {kGo, kBoolType, 0.0f}};
+        StateDescription walk = State(kWalk, {Leaf(1)});
+        TransitionDescription toJump = WhenSet(2, kGo, 0.5f);
+        toJump.interruptionSource = kInterruptSource;
+        walk.transitions = {WhenSet(1, kStop, c.interrupt ? 0.4f : 0.0f), toJump};
+        StateDescription hold = State(kIdle);
+        hold.writeDefaultValues = c.writeDefaults;
+        description.states = {walk, hold, State(kJump, {Leaf(2)})};
+        TestAnimator animator(description, {{1, slow}, {2, fast}}, true, 1);
+        const float step = 0.05f;
+        for (int i = 0; i < 6; ++i)
+            EvaluateController(*animator.set, step);
+        if (c.interrupt)
+        {
+            animator.SetBool(kGo, true);
+            for (int i = 0; i < 2; ++i)
+                EvaluateController(*animator.set, step);
+            ASSERT_TRUE(animator.Machine().m_InTransition) << c.what;
+        }
+        const float last = animator.set->m_Output->m_DynamicValues->m_FloatValues[0];
+        const float4 velocity = animator.set->m_Output->m_MotionOutput->m_Velocity;
+        EXPECT_GT(last, 0.2f) << c.what;
+        animator.SetBool(kStop, true);
+        for (int i = 0; i < 12; ++i)
+        {
+            EvaluateController(*animator.set, step);
+            const float value = animator.set->m_Output->m_DynamicValues->m_FloatValues[0];
+            if (c.interrupt)
+            {
+                if (i == 0)
+                {
+                    EXPECT_TRUE(animator.Machine().m_InInterruptedTransition) << c.what;
+                }
+                EXPECT_NEAR(value, last, 1e-5f) << c.what << ", step " << i;
+            }
+            else if (c.writeDefaults)
+            {
+                EXPECT_EQ(value, 0.0f) << c.what << ", step " << i;
+            }
+            else
+            {
+                EXPECT_EQ(value, last) << c.what << ", step " << i;
+                EXPECT_EQ(std::memcmp(&animator.set->m_Output->m_MotionOutput->m_Velocity, &velocity, sizeof(float4)), 0) << c.what << ", step " << i;
+            }
+        }
+        EXPECT_EQ(animator.Machine().m_CurrentStateIndex, 1u) << c.what;
+        EXPECT_FALSE(animator.Machine().m_InTransition) << c.what;
+    }
 }
 
 namespace
