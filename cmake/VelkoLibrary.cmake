@@ -33,7 +33,7 @@ function(velko_pch_target name)
 endfunction()
 
 # The test command's tree (CI) compiles test sources unoptimised: the code
-# under test keeps -O1, and a test body runs once. The test header is built
+# under test keeps -Og, and a test body runs once. The test header is built
 # the same way (a header built with other flags would not be used).
 function(velko_test_optimisation target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:CI>:-O0>)
