@@ -282,6 +282,11 @@ void EvaluateControllers(ControllerDataSet* const* sets, EvaluationLines* lines,
 {
     for (uint32_t i = 0; i < count; ++i)
     {
+        // The reads ahead start from the set record (whether its lines are
+        // still its own): it is asked for one turn earlier, so that the next
+        // turn's reads do not wait on it. A hint is enough for one line.
+        if (distance > 0 && i + distance + 1 < count)
+            __builtin_prefetch(sets[i + distance + 1]);
         if (distance > 0 && i + distance < count)
             TouchEvaluationLines(*sets[i + distance], lines[i + distance]);
         EvaluateController(*sets[i], deltaTime);
