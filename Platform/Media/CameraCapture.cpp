@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <libv4l2.h>
 #include <limits>
 #include <memory>
 #include <linux/videodev2.h>
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include "Platform/Media/MediaClip.h"
+#include "Platform/Media/MediaLibraries.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
 
@@ -215,7 +215,7 @@ bool DeviceCanCaptureSize(int preset, void* user)
     const uint32_t h = uint32_t(kCapturePresetHeights[preset]);
     v4l2_frmsizeenum size{};
     size.pixel_format = V4L2_PIX_FMT_BGR24;
-    for (size.index = 0; size.index < 256 && v4l2_ioctl(handle, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index)
+    for (size.index = 0; size.index < 256 && Media::Av().v4l2_ioctl(handle, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index)
     {
         if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE)
         {
@@ -231,8 +231,14 @@ bool DeviceCanCaptureSize(int preset, void* user)
 
 bool SetUpDeviceCapture(CameraCaptureController& c, int node, int width, int fps)
 {
+    std::string missing;
+    if (!Media::LoadMediaLibraries(missing))
+    {
+        ErrorString(("Camera capture: " + missing).c_str());
+        return false;
+    }
     const std::string path = VideoNodePath(node);
-    c.handle = v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    c.handle = Media::Av().v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (c.handle < 0)
         return false;
     int preset = PickCapturePreset(width, &DeviceCanCaptureSize, &c.handle);
@@ -244,7 +250,7 @@ bool SetUpDeviceCapture(CameraCaptureController& c, int node, int width, int fps
     format.fmt.pix.height = uint32_t(kCapturePresetHeights[preset]);
     format.fmt.pix.pixelformat = V4L2_PIX_FMT_BGR24;
     format.fmt.pix.field = V4L2_FIELD_NONE;
-    if (v4l2_ioctl(c.handle, VIDIOC_S_FMT, &format) < 0 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_BGR24)
+    if (Media::Av().v4l2_ioctl(c.handle, VIDIOC_S_FMT, &format) < 0 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_BGR24)
         return false;
     const uint32_t w = format.fmt.pix.width;
     const uint32_t h = format.fmt.pix.height;
@@ -262,7 +268,7 @@ bool SetUpDeviceCapture(CameraCaptureController& c, int node, int width, int fps
     interval.pixel_format = V4L2_PIX_FMT_BGR24;
     interval.width = w;
     interval.height = h;
-    for (interval.index = 0; v4l2_ioctl(c.handle, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0 && interval.index < 64; ++interval.index)
+    for (interval.index = 0; Media::Av().v4l2_ioctl(c.handle, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0 && interval.index < 64; ++interval.index)
     {
         if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE && interval.discrete.numerator > 0 && interval.discrete.denominator > 0)
         {
@@ -284,7 +290,7 @@ bool SetUpDeviceCapture(CameraCaptureController& c, int node, int width, int fps
         parameters.parm.capture.timeperframe.numerator = 1000;
         parameters.parm.capture.timeperframe.denominator = uint32_t(std::lround(rate * 1000.0));
     }
-    v4l2_ioctl(c.handle, VIDIOC_S_PARM, &parameters); // a camera with a fixed rate refuses: fine
+    Media::Av().v4l2_ioctl(c.handle, VIDIOC_S_PARM, &parameters); // a camera with a fixed rate refuses: fine
     return true;
 }
 
@@ -314,7 +320,7 @@ void DeliverFileFrame(CameraCaptureController& c, double seconds)
 
 void DeliverDeviceFrame(CameraCaptureController& c)
 {
-    const ssize_t got = v4l2_read(c.handle, c.readBuffer.data(), c.readBuffer.size());
+    const ssize_t got = Media::Av().v4l2_read(c.handle, c.readBuffer.data(), c.readBuffer.size());
     if (got < ssize_t(c.deviceRowBytes) * c.deviceHeight)
         return; // nothing new yet, or a short frame
     CameraPixelBuffer& frame = c.frame;
@@ -370,7 +376,7 @@ CameraCaptureController* CameraCaptureStartCapture(int device, int width, int he
         if (device >= int(nodes.size()) || !SetUpDeviceCapture(*c, nodes[size_t(device)], width, fps))
         {
             if (c->handle >= 0)
-                v4l2_close(c->handle);
+                Media::Av().v4l2_close(c->handle);
             return nullptr;
         }
     }
@@ -402,7 +408,7 @@ void CameraCaptureStop(CameraCaptureController* controller)
         return;
     s_Captures.erase(std::remove(s_Captures.begin(), s_Captures.end(), controller), s_Captures.end());
     if (controller->handle >= 0)
-        v4l2_close(controller->handle);
+        Media::Av().v4l2_close(controller->handle);
     delete controller;
 }
 

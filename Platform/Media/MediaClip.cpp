@@ -4,14 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "Platform/Media/MediaLibraries.h"
 
 namespace Media
 {
@@ -32,7 +25,7 @@ constexpr double kSeekAheadSeconds = 2.0;
 std::string AvErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Av().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -81,16 +74,16 @@ int64_t SeekClipMemory(void* opaque, int64_t offset, int whence)
 
 AVCodecContext* OpenDecoder(const AVStream& stream, std::string& error)
 {
-    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    const AVCodec* codec = Av().avcodec_find_decoder(stream.codecpar->codec_id);
     if (codec == nullptr)
     {
         error = "has no decoder for its codec";
         return nullptr;
     }
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    if (context == nullptr || avcodec_parameters_to_context(context, stream.codecpar) < 0)
+    AVCodecContext* context = Av().avcodec_alloc_context3(codec);
+    if (context == nullptr || Av().avcodec_parameters_to_context(context, stream.codecpar) < 0)
     {
-        avcodec_free_context(&context);
+        Av().avcodec_free_context(&context);
         error = "could not set up its decoder";
         return nullptr;
     }
@@ -98,10 +91,10 @@ AVCodecContext* OpenDecoder(const AVStream& stream, std::string& error)
     // One thread: the engine's frame is the unit of work, and the decode of
     // one frame must not race the next frame's request.
     context->thread_count = 1;
-    const int opened = avcodec_open2(context, codec, nullptr);
+    const int opened = Av().avcodec_open2(context, codec, nullptr);
     if (opened < 0)
     {
-        avcodec_free_context(&context);
+        Av().avcodec_free_context(&context);
         error = "could not open its decoder (" + AvErrorText(opened) + ")";
         return nullptr;
     }
@@ -137,17 +130,17 @@ struct MediaClip::State
 
     ~State()
     {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_frame_free(&next);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
+        Av().sws_freeContext(scaler);
+        Av().av_frame_free(&frame);
+        Av().av_frame_free(&next);
+        Av().av_packet_free(&packet);
+        Av().avcodec_free_context(&video);
+        Av().avcodec_free_context(&audio);
+        Av().avformat_close_input(&format);
         if (io != nullptr)
         {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            Av().av_freep(&io->buffer);
+            Av().avio_context_free(&io);
         }
     }
 };
@@ -186,9 +179,12 @@ bool MediaClip::Open(const std::string& path, const void* bytes, size_t size, co
     Close();
     m_Name = name;
     m_Error.clear();
-    av_log_set_level(AV_LOG_QUIET);
+    std::string missing;
+    if (!LoadMediaLibraries(missing))
+        return Fail("cannot be read: " + missing);
+    Av().av_log_set_level(AV_LOG_QUIET);
     std::unique_ptr<State> state = std::make_unique<State>();
-    state->format = avformat_alloc_context();
+    state->format = Av().avformat_alloc_context();
     if (state->format == nullptr)
         return Fail("could not be opened (out of memory)");
     if (path.empty())
@@ -197,27 +193,27 @@ bool MediaClip::Open(const std::string& path, const void* bytes, size_t size, co
             return Fail("is empty");
         state->memory.bytes = static_cast<const uint8_t*>(bytes);
         state->memory.size = size;
-        uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kMemoryIOBufferSize));
-        state->io = buffer != nullptr ? avio_alloc_context(buffer, kMemoryIOBufferSize, 0, &state->memory, ReadClipMemory, nullptr,
+        uint8_t* buffer = static_cast<uint8_t*>(Av().av_malloc(kMemoryIOBufferSize));
+        state->io = buffer != nullptr ? Av().avio_alloc_context(buffer, kMemoryIOBufferSize, 0, &state->memory, ReadClipMemory, nullptr,
                                                            SeekClipMemory)
                                       : nullptr;
         if (state->io == nullptr)
         {
-            av_free(buffer);
+            Av().av_free(buffer);
             return Fail("could not be opened (out of memory)");
         }
         state->format->pb = state->io;
         state->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    const int opened = avformat_open_input(&state->format, path.empty() ? nullptr : path.c_str(), nullptr, nullptr);
+    const int opened = Av().avformat_open_input(&state->format, path.empty() ? nullptr : path.c_str(), nullptr, nullptr);
     if (opened < 0)
         return Fail("could not be opened (" + AvErrorText(opened) + ")");
-    const int found = avformat_find_stream_info(state->format, nullptr);
+    const int found = Av().avformat_find_stream_info(state->format, nullptr);
     if (found < 0)
         return Fail("has no readable streams (" + AvErrorText(found) + ")");
 
-    state->videoStream = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    state->audioStream = av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    state->videoStream = Av().av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    state->audioStream = Av().av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (state->videoStream < 0 && state->audioStream < 0)
         return Fail("has neither a video nor an audio stream");
     std::string error;
@@ -255,9 +251,9 @@ bool MediaClip::Open(const std::string& path, const void* bytes, size_t size, co
                 state->audioStream = -1;
         }
     }
-    state->packet = av_packet_alloc();
-    state->frame = av_frame_alloc();
-    state->next = av_frame_alloc();
+    state->packet = Av().av_packet_alloc();
+    state->frame = Av().av_frame_alloc();
+    state->next = Av().av_frame_alloc();
     if (state->packet == nullptr || state->frame == nullptr || state->next == nullptr)
         return Fail("could not be opened (out of memory)");
     m_State = std::move(state);
@@ -320,7 +316,7 @@ bool DecodeNextVideoFrame(MediaClip::State& s, std::string& error)
     int failures = 0;
     while (true)
     {
-        const int received = avcodec_receive_frame(s.video, s.next);
+        const int received = Av().avcodec_receive_frame(s.video, s.next);
         if (received == 0)
         {
             if (s.next->width != s.width || s.next->height != s.height)
@@ -355,34 +351,34 @@ bool DecodeNextVideoFrame(MediaClip::State& s, std::string& error)
             s.ended = true;
             return false;
         }
-        const int read = av_read_frame(s.format, s.packet);
+        const int read = Av().av_read_frame(s.format, s.packet);
         if (read < 0)
         {
             // The end, or a truncated file: what was read still shows.
             s.draining = true;
-            avcodec_send_packet(s.video, nullptr);
+            Av().avcodec_send_packet(s.video, nullptr);
             continue;
         }
         if (s.packet->stream_index == s.videoStream)
         {
-            const int sent = avcodec_send_packet(s.video, s.packet);
+            const int sent = Av().avcodec_send_packet(s.video, s.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN) && ++failures > kMaxDecodeFailuresInARow)
             {
-                av_packet_unref(s.packet);
+                Av().av_packet_unref(s.packet);
                 error = "could not be decoded (" + AvErrorText(sent) + ")";
                 return false;
             }
         }
-        av_packet_unref(s.packet);
+        Av().av_packet_unref(s.packet);
     }
 }
 
 void RewindClip(MediaClip::State& s, double seconds)
 {
     const int64_t target = int64_t(std::max(seconds, 0.0) / s.timeBase);
-    if (av_seek_frame(s.format, s.videoStream, target, AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE);
-    avcodec_flush_buffers(s.video);
+    if (Av().av_seek_frame(s.format, s.videoStream, target, AVSEEK_FLAG_BACKWARD) < 0)
+        Av().av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE);
+    Av().avcodec_flush_buffers(s.video);
     s.hasFrame = false;
     s.hasNext = false;
     s.draining = false;
@@ -447,13 +443,13 @@ bool MediaClip::ConvertFrame(uint8_t* destination, size_t rowBytes, size_t capac
     // The fast converter works in blocks of 16 pixels and leaves the rest of
     // a row unwritten: other widths take the exact one.
     const int flags = s.width % 16 == 0 ? SWS_BILINEAR : SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT;
-    s.scaler = sws_getCachedContext(s.scaler, s.width, s.height, AVPixelFormat(s.frame->format), s.width, s.height, target, flags,
+    s.scaler = Av().sws_getCachedContext(s.scaler, s.width, s.height, AVPixelFormat(s.frame->format), s.width, s.height, target, flags,
                                     nullptr, nullptr, nullptr);
     if (s.scaler == nullptr)
         return Fail("has pixels that cannot be converted");
     uint8_t* planes[4] = {destination, nullptr, nullptr, nullptr};
     int strides[4] = {int(rowBytes), 0, 0, 0};
-    return sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.height, planes, strides) == s.height;
+    return Av().sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.height, planes, strides) == s.height;
 }
 
 bool MediaClip::DecodeAudio(std::vector<float>& interleaved)
@@ -464,37 +460,37 @@ bool MediaClip::DecodeAudio(std::vector<float>& interleaved)
     State& s = *m_State;
     const int outChannels = GetAudioChannels();
     AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, outChannels);
+    Av().av_channel_layout_default(&outLayout, outChannels);
     // Zeroed: the copy releases what its target held first.
     AVChannelLayout inLayout{};
-    if (av_channel_layout_copy(&inLayout, &s.audio->ch_layout) < 0 || !av_channel_layout_check(&inLayout))
-        av_channel_layout_default(&inLayout, s.audio->ch_layout.nb_channels);
+    if (Av().av_channel_layout_copy(&inLayout, &s.audio->ch_layout) < 0 || !Av().av_channel_layout_check(&inLayout))
+        Av().av_channel_layout_default(&inLayout, s.audio->ch_layout.nb_channels);
     SwrContext* resampler = nullptr;
-    const bool made = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLT, s.audio->sample_rate, &inLayout,
+    const bool made = Av().swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLT, s.audio->sample_rate, &inLayout,
                                           s.audio->sample_fmt, s.audio->sample_rate, 0, nullptr) >= 0 &&
-                      swr_init(resampler) >= 0;
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
+                      Av().swr_init(resampler) >= 0;
+    Av().av_channel_layout_uninit(&inLayout);
+    Av().av_channel_layout_uninit(&outLayout);
     if (!made)
     {
-        swr_free(&resampler);
+        Av().swr_free(&resampler);
         return Fail("has a sound track that cannot be converted");
     }
 
-    av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(s.audio);
-    AVFrame* frame = av_frame_alloc();
+    Av().av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BACKWARD);
+    Av().avcodec_flush_buffers(s.audio);
+    AVFrame* frame = Av().av_frame_alloc();
     bool draining = false;
     bool ok = frame != nullptr;
     while (ok)
     {
-        const int received = avcodec_receive_frame(s.audio, frame);
+        const int received = Av().avcodec_receive_frame(s.audio, frame);
         if (received == 0)
         {
             if (frame->nb_samples <= 0 || frame->ch_layout.nb_channels != s.audio->ch_layout.nb_channels)
                 continue;
             const size_t old = interleaved.size();
-            const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+            const int capacity = Av().swr_get_out_samples(resampler, frame->nb_samples);
             if (capacity < 0 || old + size_t(capacity) * size_t(outChannels) > kMaxAudioSamples)
             {
                 ok = Fail("has a sound track longer than ten minutes");
@@ -502,7 +498,7 @@ bool MediaClip::DecodeAudio(std::vector<float>& interleaved)
             }
             interleaved.resize(old + size_t(capacity) * size_t(outChannels));
             uint8_t* out[1] = {reinterpret_cast<uint8_t*>(interleaved.data() + old)};
-            const int converted = swr_convert(resampler, out, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            const int converted = Av().swr_convert(resampler, out, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
             interleaved.resize(old + size_t(std::max(converted, 0)) * size_t(outChannels));
             continue;
         }
@@ -510,23 +506,23 @@ bool MediaClip::DecodeAudio(std::vector<float>& interleaved)
             break;
         if (received != AVERROR(EAGAIN))
             break; // a damaged tail: keep what decoded
-        if (av_read_frame(s.format, s.packet) < 0)
+        if (Av().av_read_frame(s.format, s.packet) < 0)
         {
             draining = true;
-            avcodec_send_packet(s.audio, nullptr);
+            Av().avcodec_send_packet(s.audio, nullptr);
             continue;
         }
         if (s.packet->stream_index == s.audioStream)
-            avcodec_send_packet(s.audio, s.packet);
-        av_packet_unref(s.packet);
+            Av().avcodec_send_packet(s.audio, s.packet);
+        Av().av_packet_unref(s.packet);
     }
-    av_frame_free(&frame);
-    swr_free(&resampler);
+    Av().av_frame_free(&frame);
+    Av().swr_free(&resampler);
     // The picture reads from the start again.
     if (s.video != nullptr)
         RewindClip(s, 0.0);
     else
-        av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BACKWARD);
+        Av().av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BACKWARD);
     return ok;
 }
 } // namespace Media

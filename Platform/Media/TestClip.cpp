@@ -3,13 +3,7 @@
 #include <vector>
 
 #include "Platform/Media/MediaClip.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswscale/swscale.h>
-}
+#include "Platform/Media/MediaLibraries.h"
 
 namespace Media
 {
@@ -32,32 +26,32 @@ struct TestClipWriter
 
     ~TestClipWriter()
     {
-        sws_freeContext(scaler);
-        av_frame_free(&picture);
-        av_frame_free(&sound);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        Av().sws_freeContext(scaler);
+        Av().av_frame_free(&picture);
+        Av().av_frame_free(&sound);
+        Av().av_packet_free(&packet);
+        Av().avcodec_free_context(&video);
+        Av().avcodec_free_context(&audio);
         if (output != nullptr && output->pb != nullptr)
-            avio_closep(&output->pb);
-        avformat_free_context(output);
+            Av().avio_closep(&output->pb);
+        Av().avformat_free_context(output);
     }
 
     // Sends a frame (null: flush) and writes every packet it gives.
     bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
     {
-        if (avcodec_send_frame(codec, frame) < 0)
+        if (Av().avcodec_send_frame(codec, frame) < 0)
             return false;
         while (true)
         {
-            const int received = avcodec_receive_packet(codec, packet);
+            const int received = Av().avcodec_receive_packet(codec, packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return true;
             if (received < 0)
                 return false;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            Av().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(output, packet) < 0)
+            if (Av().av_interleaved_write_frame(output, packet) < 0)
                 return false;
         }
     }
@@ -101,26 +95,31 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
         error = "The test clip's size or frame count is out of range.";
         return false;
     }
-    av_log_set_level(AV_LOG_QUIET);
+    if (!LoadMediaLibraries(error))
+    {
+        error = "The test clip cannot be written: " + error + ".";
+        return false;
+    }
+    Av().av_log_set_level(AV_LOG_QUIET);
     TestClipWriter w;
-    if (avformat_alloc_output_context2(&w.output, nullptr, "matroska", path.c_str()) < 0 || w.output == nullptr)
+    if (Av().avformat_alloc_output_context2(&w.output, nullptr, "matroska", path.c_str()) < 0 || w.output == nullptr)
     {
         error = "The test clip '" + path + "' has no Matroska writer.";
         return false;
     }
     // The same clip on every build: no date, no random segment id.
     w.output->flags |= AVFMT_FLAG_BITEXACT;
-    const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    const AVCodec* videoCodec = Av().avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* audioCodec = Av().avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
     if (videoCodec == nullptr || audioCodec == nullptr)
     {
         error = "The test clip's encoders are missing.";
         return false;
     }
-    w.video = avcodec_alloc_context3(videoCodec);
-    w.videoStream = avformat_new_stream(w.output, nullptr);
-    w.packet = av_packet_alloc();
-    w.picture = av_frame_alloc();
+    w.video = Av().avcodec_alloc_context3(videoCodec);
+    w.videoStream = Av().avformat_new_stream(w.output, nullptr);
+    w.packet = Av().av_packet_alloc();
+    w.picture = Av().av_frame_alloc();
     if (w.video == nullptr || w.videoStream == nullptr || w.packet == nullptr || w.picture == nullptr)
     {
         error = "The test clip could not be made (out of memory).";
@@ -137,7 +136,7 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
     w.video->global_quality = FF_QP2LAMBDA * 2;
     if (w.output->oformat->flags & AVFMT_GLOBALHEADER)
         w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(w.video, videoCodec, nullptr) < 0 || avcodec_parameters_from_context(w.videoStream->codecpar, w.video) < 0)
+    if (Av().avcodec_open2(w.video, videoCodec, nullptr) < 0 || Av().avcodec_parameters_from_context(w.videoStream->codecpar, w.video) < 0)
     {
         error = "The test clip's video encoder did not open.";
         return false;
@@ -146,9 +145,9 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
 
     if (withTone)
     {
-        w.audio = avcodec_alloc_context3(audioCodec);
-        w.audioStream = avformat_new_stream(w.output, nullptr);
-        w.sound = av_frame_alloc();
+        w.audio = Av().avcodec_alloc_context3(audioCodec);
+        w.audioStream = Av().avformat_new_stream(w.output, nullptr);
+        w.sound = Av().av_frame_alloc();
         if (w.audio == nullptr || w.audioStream == nullptr || w.sound == nullptr)
         {
             error = "The test clip could not be made (out of memory).";
@@ -156,9 +155,9 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
         }
         w.audio->sample_rate = kTestClipAudioRate;
         w.audio->sample_fmt = AV_SAMPLE_FMT_S16;
-        av_channel_layout_default(&w.audio->ch_layout, 1);
+        Av().av_channel_layout_default(&w.audio->ch_layout, 1);
         w.audio->time_base = AVRational{1, kTestClipAudioRate};
-        if (avcodec_open2(w.audio, audioCodec, nullptr) < 0 || avcodec_parameters_from_context(w.audioStream->codecpar, w.audio) < 0)
+        if (Av().avcodec_open2(w.audio, audioCodec, nullptr) < 0 || Av().avcodec_parameters_from_context(w.audioStream->codecpar, w.audio) < 0)
         {
             error = "The test clip's audio encoder did not open.";
             return false;
@@ -166,9 +165,9 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
         w.audioStream->time_base = w.audio->time_base;
         w.sound->format = AV_SAMPLE_FMT_S16;
         w.sound->sample_rate = kTestClipAudioRate;
-        av_channel_layout_default(&w.sound->ch_layout, 1);
+        Av().av_channel_layout_default(&w.sound->ch_layout, 1);
         w.sound->nb_samples = kTestClipAudioFrame;
-        if (av_frame_get_buffer(w.sound, 0) < 0)
+        if (Av().av_frame_get_buffer(w.sound, 0) < 0)
         {
             error = "The test clip could not be made (out of memory).";
             return false;
@@ -178,18 +177,18 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
     w.picture->format = AV_PIX_FMT_YUV420P;
     w.picture->width = width;
     w.picture->height = height;
-    if (av_frame_get_buffer(w.picture, 0) < 0)
+    if (Av().av_frame_get_buffer(w.picture, 0) < 0)
     {
         error = "The test clip could not be made (out of memory).";
         return false;
     }
-    w.scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-    if (w.scaler == nullptr || avio_open(&w.output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+    w.scaler = Av().sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+    if (w.scaler == nullptr || Av().avio_open(&w.output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
     {
         error = "The test clip '" + path + "' could not be written.";
         return false;
     }
-    if (avformat_write_header(w.output, nullptr) < 0)
+    if (Av().avformat_write_header(w.output, nullptr) < 0)
     {
         error = "The test clip '" + path + "' could not be written.";
         return false;
@@ -200,11 +199,11 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
     for (int frame = 0; frame < frameCount; ++frame)
     {
         DrawTestClipFrame(rgb, width, height, frame);
-        if (av_frame_make_writable(w.picture) < 0)
+        if (Av().av_frame_make_writable(w.picture) < 0)
             return false;
         const uint8_t* source[1] = {rgb.data()};
         const int sourceStride[1] = {width * 3};
-        sws_scale(w.scaler, source, sourceStride, 0, height, w.picture->data, w.picture->linesize);
+        Av().sws_scale(w.scaler, source, sourceStride, 0, height, w.picture->data, w.picture->linesize);
         w.picture->pts = frame;
         if (!w.Encode(w.video, w.videoStream, w.picture))
         {
@@ -215,7 +214,7 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
         const int64_t soundEnd = int64_t(frame + 1) * kTestClipAudioRate / framesPerSecond;
         while (w.audio != nullptr && samplesWritten + kTestClipAudioFrame <= soundEnd)
         {
-            if (av_frame_make_writable(w.sound) < 0)
+            if (Av().av_frame_make_writable(w.sound) < 0)
                 return false;
             int16_t* samples = reinterpret_cast<int16_t*>(w.sound->data[0]);
             for (int i = 0; i < kTestClipAudioFrame; ++i)
@@ -233,7 +232,7 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
         }
     }
     if (!w.Encode(w.video, w.videoStream, nullptr) || (w.audio != nullptr && !w.Encode(w.audio, w.audioStream, nullptr)) ||
-        av_write_trailer(w.output) < 0)
+        Av().av_write_trailer(w.output) < 0)
     {
         error = "The test clip '" + path + "' could not be finished.";
         return false;
