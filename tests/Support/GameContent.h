@@ -29,3 +29,15 @@ inline const std::string& GameData()
     }();
     return s_GameData;
 }
+
+// The command that builds the content folder `content` into `data`. Where
+// CTest built the game's content first and kept what its costly steps made
+// in the folder VELKO_CONTENT_STEPS names, the build takes from there what
+// it would make again of the same inputs: the content changed in a line
+// costs only the steps that line feeds.
+inline std::string ContentBuildCommand(const std::string& content, const std::string& data)
+{
+    const char* steps = std::getenv("VELKO_CONTENT_STEPS");
+    const std::string reuse = steps != nullptr && *steps != '\0' ? "--reuse '" + std::string(steps) + "' " : std::string();
+    return "'" VELKO_CONTENT_BUILDER_PATH "' " + reuse + "'" + content + "' '" + data + "'";
+}

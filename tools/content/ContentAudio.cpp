@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "tools/content/ContentSteps.h"
 
 namespace
 {
@@ -300,22 +302,37 @@ bool BuildAudioContent(const std::string& contentFolder, const std::string& outp
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
-        std::vector<SynthesizedSound> sounds;
-        if (!ParseSoundRecipes(text.str(), file.string(), sounds, error))
-            return false;
-        for (const SynthesizedSound& sound : sounds)
+        // A recipe file's sounds are made from its text alone: its files,
+        // each name then bytes.
+        std::string made;
+        auto synthesize = [&](std::string& encoded)
         {
-            const int frames = int(sound.samples.size());
-            std::vector<uint8_t> bytes = sound.format == "ogg" ? AudioKit::EncodeOgg(sound.samples.data(), frames, 1, sound.frequency, 0.5f)
-                                                               : AudioKit::EncodeWav16(sound.samples.data(), frames, 1, sound.frequency);
-            if (bytes.empty())
-            {
-                error = file.string() + ": the sound " + sound.name + " could not be encoded";
+            std::vector<SynthesizedSound> sounds;
+            if (!ParseSoundRecipes(text.str(), file.string(), sounds, error))
                 return false;
+            for (const SynthesizedSound& sound : sounds)
+            {
+                const int frames = int(sound.samples.size());
+                std::vector<uint8_t> bytes = sound.format == "ogg" ? AudioKit::EncodeOgg(sound.samples.data(), frames, 1, sound.frequency, 0.5f)
+                                                                   : AudioKit::EncodeWav16(sound.samples.data(), frames, 1, sound.frequency);
+                if (bytes.empty())
+                {
+                    error = file.string() + ": the sound " + sound.name + " could not be encoded";
+                    return false;
+                }
+                AppendStepPiece(encoded, sound.name + "." + sound.format);
+                AppendStepPiece(encoded, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             }
-            const fs::path target = output / (sound.name + "." + sound.format);
+            return true;
+        };
+        if (!ReuseOrMakeStep("sounds", text.str(), made, synthesize))
+            return false;
+        std::string_view pieces(made);
+        for (std::string name, bytes; ReadStepPiece(pieces, name) && ReadStepPiece(pieces, bytes);)
+        {
+            const fs::path target = output / name;
             std::ofstream out(target, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            out.write(bytes.data(), std::streamsize(bytes.size()));
             if (!out)
             {
                 error = "cannot write " + target.string();

@@ -53,6 +53,7 @@
 #include "tools/content/ContentOcclusion.h"
 #include "tools/content/ContentReflectionProbes.h"
 #include "tools/content/ContentSprites.h"
+#include "tools/content/ContentSteps.h"
 #include "tools/content/ContentTextures.h"
 #include "tools/content/ContentTerrains.h"
 #include "tools/content/ContentUIKit.h"
@@ -811,7 +812,9 @@ struct LaunchPicture
 };
 } // namespace
 
-bool BuildLaunchImage(const std::string& outputFolder, std::string& error)
+namespace
+{
+bool DrawLaunchImage(std::string& png)
 {
     LaunchPicture picture{1136, 640, std::vector<uint8_t>(size_t(1136) * 640 * 4, 255)};
     const float w = float(picture.width), h = float(picture.height);
@@ -848,11 +851,22 @@ bool BuildLaunchImage(const std::string& outputFolder, std::string& error)
     picture.Stroke(gx + 88, gy - 168, gx + 104, gy - 174, 4, r, g, b);
     picture.Ellipse(gx - 60, gy - 84, 9, 6, r, g, b);
 
-    std::vector<uint8_t> png;
+    std::vector<uint8_t> encoded;
+    if (!EncodeScreenshotPNG(picture.rgba.data(), picture.width, picture.height, encoded))
+        return false;
+    png.assign(encoded.begin(), encoded.end());
+    return true;
+}
+} // namespace
+
+bool BuildLaunchImage(const std::string& outputFolder, std::string& error)
+{
+    std::string png;
     const std::string target = (std::filesystem::path(outputFolder) / "LaunchImage-700.png").string();
     // Written beside the target and moved over it, as the builder's other files.
     const std::string written = target + ".part";
-    bool ok = EncodeScreenshotPNG(picture.rgba.data(), picture.width, picture.height, png);
+    // Drawn from nothing but the builder's own code.
+    bool ok = ReuseOrMakeStep("launch image", "", png, DrawLaunchImage);
     if (ok)
     {
         std::ofstream out(written, std::ios::binary | std::ios::trunc);

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/AssetLoading/Writer/WebStreamWriter.h"
+#include "tools/content/ContentSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -51,15 +53,27 @@ bool BuildContentBundles(const std::string& outputFolder, int& outBundles, std::
             error = "the bundle folder archive:/" + name + " has no file named like it";
             return false;
         }
-        const std::vector<uint8_t> container = BuildWebStreamContainer(files, WebStreamWriterOptions());
-        if (container.empty())
+        // The container is made from its files' names and bytes alone.
+        std::string inputs, container;
+        for (const WebStreamWriterFile& file : files)
+        {
+            AppendStepPiece(inputs, file.name);
+            AppendStepPiece(inputs, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+        }
+        auto compress = [&files](std::string& made)
+        {
+            const std::vector<uint8_t> bytes = BuildWebStreamContainer(files, WebStreamWriterOptions());
+            made.assign(bytes.begin(), bytes.end());
+            return !bytes.empty();
+        };
+        if (!ReuseOrMakeStep("bundle", inputs, container, compress))
         {
             error = "the bundle archive:/" + name + " could not be compressed";
             return false;
         }
         const std::string bundleName = name.rfind("CAB-", 0) == 0 ? name.substr(4) : name;
         std::ofstream out(fs::path(outputFolder) / "Bundles" / (bundleName + ".bundle"), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
+        out.write(container.data(), std::streamsize(container.size()));
         if (!out)
         {
             error = "the bundle " + bundleName + ".bundle could not be written";

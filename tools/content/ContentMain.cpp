@@ -1,5 +1,6 @@
-// velko_content <content folder> <output folder>: builds the player's data
-// files from the descriptions in the content folder.
+// velko_content [--reuse <folder>] [--keep <folder>] <content folder>
+// <output folder>: builds the player's data files from the descriptions in
+// the content folder.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentBundles.h"
+#include "tools/content/ContentSteps.h"
 
 int main(int argc, char** argv)
 {
@@ -24,13 +26,29 @@ int main(int argc, char** argv)
         RuntimeCleanup();
         return 0;
     }
-    if (argc != 3)
+    // --reuse FOLDER takes what costly steps made from a folder an earlier
+    // build kept them in (--keep FOLDER), where they were made from the
+    // same inputs.
+    std::string reuseFolder, keepFolder;
+    int first = 1;
+    for (; first + 1 < argc; first += 2)
     {
-        std::fprintf(stderr, "usage: velko_content <content folder> <output folder> | --registrations\n");
+        const std::string option = argv[first];
+        if (option == "--reuse")
+            reuseFolder = argv[first + 1];
+        else if (option == "--keep")
+            keepFolder = argv[first + 1];
+        else
+            break;
+    }
+    if (argc - first != 2)
+    {
+        std::fprintf(stderr, "usage: velko_content [--reuse <folder>] [--keep <folder>] <content folder> <output folder> | --registrations\n");
         return 2;
     }
-    const std::string contentFolder = argv[1];
-    const std::string outputFolder = argv[2];
+    const std::string contentFolder = argv[first];
+    const std::string outputFolder = argv[first + 1];
+    SetContentStepFolders(reuseFolder, keepFolder);
 
     ContentDescription description;
     std::string error;
@@ -62,5 +80,10 @@ int main(int argc, char** argv)
     }
     std::printf("velko_content: %d files, %d objects, %d sounds, %d bundles written to %s\n", summary.files, summary.objects, sounds, bundles,
                 outputFolder.c_str());
+    if (!reuseFolder.empty() || !keepFolder.empty())
+    {
+        const ContentStepCounts steps = GetContentStepCounts();
+        std::printf("velko_content: %d steps reused, %d made\n", steps.reused, steps.made);
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Terrain/Heightmap.h"
+#include "tools/content/ContentSteps.h"
 #include "tools/content/ContentTextures.h"
 
 namespace
@@ -225,6 +226,168 @@ void TerrainLayerWeights(const TerrainRecipe& recipe, const std::vector<float>& 
     for (int i = 0; i < 4; ++i)
         weights[i] = i < int(recipe.layers.size()) && total > 0.0f ? w[i] / total : 0.0f;
 }
+// The fields a terrain's recipe gives it, and the objects it adds, made
+// from the recipe's text, the terrain's name and where it is described.
+bool MakeTerrainFields(const std::string& text, const std::string& part, const std::string& name, const std::string& source, int line,
+                       std::vector<ContentField>& fields, std::vector<ContentObject>& added, std::string& error)
+{
+    TerrainRecipe recipe;
+    if (!ParseTerrainRecipe(text, part, recipe, error))
+        return false;
+
+    const std::vector<float> heights = TerrainHeights(recipe);
+    std::vector<int16_t> samples(heights.size());
+    for (size_t i = 0; i < heights.size(); ++i)
+        samples[i] = int16_t(std::lround(heights[i] * kHeightmapFullHeight));
+    Heightmap map(nullptr);
+    map.SetHeights(recipe.size, samples.data(), Vector3f(recipe.scale[0], recipe.scale[1], recipe.scale[2]));
+
+    ContentField heightField = TerrainContentField("m_Heightmap.m_Heights", ContentValue::kList, "", line);
+    heightField.value.items.reserve(samples.size());
+    for (int16_t h : samples)
+        heightField.value.items.push_back(TerrainNumber(std::to_string(h), line));
+    fields.push_back(std::move(heightField));
+    ContentField errors = TerrainContentField("m_Heightmap.m_PrecomputedError", ContentValue::kList, "", line);
+    for (float e : map.m_PrecomputedError)
+        errors.value.items.push_back(TerrainNumber(TerrainFloatText(e), line));
+    fields.push_back(std::move(errors));
+    ContentField bounds = TerrainContentField("m_Heightmap.m_MinMaxPatchHeights", ContentValue::kList, "", line);
+    for (float b : map.m_MinMaxPatchHeights)
+        bounds.value.items.push_back(TerrainNumber(TerrainFloatText(b), line));
+    fields.push_back(std::move(bounds));
+    fields.push_back(TerrainContentField("m_Heightmap.m_Width", ContentValue::kNumber, std::to_string(recipe.size), line));
+    fields.push_back(TerrainContentField("m_Heightmap.m_Height", ContentValue::kNumber, std::to_string(recipe.size), line));
+    fields.push_back(TerrainContentField("m_Heightmap.m_Levels", ContentValue::kNumber, std::to_string(map.GetLevels()), line));
+    ContentField scale = TerrainContentField("m_Heightmap.m_Scale", ContentValue::kList, "", line);
+    for (float s : recipe.scale)
+        scale.value.items.push_back(TerrainNumber(TerrainFloatText(s), line));
+    fields.push_back(std::move(scale));
+    fields.push_back(
+        TerrainContentField("m_SplatDatabase.m_AlphamapResolution", ContentValue::kNumber, std::to_string(recipe.alphamap), line));
+    fields.push_back(
+        TerrainContentField("m_SplatDatabase.m_BaseMapResolution", ContentValue::kNumber, std::to_string(recipe.basemap), line));
+
+    if (recipe.grassPatches > 0)
+    {
+        // One detail layer where the grass grows, thinned by a noise.
+        const int P = recipe.grassPatches, S = recipe.grassSamples;
+        fields.push_back(TerrainContentField("m_DetailDatabase.m_PatchCount", ContentValue::kNumber, std::to_string(P), line));
+        fields.push_back(TerrainContentField("m_DetailDatabase.m_PatchSamples", ContentValue::kNumber, std::to_string(S), line));
+        ContentField patches = TerrainContentField("m_DetailDatabase.m_Patches", ContentValue::kList, "", line);
+        const Vector3f size = map.GetSize();
+        for (int pz = 0; pz < P; ++pz)
+            for (int px = 0; px < P; ++px)
+            {
+                ContentValue patch = TerrainList(line);
+                ContentValue bounds = TerrainList(line);
+                for (const Vector3f& v : {Vector3f((px + 0.5f) * size.x / P, size.y * 0.5f, (pz + 0.5f) * size.z / P),
+                                          Vector3f(0.5f * size.x / P, size.y * 0.5f, 0.5f * size.z / P)})
+                {
+                    ContentValue vector = TerrainList(line);
+                    for (float c : {v.x, v.y, v.z})
+                        vector.items.push_back(TerrainNumber(TerrainFloatText(c), line));
+                    bounds.items.push_back(vector);
+                }
+                patch.items.push_back(bounds);
+                ContentValue layersValue = TerrainList(line), counts = TerrainList(line);
+                bool any = false;
+                for (int cy = 0; cy < S; ++cy)
+                    for (int cx = 0; cx < S; ++cx)
+                    {
+                        const float u = (float(px) + (float(cx) + 0.5f) / float(S)) / float(P);
+                        const float v = (float(pz) + (float(cy) + 0.5f) / float(S)) / float(P);
+                        float w[4] = {0, 0, 0, 0};
+                        TerrainLayerWeights(recipe, heights, int(u * float(recipe.alphamap)), int(v * float(recipe.alphamap)), w);
+                        const float thin = TerrainValueNoise(u * 40.0f, v * 40.0f, recipe.seed + 23u);
+                        const int count = w[0] > 0.6f ? int(std::lround(float(recipe.grassMost) * std::clamp(thin * 1.6f - 0.3f, 0.0f, 1.0f))) : 0;
+                        counts.items.push_back(TerrainNumber(std::to_string(count), line));
+                        any = any || count > 0;
+                    }
+                if (any)
+                    layersValue.items.push_back(TerrainNumber("0", line));
+                else
+                    counts.items.clear();
+                patch.items.push_back(layersValue);
+                patch.items.push_back(counts);
+                patches.value.items.push_back(std::move(patch));
+            }
+        fields.push_back(std::move(patches));
+    }
+    if (recipe.trees > 0)
+    {
+        // Tree instances on the grass, kept off the ramps, their
+        // prototypes taken in turn.
+        ContentField instances = TerrainContentField("m_DetailDatabase.m_TreeInstances", ContentValue::kList, "", line);
+        uint32_t state = recipe.seed * 2654435761u + 1u;
+        auto next = [&state]() {
+            state = state * 1664525u + 1013904223u;
+            return float(state >> 8) / float(1u << 24);
+        };
+        for (int i = 0; i < recipe.trees; ++i)
+        {
+            const float u = 0.02f + 0.96f * next(), v = 0.02f + 0.96f * next();
+            const float scale = 2.5f + 2.0f * next(), turn = next() * 6.2831853f;
+            float w[4] = {0, 0, 0, 0};
+            TerrainLayerWeights(recipe, heights, int(u * float(recipe.alphamap)), int(v * float(recipe.alphamap)), w);
+            bool onRamp = false;
+            for (const TerrainRecipe::Slope& slope : recipe.slopes)
+                onRamp = onRamp || (std::fabs(v * float(recipe.size - 1) - slope.z0) < slope.width * 1.6f &&
+                                    u * float(recipe.size - 1) > slope.x0 - 20.0f && u * float(recipe.size - 1) < slope.x1 + 20.0f);
+            if (w[0] < 0.9f || onRamp)
+                continue;
+            ContentValue tree = TerrainList(line);
+            ContentValue position = TerrainList(line);
+            const float h = map.GetInterpolatedHeight(u, v) / map.GetSize().y;
+            for (float c : {u, h, v})
+                position.items.push_back(TerrainNumber(TerrainFloatText(c), line));
+            tree.items.push_back(position);
+            for (float f : {scale, scale * (1.3f + 0.6f * next()), turn})
+                tree.items.push_back(TerrainNumber(TerrainFloatText(f), line));
+            for (int colour = 0; colour < 2; ++colour)
+            {
+                ContentValue rgba = TerrainList(line);
+                rgba.items.push_back(TerrainNumber(std::to_string(0xFFFFFFFFu), line));
+                tree.items.push_back(rgba);
+            }
+            tree.items.push_back(TerrainNumber(std::to_string(i % recipe.treePrototypes), line));
+            instances.value.items.push_back(std::move(tree));
+        }
+        fields.push_back(std::move(instances));
+    }
+    if (recipe.layers.empty())
+        return true;
+    // One alpha texture for up to four layers, red to alpha.
+    const int a = recipe.alphamap;
+    std::vector<uint8_t> rgba(size_t(a) * size_t(a) * 4);
+    for (int az = 0; az < a; ++az)
+        for (int ax = 0; ax < a; ++ax)
+        {
+            float w[4];
+            TerrainLayerWeights(recipe, heights, ax, az, w);
+            // Texture rows follow z: the bottom row first is z = 0.
+            uint8_t* p = &rgba[(size_t(az) * size_t(a) + size_t(ax)) * 4];
+            for (int k = 0; k < 4; ++k)
+                p[k] = uint8_t(std::lround(std::clamp(w[k], 0.0f, 1.0f) * 255.0f));
+        }
+    ContentObject alpha;
+    alpha.className = "Texture2D";
+    alpha.name = name + "Alpha0";
+    alpha.source = source;
+    alpha.line = line;
+    alpha.fields.push_back(TerrainContentField("m_Name", ContentValue::kString, "SplatAlpha 0", line));
+    alpha.fields.push_back(TerrainContentField("m_TextureSettings.m_WrapMode", ContentValue::kNumber, "1", line));
+    SetGeneratedTextureFields(alpha, a, a, rgba, line);
+    ContentField textures = TerrainContentField("m_SplatDatabase.m_AlphaTextures", ContentValue::kList, "", line);
+    ContentValue reference;
+    reference.kind = ContentValue::kReference;
+    reference.text = alpha.name;
+    reference.line = line;
+    textures.value.items.push_back(reference);
+    fields.push_back(std::move(textures));
+    added.push_back(std::move(alpha));
+    return true;
+}
+
 } // namespace
 
 bool ExpandTerrainRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error)
@@ -257,161 +420,25 @@ bool ExpandTerrainRecipes(ContentDescription& description, const std::string& co
                 error = location + ": \"" + path.string() + "\" could not be read";
                 return false;
             }
-            TerrainRecipe recipe;
-            if (!ParseTerrainRecipe(text.str(), part, recipe, error))
-                return false;
             object.fields.erase(recipeField);
-
-            const std::vector<float> heights = TerrainHeights(recipe);
-            std::vector<int16_t> samples(heights.size());
-            for (size_t i = 0; i < heights.size(); ++i)
-                samples[i] = int16_t(std::lround(heights[i] * kHeightmapFullHeight));
-            Heightmap map(nullptr);
-            map.SetHeights(recipe.size, samples.data(), Vector3f(recipe.scale[0], recipe.scale[1], recipe.scale[2]));
-
-            ContentField heightField = TerrainContentField("m_Heightmap.m_Heights", ContentValue::kList, "", line);
-            heightField.value.items.reserve(samples.size());
-            for (int16_t h : samples)
-                heightField.value.items.push_back(TerrainNumber(std::to_string(h), line));
-            object.fields.push_back(std::move(heightField));
-            ContentField errors = TerrainContentField("m_Heightmap.m_PrecomputedError", ContentValue::kList, "", line);
-            for (float e : map.m_PrecomputedError)
-                errors.value.items.push_back(TerrainNumber(TerrainFloatText(e), line));
-            object.fields.push_back(std::move(errors));
-            ContentField bounds = TerrainContentField("m_Heightmap.m_MinMaxPatchHeights", ContentValue::kList, "", line);
-            for (float b : map.m_MinMaxPatchHeights)
-                bounds.value.items.push_back(TerrainNumber(TerrainFloatText(b), line));
-            object.fields.push_back(std::move(bounds));
-            object.fields.push_back(TerrainContentField("m_Heightmap.m_Width", ContentValue::kNumber, std::to_string(recipe.size), line));
-            object.fields.push_back(TerrainContentField("m_Heightmap.m_Height", ContentValue::kNumber, std::to_string(recipe.size), line));
-            object.fields.push_back(TerrainContentField("m_Heightmap.m_Levels", ContentValue::kNumber, std::to_string(map.GetLevels()), line));
-            ContentField scale = TerrainContentField("m_Heightmap.m_Scale", ContentValue::kList, "", line);
-            for (float s : recipe.scale)
-                scale.value.items.push_back(TerrainNumber(TerrainFloatText(s), line));
-            object.fields.push_back(std::move(scale));
-            object.fields.push_back(
-                TerrainContentField("m_SplatDatabase.m_AlphamapResolution", ContentValue::kNumber, std::to_string(recipe.alphamap), line));
-            object.fields.push_back(
-                TerrainContentField("m_SplatDatabase.m_BaseMapResolution", ContentValue::kNumber, std::to_string(recipe.basemap), line));
-
-            if (recipe.grassPatches > 0)
+            std::string inputs, made;
+            for (const std::string& piece : {text.str(), part, object.name, object.source, std::to_string(line)})
+                AppendStepPiece(inputs, piece);
+            auto expand = [&](std::string& result)
             {
-                // One detail layer where the grass grows, thinned by a noise.
-                const int P = recipe.grassPatches, S = recipe.grassSamples;
-                object.fields.push_back(TerrainContentField("m_DetailDatabase.m_PatchCount", ContentValue::kNumber, std::to_string(P), line));
-                object.fields.push_back(TerrainContentField("m_DetailDatabase.m_PatchSamples", ContentValue::kNumber, std::to_string(S), line));
-                ContentField patches = TerrainContentField("m_DetailDatabase.m_Patches", ContentValue::kList, "", line);
-                const Vector3f size = map.GetSize();
-                for (int pz = 0; pz < P; ++pz)
-                    for (int px = 0; px < P; ++px)
-                    {
-                        ContentValue patch = TerrainList(line);
-                        ContentValue bounds = TerrainList(line);
-                        for (const Vector3f& v : {Vector3f((px + 0.5f) * size.x / P, size.y * 0.5f, (pz + 0.5f) * size.z / P),
-                                                  Vector3f(0.5f * size.x / P, size.y * 0.5f, 0.5f * size.z / P)})
-                        {
-                            ContentValue vector = TerrainList(line);
-                            for (float c : {v.x, v.y, v.z})
-                                vector.items.push_back(TerrainNumber(TerrainFloatText(c), line));
-                            bounds.items.push_back(vector);
-                        }
-                        patch.items.push_back(bounds);
-                        ContentValue layersValue = TerrainList(line), counts = TerrainList(line);
-                        bool any = false;
-                        for (int cy = 0; cy < S; ++cy)
-                            for (int cx = 0; cx < S; ++cx)
-                            {
-                                const float u = (float(px) + (float(cx) + 0.5f) / float(S)) / float(P);
-                                const float v = (float(pz) + (float(cy) + 0.5f) / float(S)) / float(P);
-                                float w[4] = {0, 0, 0, 0};
-                                TerrainLayerWeights(recipe, heights, int(u * float(recipe.alphamap)), int(v * float(recipe.alphamap)), w);
-                                const float thin = TerrainValueNoise(u * 40.0f, v * 40.0f, recipe.seed + 23u);
-                                const int count = w[0] > 0.6f ? int(std::lround(float(recipe.grassMost) * std::clamp(thin * 1.6f - 0.3f, 0.0f, 1.0f))) : 0;
-                                counts.items.push_back(TerrainNumber(std::to_string(count), line));
-                                any = any || count > 0;
-                            }
-                        if (any)
-                            layersValue.items.push_back(TerrainNumber("0", line));
-                        else
-                            counts.items.clear();
-                        patch.items.push_back(layersValue);
-                        patch.items.push_back(counts);
-                        patches.value.items.push_back(std::move(patch));
-                    }
-                object.fields.push_back(std::move(patches));
-            }
-            if (recipe.trees > 0)
+                std::vector<ContentField> fields;
+                std::vector<ContentObject> objects;
+                if (!MakeTerrainFields(text.str(), part, object.name, object.source, line, fields, objects, error))
+                    return false;
+                AppendStepFields(result, fields, objects);
+                return true;
+            };
+            if (!ReuseOrMakeStep("terrain", inputs, made, expand) || !ReadStepFields(made, object.fields, added))
             {
-                // Tree instances on the grass, kept off the ramps, their
-                // prototypes taken in turn.
-                ContentField instances = TerrainContentField("m_DetailDatabase.m_TreeInstances", ContentValue::kList, "", line);
-                uint32_t state = recipe.seed * 2654435761u + 1u;
-                auto next = [&state]() {
-                    state = state * 1664525u + 1013904223u;
-                    return float(state >> 8) / float(1u << 24);
-                };
-                for (int i = 0; i < recipe.trees; ++i)
-                {
-                    const float u = 0.02f + 0.96f * next(), v = 0.02f + 0.96f * next();
-                    const float scale = 2.5f + 2.0f * next(), turn = next() * 6.2831853f;
-                    float w[4] = {0, 0, 0, 0};
-                    TerrainLayerWeights(recipe, heights, int(u * float(recipe.alphamap)), int(v * float(recipe.alphamap)), w);
-                    bool onRamp = false;
-                    for (const TerrainRecipe::Slope& slope : recipe.slopes)
-                        onRamp = onRamp || (std::fabs(v * float(recipe.size - 1) - slope.z0) < slope.width * 1.6f &&
-                                            u * float(recipe.size - 1) > slope.x0 - 20.0f && u * float(recipe.size - 1) < slope.x1 + 20.0f);
-                    if (w[0] < 0.9f || onRamp)
-                        continue;
-                    ContentValue tree = TerrainList(line);
-                    ContentValue position = TerrainList(line);
-                    const float h = map.GetInterpolatedHeight(u, v) / map.GetSize().y;
-                    for (float c : {u, h, v})
-                        position.items.push_back(TerrainNumber(TerrainFloatText(c), line));
-                    tree.items.push_back(position);
-                    for (float f : {scale, scale * (1.3f + 0.6f * next()), turn})
-                        tree.items.push_back(TerrainNumber(TerrainFloatText(f), line));
-                    for (int colour = 0; colour < 2; ++colour)
-                    {
-                        ContentValue rgba = TerrainList(line);
-                        rgba.items.push_back(TerrainNumber(std::to_string(0xFFFFFFFFu), line));
-                        tree.items.push_back(rgba);
-                    }
-                    tree.items.push_back(TerrainNumber(std::to_string(i % recipe.treePrototypes), line));
-                    instances.value.items.push_back(std::move(tree));
-                }
-                object.fields.push_back(std::move(instances));
+                if (error.empty())
+                    error = location + ": the made terrain is damaged";
+                return false;
             }
-            if (recipe.layers.empty())
-                continue;
-            // One alpha texture for up to four layers, red to alpha.
-            const int a = recipe.alphamap;
-            std::vector<uint8_t> rgba(size_t(a) * size_t(a) * 4);
-            for (int az = 0; az < a; ++az)
-                for (int ax = 0; ax < a; ++ax)
-                {
-                    float w[4];
-                    TerrainLayerWeights(recipe, heights, ax, az, w);
-                    // Texture rows follow z: the bottom row first is z = 0.
-                    uint8_t* p = &rgba[(size_t(az) * size_t(a) + size_t(ax)) * 4];
-                    for (int k = 0; k < 4; ++k)
-                        p[k] = uint8_t(std::lround(std::clamp(w[k], 0.0f, 1.0f) * 255.0f));
-                }
-            ContentObject alpha;
-            alpha.className = "Texture2D";
-            alpha.name = object.name + "Alpha0";
-            alpha.source = object.source;
-            alpha.line = line;
-            alpha.fields.push_back(TerrainContentField("m_Name", ContentValue::kString, "SplatAlpha 0", line));
-            alpha.fields.push_back(TerrainContentField("m_TextureSettings.m_WrapMode", ContentValue::kNumber, "1", line));
-            SetGeneratedTextureFields(alpha, a, a, rgba, line);
-            ContentField textures = TerrainContentField("m_SplatDatabase.m_AlphaTextures", ContentValue::kList, "", line);
-            ContentValue reference;
-            reference.kind = ContentValue::kReference;
-            reference.text = alpha.name;
-            reference.line = line;
-            textures.value.items.push_back(reference);
-            object.fields.push_back(std::move(textures));
-            added.push_back(std::move(alpha));
         }
         for (ContentObject& object : added)
             file.objects.push_back(std::move(object));

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "tools/content/ContentSteps.h"
 
 namespace
 {
@@ -382,15 +385,34 @@ bool ExpandTextureRecipes(ContentDescription& description, const std::string& co
                 error = location + ": recipe wants a path under the content folder";
                 return false;
             }
-            TextureRecipeImage generated;
-            if (!RunTextureRecipe(text.str(), recipe->value.text, generated, error))
+            // The picture is made from the recipes' text alone: its size,
+            // then level 0 bottom row first.
+            std::string made;
+            auto draw = [&](std::string& picture)
+            {
+                TextureRecipeImage generated;
+                if (!RunTextureRecipe(text.str(), recipe->value.text, generated, error))
+                    return false;
+                const int w = generated.width, h = generated.height;
+                AppendStepPiece(picture, std::to_string(w) + " " + std::to_string(h));
+                std::string bottomFirst(size_t(w) * size_t(h) * 4, '\0');
+                for (int y = 0; y < h; ++y)
+                    std::copy_n(generated.rgba.data() + size_t(h - 1 - y) * w * 4, size_t(w) * 4, bottomFirst.data() + size_t(y) * w * 4);
+                AppendStepPiece(picture, bottomFirst);
+                return true;
+            };
+            if (!ReuseOrMakeStep("texture", text.str(), made, draw))
                 return false;
-
-            // Level 0 bottom row first.
-            const int w = generated.width, h = generated.height;
-            std::vector<uint8_t> bottomFirst(size_t(w) * size_t(h) * 4);
-            for (int y = 0; y < h; ++y)
-                std::copy_n(generated.rgba.data() + size_t(h - 1 - y) * w * 4, size_t(w) * 4, bottomFirst.data() + size_t(y) * w * 4);
+            std::string_view pieces(made);
+            std::string size, level0;
+            int w = 0, h = 0;
+            if (!ReadStepPiece(pieces, size) || !ReadStepPiece(pieces, level0) || std::sscanf(size.c_str(), "%d %d", &w, &h) != 2 ||
+                level0.size() != size_t(w) * size_t(h) * 4)
+            {
+                error = location + ": the made picture is damaged";
+                return false;
+            }
+            const std::vector<uint8_t> bottomFirst(level0.begin(), level0.end());
             const int line = recipe->line;
             object.fields.erase(recipe);
             SetGeneratedTextureFields(object, w, h, bottomFirst, line);

@@ -72,7 +72,7 @@ struct BossRun : PlayerRunSuite
         EXPECT_FALSE(failure) << failure.message();
         EXPECT_TRUE(PlayerTrace::ReplaceLine(content / "prefabs" / file, from, to));
         const std::string data = (scratch.Path() / "Data").string();
-        const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data + "'");
+        const ProcessResult built = RunCommand(ContentBuildCommand(content.string(), data));
         EXPECT_EQ(0, built.exitCode) << built.output;
         return data;
     }

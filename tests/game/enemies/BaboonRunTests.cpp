@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/GameContent.h"
 #include "tests/game/PlayerTrace.h"
 #include "tests/game/TitleFade.h"
 
@@ -163,7 +164,7 @@ TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
     ASSERT_TRUE(ReplaceLine(content / "prefabs" / "blocks.blocks", "candidates enemies2 Baboon Wolf HunterBlue Spider PoisonFrog Ghost OwlTree",
                             "candidates enemies2 Baboon"));
     const fs::path data = scratch.Path() / "Data";
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
+    const ProcessResult built = RunCommand(ContentBuildCommand(content.string(), data.string()));
     ASSERT_EQ(built.exitCode, 0) << built.output;
 
     auto play = [&](const std::string& name, const std::string& script, int frames) {

@@ -68,7 +68,7 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
     const std::filesystem::path content = scratch.Path() / "content";
     ASSERT_TRUE(ContentWithAWolf(VELKO_CONTENT_FOLDER, content, error)) << error;
     const std::string data = (scratch.Path() / "Data").string();
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data + "'");
+    const ProcessResult built = RunCommand(ContentBuildCommand(content.string(), data));
     ASSERT_EQ(0, built.exitCode) << built.output;
 
     const std::filesystem::path input = scratch.Path() / "life.input";

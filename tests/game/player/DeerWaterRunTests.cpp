@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/GameContent.h"
 #include "tests/game/PlayerTrace.h"
 #include "tests/game/TitleFade.h"
 
@@ -40,7 +41,7 @@ TEST(DeerWaterRun, TheDeerWadesIntoTheSwampsWaterAndJumpsOut)
     ASSERT_TRUE(PlayerTrace::ReplaceLine(content / "scenes" / "mainLevel.content", "        useOrchard = 1",
                                          "        useOrchard = 0\n        useSwamp = 1"));
     const fs::path data = scratch.Path() / "Data";
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
+    const ProcessResult built = RunCommand(ContentBuildCommand(content.string(), data.string()));
     ASSERT_EQ(built.exitCode, 0) << built.output;
 
     const fs::path input = scratch.Path() / "water.input";

@@ -71,7 +71,7 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
     ASSERT_TRUE(PlayerTrace::ReplaceLine(content / "scenes" / "multiplayerMenu.content", "        leftDeer = @lobbyLeftDeer",
                                          "        port = " + std::to_string(port) + "\n        leftDeer = @lobbyLeftDeer"));
     const std::string data = (scratch.Path() / "Data").string();
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data + "'");
+    const ProcessResult built = RunCommand(ContentBuildCommand(content.string(), data));
     ASSERT_EQ(0, built.exitCode) << built.output;
 
     // Frames paced by the clock, so that both players' frames keep time

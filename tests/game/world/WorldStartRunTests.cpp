@@ -164,7 +164,7 @@ gameobject "PushedStone" {
 }
 )";
     const std::filesystem::path data = scratch.Path() / "Data";
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
+    const ProcessResult built = RunCommand(ContentBuildCommand(content.string(), data.string()));
     ASSERT_EQ(built.exitCode, 0) << built.output;
     const std::filesystem::path input = scratch.Path() / "push.input";
     std::ofstream(input) << "30 key down space\n32 key up space\n140 key down right\n700 key up right\n";

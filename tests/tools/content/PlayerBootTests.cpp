@@ -21,6 +21,7 @@
 #include "Runtime/Core/Misc/Hook.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/GameContent.h"
 #include "tests/tools/content/ContentMetalSources.h"
 
 namespace
@@ -43,7 +44,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_Built = new ScratchFolder();
-        s_BuildResult = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + DataOf(*s_Built).string() + "'");
+        s_BuildResult = RunCommand(ContentBuildCommand(VELKO_CONTENT_FOLDER, DataOf(*s_Built).string()));
     }
     static void TearDownTestSuite()
     {
@@ -189,7 +190,7 @@ gameobject "Demo" {
 }
 )";
     std::filesystem::remove_all(Data());
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + Data().string() + "'");
+    const ProcessResult built = RunCommand(ContentBuildCommand(content.string(), Data().string()));
     ASSERT_EQ(0, built.exitCode) << built.output;
     // One level file more than the game's own build: the last scene's.
     EXPECT_TRUE(std::filesystem::is_regular_file(Data() / "level43"));
