@@ -1,7 +1,9 @@
 #include "Runtime/Shaders/ShaderScanner.h"
 
+#include <algorithm>
 #include <climits>
 #include <limits>
+#include <type_traits>
 
 #include "Runtime/Shaders/ShaderErrors.h"
 
@@ -242,17 +244,6 @@ const ScannerWord kScannerColorMaterialWords[] = {
     {"AmbientAndDiffuse", kTokColorMaterialMode, 2, kToMain},
 };
 
-struct ScannerWordTable
-{
-    const ScannerWord* words;
-    size_t count;
-};
-
-template <size_t N> ScannerWordTable ScannerTable(const ScannerWord (&words)[N])
-{
-    return ScannerWordTable{words, N};
-}
-
 bool ScannerIsLetter(int c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -264,6 +255,44 @@ bool ScannerIsDigit(int c)
 int ScannerLower(int c)
 {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// A word table's words grouped by their first character, lowered: a token
+// tries only the words that can start with its character, where it would
+// otherwise try every word of its mode at each character, blanks among them.
+// Each group keeps the table's order: the first of equally long matches
+// wins.
+struct ScannerWordTable
+{
+    const ScannerWord* words;
+    // The group of character c: order[start[c]] up to order[start[c + 1]].
+    const unsigned short* start;
+    const unsigned short* order;
+};
+
+template <size_t N> struct ScannerWordGroups
+{
+    explicit ScannerWordGroups(const ScannerWord (&words)[N])
+    {
+        static_assert(N <= USHRT_MAX);
+        unsigned short count[257] = {};
+        for (const ScannerWord& word : words)
+            ++count[ScannerLower(static_cast<unsigned char>(word.text[0])) + 1];
+        for (int c = 0; c < 256; ++c)
+            start[c + 1] = static_cast<unsigned short>(start[c] + count[c + 1]);
+        unsigned short next[256];
+        std::copy(start, start + 256, next);
+        for (size_t i = 0; i < N; ++i)
+            order[next[ScannerLower(static_cast<unsigned char>(words[i].text[0]))]++] = static_cast<unsigned short>(i);
+    }
+    unsigned short start[257] = {};
+    unsigned short order[N] = {};
+};
+
+template <const auto& Words> ScannerWordTable ScannerTable()
+{
+    static const ScannerWordGroups<std::extent_v<std::remove_reference_t<decltype(Words)>>> groups(Words);
+    return ScannerWordTable{Words, groups.start, groups.order};
 }
 
 // Length of a case-insensitive match of `word` at `at`, 0 when none.
@@ -523,33 +552,33 @@ int ShaderScanner::NextToken(ShaderTokenValue& value)
         switch (m_Mode)
         {
         case kModeMain:
-            tables[tableCount++] = ScannerTable(kScannerMainWords);
-            tables[tableCount++] = ScannerTable(kScannerMainTextureWords);
+            tables[tableCount++] = ScannerTable<kScannerMainWords>();
+            tables[tableCount++] = ScannerTable<kScannerMainTextureWords>();
             break;
         case kModeTexture:
-            tables[tableCount++] = ScannerTable(kScannerTextureWords);
-            tables[tableCount++] = ScannerTable(kScannerMainTextureWords);
+            tables[tableCount++] = ScannerTable<kScannerTextureWords>();
+            tables[tableCount++] = ScannerTable<kScannerMainTextureWords>();
             break;
         case kModeFog:
-            tables[tableCount++] = ScannerTable(kScannerFogWords);
+            tables[tableCount++] = ScannerTable<kScannerFogWords>();
             break;
         case kModeStencil:
-            tables[tableCount++] = ScannerTable(kScannerStencilWords);
+            tables[tableCount++] = ScannerTable<kScannerStencilWords>();
             break;
         case kModeTexGen:
-            tables[tableCount++] = ScannerTable(kScannerTexGenWords);
-            tables[tableCount++] = ScannerTable(kScannerMainWords);
+            tables[tableCount++] = ScannerTable<kScannerTexGenWords>();
+            tables[tableCount++] = ScannerTable<kScannerMainWords>();
             break;
         case kModeBindTarget:
-            tables[tableCount++] = ScannerTable(kScannerBindTargetWords);
-            tables[tableCount++] = ScannerTable(kScannerMainWords);
+            tables[tableCount++] = ScannerTable<kScannerBindTargetWords>();
+            tables[tableCount++] = ScannerTable<kScannerMainWords>();
             break;
         case kModeComparison:
-            tables[tableCount++] = ScannerTable(kScannerComparisonWords);
-            tables[tableCount++] = ScannerTable(kScannerMainWords);
+            tables[tableCount++] = ScannerTable<kScannerComparisonWords>();
+            tables[tableCount++] = ScannerTable<kScannerMainWords>();
             break;
         case kModeColorMask:
-            tables[tableCount++] = ScannerTable(kScannerMainWords);
+            tables[tableCount++] = ScannerTable<kScannerMainWords>();
             break;
         default:
             break;
@@ -569,14 +598,16 @@ int ShaderScanner::NextToken(ShaderTokenValue& value)
             }
             bestLength = maskLength;
         }
+        const int lead = ScannerLower(Peek());
         for (int t = 0; t < tableCount; ++t)
-            for (size_t i = 0; i < tables[t].count; ++i)
+            for (unsigned short k = tables[t].start[lead]; k < tables[t].start[lead + 1]; ++k)
             {
-                const size_t n = ScannerMatchWord(m_Text, m_Length, m_Pos, tables[t].words[i].text);
+                const ScannerWord& word = tables[t].words[tables[t].order[k]];
+                const size_t n = ScannerMatchWord(m_Text, m_Length, m_Pos, word.text);
                 if (n > bestLength)
                 {
                     bestLength = n;
-                    bestWord = &tables[t].words[i];
+                    bestWord = &word;
                 }
             }
 
@@ -605,9 +636,12 @@ int ShaderScanner::NextToken(ShaderTokenValue& value)
         consider(MatchBracketed(m_Pos), kRuleBracketed);
         float number = 0.0f;
         consider(MatchNumber(m_Pos, number), kRuleNumber);
-        consider(ScannerMatchWord(m_Text, m_Length, m_Pos, "#LINE"), kRuleLine);
-        consider(ScannerMatchWord(m_Text, m_Length, m_Pos, "#warning"), kRuleWarning);
-        consider(ScannerMatchWord(m_Text, m_Length, m_Pos, "#error"), kRuleError);
+        if (lead == '#')
+        {
+            consider(ScannerMatchWord(m_Text, m_Length, m_Pos, "#LINE"), kRuleLine);
+            consider(ScannerMatchWord(m_Text, m_Length, m_Pos, "#warning"), kRuleWarning);
+            consider(ScannerMatchWord(m_Text, m_Length, m_Pos, "#error"), kRuleError);
+        }
         consider(MatchIdentifier(m_Pos), kRuleIdentifier);
         if (Peek() == '"')
         {
