@@ -174,7 +174,7 @@ void DestroyClipBinding(ClipRecord& record, memory::Allocator& allocator)
     record.m_Motion = ClipMotionConstants();
 }
 
-ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, bool useReducedCurveCounts, memory::Allocator& allocator)
+ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, bool useReducedCurveCounts, memory::Allocator& allocator, memory::Allocator& rarelyRead)
 {
     ClipMemorySet* memories = allocator.Construct<ClipMemorySet>();
     memories->m_Count = set.m_ClipCount;
@@ -193,7 +193,7 @@ ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, bool useReducedC
         largest = std::max(largest, total);
     }
     memories->m_OutputCount = largest;
-    memories->m_Output = CreateClipOutput(largest, allocator);
+    memories->m_Output = CreateClipOutput(largest, rarelyRead);
     return memories;
 }
 

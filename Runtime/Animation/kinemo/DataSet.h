@@ -96,6 +96,12 @@ struct ClipMemorySet
 // With `useReducedCurveCounts` (the bindings left out every value held
 // constant) a clip samples only the curves its bound values use; the sample
 // buffer still holds the largest clip whole, so a bound read never leaves it.
-ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, bool useReducedCurveCounts, memory::Allocator& allocator);
+// The sample buffer, used only by a clip set too large for the stack,
+// comes from `rarelyRead`.
+ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, bool useReducedCurveCounts, memory::Allocator& allocator, memory::Allocator& rarelyRead);
+inline ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, bool useReducedCurveCounts, memory::Allocator& allocator)
+{
+    return CreateClipMemories(set, useReducedCurveCounts, allocator, allocator);
+}
 void DestroyClipMemories(ClipMemorySet* memories, memory::Allocator& allocator);
 } // namespace kinemo

@@ -33,11 +33,13 @@ struct AvatarKind
     return {human, generic, human || generic};
 }
 
-BlendingState MakeBlendingState(const ValueArrayConstant* values, bool human, bool rootMotion, memory::Allocator& allocator)
+// The mask is read until the state holds a result: from `rarelyRead`.
+BlendingState MakeBlendingState(const ValueArrayConstant* values, bool human, bool rootMotion, memory::Allocator& allocator,
+                                memory::Allocator& rarelyRead)
 {
     BlendingState state;
     state.m_DynamicValuesBlending = CreateValueArray(values, allocator);
-    state.m_DynamicValuesBlendingMask = CreateValueArrayMask(values, allocator);
+    state.m_DynamicValuesBlendingMask = CreateValueArrayMask(values, rarelyRead);
     if (rootMotion)
         state.m_MotionBlending = allocator.Construct<RootMotionRecord>();
     if (human)
@@ -164,6 +166,11 @@ size_t ValueArrayMaskBytes(const ValueLayout& layout)
     for (int k = 1; k < 6; ++k)
         bytes += layout.counts[k];
     return bytes;
+}
+
+bool SourcesFitOnThread(uint32_t count, const ValueLayout& layout)
+{
+    return count > 0 && count <= kThreadSources && ValueArrayMaskBytes(layout) + size_t(count) * ValueArrayBytes(layout) <= kThreadLayoutBytes;
 }
 
 class BufferAllocator : public memory::Allocator
@@ -628,10 +635,7 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
 bool LayerValuesOnThread(const ControllerScratch& scratch)
 {
     const BlendingArrays& sources = scratch.m_Sources;
-    if (sources.m_Count == 0 || sources.m_Count > kThreadSources || sources.m_Values == nullptr || sources.m_Values[0] == nullptr)
-        return false;
-    const ValueLayout layout = LayoutOf(*sources.m_Values[0]);
-    return ValueArrayMaskBytes(layout) + size_t(sources.m_Count) * ValueArrayBytes(layout) <= kThreadLayoutBytes;
+    return sources.m_Values != nullptr && sources.m_Values[0] != nullptr && SourcesFitOnThread(sources.m_Count, LayoutOf(*sources.m_Values[0]));
 }
 
 bool SourceMotionOnThread(const ControllerDataSet& set)
@@ -802,7 +806,8 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
 }
 
 ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
-                                         const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator)
+                                         const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator,
+                                         memory::Allocator& rarelyRead)
 {
     (void)clips;
     const bool human = avatar != nullptr && avatar->IsHuman();
@@ -818,8 +823,8 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, c
     for (uint32_t i = 0; i < layers; ++i)
     {
         memory->m_LayerWeights[i] = controller.m_LayerArray[i].m_DefaultWeight;
-        memory->m_BlendingStateArray[i] = MakeBlendingState(values, human, rootMotion, allocator);
-        memory->m_InteruptedTransitionsBlendingStateArray[i] = MakeBlendingState(values, human, rootMotion, allocator);
+        memory->m_BlendingStateArray[i] = MakeBlendingState(values, human, rootMotion, allocator, rarelyRead);
+        memory->m_InteruptedTransitionsBlendingStateArray[i] = MakeBlendingState(values, human, rootMotion, rarelyRead, rarelyRead);
     }
     memory->m_Values = CreateValueArray(controller.m_Values.Get(), allocator);
     if (!controller.m_DefaultValues.IsNull())
@@ -848,17 +853,18 @@ void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& alloca
     allocator.Destroy(memory);
 }
 
-BlendingArrays CreateBlendingArrays(const ValueArrayConstant* values, uint32_t count, bool human, bool rootMotion, memory::Allocator& allocator)
+BlendingArrays CreateBlendingArrays(const ValueArrayConstant* values, uint32_t count, bool human, bool rootMotion, memory::Allocator& allocator,
+                                    memory::Allocator& slots)
 {
     BlendingArrays arrays;
     arrays.m_Count = count;
-    arrays.m_Values = allocator.Construct<ValueArray*>(count);
+    arrays.m_Values = slots.Construct<ValueArray*>(count);
     for (uint32_t i = 0; i < count; ++i)
-        arrays.m_Values[i] = CreateValueArray(values, allocator);
+        arrays.m_Values[i] = CreateValueArray(values, slots);
     if (rootMotion)
-        arrays.m_Motion = allocator.Construct<RootMotionRecord>(count);
+        arrays.m_Motion = slots.Construct<RootMotionRecord>(count);
     if (human)
-        arrays.m_Poses = allocator.Construct<HumanPose>(count);
+        arrays.m_Poses = slots.Construct<HumanPose>(count);
     arrays.m_Weights = allocator.Construct<float>(count);
     return arrays;
 }
@@ -893,7 +899,8 @@ void DestroyLayerClipRecords(ClipPlayRecord* records, uint32_t count, memory::Al
 }
 
 ControllerScratch* CreateControllerScratch(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
-                                           const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator)
+                                           const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator,
+                                           memory::Allocator& rarelyRead)
 {
     const bool human = avatar != nullptr && avatar->IsHuman();
     const uint32_t layers = controller.m_LayerArray.size();
@@ -906,26 +913,32 @@ ControllerScratch* CreateControllerScratch(const ControllerConstant& controller,
     uint32_t largestSets = 1;
     for (uint32_t i = 0; i < machines; ++i)
     {
-        scratch->m_StateMachineScratch[i] = CreateStateMachineScratch(controller.m_StateMachineArray[i], maxClips, allocator);
+        scratch->m_StateMachineScratch[i] = CreateStateMachineScratch(controller.m_StateMachineArray[i], maxClips, allocator, rarelyRead);
         scratch->m_StateMachineOutput[i] = CreateStateMachineOutput(controller.m_StateMachineArray[i], maxClips, allocator);
         largestSets = std::max(largestSets, controller.m_StateMachineArray[i].m_MotionSetCount);
     }
     scratch->m_MotionSetWeights = allocator.Construct<float>(largestSets);
-    // Every blended clip, plus the held or interrupted pose.
-    scratch->m_Sources = CreateBlendingArrays(values, maxClips + 2, human, rootMotion, allocator);
-    scratch->m_BlendedValues = CreateValueArray(values, allocator);
+    // One layer's values and motion go straight to the output.
+    memory::Allocator& blended = layers > 1 ? allocator : rarelyRead;
+    scratch->m_BlendedValues = CreateValueArray(values, blended);
     if (rootMotion)
-        scratch->m_BlendedMotion = allocator.Construct<RootMotionRecord>();
+        scratch->m_BlendedMotion = blended.Construct<RootMotionRecord>();
     if (human)
-        scratch->m_BlendedPose = allocator.Construct<HumanPose>();
+        scratch->m_BlendedPose = blended.Construct<HumanPose>();
+    // Every blended clip, plus the held or interrupted pose. A small
+    // layout's values (and a generic animator's motion) are blended in the
+    // evaluating thread's records instead.
+    const uint32_t sources = maxClips + 2;
+    const bool ownSources = human || scratch->m_BlendedValues == nullptr || !SourcesFitOnThread(sources, LayoutOf(*scratch->m_BlendedValues));
+    scratch->m_Sources = CreateBlendingArrays(values, sources, human, rootMotion, allocator, ownSources ? allocator : rarelyRead);
     scratch->m_ClipPlayCapacity = layers * maxClips;
     scratch->m_ClipPlays = CreateLayerClipRecords(scratch->m_ClipPlayCapacity, 8, allocator);
-    scratch->m_StartValues = CreateValueArray(values, allocator);
-    scratch->m_StopValues = CreateValueArray(values, allocator);
-    scratch->m_LeafMask = CreateValueArrayMask(values, allocator);
-    scratch->m_LayerMask = CreateValueArrayMask(values, allocator);
-    scratch->m_UntouchedMask = CreateValueArrayMask(values, allocator);
-    scratch->m_DeltaMask = CreateValueArrayMask(values, allocator);
+    scratch->m_StartValues = CreateValueArray(values, rarelyRead);
+    scratch->m_StopValues = CreateValueArray(values, rarelyRead);
+    scratch->m_LeafMask = CreateValueArrayMask(values, rarelyRead);
+    scratch->m_LayerMask = CreateValueArrayMask(values, ownSources ? allocator : rarelyRead);
+    scratch->m_UntouchedMask = CreateValueArrayMask(values, layers > 1 ? allocator : rarelyRead);
+    scratch->m_DeltaMask = CreateValueArrayMask(values, rarelyRead);
     scratch->m_TriggerConsumed = allocator.Construct<uint8_t>(std::max(1u, BoolCount(controller.m_Values.Get())));
     // A clip's start and stop values, one per curve of the largest clip.
     uint32_t largestClip = 0;
@@ -933,8 +946,8 @@ ControllerScratch* CreateControllerScratch(const ControllerConstant& controller,
         if (clips.m_Clips[i].m_Clip != nullptr)
             largestClip = std::max(largestClip, ClipTotalCurveCount(*clips.m_Clips[i].m_Clip));
     scratch->m_DeltaCapacity = largestClip;
-    scratch->m_DeltaStart = CreateClipOutput(largestClip, allocator);
-    scratch->m_DeltaStop = CreateClipOutput(largestClip, allocator);
+    scratch->m_DeltaStart = CreateClipOutput(largestClip, rarelyRead);
+    scratch->m_DeltaStop = CreateClipOutput(largestClip, rarelyRead);
     return scratch;
 }
 
@@ -967,19 +980,94 @@ void DestroyControllerScratch(ControllerScratch* scratch, memory::Allocator& all
     allocator.Destroy(scratch);
 }
 
-void CreateControllerData(ControllerDataSet& set, const ControllerBindings& bindings, memory::Allocator& allocator)
+namespace
+{
+// Hands out, in turn, the bytes of one block (line-aligned) of the owner's,
+// and frees to the owner only what lies outside it: the block's records go
+// with the block. Without a block it hands out the owner's memory and counts
+// what the block would take for the same requests.
+class PackedRecords : public memory::Allocator
+{
+public:
+    PackedRecords(memory::Allocator& owner, uint8_t* block, size_t capacity) : m_Owner(owner), m_Block(block), m_Capacity(capacity) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        // Every record has a byte of its own, so none starts at the block's end.
+        const size_t start = (m_Used + alignment - 1) / alignment * alignment;
+        const size_t end = start + std::max<size_t>(size, 1);
+        if (m_Block == nullptr)
+            m_Used = end;
+        if (m_Block == nullptr || end > m_Capacity)
+            return m_Owner.Allocate(size, alignment);
+        m_Used = end;
+        return m_Block + start;
+    }
+    void Deallocate(void* pointer) override
+    {
+        const uint8_t* at = static_cast<const uint8_t*>(pointer);
+        if (m_Block == nullptr || at < m_Block || at >= m_Block + m_Capacity)
+            m_Owner.Deallocate(pointer);
+    }
+    size_t Used() const { return m_Used; }
+
+private:
+    memory::Allocator& m_Owner;
+    uint8_t* m_Block;
+    size_t m_Capacity;
+    size_t m_Used = 0;
+};
+
+// The controller's records of a set: those every evaluation reads from
+// `allocator`, about in the order it reads them (machines, then layers).
+void MakeControllerRecords(ControllerDataSet& set, const ControllerBindings& bindings, memory::Allocator& allocator, memory::Allocator& rarelyRead)
 {
     const ControllerConstant& controller = *bindings.m_Controller;
     const AvatarKind kind = KindOf(bindings);
-    set.m_Bindings = &bindings;
-    set.m_Memory = CreateControllerMemory(controller, bindings.m_Avatar, *bindings.m_Clips, bindings.m_Values, kind.rootMotion, allocator);
-    set.m_AvatarMemory->m_ControllerMemory = set.m_Memory;
-    set.m_ClipMemories = CreateClipMemories(*bindings.m_Clips, bindings.m_ReducedCurveCounts, allocator);
-    set.m_Scratch = CreateControllerScratch(controller, bindings.m_Avatar, *bindings.m_Clips, bindings.m_Values, kind.rootMotion, allocator);
-    set.m_AvatarScratch->m_ControllerScratch = set.m_Scratch;
-    if (kind.rootMotion)
-        set.m_Output->m_MotionOutput = allocator.Construct<RootMotionRecord>();
+    set.m_Memory = CreateControllerMemory(controller, bindings.m_Avatar, *bindings.m_Clips, bindings.m_Values, kind.rootMotion, allocator, rarelyRead);
+    set.m_Scratch =
+        CreateControllerScratch(controller, bindings.m_Avatar, *bindings.m_Clips, bindings.m_Values, kind.rootMotion, allocator, rarelyRead);
+    set.m_ClipMemories = CreateClipMemories(*bindings.m_Clips, bindings.m_ReducedCurveCounts, allocator, rarelyRead);
+    set.m_Output->m_MotionOutput = kind.rootMotion ? allocator.Construct<RootMotionRecord>() : nullptr;
     set.m_Output->m_DynamicValues = CreateValueArray(bindings.m_Values, allocator);
+}
+
+void FreeControllerRecords(ControllerDataSet& set, memory::Allocator& allocator)
+{
+    DestroyClipMemories(set.m_ClipMemories, allocator);
+    DestroyControllerScratch(set.m_Scratch, allocator);
+    DestroyValueArray(set.m_Output->m_DynamicValues, allocator);
+    allocator.Destroy(set.m_Output->m_MotionOutput);
+    DestroyControllerMemory(set.m_Memory, allocator);
+}
+
+// What the block takes: the same records made once into scratch memory.
+size_t PackedRecordBytes(const ControllerBindings& bindings)
+{
+    memory::ChainedAllocator scratch(16384);
+    PackedRecords counter(scratch, nullptr, 0);
+    ControllerDataSet set;
+    AvatarOutput output;
+    set.m_Output = &output;
+    MakeControllerRecords(set, bindings, counter, scratch);
+    FreeControllerRecords(set, scratch);
+    return counter.Used();
+}
+} // namespace
+
+void CreateControllerData(ControllerDataSet& set, const ControllerBindings& bindings, memory::Allocator& allocator)
+{
+    const ControllerConstant& controller = *bindings.m_Controller;
+    set.m_Bindings = &bindings;
+    // Read on every evaluation, and so read ahead in many animators' loops:
+    // on adjacent lines of their own, not among the other records.
+    const size_t bytes = PackedRecordBytes(bindings);
+    uint8_t* block = bytes <= UINT32_MAX ? static_cast<uint8_t*>(allocator.Allocate(bytes, 64)) : nullptr;
+    PackedRecords packed(allocator, block, block != nullptr ? bytes : 0);
+    MakeControllerRecords(set, bindings, packed, allocator);
+    if (block != nullptr && set.m_Memory != nullptr)
+        set.m_Memory->m_PackedBytes = uint32_t(bytes);
+    set.m_AvatarMemory->m_ControllerMemory = set.m_Memory;
+    set.m_AvatarScratch->m_ControllerScratch = set.m_Scratch;
     set.m_Input->m_GotoRequests = allocator.Construct<GotoStateRequest>(controller.m_LayerArray.size());
     // Every value starts at its default, in the output and in each layer's
     // last result.
@@ -1000,13 +1088,14 @@ void DestroyControllerData(ControllerDataSet& set, memory::Allocator& allocator)
         return;
     // Nothing is read from the constant: it may be gone already.
     const uint32_t layers = set.m_Memory->m_LayerCount;
-    DestroyClipMemories(set.m_ClipMemories, allocator);
-    DestroyControllerScratch(set.m_Scratch, allocator);
+    uint8_t* block = reinterpret_cast<uint8_t*>(set.m_Memory);
+    const size_t bytes = set.m_Memory->m_PackedBytes;
+    PackedRecords packed(allocator, bytes > 0 ? block : nullptr, bytes);
+    FreeControllerRecords(set, packed);
+    if (bytes > 0)
+        allocator.Deallocate(block);
     set.m_AvatarScratch->m_ControllerScratch = nullptr;
-    DestroyValueArray(set.m_Output->m_DynamicValues, allocator);
-    allocator.Destroy(set.m_Output->m_MotionOutput);
     allocator.Destroy(set.m_Input->m_GotoRequests, layers);
-    DestroyControllerMemory(set.m_Memory, allocator);
     set.m_AvatarMemory->m_ControllerMemory = nullptr;
     set.m_Output->m_DynamicValues = nullptr;
     set.m_Output->m_MotionOutput = nullptr;

@@ -63,13 +63,24 @@ struct ControllerMemory
     float* m_LayerWeights = nullptr;
     ValueArray* m_Values = nullptr;
     uint32_t m_FirstEval = 0;
+    // Bytes of the block of records every evaluation reads, which this
+    // record starts (0: the records were made one by one).
+    uint32_t m_PackedBytes = 0;
 };
 // Per layer its default weight and two blending states of the values
 // constant (`values`) with a root-motion record (`rootMotion`) and a human
 // pose (human avatar); the parameters at their defaults; a memory per state
 // machine.
+// The interrupted transitions' states and the masks an evaluation does not
+// read again come from `rarelyRead`.
 ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
-                                         const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator);
+                                         const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator,
+                                         memory::Allocator& rarelyRead);
+inline ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
+                                                const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator)
+{
+    return CreateControllerMemory(controller, avatar, clips, values, rootMotion, allocator, allocator);
+}
 // Reads nothing of the constant: it may be gone already.
 void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
 
@@ -84,7 +95,14 @@ struct BlendingArrays
     float* m_Weights = nullptr;
 };
 // Values of the values constant in each slot.
-BlendingArrays CreateBlendingArrays(const ValueArrayConstant* values, uint32_t count, bool human, bool rootMotion, memory::Allocator& allocator);
+// The slots' values, motion and poses come from `slots`, the weights from
+// `allocator`.
+BlendingArrays CreateBlendingArrays(const ValueArrayConstant* values, uint32_t count, bool human, bool rootMotion, memory::Allocator& allocator,
+                                    memory::Allocator& slots);
+inline BlendingArrays CreateBlendingArrays(const ValueArrayConstant* values, uint32_t count, bool human, bool rootMotion, memory::Allocator& allocator)
+{
+    return CreateBlendingArrays(values, count, human, rootMotion, allocator, allocator);
+}
 void DestroyBlendingArrays(BlendingArrays& arrays, memory::Allocator& allocator);
 
 // One clip played by a layer in an evaluation: for the animator's events.
@@ -138,9 +156,18 @@ struct ControllerScratch
 // Sized from the constants: per state machine its scratch and output, the
 // sources and blended records, a clip record per layer and blended clip, the
 // start and stop values and the masks of the values constant, a flag per
-// bool or trigger parameter.
+// bool or trigger parameter. What an evaluation of the layout does not read
+// comes from `rarelyRead`: the start and stop records, the leaf and delta
+// masks, the blended records of a single layer, the sources that go into
+// the evaluating thread's records, a small tree's scratch.
 ControllerScratch* CreateControllerScratch(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
-                                           const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator);
+                                           const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator,
+                                           memory::Allocator& rarelyRead);
+inline ControllerScratch* CreateControllerScratch(const ControllerConstant& controller, const AvatarConstant* avatar, const ClipEvaluationSet& clips,
+                                                  const ValueArrayConstant* values, bool rootMotion, memory::Allocator& allocator)
+{
+    return CreateControllerScratch(controller, avatar, clips, values, rootMotion, allocator, allocator);
+}
 void DestroyControllerScratch(ControllerScratch* scratch, memory::Allocator& allocator);
 
 // What an evaluation works in on the avatar's side: the human pose passes'
@@ -238,7 +265,10 @@ void DestroyAvatarDataSet(ControllerDataSet* set, memory::Allocator& allocator);
 // The controller's side added to it: the controller memory (linked from the
 // avatar memory), the controller scratch record (from the avatar scratch
 // record), the clip memories, the output's values and root motion, and the
-// per-layer state requests. Its destroy leaves the avatar's side.
+// per-layer state requests. Its destroy leaves the avatar's side. The
+// records every evaluation reads lie together in one block of the
+// allocator's, starting with the controller memory, in the order they are
+// read: memory, scratch, clip memories, output.
 void CreateControllerData(ControllerDataSet& set, const ControllerBindings& bindings, memory::Allocator& allocator);
 void DestroyControllerData(ControllerDataSet& set, memory::Allocator& allocator);
 // Both at once, with a transform hierarchy.

@@ -327,7 +327,8 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& al
     allocator.Destroy(memory);
 }
 
-StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& constant, uint32_t maxBlendedClips, memory::Allocator& allocator)
+StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& constant, uint32_t maxBlendedClips, memory::Allocator& allocator,
+                                               memory::Allocator& rarelyRead)
 {
     StateMachineScratch* scratch = allocator.Construct<StateMachineScratch>();
     const uint32_t sets = constant.m_MotionSetCount;
@@ -339,7 +340,7 @@ StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& const
     for (uint32_t i = 0; i < sets; ++i)
     {
         scratch->m_BlendTreeOutputs[i] = CreateBlendTreeOutput(maxBlendedClips, allocator);
-        scratch->m_BlendTreeScratch[i] = CreateBlendTreeScratch(nodes, allocator);
+        scratch->m_BlendTreeScratch[i] = CreateBlendTreeScratch(nodes, nodes > kBlendTreeStackNodes ? allocator : rarelyRead);
     }
     return scratch;
 }

@@ -133,7 +133,14 @@ struct StateMachineScratch
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator);
 void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator);
-StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& constant, uint32_t maxBlendedClips, memory::Allocator& allocator);
+// A tree small enough to weigh on the stack never reads its scratch, which
+// then comes from `rarelyRead`.
+StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& constant, uint32_t maxBlendedClips, memory::Allocator& allocator,
+                                               memory::Allocator& rarelyRead);
+inline StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& constant, uint32_t maxBlendedClips, memory::Allocator& allocator)
+{
+    return CreateStateMachineScratch(constant, maxBlendedClips, allocator, allocator);
+}
 void DestroyStateMachineScratch(StateMachineScratch* scratch, memory::Allocator& allocator);
 StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constant, uint32_t maxBlendedClips, memory::Allocator& allocator);
 void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator);

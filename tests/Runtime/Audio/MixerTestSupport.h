@@ -11,6 +11,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "tests/Support/CountingAllocator.h"
 
 namespace MixerTests
 {
@@ -22,27 +23,8 @@ inline MixerGUID Guid(uint32_t n)
     return id;
 }
 
-// Counts the blocks it has out, so a test sees that a runtime or a constant
-// gives back all it took from its mixer's allocator.
-struct CountingAllocator : kinemo::memory::Allocator
-{
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        ++taken;
-        ++outstanding;
-        return heap.Allocate(size, alignment);
-    }
-    void Deallocate(void* pointer) override
-    {
-        if (pointer == nullptr)
-            return;
-        --outstanding;
-        heap.Deallocate(pointer);
-    }
-    kinemo::memory::KinemoAllocator heap;
-    int taken = 0;
-    int outstanding = 0;
-};
+// A runtime or a constant gives back all it took from its mixer's allocator.
+using ::CountingAllocator;
 
 inline void AppendName(std::vector<char>& buffer, const char* name)
 {

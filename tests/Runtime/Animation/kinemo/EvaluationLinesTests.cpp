@@ -10,6 +10,7 @@
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
+#include "tests/Support/CountingAllocator.h"
 
 using namespace kinemo;
 
@@ -295,4 +296,89 @@ TEST(EvaluationLines, AnimatorsOfManyValueLayoutsTakenInTurnEachReachTheirOwnRes
             }
     }
     EXPECT_GT(mostSources, turns[0]->sets[0]->m_Scratch->m_Sources.m_Count);
+}
+
+namespace
+{
+bool Covers(const void* record, size_t bytes, uintptr_t line)
+{
+    const uintptr_t first = reinterpret_cast<uintptr_t>(record) / 64;
+    return record != nullptr && line >= first && line <= (reinterpret_cast<uintptr_t>(record) + bytes - 1) / 64;
+}
+
+// The lines noted that lie neither on the avatar's records nor in the
+// block the controller memory starts.
+uint32_t LinesOutsideTheBlock(const ControllerDataSet& set, const EvaluationLines& lines)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(&set) / 64 - EvaluationLines::kLinesBefore;
+    uint32_t outside = 0;
+    for (uint32_t w = 0; w < EvaluationLines::kWords; ++w)
+        for (uint64_t bits = lines.m_Bits[w]; bits != 0; bits &= bits - 1)
+        {
+            const uintptr_t line = start + w * 64 + uint32_t(std::countr_zero(bits));
+            const bool avatar = Covers(&set, sizeof(set), line) || Covers(set.m_Input, sizeof(AvatarInput), line) ||
+                                Covers(set.m_AvatarMemory, sizeof(AvatarMemory), line) || Covers(set.m_AvatarScratch, sizeof(AvatarScratch), line) ||
+                                Covers(set.m_Output, sizeof(AvatarOutput), line);
+            if (!avatar && !Covers(set.m_Memory, set.m_Memory->m_PackedBytes, line))
+                ++outside;
+        }
+    return outside;
+}
+} // namespace
+
+// What an evaluation reads beyond the avatar's records lies in one block,
+// whatever it plays: one clip, the band, the band over into itself (an
+// interruption's sources), large layouts whose values stay with the set,
+// clips that do not move the root.
+TEST(EvaluationLines, AnEvaluationReadsOnlyTheAvatarsRecordsAndOneBlockAsATable)
+{
+    struct Case
+    {
+        uint32_t curves;
+        Tree tree;
+        bool moves;
+    };
+    const Case cases[] = {{6, Tree::OneClip, true},  {6, Tree::Band, true},    {6, Tree::BandOverItself, true}, {24, Tree::Band, false},
+                          {200, Tree::Band, true},   {100, Tree::OneClip, true}, {200, Tree::BandOverItself, false}};
+    for (const Case& c : cases)
+    {
+        SteeredAnimators animators(2, c.curves, c.tree, c.moves);
+        std::vector<EvaluationLines> lines(2);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            if (frame == 15)
+                animators.Steer(1, 1.9f);
+            EvaluateControllers(animators.sets.data(), lines.data(), 2, 1.0f / 30.0f, 1);
+            for (uint32_t a = 0; a < 2; ++a)
+            {
+                const ControllerDataSet& set = *animators.sets[a];
+                ASSERT_GT(set.m_Memory->m_PackedBytes, 0u);
+                ASSERT_EQ(LinesOutsideTheBlock(set, lines[a]), 0u)
+                    << c.curves << " curves, tree " << int(c.tree) << ", frame " << frame << ", animator " << a;
+                // The records it does not read are elsewhere.
+                ASSERT_FALSE(Covers(set.m_Memory, set.m_Memory->m_PackedBytes, reinterpret_cast<uintptr_t>(set.m_Scratch->m_StartValues) / 64));
+            }
+        }
+    }
+}
+
+// Bound again and destroyed, a set gives back the block and every record
+// beside it.
+TEST(EvaluationLines, ASetBoundAgainAndDestroyedGivesBackEveryBlock)
+{
+    SteeredAnimators animators(1, 24, Tree::BandOverItself);
+    CountingAllocator allocator;
+    ControllerDataSet* set = CreateControllerDataSet(animators.bindings, allocator);
+    const int bound = allocator.outstanding;
+    for (int again = 0; again < 3; ++again)
+    {
+        for (int frame = 0; frame < 20; ++frame)
+            EvaluateController(*set, 1.0f / 30.0f);
+        DestroyControllerData(*set, allocator);
+        EXPECT_LT(allocator.outstanding, bound);
+        CreateControllerData(*set, animators.bindings, allocator);
+        EXPECT_EQ(allocator.outstanding, bound);
+    }
+    DestroyControllerDataSet(set, allocator);
+    EXPECT_EQ(allocator.outstanding, 0);
 }
