@@ -162,13 +162,17 @@ struct LocomotionControllers
     memory::ChainedAllocator allocator{1 << 16};
     ValueArray* defaults = nullptr;
     ControllerBindings bindings;
-    // Each animator's records in one block of its own, as an animator keeps them.
+    // Each animator's records in one block of its own; or, `apart`, each
+    // record from the heap on lines of its own, as a game's animator makes
+    // them.
+    bool apart = false;
     std::vector<std::unique_ptr<memory::ChainedAllocator>> animatorAllocators;
+    memory::LineExclusiveAllocator heap{kMemAnimationDataSets};
     std::vector<ControllerDataSet*> animators;
     // What the loop keeps beside each animator: the lines it reads ahead.
     std::vector<EvaluationLines> lines;
 
-    LocomotionControllers()
+    explicit LocomotionControllers(bool recordsApart = false) : apart(recordsApart)
     {
         for (int k = 0; k < 4; ++k)
         {
@@ -218,8 +222,9 @@ struct LocomotionControllers
         bindings.m_Clips = set.m_ClipEvaluationSet;
         for (int a = 0; a < kAnimators; ++a)
         {
-            animatorAllocators.push_back(std::make_unique<memory::ChainedAllocator>(16384, kMemAnimationDataSets));
-            ControllerDataSet* data = CreateControllerDataSet(bindings, *animatorAllocators.back());
+            if (!apart)
+                animatorAllocators.push_back(std::make_unique<memory::ChainedAllocator>(16384, kMemAnimationDataSets));
+            ControllerDataSet* data = CreateControllerDataSet(bindings, Allocator(size_t(a)));
             // Every animator steers its own way.
             const float angle = 0.0063f * float(a);
             SetFloatValue(*bindings.m_Controller->m_Values, *data->m_Memory->m_Values, kSpeedX, 0.8f * std::sin(angle));
@@ -228,10 +233,11 @@ struct LocomotionControllers
         }
         lines.resize(animators.size());
     }
+    memory::Allocator& Allocator(size_t a) { return apart ? static_cast<memory::Allocator&>(heap) : *animatorAllocators[a]; }
     ~LocomotionControllers()
     {
         for (size_t a = 0; a < animators.size(); ++a)
-            DestroyControllerDataSet(animators[a], *animatorAllocators[a]);
+            DestroyControllerDataSet(animators[a], Allocator(a));
         shared.reset();
         DestroyObjectWithChecks(controller, true);
         for (AnimationClip* clip : clips)
@@ -247,9 +253,9 @@ struct LocomotionControllers
     EvaluateControllers(controllers.animators.data(), controllers.lines.data(), uint32_t(controllers.animators.size()), kFrame);
 }
 
-void BM_ControllerLayer2DBlendTree(benchmark::State& state)
+void RunControllers(benchmark::State& state, bool recordsApart)
 {
-    LocomotionControllers controllers;
+    LocomotionControllers controllers(recordsApart);
     for (auto _ : state)
     {
         ControllerFrame(controllers);
@@ -257,7 +263,18 @@ void BM_ControllerLayer2DBlendTree(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
     state.counters["animators"] = kAnimators;
-    state.counters["bytes_per_animator"] = double(controllers.animatorAllocators[0]->GetUsedSize());
+    if (!recordsApart)
+        state.counters["bytes_per_animator"] = double(controllers.animatorAllocators[0]->GetUsedSize());
+}
+
+void BM_ControllerLayer2DBlendTree(benchmark::State& state)
+{
+    RunControllers(state, false);
+}
+
+void BM_ControllerLayer2DBlendTreeOnTheHeap(benchmark::State& state)
+{
+    RunControllers(state, true);
 }
 
 // The same four clips sampled and blended with the weights the controller
@@ -339,4 +356,6 @@ void BM_PlainBlendOfFourClips(benchmark::State& state)
 // 10x of the plain blend.
 BENCHMARK(BM_PlainBlendOfFourClips)->Name("Animation/Layer2DBlendTree1000Animators/PlainBlend")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerLayer2DBlendTree)->Name("Animation/Layer2DBlendTree1000Animators/Controller")->Unit(benchmark::kMillisecond);
+// The same with each animator's records as a game's animator makes them.
+BENCHMARK(BM_ControllerLayer2DBlendTreeOnTheHeap)->Name("Animation/Layer2DBlendTree1000Animators/ControllerOnTheHeap")->Unit(benchmark::kMillisecond);
 } // namespace
