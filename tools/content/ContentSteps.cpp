@@ -59,24 +59,33 @@ std::string HashText(std::string_view bytes)
     return text;
 }
 
+// A number in as few bytes as it needs, seven bits a byte (the terrain's
+// hundreds of thousands of values are mostly small), its sign in the lowest.
 void AppendNumber(std::string& to, int64_t number)
 {
-    char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = char((uint64_t(number) >> (8 * i)) & 0xff);
-    to.append(bytes, 8);
+    uint64_t bits = (uint64_t(number) << 1) ^ uint64_t(number >> 63);
+    for (; bits >= 0x80; bits >>= 7)
+        to.push_back(char(uint8_t(bits) | 0x80));
+    to.push_back(char(bits));
 }
 
 bool ReadNumber(std::string_view& from, int64_t& number)
 {
-    if (from.size() < 8)
-        return false;
     uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= uint64_t(uint8_t(from[size_t(i)])) << (8 * i);
-    from.remove_prefix(8);
-    number = int64_t(bits);
-    return true;
+    for (int shift = 0; shift < 64; shift += 7)
+    {
+        if (from.empty())
+            return false;
+        const uint8_t byte = uint8_t(from.front());
+        from.remove_prefix(1);
+        bits |= uint64_t(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0)
+        {
+            number = int64_t(bits >> 1) ^ -int64_t(bits & 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 void AppendValue(std::string& to, const ContentValue& value)
@@ -137,7 +146,7 @@ bool ReadFields(std::string_view& from, std::vector<ContentField>& fields)
 // when it is found: its name, a hash, only finds it.
 std::string EntryHead(const char* step, std::string_view inputs)
 {
-    std::string head = "velko content step 1\n";
+    std::string head = "velko content step 2\n";
     AppendStepPiece(head, Folders().program);
     AppendStepPiece(head, step);
     AppendStepPiece(head, inputs);
