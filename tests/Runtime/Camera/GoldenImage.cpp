@@ -14,10 +14,6 @@
 #include "Runtime/Textures/ImageDecoding.h"
 #include "tests/Support/FileBytes.h"
 
-#ifndef VELKO_GOLDEN_FOLDER
-#define VELKO_GOLDEN_FOLDER "tests/Runtime/Camera/golden"
-#endif
-
 bool WriteFramePng(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height)
 {
     std::vector<uint8_t> png;
@@ -46,10 +42,11 @@ bool ReadFramePng(const std::string& path, std::vector<uint8_t>& pixels, int& wi
     return decoder.Decode(pixels.data(), width * 4, true, kTexFormatRGBA32);
 }
 
-void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff)
+void ExpectMatchesGoldenIn(const char* folder, const std::vector<uint8_t>& pixels, int width, int height, const char* name,
+                           int tolerance, int allowedOff)
 {
     // Appended piece by piece: g++ 12 warns falsely on chained concatenation.
-    std::string reference = VELKO_GOLDEN_FOLDER;
+    std::string reference = folder;
     reference.append("/").append(name).append(".png");
     std::string actual = name;
     actual.append(".actual.png");
@@ -75,7 +72,6 @@ void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int heig
     }
     EXPECT_LE(off, allowedOff) << name << ": pixels further than " << tolerance << " from the reference (worst " << worst << ")";
 }
-
 
 std::vector<uint8_t> RenderCamerasFrame(GfxDevice& device, int width, int height)
 {

@@ -6,11 +6,23 @@
 
 class GfxDevice;
 
-// Compares a frame with the reference PNG in the binary's reference folder (VELKO_GOLDEN_FOLDER)
-// channel by channel: at most `tolerance` apart everywhere but `allowedOff`
-// pixels. With VELKO_WRITE_GOLDEN set, writes the reference instead. The
-// frame is also written beside the test binary as "<name>.actual.png".
-void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff);
+// Compares a frame with the reference PNG "<folder>/<name>.png" channel by
+// channel: at most `tolerance` apart everywhere but `allowedOff` pixels.
+// With VELKO_WRITE_GOLDEN set, writes the reference instead. The frame is
+// also written beside the test binary as "<name>.actual.png".
+void ExpectMatchesGoldenIn(const char* folder, const std::vector<uint8_t>& pixels, int width, int height, const char* name,
+                           int tolerance, int allowedOff);
+
+// The same in the binary's reference folder (VELKO_GOLDEN_FOLDER, which
+// each binary's tests compile with): the comparison itself is compiled
+// once, for every binary.
+#ifndef VELKO_GOLDEN_FOLDER
+#define VELKO_GOLDEN_FOLDER "tests/Runtime/Camera/golden"
+#endif
+inline void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, int height, const char* name, int tolerance, int allowedOff)
+{
+    ExpectMatchesGoldenIn(VELKO_GOLDEN_FOLDER, pixels, width, height, name, tolerance, allowedOff);
+}
 
 // A frame (bottom row first, RGBA) as a PNG file.
 bool WriteFramePng(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height);
