@@ -90,12 +90,6 @@ void FreeMeshHandle(uint32_t handle)
         s_MeshHandleAllocator->Free(handle);
 }
 
-void SharedMeshData::Release()
-{
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
-}
-
 SharedMeshData* SharedMeshData::Clone() const
 {
     SharedMeshData* copy = new SharedMeshData();

@@ -195,7 +195,11 @@ public:
     SharedMeshData& operator=(const SharedMeshData&) = delete;
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
+    void Release()
+    {
+        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
     int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     SharedMeshData* Clone() const;
 

@@ -11,14 +11,29 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Lighting/LightProbes.h"
-#include "Runtime/Lighting/LightingModule.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
+
+namespace
+{
+// Only the probes' class, compiled in from its source: the target builds
+// none of the lights, render settings or meshes of the lighting library.
+void RegisterLightProbesClass()
+{
+    RegisterClassCallbacks_LightProbes();
+}
+const EngineModule* const kLightProbesNeeds[] = {&kObjectsModule};
+const EngineModule kLightProbesModule = {
+    .name = "LightProbes",
+    .needs = kLightProbesNeeds,
+    .registerClasses = &RegisterLightProbesClass,
+};
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
-    static const EngineModule* const kModules[] = {&kObjectsModule, &kLightingModule};
+    static const EngineModule* const kModules[] = {&kObjectsModule, &kLightProbesModule};
     StartEngine(kModules);
     WriteSeedsIfAsked(*argc, *argv);
     return 0;
