@@ -238,6 +238,10 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
         return;
     }
 
+    // A repeated run in this process starts from nothing again.
+    s_Frames = 0;
+    s_Log.clear();
+    s_VirtualPad = nullptr;
     ManagerContext saved = GetManagerContext();
     if (Object::ClassIDToRTTI(InputManager::GetClassIDStatic()) == nullptr)
         InputManager::RegisterThisClass();
@@ -276,6 +280,7 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
     EXPECT_EQ(RunShellApplication(application, window, "/app"), 0);
     if (s_VirtualPad != nullptr)
         SDL_JoystickClose(s_VirtualPad);
+    s_VirtualPad = nullptr;
     SetConsoleHook(nullptr);
     CleanupInput();
     GetManagerContext() = saved;
