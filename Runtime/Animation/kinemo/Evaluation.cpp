@@ -238,12 +238,17 @@ ThreadLayout* FindThreadLayout(ThreadSources& sources, const ValueLayout& layout
     return &fresh;
 }
 
-ThreadLayout* ThreadLayoutFor(const ControllerScratch& scratch, const ValueArrayConstant* constant)
+// The layout is the output values' (both of the bindings' constant, and
+// read by every evaluation anyway), not that of the set's own sources.
+ThreadLayout* ThreadLayoutFor(const ControllerDataSet& set)
 {
-    if (!LayerValuesOnThread(scratch))
+    const ControllerScratch& scratch = *set.m_Scratch;
+    const ValueArray* output = set.m_Output->m_DynamicValues;
+    if (!LayerValuesOnThread(scratch) || output == nullptr)
         return nullptr;
+    const ValueArrayConstant* constant = set.m_Bindings->m_Values;
     ThreadSources& sources = t_Sources;
-    ThreadLayout& kept = *FindThreadLayout(sources, LayoutOf(*scratch.m_Sources.m_Values[0]), constant);
+    ThreadLayout& kept = *FindThreadLayout(sources, LayoutOf(*output), constant);
     if (kept.built < scratch.m_Sources.m_Count)
     {
         BufferAllocator allocator(kept.bytes, kThreadLayoutBytes, kept.used);
@@ -634,8 +639,7 @@ uint32_t EvaluateLayer(ControllerDataSet& set, uint32_t layerIndex, bool& copied
 
 bool LayerValuesOnThread(const ControllerScratch& scratch)
 {
-    const BlendingArrays& sources = scratch.m_Sources;
-    return sources.m_Values != nullptr && sources.m_Values[0] != nullptr && SourcesFitOnThread(sources.m_Count, LayoutOf(*sources.m_Values[0]));
+    return scratch.m_SourcesOnThread != 0;
 }
 
 bool SourceMotionOnThread(const ControllerDataSet& set)
@@ -931,6 +935,8 @@ ControllerScratch* CreateControllerScratch(const ControllerConstant& controller,
     const uint32_t sources = maxClips + 2;
     const bool ownSources = human || scratch->m_BlendedValues == nullptr || !SourcesFitOnThread(sources, LayoutOf(*scratch->m_BlendedValues));
     scratch->m_Sources = CreateBlendingArrays(values, sources, human, rootMotion, allocator, ownSources ? allocator : rarelyRead);
+    const ValueArray* first = scratch->m_Sources.m_Values != nullptr ? scratch->m_Sources.m_Values[0] : nullptr;
+    scratch->m_SourcesOnThread = first != nullptr && SourcesFitOnThread(sources, LayoutOf(*first));
     scratch->m_ClipPlayCapacity = layers * maxClips;
     scratch->m_ClipPlays = CreateLayerClipRecords(scratch->m_ClipPlayCapacity, 8, allocator);
     scratch->m_StartValues = CreateValueArray(values, rarelyRead);
@@ -1275,7 +1281,7 @@ void EvaluateLayers(ControllerDataSet& set)
     const AvatarKind kind = KindOf(bindings);
     const bool rootMotion = kind.rootMotion;
     uint32_t clipPlays = 0;
-    ThreadLayout* thread = ThreadLayoutFor(scratch, bindings.m_Values);
+    ThreadLayout* thread = ThreadLayoutFor(set);
     ValueArrayMask& layerMask = thread != nullptr ? *thread->layerMask : *scratch.m_LayerMask;
     RootMotionRecord* sourceMotion = SourceMotionOnThread(set) ? ThreadMotionRecords() : scratch.m_Sources.m_Motion;
     const ControllerConstant* controller = bindings.m_Controller;

@@ -152,6 +152,11 @@ struct ControllerScratch
     uint8_t m_FirstRetarget = 0;
     uint8_t m_IKPending = 0;
     uint8_t m_WritePending = 0;
+    // The sources' values go into the evaluating thread's records: fixed by
+    // the layout at creation, and kept here so that an evaluation does not
+    // read the set's own source records (not among the lines it reads) to
+    // learn it.
+    uint8_t m_SourcesOnThread = 0;
 };
 // Sized from the constants: per state machine its scratch and output, the
 // sources and blended records, a clip record per layer and blended clip, the

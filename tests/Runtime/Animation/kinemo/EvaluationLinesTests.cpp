@@ -326,6 +326,48 @@ uint32_t LinesOutsideTheBlock(const ControllerDataSet& set, const EvaluationLine
 }
 } // namespace
 
+// An animator whose sources blend in the thread's records reads none of its
+// own source values (they are not among the lines read ahead: every read
+// would wait on memory): without them it reaches what one with them
+// reaches, one clip or several, moving or still. The animators' chained
+// blocks give back the records the sets no longer point at.
+TEST(EvaluationLines, AnimatorsBlendingOnTheThreadReadNoneOfTheirOwnSourceValuesAsATable)
+{
+    struct Case
+    {
+        uint32_t curves;
+        Tree tree;
+        bool moves;
+    };
+    const Case cases[] = {{6, Tree::OneClip, true}, {24, Tree::Band, true}, {24, Tree::BandOverItself, false}, {100, Tree::OneClip, true}};
+    const uint32_t count = 2;
+    for (const Case& c : cases)
+    {
+        SteeredAnimators without(count, c.curves, c.tree, c.moves);
+        SteeredAnimators with(count, c.curves, c.tree, c.moves);
+        for (ControllerDataSet* set : without.sets)
+        {
+            ASSERT_TRUE(LayerValuesOnThread(*set->m_Scratch)) << c.curves << " curves";
+            set->m_Scratch->m_Sources.m_Values = nullptr;
+        }
+        std::vector<EvaluationLines> lines(count);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            if (frame == 15)
+            {
+                without.Steer(1, 1.9f);
+                with.Steer(1, 1.9f);
+            }
+            EvaluateControllers(without.sets.data(), lines.data(), count, 1.0f / 30.0f, 1);
+            for (ControllerDataSet* set : with.sets)
+                EvaluateController(*set, 1.0f / 30.0f);
+            for (uint32_t a = 0; a < count; ++a)
+                ASSERT_EQ(Results(*without.sets[a]), Results(*with.sets[a]))
+                    << c.curves << " curves, tree " << int(c.tree) << (c.moves ? "" : ", still") << ", frame " << frame << ", animator " << a;
+        }
+    }
+}
+
 // What an evaluation reads beyond the avatar's records lies in one block,
 // whatever it plays: one clip, the band, the band over into itself (an
 // interruption's sources), large layouts whose values stay with the set,
