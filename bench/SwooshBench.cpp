@@ -19,7 +19,7 @@ namespace
 using namespace SwooshKit;
 
 const int kTweenCount = 10000;
-const float kFrame = 1.0f / 60.0f;
+const float kSwooshFrame = 1.0f / 60.0f;
 const float kTweenDuration = 2.0f;
 
 struct swooshBenchValue : Trellis::ScriptObject
@@ -99,11 +99,11 @@ void BM_SwooshRunningTweens(benchmark::State& state)
         Swoosh::to(values.objects[size_t(i)], kTweenDuration, config);
     }
     // The first pass reads the start values.
-    Swoosh::handleUpdateOfType(SwooshUpdateType::Update, kFrame);
+    Swoosh::handleUpdateOfType(SwooshUpdateType::Update, kSwooshFrame);
     if (Swoosh::tweens().size() != size_t(kTweenCount))
         state.SkipWithError("the tweens were not all added");
     for (auto _ : state)
-        Swoosh::handleUpdateOfType(SwooshUpdateType::Update, kFrame);
+        Swoosh::handleUpdateOfType(SwooshUpdateType::Update, kSwooshFrame);
     benchmark::DoNotOptimize(values.Sum());
     Swoosh::ResetForTests(false);
     ReportPerTween(state);
@@ -125,7 +125,7 @@ void BM_SwooshPlainEasingLoop(benchmark::State& state)
     float time = 0.0f;
     for (auto _ : state)
     {
-        time = std::fmod(time + kFrame, kTweenDuration);
+        time = std::fmod(time + kSwooshFrame, kTweenDuration);
         for (int i = 0; i < kTweenCount; ++i)
             values.objects[size_t(i)]->value = ease(time, start[size_t(i)], change[size_t(i)], kTweenDuration);
         benchmark::ClobberMemory();

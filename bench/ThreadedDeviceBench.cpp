@@ -120,7 +120,7 @@ TimedFrames PlayTimed(const std::string& data, const std::filesystem::path& scra
     return result;
 }
 
-double Median(std::vector<double> values)
+double ThreadedMedian(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
@@ -155,12 +155,12 @@ void BM_ThreadedDevicePlay1080p(benchmark::State& state)
         mainRatios.push_back(threaded.mainThreadMs / direct.mainThreadMs);
         state.SetIterationTime((direct.wallMs + threaded.wallMs) / 1000.0);
     }
-    state.counters["direct_frame_ms"] = Median(directWall);
-    state.counters["threaded_frame_ms"] = Median(threadedWall);
-    state.counters["frame_ratio"] = Median(wallRatios);
-    state.counters["direct_main_thread_ms"] = Median(directMain);
-    state.counters["threaded_main_thread_ms"] = Median(threadedMain);
-    state.counters["main_thread_ratio"] = Median(mainRatios);
+    state.counters["direct_frame_ms"] = ThreadedMedian(directWall);
+    state.counters["threaded_frame_ms"] = ThreadedMedian(threadedWall);
+    state.counters["frame_ratio"] = ThreadedMedian(wallRatios);
+    state.counters["direct_main_thread_ms"] = ThreadedMedian(directMain);
+    state.counters["threaded_main_thread_ms"] = ThreadedMedian(threadedMain);
+    state.counters["main_thread_ratio"] = ThreadedMedian(mainRatios);
     state.counters["same_state_hash"] = sameHash ? 1.0 : 0.0;
 }
 BENCHMARK(BM_ThreadedDevicePlay1080p)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

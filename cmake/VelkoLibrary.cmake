@@ -66,7 +66,7 @@ endfunction()
 
 # Larger translation units: the sources of a target are compiled in groups,
 # each group the sources of one folder in name order, at most
-# VELKO_GROUP_SIZE to a group, through a generated file that includes them.
+# VELKO_GROUP_SOURCES to a group, through a generated file that includes them.
 # An area library's folder and a test binary's test folders count as one
 # folder with their subfolders: each unit parses the common headers and
 # emits their inline code once for more sources. Names of internal linkage
@@ -74,7 +74,11 @@ endfunction()
 # be unique within such a folder; a source that cannot share a unit sets the
 # source property VELKO_COMPILE_ALONE (see CONTRIBUTING.md).
 option(VELKO_GROUPED "Compile sources in per-folder groups" ON)
-set(VELKO_GROUP_SIZE 32 CACHE STRING "Most sources in one compiled group")
+# Two groups compiled as one take 1.5 to 7 CPU s less than apart (their
+# common headers parsed, their inline code emitted once), and few targets
+# pass 64 sources, so no unit grows long enough to hold up a two-core build.
+# (Named apart from the old VELKO_GROUP_SIZE, whose cached 32 would stay.)
+set(VELKO_GROUP_SOURCES 64 CACHE STRING "Most sources in one compiled group")
 
 # velko_source_groups(<target> [ROOTS <folders>...]): groups the target's
 # sources; call it from the folder that created the target, after its
@@ -131,7 +135,7 @@ function(velko_source_groups target)
         if(NOT DEFINED count_${key})
             set(count_${key} 0)
         endif()
-        math(EXPR index "${count_${key}} / ${VELKO_GROUP_SIZE}")
+        math(EXPR index "${count_${key}} / ${VELKO_GROUP_SOURCES}")
         math(EXPR count_${key} "${count_${key}} + 1")
         list(APPEND keys ${key}_${index})
         # Relative to the group's folder, so that trees of the same sources in
@@ -160,8 +164,8 @@ function(velko_source_groups target)
         set(host "")
         if(DEFINED count_${base})
             # Only the last group may be short.
-            math(EXPR base_last "(${count_${base}} - 1) / ${VELKO_GROUP_SIZE}")
-            math(EXPR base_room "${count_${base}} % ${VELKO_GROUP_SIZE}")
+            math(EXPR base_last "(${count_${base}} - 1) / ${VELKO_GROUP_SOURCES}")
+            math(EXPR base_room "${count_${base}} % ${VELKO_GROUP_SOURCES}")
             if(NOT ${base}_${base_last} IN_LIST ended AND NOT base_room EQUAL 0)
                 set(host ${base}_${base_last})
             endif()

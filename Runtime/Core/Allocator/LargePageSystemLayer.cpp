@@ -13,7 +13,7 @@ struct BlockHeader
     size_t mappedBytes;
 };
 
-size_t RoundUp(size_t value, size_t step)
+size_t RoundUpToStep(size_t value, size_t step)
 {
     return (value + step - 1) / step * step;
 }
@@ -27,7 +27,7 @@ void* MapAligned(size_t bytes)
     if (raw == MAP_FAILED)
         return nullptr;
     const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = RoundUp(start, page);
+    const uintptr_t aligned = RoundUpToStep(start, page);
     if (aligned > start)
         munmap(raw, aligned - start);
     const uintptr_t end = start + bytes + page;
@@ -45,7 +45,7 @@ void* LargePageSystemLayer::Malloc(size_t size)
     static_assert(sizeof(BlockHeader) <= kHeaderBytes);
     if (size >= kMappedFrom && size <= SIZE_MAX - 2 * kLargePageBytes)
     {
-        const size_t bytes = RoundUp(size + kHeaderBytes, kLargePageBytes);
+        const size_t bytes = RoundUpToStep(size + kHeaderBytes, kLargePageBytes);
         if (void* region = MapAligned(bytes))
         {
             static_cast<BlockHeader*>(region)->mappedBytes = bytes;
