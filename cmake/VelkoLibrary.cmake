@@ -107,13 +107,28 @@ function(velko_source_groups target)
         # A using-directive at file scope reaches into the next sources of its
         # group: such a source shares a unit only with sources that have the
         # very same directives (they bring in nothing new for each other),
-        # unless the file keeps everything in a namespace named after it.
+        # unless each of them is inside the file's own namespace, named after
+        # it (its brace on that line or the next; the block closes with
+        # "} // namespace <name>"). A source with VELKO_GROUP_BY_DIRECTIVES
+        # groups by its directives all the same: names they bring in would be
+        # ambiguous beside the global ones other sources' headers declare.
         set(directives "")
         file(STRINGS ${path} using_directives REGEX "^using namespace ")
         if(using_directives)
             get_filename_component(stem ${path} NAME_WE)
-            file(STRINGS ${path} own_namespace REGEX "^namespace ${stem}File {$" LIMIT_COUNT 1)
-            if(NOT own_namespace)
+            file(STRINGS ${path} scopes REGEX "^(using namespace |namespace ${stem}File( {)?$|} // namespace ${stem}File$)")
+            set(inside OFF)
+            get_source_file_property(leaks ${source} VELKO_GROUP_BY_DIRECTIVES)
+            foreach(line ${scopes})
+                if(line MATCHES "^namespace ")
+                    set(inside ON)
+                elseif(line MATCHES "^}")
+                    set(inside OFF)
+                elseif(NOT inside)
+                    set(leaks ON)
+                endif()
+            endforeach()
+            if(leaks)
                 list(SORT using_directives)
                 list(REMOVE_DUPLICATES using_directives)
                 string(MD5 directives "${using_directives}")

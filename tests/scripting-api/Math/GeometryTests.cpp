@@ -9,6 +9,10 @@
 namespace GeometryTestsFile {
 
 using namespace VelkoEngine;
+// The engine's own Plane and Ray are global: in a unit with its headers the
+// directive alone would leave the names ambiguous.
+using VelkoEngine::Plane;
+using VelkoEngine::Ray;
 
 namespace
 {
