@@ -165,15 +165,20 @@ void ProctexSystem::ProcessNextJob()
         ReleaseInputImages(material->GetProctexHandle());
         material->ClearFlag(kProctexFlagLastOfBatch);
     }
-    if (started)
     {
-        MutexAutoLock lock(m_FinishedLock);
-        m_Finished.push_back(job);
+        // The job leaves the current slot as it enters the finished list:
+        // once there the main thread may destroy it, so nothing that reads
+        // the slot under its lock may still find it.
+        MutexAutoLock current(m_CurrentLock);
+        if (started)
+        {
+            MutexAutoLock lock(m_FinishedLock);
+            m_Finished.push_back(job);
+        }
+        m_CurrentJob = nullptr;
     }
-    else
+    if (!started)
         DestroyJob(job);
-    MutexAutoLock current(m_CurrentLock);
-    m_CurrentJob = nullptr;
 }
 
 void ProctexSystem::DispatchLinkQueue()
@@ -468,16 +473,25 @@ bool ProctexSystem::IsLoadEpochDone()
             if (ofEpoch(m))
                 return false;
     }
-    for (auto [list, mutex] : {std::pair{&m_StagedInputs, &m_StagedLock}, std::pair{&m_Queue, &m_QueueLock},
-                               std::pair{&m_Finished, &m_FinishedLock}})
+    // In the order a job moves (staged, queued, current, finished), so that
+    // a job moving on between two looks is found in the later one.
+    for (auto [list, mutex] : {std::pair{&m_StagedInputs, &m_StagedLock}, std::pair{&m_Queue, &m_QueueLock}})
     {
         MutexAutoLock lock(*mutex);
         for (ProctexJob* job : *list)
             if (ofEpoch(job->material))
                 return false;
     }
-    MutexAutoLock lock(m_CurrentLock);
-    return !(m_CurrentJob != nullptr && ofEpoch(m_CurrentJob->material));
+    {
+        MutexAutoLock lock(m_CurrentLock);
+        if (m_CurrentJob != nullptr && ofEpoch(m_CurrentJob->material))
+            return false;
+    }
+    MutexAutoLock lock(m_FinishedLock);
+    for (ProctexJob* job : m_Finished)
+        if (ofEpoch(job->material))
+            return false;
+    return true;
 }
 
 void ProctexSystem::WaitForLoadEpoch()
