@@ -932,11 +932,12 @@ ControllerScratch* CreateControllerScratch(const ControllerConstant& controller,
     // Every blended clip, plus the held or interrupted pose. A small
     // layout's values (and a generic animator's motion) are blended in the
     // evaluating thread's records instead.
+    // (The sources have the blended values' layout: the same constant's.)
     const uint32_t sources = maxClips + 2;
-    const bool ownSources = human || scratch->m_BlendedValues == nullptr || !SourcesFitOnThread(sources, LayoutOf(*scratch->m_BlendedValues));
+    const bool onThread = scratch->m_BlendedValues != nullptr && SourcesFitOnThread(sources, LayoutOf(*scratch->m_BlendedValues));
+    const bool ownSources = human || !onThread;
     scratch->m_Sources = CreateBlendingArrays(values, sources, human, rootMotion, allocator, ownSources ? allocator : rarelyRead);
-    const ValueArray* first = scratch->m_Sources.m_Values != nullptr ? scratch->m_Sources.m_Values[0] : nullptr;
-    scratch->m_SourcesOnThread = first != nullptr && SourcesFitOnThread(sources, LayoutOf(*first));
+    scratch->m_SourcesOnThread = onThread;
     scratch->m_ClipPlayCapacity = layers * maxClips;
     scratch->m_ClipPlays = CreateLayerClipRecords(scratch->m_ClipPlayCapacity, 8, allocator);
     scratch->m_StartValues = CreateValueArray(values, rarelyRead);
