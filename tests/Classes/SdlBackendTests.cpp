@@ -232,9 +232,11 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
     {
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+        // The child's output is shown only when it fails: it is what says why.
         const std::string command = "VELKO_TEST_INSIDE_XVFB=1 xvfb-run -a /proc/" + std::to_string(getpid()) +
-                                    "/exe --gtest_filter=SdlWindow.ThirtyFramesInARealWindow >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+                                    "/exe --gtest_filter=SdlWindow.ThirtyFramesInARealWindow";
+        const ProcessResult result = RunCommand(command);
+        EXPECT_EQ(result.exitCode, 0) << command << "\n" << result.output;
         return;
     }
 
