@@ -1570,11 +1570,10 @@ bool MetalProgramsOfBlock(const std::string& block, std::string& vertexVariants,
 }
 } // namespace MetalProgramTextFile
 
-using namespace MetalProgramTextFile;
-
 bool TranslateGlslToMetal(const std::string& glsl, const std::vector<std::pair<std::string, int>>& binds, MetalProgramPair& out,
                           std::string& error)
 {
+    using namespace MetalProgramTextFile;
     error.clear();
     std::string reason;
     if (!TranslateStage(glsl, true, binds, out.vertex, reason))
@@ -1592,6 +1591,7 @@ bool TranslateGlslToMetal(const std::string& glsl, const std::vector<std::pair<s
 
 std::string AddMetalProgramsToShaderText(const std::string& shaderText, std::vector<std::string>* notes)
 {
+    using namespace MetalProgramTextFile;
     std::string name;
     size_t ignored = 0;
     const size_t shaderAt = SkipBlank(shaderText, 0);

@@ -6,10 +6,10 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
-using namespace PhysicsKit;
-
 namespace PhysicsKitHeightFieldTestsFile
 {
+using namespace PhysicsKit;
+
 const uint32_t kRows = 9, kColumns = 7;
 const float kHeightScale = 0.01f, kRowScale = 1.5f, kColumnScale = 2.0f;
 

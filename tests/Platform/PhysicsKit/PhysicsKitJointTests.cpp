@@ -5,10 +5,10 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/PhysicsKitJoint.h"
 
-using namespace PhysicsKit;
-
 namespace PhysicsKitJointTestsFile
 {
+using namespace PhysicsKit;
+
 Pose At(float x, float y, float z)
 {
     Pose pose;

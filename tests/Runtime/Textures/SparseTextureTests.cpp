@@ -21,9 +21,6 @@ dynamic_array<uint8_t> Stored(SparseTexture& sample, int32_t width, int32_t heig
     memcpy(bytes.data() + 4, values, sizeof(values));
     return bytes;
 }
-} // namespace SparseTextureTestsFile
-
-using namespace SparseTextureTestsFile;
 
 TEST(SparseTextureTest, DescriptionRoundTripsWithoutPixels)
 {
@@ -69,3 +66,4 @@ TEST(SparseTextureTest, OneMipLevelHasNoMipMap)
     ASSERT_TRUE(ReadObjectFromBuffer(*read, Stored(*sample, 64, 64, 1, 5, 0), 0));
     EXPECT_FALSE(read->HasMipMap());
 }
+} // namespace SparseTextureTestsFile

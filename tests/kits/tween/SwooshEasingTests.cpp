@@ -89,12 +89,6 @@ TEST(SwooshEasing, EdgesAndUnknownTypes)
         EXPECT_NEAR(SwooshEaseBounce::EaseOut(std::nextafter(x, 0.0f), 0, 1, 1), SwooshEaseBounce::EaseOut(x, 0, 1, 1), 1e-4f);
     }
 }
-} // namespace SwooshEasingTestsFile
-
-
-namespace SwooshSmoothedTestsFile
-{
-using namespace SwooshKit;
 
 float gFakeTime = 0.0f;
 float FakeTime()
@@ -132,4 +126,4 @@ TEST(SwooshSmoothed, GlidesOverItsDurationFromWhereItIs)
     EXPECT_NEAR(q.w(), 0.0f, 1e-5f);
     SwooshClock::SetSource(saved);
 }
-} // namespace SwooshSmoothedTestsFile
+} // namespace SwooshEasingTestsFile

@@ -322,11 +322,6 @@ TEST_F(SwooshWorld, RealTimeTweensIgnoreTheTimeScale)
     EXPECT_GT(values->value, 0.0f);
     EXPECT_LT(values->value, 0.01f);
 }
-} // namespace SwooshTweenTestsFile
-
-namespace SwooshDummyPathTestsFile
-{
-using namespace SwooshTestSupport;
 
 TEST_F(SwooshWorld, ADummyPathHasTwoNodesAndItsDefaultsAndDrawsOnlyInAnEditor)
 {
@@ -353,4 +348,4 @@ TEST_F(SwooshWorld, ADummyPathHasTwoNodesAndItsDefaultsAndDrawsOnlyInAnEditor)
         EXPECT_EQ(path->nodes->At(1), Vector3(1, 2, 0));
     }
 }
-} // namespace SwooshDummyPathTestsFile
+} // namespace SwooshTweenTestsFile

@@ -21,10 +21,6 @@ std::string Program(const std::string& vertex, const std::string& fragment)
 const std::string kVertex = "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\nout vec2 xlv_uv;\n"
                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }\n";
 
-} // namespace MetalProgramTextTestsFile
-
-using namespace MetalProgramTextTestsFile;
-
 // What each construct of GLSL becomes, by table: the piece looked for in the
 // vertex or the fragment function.
 TEST(MetalProgramText, TranslatesTheConstructsOfTheContentsPrograms)
@@ -232,3 +228,4 @@ TEST(MetalProgramText, EveryContentProgramTranslatesAndPassesTheLanguageCheck)
             break;
         }
 }
+} // namespace MetalProgramTextTestsFile
