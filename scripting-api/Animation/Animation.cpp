@@ -35,7 +35,7 @@ static_assert(sizeof(AnimationEvent) == sizeof(Trellis::ScriptObject) + sizeof(A
 
 namespace
 {
-std::string Text(Trellis::ScriptString* text)
+std::string AnimationText(Trellis::ScriptString* text)
 {
     return ScriptingStringArgToUTF8(ICallString{text});
 }
@@ -48,8 +48,8 @@ typedef void (Animation::*CrossFadeFull)(Trellis::ScriptString*, float, PlayMode
 typedef void (Animation::*CrossFadeByName)(Trellis::ScriptString*);
 typedef void (Animator::*PlayByHash)(int32_t, int32_t, float);
 typedef void (Animator::*PlayByStateName)(Trellis::ScriptString*, int32_t, float);
-typedef void (AnimationCurve::*ConstructWithKeys)(Trellis::ScriptArrayOf<Keyframe>*);
-typedef void (AnimationCurve::*ConstructEmpty)();
+typedef void (AnimationCurve::*CurveConstructWithKeys)(Trellis::ScriptArrayOf<Keyframe>*);
+typedef void (AnimationCurve::*CurveConstructEmpty)();
 
 ::AnimationCurve& GetRef(AnimationCurve* self)
 {
@@ -128,7 +128,7 @@ VELKO_API_ROW(Animation, "Play", (static_cast<PlayByName>(&Animation::Play)))
 bool Animation::Play(Trellis::ScriptString* animation, PlayMode mode)
 {
     // False when nothing plays: no state has the name.
-    return NativeObjectFor<::Animation>(this).Play(Text(animation), int32_t(mode));
+    return NativeObjectFor<::Animation>(this).Play(AnimationText(animation), int32_t(mode));
 }
 
 VELKO_API_ROW(Animation, "Play", (static_cast<PlayByNameOnly>(&Animation::Play)))
@@ -158,7 +158,7 @@ VELKO_API_CALL_AS(Animation, "CrossFade", (static_cast<CrossFadeFull>(&Animation
 VELKO_API_ROW(Animation, "CrossFade", (static_cast<CrossFadeFull>(&Animation::CrossFade)))
 void Animation::CrossFade(Trellis::ScriptString* animation, float fadeLength, PlayMode mode)
 {
-    NativeObjectFor<::Animation>(this).CrossFade(Text(animation), fadeLength, int32_t(mode));
+    NativeObjectFor<::Animation>(this).CrossFade(AnimationText(animation), fadeLength, int32_t(mode));
 }
 
 VELKO_API_ROW(Animation, "CrossFade", (static_cast<CrossFadeByName>(&Animation::CrossFade)))
@@ -184,7 +184,7 @@ VELKO_API_GET_CALL_AS(Animation, bool, isPlaying, bool (*)(ScriptingObjectPtr))
 
 VELKO_API_AS(Animation, bool, IsPlaying, (Trellis::ScriptString * name), bool (*)(ScriptingObjectPtr, ICallString))
 {
-    return NativeObjectFor<::Animation>(this).IsPlaying(Text(name));
+    return NativeObjectFor<::Animation>(this).IsPlaying(AnimationText(name));
 }
 
 VELKO_API_AS(Animation, int32_t, GetStateCount, (), int32_t (*)(ScriptingObjectPtr))
@@ -195,7 +195,7 @@ VELKO_API_AS(Animation, int32_t, GetStateCount, (), int32_t (*)(ScriptingObjectP
 VELKO_API_AS(Animation, AnimationState*, GetState, (Trellis::ScriptString * name), ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString))
 {
     ::Animation& component = NativeObjectFor<::Animation>(this);
-    const std::string wanted = Text(name);
+    const std::string wanted = AnimationText(name);
     for (int i = 0; i < component.GetStateCount(); ++i)
         if (::AnimationState* state = component.GetStateAtIndex(i); state != nullptr && state->GetName() == wanted)
             return StateReference(state);
@@ -302,13 +302,13 @@ AnimationCurve* AnimationCurve::New(Trellis::ScriptArrayOf<Keyframe>* keys)
     return curve;
 }
 
-VELKO_API_ROW(AnimationCurve, ".ctor", (static_cast<ConstructWithKeys>(&AnimationCurve::Construct)))
+VELKO_API_ROW(AnimationCurve, ".ctor", (static_cast<CurveConstructWithKeys>(&AnimationCurve::Construct)))
 void AnimationCurve::Construct(Trellis::ScriptArrayOf<Keyframe>* keys)
 {
     Init(keys);
 }
 
-VELKO_API_ROW(AnimationCurve, ".ctor", (static_cast<ConstructEmpty>(&AnimationCurve::Construct)))
+VELKO_API_ROW(AnimationCurve, ".ctor", (static_cast<CurveConstructEmpty>(&AnimationCurve::Construct)))
 void AnimationCurve::Construct()
 {
     Init(nullptr);
@@ -476,7 +476,7 @@ VELKO_API_STATIC_AS(Animator, int32_t, StringToHash, (Trellis::ScriptString * na
 {
     if (name == nullptr)
         return 0;
-    const std::string text = Text(name);
+    const std::string text = AnimationText(name);
     return text.empty() ? 0 : int32_t(kinemo::ComputeCRC32(text));
 }
 

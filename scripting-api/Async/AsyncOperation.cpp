@@ -38,7 +38,7 @@ bool OperationHasCoroutineCallback(void* operation)
 {
     return static_cast<::AsyncOperation*>(operation)->HasCoroutineCallback();
 }
-void OperationSetCoroutineCallback(void* operation, void (*callback)(Object*, void*), Object* behaviour, void* userData,
+void OperationSetCoroutineCallback(void* operation, void (*callback)(::Object*, void*), ::Object* behaviour, void* userData,
                                    void (*cleanup)(void*))
 {
     static_cast<::AsyncOperation*>(operation)->SetCoroutineCallback(callback, behaviour, userData, cleanup);
@@ -53,10 +53,20 @@ void OperationRelease(void* operation)
 }
 const CoroutineOperationCalls kOperationCalls = {&OperationIsDone, &OperationHasCoroutineCallback, &OperationSetCoroutineCallback,
                                                  &OperationRetain, &OperationRelease};
+} // namespace
 
 // ---- Script classes ----------------------------------------------------------
 
-using namespace VelkoEngine;
+namespace AsyncOperationFile
+{
+namespace
+{
+// The script classes by name, in this file only: the engine has an
+// AsyncOperation of its own.
+using VelkoEngine::AssetBundleCreateRequest;
+using VelkoEngine::AssetBundleRequest;
+using VelkoEngine::ResourceRequest;
+using VelkoEngine::YieldInstruction;
 
 template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
 const char* const kEngine = "VelkoEngine";
@@ -101,6 +111,7 @@ const Reg<AssetBundleCreateRequest> s_AssetBundleCreateRequest(kEngineImageName,
                                                                    AddScriptApiMethods<AssetBundleCreateRequest>(c);
                                                                });
 } // namespace
+} // namespace AsyncOperationFile
 
 // ---- Native entry points -----------------------------------------------------
 
@@ -143,37 +154,37 @@ typedef bool (*BoolCall)(ScriptingObjectPtr);
 
 VELKO_API_GET_CALL_AS(AsyncOperation, bool, isDone, BoolCall)
 {
-    return GetRef(this).IsDone();
+    return ::GetRef(this).IsDone();
 }
 
 VELKO_API_GET_CALL_AS(AsyncOperation, float, progress, float (*)(ScriptingObjectPtr))
 {
-    return GetRef(this).GetProgress();
+    return ::GetRef(this).GetProgress();
 }
 
 VELKO_API_GET_CALL_AS(AsyncOperation, int32_t, priority, int32_t (*)(ScriptingObjectPtr))
 {
-    return GetRef(this).GetPriority();
+    return ::GetRef(this).GetPriority();
 }
 
 VELKO_API_AS(AsyncOperation, void, set_priority, (int32_t priority), void (*)(ScriptingObjectPtr, int32_t))
 {
-    GetRef(this).SetPriority(priority);
+    ::GetRef(this).SetPriority(priority);
 }
 
 VELKO_API_GET_CALL_AS(AsyncOperation, bool, allowSceneActivation, BoolCall)
 {
-    return GetRef(this).GetAllowSceneActivation();
+    return ::GetRef(this).GetAllowSceneActivation();
 }
 
 VELKO_API_AS(AsyncOperation, void, set_allowSceneActivation, (bool allow), void (*)(ScriptingObjectPtr, bool))
 {
-    GetRef(this).SetAllowSceneActivation(allow);
+    ::GetRef(this).SetAllowSceneActivation(allow);
 }
 
 VELKO_API_AS(AsyncOperation, void, InternalDestroy, (), void (*)(ScriptingObjectPtr))
 {
-    ::AsyncOperation& operation = GetRef(this);
+    ::AsyncOperation& operation = ::GetRef(this);
     // Cleared before the release: a second destroy raises instead of
     // releasing twice.
     m_Ptr = nullptr;

@@ -24,7 +24,7 @@ Hook<ScriptStackProvider> s_StackProvider("ScriptStackProvider");
 std::mutex s_ProjectFolderMutex;
 std::string s_ProjectFolder;
 
-std::string Text(const ScriptString* s)
+std::string TraceText(const ScriptString* s)
 {
     return Trellis::StringToUTF8(s);
 }
@@ -93,7 +93,7 @@ void SetScriptStackProvider(ScriptStackProvider provider)
 VELKO_API_METHOD(StackTraceUtility, void, SetProjectFolder, (ScriptString * folder), "SetProjectFolder")
 {
     std::lock_guard<std::mutex> lock(s_ProjectFolderMutex);
-    s_ProjectFolder = Text(folder);
+    s_ProjectFolder = TraceText(folder);
 }
 
 std::string StackTraceUtility::GetProjectFolder()
@@ -142,7 +142,7 @@ bool StackTraceUtility::IsSystemStacktraceType(ScriptObject* name)
         throw Trellis::NullReferenceException();
     if (name->m_Class != Trellis::GetStringClass())
         throw Trellis::InvalidCastException("Cannot cast from source type to destination type.");
-    return IsSystemStacktraceType(Text(static_cast<ScriptString*>(name)));
+    return IsSystemStacktraceType(TraceText(static_cast<ScriptString*>(name)));
 }
 
 bool StackTraceUtility::IsSystemStacktraceType(const std::string& name)
@@ -160,7 +160,7 @@ VELKO_API_METHOD(StackTraceUtility, ScriptString*, ExtractStringFromException, (
     ScriptString* message = NewText("");
     ScriptString* stackTrace = NewText("");
     ExtractStringFromExceptionInternal(exception, message, stackTrace);
-    return NewText(Text(message) + "\n" + Text(stackTrace));
+    return NewText(TraceText(message) + "\n" + TraceText(stackTrace));
 }
 
 VELKO_API_METHOD(StackTraceUtility, void, ExtractStringFromExceptionInternal,
@@ -176,10 +176,10 @@ VELKO_API_METHOD(StackTraceUtility, void, ExtractStringFromExceptionInternal,
     std::string trace;
     while (exception != nullptr)
     {
-        std::string ownTrace = Text(exception->_stackTraceString);
+        std::string ownTrace = TraceText(exception->_stackTraceString);
         trace = trace.empty() ? ownTrace : ownTrace + "\n" + trace;
         std::string text = exception->m_Class->GetName();
-        std::string ownMessage = Text(exception->_message);
+        std::string ownMessage = TraceText(exception->_message);
         if (!Trim(ownMessage).empty())
             text += ": " + ownMessage;
         messageText = text;
@@ -198,7 +198,7 @@ ScriptString* StackTraceUtility::PostprocessStacktrace(ScriptString* oldString, 
 {
     if (oldString == nullptr)
         return NewText("");
-    return NewText(PostprocessStacktrace(Text(oldString), stripEngineInternalInformation));
+    return NewText(PostprocessStacktrace(TraceText(oldString), stripEngineInternalInformation));
 }
 
 std::string StackTraceUtility::PostprocessStacktrace(const std::string& oldString, bool strip)
@@ -283,7 +283,7 @@ VELKO_API_METHOD(VelkoString, ScriptString*, Format, (ScriptString * fmt, Trelli
 {
     if (fmt == nullptr)
         RaiseArgumentNull("format");
-    return NewText(FormatComposite(Text(fmt), args));
+    return NewText(FormatComposite(TraceText(fmt), args));
 }
 
 namespace

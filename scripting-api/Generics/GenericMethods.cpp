@@ -7,17 +7,17 @@ namespace VelkoEngine
 namespace
 {
 const GenericEngineCalls s_NoCalls;
-std::atomic<const GenericEngineCalls*> s_Calls{nullptr};
+std::atomic<const GenericEngineCalls*> s_GenericCalls{nullptr};
 } // namespace
 
 void SetGenericEngineCalls(const GenericEngineCalls* calls)
 {
-    s_Calls.store(calls);
+    s_GenericCalls.store(calls);
 }
 
 const GenericEngineCalls& GetGenericEngineCalls()
 {
-    const GenericEngineCalls* calls = s_Calls.load();
+    const GenericEngineCalls* calls = s_GenericCalls.load();
     return calls != nullptr ? *calls : s_NoCalls;
 }
 

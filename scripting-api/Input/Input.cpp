@@ -84,7 +84,7 @@ ScriptString* NewString(const std::string& text)
     return ScriptingStringNewLen(text.data(), text.size());
 }
 
-std::string Text(ScriptString* name)
+std::string InputText(ScriptString* name)
 {
     return ScriptingStringArgToUTF8(ICallString{name});
 }
@@ -127,26 +127,26 @@ VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyUp, (ScriptString*), (ScriptStri
 VELKO_API_STATIC_OVERLOAD_AS(Input, float, GetAxis, (ScriptString*), (ScriptString * axisName), "GetAxis", "GetAxis",
                              float (*)(ICallString))
 {
-    const std::string name = Text(axisName);
+    const std::string name = InputText(axisName);
     return AskInput([&](InputManager& input) { return input.GetAxis(name); }, 0.0f);
 }
 
 VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButton, (ScriptString*), (ScriptString * buttonName), "GetButton", "GetButton", NameCall)
 {
-    const std::string name = Text(buttonName);
+    const std::string name = InputText(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButton(name); }, false);
 }
 
 VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButtonDown, (ScriptString*), (ScriptString * buttonName), "GetButtonDown", "GetButtonDown",
                              NameCall)
 {
-    const std::string name = Text(buttonName);
+    const std::string name = InputText(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButtonDown(name); }, false);
 }
 
 VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButtonUp, (ScriptString*), (ScriptString * buttonName), "GetButtonUp", "GetButtonUp", NameCall)
 {
-    const std::string name = Text(buttonName);
+    const std::string name = InputText(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButtonUp(name); }, false);
 }
 

@@ -17,14 +17,29 @@
 // One registration per value type: the fields in layout order (which is
 // what crosses into the engine), the kEpsilon constants, and the members the
 // runtime looks up by name.
+namespace MathScriptClassesFile
+{
 namespace
 {
-using namespace VelkoEngine;
 using Trellis::ClassRegistrationOf;
 using Trellis::kFieldAttrHasDefault;
 using Trellis::kFieldAttrLiteral;
 using Trellis::kFieldAttrPrivate;
 using Trellis::kFieldAttrPublic;
+
+// The script types by name, in this file only: the engine has a Ray and a
+// Plane of its own.
+using VelkoEngine::Bounds;
+using VelkoEngine::Color;
+using VelkoEngine::Color32;
+using VelkoEngine::Matrix4x4;
+using VelkoEngine::Plane;
+using VelkoEngine::Quaternion;
+using VelkoEngine::Ray;
+using VelkoEngine::Rect;
+using VelkoEngine::Vector2;
+using VelkoEngine::Vector3;
+using VelkoEngine::Vector4;
 
 constexpr uint32_t kConstant = kFieldAttrPublic | kFieldAttrLiteral | kFieldAttrHasDefault;
 
@@ -145,7 +160,7 @@ const ClassRegistrationOf<Color32> s_Color32(kEngineImageName, "VelkoEngine", "C
                                                  AddScriptApiMethods<Color32>(c);
                                              });
 
-typedef Rendering::SphericalHarmonicsL2 SH;
+typedef VelkoEngine::Rendering::SphericalHarmonicsL2 SH;
 const ClassRegistrationOf<SH>
     s_SphericalHarmonicsL2(kEngineImageName, "VelkoEngine.Rendering", "SphericalHarmonicsL2",
                            [](auto& c)
@@ -172,6 +187,7 @@ static_assert(sizeof(Plane) == 16 && offsetof(Plane, m_Distance) == 12);
 static_assert(sizeof(Color) == 16 && sizeof(Color32) == 4);
 static_assert(sizeof(SH) == 27 * sizeof(float) && offsetof(SH, shb8) == 26 * sizeof(float));
 } // namespace
+} // namespace MathScriptClassesFile
 
 void LinkMathScriptClasses()
 {

@@ -87,7 +87,7 @@ VELKO_API_STATIC_AS(Quaternion, Quaternion, Lerp, (const Quaternion& from, const
     const Quaternionf b = FloatsFromScript<Quaternionf>(to);
     t = Clamp01(t);
     const Quaternionf r = Dot(a, b) < 0.0f ? a + (-b - a) * t : a + (b - a) * t;
-    return AsNative<Quaternion>(Normalize(r));
+    return AsNative<Quaternion>(::Normalize(r));
 }
 
 VELKO_API_STATIC_AS(Quaternion, Quaternion, Inverse, (const Quaternion& rotation), "Inverse", "INTERNAL_CALL_Inverse",

@@ -365,7 +365,7 @@ bool SerializeRigidbodyNetworkState(::NetworkView& view, ::Component& observed, 
     IPhysics* physics = GetIPhysics();
     if (physics == nullptr)
         return false;
-    Rigidbody& body = static_cast<Rigidbody&>(observed);
+    ::Rigidbody& body = static_cast<::Rigidbody&>(observed);
     RigidbodyState state{};
     if (!packer.IsReading())
         physics->GetRigidbodyState(body, state);

@@ -890,6 +890,8 @@ Coroutine* NetworkMatch::ListMatches(int32_t startPageNumber, int32_t resultPage
 
 namespace VelkoEngine::Networking
 {
+namespace NetworkMatchFile
+{
 namespace
 {
 using namespace Match;
@@ -1081,6 +1083,7 @@ const MatchReg<NetworkMatch> s_NetworkMatch(kEngineImageName, kMatchNamespace, "
                                                 c.Field("m_BaseUri", &NetworkMatch::m_BaseUri, Trellis::kFieldAttrPrivate);
                                             });
 } // namespace
+} // namespace NetworkMatchFile
 } // namespace VelkoEngine::Networking
 
 void VelkoEngine::Networking::Match::LinkNetworkMatchClasses() {}

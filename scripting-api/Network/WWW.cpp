@@ -85,7 +85,6 @@ std::string TextOf(Trellis::ScriptString* text)
 }
 
 } // namespace WWWSupport
-using namespace WWWSupport;
 
 std::string ScriptBytes(ScriptingArrayPtr array)
 {
@@ -124,9 +123,10 @@ void WWW::InitWWW(Trellis::ScriptString* url, ScriptingArrayPtr postData, Script
     WWWHeaderMap map;
     const size_t count = Trellis::ScriptArrayLength(headers) / 2 * 2;
     for (size_t i = 0; i < count; i += 2)
-        map[TextOf(ScriptingArrayGetString(headers, int(i)))] = TextOf(ScriptingArrayGetString(headers, int(i + 1)));
+        map[WWWSupport::TextOf(ScriptingArrayGetString(headers, int(i)))] =
+            WWWSupport::TextOf(ScriptingArrayGetString(headers, int(i + 1)));
     const std::string body = postData != nullptr ? ScriptBytes(postData) : std::string();
-    ::WWW* request = CreateWWW(TextOf(url), postData != nullptr ? reinterpret_cast<const uint8_t*>(body.data()) : nullptr,
+    ::WWW* request = CreateWWW(WWWSupport::TextOf(url), postData != nullptr ? reinterpret_cast<const uint8_t*>(body.data()) : nullptr,
                                postData != nullptr ? int32_t(body.size()) : -1, map);
     if (m_Ptr != 0)
         DestroyWWW(true);
@@ -148,25 +148,25 @@ void WWW::DestroyWWW(bool cancel)
 
 VELKO_API_GET_CALL_AS(WWW, bool, isDone, bool (*)(ScriptingObjectPtr))
 {
-    ::WWW& request = Request(m_Ptr);
+    ::WWW& request = WWWSupport::Request(m_Ptr);
     request.FeedWebStream();
     return request.IsDone();
 }
 
 VELKO_API_GET_CALL_AS(WWW, ScriptingStringPtr, error, ScriptingStringPtr (*)(ScriptingObjectPtr))
 {
-    const std::string text = Request(m_Ptr).GetError();
+    const std::string text = WWWSupport::Request(m_Ptr).GetError();
     return text.empty() ? nullptr : ScriptingStringNew(text.c_str());
 }
 
 VELKO_API_GET_CALL_AS(WWW, ScriptingStringPtr, responseHeadersString, ScriptingStringPtr (*)(ScriptingObjectPtr))
 {
-    return ScriptingStringNew(Request(m_Ptr).GetResponseHeaders().c_str());
+    return ScriptingStringNew(WWWSupport::Request(m_Ptr).GetResponseHeaders().c_str());
 }
 
 VELKO_API_GET_CALL_AS(WWW, ScriptingArrayPtr, bytes, ScriptingArrayPtr (*)(ScriptingObjectPtr))
 {
-    ::WWW& request = Request(m_Ptr);
+    ::WWW& request = WWWSupport::Request(m_Ptr);
     if (IsCachedDownload(request))
         return nullptr;
     if (request.GetAccessPolicy() != ::WWW::kAccessAllowed)
@@ -183,7 +183,7 @@ VELKO_API_CALL_AS(WWW, "GetTexture", &WWW::GetTexture, ScriptingObjectPtr (*)(Sc
 VELKO_API_METHOD_ROW(WWW, "GetTexture", &WWW::GetTexture)
 Texture2D* WWW::GetTexture(bool markNonReadable)
 {
-    ::WWW& request = Request(m_Ptr);
+    ::WWW& request = WWWSupport::Request(m_Ptr);
     if (IsCachedDownload(request))
         return nullptr;
     ::Texture2D* texture = static_cast<::Texture2D*>(::Object::Produce(ClassID::Texture2D));
@@ -211,7 +211,7 @@ VELKO_API_METHOD_ROW(WWW, "get_texture", &WWW::texture)
 
 VELKO_API_METHOD(WWW, ScriptingStringPtr, text, (), "get_text")
 {
-    ::WWW& request = Request(m_Ptr);
+    ::WWW& request = WWWSupport::Request(m_Ptr);
     if (!request.IsDone())
         RaiseVelkoException("WWW is not ready downloading yet");
     request.LockBuffer();
@@ -222,7 +222,7 @@ VELKO_API_METHOD(WWW, ScriptingStringPtr, text, (), "get_text")
 
 VELKO_API_METHOD(WWW, StringDictionary*, responseHeaders, (), "get_responseHeaders")
 {
-    ::WWW& request = Request(m_Ptr);
+    ::WWW& request = WWWSupport::Request(m_Ptr);
     if (!request.IsDone())
         RaiseVelkoException("WWW is not finished downloading yet");
     return ParseHTTPHeaderString(ScriptingStringNew(request.GetResponseHeaders().c_str()));
@@ -249,7 +249,7 @@ VELKO_API_METHOD(WWW, StringDictionary*, ParseHTTPHeaderString, (Trellis::Script
     if (input == nullptr)
         RaiseArgument("input was null to ParseHTTPHeaderString");
     StringDictionary* headers = StringDictionary::New();
-    for (const auto& [name, value] : ParseWWWHeaderText(TextOf(input)))
+    for (const auto& [name, value] : ParseWWWHeaderText(WWWSupport::TextOf(input)))
         headers->Put(name, value);
     return headers;
 }
@@ -259,7 +259,7 @@ VELKO_API_METHOD(WWW, ScriptingArrayPtr, FlattenedHeadersFrom, (SimpleJson::Json
     if (headers == nullptr)
         return nullptr;
     const int32_t count = headers->Count();
-    ScriptingArrayPtr flat = NewStrings(size_t(count) * 2);
+    ScriptingArrayPtr flat = WWWSupport::NewStrings(size_t(count) * 2);
     for (int32_t i = 0; i < count; ++i)
     {
         ScriptingArraySetString(flat, i * 2, headers->KeyAt(i));
@@ -327,7 +327,7 @@ VELKO_API_OVERLOAD(WWW, void, Construct, (Trellis::ScriptString * url, WWWForm* 
 std::string WWWTranscoder::Encode(const std::string& input, uint8_t escapeChar, uint8_t space, const std::string& forbidden,
                                   bool uppercase)
 {
-    const char* hex = uppercase ? kUpperHex : kLowerHex;
+    const char* hex = uppercase ? WWWSupport::kUpperHex : WWWSupport::kLowerHex;
     std::string output;
     output.reserve(input.size() * 2);
     for (char c : input)
@@ -361,32 +361,32 @@ uint32_t s_UpperHexHandle = 0, s_LowerHexHandle = 0, s_URLForbiddenHandle = 0, s
 
 ScriptingArrayPtr WWWTranscoder::ucHexChars()
 {
-    return KeptBytes(s_UpperHexHandle, kUpperHex);
+    return KeptBytes(s_UpperHexHandle, WWWSupport::kUpperHex);
 }
 
 ScriptingArrayPtr WWWTranscoder::lcHexChars()
 {
-    return KeptBytes(s_LowerHexHandle, kLowerHex);
+    return KeptBytes(s_LowerHexHandle, WWWSupport::kLowerHex);
 }
 
 ScriptingArrayPtr WWWTranscoder::urlForbidden()
 {
-    return KeptBytes(s_URLForbiddenHandle, kURLForbidden);
+    return KeptBytes(s_URLForbiddenHandle, WWWSupport::kURLForbidden);
 }
 
 ScriptingArrayPtr WWWTranscoder::qpForbidden()
 {
-    return KeptBytes(s_QPForbiddenHandle, kQPForbidden);
+    return KeptBytes(s_QPForbiddenHandle, WWWSupport::kQPForbidden);
 }
 
 std::string WWWTranscoder::URLEncode(const std::string& input)
 {
-    return Encode(input, urlEscapeChar, urlSpace, kURLForbidden, false);
+    return Encode(input, urlEscapeChar, urlSpace, WWWSupport::kURLForbidden, false);
 }
 
 std::string WWWTranscoder::QPEncode(const std::string& input)
 {
-    return Encode(input, qpEscapeChar, qpSpace, kQPForbidden, true);
+    return Encode(input, qpEscapeChar, qpSpace, WWWSupport::kQPForbidden, true);
 }
 
 VELKO_API_METHOD_ROW(WWWTranscoder, "Byte2Hex", &WWWTranscoder::Byte2Hex)
@@ -407,7 +407,7 @@ ScriptingArrayPtr WWWTranscoder::URLEncode(ScriptingArrayPtr input)
 VELKO_API_METHOD_ROW(WWWTranscoder, "QPEncode", (static_cast<ScriptingStringPtr (*)(Trellis::ScriptString*)>(&WWWTranscoder::QPEncode)))
 ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input)
 {
-    const std::string encoded = QPEncode(TextOf(input));
+    const std::string encoded = QPEncode(WWWSupport::TextOf(input));
     return ScriptingStringNewLen(encoded.data(), encoded.size());
 }
 
@@ -461,10 +461,10 @@ bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input, TextEncoding* en
 
 VELKO_API(WWWForm, void, Construct, (), ".ctor")
 {
-    formData = static_cast<Strings*>(NewStrings(0));
-    fieldNames = static_cast<Strings*>(NewStrings(0));
-    fileNames = static_cast<Strings*>(NewStrings(0));
-    types = static_cast<Strings*>(NewStrings(0));
+    formData = static_cast<Strings*>(WWWSupport::NewStrings(0));
+    fieldNames = static_cast<Strings*>(WWWSupport::NewStrings(0));
+    fileNames = static_cast<Strings*>(WWWSupport::NewStrings(0));
+    types = static_cast<Strings*>(WWWSupport::NewStrings(0));
     containsFiles = false;
     std::string chosen(40, '0');
     for (char& c : chosen)
@@ -491,10 +491,11 @@ VELKO_API_OVERLOAD(WWWForm, void, AddField,
         RaiseNullExceptionForObject(nullptr);
     if (value == nullptr)
         RaiseArgumentException("Value cannot be null.\nParameter name: s");
-    formData = Appended(formData, BinaryString(encoding->Encode(value)));
-    fieldNames = Appended(fieldNames, fieldName);
-    fileNames = Appended(fileNames, nullptr);
-    types = Appended(types, ScriptingStringNew(("text/plain; charset=\"" + std::string(encoding->WebNameText()) + "\"").c_str()));
+    formData = WWWSupport::Appended(formData, WWWSupport::BinaryString(encoding->Encode(value)));
+    fieldNames = WWWSupport::Appended(fieldNames, fieldName);
+    fileNames = WWWSupport::Appended(fileNames, nullptr);
+    types =
+        WWWSupport::Appended(types, ScriptingStringNew(("text/plain; charset=\"" + std::string(encoding->WebNameText()) + "\"").c_str()));
 }
 
 VELKO_API_METHOD(WWWForm, StringDictionary*, headers, (), "get_headers")
@@ -523,8 +524,8 @@ VELKO_API_METHOD(WWWForm, ScriptingArrayPtr, data, (), "get_data")
     const std::string mark = ScriptBytes(boundary);
     for (size_t i = 0; i < count; ++i)
     {
-        const std::string name = TextOf(ScriptingArrayGetString(fieldNames, int(i)));
-        const std::string value = BytesOfBinaryString(ScriptingArrayGetString(formData, int(i)));
+        const std::string name = WWWSupport::TextOf(ScriptingArrayGetString(fieldNames, int(i)));
+        const std::string value = WWWSupport::BytesOfBinaryString(ScriptingArrayGetString(formData, int(i)));
         if (!containsFiles)
         {
             if (i > 0)
@@ -538,10 +539,10 @@ VELKO_API_METHOD(WWWForm, ScriptingArrayPtr, data, (), "get_data")
                                text.find("=?") == std::string::npos;
             return plain ? text : "=?utf-8?Q?" + WWWTranscoder::QPEncode(text) + "?=";
         };
-        body += "\r\n--" + mark + "\r\nContent-Type: " + TextOf(ScriptingArrayGetString(types, int(i))) +
+        body += "\r\n--" + mark + "\r\nContent-Type: " + WWWSupport::TextOf(ScriptingArrayGetString(types, int(i))) +
                 "\r\nContent-disposition: form-data; name=\"" + announce(name) + "\"";
         if (ScriptingStringPtr fileName = ScriptingArrayGetString(fileNames, int(i)))
-            body += "; filename=\"" + announce(TextOf(fileName)) + "\"";
+            body += "; filename=\"" + announce(WWWSupport::TextOf(fileName)) + "\"";
         body += "\r\n\r\n" + value;
     }
     if (containsFiles)
@@ -580,7 +581,7 @@ const Reg<WWWForm> s_WWWForm(kEngineImageName, "VelkoEngine", "WWWForm",
                                  AddScriptApiMethods<WWWForm>(c);
                              });
 
-const Reg<StringDictionary> s_StringDictionary(kDictionaryImage, "System.Collections.Generic",
+const Reg<StringDictionary> s_StringDictionary(WWWSupport::kDictionaryImage, "System.Collections.Generic",
                                                "Dictionary`2[System.String,System.String]",
                                                [](auto& c) { c.template Parent<SimpleJson::JsonObject>(); });
 

@@ -100,11 +100,11 @@ GenericEngineCalls MakeCalls()
     return calls;
 }
 
-const GenericEngineCalls s_Calls = MakeCalls();
+const GenericEngineCalls s_ObjectGenericCalls = MakeCalls();
 } // namespace
 
 void InstallGenericEngineCalls()
 {
-    SetGenericEngineCalls(&s_Calls);
+    SetGenericEngineCalls(&s_ObjectGenericCalls);
 }
 } // namespace VelkoEngine

@@ -46,15 +46,13 @@ ScriptingObjectWrapper* AsWrapper(ScriptingObjectPtr object)
     return static_cast<ScriptingObjectWrapper*>(object);
 }
 
-using VelkoEngine::AssetBundle;
-
-const Trellis::ClassRegistrationOf<AssetBundle> s_AssetBundle(kEngineImageName, "VelkoEngine", "AssetBundle",
-                                                              [](auto& c)
-                                                              {
-                                                                  c.template Parent<ScriptingObjectWrapper>();
-                                                                  c.Sealed();
-                                                                  AddScriptApiMethods<AssetBundle>(c);
-                                                              });
+const Trellis::ClassRegistrationOf<VelkoEngine::AssetBundle> s_AssetBundle(kEngineImageName, "VelkoEngine", "AssetBundle",
+                                                                           [](auto& c)
+                                                                           {
+                                                                               c.template Parent<ScriptingObjectWrapper>();
+                                                                               c.Sealed();
+                                                                               AddScriptApiMethods<VelkoEngine::AssetBundle>(c);
+                                                                           });
 } // namespace
 
 void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions)

@@ -26,19 +26,18 @@ namespace
 // The native text asset of a wrapper, or the null-reference error.
 ::TextAsset& GetTextAsset(ScriptingObjectPtr self)
 {
-    ::TextAsset* asset = dynamic_cast<::TextAsset*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(self)));
+    ::TextAsset* asset = dynamic_cast<::TextAsset*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(self)));
     if (asset == nullptr)
         RaiseNullExceptionForObject(self);
     return *asset;
 }
 
-using namespace VelkoEngine;
-const Trellis::ClassRegistrationOf<Resources> s_Resources(kEngineImageName, "VelkoEngine", "Resources",
-                                                          [](auto& c)
-                                                          {
-                                                              c.Sealed();
-                                                              AddScriptApiMethods<Resources>(c);
-                                                          });
+const Trellis::ClassRegistrationOf<VelkoEngine::Resources> s_Resources(kEngineImageName, "VelkoEngine", "Resources",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.Sealed();
+                                                                           AddScriptApiMethods<VelkoEngine::Resources>(c);
+                                                                       });
 
 const Trellis::ClassRegistrationOf<VelkoEngine::TextAsset> s_TextAsset(kEngineImageName, "VelkoEngine", "TextAsset",
                                                                        [](auto& c)

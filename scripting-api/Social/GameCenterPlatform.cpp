@@ -643,6 +643,8 @@ void GcLeaderboard::Dispose()
 }
 } // namespace VelkoEngine::SocialPlatforms::GameCenter
 
+namespace GameCenterPlatformFile
+{
 namespace
 {
 using namespace VelkoEngine::SocialPlatforms;
@@ -708,12 +710,15 @@ const GameCenterReg<GameCenterPlatform> s_GameCenterPlatform(
         AddScriptApiMethods<P>(c);
     });
 } // namespace
+} // namespace GameCenterPlatformFile
 
 const InternalCallTable* GetSocialPlatformInternalCallTables(int& outCount)
 {
     static const InternalCallTable tables[] = {
-        ScriptApiInternalCalls<GameCenterPlatform>("VelkoEngine.SocialPlatforms.GameCenter.GameCenterPlatform"),
-        ScriptApiInternalCalls<GcLeaderboard>("VelkoEngine.SocialPlatforms.GameCenter.GcLeaderboard"),
+        ScriptApiInternalCalls<VelkoEngine::SocialPlatforms::GameCenter::GameCenterPlatform>(
+            "VelkoEngine.SocialPlatforms.GameCenter.GameCenterPlatform"),
+        ScriptApiInternalCalls<VelkoEngine::SocialPlatforms::GameCenter::GcLeaderboard>(
+            "VelkoEngine.SocialPlatforms.GameCenter.GcLeaderboard"),
     };
     outCount = static_cast<int>(std::size(tables));
     return tables;

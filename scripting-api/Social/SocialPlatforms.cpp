@@ -469,6 +469,8 @@ VELKO_API(GcScoreData, Score*, ToScore, (), "ToScore")
 }
 } // namespace VelkoEngine::SocialPlatforms::GameCenter
 
+namespace SocialPlatformsFile
+{
 namespace
 {
 using namespace VelkoEngine::SocialPlatforms;
@@ -649,5 +651,6 @@ const SocialReg<GameCenter::GcScoreData> s_GcScoreData(kEngineImageName, kSocial
                                                            AddScriptApiMethods<R>(c);
                                                        });
 } // namespace
+} // namespace SocialPlatformsFile
 
 void LinkSocialPlatformClasses() {}

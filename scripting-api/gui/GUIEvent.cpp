@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/imgui/GUIState.h"
 #include "scripting-api/Input/KeyCode.h"
+#include "scripting-api/Text/Text.h"
 #include "scripting-api/gui/GUIContentNative.h"
 #include "scripting-api/gui/GUILayout.h"
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Runtime/Scripting/ScriptApi.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/imgui/GUIState.h"
 #include "scripting-api/Text/Text.h"
