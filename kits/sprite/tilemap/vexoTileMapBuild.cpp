@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -717,6 +718,30 @@ void RenderMeshBuilder::Build(vexoTileMap& map, bool editMode, bool forceBuild)
 
 namespace
 {
+// What an interleaved vertex holds past its x and y.
+struct VertexTail
+{
+    float z;
+    uint32_t color;
+    float u, v;
+};
+
+// A definition that is a plain quad (four vertices, two triangles of its
+// own), in one record: what the common tile reads. With the quad's bounds,
+// its vertices' z, colour and uv as an interleaved vertex ends, and its
+// indices as four and two 16-bit lanes, so that a tile costs a few stores.
+struct PlainQuad
+{
+    Vector3 positions[4];
+    Vector2 uvs[4];
+    int32_t indices[6];
+    uint32_t list;
+    Vector3 lo, hi;
+    VertexTail tails[4];
+    uint64_t firstIndices;
+    uint32_t lastIndices;
+};
+
 // Where a chunk's vertices and index lists go: `Vertex` writes vertex v.
 // The stores are of floats and words, not bytes, so that the compiler need
 // not read everything again after each (a byte store may alias anything).
@@ -749,7 +774,7 @@ template <class Index> struct ChunkOutBase
 // The engine's usual vertex: position, colour, uv, 24 bytes apart.
 struct InterleavedChunkOut : ChunkOutBase<uint16_t>
 {
-    static constexpr bool kBounds = true;
+    static constexpr bool kBounds = true, kQuads = true;
     static constexpr size_t kStride = 24, kColor = 12, kUV = 16;
     uint8_t* vertices = nullptr;
     [[gnu::always_inline]] void Vertex(size_t v, const Vector3& p, const Vector2& uv, const Color32& c) const
@@ -759,12 +784,24 @@ struct InterleavedChunkOut : ChunkOutBase<uint16_t>
         Store(at + kColor, c);
         Store(at + kUV, uv);
     }
+    // A plain quad at (x, y): the tail of each vertex is the quad's own.
+    [[gnu::always_inline]] void Quad(size_t v, float x, float y, const PlainQuad& q) const
+    {
+        uint8_t* at = vertices + v * kStride;
+        for (int k = 0; k < 4; ++k, at += kStride)
+        {
+            float* f = reinterpret_cast<float*>(at);
+            f[0] = x + q.positions[k].x;
+            f[1] = y + q.positions[k].y;
+            *reinterpret_cast<VertexTail*>(at + 8) = q.tails[k];
+        }
+    }
 };
 
 // Any other layout of the host's stream.
 struct StridedChunkOut : ChunkOutBase<uint16_t>
 {
-    static constexpr bool kBounds = true;
+    static constexpr bool kBounds = true, kQuads = false;
     uint8_t* positions = nullptr;
     uint8_t* uvs = nullptr;
     uint8_t* colors = nullptr;
@@ -780,7 +817,7 @@ struct StridedChunkOut : ChunkOutBase<uint16_t>
 // The arrays of a vexoTileMeshData (its host finds the bounds itself).
 struct ArrayChunkOut : ChunkOutBase<int32_t>
 {
-    static constexpr bool kBounds = false;
+    static constexpr bool kBounds = false, kQuads = false;
     Vector3* positions = nullptr;
     Vector2* uvs = nullptr;
     Color32* colors = nullptr;
@@ -790,16 +827,6 @@ struct ArrayChunkOut : ChunkOutBase<int32_t>
         uvs[v] = uv;
         colors[v] = c;
     }
-};
-
-// A definition that is a plain quad (four vertices, two triangles of its
-// own), in one record: what the common tile reads.
-struct PlainQuad
-{
-    Vector3 positions[4];
-    Vector2 uvs[4];
-    int32_t indices[6];
-    uint32_t list;
 };
 
 // The indices of a definition that reach its own vertices: those the chunk writes.
@@ -843,7 +870,7 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     const size_t prefabCount = skipPrefabs ? map.data->tilePrefabs.size() : 0;
     // The tile a raw value draws, or null: empty, past the collection (the
     // pass that writes counts those) or left to its prefab.
-    auto drawn = [&](int32_t raw) -> const vexoSpriteDefinition*
+    auto drawn = [=](int32_t raw) -> const vexoSpriteDefinition*
     {
         if (raw == -1)
             return nullptr;
@@ -871,13 +898,29 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
               static_cast<uint32_t>(indices[0] | indices[1] | indices[2] | indices[3] | indices[4] | indices[5]) < 4u))
             return slot = -2;
         PlainQuad q;
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        q.lo = Vector3(kInfinity, kInfinity, kInfinity);
+        q.hi = Vector3(-kInfinity, -kInfinity, -kInfinity);
+        uint32_t clearBits;
+        std::memcpy(&clearBits, &clear, sizeof(clearBits));
         for (int k = 0; k < 4; ++k)
         {
-            q.positions[k] = def.positions[size_t(k)];
-            q.uvs[k] = def.uvs[size_t(k)];
+            const Vector3& p = q.positions[k] = def.positions[size_t(k)];
+            const Vector2& uv = q.uvs[k] = def.uvs[size_t(k)];
+            q.lo = Vector3(std::min(q.lo.x, p.x), std::min(q.lo.y, p.y), std::min(q.lo.z, p.z));
+            q.hi = Vector3(std::max(q.hi.x, p.x), std::max(q.hi.y, p.y), std::max(q.hi.z, p.z));
+            // A tile's z: its place's (0) plus the vertex's, as the other paths add it.
+            q.tails[k] = VertexTail{0.0f + p.z, clearBits, uv.x, uv.y};
         }
+        q.firstIndices = q.lastIndices = 0;
         for (int k = 0; k < 6; ++k)
+        {
             q.indices[k] = indices[k];
+            if (k < 4)
+                q.firstIndices |= uint64_t(indices[k]) << (16 * k);
+            else
+                q.lastIndices |= uint32_t(indices[k]) << (16 * (k - 4));
+        }
         q.list = static_cast<uint32_t>(std::max(def.materialId, 0));
         quads.push_back(q);
         return slot = static_cast<int32_t>(quads.size() - 1);
@@ -923,6 +966,16 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
         const Vector3 tileStep = tileSize;
         constexpr float kInfinity = std::numeric_limits<float>::infinity();
         Vector3 lo(kInfinity, kInfinity, kInfinity), hi(-kInfinity, -kInfinity, -kInfinity);
+        const int32_t* const slots = quadSlots.data();
+        const PlainQuad* const quadRecords = quads.data();
+        // What the loop reads, in locals: the index stores below may alias anything.
+        const auto drawnTile = drawn;
+        const vexoSpriteDefinition* const firstDefinition = definitions;
+        const int rowFirst = y0, rowEnd = y1, rowStep = dy, columnFirst = x0, columnEnd = x1, columnStep = dx, parity = baseY;
+        const size_t rowLength = divX;
+        const float isoStep = xOffsetStep;
+        const bool coloured = useColor;
+        const Color32 fill = clear;
         auto vertex = [&](size_t at, const Vector3& p, const Vector2& uv, const Color32& c)
         {
             out.Vertex(at, p, uv, c);
@@ -934,32 +987,50 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
         };
         size_t v = 0;
         int32_t base = 0;
-        for (int y = y0; y != y1; y += dy)
-            for (int x = x0; x != x1; x += dx)
+        for (int y = rowFirst; y != rowEnd; y += rowStep)
+            for (int x = columnFirst; x != columnEnd; x += columnStep)
             {
-                const int32_t raw = ids[static_cast<size_t>(y) * divX + static_cast<size_t>(x)];
-                const vexoSpriteDefinition* def = drawn(raw);
+                const int32_t raw = ids[static_cast<size_t>(y) * rowLength + static_cast<size_t>(x)];
+                const vexoSpriteDefinition* def = drawnTile(raw);
                 if (def == nullptr)
                 {
                     if (raw != -1 && static_cast<size_t>(GetTileFromRawTile(raw)) >= definitionCount)
                         ++map.lastBuildBadTiles;
                     continue;
                 }
-                const float xOffset = xOffsetStep * float((y + baseY) & 1);
+                const float xOffset = isoStep * float((y + parity) & 1);
                 const Vector3 tilePos(tileStep.x * (float(x) + xOffset), tileStep.y * float(y), 0.0f);
                 using IndexType = typename Out::IndexType;
                 // Most tiles: a plain quad, neither flipped nor turned nor coloured.
-                if ((raw & (vexoTileFlags_FlipX | vexoTileFlags_FlipY | vexoTileFlags_Rot90)) == 0 && !useColor)
-                    if (const int32_t slot = quadSlots[static_cast<size_t>(def - definitions)]; slot >= 0)
+                if ((raw & (vexoTileFlags_FlipX | vexoTileFlags_FlipY | vexoTileFlags_Rot90)) == 0 && !coloured)
+                    if (const int32_t slot = slots[static_cast<size_t>(def - firstDefinition)]; slot >= 0)
                     {
-                        const PlainQuad& q = quads[static_cast<size_t>(slot)];
-                        vertex(v, tilePos + q.positions[0], q.uvs[0], clear);
-                        vertex(v + 1, tilePos + q.positions[1], q.uvs[1], clear);
-                        vertex(v + 2, tilePos + q.positions[2], q.uvs[2], clear);
-                        vertex(v + 3, tilePos + q.positions[3], q.uvs[3], clear);
+                        const PlainQuad& q = quadRecords[static_cast<size_t>(slot)];
+                        if constexpr (Out::kQuads)
+                            out.Quad(v, tilePos.x, tilePos.y, q);
+                        else
+                            for (size_t k = 0; k < 4; ++k)
+                                out.Vertex(v + k, tilePos + q.positions[k], q.uvs[k], fill);
+                        // The quad's bounds moved with it are its vertices' (adding is monotonic).
+                        if constexpr (Out::kBounds)
+                        {
+                            const Vector3 qlo = tilePos + q.lo, qhi = tilePos + q.hi;
+                            lo = Vector3(std::min(lo.x, qlo.x), std::min(lo.y, qlo.y), std::min(lo.z, qlo.z));
+                            hi = Vector3(std::max(hi.x, qhi.x), std::max(hi.y, qhi.y), std::max(hi.z, qhi.z));
+                        }
                         IndexType* list = outLists[q.list];
-                        for (int k = 0; k < 6; ++k)
-                            list[k] = IndexType(base + q.indices[k]);
+                        if constexpr (sizeof(IndexType) == 2)
+                        {
+                            // Four and two lanes at once: no lane carries, the mesh has under 2^16 vertices.
+                            static_assert(std::endian::native == std::endian::little, "lane k is index k");
+                            const uint64_t first = q.firstIndices + uint64_t(base) * 0x0001000100010001ull;
+                            const uint32_t last = q.lastIndices + uint32_t(base) * 0x00010001u;
+                            std::memcpy(list, &first, sizeof(first));
+                            std::memcpy(list + 4, &last, sizeof(last));
+                        }
+                        else
+                            for (int k = 0; k < 6; ++k)
+                                list[k] = IndexType(base + q.indices[k]);
                         outLists[q.list] = list + 6;
                         v += 4;
                         base += 4;
