@@ -10,6 +10,8 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 
+namespace AudioKitMemoryTestsFile
+{
 using namespace AudioKit;
 
 // Named, tests too: the kit's test files build as one unit.
@@ -330,3 +332,4 @@ TEST(AudioKitMemory, DecodedSamplesMoveWithoutACopy)
     EXPECT_EQ(kMemorySampleData, moved.get_allocator().type());
 }
 } // namespace KitMemoryTests
+} // namespace AudioKitMemoryTestsFile

@@ -10,6 +10,8 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+namespace AudioKitStartUpTestsFile
+{
 using namespace AudioKit;
 
 namespace
@@ -364,3 +366,4 @@ TEST(AudioKitStartUp, SoundsOpenedByPathReadThroughTheSystemsFileCallbacks)
     EXPECT_TRUE(PathFiles::opened.empty());
     PathFiles::bytes.clear();
 }
+} // namespace AudioKitStartUpTestsFile

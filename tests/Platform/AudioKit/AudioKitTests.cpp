@@ -15,6 +15,8 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 
+namespace AudioKitTestsFile
+{
 using namespace AudioKit;
 
 namespace
@@ -775,3 +777,4 @@ TEST(AudioKitOutput, ADeviceListChangeRunsTheCallbackAtTheNextUpdate)
     EXPECT_EQ(1, seen.calls);
     EXPECT_EQ(System::kCallbackDeviceListChanged, seen.type);
 }
+} // namespace AudioKitTestsFile

@@ -4,6 +4,8 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
+namespace PhysicsKitControllerTestsFile
+{
 using namespace PhysicsKit;
 
 namespace
@@ -231,3 +233,4 @@ TEST_F(ControllerCourse, PushesADynamicBoxAndIsSeenByTriggers)
     EXPECT_EQ(triggers.found, 1);
 }
 } // namespace
+} // namespace PhysicsKitControllerTestsFile

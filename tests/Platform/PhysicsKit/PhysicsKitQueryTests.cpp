@@ -2,6 +2,8 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
+namespace PhysicsKitQueryTestsFile
+{
 using namespace PhysicsKit;
 
 namespace
@@ -151,3 +153,4 @@ TEST_F(KitQueries, DynamicAndStaticFlagsLimitTheQuery)
     EXPECT_FALSE(scene.Raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), 100, dynamicOnly, hit));
 }
 } // namespace
+} // namespace PhysicsKitQueryTestsFile

@@ -9,6 +9,8 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
+namespace PhysicsKitSceneTestsFile
+{
 using namespace PhysicsKit;
 
 namespace
@@ -570,3 +572,4 @@ TEST_F(KitScene, ASleepingPairMovedApartIsLost)
         Step(1);
     }
 }
+} // namespace PhysicsKitSceneTestsFile

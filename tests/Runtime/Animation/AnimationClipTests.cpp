@@ -16,6 +16,8 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 
+namespace AnimationClipTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -650,3 +652,4 @@ TEST_F(AnimationClipTest, StateRefreshHookSeesTheStatesOnLoadAndDestruction)
     EXPECT_FALSE(second.IsLinked());
     AnimationClip::SetStateRefreshHook(nullptr);
 }
+} // namespace AnimationClipTestsFile

@@ -13,6 +13,8 @@
 #include "tests/Support/HeldPositionClip.h"
 #include "tests/Support/IdleAndWalkDescription.h"
 
+namespace AnimatorJobTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -160,3 +162,4 @@ TEST(AnimatorJobs, WriteJobsOnTheQueueWriteWhatTheSerialPassWrites)
     }
 }
 } // namespace
+} // namespace AnimatorJobTestsFile

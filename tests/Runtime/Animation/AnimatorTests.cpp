@@ -28,6 +28,8 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
+namespace AnimatorTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -1590,3 +1592,4 @@ TEST_F(AnimatorTest, TheAvatarOutputHoldsASkeletonPoseWhereTheEvaluationKeepsIt)
         DestroyAvatarDataSet(set, allocator);
     }
 }
+} // namespace AnimatorTestsFile

@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 
+namespace AvatarRootSearchTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -127,3 +129,4 @@ TEST(AvatarRootSearchTest, TheBestMatchingTransformIsTheAvatarRoot)
         EXPECT_EQ(hierarchy.PathOf(found), c.expected);
     }
 }
+} // namespace AvatarRootSearchTestsFile

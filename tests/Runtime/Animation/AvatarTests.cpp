@@ -8,6 +8,8 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
+namespace AvatarTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -147,3 +149,4 @@ TEST_F(AvatarTest, ConsistencyRepairsAHumanMapOfTheWrongLength)
     EXPECT_NE(constant.m_HumanSkeletonIndexArray.Get(), before);
     EXPECT_EQ(constant.m_HumanSkeletonIndexArray[4], 5);
 }
+} // namespace AvatarTestsFile

@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "tests/Support/IdleAndWalkDescription.h"
 
+namespace ClipBindingSetTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -340,3 +342,4 @@ TEST_F(ClipBindingSetTest, AnOverrideControllersBindingsComeFromItsOwnLabelAndOu
     DestroyObjectWithChecks(override, true);
     EXPECT_EQ(held->set->m_TransformBindingCount, 1u);
 }
+} // namespace ClipBindingSetTestsFile

@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
+namespace KinemoAnimationTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -95,3 +97,4 @@ TEST(KinemoAnimation, BoneIndicesOfASkinnedMesh)
     EXPECT_NE(output.find("do not match the skeleton of the Avatar(deer)"), std::string::npos);
     EXPECT_TRUE(BoneIndicesFromHashes(nullptr, nullptr, 0, third, 0, indices)) << "no bones: nothing to match";
 }
+} // namespace KinemoAnimationTestsFile

@@ -18,6 +18,8 @@
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 #include "tests/Support/StoredVersionRead.h"
 
+namespace AudioSourceTestsFile
+{
 using namespace AudioTests;
 
 namespace
@@ -680,3 +682,4 @@ TEST(AudioClip, TheLoadTypeChoosesHowTheSoundIsMade)
         EXPECT_EQ(c.ownSoundPerPlay, (instance->m_Flags & SoundHandle::kInstancePerPlay) != 0);
     }
 }
+} // namespace AudioSourceTestsFile

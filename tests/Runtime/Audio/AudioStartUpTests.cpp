@@ -12,6 +12,8 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
+namespace AudioStartUpTestsFile
+{
 using namespace AudioTests;
 
 namespace
@@ -271,3 +273,4 @@ TEST(AudioStartUp, TheKitsReallocateKeepsContents)
         AudioKitMemoryFree(moved, c.type, "test");
     }
 }
+} // namespace AudioStartUpTestsFile

@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
+namespace SoundManagerTestsFile
+{
 using namespace AudioTests;
 
 namespace
@@ -168,3 +170,4 @@ TEST(SoundManager, ABackgroundLoadThatFailsIsDisposedAndRemembered)
     EXPECT_EQ(0u, sounds.GetDisposeCount());
     EXPECT_FALSE(handle.CreateChannel(false).IsAlive());
 }
+} // namespace SoundManagerTestsFile

@@ -7,6 +7,8 @@
 #include "Runtime/Input/TouchInput.h"
 #include "tests/Runtime/Input/InputTestSupport.h"
 
+namespace GameControllerTestsFile
+{
 using namespace InputTests;
 
 namespace
@@ -119,3 +121,4 @@ TEST(Acceleration, SamplesAreReorientedAndKeptForOneTouchFrame)
     EXPECT_EQ(GetAccelerationSamples().size(), 1u);
 }
 } // namespace
+} // namespace GameControllerTestsFile

@@ -8,6 +8,8 @@
 #include "Runtime/Input/KeyCodes.h"
 #include "tests/Runtime/Input/InputTestSupport.h"
 
+namespace InputManagerTestsFile
+{
 using namespace InputTests;
 
 namespace
@@ -187,3 +189,4 @@ TEST(InputManagerDefaults, EighteenAxesInTheirOrder)
     EXPECT_EQ(KeyCodeToString(axes[16].altPositiveButton), "space");
 }
 } // namespace
+} // namespace InputManagerTestsFile

@@ -7,6 +7,8 @@
 #include "Runtime/Input/TouchInput.h"
 #include "tests/Runtime/Input/InputTestSupport.h"
 
+namespace MouseEmulationTestsFile
+{
 using namespace InputTests;
 
 namespace
@@ -109,3 +111,4 @@ TEST_F(MouseEmulationTest, TwoFingersHoldTwoButtonsAndThreeHoldTheThirdSilently)
     EXPECT_EQ(events[0].button, 1);
 }
 } // namespace
+} // namespace MouseEmulationTestsFile

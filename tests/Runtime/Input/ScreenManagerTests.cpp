@@ -3,6 +3,8 @@
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "tests/Runtime/Input/InputTestSupport.h"
 
+namespace ScreenManagerTestsFile
+{
 using namespace InputTests;
 
 namespace
@@ -102,3 +104,4 @@ TEST(ScreenManager, TheGlobalManagerLivesFromInitToRelease)
     EXPECT_NE(&GetScreenManager(), nullptr);
     EXPECT_NE(GetScreenManagerPtr(), nullptr);
 }
+} // namespace ScreenManagerTestsFile

@@ -8,6 +8,8 @@
 #include "Runtime/Input/TouchInput.h"
 #include "tests/Runtime/Input/InputTestSupport.h"
 
+namespace TouchInputTestsFile
+{
 using namespace InputTests;
 
 namespace
@@ -187,3 +189,4 @@ TEST(TouchFolding, ResetLeavesEveryRecordCancelledWithItsIndexAsFingerId)
     EXPECT_EQ(GetActiveTouchCount(), 0);
 }
 } // namespace
+} // namespace TouchInputTestsFile

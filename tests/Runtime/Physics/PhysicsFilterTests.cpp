@@ -2,6 +2,8 @@
 
 #include "Runtime/Physics/PhysicsFilter.h"
 
+namespace PhysicsFilterTestsFile
+{
 using namespace PhysicsFilter;
 using PhysicsKit::FilterData;
 
@@ -88,3 +90,4 @@ TEST(LayerCollisionMatrix, SetIsSymmetricAndShortStoredMatricesCollide)
     EXPECT_EQ(matrix.Rows().size(), 32u);
 }
 } // namespace
+} // namespace PhysicsFilterTestsFile

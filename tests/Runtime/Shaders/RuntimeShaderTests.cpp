@@ -18,6 +18,8 @@
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
+namespace RuntimeShaderTestsFile
+{
 using namespace Tintwork;
 
 namespace
@@ -562,3 +564,4 @@ TEST_F(RuntimeShaderTest, PassesKnowThePropertiesTheyRead)
     EXPECT_FALSE(pass.ReadsProperty(FastPropertyName::FindOrCreate("_Time"))) << "built-in values are the device's";
     EXPECT_TRUE(std::is_sorted(pass.m_UsedProperties.begin(), pass.m_UsedProperties.end()));
 }
+} // namespace RuntimeShaderTestsFile

@@ -11,6 +11,8 @@
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
+namespace ShaderParserTestsFile
+{
 using namespace Tintwork;
 
 namespace
@@ -374,3 +376,4 @@ TEST_F(ShaderParserTest, SemanticErrorsKeepParsing)
     EXPECT_EQ(pass.m_TextureStages[1].usesLightmapMatrix, 1);
     EXPECT_EQ(pass.m_State.channels.targetMask, 0u);
 }
+} // namespace ShaderParserTestsFile

@@ -6,6 +6,8 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderScanner.h"
 
+namespace ShaderScannerTestsFile
+{
 using namespace Tintwork;
 
 namespace
@@ -167,3 +169,4 @@ TEST(ShaderScannerTest, DirectiveAndCommentFaultsEndTheStream)
         EXPECT_EQ(e.line, c.line) << c.text;
     }
 }
+} // namespace ShaderScannerTestsFile

@@ -3,6 +3,8 @@
 #include "Runtime/Text/FontBackend.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 
+namespace FontBackendTestsFile
+{
 using namespace TextRenderingPrivate;
 
 TEST(FontBackend, RenderingModesMapToLoadFlags)
@@ -186,3 +188,4 @@ TEST(FontBackend, InstalledFontServesANameWithoutData)
     ASSERT_NE(missing, faces.end());
     EXPECT_EQ(missing->second, nullptr);
 }
+} // namespace FontBackendTestsFile

@@ -15,6 +15,8 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 
+namespace FontTextureTestsFile
+{
 using namespace TextRenderingPrivate;
 
 namespace
@@ -320,3 +322,4 @@ TEST(TextMeshCacheFrames, ADeviceResetDropsTextMeshesAndEmptiesDynamicFontTextur
     EXPECT_EQ(f->m_CharacterRects.size(), 2u);
     FlushTextMeshGenerators();
 }
+} // namespace FontTextureTestsFile

@@ -7,6 +7,8 @@
 #include "Runtime/Text/NativeTextGenerator.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 
+namespace NativeTextGeneratorTestsFile
+{
 using namespace TextRenderingPrivate;
 
 namespace
@@ -188,3 +190,4 @@ TEST_F(NativeTextGeneratorTest, ATextTooLongForTheBoxIsCutUnlessAskedToGoOn)
     EXPECT_LT(cutLines, g.GetLines().size());
     EXPECT_EQ(g.GetLines().size(), 4u);
 }
+} // namespace NativeTextGeneratorTestsFile

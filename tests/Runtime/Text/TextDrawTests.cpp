@@ -38,6 +38,8 @@
 #include "tests/Support/DeleteWithComponents.h"
 #include "tests/Support/MesaScene.h"
 
+namespace TextDrawTestsFile
+{
 using namespace TextRenderingPrivate;
 using Velko::Material;
 
@@ -227,3 +229,4 @@ TEST_F(TextDrawTest, TextMeshDrawsThroughItsMeshRendererAndTheCamera)
     DeleteWithComponents(*eye);
     ProcessPendingRendererUpdates();
 }
+} // namespace TextDrawTestsFile

@@ -5,6 +5,8 @@
 #include "Runtime/Text/TextLayout.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 
+namespace TextLayoutTestsFile
+{
 using namespace TextRenderingPrivate;
 
 namespace
@@ -218,3 +220,4 @@ TEST_F(TextLayoutTest, OverlongTextIsCut)
     EXPECT_EQ(messages.Count("String too long for TextMeshGenerator."), 1);
     EXPECT_EQ(l.pass->CharCount(), 16382);
 }
+} // namespace TextLayoutTestsFile

@@ -6,6 +6,8 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 
+namespace TextMeshCacheTestsFile
+{
 using namespace TextRenderingPrivate;
 
 namespace
@@ -115,3 +117,4 @@ TEST_F(TextMeshCacheTest, ThePublishedTextServiceIsTheTextCodesOwn)
     text->FlushTextMeshGenerators();
     EXPECT_EQ(GetTextMeshGeneratorCount(), 0u);
 }
+} // namespace TextMeshCacheTestsFile

@@ -8,6 +8,8 @@
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 
+namespace BlendTreeTestsFile
+{
 using namespace kinemo;
 
 TEST(BlendTree, OneDimensionalWeightsAsATable)
@@ -241,3 +243,4 @@ TEST(BlendTree, ABandBlendWithoutItsPairsIsRefused)
         EXPECT_EQ(error, "a two-dimensional band blend has pair arrays of the wrong size");
     }
 }
+} // namespace BlendTreeTestsFile

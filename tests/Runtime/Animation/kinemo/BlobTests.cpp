@@ -14,6 +14,8 @@
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 
+namespace BlobTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -619,3 +621,4 @@ TEST(KinemoBlob, TheSwappedReadOfAnOtherOrderStreamGivesTheSameStructures)
     EXPECT_EQ(valuesBack.m_PositionValues[0].y, -2.0f);
     EXPECT_EQ(valuesBack.m_PositionValues[0].z, 3.5f);
 }
+} // namespace BlobTestsFile

@@ -12,6 +12,8 @@
 #include "Runtime/Animation/kinemo/Evaluation.h"
 #include "tests/Support/CountingAllocator.h"
 
+namespace EvaluationLinesTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -424,3 +426,4 @@ TEST(EvaluationLines, ASetBoundAgainAndDestroyedGivesBackEveryBlock)
     DestroyControllerDataSet(set, allocator);
     EXPECT_EQ(allocator.outstanding, 0);
 }
+} // namespace EvaluationLinesTestsFile

@@ -16,6 +16,8 @@
 #include "Runtime/Animation/kinemo/Math.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 
+namespace EvaluationTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -860,3 +862,4 @@ TEST(LayerEvaluation, APoseGoesThroughItsNodesBoundSlots)
         EXPECT_EQ(pose.m_X[2].q.w, defaults.m_X[2].q.w) << "an unbound rotation";
     }
 }
+} // namespace EvaluationTestsFile

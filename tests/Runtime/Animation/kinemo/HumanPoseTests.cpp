@@ -10,6 +10,8 @@
 #include "Runtime/Animation/kinemo/LimbIK.h"
 #include "Runtime/Animation/kinemo/Math.h"
 
+namespace HumanPoseTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -655,3 +657,4 @@ TEST(HumanEvaluation, AStateWithIKOnFeetStabilisesTheFeet)
             EXPECT_EQ(fixture.set->m_Output->m_HumanPose->m_GoalArray[foot].m_WeightT, ikOnFeet ? 1.0f : 0.0f) << foot << ikOnFeet;
     }
 }
+} // namespace HumanPoseTestsFile

@@ -5,6 +5,8 @@
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Animation/kinemo/ValueArray.h"
 
+namespace ValueArrayTestsFile
+{
 using namespace kinemo;
 
 namespace
@@ -252,3 +254,4 @@ TEST(ValueArrays, AConstantInitialisedInPlaceNumbersItsValues)
     EXPECT_EQ(constant.m_Count, 0u);
     EXPECT_TRUE(constant.m_ValueArray.IsNull());
 }
+} // namespace ValueArrayTestsFile

@@ -14,6 +14,8 @@
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "tests/Runtime/Core/Serialize/SerializeTestFixtures.h"
 
+namespace CachedReaderTestsFile
+{
 using namespace SerializeTests;
 
 namespace
@@ -570,3 +572,4 @@ TEST_P(FileCacherReadTest, DirectReadIssuesTheBlockAfterIt)
     EXPECT_EQ(0, std::memcmp(last.data(), file.Bytes().data() + 7 * kBlock, last.size()));
     EXPECT_EQ(before, cacher.GetIssuedBlockReadCount());
 }
+} // namespace CachedReaderTestsFile

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "tests/Runtime/Core/Serialize/SerializeTestFixtures.h"
 
+namespace GenerateTypeTreeTransferTestsFile
+{
 using namespace SerializeTests;
 
 namespace
@@ -335,3 +337,4 @@ TEST(TransferBase, FlagQueries)
     static_assert(!TransferBase::IsReading() && !TransferBase::IsWriting());
     static_assert(GenerateTypeTreeTransfer::IsGeneratingTypeTree() && !GenerateTypeTreeTransfer::IsReading());
 }
+} // namespace GenerateTypeTreeTransferTestsFile

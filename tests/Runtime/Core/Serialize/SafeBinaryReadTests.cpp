@@ -13,6 +13,8 @@
 #include "tests/Runtime/Core/Serialize/SerializeTestFixtures.h"
 #include "tests/Runtime/Core/Serialize/StreamTestFixtures.h"
 
+namespace SafeBinaryReadTestsFile
+{
 using namespace StreamTests;
 using SerializeTests::ReportRecorder;
 
@@ -579,3 +581,4 @@ TEST_P(SafeBinaryReadTest, UnchangedElementsOfAChangedObjectReadBackAndFailClean
     EXPECT_FALSE(SafeRead(refused, "ManyItems", stored.tree, damaged, bigEndian));
     EXPECT_FALSE(recorder.GetMessages().empty());
 }
+} // namespace SafeBinaryReadTestsFile

@@ -12,6 +12,8 @@
 #include "tests/Runtime/Core/Serialize/SerializeTestFixtures.h"
 #include "tests/Runtime/Core/Serialize/StreamTestFixtures.h"
 
+namespace StreamedBinaryTestsFile
+{
 using namespace StreamTests;
 using SerializeTests::ReportRecorder;
 
@@ -261,3 +263,4 @@ TEST(StreamedBinary, ArrayFromAnActiveResourceImage)
     transfer.GetCachedReader().End();
     DeleteFileOrDirectory(path.c_str());
 }
+} // namespace StreamedBinaryTestsFile

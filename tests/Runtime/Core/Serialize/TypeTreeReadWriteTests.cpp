@@ -9,6 +9,8 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "tests/Runtime/Core/Serialize/SerializeTestFixtures.h"
 
+namespace TypeTreeReadWriteTestsFile
+{
 using namespace SerializeTests;
 
 namespace
@@ -404,3 +406,4 @@ TEST(TypeTreeStorage, RecursiveFormNeedsARoot)
     EXPECT_TRUE(WriteTypeTree(empty, bytes, 15, false));
     EXPECT_EQ(bytes.size(), 8u);
 }
+} // namespace TypeTreeReadWriteTestsFile

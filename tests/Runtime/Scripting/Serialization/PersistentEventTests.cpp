@@ -12,6 +12,8 @@
 #include "Runtime/Scripting/Serialization/PersistentEvents.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 
+namespace PersistentEventTestsFile
+{
 using namespace VelkoEvents;
 
 namespace
@@ -111,3 +113,4 @@ TEST(PersistentEvents, AnEventFieldKeepsItsPersistentCallsThroughSerialization)
               ScriptingStringToUTF8(Call(copy->m_OnClick->m_PersistentCalls, 0)->m_Arguments->m_ObjectArgumentAssemblyTypeName));
 }
 } // namespace
+} // namespace PersistentEventTestsFile

@@ -27,6 +27,8 @@
 #include "tests/Runtime/Scripting/ScriptSerializationTestSupport.h"
 #include "tests/Runtime/Scripting/ScriptingTestSupport.h"
 
+namespace ScriptSerializationTestsFile
+{
 using namespace FieldTests;
 using namespace ScriptSerializationTestSupport;
 using Trellis::ScriptList;
@@ -716,3 +718,4 @@ TEST_F(ScriptFieldTest, CachedListsServeEveryKind)
     EXPECT_EQ(ToList(data), ToList(Write(copy)));
 }
 } // namespace
+} // namespace ScriptSerializationTestsFile
