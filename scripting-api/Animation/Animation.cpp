@@ -35,11 +35,6 @@ static_assert(sizeof(AnimationEvent) == sizeof(Trellis::ScriptObject) + sizeof(A
 
 namespace
 {
-std::string AnimationText(Trellis::ScriptString* text)
-{
-    return ScriptingStringArgToUTF8(ICallString{text});
-}
-
 typedef bool (Animation::*PlayByName)(Trellis::ScriptString*, PlayMode);
 typedef bool (Animation::*PlayByNameOnly)(Trellis::ScriptString*);
 typedef bool (Animation::*PlayDefaultWithMode)(PlayMode);
@@ -128,7 +123,7 @@ VELKO_API_ROW(Animation, "Play", (static_cast<PlayByName>(&Animation::Play)))
 bool Animation::Play(Trellis::ScriptString* animation, PlayMode mode)
 {
     // False when nothing plays: no state has the name.
-    return NativeObjectFor<::Animation>(this).Play(AnimationText(animation), int32_t(mode));
+    return NativeObjectFor<::Animation>(this).Play(ScriptingStringToUTF8(animation), int32_t(mode));
 }
 
 VELKO_API_ROW(Animation, "Play", (static_cast<PlayByNameOnly>(&Animation::Play)))
@@ -158,7 +153,7 @@ VELKO_API_CALL_AS(Animation, "CrossFade", (static_cast<CrossFadeFull>(&Animation
 VELKO_API_ROW(Animation, "CrossFade", (static_cast<CrossFadeFull>(&Animation::CrossFade)))
 void Animation::CrossFade(Trellis::ScriptString* animation, float fadeLength, PlayMode mode)
 {
-    NativeObjectFor<::Animation>(this).CrossFade(AnimationText(animation), fadeLength, int32_t(mode));
+    NativeObjectFor<::Animation>(this).CrossFade(ScriptingStringToUTF8(animation), fadeLength, int32_t(mode));
 }
 
 VELKO_API_ROW(Animation, "CrossFade", (static_cast<CrossFadeByName>(&Animation::CrossFade)))
@@ -184,7 +179,7 @@ VELKO_API_GET_CALL_AS(Animation, bool, isPlaying, bool (*)(ScriptingObjectPtr))
 
 VELKO_API_AS(Animation, bool, IsPlaying, (Trellis::ScriptString * name), bool (*)(ScriptingObjectPtr, ICallString))
 {
-    return NativeObjectFor<::Animation>(this).IsPlaying(AnimationText(name));
+    return NativeObjectFor<::Animation>(this).IsPlaying(ScriptingStringToUTF8(name));
 }
 
 VELKO_API_AS(Animation, int32_t, GetStateCount, (), int32_t (*)(ScriptingObjectPtr))
@@ -195,7 +190,7 @@ VELKO_API_AS(Animation, int32_t, GetStateCount, (), int32_t (*)(ScriptingObjectP
 VELKO_API_AS(Animation, AnimationState*, GetState, (Trellis::ScriptString * name), ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString))
 {
     ::Animation& component = NativeObjectFor<::Animation>(this);
-    const std::string wanted = AnimationText(name);
+    const std::string wanted = ScriptingStringToUTF8(name);
     for (int i = 0; i < component.GetStateCount(); ++i)
         if (::AnimationState* state = component.GetStateAtIndex(i); state != nullptr && state->GetName() == wanted)
             return StateReference(state);
@@ -476,7 +471,7 @@ VELKO_API_STATIC_AS(Animator, int32_t, StringToHash, (Trellis::ScriptString * na
 {
     if (name == nullptr)
         return 0;
-    const std::string text = AnimationText(name);
+    const std::string text = ScriptingStringToUTF8(name);
     return text.empty() ? 0 : int32_t(kinemo::ComputeCRC32(text));
 }
 

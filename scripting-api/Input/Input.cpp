@@ -84,11 +84,6 @@ ScriptString* NewString(const std::string& text)
     return ScriptingStringNewLen(text.data(), text.size());
 }
 
-std::string InputText(ScriptString* name)
-{
-    return ScriptingStringArgToUTF8(ICallString{name});
-}
-
 typedef bool (*KeyCodeCall)(int32_t);
 typedef bool (*KeyNameCall)(ICallString);
 typedef bool (*NameCall)(ICallString);
@@ -127,26 +122,26 @@ VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyUp, (ScriptString*), (ScriptStri
 VELKO_API_STATIC_OVERLOAD_AS(Input, float, GetAxis, (ScriptString*), (ScriptString * axisName), "GetAxis", "GetAxis",
                              float (*)(ICallString))
 {
-    const std::string name = InputText(axisName);
+    const std::string name = ScriptingStringToUTF8(axisName);
     return AskInput([&](InputManager& input) { return input.GetAxis(name); }, 0.0f);
 }
 
 VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButton, (ScriptString*), (ScriptString * buttonName), "GetButton", "GetButton", NameCall)
 {
-    const std::string name = InputText(buttonName);
+    const std::string name = ScriptingStringToUTF8(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButton(name); }, false);
 }
 
 VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButtonDown, (ScriptString*), (ScriptString * buttonName), "GetButtonDown", "GetButtonDown",
                              NameCall)
 {
-    const std::string name = InputText(buttonName);
+    const std::string name = ScriptingStringToUTF8(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButtonDown(name); }, false);
 }
 
 VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButtonUp, (ScriptString*), (ScriptString * buttonName), "GetButtonUp", "GetButtonUp", NameCall)
 {
-    const std::string name = InputText(buttonName);
+    const std::string name = ScriptingStringToUTF8(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButtonUp(name); }, false);
 }
 

@@ -45,11 +45,6 @@ NetworkViewID FromNative(const ::NetworkViewID& id)
     return NetworkViewID{int32_t(id.m_LevelPrefix), int32_t(id.m_ID), int32_t(id.m_Type)};
 }
 
-std::string Utf8(Trellis::ScriptString* text)
-{
-    return ScriptingStringArgToUTF8(ICallString{text});
-}
-
 // The engine object behind an Object wrapper, null for a null or dead one.
 ::Object* NativeOrNull(ScriptingObjectPtr wrapper)
 {
@@ -176,7 +171,7 @@ VELKO_API_INTERNAL(NetworkView, void, Internal_RPC,
                    (NetworkView * view, Trellis::ScriptString* name, int32_t mode, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args))
 {
     ::NetworkView& native = NativeObjectFor<::NetworkView>(view);
-    const std::string callName = Utf8(name);
+    const std::string callName = ScriptingStringToUTF8(name);
     if (NetworkManager* manager = native.GetManager())
         ::NetworkView::RegisterViewRPCName(*manager, callName);
     // An argument of a kind that cannot travel leaves the packer false: the
