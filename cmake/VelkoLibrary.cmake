@@ -338,8 +338,10 @@ endfunction()
 # the test command) likewise builds and runs only the ASAN files of the
 # binaries that name them: the tests of the code that reads outside data.
 # Every other tree builds the whole binary.
+# SUPPORT: support sources of other areas' tests (paths from tests/) that the
+# whole binary compiles in its own groups; the sanitizer subsets leave them.
 function(velko_test target folder)
-    cmake_parse_arguments(ARG "UNGROUPED;SUBFOLDER_GROUPS" "" "FOLDERS;DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "UNGROUPED;SUBFOLDER_GROUPS" "" "FOLDERS;DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS;SUPPORT" ${ARGN})
     set(sources "")
     set(roots "")
     foreach(tests_folder ${folder} ${ARG_FOLDERS})
@@ -395,6 +397,13 @@ function(velko_test target folder)
                 endif()
             endforeach()
         endif()
+    endif()
+    if(NOT tsan_subset)
+        foreach(item ${ARG_SUPPORT})
+            list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/${item})
+            get_filename_component(support_folder ${PROJECT_SOURCE_DIR}/tests/${item} DIRECTORY)
+            list(APPEND roots ${support_folder})
+        endforeach()
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE velko_test_main ${depends})
