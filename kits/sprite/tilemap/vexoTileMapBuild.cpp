@@ -926,21 +926,27 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
         return slot = static_cast<int32_t>(quads.size() - 1);
     };
 
-    // A first pass counts the vertices and each material's indices exactly,
-    // so the second writes them where they stay. Scratch kept from chunk to
-    // chunk (main thread only).
-    static std::vector<uint32_t> s_TileChunkListSizes;
+    // A first pass counts each definition's tiles, and from those the
+    // vertices and each material's indices exactly, so the second writes
+    // them where they stay. Scratch kept from chunk to chunk (main thread only).
+    static std::vector<uint32_t> s_TileChunkListSizes, s_TileChunkUses;
     std::vector<uint32_t>& listSizes = s_TileChunkListSizes;
+    std::vector<uint32_t>& uses = s_TileChunkUses;
     listSizes.assign(std::max(inst->materials.size(), inst->materialInsts.size()), 0);
-    size_t vertexCount = 0;
+    uses.assign(definitionCount, 0);
     for (const int32_t raw : chunk.spriteIds)
         if (const vexoSpriteDefinition* def = drawn(raw))
+            ++uses[static_cast<size_t>(def - definitions)];
+    size_t vertexCount = 0;
+    for (size_t tile = 0; tile < definitionCount; ++tile)
+        if (const uint32_t n = uses[tile]; n != 0)
         {
-            vertexCount += def->positions.size();
-            const size_t materialId = static_cast<size_t>(std::max(def->materialId, 0));
+            const vexoSpriteDefinition& def = definitions[tile];
+            vertexCount += n * def.positions.size();
+            const size_t materialId = static_cast<size_t>(std::max(def.materialId, 0));
             if (materialId >= listSizes.size())
                 listSizes.resize(materialId + 1, 0);
-            listSizes[materialId] += plainQuad(static_cast<size_t>(def - definitions)) >= 0 ? 6u : static_cast<uint32_t>(DrawnIndexCount(*def));
+            listSizes[materialId] += n * (plainQuad(tile) >= 0 ? 6u : static_cast<uint32_t>(DrawnIndexCount(def)));
         }
     static std::vector<uint32_t> s_TileChunkCounts;
     static std::vector<size_t> s_TileChunkUsed;
