@@ -7,6 +7,8 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "tests/Platform/Trellis/TrellisTestClasses.h"
 
+namespace TrellisClassTestsFile
+{
 using namespace Trellis;
 
 namespace
@@ -222,3 +224,4 @@ TEST(TrellisClass, TypeNames)
     EXPECT_EQ(GetListClass(ClassOf<float>())->GetType()->GetName(), "System.Collections.Generic.List`1[System.Single]");
     EXPECT_EQ(TestClass("Vector")->GetByRefType()->GetName(), "Tests.Vector&");
 }
+} // namespace TrellisClassTestsFile

@@ -2,6 +2,8 @@
 
 #include "Platform/Trellis/TrellisRuntime.h"
 
+namespace TrellisInternalCallTestsFile
+{
 using namespace Trellis;
 
 namespace
@@ -98,5 +100,7 @@ TEST(TrellisInternalCall, TheTableKeepsTheExactTypeOfEachFunction)
     const InternalCallFound rotation = FindInternalCall("TrellisTest.Rotation::Inverse");
     const InternalCallFound plane = FindInternalCall("TrellisTest.Plane::Inverse");
     EXPECT_NE(rotation.type, plane.type);
-    EXPECT_EQ(InternalCallTypeName(rotation.type), "{anonymous}::Rotation (*)(const {anonymous}::Rotation&)");
+    EXPECT_EQ(InternalCallTypeName(rotation.type),
+              "TrellisInternalCallTestsFile::{anonymous}::Rotation (*)(const TrellisInternalCallTestsFile::{anonymous}::Rotation&)");
 }
+} // namespace TrellisInternalCallTestsFile

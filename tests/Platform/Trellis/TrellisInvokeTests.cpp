@@ -5,6 +5,8 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "tests/Platform/Trellis/TrellisTestClasses.h"
 
+namespace TrellisInvokeTestsFile
+{
 using namespace Trellis;
 using TrellisTests::Base;
 using TrellisTests::Derived;
@@ -211,3 +213,4 @@ TEST(TrellisException, RaiseThrowsTheCppTypeOfTheNearestClass)
     EXPECT_EQ(copy.GetException(), original.GetException());
     EXPECT_STREQ(copy.what(), "System.NullReferenceException: copied");
 }
+} // namespace TrellisInvokeTestsFile

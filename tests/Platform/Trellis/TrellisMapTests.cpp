@@ -8,6 +8,8 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 
+namespace TrellisMapTestsFile
+{
 using namespace Trellis;
 
 namespace
@@ -149,3 +151,4 @@ TEST(TrellisMaps, NullKeysAndUnmadeTablesAnswerPlainly)
         EXPECT_NE(klass->FindOwnMethod(method, -1), nullptr) << method;
     EXPECT_NE(klass->FindOwnMethod(".ctor", 1), nullptr);
 }
+} // namespace TrellisMapTestsFile

@@ -7,6 +7,8 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "tests/Platform/Trellis/TrellisTestClasses.h"
 
+namespace TrellisStringArrayTestsFile
+{
 using namespace Trellis;
 
 TEST(TrellisString, UTF8RoundTripsThroughUTF16)
@@ -115,3 +117,4 @@ TEST(TrellisArray, BadLengthsRaiseOverflow)
     EXPECT_THROW(NewArray(ClassOf<double>(), INTPTR_MAX), OverflowException);
     EXPECT_EQ(ScriptArrayLength(NewArray(ClassOf<int32_t>(), 0)), 0u);
 }
+} // namespace TrellisStringArrayTestsFile
