@@ -21,11 +21,6 @@ void StoredOrRaise(bool stored)
         Trellis::Raise(Trellis::MakeException(Trellis::ClassOf<PlayerPrefsExceptionObject>(), "Could not store preference value"));
 }
 
-// A null key or value is the empty text.
-std::string Utf8(ScriptString* text)
-{
-    return ScriptingStringArgToUTF8(ICallString{text});
-}
 } // namespace
 
 VELKO_API(PlayerPrefsExceptionObject, void, Construct, (ScriptString * error), ".ctor")
@@ -36,19 +31,19 @@ VELKO_API(PlayerPrefsExceptionObject, void, Construct, (ScriptString * error), "
 VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetInt, (ScriptString * key, int32_t value), "TrySetInt", "TrySetInt",
                     bool (*)(ICallString, int32_t))
 {
-    return PlayerPrefsSetInt(Utf8(key), value);
+    return PlayerPrefsSetInt(ScriptingStringToUTF8(key), value);
 }
 
 VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetFloat, (ScriptString * key, float value), "TrySetFloat", "TrySetFloat",
                     bool (*)(ICallString, float))
 {
-    return PlayerPrefsSetFloat(Utf8(key), value);
+    return PlayerPrefsSetFloat(ScriptingStringToUTF8(key), value);
 }
 
 VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetSetString, (ScriptString * key, ScriptString* value), "TrySetSetString", "TrySetSetString",
                     bool (*)(ICallString, ICallString))
 {
-    return PlayerPrefsSetString(Utf8(key), Utf8(value));
+    return PlayerPrefsSetString(ScriptingStringToUTF8(key), ScriptingStringToUTF8(value));
 }
 
 VELKO_API_METHOD_ROW(PlayerPrefs, "SetInt", &PlayerPrefs::SetInt)
@@ -72,14 +67,14 @@ void PlayerPrefs::SetString(ScriptString* key, ScriptString* value)
 VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, int32_t, GetInt, (ScriptString*, int32_t), (ScriptString * key, int32_t defaultValue), "GetInt",
                              "GetInt", int32_t (*)(ICallString, int32_t))
 {
-    return PlayerPrefsGetInt(Utf8(key), defaultValue);
+    return PlayerPrefsGetInt(ScriptingStringToUTF8(key), defaultValue);
 }
 VELKO_API_METHOD_ROW(PlayerPrefs, "GetInt", (static_cast<int32_t (*)(ScriptString*)>(&PlayerPrefs::GetInt)))
 
 VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, float, GetFloat, (ScriptString*, float), (ScriptString * key, float defaultValue), "GetFloat",
                              "GetFloat", float (*)(ICallString, float))
 {
-    return PlayerPrefsGetFloat(Utf8(key), defaultValue);
+    return PlayerPrefsGetFloat(ScriptingStringToUTF8(key), defaultValue);
 }
 VELKO_API_METHOD_ROW(PlayerPrefs, "GetFloat", (static_cast<float (*)(ScriptString*)>(&PlayerPrefs::GetFloat)))
 
@@ -87,7 +82,7 @@ VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, ScriptString*, GetString, (ScriptStrin
                              (ScriptString * key, ScriptString* defaultValue), "GetString", "GetString",
                              ScriptingStringPtr (*)(ICallString, ICallString))
 {
-    return NewScriptText(PlayerPrefsGetString(Utf8(key), Utf8(defaultValue)));
+    return NewScriptText(PlayerPrefsGetString(ScriptingStringToUTF8(key), ScriptingStringToUTF8(defaultValue)));
 }
 
 VELKO_API_METHOD_ROW(PlayerPrefs, "GetString", (static_cast<ScriptString* (*)(ScriptString*)>(&PlayerPrefs::GetString)))
@@ -98,12 +93,12 @@ ScriptString* PlayerPrefs::GetString(ScriptString* key)
 
 VELKO_API_STATIC_AS(PlayerPrefs, bool, HasKey, (ScriptString * key), "HasKey", "HasKey", bool (*)(ICallString))
 {
-    return PlayerPrefsHasKey(Utf8(key));
+    return PlayerPrefsHasKey(ScriptingStringToUTF8(key));
 }
 
 VELKO_API_STATIC_AS(PlayerPrefs, void, DeleteKey, (ScriptString * key), "DeleteKey", "DeleteKey", void (*)(ICallString))
 {
-    PlayerPrefsDeleteKey(Utf8(key));
+    PlayerPrefsDeleteKey(ScriptingStringToUTF8(key));
 }
 
 InternalCallTable GetPlayerPrefsInternalCalls()

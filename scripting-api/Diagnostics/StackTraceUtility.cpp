@@ -24,11 +24,6 @@ Hook<ScriptStackProvider> s_StackProvider("ScriptStackProvider");
 std::mutex s_ProjectFolderMutex;
 std::string s_ProjectFolder;
 
-std::string TraceText(const ScriptString* s)
-{
-    return Trellis::StringToUTF8(s);
-}
-
 ScriptString* NewText(const std::string& text)
 {
     return Trellis::NewStringLen(text.data(), text.size());
@@ -93,7 +88,7 @@ void SetScriptStackProvider(ScriptStackProvider provider)
 VELKO_API_METHOD(StackTraceUtility, void, SetProjectFolder, (ScriptString * folder), "SetProjectFolder")
 {
     std::lock_guard<std::mutex> lock(s_ProjectFolderMutex);
-    s_ProjectFolder = TraceText(folder);
+    s_ProjectFolder = Trellis::StringToUTF8(folder);
 }
 
 std::string StackTraceUtility::GetProjectFolder()
@@ -142,7 +137,7 @@ bool StackTraceUtility::IsSystemStacktraceType(ScriptObject* name)
         throw Trellis::NullReferenceException();
     if (name->m_Class != Trellis::GetStringClass())
         throw Trellis::InvalidCastException("Cannot cast from source type to destination type.");
-    return IsSystemStacktraceType(TraceText(static_cast<ScriptString*>(name)));
+    return IsSystemStacktraceType(Trellis::StringToUTF8(static_cast<ScriptString*>(name)));
 }
 
 bool StackTraceUtility::IsSystemStacktraceType(const std::string& name)
@@ -160,7 +155,7 @@ VELKO_API_METHOD(StackTraceUtility, ScriptString*, ExtractStringFromException, (
     ScriptString* message = NewText("");
     ScriptString* stackTrace = NewText("");
     ExtractStringFromExceptionInternal(exception, message, stackTrace);
-    return NewText(TraceText(message) + "\n" + TraceText(stackTrace));
+    return NewText(Trellis::StringToUTF8(message) + "\n" + Trellis::StringToUTF8(stackTrace));
 }
 
 VELKO_API_METHOD(StackTraceUtility, void, ExtractStringFromExceptionInternal,
@@ -176,10 +171,10 @@ VELKO_API_METHOD(StackTraceUtility, void, ExtractStringFromExceptionInternal,
     std::string trace;
     while (exception != nullptr)
     {
-        std::string ownTrace = TraceText(exception->_stackTraceString);
+        std::string ownTrace = Trellis::StringToUTF8(exception->_stackTraceString);
         trace = trace.empty() ? ownTrace : ownTrace + "\n" + trace;
         std::string text = exception->m_Class->GetName();
-        std::string ownMessage = TraceText(exception->_message);
+        std::string ownMessage = Trellis::StringToUTF8(exception->_message);
         if (!Trim(ownMessage).empty())
             text += ": " + ownMessage;
         messageText = text;
@@ -198,7 +193,7 @@ ScriptString* StackTraceUtility::PostprocessStacktrace(ScriptString* oldString, 
 {
     if (oldString == nullptr)
         return NewText("");
-    return NewText(PostprocessStacktrace(TraceText(oldString), stripEngineInternalInformation));
+    return NewText(PostprocessStacktrace(Trellis::StringToUTF8(oldString), stripEngineInternalInformation));
 }
 
 std::string StackTraceUtility::PostprocessStacktrace(const std::string& oldString, bool strip)
@@ -283,7 +278,7 @@ VELKO_API_METHOD(VelkoString, ScriptString*, Format, (ScriptString * fmt, Trelli
 {
     if (fmt == nullptr)
         RaiseArgumentNull("format");
-    return NewText(FormatComposite(TraceText(fmt), args));
+    return NewText(FormatComposite(Trellis::StringToUTF8(fmt), args));
 }
 
 namespace

@@ -15,11 +15,6 @@ namespace
 {
 using Trellis::ScriptString;
 
-std::string KeyboardText(ScriptString* text)
-{
-    return ScriptingStringArgToUTF8(ICallString{text});
-}
-
 // Null once destroyed: the object then answers empty text and false and
 // ignores setters.
 KeyboardOnScreen* Native(const TouchScreenKeyboard* keyboard)
@@ -44,8 +39,8 @@ VELKO_API_CALL_AS(TouchScreenKeyboard, "TouchScreenKeyboard_InternalConstructorH
 void TouchScreenKeyboard::InternalConstructorHelper(const TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
                                                     ScriptString* text, ScriptString* placeholder)
 {
-    m_Ptr = new KeyboardOnScreen(KeyboardText(text), int(arguments.keyboardType), arguments.autocorrection != 0, arguments.multiline != 0,
-                                 arguments.secure != 0, arguments.alert != 0, KeyboardText(placeholder));
+    m_Ptr = new KeyboardOnScreen(ScriptingStringToUTF8(text), int(arguments.keyboardType), arguments.autocorrection != 0,
+                                 arguments.multiline != 0, arguments.secure != 0, arguments.alert != 0, ScriptingStringToUTF8(placeholder));
 }
 
 VELKO_API_GET_CALL_AS(TouchScreenKeyboard, ScriptString*, text, ScriptingStringPtr (*)(ScriptingObjectPtr))
@@ -58,7 +53,7 @@ VELKO_API_GET_CALL_AS(TouchScreenKeyboard, ScriptString*, text, ScriptingStringP
 VELKO_API_SET_CALL_AS(TouchScreenKeyboard, ScriptString*, text, void (*)(ScriptingObjectPtr, ICallString))
 {
     if (KeyboardOnScreen* keyboard = Native(this))
-        keyboard->SetText(KeyboardText(value));
+        keyboard->SetText(ScriptingStringToUTF8(value));
 }
 
 VELKO_API_SET(TouchScreenKeyboard, bool, hideInput)

@@ -79,11 +79,6 @@ WWWForm::Strings* Appended(ScriptingArrayPtr array, ScriptingStringPtr value)
     return static_cast<WWWForm::Strings*>(grown);
 }
 
-std::string TextOf(Trellis::ScriptString* text)
-{
-    return text == nullptr ? std::string() : Trellis::StringToUTF8(text);
-}
-
 } // namespace WWWSupport
 
 std::string ScriptBytes(ScriptingArrayPtr array)
@@ -123,10 +118,10 @@ void WWW::InitWWW(Trellis::ScriptString* url, ScriptingArrayPtr postData, Script
     WWWHeaderMap map;
     const size_t count = Trellis::ScriptArrayLength(headers) / 2 * 2;
     for (size_t i = 0; i < count; i += 2)
-        map[WWWSupport::TextOf(ScriptingArrayGetString(headers, int(i)))] =
-            WWWSupport::TextOf(ScriptingArrayGetString(headers, int(i + 1)));
+        map[Trellis::StringToUTF8(ScriptingArrayGetString(headers, int(i)))] =
+            Trellis::StringToUTF8(ScriptingArrayGetString(headers, int(i + 1)));
     const std::string body = postData != nullptr ? ScriptBytes(postData) : std::string();
-    ::WWW* request = CreateWWW(WWWSupport::TextOf(url), postData != nullptr ? reinterpret_cast<const uint8_t*>(body.data()) : nullptr,
+    ::WWW* request = CreateWWW(Trellis::StringToUTF8(url), postData != nullptr ? reinterpret_cast<const uint8_t*>(body.data()) : nullptr,
                                postData != nullptr ? int32_t(body.size()) : -1, map);
     if (m_Ptr != 0)
         DestroyWWW(true);
@@ -249,7 +244,7 @@ VELKO_API_METHOD(WWW, StringDictionary*, ParseHTTPHeaderString, (Trellis::Script
     if (input == nullptr)
         RaiseArgument("input was null to ParseHTTPHeaderString");
     StringDictionary* headers = StringDictionary::New();
-    for (const auto& [name, value] : ParseWWWHeaderText(WWWSupport::TextOf(input)))
+    for (const auto& [name, value] : ParseWWWHeaderText(Trellis::StringToUTF8(input)))
         headers->Put(name, value);
     return headers;
 }
@@ -407,7 +402,7 @@ ScriptingArrayPtr WWWTranscoder::URLEncode(ScriptingArrayPtr input)
 VELKO_API_METHOD_ROW(WWWTranscoder, "QPEncode", (static_cast<ScriptingStringPtr (*)(Trellis::ScriptString*)>(&WWWTranscoder::QPEncode)))
 ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input)
 {
-    const std::string encoded = QPEncode(WWWSupport::TextOf(input));
+    const std::string encoded = QPEncode(Trellis::StringToUTF8(input));
     return ScriptingStringNewLen(encoded.data(), encoded.size());
 }
 
@@ -524,7 +519,7 @@ VELKO_API_METHOD(WWWForm, ScriptingArrayPtr, data, (), "get_data")
     const std::string mark = ScriptBytes(boundary);
     for (size_t i = 0; i < count; ++i)
     {
-        const std::string name = WWWSupport::TextOf(ScriptingArrayGetString(fieldNames, int(i)));
+        const std::string name = Trellis::StringToUTF8(ScriptingArrayGetString(fieldNames, int(i)));
         const std::string value = WWWSupport::BytesOfBinaryString(ScriptingArrayGetString(formData, int(i)));
         if (!containsFiles)
         {
@@ -539,10 +534,10 @@ VELKO_API_METHOD(WWWForm, ScriptingArrayPtr, data, (), "get_data")
                                text.find("=?") == std::string::npos;
             return plain ? text : "=?utf-8?Q?" + WWWTranscoder::QPEncode(text) + "?=";
         };
-        body += "\r\n--" + mark + "\r\nContent-Type: " + WWWSupport::TextOf(ScriptingArrayGetString(types, int(i))) +
+        body += "\r\n--" + mark + "\r\nContent-Type: " + Trellis::StringToUTF8(ScriptingArrayGetString(types, int(i))) +
                 "\r\nContent-disposition: form-data; name=\"" + announce(name) + "\"";
         if (ScriptingStringPtr fileName = ScriptingArrayGetString(fileNames, int(i)))
-            body += "; filename=\"" + announce(WWWSupport::TextOf(fileName)) + "\"";
+            body += "; filename=\"" + announce(Trellis::StringToUTF8(fileName)) + "\"";
         body += "\r\n\r\n" + value;
     }
     if (containsFiles)
