@@ -428,3 +428,12 @@ ScriptingClassPtr GetDisallowingScriptClass(ScriptingClassPtr klass)
 {
     return ScriptingClassFromSystemType(CallWithSystemType(GetCommonScriptingClasses().getParentTypeDisallowingMultipleInclusion, klass));
 }
+
+void InvokeNetworkStaticUpdate()
+{
+    ScriptingMethodPtr method = GetCommonScriptingClasses().velnetStaticUpdate;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.InvokeDefault();
+}

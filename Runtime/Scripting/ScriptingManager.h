@@ -250,3 +250,6 @@ ScriptingArrayPtr GetRequiredComponentTypes(ScriptingClassPtr klass);
 // The base-most class of the chain that allows one instance per game
 // object, through the script-side attribute helper; null when none.
 ScriptingClassPtr GetDisallowingScriptClass(ScriptingClassPtr klass);
+// The networking scripts' static update of the frame, when their assembly
+// has one (a script exception is logged).
+void InvokeNetworkStaticUpdate();

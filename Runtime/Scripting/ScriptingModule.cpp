@@ -6,10 +6,12 @@
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Player/CloudWebServices.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerPlugIns.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -81,12 +83,14 @@ void StartScriptingEarly()
 {
     InitializeScriptingRuntime();
     g_ScriptExecutionOrder.Fill(&LoadedBehaviourExecutionOrder);
+    GetPlayerLoopHooks().NetworkStaticUpdate.Fill(&InvokeNetworkStaticUpdate);
     FillLoadingHooks(true);
 }
 
 void CleanupScripting()
 {
     FillLoadingHooks(false);
+    GetPlayerLoopHooks().NetworkStaticUpdate.Fill(nullptr);
     g_ScriptExecutionOrder.Fill(nullptr);
     CleanupScriptingLogHooks();
     CleanupScriptingRuntime();

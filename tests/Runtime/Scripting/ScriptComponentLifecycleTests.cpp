@@ -286,6 +286,24 @@ TEST_F(ScriptLifecycleTest, CommonTableFindsTheBridgesClassesAndSkipsAbsentAreas
     EXPECT_EQ(classes.reflectionProbeBlendInfo, nullptr);
 }
 
+// The frame's networking static update calls the networking scripts' method
+// when their assembly has one, and nothing without it.
+TEST_F(ScriptLifecycleTest, NetworkStaticUpdateCallsTheNetworkingScriptsMethodOnlyWhenThereIsOne)
+{
+    ScriptingMethodPtr& method = GetScriptingManager().GetCommonClasses().velnetStaticUpdate;
+    ASSERT_EQ(method, nullptr);
+    ScriptLog().clear();
+    InvokeNetworkStaticUpdate();
+    EXPECT_TRUE(ScriptLog().empty());
+
+    method = ScriptingClassFindMethod(FindTestScriptClass("receiver"), "Tick", 0);
+    ASSERT_NE(method, nullptr);
+    InvokeNetworkStaticUpdate();
+    InvokeNetworkStaticUpdate();
+    method = nullptr;
+    EXPECT_EQ(ScriptLog(), (Lines{"Tick", "Tick"}));
+}
+
 TEST_F(ScriptLifecycleTest, ObjectsWithoutGameObjectGetTheirCallbacksUnlessStoredTemplates)
 {
     for (bool stored : {false, true})

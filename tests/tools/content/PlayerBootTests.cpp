@@ -516,7 +516,7 @@ const HookRow kHookTable[] = {
     {"NetworkScriptCalls.instantiated", "ScriptingAPI"},
     {"NetworkScriptCalls.invoke", "ScriptingAPI"},
     {"NetworkScriptCalls.registerNames", "ScriptingAPI"},
-    {"NetworkStaticUpdate", kNotBuiltYet}, // networking's static script update
+    {"NetworkStaticUpdate", "Scripting"},
     {"NotifyGISceneLoaded", "GI"},
     {"ObjectLifetimeScriptingHooks", "Scripting"},
     {"ObjectScriptingHooks", "Scripting"},
