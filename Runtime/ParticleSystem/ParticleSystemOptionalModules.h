@@ -274,8 +274,8 @@ struct ParticleWindZone
 // The zone's pulsing strength `timeSinceLevelLoad` seconds into the level.
 float ComputeParticleWindStrength(const ParticleWindZone& zone, float timeSinceLevelLoad);
 
-// Where the scene's active wind zones come from: the area that owns wind
-// zones (not built yet) fills it. Empty, the module finds no wind.
+// Where the scene's active wind zones come from: the wind module fills it.
+// Empty, the module finds no wind.
 extern Hook<void(dynamic_array<ParticleWindZone>& out)> g_ParticleWindZoneSource;
 
 // The scene's wind zones pushing particles.
