@@ -112,7 +112,7 @@ namespace
 {
 std::mutex s_ReportsMutex;
 std::vector<std::string> s_Reports;
-std::vector<std::string> s_Console;
+std::vector<std::string> s_CapturedConsole;
 
 void CaptureReport(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t)
 {
@@ -120,14 +120,14 @@ void CaptureReport(const char* message, std::string&, std::string&, int, std::st
     s_Reports.push_back(message);
 }
 
-int CaptureConsole(int consoleType, const char* format, va_list args)
+int CaptureConsoleLine(int consoleType, const char* format, va_list args)
 {
     if (consoleType == 5)
     {
         char buffer[1024];
         vsnprintf(buffer, sizeof(buffer), format, args);
         std::lock_guard<std::mutex> lock(s_ReportsMutex);
-        s_Console.push_back(buffer);
+        s_CapturedConsole.push_back(buffer);
     }
     return 0;
 }
@@ -138,7 +138,7 @@ ReportCapture::ReportCapture()
     Take();
     TakeConsole();
     SetReportPreprocessHook(&CaptureReport);
-    SetConsoleHook(&CaptureConsole);
+    SetConsoleHook(&CaptureConsoleLine);
 }
 
 ReportCapture::~ReportCapture()
@@ -159,7 +159,7 @@ std::vector<std::string> ReportCapture::TakeConsole()
 {
     std::lock_guard<std::mutex> lock(s_ReportsMutex);
     std::vector<std::string> lines;
-    lines.swap(s_Console);
+    lines.swap(s_CapturedConsole);
     return lines;
 }
 
