@@ -718,6 +718,13 @@ void RenderMeshBuilder::Build(vexoTileMap& map, bool editMode, bool forceBuild)
 
 namespace
 {
+// Widens the bounds [lo, hi] to take in the box [low, high].
+[[gnu::always_inline]] inline void GrowBounds(Vector3& lo, Vector3& hi, const Vector3& low, const Vector3& high)
+{
+    lo = Vector3(std::min(lo.x, low.x), std::min(lo.y, low.y), std::min(lo.z, low.z));
+    hi = Vector3(std::max(hi.x, high.x), std::max(hi.y, high.y), std::max(hi.z, high.z));
+}
+
 // What an interleaved vertex holds past its x and y.
 struct VertexTail
 {
@@ -907,8 +914,7 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
         {
             const Vector3& p = q.positions[k] = def.positions[size_t(k)];
             const Vector2& uv = q.uvs[k] = def.uvs[size_t(k)];
-            q.lo = Vector3(std::min(q.lo.x, p.x), std::min(q.lo.y, p.y), std::min(q.lo.z, p.z));
-            q.hi = Vector3(std::max(q.hi.x, p.x), std::max(q.hi.y, p.y), std::max(q.hi.z, p.z));
+            GrowBounds(q.lo, q.hi, p, p);
             // A tile's z: its place's (0) plus the vertex's, as the other paths add it.
             q.tails[k] = VertexTail{0.0f + p.z, clearBits, uv.x, uv.y};
         }
@@ -986,10 +992,7 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
         {
             out.Vertex(at, p, uv, c);
             if constexpr (Out::kBounds)
-            {
-                lo = Vector3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-                hi = Vector3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-            }
+                GrowBounds(lo, hi, p, p);
         };
         size_t v = 0;
         int32_t base = 0;
@@ -1019,11 +1022,7 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
                                 out.Vertex(v + k, tilePos + q.positions[k], q.uvs[k], fill);
                         // The quad's bounds moved with it are its vertices' (adding is monotonic).
                         if constexpr (Out::kBounds)
-                        {
-                            const Vector3 qlo = tilePos + q.lo, qhi = tilePos + q.hi;
-                            lo = Vector3(std::min(lo.x, qlo.x), std::min(lo.y, qlo.y), std::min(lo.z, qlo.z));
-                            hi = Vector3(std::max(hi.x, qhi.x), std::max(hi.y, qhi.y), std::max(hi.z, qhi.z));
-                        }
+                            GrowBounds(lo, hi, tilePos + q.lo, tilePos + q.hi);
                         IndexType* list = outLists[q.list];
                         if constexpr (sizeof(IndexType) == 2)
                         {
