@@ -402,7 +402,13 @@ void Texture::replaceRegion(const Region& region, int level, int slice, const vo
     if (m_InFlight > 0)
         Validation::Report(kErrTextureWrittenInFlight,
                            FormatString("replaceRegion on '%s' while a committed command buffer uses it", label.c_str()));
-    if (!CheckRegion(region, level, slice, "replaceRegion") || bytes == nullptr)
+    WriteRegion(region, level, slice, bytes, bytesPerRow, bytesPerImage, "replaceRegion");
+}
+
+void Texture::WriteRegion(const Region& region, int level, int slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage,
+                          const char* what)
+{
+    if (!CheckRegion(region, level, slice, what) || bytes == nullptr)
         return;
     int pixelBytes = 0, bw = 1, bh = 1;
     GetPixelFormatBlock(m_Desc.pixelFormat, pixelBytes, bw, bh);
@@ -855,11 +861,32 @@ void BlitCommandEncoder::copyFromTexture(Texture* source, int sourceSlice, int s
     to.y = destinationY;
     to.width = sourceRegion.width;
     to.height = sourceRegion.height;
-    // The GPU writes it: no in-flight write of the CPU.
-    const int32_t inFlight = destination->m_InFlight;
-    destination->m_InFlight = 0;
-    destination->replaceRegion(to, destinationLevel, destinationSlice, pixels.data(), row, 0);
-    destination->m_InFlight = inFlight;
+    destination->WriteRegion(to, destinationLevel, destinationSlice, pixels.data(), row, 0, "copyFromTexture");
+}
+
+void BlitCommandEncoder::copyFromBuffer(Buffer* source, size_t sourceOffset, size_t sourceBytesPerRow, size_t sourceBytesPerImage,
+                                        Texture* destination, int destinationSlice, int destinationLevel, const Region& destinationRegion)
+{
+    if (!CheckLive("copyFromBuffer") || source == nullptr || destination == nullptr)
+        return;
+    int bytes = 0, bw = 1, bh = 1;
+    GetPixelFormatBlock(destination->pixelFormat(), bytes, bw, bh);
+    const size_t rowBytes = size_t((std::max(0, destinationRegion.width) + bw - 1) / bw) * size_t(bytes);
+    const size_t rows = size_t((std::max(0, destinationRegion.height) + bh - 1) / bh);
+    const size_t images = size_t(std::max(1, destinationRegion.depth));
+    const size_t sourceRow = sourceBytesPerRow != 0 ? sourceBytesPerRow : rowBytes;
+    const size_t sourceImage = sourceBytesPerImage != 0 ? sourceBytesPerImage : sourceRow * rows;
+    const size_t read = rowBytes == 0 || rows == 0 ? 0 : (images - 1) * sourceImage + (rows - 1) * sourceRow + rowBytes;
+    if (sourceOffset > source->length() || read > source->length() - sourceOffset)
+    {
+        Validation::Report(kErrBufferRange, FormatString("copyFromBuffer reads %zu bytes from offset %zu of '%s', which holds %zu", read,
+                                                         sourceOffset, source->label.c_str(), source->length()));
+        return;
+    }
+    m_Owner->UseBuffer(source, sourceOffset, read);
+    m_Owner->UseTexture(destination);
+    destination->WriteRegion(destinationRegion, destinationLevel, destinationSlice, static_cast<const uint8_t*>(source->contents()) + sourceOffset,
+                             sourceRow, sourceImage, "copyFromBuffer");
 }
 
 // ---------------------------------------------------------------------------

@@ -258,6 +258,8 @@ public:
     int arrayLength() const { return m_Desc.arrayLength; }
     // Slices: 6 for a cube, the array length otherwise.
     int sliceCount() const;
+    // A committed command buffer that is not complete reads or writes it.
+    bool IsInFlight() const { return m_InFlight > 0; }
     // Writes (or reads) a region of one level and slice; a region outside
     // the level is a validation error and nothing is copied. bytesPerRow 0
     // (compressed formats) means tightly packed blocks.
@@ -270,6 +272,9 @@ public:
 
 private:
     bool CheckRegion(const Region& region, int level, int slice, const char* what) const;
+    // The copy of replaceRegion without its in-flight check (the blits write
+    // through it: the GPU writes in order, not the CPU).
+    void WriteRegion(const Region& region, int level, int slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage, const char* what);
     TextureDescriptor m_Desc;
     std::vector<size_t> m_LevelOffsets; // per level, the offset of slice 0
     size_t m_SliceBytes = 0;
@@ -529,6 +534,11 @@ public:
     void generateMipmapsForTexture(Texture* texture);
     void copyFromTexture(Texture* source, int sourceSlice, int sourceLevel, const Region& sourceRegion, Texture* destination,
                          int destinationSlice, int destinationLevel, int destinationX, int destinationY);
+    // Copies texels laid out as replaceRegion takes them (bytesPerRow 0:
+    // tightly packed blocks) from a buffer into a region of one level and
+    // slice; a buffer that ends before the last texel is a BufferRange error.
+    void copyFromBuffer(Buffer* source, size_t sourceOffset, size_t sourceBytesPerRow, size_t sourceBytesPerImage, Texture* destination,
+                        int destinationSlice, int destinationLevel, const Region& destinationRegion);
 };
 
 class Drawable : public Object

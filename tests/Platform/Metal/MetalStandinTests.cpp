@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,73 @@ TEST_F(MetalStandinTest, TexturesKeepRealTexelsPerLevel)
     tooMany.mipmapLevelCount = 5;
     EXPECT_EQ(device->newTextureWithDescriptor(tooMany), nullptr);
     EXPECT_EQ(Validation::TotalErrors(), 0);
+}
+
+// A blit from a buffer writes a texture a committed command buffer still
+// uses (the GPU writes it in order, the CPU does not), into the level, slice
+// and depth its region names; the buffer it reads is checked like any other:
+// too short, or changed while the copy is in flight.
+TEST_F(MetalStandinTest, ABlitFromABufferWritesATextureInFlightAndChecksTheBufferItReads)
+{
+    Texture* texture = NewTarget(4, 4, kPixelFormatRGBA8Unorm, 2);
+    ASSERT_NE(texture, nullptr);
+    CommandBuffer* reading = queue->commandBuffer();
+    BlitCommandEncoder* mips = reading->blitCommandEncoder();
+    mips->generateMipmapsForTexture(texture);
+    mips->endEncoding();
+    reading->commit();
+    ASSERT_TRUE(texture->IsInFlight());
+
+    // Four bytes of padding, then 2x2 texels in rows of 12 bytes.
+    const uint32_t staged[1 + 3 * 2] = {0xDEADu, 1, 2, 0xDEADu, 3, 4, 0xDEADu};
+    Buffer* staging = device->newBufferWithBytes(staged, sizeof(staged));
+    CommandBuffer* writing = queue->commandBuffer();
+    BlitCommandEncoder* blit = writing->blitCommandEncoder();
+    Region corner;
+    corner.x = corner.y = 2;
+    corner.width = corner.height = 2;
+    blit->copyFromBuffer(staging, 4, 12, 0, texture, 0, 0, corner);
+    Region one;
+    one.x = one.y = 1;
+    one.width = one.height = 1;
+    blit->copyFromBuffer(staging, 4, 0, 0, texture, 0, 1, one);
+    EXPECT_EQ(Validation::TotalErrors(), 0);
+    uint32_t back[4] = {};
+    texture->getBytes(back, 8, corner, 0);
+    EXPECT_EQ(back[0], 1u);
+    EXPECT_EQ(back[1], 2u);
+    EXPECT_EQ(back[2], 3u);
+    EXPECT_EQ(back[3], 4u);
+    texture->getBytes(back, 4, one, 1);
+    EXPECT_EQ(back[0], 1u);
+
+    // A slice of a 3D texture by its depth.
+    TextureDescriptor volume;
+    volume.textureType = kTextureType3D;
+    volume.width = volume.height = volume.depth = 2;
+    Texture* deep = device->newTextureWithDescriptor(volume);
+    ASSERT_NE(deep, nullptr);
+    Region far;
+    far.z = 1;
+    far.width = far.height = 2;
+    blit->copyFromBuffer(staging, 4, 12, 0, deep, 0, 0, far);
+    EXPECT_EQ(std::memcmp(deep->LevelMemory(0, 0) + 16, &staged[1], 8), 0) << "the first row of depth 1";
+    EXPECT_EQ(Validation::TotalErrors(), 0);
+
+    // Too short: nothing copied.
+    blit->copyFromBuffer(staging, 12, 12, 0, texture, 0, 0, corner);
+    EXPECT_EQ(Validation::TotalErrors(kErrBufferRange), 1);
+    texture->getBytes(back, 8, corner, 0);
+    EXPECT_EQ(back[0], 1u);
+    blit->endEncoding();
+    writing->commit();
+    static_cast<uint32_t*>(staging->contents())[1] = 9;
+    writing->waitUntilCompleted();
+    EXPECT_EQ(Validation::TotalErrors(kErrBufferWrittenInFlight), 1);
+    EXPECT_FALSE(texture->IsInFlight());
+    EXPECT_EQ(Validation::TotalErrors(), 2);
+    for (Object* object : std::initializer_list<Object*>{reading, writing, staging, texture, deep})
+        Release(object);
 }
 
 // One deliberate misuse per named error: each provokes that error and no other.
