@@ -265,7 +265,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     state.queue = nullptr;
 }
 
-void GfxDeviceMetal::InvalidateState()
+void GfxDeviceMetal::ForgetEncoderBindings()
 {
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
@@ -276,6 +276,11 @@ void GfxDeviceMetal::InvalidateState()
         m_BoundVertexOffsets[i] = -1;
     }
     m_LastPipeline = nullptr;
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    ForgetEncoderBindings();
     m_StencilRef = -1;
     for (TextureStage& stage : m_TextureStages)
         stage = TextureStage();

@@ -358,6 +358,10 @@ void MetalSetRenderTargets(const RenderTargetSetup& setup);
 void MetalBeginRenderPass(uint32_t clearFlags, const ColorRGBAf& clearColor, int clearStencil, float clearDepth);
 void MetalEnsureRenderPass();
 void MetalEndRenderPass();
+// The frame's command buffer with no encoder open, for a blit between the
+// draws encoded so far and those to come: an open pass ends without its mip
+// generation, and the next draw opens one that loads what was drawn.
+MetalStandin::CommandBuffer* MetalPauseRenderPass();
 
 class GfxDeviceMetal : public GfxThreadableDevice
 {
@@ -499,6 +503,13 @@ public:
 
 private:
     void PrepareFixedFunction(const ChannelAssigns& channels);
+    // What was set on the encoder is set again on the next one (the device's
+    // own state stays as it is).
+    void ForgetEncoderBindings();
+    // Runs an upload; one that went through a blit ended the open pass, and
+    // the next pass's encoder is given everything again.
+    template <class Upload>
+    void UploadBetweenDraws(const Upload& upload);
     MetalStandin::Device* m_MetalDevice;
 
     // Byte-wise order of a state's description.

@@ -339,6 +339,19 @@ void MetalEndRenderPass()
     state.setup.depth = nullptr;
 }
 
+MetalStandin::CommandBuffer* MetalPauseRenderPass()
+{
+    MetalProcessState& state = GetMetalState();
+    if (state.encoderState == 1)
+    {
+        KeepContentsForNextPass();
+        DropEncoder();
+        state.encoderState = 0;
+    }
+    MetalEnsureCommandBuffer();
+    return state.commandBuffer;
+}
+
 // ---------------------------------------------------------------------------
 // The device's target operations
 

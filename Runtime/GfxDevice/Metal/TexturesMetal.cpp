@@ -138,6 +138,52 @@ bool IsPVRTC(int format)
 {
     return format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4;
 }
+
+// The texel writes of one upload. A texture that a committed command buffer
+// still reads is not written by the CPU (the frame in flight would sample the
+// new texels, or half of them): its texels go into a staging buffer that a
+// blit in the frame's command buffer copies, so what was encoded before reads
+// the old texels and what is encoded after the new ones. The writes of one
+// upload share one blit encoder.
+class MetalTextureWrites
+{
+public:
+    MetalTextureWrites() = default;
+    MetalTextureWrites(const MetalTextureWrites&) = delete;
+    MetalTextureWrites& operator=(const MetalTextureWrites&) = delete;
+    ~MetalTextureWrites()
+    {
+        if (m_Blit != nullptr)
+            m_Blit->endEncoding();
+    }
+    // `length` is the byte size of the region's texels as laid out by the
+    // row and image strides (0 strides: tightly packed).
+    void Write(MetalStandin::Texture& target, const MetalStandin::Region& region, int level, int slice, const uint8_t* bytes, size_t rowBytes,
+               size_t imageBytes, size_t length)
+    {
+        MetalStandin::Device* device = GetMetalState().device;
+        if (!target.IsInFlight() || device == nullptr || !OpenBlit())
+        {
+            target.replaceRegion(region, level, slice, bytes, rowBytes, imageBytes);
+            return;
+        }
+        MetalStandin::Buffer* staging = device->newBufferWithBytes(bytes, length);
+        staging->label = "TextureUpload";
+        m_Blit->copyFromBuffer(staging, 0, rowBytes, imageBytes, &target, slice, level, region);
+        // The command buffer keeps it until the copy is done.
+        MetalStandin::Release(staging);
+    }
+
+private:
+    bool OpenBlit()
+    {
+        if (m_Blit == nullptr)
+            if (MetalStandin::CommandBuffer* commands = MetalPauseRenderPass())
+                m_Blit = commands->blitCommandEncoder();
+        return m_Blit != nullptr;
+    }
+    MetalStandin::BlitCommandEncoder* m_Blit = nullptr;
+};
 } // namespace
 
 uint64_t MetalTextureEntry::SamplerKey() const
@@ -429,6 +475,7 @@ void UploadTextureMetal(TextureID texture, int dimension, int sourceFormat, cons
     if (data == nullptr || (dimension != 2 && dimension != 3 && dimension != 4))
         return;
     MetalStandin::Texture* target = entry->texture;
+    MetalTextureWrites writes;
     const int faces = dimension == 4 ? 6 : 1;
     // Writes stay inside the texture the id has (an upload of another size
     // to an existing id is clipped to it).
@@ -461,7 +508,8 @@ void UploadTextureMetal(TextureID texture, int dimension, int sourceFormat, cons
                     region.z = dimension == 3 ? z : 0;
                     region.width = w;
                     region.height = h;
-                    target->replaceRegion(region, level, dimension == 4 ? face : 0, bytes, rowBytes, imageBytes);
+                    writes.Write(*target, region, level, dimension == 4 ? face : 0, bytes, rowBytes, imageBytes,
+                                 CalculateImageSize(w, h, uint32_t(uploadFormat)));
                 }
                 source += CalculateImageSize(w, h, uint32_t(sourceFormat));
             }
@@ -481,7 +529,8 @@ void UploadTextureSubData2DMetal(TextureID texture, const uint8_t* data, int mip
     region.y = y;
     region.width = width;
     region.height = height;
-    target->replaceRegion(region, mipLevel, 0, data, size_t(width) * GetBytesFromTextureFormat(uint32_t(format)), 0);
+    const size_t rowBytes = size_t(std::max(0, width)) * GetBytesFromTextureFormat(uint32_t(format));
+    MetalTextureWrites().Write(*target, region, mipLevel, 0, data, rowBytes, 0, rowBytes * size_t(std::max(0, height)));
 }
 
 void DeleteTextureMetal(TextureID texture)
@@ -669,28 +718,37 @@ void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, int f
     SetTextureSamplerParamsMetal(texture, filter, wrap, anisoLevel, hasMipMaps);
 }
 
+template <class Upload>
+void GfxDeviceMetal::UploadBetweenDraws(const Upload& upload)
+{
+    const bool encoding = GetMetalState().encoder != nullptr;
+    upload();
+    if (encoding && GetMetalState().encoder == nullptr)
+        ForgetEncoderBindings();
+}
+
 void GfxDeviceMetal::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int, int width, int height, int format,
                                      int mipCount, uint32_t, int, int colorSpace)
 {
-    UploadTexture2DMetal(texture, dimension, data, width, height, format, mipCount, colorSpace);
+    UploadBetweenDraws([&] { UploadTexture2DMetal(texture, dimension, data, width, height, format, mipCount, colorSpace); });
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width, int height,
                                             int format, int)
 {
-    UploadTextureSubData2DMetal(texture, data, mipLevel, x, y, width, height, format);
+    UploadBetweenDraws([&] { UploadTextureSubData2DMetal(texture, data, mipLevel, x, y, width, height, format); });
 }
 
 void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, int, int faceDataSize, int size, int format, int mipCount,
                                        uint32_t, int colorSpace)
 {
-    UploadTextureCubeMetal(texture, data, faceDataSize, size, format, mipCount, colorSpace);
+    UploadBetweenDraws([&] { UploadTextureCubeMetal(texture, data, faceDataSize, size, format, mipCount, colorSpace); });
 }
 
 void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int, int width, int height, int depth, int format, int mipCount,
                                      uint32_t)
 {
-    UploadTexture3DMetal(texture, data, width, height, depth, format, mipCount);
+    UploadBetweenDraws([&] { UploadTexture3DMetal(texture, data, width, height, depth, format, mipCount); });
 }
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)

@@ -226,22 +226,37 @@ TEST_F(PlayerBootTest, ThePlayerBootsTheContentRunsTheFramesAskedAndExitsWithZer
     EXPECT_LT(result.output.find(kStartedLine), result.output.find("12 frames ran"));
 }
 
-// The title and the play scene on the Metal device over the recording
-// stand-in: every call is checked as the platform would, and none fails; the
-// game's shaders carry Metal programs written from their GLSL, so the Metal
-// device draws the passes the OpenGL ES device draws, as many. Each run starts
-// from a home of its own: the game keeps its slot's state (the time of day
-// among it) in the preferences, so a run after another starts a later world.
-// The runs share one caches folder, where the checked program texts are kept.
+// The title, the play scene and a walk from the title into the play scene on
+// the Metal device over the recording stand-in: every call is checked as the
+// platform would, and none fails (the walk's new glyphs and its scene's
+// textures are written while the frames before still sample them); the game's
+// shaders carry Metal programs written from their GLSL, so the Metal device
+// draws the passes the OpenGL ES device draws, as many. Each run starts from a
+// home of its own: the game keeps its slot's state (the time of day among it)
+// in the preferences, so a run after another starts a later world. The runs
+// share one caches folder, where the checked program texts are kept.
 TEST_F(PlayerBootTest, TheTitleAndThePlaySceneRunOnTheMetalStandInWithoutValidationErrorsAndDrawAsMuchAsOnGLES)
 {
-    for (const char* scene : {"", "-scene mainLevel "})
+    const std::filesystem::path walk = m_Scratch.Path() / "walk.input";
+    std::ofstream(walk) << "30 key down space\n32 key up space\n90 key down right\n";
+    const struct
     {
-        SCOPED_TRACE(scene);
-        const std::string frames = std::string("-headless -fixed-fps 60 -frames 420 -rasterize-screenshot-only -random-seed 3 ") + scene;
+        std::string arguments;
+        int frames;
+        const char* line; // a line the run prints (empty: none asked)
+    } runs[] = {
+        {"", 420, ""},
+        {"-scene mainLevel ", 420, ""},
+        {"-input-script '" + walk.string() + "' ", 600, "menuManager: a new game in slot 1"},
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.arguments);
+        const std::string frames =
+            "-headless -fixed-fps 60 -frames " + std::to_string(run.frames) + " -rasterize-screenshot-only -random-seed 3 " + run.arguments;
         // The content's programs, checked in one compiler run into the
         // runs' caches folder: the players find every answer there.
-        if (scene[0] == '\0')
+        if (&run == &runs[0])
         {
             std::vector<std::string> sources;
             for (const auto& shader : ContentShaderTexts())
@@ -259,8 +274,10 @@ TEST_F(PlayerBootTest, TheTitleAndThePlaySceneRunOnTheMetalStandInWithoutValidat
         };
         const ProcessResult metal = runIn(frames + "-renderer metal-standin");
         EXPECT_EQ(0, metal.exitCode) << metal.output;
-        EXPECT_NE(std::string::npos, metal.output.find("Metal stand-in: 0 validation errors in 420 frames")) << metal.output;
+        EXPECT_NE(std::string::npos, metal.output.find("Metal stand-in: 0 validation errors in " + std::to_string(run.frames) + " frames"))
+            << metal.output;
         EXPECT_EQ(std::string::npos, metal.output.find("Metal validation error")) << metal.output;
+        EXPECT_NE(std::string::npos, metal.output.find(run.line)) << metal.output;
         EXPECT_EQ(std::string::npos, metal.output.find("Compilation failed")) << metal.output;
         EXPECT_EQ(std::string::npos, metal.output.find("Metal: Error creating pipeline state")) << metal.output;
         const ProcessResult gles = runIn(frames + "-renderer gles");

@@ -171,6 +171,30 @@ void SetPlainDrawState(GfxDeviceMetal& device)
     device.ApplyShaderPrograms(nullptr, nullptr, nullptr);
 }
 
+// One stage: a texture times the vertex colour (the stage's texture
+// coordinate is not fed: it reads the default attribute).
+struct ModulatedTextureStage
+{
+    GfxTextureCombiners* combiners = nullptr;
+    TextureBinding binding;
+
+    void Create(GfxDeviceMetal& device, TextureID texture)
+    {
+        GfxTextureStage stage;
+        stage.colorCombiner = stage.alphaCombiner = (1u << 16) | (3u << 0) | (uint32_t(kCombinerModulate) << 8) | (1u << 24);
+        combiners = device.CreateTextureCombiners(1, &stage, false, false);
+        binding.texture = texture;
+        binding.dimension = kTexDim2D;
+    }
+    void Apply(GfxDeviceMetal& device)
+    {
+        const Vector4f scaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
+        const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+        device.SetTextureCombiners(combiners, &binding, &scaleOffset, &white);
+    }
+    void Destroy(GfxDeviceMetal& device) { device.DeleteTextureCombiners(combiners); }
+};
+
 // A frame begun on a 16 x 16 display with the quad's stream grown to eight
 // vertices (the quad's indices reach the first four) and the plain state set.
 void BeginEightVertexFrame(MetalHarness& h, QuadGeometry& quad)
@@ -624,17 +648,9 @@ TEST(GfxDeviceMetalTest, DrawsWithoutProgramsGenerateCheckAndDrawWithZeroErrors)
     h.StartFrame();
     h.device->Clear(kGfxClearAll, ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
     SetPlainDrawState(*h.device);
-    // One stage: the texture times the vertex colour (the stage's texture
-    // coordinate is not fed: it reads the default attribute).
-    GfxTextureStage stage;
-    stage.colorCombiner = stage.alphaCombiner = (1u << 16) | (3u << 0) | (uint32_t(kCombinerModulate) << 8) | (1u << 24);
-    GfxTextureCombiners* combiners = h.device->CreateTextureCombiners(1, &stage, false, false);
-    TextureBinding binding;
-    binding.texture = texture;
-    binding.dimension = kTexDim2D;
-    const Vector4f scaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
-    const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
-    h.device->SetTextureCombiners(combiners, &binding, &scaleOffset, &white);
+    ModulatedTextureStage stage;
+    stage.Create(*h.device, texture);
+    stage.Apply(*h.device);
     quad.Draw(*h.device);
     const FixedFunctionStateMetal& ff = h.device->GetLastFixedFunctionState();
     EXPECT_EQ(ff.stageCount, 1);
@@ -653,7 +669,7 @@ TEST(GfxDeviceMetalTest, DrawsWithoutProgramsGenerateCheckAndDrawWithZeroErrors)
     EXPECT_EQ(h.device->GetBuiltinVector(kShaderVecFFFogParams).z, 0.0f) << "start = end: no linear scale";
     EXPECT_EQ(Validation::CurrentFrame().draws, 2);
     h.EndFrame();
-    h.device->DeleteTextureCombiners(combiners);
+    stage.Destroy(*h.device);
     h.device->DeleteTexture(texture);
     quad.Destroy(*h.device);
     EXPECT_EQ(Validation::TotalErrors(), 0);
@@ -1068,6 +1084,95 @@ TEST(GfxDeviceMetalTest, UploadsConvertWriteLevelsAndShareSamplers)
     h.device->DestroyRenderSurface(msaa);
     h.device->DeleteTexture(rgb);
     h.device->DeleteTexture(other);
+    EXPECT_EQ(Validation::TotalErrors(), 0);
+}
+
+// A texture the frame before still samples (its command buffer committed, not
+// complete) is updated through a staging buffer and a blit in the frame's
+// command buffer, never by the CPU: the open pass ends, the next draw opens
+// one that loads what was drawn, with the pipeline and the texture set again,
+// and the texture (the same object) holds the new texels.
+TEST(GfxDeviceMetalTest, ATextureInFlightIsUpdatedThroughABlitBetweenTheDraws)
+{
+    GfxReportCapture capture;
+    MetalHarness h;
+    h.Create(16, 16);
+    QuadGeometry quad;
+    quad.Create(*h.device);
+    const TextureID id = h.device->CreateTextureID();
+    // 4x4, 2x2 and 1x1 levels.
+    std::vector<uint32_t> texels(16 + 4 + 1, 0xFF808080u);
+    h.device->UploadTexture2D(id, kTexDim2D, reinterpret_cast<const uint8_t*>(texels.data()), int(texels.size() * 4), 4, 4, kTexFormatRGBA32, 3,
+                              0, 0, 0);
+    Texture* texture = GetNativeTextureMetal(id);
+    ASSERT_NE(texture, nullptr);
+    ModulatedTextureStage stage;
+    stage.Create(*h.device, id);
+    const auto drawTextured = [&]
+    {
+        SetPlainDrawState(*h.device);
+        stage.Apply(*h.device);
+        quad.Draw(*h.device);
+    };
+    h.StartFrame();
+    h.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    drawTextured();
+    h.EndFrame();
+    ASSERT_TRUE(texture->IsInFlight());
+
+    h.StartFrame();
+    h.device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    drawTextured();
+    RenderCommandEncoder* first = GetMetalState().encoder;
+    ASSERT_NE(first, nullptr);
+    // A glyph's rectangle, between two draws of the pass.
+    const uint32_t patch[2 * 3] = {1, 2, 3, 4, 5, 6};
+    h.device->UploadTextureSubData2D(id, reinterpret_cast<const uint8_t*>(patch), int(sizeof(patch)), 0, 1, 1, 2, 3, kTexFormatRGBA32, 0);
+    EXPECT_EQ(Validation::CurrentFrame().blitEncoders, 1);
+    EXPECT_TRUE(first->IsEnded()) << "the pass ended for the blit";
+    quad.Draw(*h.device);
+    RenderCommandEncoder* second = GetMetalState().encoder;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetPass().colorAttachments[0].loadAction, kLoadActionLoad) << "the first draw's pixels are kept";
+    EXPECT_EQ(second->GetPass().depthAttachment.loadAction, kLoadActionLoad);
+    EXPECT_NE(second->GetPipeline(), nullptr);
+    EXPECT_EQ(second->GetFragmentTexture(0), texture) << "the stage's texture is bound on the new encoder";
+    EXPECT_EQ(second->GetDrawCount(), 1);
+    // The whole texture again, every level through the one blit encoder.
+    for (uint32_t& texel : texels)
+        texel = 0xFF0000FFu;
+    h.device->UploadTexture2D(id, kTexDim2D, reinterpret_cast<const uint8_t*>(texels.data()), int(texels.size() * 4), 4, 4, kTexFormatRGBA32, 3,
+                              0, 0, 0);
+    EXPECT_EQ(Validation::CurrentFrame().blitEncoders, 2);
+    EXPECT_EQ(GetNativeTextureMetal(id), texture) << "updated in place, not made again";
+    quad.Draw(*h.device);
+    EXPECT_EQ(Validation::CurrentFrame().draws, 3);
+    h.EndFrame();
+    // The blits have written the new texels (the stand-in keeps real memory).
+    for (int level = 0; level < 3; ++level)
+    {
+        const int size = 4 >> level;
+        std::vector<uint32_t> back(size_t(size * size));
+        Region all;
+        all.width = all.height = size;
+        texture->getBytes(back.data(), size_t(size) * 4, all, level);
+        EXPECT_EQ(back, std::vector<uint32_t>(size_t(size * size), 0xFF0000FFu)) << "level " << level;
+    }
+    h.StartFrame();
+    h.device->UploadTextureSubData2D(id, reinterpret_cast<const uint8_t*>(patch), int(sizeof(patch)), 0, 1, 1, 2, 3, kTexFormatRGBA32, 0);
+    h.EndFrame();
+    uint32_t back[2 * 3] = {};
+    Region glyph;
+    glyph.x = glyph.y = 1;
+    glyph.width = 2;
+    glyph.height = 3;
+    texture->getBytes(back, 8, glyph, 0);
+    EXPECT_EQ(std::memcmp(back, patch, sizeof(patch)), 0);
+    stage.Destroy(*h.device);
+    h.device->DeleteTexture(id);
+    quad.Destroy(*h.device);
+    EXPECT_EQ(Validation::TotalErrors(kErrTextureWrittenInFlight), 0);
     EXPECT_EQ(Validation::TotalErrors(), 0);
 }
 
