@@ -18,18 +18,29 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
     bool canDelete = false;
     BossBar bar;
     GameObject* boss = nullptr;
+    bool hadBoss = false;
+    bool leaving = false;
     VelkoEngine::Camera* view = nullptr;
 
     void Start() {}
 
     // The frame and its filling shown while the boss is in the gameplay
-    // camera's frame; without a boss or a camera, always.
-    void ShowWithBoss()
+    // camera's frame; before a boss is named or without a camera, always.
+    // A boss destroyed with its block never sends "deleteBar": its bar hides
+    // then, and offline it goes, as no fight is left for it to show (a
+    // networked bar is the host's to remove). False when the bar goes.
+    bool ShowWithBoss()
     {
+        const bool bossGone = hadBoss && !Exists(boss) && !leaving;
+        if (bossGone && !InNetworkGame())
+        {
+            Object::Destroy(gameObject());
+            return false;
+        }
         if (!Exists(view))
             if (GameObject* camera = Find("001 - Camera/Gameplay Camera"); Exists(camera))
                 view = EngineComponent<VelkoEngine::Camera>(camera->transform(), "Camera");
-        bool shown = true;
+        bool shown = !bossGone;
         if (Exists(boss) && Exists(view))
         {
             const Vector3 at = view->WorldToViewportPoint(boss->transform()->position());
@@ -41,6 +52,7 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
         for (GUITexture* texture : {fill, frameTexture})
             if (Exists(texture) && texture->enabled() != shown)
                 texture->set_enabled(shown);
+        return true;
     }
 
     void Update()
@@ -51,7 +63,8 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
             PrintError("bossHealthBar: no filling to show the health on");
             return;
         }
-        ShowWithBoss();
+        if (!ShowWithBoss())
+            return;
         Transform* fill = healthBar->transform();
         Vector3 scale = fill->localScale();
         scale.x = filling.scaleX;
@@ -64,7 +77,11 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
     }
 
     void getBossHealth(int32_t total) { bar.SetTotal(total); }
-    void getBoss(GameObject* fighter) { boss = fighter; }
+    void getBoss(GameObject* fighter)
+    {
+        boss = fighter;
+        hadBoss = Exists(fighter);
+    }
     void updateHealth(int32_t health) { bar.Update(health); }
     void getTarget(GameObject* other)
     {
@@ -75,6 +92,7 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* deleteBar()
     {
         Print("bar received message");
+        leaving = true;
         co_yield VelkoEngine::WaitForSeconds::New(1.0f);
         Object::Destroy(gameObject());
     }

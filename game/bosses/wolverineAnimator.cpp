@@ -2,6 +2,7 @@
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/WolverineBrain.h"
+#include "game/world/HostCalls.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Network/Network.h"
 
@@ -35,8 +36,15 @@ struct wolverineAnimator : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        const Vector3 vel = ControllerVelocity(controller);
-        const bool grounded = ControllerGrounded(controller);
+        // A peer that does not own the wolverine moves it by what the owner
+        // sends: its copy's motion, not its own resting controller.
+        Vector3 vel;
+        bool grounded = false;
+        if (!NetworkCopyMotion(this, vel, grounded))
+        {
+            vel = ControllerVelocity(controller);
+            grounded = ControllerGrounded(controller);
+        }
         const float speed = std::abs(vel.x);
         if (!isDashing && !isStomping && grounded)
         {

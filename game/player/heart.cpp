@@ -41,9 +41,11 @@ struct heart : heartMeter
         if (!full)
             return;
         VelkoEngine::Object::Instantiate(lightRay, at, VelkoEngine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
-        // In a network game the host decides the birth.
+        // In a network game the host decides the birth; a client's heart
+        // rests once its ray fell, or it would make one every frame.
         if (!InNetworkGame() || VelkoEngine::Network::isServer())
             spawnBaby();
+        isFinished = true;
         ShowHeart(false);
     }
 

@@ -186,3 +186,17 @@ TEST(GrowthStageTest, TheDoeAndTheEldersAreAsTallAsTheirStage)
             << "the controller's feet are the picture's";
     }
 }
+
+// The elder resting in the world is drawn from its own frames at the elder
+// deer's size, not as a small animal beside the fawn.
+TEST(GrowthStageTest, TheRestingElderIsAsLargeAsTheElderDeer)
+{
+    const std::map<std::string, TextTransform> transforms = TransformsOf(ContentFileText("prefabs/enemies.content"));
+    ASSERT_TRUE(transforms.count("elderTransform"));
+    const TextTransform* picture = nullptr;
+    for (const auto& [name, transform] : transforms)
+        if (transform.father == "elderTransform")
+            picture = &transform;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NEAR(transforms.at("elderTransform").scaleY * picture->scaleY, 2.0f * GrowthStages::FreeScale(5)->y, 0.01f);
+}

@@ -312,6 +312,29 @@ TEST_F(MultiplayerScriptsTest, ACopyGlidesAfterItsOwnersStateAndLeavesWithTheCon
     EXPECT_EQ(Object::IDToPointer(copyID), nullptr);
 }
 
+// On a peer that does not own the wolverine its animator goes by what the
+// owner sends: the copy, with no controller of its own, lands its stomp
+// when the owner says it is on the ground.
+TEST_F(MultiplayerScriptsTest, TheWolverinesCopyLandsItsStompByItsOwnersState)
+{
+    auto Wrapped = [](GameObject& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    Play(&*client);
+    GameObject& copy = Networked("Wolverine", *client, server->AllocateViewID());
+    TrellisBehaviour* sync = world.AddScript(copy, "objectNetUpdate");
+    copy.QueryComponent<NetworkView>()->SetObserved(sync);
+    TrellisBehaviour* animator = world.AddScript(copy, "wolverineAnimator");
+    GameObject& dust = world.Make("StompDust");
+    ScriptField<VelkoEngine::GameObject*>(animator, "stompParticle") = Wrapped(dust);
+    world.RunFrame(0.02);
+    ScriptField<bool>(sync, "syncGround") = true;
+    WorldScripts::Send(Wrapped(copy), "doStomp");
+    world.RunFrame(0.02);
+    Ref<VelkoEngine::GameObject> landed = VelkoEngine::GameObject::Find(WorldScripts::Text("StompDust(Clone)"));
+    EXPECT_TRUE(VelkoEngine::Object::op_Implicit(landed));
+    if (landed)
+        VelkoEngine::Object::DestroyImmediate(landed);
+}
+
 TEST_F(MultiplayerScriptsTest, AFollowerOutsideANetworkGameRemovesItself)
 {
     Play(nullptr);
@@ -889,29 +912,46 @@ TEST_F(MultiplayerScriptsTest, OnlyTheOwnersFireBallIsThrownAndHurts)
 }
 
 // A mate's full heart in a network game brings a dead partner back at the
-// heart, through the multiplayer manager's view, and makes no fawn.
-TEST_F(MultiplayerScriptsTest, AFullHeartInANetworkGameCallsTheMatesRespawn)
+// heart, through the multiplayer manager's view, and makes no fawn; its light
+// ray falls once on the host and once on a client, whose heart then rests
+// (the host's decides the birth).
+TEST_F(MultiplayerScriptsTest, AFullHeartInANetworkGameCallsTheMatesRespawnAndItsRayFallsOnce)
 {
     auto Wrapped = [](GameObject& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
     GameObject& manager = Networked("multiplayerGameManager", *server, server->AllocateViewID());
     std::vector<std::string> calls;
     manager.QueryComponent<NetworkView>()->SetRPCInvoker(
         [&calls](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&) { calls.push_back(name); });
-    GameObject& fawn = world.Make("Fawn");
-    GameObject& ray = world.Make("HeartRay");
-    GameObject& heartObject = world.Make("Heart");
-    TrellisBehaviour* heart = world.AddScript(heartObject, "heart");
-    ScriptField<VelkoEngine::GameObject*>(heart, "babyDeer") = Wrapped(fawn);
-    ScriptField<VelkoEngine::GameObject*>(heart, "lightRay") = Wrapped(ray);
-    Play(&*server);
-    world.RunFrame(0.02);
-    WorldScripts::Send(Wrapped(heartObject), "increase");
-    world.RunFor(5.2);
-    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return !calls.empty(); }));
-    EXPECT_EQ(calls, std::vector<std::string>{"mateRespawn"});
-    EXPECT_FALSE(VelkoEngine::Object::op_Implicit(VelkoEngine::GameObject::Find(WorldScripts::Text("Fawn(Clone)")))) << "no fawn here";
-    if (Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text("HeartRay(Clone)")))
-        VelkoEngine::Object::DestroyImmediate(made);
+    for (bool onHost : {true, false})
+    {
+        SCOPED_TRACE(onHost ? "host" : "client");
+        calls.clear();
+        GameObject& fawn = world.Make("Fawn");
+        GameObject& ray = world.Make("HeartRay");
+        GameObject& heartObject = world.Make("Heart");
+        TrellisBehaviour* heart = world.AddScript(heartObject, "heart");
+        ScriptField<VelkoEngine::GameObject*>(heart, "babyDeer") = Wrapped(fawn);
+        ScriptField<VelkoEngine::GameObject*>(heart, "lightRay") = Wrapped(ray);
+        Play(onHost ? &*server : &*client);
+        world.RunFrame(0.02);
+        WorldScripts::Send(Wrapped(heartObject), "increase");
+        world.RunFor(6.0);
+        if (onHost)
+        {
+            ASSERT_TRUE(PumpUntil(*server, *client, [&] { return !calls.empty(); }));
+            EXPECT_EQ(calls, std::vector<std::string>{"mateRespawn"});
+        }
+        EXPECT_FALSE(VelkoEngine::Object::op_Implicit(VelkoEngine::GameObject::Find(WorldScripts::Text("Fawn(Clone)")))) << "no fawn here";
+        int rays = 0;
+        while (Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text("HeartRay(Clone)")))
+        {
+            VelkoEngine::Object::DestroyImmediate(made);
+            ++rays;
+        }
+        EXPECT_EQ(rays, 1);
+        for (GameObject* made : {&fawn, &ray, &heartObject})
+            VelkoEngine::Object::DestroyImmediate(Wrapped(*made));
+    }
 }
 
 // In a network game the deer's picture vanishes for a quarter second on the
