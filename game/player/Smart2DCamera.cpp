@@ -1,5 +1,7 @@
 // The gameplay camera: follows the deer with a spring per axis, zooms in
 // while it stands still (the numbers in SmartCamera), and shakes its rig.
+#include <cmath>
+
 #include "game/GameScripts.h"
 #include "game/player/SmartCamera.h"
 #include "game/world/HostCalls.h"
@@ -166,7 +168,8 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
             const float velocityX = hasController ? controller->velocity().x : 0.0f;
             // The same test as the deer's fall-through recovery: nothing at all under the target.
             const bool overGround = VelkoEngine::Physics::Raycast(target, Target->up() * -1.0f);
-            StepSmartCamera(state, settings, target.x, target.y, hasController, velocityX, VelkoEngine::Time::deltaTime(), overGround);
+            StepSmartCamera(state, settings, target.x, target.y, hasController, velocityX, VelkoEngine::Time::deltaTime(), overGround,
+                            KeepWithinY(position, target));
             own->set_position(Vector3(state.x, state.y, position.z));
             if (hasController && camera)
                 camera->set_fieldOfView(state.fieldOfView);
@@ -177,6 +180,17 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
             Take(player);
         if (Target && !controller)
             findController();
+    }
+
+    // How far the target may stand above or below the view's centre: half
+    // of the view's half height at the target's depth, so that it stays
+    // below the HUD along the top.
+    float KeepWithinY(const Vector3& position, const Vector3& target)
+    {
+        if (!camera)
+            return 0.0f;
+        const float distance = std::abs(target.z - position.z);
+        return 0.5f * distance * std::tan(camera->fieldOfView() * 0.5f * 3.14159265f / 180.0f);
     }
 
     SmartCameraSettings Settings()

@@ -11,11 +11,15 @@ float CameraLerp(float from, float to, float t)
 } // namespace
 
 void StepSmartCamera(SmartCameraState& state, SmartCameraSettings& settings, float targetX, float targetY,
-                     bool hasController, float targetVelocityX, float dt, bool overGround)
+                     bool hasController, float targetVelocityX, float dt, bool overGround, float keepWithinY)
 {
     state.x = CameraLerp(state.x, targetX + settings.offsetX, settings.springX * dt);
     if (overGround)
+    {
         state.y = CameraLerp(state.y, targetY + settings.offsetY, settings.springY * dt);
+        if (keepWithinY > 0.0f)
+            state.y = std::clamp(state.y, targetY - keepWithinY, targetY + keepWithinY);
+    }
     if (!hasController)
         return;
     if (targetVelocityX != 0.0f)

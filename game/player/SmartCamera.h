@@ -39,9 +39,12 @@ struct SmartCameraSettings
 // One late update: `hasController` says the target's velocity is known.
 // With nothing under the target (`overGround` false: it is falling out of
 // the world, and the world will put it back) the camera keeps its height,
-// so it never follows the target down under the world's ground.
+// so it never follows the target down under the world's ground. Over
+// ground, a `keepWithinY` above 0 holds the target at most that far above
+// or below the camera's centre, where the spring alone would let a fast
+// rise (a deer an eagle carries) leave the screen.
 void StepSmartCamera(SmartCameraState& state, SmartCameraSettings& settings, float targetX, float targetY,
-                     bool hasController, float targetVelocityX, float dt, bool overGround = true);
+                     bool hasController, float targetVelocityX, float dt, bool overGround = true, float keepWithinY = 0.0f);
 
 // A zoom trigger's offset and field of view, and its end.
 void ZoomOut(SmartCameraState& state, SmartCameraSettings& settings, float x, float y, float z);

@@ -305,14 +305,25 @@ TEST_F(BossRun, TheEagleCarriesTheDeerToItsNest)
 {
     ASSERT_TRUE(s_Built);
     Prepare("eagle", s_Data, "cliff-uncommon-eagle01");
-    setenv("VELKO_TRACE_OBJECTS", "Player", 1);
+    setenv("VELKO_TRACE_OBJECTS", "Player,Gameplay Camera", 1);
     const ProcessResult run = Continue(s_Data, "eagle", "300 key down right\n400 key up right\n", 1300, 336, 1);
     unsetenv("VELKO_TRACE_OBJECTS");
-    const std::map<int, PlayerTrace::Position> deer = PlayerTrace::ReadTrace(run.output)["Player"];
+    auto trace = PlayerTrace::ReadTrace(run.output);
+    const std::map<int, PlayerTrace::Position>& deer = trace["Player"];
+    const std::map<int, PlayerTrace::Position>& camera = trace["Gameplay Camera"];
     ASSERT_FALSE(deer.empty()) << run.output;
     float highest = -100.0f;
+    // The camera keeps the carried deer in view, below the HUD: at most half
+    // of the view's half height above its centre (60 degrees, 20.5 away).
+    const float band = 0.5f * 20.5f * std::tan(30.0f * 3.14159265f / 180.0f) + 0.05f;
     for (const auto& [frame, at] : deer)
+    {
         highest = std::max(highest, at.y);
+        if (auto seen = camera.find(frame); seen != camera.end())
+        {
+            EXPECT_LE(at.y - seen->second.y, band) << "frame " << frame;
+        }
+    }
     EXPECT_GT(highest, 6.0f) << "carried up to the first nest point";
     EXPECT_LT(deer.rbegin()->second.x, 126.0f) << "let go at the nest, at x 119";
 }

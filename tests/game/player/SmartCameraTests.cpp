@@ -32,6 +32,27 @@ TEST(SmartCameraTest, KeepsItsHeightWhileNothingIsUnderTheTarget)
     EXPECT_FLOAT_EQ(state.y, 5.0f);
 }
 
+// A target rising faster than the spring (carried up by an eagle) is held
+// within the band of the view's centre; a slow one leaves the spring alone.
+TEST(SmartCameraTest, HoldsAFastRisingTargetWithinItsBand)
+{
+    SmartCameraState state;
+    SmartCameraSettings settings;
+    for (int frame = 1; frame <= 120; ++frame)
+    {
+        const float targetY = frame * 0.25f;
+        StepSmartCamera(state, settings, 0.0f, targetY, true, 0.0f, 1.0f / 60.0f, true, 3.0f);
+        EXPECT_LE(targetY - state.y, 3.0f + 1e-4f) << frame;
+    }
+    SmartCameraState slow, free;
+    for (int frame = 1; frame <= 60; ++frame)
+    {
+        StepSmartCamera(slow, settings, 0.0f, frame * 0.01f, true, 0.0f, 1.0f / 60.0f, true, 3.0f);
+        StepSmartCamera(free, settings, 0.0f, frame * 0.01f, true, 0.0f, 1.0f / 60.0f, true);
+    }
+    EXPECT_FLOAT_EQ(slow.y, free.y);
+}
+
 TEST(SmartCameraTest, ZoomsInOnTheThirtiethStandingFrameAndOutWhileMoving)
 {
     SmartCameraState state;
