@@ -46,7 +46,17 @@ public:
 
 private:
     static uint32_t Bucket(int32_t cx, int32_t cy, int32_t cz) { return (uint32_t(cx) * 3u + uint32_t(cy) + uint32_t(cz) * 31u) & 0x3Fu; }
-    int32_t Cell(float v) const { return int32_t(v / m_Cell); }
+    // Clipping can make points far out (or not numbers) from a damaged tile:
+    // their cells are held within a range that an int and the searches'
+    // increments never overflow; they still weld by distance.
+    int32_t Cell(float v) const
+    {
+        const float cell = v / m_Cell;
+        if (!(cell > -kCellLimit))
+            return -int32_t(kCellLimit);
+        return cell < kCellLimit ? int32_t(cell) : int32_t(kCellLimit);
+    }
+    static constexpr float kCellLimit = 1073741824.0f; // 2^30
 
     float m_Tolerance;
     float m_Cell;

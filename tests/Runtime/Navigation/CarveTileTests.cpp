@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,23 @@ TEST(DetailMeshQueries, ThePolygonClipperAndTheWelder)
     EXPECT_EQ(welder.Weld(Vector3f(-0.0999f, 0, 0.001f)), 2);
     EXPECT_EQ(vertices.size(), 3u);
     EXPECT_EQ(vertices[0], Vector3f(0.0995f, 0, 0));
+    // Points beyond any cell index (a damaged tile's) weld to themselves and
+    // stay apart from the others; points not finite are near nothing.
+    const float infinity = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vector3f& far : {Vector3f(3.3e11f, 0, 0), Vector3f(0, std::numeric_limits<float>::max(), -3.3e11f),
+                                Vector3f(2.1474836e8f, 0, -2.1474836e8f)})
+    {
+        const int index = welder.Weld(far);
+        EXPECT_EQ(index, int(vertices.size()) - 1) << far.x << " " << far.y << " " << far.z;
+        EXPECT_EQ(welder.Weld(far), index) << far.x << " " << far.y << " " << far.z;
+    }
+    for (const Vector3f& bad : {Vector3f(-infinity, 1, 0), Vector3f(nan, 0, infinity)})
+    {
+        const size_t before = vertices.size();
+        EXPECT_EQ(welder.Weld(bad), int(before));
+        EXPECT_EQ(welder.Weld(bad), int(before) + 1);
+    }
+    EXPECT_EQ(welder.Weld(Vector3f(0.1f, 0, 0)), 0);
 }
 
 // Cut polygons keep the baked surface: their detail is the source polygon's
