@@ -86,9 +86,10 @@ void AmbientObscurance::OnRenderImage(RenderTexture* source, RenderTexture* dest
         passes.emplace_back(number, to != nullptr ? to->width() : w);
         Graphics::Blit(from, to, aoMaterial, number);
     };
-    RenderTexture* tmp = RenderTexture::GetTemporary(w >> downsample, h >> downsample);
+    const int32_t shift = DownsampleShift(downsample, w, h);
+    RenderTexture* tmp = RenderTexture::GetTemporary(w >> shift, h >> shift);
     pass(source, tmp, 0);
-    if (downsample > 0)
+    if (shift > 0)
     {
         RenderTexture* tmp2 = RenderTexture::GetTemporary(w, h);
         pass(tmp, tmp2, 4);

@@ -51,6 +51,10 @@ inline void SetTexture(VelkoEngine::Material* m, const EffectProperty& p, VelkoE
 }
 void SetColor(VelkoEngine::Material* m, const EffectProperty& p, const VelkoEngine::Color& c);
 
+// A stored downsample as the shift an effect can use on a width x height
+// source: from 0 up to the largest that leaves its shorter edge a pixel.
+int32_t DownsampleShift(int32_t downsample, int32_t width, int32_t height);
+
 // A temporary texture of the pool, made bilinear when asked.
 VelkoEngine::RenderTexture* Temporary(int32_t width, int32_t height, VelkoEngine::RenderTextureFormat format = VelkoEngine::RenderTextureFormat::Default,
                                       bool bilinear = false);

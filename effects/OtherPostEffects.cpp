@@ -86,10 +86,11 @@ void Blur::OnRenderImage(RenderTexture* source, RenderTexture* destination)
         parameters.push_back(value);
         SetVector(blurMaterial, kBlurParameter, value);
     };
-    const float k = 1.0f / (1.0f * float(1 << downsample));
+    const int32_t shift = DownsampleShift(downsample, source->width(), source->height());
+    const float k = 1.0f / (1.0f * float(1 << shift));
     send(Vector4(blurSize * k, -blurSize * k, 0.0f, 0.0f));
     source->set_filterMode(FilterMode::Bilinear);
-    const int32_t w = source->width() >> downsample, h = source->height() >> downsample;
+    const int32_t w = source->width() >> shift, h = source->height() >> shift;
     RenderTexture* rt = RenderTexture::GetTemporary(w, h, 0, source->format());
     rt->set_filterMode(FilterMode::Bilinear);
     Graphics::Blit(source, rt, blurMaterial, 0);
@@ -132,15 +133,16 @@ void TiltShiftHdr::OnRenderImage(RenderTexture* source, RenderTexture* destinati
     SetFloat(tiltShiftMaterial, kTiltBlurArea, blurArea);
     source->set_filterMode(FilterMode::Bilinear);
     RenderTexture* rt = destination;
-    if (downsample != 0)
+    const int32_t shift = DownsampleShift(downsample, source->width(), source->height());
+    if (shift != 0)
     {
-        rt = RenderTexture::GetTemporary(source->width() >> downsample, source->height() >> downsample, 0, source->format());
+        rt = RenderTexture::GetTemporary(source->width() >> shift, source->height() >> shift, 0, source->format());
         rt->set_filterMode(FilterMode::Bilinear);
     }
     const int32_t blurPass = 2 * int32_t(quality) + (mode == TiltShiftMode::IrisMode ? 1 : 0);
     passes.push_back(blurPass);
     Graphics::Blit(source, rt, tiltShiftMaterial, blurPass);
-    if (downsample != 0)
+    if (shift != 0)
     {
         SetTexture(tiltShiftMaterial, kTiltBlurred, rt);
         passes.push_back(6);

@@ -1,5 +1,6 @@
 #include "effects/PostEffectsBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scripting-api/Application/Debug.h"
@@ -27,6 +28,14 @@ void SetVector(Material* m, const EffectProperty& p, const Vector4& v)
 void SetColor(Material* m, const EffectProperty& p, const Color& c)
 {
     m->SetColor(p.Id(), c);
+}
+
+int32_t DownsampleShift(int32_t downsample, int32_t width, int32_t height)
+{
+    int32_t largest = 0;
+    for (int32_t edge = std::min(width, height); edge > 1; edge >>= 1)
+        ++largest;
+    return std::clamp(downsample, 0, largest);
 }
 
 RenderTexture* Temporary(int32_t width, int32_t height, RenderTextureFormat format, bool bilinear)

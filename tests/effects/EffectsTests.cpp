@@ -1253,6 +1253,10 @@ TEST_F(EffectsTest, TheBlurGrowsItsSpreadByIterationAtTheShiftedSize)
         {1, Blur::BlurType::StandardGauss, {1.5f, 1.5f, 2.5f}, {{64, 48}}},
         {0, Blur::BlurType::SgxGauss, {3.0f, 3.0f, 4.0f}, {{128, 96}}},
         {2, Blur::BlurType::StandardGauss, {0.75f, 0.75f, 1.75f}, {{32, 24}}},
+        // Stored shifts out of range: none below 0, and at most down to a
+        // 2 x 1 picture of the 128 x 96 source.
+        {-1, Blur::BlurType::StandardGauss, {3.0f, 3.0f, 4.0f}, {{128, 96}}},
+        {32, Blur::BlurType::StandardGauss, {0.046875f, 0.046875f, 1.046875f}, {{2, 1}}},
     };
     for (const auto& c : cases)
     {
@@ -1320,6 +1324,8 @@ TEST_F(EffectsTest, TheTiltShiftPicksItsPassByQualityAndModeAndDownsamplesWhenAs
         {Mode::TiltShiftMode, Quality::Preview, 0, {0}, {}},
         {Mode::TiltShiftMode, Quality::Normal, 1, {2, 6}, {{64, 48}}},
         {Mode::IrisMode, Quality::Normal, 2, {3, 6}, {{32, 24}}},
+        {Mode::TiltShiftMode, Quality::Normal, -3, {2}, {}},
+        {Mode::IrisMode, Quality::Normal, 40, {3, 6}, {{2, 1}}},
     };
     for (const auto& c : cases)
     {
@@ -1333,8 +1339,8 @@ TEST_F(EffectsTest, TheTiltShiftPicksItsPassByQualityAndModeAndDownsamplesWhenAs
         m_Harness.device->BeginFrame();
         const std::vector<int> pixel = PixelOf(Frame(tilt, Source(kWidth, kHeight, 80, 120, 160)), 40, 40);
         m_Harness.device->EndFrame();
-        EXPECT_EQ(tilt.drawnPasses(), c.passes);
-        EXPECT_EQ(ReleasedSizes(), c.sizes);
+        EXPECT_EQ(tilt.drawnPasses(), c.passes) << c.downsample;
+        EXPECT_EQ(ReleasedSizes(), c.sizes) << c.downsample;
         EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(pixel[size_t(k)], (std::vector<int>{80, 120, 160})[size_t(k)], 2);
@@ -1425,6 +1431,9 @@ TEST_F(EffectsTest, TheObscuranceUpsamplesASmallerFirstBufferBeforeItsBlurs)
         {0, 1, {{0, kWidth}, {1, kWidth}, {1, kWidth}, {2, kWidth}}},
         {1, 1, {{0, kWidth / 2}, {4, kWidth}, {1, kWidth}, {1, kWidth}, {2, kWidth}}},
         {2, 0, {{0, kWidth / 4}, {4, kWidth}, {2, kWidth}}},
+        // Stored shifts out of range: none below 0, at most down to 2 x 1.
+        {-1, 1, {{0, kWidth}, {1, kWidth}, {1, kWidth}, {2, kWidth}}},
+        {32, 0, {{0, 2}, {4, kWidth}, {2, kWidth}}},
     };
     for (const auto& c : cases)
     {
