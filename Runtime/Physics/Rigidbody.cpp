@@ -153,9 +153,13 @@ void Rigidbody::Reset()
     {
         ApplyProperties();
         UpdateMassDistribution();
+        SetCollisionDetectionMode(0);
     }
     else
+    {
+        m_AppliedCollisionDetection = 0;
         m_DetectCollisions = true;
+    }
 }
 
 void Rigidbody::CheckConsistency()
@@ -207,6 +211,7 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         {
             ApplyProperties();
             UpdateMassDistribution();
+            SetCollisionDetectionMode(m_CollisionDetection);
         }
         TeleportToTransform();
     }
@@ -251,6 +256,8 @@ void Rigidbody::Create()
     m_Actor->userData = this;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         m_Actor->SetSolverIterationCount(manager->GetSolverIterationCount());
+    // Its shapes are all built below, with the mode stored.
+    m_AppliedCollisionDetection = m_CollisionDetection;
     ApplyProperties();
     UpdateMassDistribution();
     m_SkipInterpolation = true;
@@ -310,6 +317,7 @@ void Rigidbody::Release()
     if (PhysicsKit::Scene* scene = GetDynamicsScene())
         scene->ReleaseActor(m_Actor);
     m_Actor = nullptr;
+    m_AppliedCollisionDetection = m_CollisionDetection;
     // The colliders and wheels find another body; this one is going.
     m_ReleasingActor = true;
     if (GetGameObjectPtr() != nullptr && !GetGameObject().IsDestroying())
@@ -336,7 +344,7 @@ void Rigidbody::ApplyProperties()
     m_Actor->SetGravityEnabled(m_UseGravity);
     // Frozen rotation is the mass frame's business (ApplyConstraints).
     m_Actor->SetLockFlags(static_cast<uint32_t>(m_Constraints >> 1) & 7u);
-    m_Actor->SetContinuousDetection(m_CollisionDetection != 0);
+    m_Actor->SetContinuousDetection(m_AppliedCollisionDetection != 0);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         m_Actor->SetSleepThreshold(manager->GetSleepThreshold());
 }
@@ -468,16 +476,22 @@ void Rigidbody::RegisterInOrderingList()
     manager->SetRigidbodyDepth(GetTransform().GetDepth(), *this);
 }
 
+// Without an actor (an inactive game object) the motion and mass frame are
+// kept for the next actor, as if an actor outside the scene held them.
 Vector3f Rigidbody::GetCenterOfMass() const
 {
-    return m_Actor != nullptr ? m_Actor->GetCMassLocalPose().p : Vector3f();
+    return m_Actor != nullptr ? m_Actor->GetCMassLocalPose().p : m_Carried.massFrame.p;
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3f& local)
 {
     m_AutoMassDistribution = false;
     if (m_Actor == nullptr)
+    {
+        m_Carried.massFrame.p = local;
+        m_Carried.valid = true;
         return;
+    }
     PhysicsKit::Pose frame = m_Actor->GetCMassLocalPose();
     frame.p = local;
     m_Actor->SetCMassLocalPose(frame);
@@ -486,14 +500,18 @@ void Rigidbody::SetCenterOfMass(const Vector3f& local)
 
 Quaternionf Rigidbody::GetInertiaTensorRotation() const
 {
-    return m_Actor != nullptr ? m_Actor->GetCMassLocalPose().q : Quaternionf();
+    return m_Actor != nullptr ? m_Actor->GetCMassLocalPose().q : m_Carried.massFrame.q;
 }
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 {
     m_AutoMassDistribution = false;
     if (m_Actor == nullptr)
+    {
+        m_Carried.massFrame.q = rotation;
+        m_Carried.valid = true;
         return;
+    }
     PhysicsKit::Pose frame = m_Actor->GetCMassLocalPose();
     frame.q = rotation;
     m_Actor->SetCMassLocalPose(frame);
@@ -502,7 +520,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 
 Vector3f Rigidbody::GetInertiaTensor() const
 {
-    return m_Actor != nullptr ? m_Actor->GetMassSpaceInertiaTensor() : Vector3f();
+    return m_Actor != nullptr ? m_Actor->GetMassSpaceInertiaTensor() : m_Carried.inertia;
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
@@ -516,17 +534,23 @@ void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
     }
     if (m_Actor != nullptr)
         m_Actor->SetMassSpaceInertiaTensor(inertia);
+    else
+    {
+        m_Carried.inertia = inertia;
+        m_Carried.valid = true;
+    }
 }
 
+// Kept as given; the kit damps nothing for a negative drag.
 void Rigidbody::SetDrag(float drag)
 {
-    m_Drag = std::max(drag, 0.0f);
+    m_Drag = drag;
     ApplyProperties();
 }
 
 void Rigidbody::SetAngularDrag(float drag)
 {
-    m_AngularDrag = std::max(drag, 0.0f);
+    m_AngularDrag = drag;
     ApplyProperties();
 }
 
@@ -579,16 +603,23 @@ void Rigidbody::SetDetectCollisions(bool detect)
         RecreateColliders();
 }
 
+// The shapes take the mode when they are built: they are rebuilt only when
+// it differs from the one they have.
 void Rigidbody::SetCollisionDetectionMode(int mode)
 {
     m_CollisionDetection = std::clamp(mode, 0, 2);
+    if (m_CollisionDetection == m_AppliedCollisionDetection)
+        return;
+    m_AppliedCollisionDetection = m_CollisionDetection;
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
     ApplyProperties();
     RecreateColliders();
 }
 
 Vector3f Rigidbody::GetVelocity() const
 {
-    return m_Actor != nullptr ? m_Actor->GetLinearVelocity() : Vector3f();
+    return m_Actor != nullptr ? m_Actor->GetLinearVelocity() : m_Carried.velocity;
 }
 
 namespace
@@ -605,19 +636,31 @@ Vector3f RigidbodyWithoutFrozen(Vector3f v, int constraints, int first)
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
+    const Vector3f kept = RigidbodyWithoutFrozen(velocity, m_Constraints, 2);
     if (m_Actor != nullptr)
-        m_Actor->SetLinearVelocity(RigidbodyWithoutFrozen(velocity, m_Constraints, 2));
+        m_Actor->SetLinearVelocity(kept);
+    else
+    {
+        m_Carried.velocity = kept;
+        m_Carried.valid = true;
+    }
 }
 
 Vector3f Rigidbody::GetAngularVelocity() const
 {
-    return m_Actor != nullptr ? m_Actor->GetAngularVelocity() : Vector3f();
+    return m_Actor != nullptr ? m_Actor->GetAngularVelocity() : m_Carried.angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
+    const Vector3f kept = RigidbodyWithoutFrozen(velocity, m_Constraints, 16);
     if (m_Actor != nullptr)
-        m_Actor->SetAngularVelocity(RigidbodyWithoutFrozen(velocity, m_Constraints, 16));
+        m_Actor->SetAngularVelocity(kept);
+    else
+    {
+        m_Carried.angularVelocity = kept;
+        m_Carried.valid = true;
+    }
 }
 
 // Impulse, velocity change and acceleration keep their kind; any other value
@@ -699,7 +742,8 @@ void Rigidbody::MovePosition(const Vector3f& position)
     pose.p = position;
     if (m_IsKinematic)
     {
-        m_Actor->SetKinematicTarget(pose);
+        // A rotation moved to in the same step stays in the target.
+        m_Actor->SetKinematicTarget(TargetWith(pose, false, false));
         m_MovedByTarget = true;
     }
     else
@@ -719,7 +763,8 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     pose.q = rotation;
     if (m_IsKinematic)
     {
-        m_Actor->SetKinematicTarget(pose);
+        // A position moved to in the same step stays in the target.
+        m_Actor->SetKinematicTarget(TargetWith(pose, false, true));
         m_MovedByTarget = true;
     }
     else

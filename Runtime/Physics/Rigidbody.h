@@ -157,6 +157,8 @@ private:
     float m_AngularDrag = 0.05f;
     bool m_UseGravity = true;
     int32_t m_CollisionDetection = 0;
+    // The mode the shapes were built with.
+    int32_t m_AppliedCollisionDetection = 0;
     bool m_DetectCollisions = true;
     bool m_AutoMassDistribution = true;
     friend class PhysicsManager;
@@ -166,14 +168,15 @@ private:
     PhysicsKit::WheelQueryResult* m_WheelQueryResults = nullptr;
     int32_t m_VehicleIndex = -1;
     void UpdateVehicleSprungMasses();
-    // The motion and mass frame of the last actor, for the next one.
+    // The motion and mass frame of the last actor, or given while there is
+    // none, for the next one (a new actor's until then).
     struct CarriedState
     {
         bool valid = false;
         Vector3f velocity;
         Vector3f angularVelocity;
         PhysicsKit::Pose massFrame;
-        Vector3f inertia;
+        Vector3f inertia = Vector3f(1.0f, 1.0f, 1.0f);
     } m_Carried;
 };
 

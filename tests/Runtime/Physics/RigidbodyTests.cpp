@@ -386,4 +386,74 @@ TEST_F(RigidbodyTest, ABodyActivatedAgainKeepsItsMotionAndMassFrame)
     ExpectVector(Vector3f(2, 3, 4), body.GetInertiaTensor(), 1e-6f, "inertia");
 }
 
+// A body on an inactive game object takes its motion and mass frame as it
+// would in the scene, and carries them into it when the object is activated.
+TEST_F(RigidbodyTest, ABodyOnAnInactiveObjectCarriesWhatItIsGivenIntoTheScene)
+{
+    Rigidbody& body = Body(Vector3f(0, 0, 0));
+    body.SetConstraints(2);
+    body.GetGameObject().SetActive(false);
+    ASSERT_EQ(body.GetActor(), nullptr);
+    body.SetVelocity(Vector3f(1, 2, 3));
+    body.SetAngularVelocity(Vector3f(0, 0.5f, 0));
+    body.SetCenterOfMass(Vector3f(0, 0.25f, 0));
+    body.SetInertiaTensorRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    body.SetInertiaTensor(Vector3f(2, 3, 4));
+    ExpectVector(Vector3f(0, 2, 3), body.GetVelocity(), 0.0f, "velocity while inactive, through the freeze");
+    ExpectVector(Vector3f(0, 0.25f, 0), body.GetCenterOfMass(), 0.0f, "centre of mass while inactive");
+    body.GetGameObject().SetActive(true);
+    ASSERT_NE(body.GetActor(), nullptr);
+    ExpectVector(Vector3f(0, 2, 3), body.GetVelocity(), 1e-5f, "velocity");
+    ExpectVector(Vector3f(0, 0.5f, 0), body.GetAngularVelocity(), 1e-5f, "angular velocity");
+    ExpectVector(Vector3f(0, 0.25f, 0), body.GetCenterOfMass(), 1e-6f, "centre of mass");
+    ExpectVector(Vector3f(2, 3, 4), body.GetInertiaTensor(), 1e-6f, "inertia");
+    EXPECT_NEAR(0.6f, body.GetInertiaTensorRotation().y, 1e-6f);
+}
+
+// A kinematic body moved to a position and to a rotation in one step goes
+// to both: each move replaces only its own part of the target.
+TEST_F(RigidbodyTest, KinematicMovesOfPositionAndRotationInOneStepBothArrive)
+{
+    for (bool rotationFirst : {false, true})
+    {
+        SCOPED_TRACE(rotationFirst ? "rotation first" : "position first");
+        Rigidbody& body = Body(Vector3f(0, 0, 0));
+        body.SetIsKinematic(true);
+        const Vector3f target(1, 2, 3);
+        const Quaternionf turned(0, 0.6f, 0, 0.8f);
+        if (rotationFirst)
+            body.MoveRotation(turned);
+        body.MovePosition(target);
+        if (!rotationFirst)
+            body.MoveRotation(turned);
+        Step(1);
+        ExpectVector(target, body.GetPosition(), 1e-4f, "position");
+        EXPECT_NEAR(0.6f, body.GetRotation().y, 1e-4f);
+        ExpectVector(target, body.GetTransform().GetPosition(), 1e-4f, "the transform follows");
+    }
+}
+
+// The collision detection mode rebuilds the shapes only when it changes;
+// drags are stored as given.
+TEST_F(RigidbodyTest, TheDetectionModeRebuildsShapesOnlyWhenItChangesAndDragsAreStoredAsGiven)
+{
+    GameObject& crate = Make("crate", Vector3f(0, 0, 0), "BoxCollider", "Rigidbody");
+    Rigidbody& body = *crate.QueryComponent<Rigidbody>();
+    BoxCollider& box = *crate.QueryComponent<BoxCollider>();
+    body.SetCollisionDetectionMode(2);
+    EXPECT_EQ(2, body.GetCollisionDetectionMode());
+    EXPECT_NE(0u, box.GetShape()->GetSimulationFilterData().word2 & PhysicsFilter::kContinuousAgainstDynamic);
+    // A mark the collider does not set: a rebuilt shape would not have it.
+    box.GetShape()->SetContactOffset(0.123f);
+    body.SetCollisionDetectionMode(2);
+    EXPECT_FLOAT_EQ(0.123f, box.GetShape()->GetContactOffset()) << "the same mode keeps the shapes";
+    body.SetCollisionDetectionMode(0);
+    EXPECT_EQ(0u, box.GetShape()->GetSimulationFilterData().word2 & PhysicsFilter::kContinuousAgainstDynamic);
+
+    body.SetDrag(-1.5f);
+    body.SetAngularDrag(-0.25f);
+    EXPECT_FLOAT_EQ(-1.5f, body.GetDrag());
+    EXPECT_FLOAT_EQ(-0.25f, body.GetAngularDrag());
+}
+
 } // namespace RigidbodyTestsFile
