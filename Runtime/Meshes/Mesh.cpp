@@ -785,6 +785,13 @@ void Mesh::GetVertices(Vector3f* out) const
         out[v] = it.pointer != nullptr ? it.At<Vector3f>(v) : Vector3f();
 }
 
+void Mesh::GetNormals(Vector3f* out) const
+{
+    const StrideIterator it = GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
+    for (uint32_t v = 0; v < GetVertexCount(); ++v)
+        out[v] = it.pointer != nullptr ? it.At<Vector3f>(v) : Vector3f();
+}
+
 void Mesh::GetColors32(ColorRGBA32* out) const
 {
     const uint32_t n = GetVertexCount();

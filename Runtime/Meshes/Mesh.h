@@ -378,6 +378,8 @@ class Mesh : public NamedObject
     StrideIterator GetChannelIterator(int channel, uint8_t format, int minDimension) const;
     // One channel copied out, converted to the named form.
     void GetVertices(Vector3f* out) const;
+    // Zero vectors when the mesh has no float normals.
+    void GetNormals(Vector3f* out) const;
     void GetColors32(ColorRGBA32* out) const;
     // Float colours; 8-bit ones are divided by 255.
     void GetColors(ColorRGBAf* out) const;

@@ -122,6 +122,8 @@ void DetailDatabase::SetupPrototypes(std::vector<Texture2D*>& textures)
                 if (mesh->GetChannelMask() & (1u << kShaderChannelColor))
                     mesh->GetColors32(p.colors.data());
                 p.normals.assign(n, Vector3f(0.0f, 1.0f, 0.0f));
+                if (mesh->GetChannelMask() & (1u << kVertexChannelNormal))
+                    mesh->GetNormals(p.normals.data());
                 p.uvs.resize(n);
                 mesh->GetUV(0, p.uvs.data());
                 std::vector<uint32_t> triangles;

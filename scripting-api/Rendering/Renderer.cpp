@@ -281,13 +281,7 @@ VELKO_API_GET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector3>*, normals, ArrayOfSe
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     return static_cast<Trellis::ScriptArrayOf<Vector3>*>(
-        MeshVectors(mesh, "normals", kMaskNormal,
-                    [&](Vector3f* out, uint32_t count)
-                    {
-                        const StrideIterator it = mesh.GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
-                        for (uint32_t v = 0; v < count; ++v)
-                            out[v] = it.pointer != nullptr ? it.At<Vector3f>(v) : Vector3f();
-                    }));
+        MeshVectors(mesh, "normals", kMaskNormal, [&](Vector3f* out, uint32_t) { mesh.GetNormals(out); }));
 }
 
 VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector3>*, normals, SetArrayOfSelf)

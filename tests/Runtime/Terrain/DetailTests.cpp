@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Images/ImagePixels.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
@@ -154,5 +161,91 @@ TEST_F(DetailTest, ThePreloadedAtlasServesTheRefresh)
     details.m_PreloadTextureAtlasData.push_back(PPtr<Texture2D>());
     details.SetDirty();
     EXPECT_FALSE(details.HasPreloadedAtlas());
+}
+
+// Vertex-lit prototype meshes keep their normals, turned with each
+// instance; a mesh without normals gets them pointing up.
+TEST_F(DetailTest, VertexLitMeshesKeepTheirPrototypesNormals)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(shader->SetScriptAndParse(R"(Shader "Test/DetailMesh" { SubShader { Pass { } } })"));
+    Velko::Material* material = Velko::Material::CreateMaterial(shader, 0);
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    const Vector3f corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Vector2f uvs[3] = {{0, 0}, {1, 0}, {0, 1}};
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetVertices(corners, 3);
+    mesh->SetUV(0, uvs, 3);
+    mesh->SetTriangles(triangle, 3, 0);
+    GameObject& prototype = Make("Fern", Vector3f(), "MeshFilter", "MeshRenderer");
+    prototype.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    MeshRenderer& renderer = *prototype.QueryComponent<MeshRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(material->GetInstanceID(), 0);
+
+    TerrainData& data = Grass(1, 1);
+    DetailDatabase& details = data.m_DetailDatabase;
+    DetailPrototype& layer = details.m_DetailPrototypes[0];
+    layer.usePrototypeMesh = 1;
+    layer.prototype = &prototype;
+    for (bool withNormals : {true, false})
+    {
+        SCOPED_TRACE(withNormals ? "with normals" : "without normals");
+        if (withNormals)
+        {
+            const Vector3f sideways[3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+            mesh->SetNormals(sideways, 3);
+        }
+        details.RefreshPrototypes();
+        Mesh* patch = details.CreatePatchMesh(0, 0, 1, data.m_Heightmap.GetSize(), 1.0f);
+        ASSERT_NE(nullptr, patch);
+        std::vector<Vector3f> normals(patch->GetVertexCount());
+        patch->GetNormals(normals.data());
+        ASSERT_EQ(64u * 3u, normals.size());
+        std::set<float> turns;
+        for (const Vector3f& n : normals)
+        {
+            EXPECT_NEAR(withNormals ? 0.0f : 1.0f, n.y, 1e-5f);
+            EXPECT_NEAR(1.0f, Magnitude(n), 1e-5f);
+            turns.insert(std::round(std::atan2(n.z, n.x) * 100.0f));
+        }
+        EXPECT_GT(turns.size(), withNormals ? 10u : 0u) << "each instance turns its normals";
+        DestroyObjectWithChecks(patch, true);
+        if (withNormals)
+        {
+            // The same mesh without its normals.
+            mesh->Clear(false);
+            mesh->SetVertices(corners, 3);
+            mesh->SetUV(0, uvs, 3);
+            mesh->SetTriangles(triangle, 3, 0);
+        }
+    }
+    DestroyObjectWithChecks(mesh, true);
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(shader, true);
+}
+
+// The atlas's largest edge is the device's largest texture when that is
+// smaller than 2048.
+TEST_F(DetailTest, TheAtlasFitsTheDevicesLargestTexture)
+{
+    const int32_t had = gGraphicsCaps.maxTextureSize;
+    gGraphicsCaps.maxTextureSize = 64;
+    TerrainData& data = Grass(1, 0);
+    DetailDatabase& details = data.m_DetailDatabase;
+    for (int i = 0; i < 2; ++i)
+    {
+        Texture2D* large = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        large->CreateStorage(64, 64, kTexFormatRGBA32, 0, 1);
+        textures.push_back(large);
+        details.m_DetailPrototypes.emplace_back(details.m_DetailPrototypes[0]);
+        details.m_DetailPrototypes.back().prototypeTexture = large;
+    }
+    details.RefreshPrototypes();
+    gGraphicsCaps.maxTextureSize = had;
+    ASSERT_NE(nullptr, details.GetAtlas());
+    EXPECT_LE(details.GetAtlas()->GetDataWidth(), 64);
+    EXPECT_LE(details.GetAtlas()->GetDataHeight(), 64);
+    EXPECT_GT(details.m_DetailPrototypes[2].uvs[2].x, details.m_DetailPrototypes[2].uvs[0].x);
 }
 } // namespace DetailTestsFile
