@@ -228,11 +228,12 @@ void BuildBatchMesh(const ElementRun* runs, int runCount, CanvasBatch& batch, fl
             }
             const bool plainColor = !linear && c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f;
             // Without rotation or scale, normals and tangents stay and
-            // positions only move.
+            // positions only move. The matrix itself decides: its normalised
+            // form is the identity under every positive uniform scale too.
             bool rigid = true;
             for (int col = 0; col < 3; ++col)
                 for (int row = 0; row < 3; ++row)
-                    rigid = rigid && n(row, col) == (row == col ? 1.0f : 0.0f);
+                    rigid = rigid && m(row, col) == (row == col ? 1.0f : 0.0f);
             const Vector3f move(m(0, 3), m(1, 3), m(2, 3));
             for (int32_t v = 0; v < e.vertexCount; ++v, ++out)
             {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Canvas/CanvasBatchBuilder.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/VertexData.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
@@ -241,5 +242,39 @@ TEST_F(CanvasBatchTest, VertexColoursTakeTheElementColourTheCanvasAlphaAndTheGro
     // A fully transparent canvas builds with no elements: no sub-mesh.
     BuildCanvasBatches(built.elements.data(), 0, batches, 0.0f);
     EXPECT_EQ(batches[0].GetSubMeshCount(), 0);
+}
+// A uniform scale is a scale: the element's 10 x 10 quad is drawn at its
+// scaled size, while normals and tangents, scaled back by the matrix's
+// first column, stay as they are.
+TEST_F(CanvasBatchTest, AUniformScaleScalesTheElement)
+{
+    const struct
+    {
+        const char* name;
+        float scale;
+        Vector3f move;
+        Vector3f farCorner; // where the quad's corner (10, 10) lands
+    } cases[] = {
+        {"doubled", 2.0f, Vector3f(0, 0, 0), Vector3f(20, 20, 0)},
+        {"halved and moved", 0.5f, Vector3f(3, 4, 5), Vector3f(8, 9, 5)},
+        {"amid a scale tween", 1.25f, Vector3f(0, 0, 0), Vector3f(12.5f, 12.5f, 0)},
+        {"unscaled and moved", 1.0f, Vector3f(3, 4, 5), Vector3f(13, 14, 5)},
+    };
+    for (const auto& c : cases)
+    {
+        BuiltElements built = MakeElements({{1, 0, kLeft}});
+        built.elements[0].matrix.SetTRS(c.move, Quaternionf::identity, Vector3f(c.scale, c.scale, c.scale));
+        BuildCanvasBatches(built.elements.data(), 1, batches, 1.0f);
+        Mesh& mesh = *batches[0].mesh;
+        std::vector<Vector3f> positions(mesh.GetVertexCount());
+        mesh.GetVertices(positions.data());
+        EXPECT_EQ(positions[0], c.move) << c.name;
+        EXPECT_EQ(positions[2], c.farCorner) << c.name;
+        EXPECT_EQ(mesh.GetBounds().m_Center, (c.move + c.farCorner) * 0.5f) << c.name;
+        const StrideIterator tangents = mesh.GetChannelIterator(kVertexChannelTangent, kChannelFormatFloat, 4);
+        const StrideIterator normals = mesh.GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat, 3);
+        EXPECT_EQ(tangents.At<Vector4f>(0), built.vertices[0][0].tangent) << c.name;
+        EXPECT_EQ(normals.At<Vector3f>(0), built.vertices[0][0].normal) << c.name;
+    }
 }
 } // namespace CanvasBatchTestsFile
