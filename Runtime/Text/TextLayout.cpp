@@ -362,18 +362,21 @@ void TextLayoutPass::ApplyMarkup()
     while (m_NextChange < m_Changes.size() && m_Index >= m_Changes[m_NextChange].start)
     {
         const TextFormatChange& c = m_Changes[m_NextChange];
-        int from = m_Index;
-        m_Index += c.length;
-        if (m_Index > m_CharCount)
-        {
-            m_Index = m_CharCount;
-            m_CharLineHeights.push_back(m_LineHeight);
-            return;
-        }
+        const int from = m_Index;
+        // A tag cut by the character count is passed over up to the count
+        // and stays unapplied; every index up to the count keeps a line
+        // height and a quad of its own.
+        const bool cut = c.length > m_CharCount - from;
+        m_Index = cut ? m_CharCount : from + c.length;
         for (int i = from; i < m_Index; ++i)
         {
             EmptyQuad();
             m_CharLineHeights.push_back(m_LineHeight);
+        }
+        if (cut)
+        {
+            m_CharLineHeights.push_back(m_LineHeight);
+            return;
         }
         ApplyChange(c);
         if ((c.flags & (kFormatQuad | kFormatClosing)) == kFormatQuad && m_VertexPos >= 4)

@@ -29,10 +29,11 @@ protected:
     FontObjects fonts;
     void SetUp() override { font = fonts.MakeDynamic(kLiberationSansPath, 16); }
 
-    Layout Lay(const std::u16string& text, TextLayoutSettings settings = {})
+    // Room for the whole text unless `vertexCount` says otherwise.
+    Layout Lay(const std::u16string& text, TextLayoutSettings settings = {}, size_t vertexCount = 0)
     {
         Layout l;
-        l.vertices.resize(text.size() * 4 + 4);
+        l.vertices.resize(vertexCount != 0 ? vertexCount : text.size() * 4 + 4);
         l.pass = std::make_unique<TextLayoutPass>(text, *font, settings, l.vertices.data(), l.vertices.size());
         l.pass->Initialise();
         l.fits = l.pass->Run();
@@ -219,5 +220,37 @@ TEST_F(TextLayoutTest, OverlongTextIsCut)
     Layout l = Lay(std::u16string(16383, u'i'));
     EXPECT_EQ(messages.Count("String too long for TextMeshGenerator."), 1);
     EXPECT_EQ(l.pass->CharCount(), 16382);
+}
+// A tag that runs past the characters there is room for is left unapplied;
+// the characters up to the cut still get their empty quads and line heights,
+// and the closing line break its quad after them.
+TEST_F(TextLayoutTest, ATagRunningPastTheRoomEndsTheText)
+{
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+        size_t vertexCount; // 0: room for the whole text
+        int charCount;
+        int glyphs; // the characters before the tag
+    } cases[] = {
+        {"ab<b>cd</b> in 16 vertices", u"ab<b>cd</b>", 16, 3, 2},
+        {"a bold tag across the longest cut", std::u16string(16380, u'i') + u"<b>x</b>", 0, 16382, 16380},
+    };
+    TextLayoutSettings s;
+    s.richText = true;
+    for (const auto& c : cases)
+    {
+        ReportedMessages messages;
+        Layout l = Lay(c.text, s, c.vertexCount);
+        ASSERT_EQ(l.pass->CharCount(), c.charCount) << c.name;
+        EXPECT_TRUE(l.fits) << c.name;
+        EXPECT_EQ(l.pass->VertexCount(), size_t(4 * c.charCount + 4)) << c.name;
+        ASSERT_EQ(l.pass->LineHeights().size(), 1u) << c.name;
+        EXPECT_FLOAT_EQ(l.pass->LineHeights()[0], kLine) << c.name;
+        EXPECT_EQ(l.pass->Indices(0).size(), size_t(6 * c.glyphs)) << c.name;
+        const TextVertex& last = l.vertices[size_t(4 * c.charCount)];
+        EXPECT_FLOAT_EQ(last.position[0], l.pass->CursorX()[size_t(c.charCount)]) << c.name << ": the closing break's quad";
+    }
 }
 } // namespace TextLayoutTestsFile
