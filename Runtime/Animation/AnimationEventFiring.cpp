@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisClass.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -129,10 +130,16 @@ bool FireAnimationEvent(AnimationEvent& event, Component& component, AnimationSt
             ErrorStringObject(message.c_str(), behaviour->GetInstanceID());
             continue;
         }
+        // The firing state and component are read again after the call (and
+        // after the first step of a coroutine it starts): a handler destroys
+        // objects through the deferred path only.
+        const bool disabled = GetDisableImmediateDestruction();
+        SetDisableImmediateDestruction(true);
         ScriptingExceptionPtr exception = nullptr;
         ScriptingObjectPtr result = invocation.Invoke(&exception);
         if (exception == nullptr && result != nullptr)
             behaviour->StartCoroutineIfEnumerator(method, result);
+        SetDisableImmediateDestruction(disabled);
     }
     return true;
 }

@@ -113,23 +113,30 @@ const Trellis::ClassRegistrationOf<rootMover> s_RootMover("GameScripts", "", "ro
                                                               c.template Method<&rootMover::OnAnimatorMove>("OnAnimatorMove");
                                                           });
 
-// Runs the test's hook from "OnAnimatorMove".
+// Runs the test's hooks from "OnAnimatorMove" and from a "Footstep" event.
 std::function<void()> s_OnAnimatorMoveHook;
-struct moveHook : VelkoEngine::TrellisBehaviour
+std::function<void()> s_FootstepHook;
+struct hookedScript : VelkoEngine::TrellisBehaviour
 {
     void OnAnimatorMove()
     {
         if (s_OnAnimatorMoveHook)
             s_OnAnimatorMoveHook();
     }
+    void Footstep(float)
+    {
+        if (s_FootstepHook)
+            s_FootstepHook();
+    }
 };
 
-const Trellis::ClassRegistrationOf<moveHook> s_MoveHook("GameScripts", "", "moveHook",
-                                                        [](auto& c)
-                                                        {
-                                                            c.template Parent<VelkoEngine::TrellisBehaviour>();
-                                                            c.template Method<&moveHook::OnAnimatorMove>("OnAnimatorMove");
-                                                        });
+const Trellis::ClassRegistrationOf<hookedScript> s_HookedScript("GameScripts", "", "hookedScript",
+                                                                [](auto& c)
+                                                                {
+                                                                    c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                    c.template Method<&hookedScript::OnAnimatorMove>("OnAnimatorMove");
+                                                                    c.template Method<&hookedScript::Footstep>("Footstep");
+                                                                });
 
 // Hears of each IK layer of a humanoid animator.
 struct ikListener : VelkoEngine::TrellisBehaviour
@@ -960,6 +967,34 @@ TEST_F(LegacyStateBindingTest, ALegacyEventCarriesItsStateToAMethodTakingTheEven
     Advance(0.1);
     EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"event Footstep 15 legacy leap@outside"}));
 }
+// A legacy event's handler that destroys its own game object at once is
+// refused: the state that fired the event, and the component walking its
+// states, go on on live memory.
+TEST_F(LegacyStateBindingTest, ALegacyEventHoldsOffImmediateDestruction)
+{
+    AddScript(*m_Deer, "hookedScript");
+    const int32_t deer = m_Deer->GetInstanceID();
+    int calls = 0;
+    s_FootstepHook = [this, &calls]
+    {
+        ++calls;
+        EXPECT_TRUE(GetDisableImmediateDestruction()) << "held off during the call";
+        DestroyObjectWithChecks(m_Deer, false);
+    };
+    ASSERT_TRUE(m_Animation->Play("leap", 0));
+    TakeReports();
+    Advance(0.0);
+    Advance(0.1);
+    s_FootstepHook = nullptr;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Object::IDToPointer(deer), m_Deer);
+    const std::vector<std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Destroying GameObjects immediately is not permitted"), std::string::npos) << reports[0];
+    EXPECT_FALSE(GetDisableImmediateDestruction()) << "restored after the call";
+    ASSERT_EQ(m_Deer->QueryComponent<::Animation>(), m_Animation);
+    EXPECT_TRUE(m_Animation->IsPlaying("leap")) << "the state plays on";
+}
 // A skinned renderer without bone transforms below an animator with an
 // avatar takes its bone matrices from the animator's skeleton pose, its bones
 // found by their path hashes in the skeleton.
@@ -1315,7 +1350,7 @@ TEST_F(AnimationBindingTest, TheMovePhaseHoldsOffImmediateDestruction)
 {
     m_Animator->SetRuntimeAnimatorController(&OneStateController(MotionClip(2), "walk"));
     m_Animator->m_ApplyRootMotion = true;
-    AddScript(*m_Deer, "moveHook");
+    AddScript(*m_Deer, "hookedScript");
     const int32_t deer = m_Deer->GetInstanceID();
     uint32_t flags = 0;
     s_OnAnimatorMoveHook = [this, &flags]
