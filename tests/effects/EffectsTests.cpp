@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -1654,7 +1655,7 @@ protected:
     // The content's water shader with other tags in place of its own.
     VelkoEngine::Shader* TaggedShader(const char* tags)
     {
-        std::ifstream file(std::string(VELKO_CONTENT_FOLDER) + "/shaders/Effects-Water.shader");
+        std::ifstream file(std::filesystem::path(VELKO_CONTENT_FOLDER) / "shaders" / "Effects-Water.shader");
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const std::string own = "\"WATERMODE\" = \"Refractive\" \"RenderType\" = \"Opaque\"";
         const size_t at = text.find(own);
