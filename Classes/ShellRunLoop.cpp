@@ -100,7 +100,7 @@ std::string ShellFrameStats::Summary() const
 {
     const double average = frames > 0 ? totalSeconds / double(frames) : 0.0;
     std::string summary =
-        FormatString("headless run: %ld frames, average %.3f ms, worst %.3f ms", frames, average * 1000.0, worstSeconds * 1000.0);
+        FormatString("%s run: %ld frames, average %.3f ms, worst %.3f ms", kind.c_str(), frames, average * 1000.0, worstSeconds * 1000.0);
     for (const Scene& scene : scenes)
     {
         double total = 0.0, worst = 0.0;
@@ -125,13 +125,13 @@ std::string ShellFrameStats::Summary() const
         }
         if (!which.empty())
             which += ")";
-        summary += FormatString("\nheadless scene \"%s\": loaded in %.3f ms, %zu frames, average %.3f ms, worst %.3f ms, %ld over twice the average%s",
-                                scene.name.c_str(), scene.loadSeconds * 1000.0, scene.frameTimes.size(), sceneAverage * 1000.0,
+        summary += FormatString("\n%s scene \"%s\": loaded in %.3f ms, %zu frames, average %.3f ms, worst %.3f ms, %ld over twice the average%s",
+                                kind.c_str(), scene.name.c_str(), scene.loadSeconds * 1000.0, scene.frameTimes.size(), sceneAverage * 1000.0,
                                 worst * 1000.0, overTwice, which.c_str());
         // Appended, not formatted: a formatted text is cut at 10 KB, some 500
         // frames.
         if (!times.empty())
-            summary += "\nheadless scene \"" + scene.name + "\": over twice the average, frame wall/processor/main thread ms:" + times;
+            summary += "\n" + kind + " scene \"" + scene.name + "\": over twice the average, frame wall/processor/main thread ms:" + times;
     }
     if (timedFrom > 0)
     {
@@ -338,15 +338,15 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     if (options.threadedDevice && !threaded)
         WarningString("-threaded-device is not used with -renderer metal-standin; the Metal device runs on the main thread");
     SetGfxDeviceThreadedRequested(threaded);
-    if (backend.IsHeadless())
-    {
-        s_Stats = ShellFrameStats();
-        s_Stats.timedFrom = options.timedFrom;
-        s_PrintSummary = true;
-        static bool s_Registered = false;
-        if (!s_Registered)
-            s_Registered = std::atexit(&PrintSummaryOnce) == 0;
-    }
+    // A window run prints its frames as a headless one does: the frame rate
+    // is read from it, not from the wall clock.
+    s_Stats = ShellFrameStats();
+    s_Stats.kind = backend.IsHeadless() ? "headless" : "window";
+    s_Stats.timedFrom = options.timedFrom;
+    s_PrintSummary = true;
+    static bool s_Registered = false;
+    if (!s_Registered)
+        s_Registered = std::atexit(&PrintSummaryOnce) == 0;
     SetShellApplication(&application);
 
     float width = 0.0f, height = 0.0f, scale = 1.0f;

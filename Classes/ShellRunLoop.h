@@ -96,6 +96,8 @@ void DeliverScriptedNotification(const InputScriptEvent& event, ShellApplication
 // is that scene's load, kept apart from its frames.
 struct ShellFrameStats
 {
+    // "headless" or "window": the summary's first word.
+    std::string kind = "headless";
     long frames = 0;
     double totalSeconds = 0.0;
     double worstSeconds = 0.0;

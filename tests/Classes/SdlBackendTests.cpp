@@ -221,9 +221,14 @@ void WindowFrame(bool)
     input.ClearKeysDownUp();
 }
 
-int Swallow(int, const char*, va_list)
+std::string s_Console;
+
+int Swallow(int, const char* format, va_list arguments)
 {
-    return 0;
+    char line[1024];
+    const int written = std::vsnprintf(line, sizeof line, format, arguments);
+    s_Console += line;
+    return written;
 }
 
 TEST(SdlWindow, ThirtyFramesInARealWindow)
@@ -243,6 +248,7 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
     // A repeated run in this process starts from nothing again.
     s_Frames = 0;
     s_Log.clear();
+    s_Console.clear();
     s_VirtualPad = nullptr;
     ManagerContext saved = GetManagerContext();
     if (Object::ClassIDToRTTI(InputManager::GetClassIDStatic()) == nullptr)
@@ -289,6 +295,8 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
 
     // Two start frames, then 30 display-link frames: 32 in all, as asked.
     EXPECT_EQ(s_Frames, 2 + 30);
+    // Its frames are summed up as a headless run's are.
+    EXPECT_NE(s_Console.find("window run: 30 frames, average "), std::string::npos) << s_Console;
     // The window system may give the new window its focus once more.
     s_Log.erase(std::unique(s_Log.begin(), s_Log.end()), s_Log.end());
     EXPECT_EQ(s_Log, (std::vector<std::string>{"focus", "space held", "text typed", "mouse is a touch", "controller stick and A", "no focus", "focus",
