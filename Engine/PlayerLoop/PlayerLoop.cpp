@@ -36,6 +36,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Engine/PlayerLoop/PlayerStartup.h"
 #include "Runtime/Scripting/PluginMessageDelivery.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -272,6 +273,9 @@ void PlayerLoop(bool batchMode, bool performRendering)
     if (performRendering && areas.camera)
         NotifyInvisibleRenderers();
     CollectTemporaryRenderTextures(kRenderBufferUnusedFrames);
+    // Shaders whose variants failed in draws outside a camera (the GUI, the
+    // overlays) are mended once a frame.
+    Shader::ProcessQueuedShaders();
     // Unused text meshes go once per frame.
     if (areas.text)
         TextRenderingPrivate::CleanupTextMeshGenerators();

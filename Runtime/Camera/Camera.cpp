@@ -1374,6 +1374,9 @@ void Camera::DoRender(CullResults& results, int flags)
     if (device != nullptr)
         device->SetInvertWinding(false);
     ReleaseGrabPassTextures();
+    // Shaders whose variants failed in this camera's loop are mended before
+    // the next camera draws with them.
+    Shader::ProcessQueuedShaders();
     if (!replacement)
     {
         if (gameObject != nullptr)

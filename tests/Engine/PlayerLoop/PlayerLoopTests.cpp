@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Engine/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Engine/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Runtime/Player/RecordingAudio.h"
@@ -409,6 +412,28 @@ TEST_F(PlayerLoopTest, PresentingClearsTheTimesButKeepsTheFixedStepCount)
     const PlayerFrameStats& stats = GetPlayerFrameStats();
     EXPECT_EQ(stats.behaviours + stats.delayedCalls + stats.physics + stats.animation + stats.fixedBehaviours, 0u);
     EXPECT_EQ(stats.fixedStepCount, 2);
+}
+
+// Shaders whose variants failed while drawing are mended in every frame,
+// rendered or not: one queued for repair keeps its subshaders, one queued
+// for the error shader takes it.
+TEST_F(PlayerLoopTest, EveryFrameMendsTheQueuedShaders)
+{
+    for (const bool performRendering : {true, false})
+    {
+        SCOPED_TRACE(performRendering);
+        Shader* repaired = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        Shader* failed = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        ASSERT_TRUE(repaired->SetScriptAndParse("Shader \"Test/Repaired\" { SubShader { Pass { } } }"));
+        ASSERT_TRUE(failed->SetScriptAndParse("Shader \"Test/Failed\" { SubShader { Pass { } } }"));
+        Shader::QueueForRepair(repaired->GetInstanceID());
+        Shader::QueueForError(failed->GetInstanceID());
+        PlayerLoop(!performRendering, performRendering);
+        EXPECT_TRUE(repaired->IsSupported());
+        EXPECT_EQ(failed->GetRuntimeShader(), &Tintwork::GetErrorRuntimeShader());
+        DestroyObjectWithChecks(repaired, true);
+        DestroyObjectWithChecks(failed, true);
+    }
 }
 } // namespace
 

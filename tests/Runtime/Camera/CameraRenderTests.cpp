@@ -39,6 +39,8 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -401,6 +403,20 @@ TEST_F(CameraRenderTest, TheRenderLoopLeavesThePlainWindingBehind)
         if (call.rfind("SetInvertWinding", 0) == 0)
             last = call;
     EXPECT_EQ(last, "SetInvertWinding off");
+}
+
+// A shader whose variants failed in a camera's loop is mended before the
+// next camera draws: queued for the error shader, it has it after the render.
+TEST_F(CameraRenderTest, ARenderMendsTheShadersQueuedWhileItDrew)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(shader->SetScriptAndParse("Shader \"Test/FailedWhileDrawing\" { SubShader { Pass { } } }"));
+    Camera& camera = MakeCamera();
+    Shader::QueueForError(shader->GetInstanceID());
+    camera.Render(kRenderFlagSetRenderTarget);
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(shader->GetRuntimeShader(), &Tintwork::GetErrorRuntimeShader());
+    DestroyObjectWithChecks(shader, true);
 }
 
 TEST_F(CameraRenderTest, AReplacementShaderRenderSendsPreCullButNoRenderMessages)

@@ -8,12 +8,29 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
+namespace SettingsTests
+{
+void RegisterSettingsTestClasses();
+}
+
 namespace
 {
+void RegisterPlayerTestClasses()
+{
+    RegisterClassCallbacks_PlayerSettings();
+    RegisterClassCallbacks_QualitySettings();
+    RegisterClassCallbacks_BuildSettings();
+    SettingsTests::RegisterSettingsTestClasses();
+    QuitCancellingComponent::RegisterForTests();
+}
+
 std::vector<ReportCapture::Report> s_Reports;
 std::string s_Console;
 
@@ -29,6 +46,8 @@ int SwallowConsole(int, const char* format, va_list args)
 }
 
 } // namespace
+
+const EngineModule kPlayerTestModule = {.name = "PlayerTests", .registerClasses = &RegisterPlayerTestClasses};
 
 ReportCapture::ReportCapture()
 {

@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Core/Misc/EngineModule.h"
+
+// The player's settings classes and the test classes below, for the test
+// worlds of the binaries that use them.
+extern const EngineModule kPlayerTestModule;
 
 // Collects the reports made while it lives and keeps them and the console
 // text off standard output.

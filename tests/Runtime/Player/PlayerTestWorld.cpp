@@ -3,29 +3,7 @@
 // callbacks, the deferred deletion, the loop's services) are what these
 // tests drive themselves, so its classes come through the test module.
 #include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/QualitySettings.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Support/TestWorld.h"
 
-namespace SettingsTests
-{
-void RegisterSettingsTestClasses();
-}
-
-namespace
-{
-void RegisterPlayerTestClasses()
-{
-    RegisterClassCallbacks_PlayerSettings();
-    RegisterClassCallbacks_QualitySettings();
-    RegisterClassCallbacks_BuildSettings();
-    SettingsTests::RegisterSettingsTestClasses();
-    QuitCancellingComponent::RegisterForTests();
-}
-
-const EngineModule kPlayerTestModule = {.name = "PlayerTests", .registerClasses = &RegisterPlayerTestClasses};
-
 VELKO_TEST_WORLD(&kObjectsModule, &kPlayerTestModule);
-} // namespace
