@@ -6,6 +6,7 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Sprites/TrailRenderer.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/TexturesModule.h"
 
 namespace
@@ -39,11 +40,13 @@ const RectTransformHooks kSpriteRectTransformHooks = {&GetRendererSprite, nullpt
 void StartSprites()
 {
     SetRectTransformHooks(&kSpriteRectTransformHooks);
+    g_MarkSpriteUVsDirty.Fill(&Sprite::MarkAllUVsDirty);
 }
 
 void CleanupSprites()
 {
     SetRectTransformHooks(nullptr);
+    g_MarkSpriteUVsDirty.Fill(nullptr);
 }
 } // namespace
 

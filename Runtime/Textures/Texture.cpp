@@ -56,6 +56,8 @@ void CleanupTextureIds()
 }
 } // namespace
 
+Hook<void()> g_MarkSpriteUVsDirty("MarkSpriteUVsDirty");
+
 void GLTextureSettings::CheckConsistency()
 {
     m_FilterMode = std::clamp(m_FilterMode, 0, 2);
@@ -199,6 +201,7 @@ void Texture::ReloadAll(bool unload, bool load, bool force, bool keepUsers)
     }
     // Procedural materials upload or regenerate their own textures.
     ProceduralMaterial::ReloadAll(unload, load);
+    g_MarkSpriteUVsDirty.CallIfFilled();
 }
 
 void Texture::UploadMipChainWithLimit(TextureID texture, const uint8_t* data, uint32_t dataSize, int width, int height, int mipCount,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -121,6 +122,11 @@ protected:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Texture)
+
+// After every texture was reloaded (a new master texture limit, a device
+// reset) the loaded sprites are marked to derive their texture coordinates
+// again from the sizes the textures now have. The sprite module fills it.
+extern Hook<void()> g_MarkSpriteUVsDirty;
 
 template <class TransferFunction> void Texture::Transfer(TransferFunction& transfer)
 {

@@ -70,6 +70,38 @@ TEST(Sprite, UVsComeFromPositionsThroughTheTransformAndTheDeviceSize)
     EXPECT_EQ(lone->GetRenderData().vertices[0].uv, Vector2f(7, 7));
 }
 
+// Reloading every texture marks every loaded sprite for new coordinates; a
+// new limit that only takes effect at the next upload marks none.
+TEST(Sprite, ReloadingEveryTextureMarksTheSpritesUVs)
+{
+    struct Case
+    {
+        const char* name;
+        void (*reload)();
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a new master texture limit, reloaded", [] { Texture::SetMasterTextureLimit(Texture::GetMasterTextureLimit() + 1, true); }, true},
+        {"a new master texture limit, not reloaded", [] { Texture::SetMasterTextureLimit(Texture::GetMasterTextureLimit() + 1, false); },
+         false},
+        {"the same master texture limit", [] { Texture::SetMasterTextureLimit(Texture::GetMasterTextureLimit(), true); }, false},
+        {"the device's reload", [] { Texture::ReloadAll(true, true, false, true); }, true},
+    };
+    SpriteObjects objects;
+    Texture2D* texture = objects.MakeTexture(64, 32);
+    Sprite* sprite = objects.Make<Sprite>();
+    sprite->InitializeAsQuad(texture, Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 100.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sprite->UpdateUVs();
+        ASSERT_FALSE(sprite->GetRenderData().uvDirty);
+        c.reload();
+        EXPECT_EQ(sprite->GetRenderData().uvDirty, c.marked);
+    }
+    Texture::SetMasterTextureLimit(0, false);
+}
+
 TEST(Sprite, LocalBoundsTable)
 {
     SpriteObjects objects;

@@ -522,6 +522,7 @@ const HookRow kHookTable[] = {
     {"LoadingThreadServices.updateProceduralLoad", "Textures"},
     {"LoadingThreadServices.uploadPendingThreadedTextures", "Textures"},
     {"MarkApplicationPausePending", "shell"},
+    {"MarkSpriteUVsDirty", "Sprites"},
     {"MeshEmitterHooks", "Particles"},
     {"MeshPhysicsServices", "Physics"},
     {"MeshRendererHooks", "Camera"},
