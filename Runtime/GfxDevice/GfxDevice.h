@@ -137,7 +137,10 @@ public:
     {
     }
     virtual void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) = 0;
-    virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
+    // The colour space travels with the sampler settings as with the uploads:
+    // the texture's stored one in linear rendering, else 0.
+    virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps,
+                                  int colorSpace) = 0;
     virtual void ApplyPropertyBlock(const PropertyBlock& block) = 0;
     // Built-in values buffered between draws of one pass set-up go to the
     // program in use the same way as a draw's property block.

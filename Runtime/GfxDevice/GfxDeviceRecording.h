@@ -66,7 +66,7 @@ public:
     void SetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
                              const ColorRGBAf* colors) override;
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
-    void SetTextureParams(TextureID, TextureDimension, int, int, int, bool) override {}
+    void SetTextureParams(TextureID, TextureDimension, int, int, int, bool, int) override {}
     void ApplyPropertyBlock(const PropertyBlock& block) override;
     bool IsShaderActive(ShaderType) const override { return false; }
     void DestroySubProgram(Tintwork::SubProgram* subProgram) override;

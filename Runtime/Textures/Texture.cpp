@@ -71,11 +71,11 @@ int GLTextureSettings::EffectiveAniso() const
     return m_Aniso < s_UserMinAniso ? s_UserMinAniso : std::min(m_Aniso, s_UserMaxAniso);
 }
 
-void GLTextureSettings::Apply(TextureID texture, int dimension, bool hasMipMap, int) const
+void GLTextureSettings::Apply(TextureID texture, int dimension, bool hasMipMap, int colorSpace) const
 {
     if (!IsGfxDevice())
         return;
-    GetGfxDevice().SetTextureParams(texture, TextureDimension(dimension), m_FilterMode, m_WrapMode, EffectiveAniso(), hasMipMap);
+    GetGfxDevice().SetTextureParams(texture, TextureDimension(dimension), m_FilterMode, m_WrapMode, EffectiveAniso(), hasMipMap, colorSpace);
 }
 
 Texture::Texture(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)

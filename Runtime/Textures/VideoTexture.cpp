@@ -136,7 +136,7 @@ void BaseVideoTexture::CreateDeviceTexture()
         TextureIdRegistry::Register(m_TexID, this);
         m_UpdatedThisFrame = true;
     }
-    device.SetTextureParams(m_TexID, kTexDim2D, 1, 1, 1, false);
+    device.SetTextureParams(m_TexID, kTexDim2D, 1, 1, 1, false, colorSpace);
     m_UVScaleX = m_GLWidth > 0 ? float(m_VideoWidth) / float(m_GLWidth) : 1.0f;
     m_UVScaleY = m_GLHeight > 0 ? float(m_VideoHeight) / float(m_GLHeight) : 1.0f;
     NotifyUVScaleChanged();
@@ -271,7 +271,7 @@ void WebCamTexture::Update()
     {
         GfxDevice& device = GetGfxDevice();
         device.SetTexture(kShaderFragment, 0, 0, m_TexID, kTexDim2D, std::numeric_limits<float>::infinity());
-        device.SetTextureParams(m_TexID, kTexDim2D, 1, 1, 1, false);
+        device.SetTextureParams(m_TexID, kTexDim2D, 1, 1, 1, false, 0);
     }
     m_UpdatedThisFrame = true;
     m_Capture->newFrame = false;

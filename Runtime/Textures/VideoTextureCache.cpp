@@ -35,7 +35,7 @@ void UploadVideoPicture(const VideoCacheTexture& texture, const VideoPixelBuffer
     else
         device.UploadTextureSubData2D(texture.texture, image.pixels.data(), size, 0, 0, 0, texture.width, texture.height,
                                       kTexFormatBGRA32, 0);
-    device.SetTextureParams(texture.texture, kTexDim2D, 1, 1, 1, false);
+    device.SetTextureParams(texture.texture, kTexDim2D, 1, 1, 1, false, 0);
 }
 } // namespace
 

@@ -765,8 +765,10 @@ void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, Tex
     }
 }
 
+// The colour space decides the texture's format at upload; sampling does not
+// depend on it.
 void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel,
-                                     bool hasMipMaps)
+                                     bool hasMipMaps, int)
 {
     // Parameters may come before the data: the GL texture is made for them.
     GLuint& name = m_Textures[texture];

@@ -88,7 +88,8 @@ public:
     RectInt GetScissorRect() const override { return m_State.scissor; }
     bool GetDrawDepthFacts(DrawDepthFacts& out) const override;
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
-    void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
+    void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps,
+                          int colorSpace) override;
     // Binds a GL texture to a unit; with compute, sampler kinds 0-3 sample it
     // through a shared sampler (nearest/linear, clamped/repeated), kind 4
     // through the texture's own parameters.

@@ -415,7 +415,8 @@ public:
     void ApplyTextureCombinerStages(const GfxTextureCombiners& combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
                                     const ColorRGBAf* colors) override;
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
-    void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
+    void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps,
+                          int colorSpace) override;
     void ApplyPropertyBlock(const PropertyBlock& block) override;
     void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                              const uint8_t* const* values) override;

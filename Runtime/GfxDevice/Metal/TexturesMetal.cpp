@@ -713,7 +713,9 @@ void GfxDeviceMetal::SetTexture(ShaderType shaderType, int unit, int samplerUnit
         m_BoundTextures[shaderType][unit] = texture;
 }
 
-void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, int filter, int wrap, int anisoLevel, bool hasMipMaps)
+// The colour space decides the texture's pixel format at upload; the sampler
+// does not depend on it.
+void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, int filter, int wrap, int anisoLevel, bool hasMipMaps, int)
 {
     SetTextureSamplerParamsMetal(texture, filter, wrap, anisoLevel, hasMipMaps);
 }

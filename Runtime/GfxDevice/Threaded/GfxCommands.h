@@ -207,7 +207,7 @@ struct GfxCmdSetTextureParams
     int32_t anisoLevel;
     uint8_t hasMipMaps;
     uint8_t unused[3];
-    int32_t last;
+    int32_t colorSpace;
 };
 static_assert(sizeof(GfxCmdSetTextureParams) == 32 && alignof(GfxCmdSetTextureParams) == 8);
 

@@ -733,17 +733,19 @@ void GfxDeviceClient::SetTexture(ShaderType shaderType, int unit, int samplerUni
     *block = GfxCmdSetTexture{int32_t(shaderType), unit, samplerUnit, 0, uint64_t(texture), int32_t(dimension), mipBias};
 }
 
-void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps)
+void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps,
+                                       int colorSpace)
 {
     if (!m_Serialize && !m_Threaded)
     {
         if (m_Real != nullptr)
-            m_Real->SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMaps);
+            m_Real->SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMaps, colorSpace);
         return;
     }
     WriteCommand(kGfxCmdSetTextureParams);
     GfxCmdSetTextureParams* block = m_Stream->Allocate<GfxCmdSetTextureParams>();
-    *block = GfxCmdSetTextureParams{uint64_t(texture), int32_t(dimension), filter, wrap, anisoLevel, uint8_t(hasMipMaps), {0, 0, 0}, 0};
+    *block = GfxCmdSetTextureParams{uint64_t(texture), int32_t(dimension), filter, wrap, anisoLevel, uint8_t(hasMipMaps), {0, 0, 0},
+                                    colorSpace};
     Submit();
 }
 

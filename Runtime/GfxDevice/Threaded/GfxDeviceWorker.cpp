@@ -352,7 +352,8 @@ void GfxDeviceWorker::RunCommand(ThreadedCommandStream& stream)
     case kGfxCmdSetTextureParams:
     {
         const GfxCmdSetTextureParams t = s.ReadValueType<GfxCmdSetTextureParams>();
-        d.SetTextureParams(TextureID(t.texture), TextureDimension(t.dimension), t.filter, t.wrap, t.anisoLevel, t.hasMipMaps != 0);
+        d.SetTextureParams(TextureID(t.texture), TextureDimension(t.dimension), t.filter, t.wrap, t.anisoLevel, t.hasMipMaps != 0,
+                           t.colorSpace);
         s.ReadReleaseData();
         break;
     }

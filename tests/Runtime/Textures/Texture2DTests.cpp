@@ -1,4 +1,6 @@
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,9 @@
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
@@ -210,6 +214,47 @@ TEST_F(Texture2DTest, BindingsLetGoOfADestroyedOrUnloadedTexture)
     DestroyObjectWithChecks(destroyed, true);
     EXPECT_EQ(nullptr, third.m_UserTexture);
     EXPECT_EQ(-1, third.m_UserIndex);
+}
+
+// The sampler settings reach the device with the colour space the uploads
+// carry: the stored one in linear rendering, none in gamma rendering.
+class SettingsSpyDevice : public GfxDeviceRecording
+{
+public:
+    SettingsSpyDevice() : GfxDeviceRecording(false) {}
+    void SetTextureParams(TextureID texture, TextureDimension, int, int, int, bool, int colorSpace) override
+    {
+        colorSpaces.push_back({texture, colorSpace});
+    }
+    std::vector<std::pair<TextureID, int>> colorSpaces;
+};
+
+int32_t s_ActiveColorSpace = 0;
+int32_t ActiveColorSpace()
+{
+    return s_ActiveColorSpace;
+}
+
+TEST_F(Texture2DTest, SettingsReachTheDeviceWithTheColourSpaceOfLinearRendering)
+{
+    SettingsSpyDevice device;
+    GfxDevice* previous = GetGfxDevicePtr();
+    SetGfxDevice(&device);
+    SetShaderColorSpaceSource(&ActiveColorSpace);
+    Texture2D* t = Make();
+    t->SetStoredColorSpaceNoApply(1);
+    for (const int active : {1, 0})
+    {
+        SCOPED_TRACE(active);
+        s_ActiveColorSpace = active;
+        device.colorSpaces.clear();
+        t->ApplySettings();
+        ASSERT_EQ(device.colorSpaces.size(), 1u);
+        EXPECT_EQ(device.colorSpaces[0].first, t->GetTextureID());
+        EXPECT_EQ(device.colorSpaces[0].second, active == 1 ? 1 : 0);
+    }
+    SetShaderColorSpaceSource(nullptr);
+    SetGfxDevice(previous);
 }
 
 TEST(TextureByteOrder, SixteenBitFormatsSwapTheirPixels)

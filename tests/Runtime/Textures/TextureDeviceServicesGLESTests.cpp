@@ -241,7 +241,7 @@ TEST_F(TextureDeviceServicesTest, UnitsSampleThroughTheSharedSamplerOfTheirKind)
     ASSERT_TRUE(gGraphicsCaps.hasComputeShaders);
     GfxDeviceGLES& device = *m_Harness.device;
     const TextureID id = device.CreateTextureID();
-    device.SetTextureParams(id, kTexDim2D, 1, 0, 0, false);
+    device.SetTextureParams(id, kTexDim2D, 1, 0, 0, false, 0);
     const GLuint name = device.GetNativeTextureName(id);
     struct Case
     {

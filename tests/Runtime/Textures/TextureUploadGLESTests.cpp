@@ -85,7 +85,7 @@ TEST_F(TextureUploadGLESTest, EveryUncompressedFormatUploadsAndSamplesBack)
         const TextureID id = m_Harness.device->CreateTextureID();
         m_Harness.device->UploadTexture2D(id, kTexDim2D, data.data(), int(4 * bpp), 2, 2, format, 1, kTexUploadAlways | kTexUploadFull, 0,
                                           0);
-        m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+        m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
         const std::vector<uint8_t> sampled = Sample(id, 2, 2);
         for (size_t i = 0; i < 16; ++i)
             EXPECT_LE(std::abs(int(sampled[i]) - int(expected[i])), 1) << "format " << format << " byte " << i;
@@ -112,7 +112,7 @@ TEST_F(TextureUploadGLESTest, AConversionToAWiderFormatKeepsEveryTexel)
     const TextureID id = m_Harness.device->CreateTextureID();
     m_Harness.device->UploadTexture2D(id, kTexDim2D, data.data(), int(data.size()), edge, edge, kTexFormatARGBFloat, 1,
                                       kTexUploadAlways | kTexUploadFull, 0, 0);
-    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
     const std::vector<uint8_t> sampled = Sample(id, edge, edge);
     ASSERT_EQ(reference.size(), sampled.size());
     for (size_t i = 0; i < reference.size(); ++i)
@@ -137,7 +137,7 @@ TEST_F(TextureUploadGLESTest, SoftwareEtc2DecodingMatchesTheDevice)
                                                   reinterpret_cast<uint32_t*>(decoded.data())));
         const TextureID id = m_Harness.device->CreateTextureID();
         m_Harness.device->UploadTexture2D(id, kTexDim2D, blocks.data(), int(blocks.size()), edge, edge, format, 1, kTexUploadAlways, 0, 0);
-        m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+        m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
         const std::vector<uint8_t> sampled = Sample(id, edge, edge);
         int mismatches = 0;
         for (size_t i = 0; i < decoded.size(); ++i)
@@ -250,7 +250,7 @@ TEST_F(TextureUploadGLESTest, PvrtcUploadsThroughTheSoftwareDecoder)
     const TextureID id = m_Harness.device->CreateTextureID();
     m_Harness.device->UploadTexture2D(id, kTexDim2D, blocks.data(), int(blocks.size()), edge, edge, kTexFormatPVRTC_RGBA4, 1,
                                       kTexUploadAlways, 0, 0);
-    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
     EXPECT_EQ(Sample(id, edge, edge), decoded);
     m_Harness.device->DeleteTexture(id);
 }
@@ -296,7 +296,7 @@ TEST_F(TextureUploadGLESTest, SoftwareDecodingWarnsAsOftenAsTheFormatAsks)
     gGraphicsCaps.supportsTextureFormat[kTexFormatETC2_RGB] = savedEtc2;
     SetConsoleHook(nullptr);
     EXPECT_EQ(0, s_DecompressWarnings);
-    m_Harness.device->SetTextureParams(etc, kTexDim2D, 0, 1, 1, false);
+    m_Harness.device->SetTextureParams(etc, kTexDim2D, 0, 1, 1, false, 0);
     EXPECT_EQ(Sample(etc, edge, edge), decoded);
     m_Harness.device->DeleteTexture(id);
     m_Harness.device->DeleteTexture(etc);
@@ -326,11 +326,11 @@ TEST_F(TextureUploadGLESTest, ImmutableStorageIsMadeAnewForAnotherSize)
     // The same size fills the storage it has.
     m_Harness.device->UploadTexture2D(id, kTexDim2D, green.data(), 16, 2, 2, kTexFormatRGBA32, 1, kTexUploadFull, 0, 0);
     EXPECT_EQ(m_Harness.device->GetNativeTextureName(id), first);
-    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
     EXPECT_EQ(Sample(id, 2, 2)[1], 255);
     // Another size (and a mip chain) needs storage of its own.
     m_Harness.device->UploadTexture2D(id, kTexDim2D, red.data(), int(red.size()), 4, 4, kTexFormatRGBA32, 3, kTexUploadFull, 0, 0);
-    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, true);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 0, 1, 1, true, 0);
     EXPECT_TRUE(immutable(id));
     const std::vector<uint8_t> pixels = Sample(id, 4, 4);
     for (int i = 0; i < 16; ++i)
@@ -493,14 +493,14 @@ TEST_F(TextureUploadGLESTest, SamplerSettingsMakeTheTextureAndClampTheAnisotropy
     ASSERT_TRUE(gGraphicsCaps.hasAnisoFilter);
     ApiLayerGLES& gl = Api();
     const TextureID id = m_Harness.device->CreateTextureID();
-    m_Harness.device->SetTextureParams(id, kTexDim2D, 2, 1, 64, false);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 2, 1, 64, false, 0);
     const GLuint name = m_Harness.device->GetNativeTextureName(id);
     ASSERT_NE(0u, name);
     EXPECT_EQ(std::min(gGraphicsCaps.maxAnisoLevel, 64), TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
     // Trilinear without mips samples bilinearly; clamp on every axis.
     EXPECT_EQ(GL_LINEAR, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MIN_FILTER));
     EXPECT_EQ(GL_CLAMP_TO_EDGE, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_WRAP_R));
-    m_Harness.device->SetTextureParams(id, kTexDim2D, 1, 0, 2, false);
+    m_Harness.device->SetTextureParams(id, kTexDim2D, 1, 0, 2, false, 0);
     EXPECT_EQ(2, TextureParameter(gl, GL_TEXTURE_2D, name, GL_TEXTURE_MAX_ANISOTROPY_EXT));
     m_Harness.device->DeleteTexture(id);
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());

@@ -320,7 +320,7 @@ TEST_F(ComputeGLESTest, KernelTexturesSampleThroughTheSamplerGivenForTheirUnit)
     const TextureID texture = m_Device->CreateTextureID();
     const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
     m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 1, 4 /* RGBA32 */, 1, 1, 0, 0);
-    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 0, false);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 0, false, 0);
 
     const struct
     {

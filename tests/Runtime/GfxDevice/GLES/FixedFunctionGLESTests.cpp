@@ -363,7 +363,7 @@ TEST_F(FixedFunctionDrawTest, TextureCombinersAndCachesShareShaders)
     const uint8_t texel[4 * 4] = {200, 100, 50, 255, 200, 100, 50, 255, 200, 100, 50, 255, 200, 100, 50, 255};
     const TextureID texture = m_Device->CreateTextureID();
     m_Device->UploadTexture2D(texture, kTexDim2D, texel, sizeof(texel), 2, 2, 4 /* RGBA32 */, 1, 1, 0, 0);
-    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, false);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
     m_Device->SetColor(ColorRGBAf(1, 1, 1, 1));
     m_Device->DisableFog();
     m_Device->SetLighting(false, false, 0);

@@ -1379,7 +1379,7 @@ TEST_F(GLESDeviceTest, TextureIdsGetTheirGLTexturesOnFirstUse)
     EXPECT_EQ(m_Device->GetNativeTextureName(never), 0u);
 
     const TextureID parameterised = m_Device->CreateTextureID();
-    m_Device->SetTextureParams(parameterised, kTexDim2D, 1, 1, 0, false);
+    m_Device->SetTextureParams(parameterised, kTexDim2D, 1, 1, 0, false, 0);
     const GLuint made = m_Device->GetNativeTextureName(parameterised);
     EXPECT_NE(made, 0u);
     EXPECT_EQ(BoundTexture2D(api, 0), GLint(made)) << "made and bound on unit 0";
@@ -1417,7 +1417,7 @@ TEST_F(GLESDeviceTest, TextureIdsGetTheirGLTexturesOnFirstUse)
     EXPECT_FALSE(IsGLTexture(made));
     m_Device->DeleteTexture(parameterised); // unknown now: nothing
     const TextureID reuse = m_Device->CreateTextureID();
-    m_Device->SetTextureParams(reuse, kTexDim2D, 1, 1, 0, false);
+    m_Device->SetTextureParams(reuse, kTexDim2D, 1, 1, 0, false, 0);
     const GLuint reused = m_Device->GetNativeTextureName(reuse);
     for (int unit : {0, 3})
     {

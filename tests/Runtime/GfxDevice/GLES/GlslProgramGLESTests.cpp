@@ -419,7 +419,7 @@ TEST_F(GlslProgramTest, TheBlitProgramCopiesATextureOverTheTarget)
     const uint8_t texel[4 * 4] = {200, 100, 50, 0, 200, 100, 50, 0, 200, 100, 50, 0, 200, 100, 50, 0};
     const TextureID texture = device.CreateTextureID();
     device.UploadTexture2D(texture, kTexDim2D, texel, sizeof(texel), 2, 2, 4 /* RGBA32 */, 1, 1, 0, 0);
-    device.SetTextureParams(texture, kTexDim2D, 0, 1, 1, false);
+    device.SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
     BlitProgramGLES blit;
     ASSERT_TRUE(blit.Create(device));
     ASSERT_TRUE(blit.Create(device)) << "made once";

@@ -1063,8 +1063,8 @@ TEST(GfxDeviceMetalTest, UploadsConvertWriteLevelsAndShareSamplers)
     // Samplers by key: two textures alike share one; anisotropy clamps at 16.
     const TextureID other = h.device->CreateTextureID();
     h.device->UploadTexture2D(other, kTexDim2D, data.data(), int(data.size()), 4, 4, kTexFormatRGB24, 1, 0, 0, 0);
-    h.device->SetTextureParams(rgb, kTexDim2D, 2, 1, 32, true);
-    h.device->SetTextureParams(other, kTexDim2D, 2, 1, 32, true);
+    h.device->SetTextureParams(rgb, kTexDim2D, 2, 1, 32, true, 0);
+    h.device->SetTextureParams(other, kTexDim2D, 2, 1, 32, true, 0);
     SamplerCacheMetal cache;
     SamplerState* a = GetSamplerStateMetal(cache, FindTextureMetal(rgb)->SamplerKey());
     EXPECT_EQ(GetSamplerStateMetal(cache, FindTextureMetal(other)->SamplerKey()), a);

@@ -63,6 +63,11 @@ public:
         if (std::strlen(name) < 64)
             Note("name " + std::to_string(texture) + " " + name);
     }
+    void SetTextureParams(TextureID texture, TextureDimension, int filter, int wrap, int anisoLevel, bool hasMipMaps, int colorSpace) override
+    {
+        Note("texture params " + std::to_string(texture) + " " + std::to_string(filter) + " " + std::to_string(wrap) + " " +
+             std::to_string(anisoLevel) + " " + std::to_string(hasMipMaps) + " colour " + std::to_string(colorSpace));
+    }
     void SetColor(const ColorRGBAf& color) override { Note("color " + Rgb(color)); }
     void SetMaterial(const GfxMaterialParams& params) override
     {
@@ -238,6 +243,18 @@ const std::vector<CommandCase>& LayoutCases()
                     {{0, kGfxCmdSetTexture, 4}, {8, uint64_t(kShaderFragment), 4}, {12, 2, 4}, {16, 3, 4}, {24, 77, 8}, {32, kTexDim2D, 4}},
                     40,
                     "SetTexture 2 2 77"},
+        CommandCase{"SetTextureParams: one 8-aligned 32-byte group, the colour space last",
+                    [](GfxDeviceClient& d) { d.SetTextureParams(TextureID(78), kTexDim2D, 2, 1, 4, true, 1); },
+                    {{0, kGfxCmdSetTextureParams, 4},
+                     {8, 78, 8},
+                     {16, kTexDim2D, 4},
+                     {20, 2, 4},
+                     {24, 1, 4},
+                     {28, 4, 4},
+                     {32, 1, 4},
+                     {36, 1, 4}},
+                    40,
+                    "texture params 78 2 1 4 1 colour 1"},
         CommandCase{"SetLightingFlags: two bytes, two unused, a word",
                     [](GfxDeviceClient& d) { d.SetLighting(true, false, 5); },
                     {{0, kGfxCmdSetLightingFlags, 4}, {4, 1, 4}, {8, 5, 4}},
