@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -397,7 +398,21 @@ void Texture2D::ReloadToDevice()
     if (m_PixelsReleased)
         return;
     if (m_Data != nullptr)
+    {
         UploadToDevice(true);
+        return;
+    }
+    if (m_IsReadable)
+        return;
+    // The pixels were dropped after the upload: the file has them, and its
+    // read uploads them again. The sampler settings made since the load stay.
+    PathNamePersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return;
+    const GLTextureSettings settings = m_TextureSettings;
+    manager->ReloadFromDisk(*this);
+    m_TextureSettings = settings;
+    ApplySettings();
 }
 
 void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)

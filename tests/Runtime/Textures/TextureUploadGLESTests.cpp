@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
@@ -23,6 +26,7 @@
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Textures/TextureSampling.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
+#include "tests/Support/ShellTestSupport.h"
 
 namespace
 {
@@ -192,6 +196,57 @@ TEST_F(TextureUploadGLESTest, Texture2DUploadsItsMipChainAndKeepsItsPixelsWhenRe
     ReloadGraphicsResources(kReloadTextures);
     EXPECT_TRUE(t->IsUploaded());
     EXPECT_EQ(name, m_Harness.device->GetNativeTextureName(t->GetTextureID()));
+}
+
+// A texture loaded from a file and not readable keeps its pixels only on
+// the device; when every texture is reloaded (a quality level's texture
+// limit, the device's reload) it is read again from its file, and the
+// sampler settings made since the load stay.
+TEST_F(TextureUploadGLESTest, ATextureWhosePixelsStayedOnTheDeviceIsReadAgainFromItsFile)
+{
+    GfxReportCapture reports;
+    InitPersistentManager();
+    TemporaryFolder folder;
+    const std::string path = folder.File("textures.assets");
+    Texture2D* stored = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic()));
+    stored->Reset();
+    ASSERT_TRUE(stored->CreateStorage(4, 4, kTexFormatRGBA32, 0, 1));
+    for (int i = 0; i < 16; ++i)
+        memcpy(stored->GetSharedData()->GetData() + i * 4, kReference[i % 4], 4);
+    const std::vector<uint8_t> pixels(stored->GetSharedData()->GetData(), stored->GetSharedData()->GetData() + 64);
+    stored->SetIsReadable(false);
+    const bool written = WriteObjectsToFile(*GetPersistentManager(), path, path, {{1, stored}});
+    DeleteObjectUnderLock(stored);
+    ASSERT_TRUE(written);
+
+    Texture2D* t = PPtr<Texture2D>::FromInstanceID(GetPersistentManager()->GetInstanceIDFromPathAndFileID(path, 1)).Get();
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->IsUploaded());
+    EXPECT_EQ(t->GetSharedData(), nullptr) << "not readable: the pixels went to the device";
+    EXPECT_EQ(Sample(t->GetTextureID(), 4, 4), pixels);
+    t->SetFilterMode(0);
+    struct Case
+    {
+        const char* name;
+        void (*reload)();
+    };
+    const Case cases[] = {
+        {"a new master texture limit", [] { Texture::SetMasterTextureLimit(Texture::GetMasterTextureLimit() + 1, true); }},
+        {"the device's reload", [] { Texture::ReloadAll(true, true, false, true); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.reload();
+        EXPECT_TRUE(t->IsUploaded());
+        EXPECT_EQ(Sample(t->GetTextureID(), 4, 4), pixels);
+        EXPECT_EQ(t->GetSharedData(), nullptr);
+        EXPECT_EQ(t->GetSettings().m_FilterMode, 0) << "the settings made after the load stay";
+    }
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports()[0];
+    Texture::SetMasterTextureLimit(0, false);
+    DestroyObjectWithChecks(t, true);
+    CleanupPersistentManager();
 }
 
 // What the device holds per texture id: an upload replaces the id's bytes,
