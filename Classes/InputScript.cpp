@@ -112,6 +112,17 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& wh
         event.down = word == "local";
         return true;
     }
+    if (command == "scene")
+    {
+        event.kind = InputScriptEvent::kScene;
+        std::getline(in >> std::ws, event.text);
+        if (event.text.empty())
+        {
+            what = "scene wants the name of a scene of the build";
+            return false;
+        }
+        return true;
+    }
     if (command == "background" || command == "foreground" || command == "quit")
     {
         event.kind = command == "background"   ? InputScriptEvent::kBackground
@@ -137,6 +148,7 @@ const char* const kInputScriptHelp =
     "  <frame> focus lost|gained\n"
     "  <frame> background|foreground\n"
     "  <frame> notification local|remote <file>     a notification whose payload is the JSON object in <file>\n"
+    "  <frame> scene <name>                         open the build's scene <name> in place of the one open, as a script's level load\n"
     "  <frame> quit\n";
 
 bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<InputScriptEvent>& outEvents, std::string& error)

@@ -18,6 +18,7 @@
 //     <frame> text <characters to the end of the line>
 //     <frame> focus lost|gained
 //     <frame> background|foreground
+//     <frame> scene <name>                    the build's scene, as a script's level load opens it
 //     <frame> quit
 struct InputScriptEvent
 {
@@ -35,6 +36,8 @@ struct InputScriptEvent
         kQuit,
         // A notification from the JSON file `text`: local (down) or remote.
         kNotification,
+        // The build's scene named `text` replaces the one open.
+        kScene,
     };
 
     long frame = 0;

@@ -33,6 +33,7 @@
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 
 namespace
@@ -165,6 +166,19 @@ void DeliverScriptedNotification(const InputScriptEvent& event, ShellApplication
         application.DidReceiveRemoteNotification(payload);
 }
 
+void OpenScriptedScene(const std::string& name)
+{
+    // As a script's level load: the change comes with the next frame, and a
+    // name the build lacks is reported.
+    std::string scenePath, sharedAssetsPath;
+    int index = -1;
+    if (!ResolveLevelPath(name, -1, scenePath, sharedAssetsPath, index))
+        return;
+    PrintConsole("Input script: opening the scene \"%s\"\n", name.c_str());
+    if (LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, index, kSceneLoadReplace, true))
+        operation->Release();
+}
+
 void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& application, TouchTracker& touches, double time, bool& quit)
 {
     switch (event.kind)
@@ -206,6 +220,9 @@ void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& appl
         break;
     case InputScriptEvent::kNotification:
         DeliverScriptedNotification(event, application);
+        break;
+    case InputScriptEvent::kScene:
+        OpenScriptedScene(event.text);
         break;
     }
 }

@@ -87,6 +87,9 @@ void ReleaseShellGLSurface(GLSurface*& surface);
 // Applies one scripted event to the application (shared by the back-ends
 // that replay scripts).
 void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& application, TouchTracker& touches, double time, bool& quit);
+// A scene line: the build's scene of that name replaces the one open, as a
+// script's level load does; a name the build lacks is reported.
+void OpenScriptedScene(const std::string& name);
 // A notification line: the JSON object in its file arrives as a local or a
 // remote notification; a file that cannot be read or parsed is reported.
 void DeliverScriptedNotification(const InputScriptEvent& event, ShellApplication& application);

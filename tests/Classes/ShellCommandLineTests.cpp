@@ -234,10 +234,13 @@ TEST(InputScriptFormat, LinesBecomeEventsInFrameOrder)
                                  "6 quit\n"
                                  "7 controller attach 2\n"
                                  "7 controller 2 axis lefty -0.25\n"
-                                 "7 controller 2 button leftshoulder down\n",
+                                 "7 controller 2 button leftshoulder down\n"
+                                 "8 scene Peer-To-PeerGameExample\n",
                                  "run.input", events, error))
         << error;
-    ASSERT_EQ(events.size(), 10u);
+    ASSERT_EQ(events.size(), 11u);
+    EXPECT_EQ(events[10].kind, InputScriptEvent::kScene);
+    EXPECT_EQ(events[10].text, "Peer-To-PeerGameExample");
     EXPECT_EQ(events[7].kind, InputScriptEvent::kController);
     EXPECT_EQ(events[7].id, 2);
     EXPECT_EQ(events[8].x, -0.25f);
@@ -278,6 +281,7 @@ TEST(InputScriptFormat, LinesBecomeEventsInFrameOrder)
          "run.input:1: controller button wants a, b, x, y, up, down, left, right, leftshoulder, rightshoulder or pause, then down or up"},
         {"1 controller 1 press a", "run.input:1: controller <n> wants axis or button"},
         {"1", "run.input:1: the frame number wants an event after it"},
+        {"1 scene", "run.input:1: scene wants the name of a scene of the build"},
     };
     for (const auto& b : bad)
     {
