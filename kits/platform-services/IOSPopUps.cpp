@@ -167,6 +167,11 @@ const ScriptBehaviourRegistration<IOSRateUsPopUp, BaseIOSPopup>
                            });
 } // namespace
 
+void IOSVideoManager::Awake()
+{
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
+}
+
 void IOSVideoManager::PlayStreamingVideo(const std::string& url)
 {
     _PAV_StreamVideo(url.c_str());

@@ -63,9 +63,10 @@ struct IOSRateUsPopUp : BaseIOSPopup
 
 
 // Videos from an address or by a video site's identifier, played by the
-// desktop's opener. It does not survive scene loads.
+// desktop's opener. It survives scene loads, as the other wrappers do.
 struct IOSVideoManager : PAV_Singleton<IOSVideoManager>
 {
+    void Awake();
     void PlayStreamingVideo(const std::string& url);
     void OpenYouTubeVideo(const std::string& videoId);
 };

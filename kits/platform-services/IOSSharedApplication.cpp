@@ -6,6 +6,11 @@
 PAV_Event<const PAV_CheckUrlResult&> IOSSharedApplication::OnUrlCheckResultAction;
 PAV_Event<const std::string&> IOSSharedApplication::OnAdvertisingIdentifierLoadedAction;
 
+void IOSSharedApplication::Awake()
+{
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
+}
+
 void IOSSharedApplication::CheckUrl(const std::string& url)
 {
     _PAV_checkUrl(url.c_str());
@@ -71,6 +76,11 @@ bool ParsePickerDateTime(const std::string& text, PickerDateTime& value)
     return true;
 }
 
+void IOSDateTimePicker::Awake()
+{
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
+}
+
 void IOSDateTimePicker::Show(IOSDateTimePickerMode mode)
 {
     _PAV_ShowDP(int32_t(mode));
@@ -82,9 +92,9 @@ void IOSDateTimePicker::HandleAnswer(const std::string& method, const std::strin
     if (!ParsePickerDateTime(payload, value))
         return Pavrel::PluginLog("IOSDateTimePicker: the answer " + method + " is malformed and was skipped");
     if (method == "DateChangedEvent")
-        OnDateChanged(value);
+        OnDateChanged.Invoke(value);
     else if (method == "PickerClosed")
-        OnPickerClosed(value);
+        OnPickerClosed.Invoke(value);
 }
 
 void IOSDateTimePicker::DateChangedEvent(Trellis::ScriptString* date)

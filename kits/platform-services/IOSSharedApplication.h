@@ -15,7 +15,9 @@ private:
     std::string _url;
 };
 
-// Addresses the system can open, and the advertising identifier.
+// Addresses the system can open, and the advertising identifier. It
+// survives scene loads, as the other wrappers do, so a screen opened again
+// finds it.
 struct IOSSharedApplication : PAV_Singleton<IOSSharedApplication>
 {
     static constexpr const char* URL_SCHEME_EXISTS = "url_scheme_exists";
@@ -23,6 +25,7 @@ struct IOSSharedApplication : PAV_Singleton<IOSSharedApplication>
     static PAV_Event<const PAV_CheckUrlResult&> OnUrlCheckResultAction;
     static PAV_Event<const std::string&> OnAdvertisingIdentifierLoadedAction;
 
+    void Awake();
     void CheckUrl(const std::string& url);
     void OpenUrl(const std::string& url);
     void GetAdvertisingIdentifier();
@@ -53,12 +56,15 @@ struct PickerDateTime
 // "yyyy-MM-dd HH:mm:ss"; false for any other text or a date that does not exist.
 bool ParsePickerDateTime(const std::string& text, PickerDateTime& value);
 
-// The system's date and time picker.
+// The system's date and time picker; it survives scene loads, as the
+// shared application does. Each handler field chains its subscribers after
+// its empty default one.
 struct IOSDateTimePicker : PAV_Singleton<IOSDateTimePicker>
 {
-    std::function<void(const PickerDateTime&)> OnDateChanged = [](const PickerDateTime&) {};
-    std::function<void(const PickerDateTime&)> OnPickerClosed = [](const PickerDateTime&) {};
+    PAV_Event<const PickerDateTime&> OnDateChanged;
+    PAV_Event<const PickerDateTime&> OnPickerClosed;
 
+    void Awake();
     void Show(IOSDateTimePickerMode mode);
     void DateChangedEvent(Trellis::ScriptString* date);
     void PickerClosed(Trellis::ScriptString* date);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -10,13 +11,34 @@
 #include "kits/platform-services/Pavrel.h"
 #include "scripting-api/Object/GameObject.h"
 
+// What `instance` answers: the component, or none. A call through none
+// raises the null-reference error, as a call on null does in the script
+// runtime, instead of ending the process; compared or passed on, it is the
+// pointer.
+template <class T> class PAV_InstanceRef
+{
+public:
+    PAV_InstanceRef(T* instance) : m_Instance(instance) {}
+    operator T*() const { return m_Instance; }
+    T* operator->() const { return &**this; }
+    T& operator*() const
+    {
+        if (m_Instance == nullptr)
+            throw Trellis::NullReferenceException();
+        return *m_Instance;
+    }
+
+private:
+    T* m_Instance;
+};
+
 // The one component of class T, on a game object named like T, made on first
 // use. The instance is kept by instance identifier, so a destroyed component
 // counts as none; once it is destroyed, or the application quits, `instance`
-// answers null for the rest of the run.
+// answers none for the rest of the run.
 template <class T> struct PAV_Singleton : VelkoEngine::TrellisBehaviour
 {
-    static T* instance()
+    static PAV_InstanceRef<T> instance()
     {
         if (applicationIsQuitting)
         {
@@ -40,7 +62,7 @@ template <class T> struct PAV_Singleton : VelkoEngine::TrellisBehaviour
         }
         return Alive();
     }
-    static T* Instance() { return instance(); }
+    static PAV_InstanceRef<T> Instance() { return instance(); }
     static bool IsDestroyed() { return Alive() == nullptr; }
     static bool HasInstance() { return !IsDestroyed(); }
 

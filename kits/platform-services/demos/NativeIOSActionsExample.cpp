@@ -39,10 +39,11 @@ struct NativeIOSActionsExample : BaseIOSFeaturePreview
 
     void Awake()
     {
+        // Kept for the run: a screen opened again subscribes again.
         IOSSharedApplication::OnUrlCheckResultAction.Add(&OnUrlCheckResultAction);
-        IOSDateTimePicker* picker = IOSDateTimePicker::instance();
-        picker->OnDateChanged = [](const PickerDateTime& date) { Pavrel::AlwaysLog("OnDateChanged: " + DefaultDateText(date)); };
-        picker->OnPickerClosed = [](const PickerDateTime& date) { Pavrel::AlwaysLog("OnPickerClosed: " + DefaultDateText(date)); };
+        auto picker = IOSDateTimePicker::instance();
+        picker->OnDateChanged.Add([](const PickerDateTime& date) { Pavrel::AlwaysLog("OnDateChanged: " + DefaultDateText(date)); });
+        picker->OnPickerClosed.Add([](const PickerDateTime& date) { Pavrel::AlwaysLog("OnPickerClosed: " + DefaultDateText(date)); });
     }
 
     void OnGUI()

@@ -25,7 +25,7 @@ struct NotificationExample : BaseIOSFeaturePreview
 
     void Awake()
     {
-        IOSNotificationController* controller = IOSNotificationController::instance();
+        auto controller = IOSNotificationController::instance();
         controller->RequestNotificationPermissions();
         IOSNotificationController::OnLocalNotificationReceived.Add(&HandleOnLocalNotificationReceived);
         if (const std::shared_ptr<PAV_LocalNotification>& launch = controller->LaunchNotification())

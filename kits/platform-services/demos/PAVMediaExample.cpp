@@ -63,7 +63,7 @@ struct PAVMediaExample : BaseIOSFeaturePreview
 
     static void SetPreviouslyPickedSong()
     {
-        PAV_MediaController* controller = PAV_MediaController::instance();
+        auto controller = PAV_MediaController::instance();
         controller->Pause();
         const MP_MediaItemList& queue = controller->CurrentQueue();
         if (queue.empty())

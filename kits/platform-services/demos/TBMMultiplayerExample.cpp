@@ -91,7 +91,7 @@ struct TBM_Multiplayer_Example : BaseIOSFeaturePreview
             GameCenterManager::OnAuthFinished.Add(&OnAuthFinished);
             IsInitialized = true;
         }
-        GameCenter_RTM* realTime = GameCenter_RTM::instance();
+        auto realTime = GameCenter_RTM::instance();
         realTime->SetPlayerAttributes(4);
         // Without a friend or a local player record the rest of the start
         // does not run.
@@ -115,7 +115,7 @@ struct TBM_Multiplayer_Example : BaseIOSFeaturePreview
         UpdateToStartPos();
         Title(GameCenterManager::IsPlayerAuthenticated() ? "TBM Multiplayer Example Scene."
                                                          : "TBM Multiplayer Example Scene, Authentication....");
-        GameCenter_TBM* service = GameCenter_TBM::instance();
+        auto service = GameCenter_TBM::instance();
         if (FirstButton("Load Matches Info"))
         {
             service->LoadMatchesInfo();

@@ -174,6 +174,36 @@ TEST_F(ServicesDemoRun, TheMenuOpensAScreenAndThePickedPictureShows)
             brown = at(x, y)[0] > 120 && at(x, y)[0] > at(x, y)[2] + 40;
     EXPECT_TRUE(brown);
 }
+
+// The device-action screen opened from the menu, left by its back button and
+// opened again: the picker it woke the first time is still there, and the
+// second screen's handlers join the first one's, so the picker's answer is
+// logged once for each.
+TEST_F(ServicesDemoRun, TheDeviceActionScreenOpensASecondTime)
+{
+    ASSERT_TRUE(s_Built);
+    const std::filesystem::path script = s_Scratch->Path() / "actionsTwice.input";
+    // "Pavrel Actions", "Back", "Pavrel Actions", then "Date".
+    std::ofstream(script) << "10 touch began 1 550 494\n12 touch ended 1\n30 touch began 1 1050 48\n32 touch ended 1\n"
+                             "50 touch began 1 550 494\n52 touch ended 1\n70 touch began 1 330 275\n72 touch ended 1\n";
+    const ProcessResult run =
+        RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "actionsTwice") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                   "' -headless -rasterize-screenshot-only -fixed-fps 60 -frames 90 -scene PavrelFeaturesPreview -services-player Doe "
+                   "-screen-size 1136x640 -input-script '" +
+                   script.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto count = [&](const std::string& line)
+    {
+        int found = 0;
+        for (size_t at = run.output.find(line); at != std::string::npos; at = run.output.find(line, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("headless scene \"NativeIOSActionsExample\": loaded"), 2) << run.output;
+    EXPECT_EQ(count("OnPickerClosed: "), 2) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+}
+
 // The friends screen and the screen's own leaderboard on a database that
 // knows two players and their scores on the board those screens read.
 TEST_F(ServicesDemoRun, FriendsAndTheirScoresFillTheirTables)
