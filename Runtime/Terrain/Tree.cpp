@@ -96,7 +96,7 @@ bool Tree::UpdateTreeWind(Renderer& renderer, TreeWindAsset& asset)
 {
     static const ShaderPropertyID kWindQuality("_WindQuality");
     Velko::Material* material =
-        renderer.GetMaterialCount() > 0 ? dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer.GetMaterialInstanceID(0))) : nullptr;
+        renderer.GetMaterialCount() > 0 ? dynamic_cast<Velko::Material*>(InstanceIDToObject(renderer.GetMaterialInstanceID(0))) : nullptr;
     if (material == nullptr || !material->HasProperty(kWindQuality) || material->GetFloat(kWindQuality) == 0.0f)
     {
         m_LastWindTime = -1.0f;

@@ -34,7 +34,7 @@ void DestroyMaterialCopy(int32_t& id)
 
 Velko::Material* RendererMaterial(const Renderer& renderer, int slot)
 {
-    return dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer.GetMaterialInstanceID(slot)));
+    return dynamic_cast<Velko::Material*>(InstanceIDToObject(renderer.GetMaterialInstanceID(slot)));
 }
 
 // A renderer's material slots must all resolve.
