@@ -290,9 +290,9 @@ void UISlider::Upgrade()
 void UISlider::OnStart()
 {
     GameObject* track = mBG != nullptr && mBG->gameObject()->QueryComponent<Collider>() != nullptr ? mBG->gameObject() : gameObject();
-    UIEventListener* listener = UIEventListener::Get(*track);
-    listener->onPress += [this](GameObject* go, bool pressed) { OnPressBackground(go, pressed); };
-    listener->onDrag += [this](GameObject* go, Vector2 delta) { OnDragBackground(go, delta); };
+    Listen(
+        *track, [this](GameObject* go, bool pressed) { OnPressBackground(go, pressed); },
+        [this](GameObject* go, Vector2 delta) { OnDragBackground(go, delta); });
     if (thumb != nullptr && UIBehaviour::ObjectOf(thumb)->QueryComponent<Collider>() != nullptr &&
         (mFG == nullptr || thumb != mFG->transform()))
         ListenForeground(*UIBehaviour::ObjectOf(thumb));
@@ -300,9 +300,36 @@ void UISlider::OnStart()
 
 void UISlider::ListenForeground(GameObject& go)
 {
+    Listen(
+        go, [this](GameObject* g, bool pressed) { OnPressForeground(g, pressed); },
+        [this](GameObject* g, Vector2 delta) { OnDragForeground(g, delta); });
+}
+
+void UISlider::Listen(GameObject& go, std::function<void(GameObject*, bool)> press, std::function<void(GameObject*, Vector2)> drag)
+{
     UIEventListener* listener = UIEventListener::Get(go);
-    listener->onPress += [this](GameObject* g, bool pressed) { OnPressForeground(g, pressed); };
-    listener->onDrag += [this](GameObject* g, Vector2 delta) { OnDragForeground(g, delta); };
+    Subscription subscription;
+    subscription.object = go.GetInstanceID();
+    subscription.listener = listener->GetInstanceID();
+    subscription.press = listener->onPress += std::move(press);
+    subscription.drag = listener->onDrag += std::move(drag);
+    mSubscriptions.push_back(subscription);
+}
+
+UISlider::~UISlider()
+{
+    for (const Subscription& subscription : mSubscriptions)
+    {
+        // The listener may have gone with its object, or alone, first.
+        auto* go = dynamic_cast<GameObject*>(Object::IDToPointer(subscription.object));
+        for (UIBehaviour* b : UIBehaviour::On(go))
+            if (b->GetInstanceID() == subscription.listener)
+            {
+                auto* listener = static_cast<UIEventListener*>(b);
+                listener->onPress -= subscription.press;
+                listener->onDrag -= subscription.drag;
+            }
+    }
 }
 
 void UISlider::OnPressBackground(GameObject*, bool isPressed)

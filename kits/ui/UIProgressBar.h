@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
@@ -111,12 +112,30 @@ public:
     void OnDragForeground(GameObject* go, Vector2 delta);
     void OnKey(int key);
     void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+    // Takes its handlers off the listeners of the objects that stay.
+    ~UISlider() override;
 
 protected:
     void Upgrade() override;
     void OnStart() override;
     // Adds the thumb's (or window's) press and drag handlers to its listener.
     void ListenForeground(GameObject& go);
+
+private:
+    // Adds press and drag handlers to the listener of `go`, kept until the
+    // control goes.
+    void Listen(GameObject& go, std::function<void(GameObject*, bool)> press, std::function<void(GameObject*, Vector2)> drag);
+
+    // A listener by its object's and its own instance ids, which tell when
+    // either is gone before the control, and the handles of the handlers.
+    struct Subscription
+    {
+        int32_t object = 0;
+        int32_t listener = 0;
+        int press = 0;
+        int drag = 0;
+    };
+    std::vector<Subscription> mSubscriptions;
 };
 
 // A slider whose foreground is a window of adjustable size sliding along

@@ -27,6 +27,7 @@
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIExamples.h"
 #include "kits/ui/UIInput.h"
 #include "kits/ui/UIPlayTween.h"
@@ -238,6 +239,63 @@ TEST_F(ControlScene, AScrollBarWindowSlidesAlongItsTrack)
     legacySlider->Start();
     EXPECT_EQ(legacySlider->fillDirection(), UIProgressBar::FillDirection::BottomToTop);
 }
+// A control destroyed alone takes its handlers off the listeners it shares
+// with the objects that stay, so a later press on the track, the knob or the
+// window calls nothing of it; a listener gone first is not touched.
+TEST_F(ControlScene, ADestroyedControlLeavesNoHandlerOnTheObjectsThatStay)
+{
+    const struct
+    {
+        const char* name;
+        bool scrollBar;
+        bool knobGoesFirst;
+    } cases[] = {{"slider", false, false}, {"slider whose knob went first", false, true}, {"scroll bar", true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UISlider* control = nullptr;
+        if (c.scrollBar)
+        {
+            auto* bar = MakeBar<UIScrollBar>(c.name, false);
+            WexelTools::AddWidgetCollider(bar->foregroundWidget()->gameObject());
+            bar->set_barSize(0.2f);
+            control = bar;
+        }
+        else
+            control = MakeBar<UISlider>(c.name, true);
+        Frame(5, 5);
+        GameObject* track = control->backgroundWidget()->gameObject();
+        GameObject* knob = c.scrollBar ? control->foregroundWidget()->gameObject() : UIBehaviour::ObjectOf(control->thumb);
+        UIEventListener* trackListener = UIBehaviour::Get<UIEventListener>(track);
+        ASSERT_NE(trackListener, nullptr);
+        ASSERT_TRUE(trackListener->onPress);
+        ASSERT_NE(UIBehaviour::Get<UIEventListener>(knob), nullptr);
+        if (c.knobGoesFirst)
+            UIBehaviour::DestroyHierarchy(*knob);
+
+        UIBehaviour::Destroy(control);
+        EXPECT_FALSE(trackListener->onPress);
+        EXPECT_FALSE(trackListener->onDrag);
+        if (!c.knobGoesFirst)
+        {
+            UIEventListener* knobListener = UIBehaviour::Get<UIEventListener>(knob);
+            EXPECT_FALSE(knobListener->onPress);
+            EXPECT_FALSE(knobListener->onDrag);
+        }
+        // Pressed and dragged on the track, then on the knob or window.
+        changes = 0;
+        Frame(39, 64);
+        Frame(39, 64, {323});
+        Frame(60, 64);
+        Frame(60, 64, {}, {323});
+        Frame(64, 64);
+        Frame(64, 64, {323});
+        Frame(70, 64);
+        Frame(70, 64, {}, {323});
+        EXPECT_EQ(changes, 0);
+    }
+}
+
 // Writes down the messages its object hears.
 class MessageLog : public UIBehaviour, public UIEventReceiver
 {
