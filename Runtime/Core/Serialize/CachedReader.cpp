@@ -92,14 +92,16 @@ void CachedReader::SetPosition(size_t position)
     m_CachePosition = m_BlockBase + (position - m_BlockPosition);
 }
 
-void CachedReader::ReportCorruption()
+void CachedReader::ReportCorruption(int failedTests)
 {
     if (!m_OutOfBoundsRead)
     {
         m_OutOfBoundsRead = true;
         const std::string path = m_Cacher != nullptr ? m_Cacher->GetPathName() : std::string();
         const std::string message = "The file '" + path + "' is corrupted! Remove it and launch velko again!\n[Position out of bounds!]";
-        ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kOutOfMemoryMode, 0);
+        // One message for each range test the access failed.
+        for (int i = 0; i < failedTests; ++i)
+            ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kOutOfMemoryMode, 0);
     }
     // Every later access misses the window and takes the checked slow path.
     m_CacheStart = m_CacheEnd = m_BlockBase;
@@ -115,7 +117,7 @@ bool CachedReader::CheckReadRange(size_t position, size_t size)
     const bool beforeRange = position < m_MinimumPosition;
     if (pastFile || pastRange || beforeRange)
     {
-        ReportCorruption();
+        ReportCorruption(int(pastFile) + int(pastRange) + int(beforeRange));
         return false;
     }
     return true;

@@ -55,10 +55,11 @@ public:
     }
 
     bool IsOutOfBounds() const { return m_OutOfBoundsRead; }
-    // Reports the corruption message (once) and enters the out-of-range
-    // state; for callers that find the data inconsistent, such as a count
-    // that cannot fit in the bytes left.
-    void ReportCorruption();
+    // Reports the corruption message and enters the out-of-range state, once:
+    // a read that failed several of the range tests reports once for each.
+    // Also for callers that find the data inconsistent, such as a count that
+    // cannot fit in the bytes left.
+    void ReportCorruption(int failedTests = 1);
 
     CacheReaderBase* GetCacher() const { return m_Cacher; }
 

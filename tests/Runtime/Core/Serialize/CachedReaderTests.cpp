@@ -146,6 +146,33 @@ TEST(CachedReader, LargeReadGoesAroundTheCacheForWholeBlocks)
     EXPECT_EQ(0, cacher.GetLockCount());
 }
 
+// Each range test an access fails reports: past the range's end and past
+// the file's length in one read is two messages, then silence.
+TEST(CachedReader, AReadFailingTwoRangeTestsReportsTwice)
+{
+    const struct
+    {
+        size_t position;
+        size_t messages;
+    } cases[] = {{200, 1}, {1000, 2}, {50, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        ReportRecorder recorder;
+        const dynamic_array<uint8_t> bytes = PatternBytes(1000);
+        MemoryCacheReader cacher(bytes);
+        CachedReader reader;
+        reader.InitRead(cacher, 100, 100);
+        uint32_t value = 1;
+        reader.ReadAt(value, c.position);
+        EXPECT_EQ(0u, value);
+        EXPECT_EQ(c.messages, recorder.GetMessages().size());
+        reader.ReadAt(value, 5000);
+        EXPECT_EQ(c.messages, recorder.GetMessages().size());
+        reader.End();
+    }
+}
+
 TEST(CachedReader, ReadPastTheRangeReportsOnceAndReturnsZeros)
 {
     ReportRecorder recorder;
@@ -199,12 +226,14 @@ TEST(CachedReader, RangeIsEnforcedInEveryBlockNotOnlyTheFirst)
     {
         const char* what;
         size_t start, size, readAt;
+        size_t messages;
     };
+    // One message for each range test the read fails.
     const Case cases[] = {
-        {"past the end inside a later block", 0, 300, 298},
-        {"before the start inside the first block", 100, 50, 96},
-        {"past the end of the data", 0, 5000, 998},
-        {"position far beyond everything", 0, 1000, ~size_t(0) - 2},
+        {"past the end inside a later block", 0, 300, 298, 1},
+        {"before the start inside the first block", 100, 50, 96, 1},
+        {"past the end of the data", 0, 5000, 998, 1},
+        {"position far beyond everything: the range and the file", 0, 1000, ~size_t(0) - 2, 2},
     };
     for (const Case& c : cases)
     {
@@ -217,7 +246,7 @@ TEST(CachedReader, RangeIsEnforcedInEveryBlockNotOnlyTheFirst)
         reader.ReadAt(value, c.readAt);
         EXPECT_EQ(0u, value) << c.what;
         EXPECT_TRUE(reader.IsOutOfBounds()) << c.what;
-        EXPECT_EQ(before + 1, recorder.GetMessages().size()) << c.what;
+        EXPECT_EQ(before + c.messages, recorder.GetMessages().size()) << c.what;
         reader.End();
     }
 }
@@ -479,11 +508,12 @@ TEST_P(FileCacherReadTest, CachedReaderAcrossFileBlocks)
     EXPECT_EQ(0, std::memcmp(output.data(), file.Bytes().data() + kBlock - 100, output.size()));
     EXPECT_TRUE(recorder.GetMessages().empty());
 
-    // Past the end: reported once, with the file's path.
+    // Past the end, which is the range's end too: reported for each, with
+    // the file's path.
     uint32_t value = 1;
     reader.ReadAt(value, cacher.GetFileLength() - 2);
     EXPECT_EQ(0u, value);
-    ASSERT_EQ(1u, recorder.GetMessages().size());
+    ASSERT_EQ(2u, recorder.GetMessages().size());
     EXPECT_NE(std::string::npos, recorder.GetMessages()[0].find(std::string("The file '") + cacher.GetPathName() + "' is corrupted!"));
     reader.End();
 }
