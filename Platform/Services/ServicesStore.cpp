@@ -1,8 +1,14 @@
 #include "Platform/Services/ServicesStore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
 #include <sqlite3.h>
+#include <tuple>
 
+#include "Platform/Services/ServicesKit.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
 namespace Services
@@ -79,17 +85,52 @@ int64_t WindowStart(ScoreWindow window, int64_t now)
         return INT64_MIN;
     }
 }
+
+// One entry of a database's schema: its type, name, table and SQL text as
+// SQLite keeps it.
+typedef std::tuple<std::string, std::string, std::string, std::string> SchemaEntry;
+
+// The entries the kit's own schema makes, as SQLite writes them down.
+const std::set<SchemaEntry>& KitSchema()
+{
+    static const std::set<SchemaEntry> s_Entries = [] {
+        std::set<SchemaEntry> entries;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, kStoreSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
+        {
+            StoreStatement list(db, "SELECT type, name, tbl_name, sql FROM sqlite_master;");
+            while (list.IsValid() && list.Step() == SQLITE_ROW)
+                entries.emplace(list.ColumnText(0), list.ColumnText(1), list.ColumnText(2), list.ColumnText(3));
+        }
+        sqlite3_close_v2(db);
+        return entries;
+    }();
+    return s_Entries;
+}
+
+// The codes SQLite gives for a file that is no database of its own or one
+// whose pages do not hold together.
+bool IsDamageCode(int code)
+{
+    code &= 0xFF;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT;
+}
 } // namespace
+
+bool IsTurnMatchData(const std::string& data)
+{
+    std::vector<uint8_t> bytes;
+    return data.size() <= kMaxTurnDataText && Base64Decode(data, bytes);
+}
 
 ServicesStore::~ServicesStore()
 {
     Close();
 }
 
-bool ServicesStore::Open(const std::string& path, std::string& error)
+bool ServicesStore::Connect(const std::string& path, std::string& error)
 {
-    Close();
-    m_Path = path;
     if (sqlite3_open_v2(path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
     {
         error = FormatString("The services database '%s' does not open: %s", path.c_str(),
@@ -97,7 +138,101 @@ bool ServicesStore::Open(const std::string& path, std::string& error)
         Close();
         return false;
     }
+    // The kit has no triggers, views or functions of its own: none that a
+    // file brings may run, nor may a statement write the schema's records
+    // or pages by hand.
+    int set = 0;
+    if (sqlite3_db_config(m_Db, SQLITE_DBCONFIG_DEFENSIVE, 1, &set) != SQLITE_OK || set != 1 ||
+        sqlite3_db_config(m_Db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &set) != SQLITE_OK || set != 0 ||
+        sqlite3_db_config(m_Db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &set) != SQLITE_OK || set != 0 ||
+        sqlite3_db_config(m_Db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &set) != SQLITE_OK || set != 0)
+    {
+        error = FormatString("The services database '%s' does not open: SQLite cannot keep its stored code from running", path.c_str());
+        Close();
+        return false;
+    }
+    sqlite3_limit(m_Db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_busy_timeout(m_Db, 2000);
+    return true;
+}
+
+ServicesStore::FileState ServicesStore::CheckFile(std::string& reason)
+{
+    // Preparing reads the schema: a file that is none fails here.
+    StoreStatement schema(m_Db, "SELECT type, name, tbl_name, sql FROM sqlite_master;");
+    int step = schema.IsValid() ? schema.Step() : sqlite3_errcode(m_Db);
+    for (; step == SQLITE_ROW; step = schema.Step())
+    {
+        const SchemaEntry entry(schema.ColumnText(0), schema.ColumnText(1), schema.ColumnText(2), schema.ColumnText(3));
+        if (KitSchema().count(entry) == 0)
+        {
+            reason = FormatString("its %s '%s' is not the kit's", std::get<0>(entry).c_str(), std::get<1>(entry).c_str());
+            return FileState::Damaged;
+        }
+    }
+    if (step != SQLITE_DONE)
+    {
+        reason = sqlite3_errmsg(m_Db);
+        return IsDamageCode(sqlite3_extended_errcode(m_Db)) ? FileState::Damaged : FileState::Failed;
+    }
+    StoreStatement check(m_Db, "PRAGMA quick_check(1);");
+    step = check.IsValid() ? check.Step() : sqlite3_errcode(m_Db);
+    if (step == SQLITE_ROW && check.ColumnText(0) == "ok")
+        return FileState::Sound;
+    if (step == SQLITE_ROW)
+    {
+        reason = check.ColumnText(0);
+        return FileState::Damaged;
+    }
+    reason = sqlite3_errmsg(m_Db);
+    return IsDamageCode(sqlite3_extended_errcode(m_Db)) ? FileState::Damaged : FileState::Failed;
+}
+
+bool ServicesStore::MoveDamagedFile(const std::string& reason, std::string& error)
+{
+    Close();
+    // The journals go with the file: left beside a fresh one, they would be
+    // read into it.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    {
+        std::error_code failure;
+        const std::string from = m_Path + suffix;
+        if (!std::filesystem::exists(from, failure))
+            continue;
+        std::filesystem::rename(from, m_Path + ".damaged" + suffix, failure);
+        if (failure)
+        {
+            error = FormatString("The services database '%s' is damaged (%s) and cannot be kept aside: %s", m_Path.c_str(), reason.c_str(),
+                                 failure.message().c_str());
+            return false;
+        }
+    }
+    ErrorString(FormatString("The services database '%s' is damaged (%s): it is kept as '%s.damaged' and a fresh one is started",
+                             m_Path.c_str(), reason.c_str(), m_Path.c_str())
+                    .c_str());
+    return true;
+}
+
+bool ServicesStore::Open(const std::string& path, std::string& error)
+{
+    Close();
+    m_Path = path;
+    if (!Connect(path, error))
+        return false;
+    std::string reason;
+    FileState state = CheckFile(reason);
+    if (state == FileState::Damaged)
+    {
+        if (!MoveDamagedFile(reason, error) || !Connect(path, error))
+            return false;
+        state = CheckFile(reason);
+    }
+    if (state != FileState::Sound)
+    {
+        error = FormatString("The services database '%s' is unusable: %s", path.c_str(), reason.c_str());
+        Close();
+        return false;
+    }
     // The journal makes each change all or nothing; FULL syncs it to the disk
     // before a change counts as made.
     if (!Run("PRAGMA journal_mode=WAL;") || !Run("PRAGMA synchronous=FULL;") || !Run(kStoreSchema))
@@ -149,7 +284,10 @@ bool ServicesStore::SignIn(const std::string& alias, PlayerRow& player)
     {
         player = {find.ColumnText(0), alias, find.ColumnText(1)};
         Run("COMMIT;");
-        return true;
+        if (IsAnswerIdentifier(player.id))
+            return true;
+        m_LastError = FormatString("the services database '%s' holds a damaged player row for '%s'", m_Path.c_str(), alias.c_str());
+        return false;
     }
     if (step != SQLITE_DONE)
     {
@@ -196,7 +334,8 @@ bool ServicesStore::Friends(const std::string& playerId, std::vector<std::string
     list.Text(1, playerId);
     int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
     for (; step == SQLITE_ROW; step = list.Step())
-        ids.push_back(list.ColumnText(0));
+        if (IsAnswerIdentifier(list.ColumnText(0)))
+            ids.push_back(list.ColumnText(0));
     return step == SQLITE_DONE || Fail("friends");
 }
 
@@ -232,7 +371,8 @@ bool ServicesStore::AchievementDescriptions(std::vector<AchievementRow>& rows)
     StoreStatement list(m_Db, "SELECT id, description FROM achievement_info ORDER BY rowid;");
     int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
     for (; step == SQLITE_ROW; step = list.Step())
-        rows.push_back({list.ColumnText(0), list.ColumnText(1), 0.0f});
+        if (IsAnswerIdentifier(list.ColumnText(0)))
+            rows.push_back({list.ColumnText(0), list.ColumnText(1), 0.0f});
     return step == SQLITE_DONE || Fail("achievement descriptions");
 }
 
@@ -246,7 +386,12 @@ bool ServicesStore::Achievements(const std::string& playerId, std::vector<Achiev
     list.Text(1, playerId);
     int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
     for (; step == SQLITE_ROW; step = list.Step())
-        rows.push_back({list.ColumnText(0), list.ColumnText(1), float(list.ColumnReal(2))});
+    {
+        // Percents are kept within 0-100 as they are written.
+        const double percent = list.ColumnReal(2);
+        if (IsAnswerIdentifier(list.ColumnText(0)))
+            rows.push_back({list.ColumnText(0), list.ColumnText(1), std::isnan(percent) ? 0.0f : float(std::clamp(percent, 0.0, 100.0))});
+    }
     return step == SQLITE_DONE || Fail("achievements");
 }
 
@@ -286,7 +431,8 @@ bool ServicesStore::RankedScores(const std::string& leaderboard, ScoreWindow win
     std::vector<Best> found;
     int step = best.IsValid() ? best.Step() : SQLITE_ERROR;
     for (; step == SQLITE_ROW; step = best.Step())
-        found.push_back({{best.ColumnText(0), best.ColumnInt(1), 0}, best.ColumnInt(2)});
+        if (IsAnswerIdentifier(best.ColumnText(0)))
+            found.push_back({{best.ColumnText(0), best.ColumnInt(1), 0}, best.ColumnInt(2)});
     if (step != SQLITE_DONE)
         return Fail("scores");
     std::stable_sort(found.begin(), found.end(),
@@ -380,16 +526,39 @@ bool ServicesStore::LoadTurnMatch(const std::string& id, TurnMatchRow& match)
     match.message = find.ColumnText(1);
     match.created = find.ColumnInt(2);
     match.data = find.ColumnText(3);
-    match.current = int32_t(find.ColumnInt(4));
+    const int64_t current = find.ColumnInt(4);
     match.group = int32_t(find.ColumnInt(5));
     match.turn = find.ColumnInt(6);
-    StoreStatement seats(m_Db, "SELECT player, status, outcome, timeout, last_turn FROM turn_seats WHERE match = ?1 ORDER BY seat;");
+    StoreStatement seats(m_Db, "SELECT seat, player, status, outcome, timeout, last_turn FROM turn_seats WHERE match = ?1 ORDER BY seat;");
     seats.Text(1, id);
+    const char* damage = nullptr;
     int seatStep = seats.IsValid() ? seats.Step() : SQLITE_ERROR;
-    for (; seatStep == SQLITE_ROW; seatStep = seats.Step())
-        match.participants.push_back({seats.ColumnText(0), int32_t(seats.ColumnInt(1)), int32_t(seats.ColumnInt(2)), seats.ColumnInt(3),
-                                      seats.ColumnInt(4)});
-    return seatStep == SQLITE_DONE || Fail("turn-based match");
+    for (; seatStep == SQLITE_ROW && damage == nullptr; seatStep = seats.Step())
+    {
+        const std::string player = seats.ColumnText(1);
+        if (match.participants.size() == size_t(kMaxTurnMatchSeats))
+            damage = "it has more seats than a match has";
+        else if (seats.ColumnInt(0) != int64_t(match.participants.size()))
+            damage = "its seats are not numbered from 0 up";
+        else if (!player.empty() && !IsAnswerIdentifier(player))
+            damage = "a seat's player is no identifier";
+        else
+            match.participants.push_back({player, int32_t(seats.ColumnInt(2)), int32_t(seats.ColumnInt(3)), seats.ColumnInt(4), seats.ColumnInt(5)});
+    }
+    if (seatStep != SQLITE_DONE && damage == nullptr)
+        return Fail("turn-based match");
+    if (damage == nullptr && (current < -1 || current >= int64_t(match.participants.size())))
+        damage = "its turn is at no seat";
+    if (damage == nullptr && (!IsAnswerIdentifier(id) || !IsTurnMatchData(match.data)))
+        damage = "its identifier or data is none of a match";
+    if (damage != nullptr)
+    {
+        m_LastError = FormatString("the services database '%s' holds a damaged turn-based match '%s': %s", m_Path.c_str(), id.c_str(), damage);
+        match = TurnMatchRow();
+        return false;
+    }
+    match.current = int32_t(current);
+    return true;
 }
 
 bool ServicesStore::TurnMatchesOf(const std::string& playerId, std::vector<std::string>& ids)
@@ -402,7 +571,8 @@ bool ServicesStore::TurnMatchesOf(const std::string& playerId, std::vector<std::
     list.Text(1, playerId);
     int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
     for (; step == SQLITE_ROW; step = list.Step())
-        ids.push_back(list.ColumnText(0));
+        if (IsAnswerIdentifier(list.ColumnText(0)))
+            ids.push_back(list.ColumnText(0));
     return step == SQLITE_DONE || Fail("turn-based matches");
 }
 
@@ -416,7 +586,8 @@ bool ServicesStore::TurnMatchesWaiting(int32_t group, std::vector<std::string>& 
     list.Int(1, group);
     int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
     for (; step == SQLITE_ROW; step = list.Step())
-        ids.push_back(list.ColumnText(0));
+        if (IsAnswerIdentifier(list.ColumnText(0)))
+            ids.push_back(list.ColumnText(0));
     return step == SQLITE_DONE || Fail("turn-based matches");
 }
 

@@ -42,6 +42,12 @@ struct TurnParticipantRow
     int64_t lastTurn = 0;
 };
 
+// A turn-based match has at most this many seats, and its data is Base64
+// text of at most this many bytes.
+constexpr int32_t kMaxTurnMatchSeats = 16;
+constexpr size_t kMaxTurnDataText = 64 * 1024;
+bool IsTurnMatchData(const std::string& data);
+
 // One turn-based match: its seats in order, whose turn it is (an index, -1
 // for none) and a turn counter that rises with every change.
 struct TurnMatchRow
@@ -72,6 +78,12 @@ enum class ScoreWindow
 // killed in the middle of a write leaves the file as it was before or after
 // the change. Main thread only. Calls on a closed store fail and change
 // nothing.
+//
+// The file is outside data: no code stored in it (triggers, views, the
+// functions of a foreign schema) ever runs, every row is checked before use
+// and a row that does not hold (an identifier that would split an answer
+// record, a match whose seats are not numbered from 0) is left out or
+// refused with an error naming the file.
 class ServicesStore
 {
 public:
@@ -80,8 +92,12 @@ public:
     ServicesStore(const ServicesStore&) = delete;
     ServicesStore& operator=(const ServicesStore&) = delete;
 
-    // Opens (or creates) the database at `path` and its tables. On failure
-    // the store stays closed and `error` names the file and the cause.
+    // Opens (or creates) the database at `path` and its tables. A file that
+    // is no database, is damaged or holds anything but the kit's own tables
+    // and indexes is kept beside as "<path>.damaged" (its journals as
+    // "<path>.damaged-wal" and so on), an error says so, and a fresh one is
+    // started. On failure the store stays closed and `error` names the file
+    // and the cause.
     bool Open(const std::string& path, std::string& error);
     void Close();
     bool IsOpen() const { return m_Db != nullptr; }
@@ -120,7 +136,10 @@ public:
 
     // The match and its seats, replaced in one transaction.
     bool SaveTurnMatch(const TurnMatchRow& match);
-    // False with an empty error when there is no such match.
+    // False with an empty error when there is no such match; false with an
+    // error when the stored match is damaged: more seats than a match has,
+    // seats not numbered 0..n-1, the turn past them, an identifier that is
+    // none, or data that is no match data.
     bool LoadTurnMatch(const std::string& id, TurnMatchRow& match);
     // The matches the player has a seat in, oldest first.
     bool TurnMatchesOf(const std::string& playerId, std::vector<std::string>& ids);
@@ -137,6 +156,15 @@ public:
     int64_t GetDataVersion();
 
 private:
+    enum class FileState
+    {
+        Sound,
+        Damaged,
+        Failed,
+    };
+    bool Connect(const std::string& path, std::string& error);
+    FileState CheckFile(std::string& reason);
+    bool MoveDamagedFile(const std::string& reason, std::string& error);
     bool Run(const char* sql);
     bool Fail(const char* what);
     bool RankedScores(const std::string& leaderboard, ScoreWindow window, int64_t now, std::vector<ScoreRow>& rows);

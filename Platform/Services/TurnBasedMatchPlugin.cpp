@@ -23,8 +23,6 @@ namespace
 constexpr const char* kTurnBasedObject = "GameCenter_TBM";
 constexpr int32_t kMatchOpen = 1, kMatchEnded = 2;
 constexpr int32_t kSeatInvited = 1, kSeatMatching = 3, kSeatActive = 4, kSeatDone = 5;
-constexpr size_t kMaxTurnDataText = 64 * 1024;
-constexpr int32_t kMaxSeats = 16;
 
 struct TurnBasedRun
 {
@@ -146,8 +144,7 @@ bool IsLocalTurn(const TurnMatchRow& match)
 
 bool CheckTurnData(const char* failure, const std::string& data)
 {
-    std::vector<uint8_t> bytes;
-    if (data.size() > kMaxTurnDataText || !Base64Decode(data, bytes))
+    if (!IsTurnMatchData(data))
     {
         TurnFailure(failure, 4, "The match data is not Base64 text of at most 48 KiB");
         return false;
@@ -227,7 +224,7 @@ void FindTurnBasedMatch(int32_t minPlayers, int32_t maxPlayers, const char* msg,
     const char* failure = "OnMatchFoundResultFailed";
     if (store == nullptr)
         return TurnFailure(failure, 1, "No player is signed in");
-    if (minPlayers < 2 || maxPlayers < minPlayers || maxPlayers > kMaxSeats)
+    if (minPlayers < 2 || maxPlayers < minPlayers || maxPlayers > kMaxTurnMatchSeats)
         return TurnFailure(failure, 2, "The players' count is out of range");
     const std::string self = GetSignedInPlayer();
     const std::vector<std::string> invited = InvitationIds(TurnText(invitations));
@@ -236,8 +233,10 @@ void FindTurnBasedMatch(int32_t minPlayers, int32_t maxPlayers, const char* msg,
     if (invited.empty() && store->TurnMatchesWaiting(Run().group, waiting))
         for (const std::string& id : waiting)
         {
+            // The seat may have been taken since the list was made.
             TurnMatchRow match;
-            if (!store->LoadTurnMatch(id, match) || SeatOf(match, self) >= 0)
+            if (!store->LoadTurnMatch(id, match) || SeatOf(match, self) >= 0 || match.current < 0 ||
+                !match.participants[size_t(match.current)].player.empty())
                 continue;
             TurnParticipantRow& seat = match.participants[size_t(match.current)];
             seat.player = self;

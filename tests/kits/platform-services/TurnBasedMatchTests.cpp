@@ -1,6 +1,8 @@
 // Turn-based matches: the match texts and the answers' work in the match
 // service, and a match passed between two players of this machine through
 // the kit's database.
+#include <sqlite3.h>
+
 #include "Platform/Services/GameCenterPlugin.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Services/TurnBasedMatchPlugin.h"
@@ -181,5 +183,56 @@ TEST_F(TurnBasedMatch, AMatchPassesBetweenTwoPlayers)
     EXPECT_EQ(service->GetMatchById(id), nullptr);
     service->LoadMatch("nothing");
     EXPECT_EQ(DeliverAll(), (std::vector<std::string>{"OnLoadMatchResultFailed"}));
+}
+// A match another program wrote into the database whose seats do not make a
+// list from 0, or whose turn lies past them, is refused as damaged: finding
+// a match passes it by instead of taking a seat it does not have.
+TEST_F(TurnBasedMatch, AStoredMatchWhoseSeatsOrTurnDoNotHoldIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> seats; // the first is the open one, the others Fawn's
+        int64_t current;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"seats numbered from 5", {5, 6}, 5, "its seats are not numbered from 0 up"},
+        {"a gap before the open seat", {3, 0, 1}, 3, "its seats are not numbered from 0 up"},
+        {"a seat below 0", {-1, 0}, -1, "its seats are not numbered from 0 up"},
+        {"more seats than a match has", {16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 16, "it has more seats than a match has"},
+        {"the turn past the seats", {0, 1}, 2, "its turn is at no seat"},
+        {"the turn past 32 bits", {0, 1}, int64_t(1) << 32, "its turn is at no seat"},
+    };
+    SignInAs("Doe");
+    const std::string path = Services::GetServicesSettings().databasePath;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string sql = "DELETE FROM turn_matches; DELETE FROM turn_seats;"
+                          "INSERT INTO turn_matches VALUES('TBM-bad', 1, '', 0, '', " + std::to_string(c.current) + ", 0, 1);";
+        for (size_t i = 0; i < c.seats.size(); ++i)
+            sql += "INSERT INTO turn_seats VALUES('TBM-bad', " + std::to_string(c.seats[i]) + ", '" + (i == 0 ? "" : "G:Fawn") +
+                   "', 4, 0, 0, 0);";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+
+        std::string error;
+        Services::ServicesStore* store = Services::GetServicesStore(error);
+        ASSERT_NE(store, nullptr) << error;
+        Services::TurnMatchRow match;
+        EXPECT_FALSE(store->LoadTurnMatch("TBM-bad", match));
+        EXPECT_EQ(store->GetLastError(), "the services database '" + path + "' holds a damaged turn-based match 'TBM-bad': " + c.damage);
+        EXPECT_TRUE(match.participants.empty());
+
+        _PAV_TBM_FindMatch(2, 2, "", "");
+        std::vector<Answer> answers = TakeAnswers();
+        std::erase_if(answers, [](const Answer& a) { return a.object != "GameCenter_TBM"; });
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].method, "OnMatchFoundResult");
+        EXPECT_NE(answers[0].payload.substr(0, 8), "TBM-bad|") << "a new match, not the damaged one";
+    }
 }
 } // namespace TurnBasedMatchTestsFile
