@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ComputeShader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -84,6 +85,29 @@ const char* OverfullKernelList(const ComputeShaderKernel& kernel)
         return "outBuffers";
     return nullptr;
 }
+
+// Whether the buffer's size, or the room one of its values takes, is beyond
+// what a kernel binds.
+bool IsOversized(const ComputeShaderCB& cb)
+{
+    if (cb.byteSize < 0 || cb.byteSize > kMaxComputeConstantBufferSize)
+        return true;
+    for (const ComputeShaderParam& param : cb.params)
+    {
+        const bool shaped = param.offset >= 0 && param.arraySize >= 0 && param.rowCount >= 0 && param.rowCount <= 4 && param.colCount >= 0 &&
+                            param.colCount <= 4;
+        if (!shaped || int64_t(param.offset) + int64_t(param.arraySize) * param.rowCount * param.colCount * 4 > cb.byteSize)
+            return true;
+    }
+    return false;
+}
+
+// The first oversized constant buffer's index, or -1.
+int OversizedConstantBuffer(const std::vector<ComputeShaderCB>& constantBuffers)
+{
+    const auto found = std::find_if(constantBuffers.begin(), constantBuffers.end(), IsOversized);
+    return found != constantBuffers.end() ? int(found - constantBuffers.begin()) : -1;
+}
 } // namespace
 
 ComputeShaderVariant* ComputeShader::FindVariantForDevice(int renderer, int level)
@@ -161,6 +185,17 @@ void ComputeShader::CreateGpuResources()
             m_Refused = true;
             return;
         }
+    // A device that cannot make a kernel's program keeps the stored lists,
+    // and the sizes in them are what memory is taken by.
+    if (const int cb = OversizedConstantBuffer(variant.constantBuffers); cb >= 0)
+    {
+        ErrorString(FormatString("Compute shader '%s': constant buffer %d is %d bytes or has values past its end, and a kernel binds at "
+                                 "most %d; its kernels are not made",
+                                 GetName(), cb, variant.constantBuffers[size_t(cb)].byteSize, kMaxComputeConstantBufferSize)
+                        .c_str());
+        m_Refused = true;
+        return;
+    }
     GfxDevice* device = IsGfxDevice() ? &GetGfxDevice() : nullptr;
     m_KernelStateCount = int32_t(variant.kernels.size());
     m_KernelStates = m_KernelStateCount > 0 ? new ComputeKernelState[size_t(m_KernelStateCount)] : nullptr;
@@ -176,10 +211,12 @@ void ComputeShader::CreateGpuResources()
         }
         // The device may have rebuilt the lists from the program: they must
         // still fit.
-        if (OverfullKernelList(kernel) != nullptr || variant.constantBuffers.size() > size_t(kMaxComputeConstantBuffers))
+        if (OverfullKernelList(kernel) != nullptr || variant.constantBuffers.size() > size_t(kMaxComputeConstantBuffers) ||
+            OversizedConstantBuffer(variant.constantBuffers) >= 0)
         {
-            ErrorString(FormatString("Compute shader '%s': a kernel's program uses more resources than %d of a kind; it is left out",
-                                     GetName(), kMaxComputeKernelResources)
+            ErrorString(FormatString("Compute shader '%s': a kernel's program uses more resources than %d of a kind or a constant buffer "
+                                     "of more than %d bytes; it is left out",
+                                     GetName(), kMaxComputeKernelResources, kMaxComputeConstantBufferSize)
                             .c_str());
             kernel.cbs.clear();
             kernel.textures.clear();
@@ -188,6 +225,7 @@ void ComputeShader::CreateGpuResources()
             kernel.outBuffers.clear();
             if (variant.constantBuffers.size() > size_t(kMaxComputeConstantBuffers))
                 variant.constantBuffers.resize(size_t(kMaxComputeConstantBuffers));
+            std::erase_if(variant.constantBuffers, IsOversized);
         }
         for (int j = 0; j < kMaxComputeConstantBuffers; ++j)
             state.cbBindPoints[j] = -1;
@@ -226,7 +264,7 @@ void ComputeShader::CreateGpuResources()
     m_ConstantBufferDataSize = 0;
     for (int j = 0; j < m_ActiveConstantBufferCount; ++j)
     {
-        const int32_t size = variant.constantBuffers[size_t(j)].byteSize > 0 ? variant.constantBuffers[size_t(j)].byteSize : 0;
+        const int32_t size = variant.constantBuffers[size_t(j)].byteSize;
         m_ConstantBufferSizes[j] = size;
         m_ConstantBufferOffsets[j] = m_ConstantBufferDataSize;
         m_ConstantBufferDataSize += size;

@@ -10,6 +10,9 @@
 // constant buffers, and a kernel this many entries in each of its lists.
 constexpr int kMaxComputeConstantBuffers = 16;
 constexpr int kMaxComputeKernelResources = 16;
+// The most bytes one constant buffer binds for a kernel on any of the back
+// ends (4096 four-component constants).
+constexpr int kMaxComputeConstantBufferSize = 64 * 1024;
 
 // A renderer code that stands for the running device in the variant choice.
 constexpr int kComputeRendererRunningDevice = 19;

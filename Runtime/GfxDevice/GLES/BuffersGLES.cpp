@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -143,7 +144,9 @@ DataBufferGLES* BufferManagerGLES::Acquire(int size, DataBufferUsage usage)
 {
     std::multimap<int, DataBufferGLES*>& free = m_Free[usage];
     auto it = free.lower_bound(size);
-    if (it != free.end() && it->first < 2 * size)
+    // A free buffer up to twice as large is taken (counted wide: twice a
+    // size past 1 GiB is no int).
+    if (it != free.end() && int64_t(it->first) < 2 * int64_t(size))
     {
         DataBufferGLES* buffer = it->second;
         free.erase(it);

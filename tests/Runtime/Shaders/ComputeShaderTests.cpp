@@ -222,6 +222,111 @@ TEST_F(ComputeShaderTest, AVariantBeyondTheFixedTablesIsRefusedWithAnError)
     }
 }
 
+// The stored constant buffers size the memory a shader takes when the device
+// keeps the stored lists (it has no program to rebuild them from): each is
+// bounded by what a kernel binds, and so is every value in it.
+TEST_F(ComputeShaderTest, StoredConstantBufferSizesBeyondWhatAKernelBindsAreRefused)
+{
+    struct Value
+    {
+        int32_t offset, arraySize, rows, columns;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> sizes;
+        std::vector<Value> values; // in the last buffer
+        int refused;               // the buffer named in the error, or -1
+    };
+    const Case cases[] = {
+        {"below zero", {-16}, {}, 0},
+        {"one byte past 64 KiB", {16, 65537}, {}, 1},
+        {"a value past the end", {64}, {{60, 1, 4, 1}}, 0},
+        {"more rows than a vector has", {64}, {{0, 1, 5, 1}}, 0},
+        {"a value before the start", {64}, {{-4, 1, 1, 1}}, 0},
+        {"an array whose room overflows 32 bits", {64}, {{0, 0x7FFFFFFF, 4, 4}}, 0},
+        {"2 GiB", {0x7FFFFFFF}, {}, 0},
+        {"two whose sum overflows", {0x7FFFFFF0, 0x7FFFFFF0}, {}, 0},
+        {"at the bounds", {16, 65536}, {{65520, 1, 4, 1}, {0, 1024, 4, 4}}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GfxReportCapture reports;
+        ComputeSpyDevice device(kGfxRendererOpenGLES3x);
+        SetGfxDevice(&device);
+        gGraphicsCaps.gles.level = 3;
+        ComputeShader* shader = NewComputeShader();
+        ComputeShaderVariant variant = Variant(kGfxRendererOpenGLES3x, 3);
+        for (int32_t size : c.sizes)
+        {
+            ComputeShaderCB cb;
+            cb.byteSize = size;
+            variant.constantBuffers.push_back(cb);
+        }
+        for (const Value& v : c.values)
+        {
+            ComputeShaderParam param;
+            param.offset = v.offset;
+            param.arraySize = v.arraySize;
+            param.rowCount = v.rows;
+            param.colCount = v.columns;
+            variant.constantBuffers.back().params.push_back(param);
+        }
+        variant.kernels.resize(1);
+        shader->variants.push_back(variant);
+        shader->AwakeAfterLoad(kAwakeLoadedFromFile);
+        if (c.refused >= 0)
+        {
+            const int32_t size = c.sizes[size_t(c.refused)];
+            EXPECT_EQ(reports.Count("Compute shader '': constant buffer " + std::to_string(c.refused) + " is " + std::to_string(size) +
+                                    " bytes or has values past its end, and a kernel binds at most 65536; its kernels are not made"),
+                      1);
+            EXPECT_TRUE(shader->IsActiveVariantRefused());
+            EXPECT_EQ(shader->GetKernelStateCount(), 0);
+            EXPECT_EQ(shader->GetConstantBufferDataSize(), 0);
+            EXPECT_TRUE(device.createdSizes.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(reports.Reports().empty());
+            EXPECT_EQ(shader->GetConstantBufferDataSize(), 16 + 65536);
+            EXPECT_EQ(device.createdSizes, (std::vector<uint32_t>{16, 65536}));
+        }
+        shader->ReleaseGpuResources();
+        SetGfxDevice(nullptr);
+    }
+}
+
+// On the device: a kernel whose program the driver refuses keeps the stored
+// lists, and a stored buffer of 2 GiB is refused instead of taken.
+TEST_F(ComputeShaderTest, OnTheDeviceAStoredBufferOf2GiBIsRefused)
+{
+    GLESDeviceHarness harness;
+    std::string error;
+    ASSERT_TRUE(harness.Create(16, 16, error)) << error;
+    GfxReportCapture reports;
+    ComputeShader* shader = NewComputeShader();
+    ComputeShaderVariant variant;
+    variant.targetRenderer = harness.device->GetRenderer();
+    variant.targetLevel = gGraphicsCaps.gles.level;
+    ComputeShaderKernel kernel;
+    const char code[] = "#version 310 es\nno kernel here";
+    kernel.code.assign(code, code + sizeof(code) - 1);
+    variant.kernels.push_back(kernel);
+    ComputeShaderCB cb;
+    cb.byteSize = 0x7FFFFFFF;
+    variant.constantBuffers.push_back(cb);
+    shader->variants.push_back(variant);
+    shader->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(reports.Count("Compute shader '': constant buffer 0 is 2147483647 bytes or has values past its end, and a kernel binds at "
+                            "most 65536; its kernels are not made"),
+              1);
+    EXPECT_EQ(shader->GetKernelStateCount(), 0);
+    EXPECT_EQ(shader->GetConstantBufferDataSize(), 0);
+    shader->ReleaseGpuResources();
+}
+
 TEST_F(ComputeShaderTest, TheStoredFormReadsBackWithNamesAndCode)
 {
     ComputeSpyDevice device(kGfxRendererOpenGLES3x);

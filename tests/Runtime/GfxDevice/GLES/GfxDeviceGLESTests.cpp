@@ -1003,6 +1003,39 @@ TEST_F(GLESDeviceTest, DataBuffersUploadAndCopyThroughTheUploadBinding)
     destination->Release();
 }
 
+// A free buffer is taken again for any size from half its own up to it;
+// sizes past 1 GiB included, whose double is no int.
+TEST(BufferManagerGLESPool, AFreeBufferIsTakenForSizesFromHalfOfItUp)
+{
+    struct Case
+    {
+        int freeSize;
+        int wanted;
+        bool taken;
+    };
+    const Case cases[] = {
+        {16, 16, true},
+        {31, 16, true},
+        {32, 16, false},
+        {15, 16, false},
+        {0x40000001, 0x40000001, true},
+        {0x7FFFFFFF, 0x40000000, true},
+        {0x7FFFFFFF, 0x3FFFFFFF, false},
+    };
+    for (const Case& c : cases)
+    {
+        // No storage is made until a buffer is written: no context needed.
+        BufferManagerGLES manager;
+        DataBufferGLES* free = manager.Acquire(c.freeSize, kDataBufferUniform);
+        manager.Release(free);
+        ASSERT_EQ(manager.GetFreeCount(), 1u);
+        DataBufferGLES* taken = manager.Acquire(c.wanted, kDataBufferUniform);
+        EXPECT_EQ(taken == free, c.taken) << c.freeSize << " for " << c.wanted;
+        if (taken != free)
+            manager.Release(taken);
+    }
+}
+
 // A mip level the context cannot render into is refused with a warning and
 // level 0 is attached; a depth texture carries the stencil only where
 // render targets may have one.
