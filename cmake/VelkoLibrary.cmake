@@ -64,6 +64,26 @@ function(velko_use_pch target)
     target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# velko_without_function_check(TARGET <target> | SOURCES <sources>...): in
+# the fuzz tree, clang 14 cannot assemble the undefined-behaviour sanitizer's
+# function check beside libFuzzer's coverage on the parts of a coroutine that
+# is a free function or a static member function ("Cannot represent a
+# difference across sections"). The target, or the sources (each then
+# compiled alone; name them before their library is made), leave out that
+# one check there and keep every other.
+function(velko_without_function_check)
+    cmake_parse_arguments(ARG "" "TARGET" "SOURCES" ${ARGN})
+    if(NOT VELKO_SANITIZER STREQUAL "fuzz")
+        return()
+    endif()
+    if(ARG_TARGET)
+        target_compile_options(${ARG_TARGET} PRIVATE -fno-sanitize=function)
+    endif()
+    if(ARG_SOURCES)
+        set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+    endif()
+endfunction()
+
 # Larger translation units: the sources of a target are compiled in groups,
 # each group the sources of one folder in name order, at most
 # VELKO_GROUP_SOURCES to a group, through a generated file that includes them.
