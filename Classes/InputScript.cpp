@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -183,6 +184,13 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
 
 bool LoadInputScript(const std::string& path, std::vector<InputScriptEvent>& outEvents, std::string& error)
 {
+    // A folder opens as a stream and reads as nothing: it is no script.
+    std::error_code folderError;
+    if (std::filesystem::is_directory(path, folderError))
+    {
+        error = "the input script '" + path + "' is a folder, not a file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {

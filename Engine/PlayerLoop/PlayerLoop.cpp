@@ -407,11 +407,12 @@ void PlayerLoopAndCheckQuit(bool batchMode)
 {
     PlayerLoop(batchMode, !batchMode);
     InputManager* input = GetInputManagerPtr();
-    if (input != nullptr && input->IsQuitRequested())
+    const bool unreadable = ReportUnreadableGameData();
+    if (unreadable || (input != nullptr && input->IsQuitRequested()))
     {
         PlayerCleanup(true);
         RuntimeCleanup();
-        std::exit(0);
+        std::exit(unreadable ? 1 : 0);
     }
 }
 

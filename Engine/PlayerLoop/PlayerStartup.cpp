@@ -92,6 +92,15 @@ void StartupFailed(const char* what)
     std::exit(1);
 }
 
+// The advice for data that is there and cannot be read: the folder, the
+// file and what is wrong with it.
+std::string UnreadableDataAdvice(const std::string& file, const std::string& failure)
+{
+    return FormatString("The game data in '%s' cannot be read: its file %s %s. Build the data with ./velko content, or give the folder "
+                        "that holds it with -dataPath DIR",
+                        s_DataFolder.c_str(), file.c_str(), failure.c_str());
+}
+
 bool IsBuildSettingsLoaded()
 {
     return GetManagerFromContext(ManagerContext::kBuildSettings) != nullptr;
@@ -254,6 +263,13 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
 
+    const std::string failure = GetPersistentManager()->GetLoadFailure(kMainDataFile);
+    if (!failure.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", GetPersistentManager()->GetLoadError(kMainDataFile).c_str());
+        s_StartupAdvice = UnreadableDataAdvice(kMainDataFile, failure);
+        return false;
+    }
     std::string missingClass;
     const std::string error = PreloadGlobalManagers(kMainDataFile, &missingClass);
     if (!error.empty())
@@ -367,6 +383,8 @@ void PlayerLoadFirstScene()
     // The managers loaded so far are already in their slots: the start-up
     // puts each one there as it is loaded.
     LoadFirstSceneFromMainData();
+    if (ReportUnreadableGameData())
+        std::exit(1);
     Object* manager = GetManagerFromContext(ManagerContext::kRuntimeInitializeOnLoadManager);
     if (manager != nullptr && Object::IsDerivedFrom(manager->GetClassID(), RuntimeInitializeOnLoadManager::GetClassIDStatic()))
         ExecuteRuntimeInitializeOnLoadMethods(static_cast<RuntimeInitializeOnLoadManager*>(manager));
@@ -388,7 +406,18 @@ void PlayerLoadFirstScene()
         {
             GetPreloadManager().WaitForAllOperations();
             operation->Release();
+            if (ReportUnreadableGameData())
+                std::exit(1);
         }
+}
+
+bool ReportUnreadableGameData()
+{
+    const UnreadableSceneFile* unreadable = GetUnreadableSceneFile();
+    if (unreadable == nullptr)
+        return false;
+    PrintConsole("%s\n", UnreadableDataAdvice(unreadable->path, unreadable->failure).c_str());
+    return true;
 }
 
 void PlayerEnterPlayMode()

@@ -35,6 +35,10 @@ bool PlayerInitEngineGraphics();
 void RegisterBuiltinResourceFiles(const std::string& dataFolder);
 void PlayerLoadFirstScene();
 void LoadFirstSceneFromMainData();
+// A scene file of the data, or its shared assets, that a load found and
+// could not read ends the run with code 1: true when there is one, after the
+// message that names the data folder, the file and what is wrong with it.
+bool ReportUnreadableGameData();
 
 enum PlayerPauseState
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "Runtime/AssetLoading/AssetBundle.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
@@ -121,15 +122,24 @@ void LoadSceneOperation::Perform()
 {
     GetLoadingThreadServices().beginProceduralLoad.CallIfFilled();
     PathNamePersistentManager& manager = *GetPersistentManager();
+    // A scene whose file or shared assets are there and cannot be read loads
+    // nothing: its objects would name assets and scripts that are not there.
+    for (const std::string* path : {&m_SharedAssetsPath, &m_ScenePath})
+    {
+        const std::string error = path->empty() ? std::string() : manager.GetLoadError(*path);
+        if (error.empty())
+            continue;
+        ErrorString(error.c_str());
+        if (m_Unreadable.path.empty())
+            m_Unreadable = {*path, manager.GetLoadFailure(*path)};
+    }
+    if (!m_Unreadable.path.empty())
+    {
+        SetProgress(0.9f);
+        return;
+    }
     if (!m_SharedAssetsPath.empty())
         CollectPreloadList();
-
-    if (!m_ScenePath.empty())
-    {
-        const std::string error = manager.GetLoadError(m_ScenePath);
-        if (!error.empty())
-            ErrorString(error.c_str());
-    }
 
     std::vector<int64_t> loadList;
     std::vector<size_t> awakePositions;
@@ -212,8 +222,25 @@ void SetSceneActivation(SceneActivationFunction function)
     s_SceneActivation = function != nullptr ? function : &RegisterAndAwakeScene;
 }
 
+namespace
+{
+std::optional<UnreadableSceneFile> s_UnreadableSceneFile;
+} // namespace
+
+const UnreadableSceneFile* GetUnreadableSceneFile()
+{
+    return s_UnreadableSceneFile ? &*s_UnreadableSceneFile : nullptr;
+}
+
+void ClearUnreadableSceneFile()
+{
+    s_UnreadableSceneFile.reset();
+}
+
 void LoadSceneOperation::IntegrateMainThread()
 {
+    if (!m_Unreadable.path.empty() && !s_UnreadableSceneFile)
+        s_UnreadableSceneFile = m_Unreadable;
     LoadOperation::IntegrateMainThread();
     s_SceneActivation(m_ScenePath, m_LevelIndex, m_LoadMode, m_LoadQueue);
     // What a load that activates nothing read never joined the object table,

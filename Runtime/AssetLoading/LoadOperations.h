@@ -63,6 +63,15 @@ enum SceneLoadMode
     kSceneLoadAdditiveOther = 5,
 };
 
+// A scene or shared-asset file that a scene load found and could not read:
+// its path as the load named it, and what is wrong with it as the end of a
+// sentence about the file (PathNamePersistentManager::GetLoadFailure).
+struct UnreadableSceneFile
+{
+    std::string path;
+    std::string failure;
+};
+
 // Reads a scene file and its shared-assets file on the loading thread, then
 // activates the scene on the main thread as its mode says.
 class LoadSceneOperation : public LoadOperation
@@ -83,6 +92,9 @@ public:
 
 private:
     void CollectPreloadList();
+
+    // Set on the loading thread, published when the load is integrated.
+    UnreadableSceneFile m_Unreadable;
 
     std::atomic<bool> m_AllowSceneActivation{true};
     std::vector<int32_t> m_PreloadInstanceIDs;
@@ -114,6 +126,12 @@ private:
 LoadSceneOperation* CreateLoadSceneOperation(const std::string& scenePath, const std::string& sharedAssetsPath, int32_t levelIndex,
                                              int32_t mode, bool mustCompleteNextFrame);
 UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(int32_t argument);
+
+// The first file that an integrated scene load could not read since the
+// last clear; null while every one was read. The player ends its run on it.
+// Main thread.
+const UnreadableSceneFile* GetUnreadableSceneFile();
+void ClearUnreadableSceneFile();
 
 bool IsSceneAssetClass(int32_t classID);
 

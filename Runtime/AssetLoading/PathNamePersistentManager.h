@@ -54,6 +54,10 @@ public:
     void SetPathRemap(const std::string& path, const std::string& actualPath);
     // Empty when the file loaded or was never tried.
     std::string GetLoadError(const std::string& path);
+    // What is wrong with a file that exists and cannot be read, as the end
+    // of a sentence about the file ("is empty"), the file opened if needed;
+    // empty when it loaded or is missing.
+    std::string GetLoadFailure(const std::string& path);
 
     // Opens a file inside another (or a whole file) as an external stream.
     bool LoadExternalStream(const std::string& path, const std::string& actualPath, int32_t flags, uint32_t offset, int64_t size);

@@ -183,6 +183,7 @@ SerializedFile* PathNamePersistentManager::GetStream(int32_t fileIndex)
 
     SerializedFile* file = SerializedFile::Create();
     entry.loadResult = file->Open(actualPath, images, FileCacherRead::kSerializedFileCacheSize, options);
+    entry.loadFailure = file->GetOpenFailure();
     if (entry.loadResult != kSerializedFileRead)
     {
         file->Release();
@@ -234,6 +235,14 @@ std::string PathNamePersistentManager::GetLoadError(const std::string& path)
     return FormatString("Unknown error occurred while loading '%s'.", path.c_str());
 }
 
+std::string PathNamePersistentManager::GetLoadFailure(const std::string& path)
+{
+    MutexAutoLock lock(m_MainLock);
+    const int32_t fileIndex = InsertPathName(path, true);
+    GetStream(fileIndex);
+    return fileIndex >= 0 ? m_Streams[size_t(fileIndex)].loadFailure : std::string();
+}
+
 bool PathNamePersistentManager::LoadExternalStream(const std::string& path, const std::string& actualPath, int32_t flags, uint32_t offset,
                                                    int64_t size)
 {
@@ -249,6 +258,7 @@ bool PathNamePersistentManager::LoadExternalStream(const std::string& path, cons
         return false;
     SerializedFile* file = SerializedFile::Create();
     entry.loadResult = file->Open(actualPath, ResourceImageGroup(), FileCacherRead::kSerializedFileCacheSize, flags, offset, size);
+    entry.loadFailure = file->GetOpenFailure();
     if (entry.loadResult != kSerializedFileRead)
     {
         file->Release();

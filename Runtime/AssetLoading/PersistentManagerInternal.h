@@ -33,6 +33,9 @@ struct PathNamePersistentManager::StreamEntry
     // pathIDs destroyed at run time; created on first use.
     std::unique_ptr<std::vector<int64_t>> destroyed;
     int32_t loadResult = kSerializedFileRead;
+    // What is wrong with the file when the last open failed (its
+    // SerializedFile::GetOpenFailure); a string literal, empty otherwise.
+    const char* loadFailure = "";
 };
 
 struct PathNamePersistentManager::InstanceIDMap

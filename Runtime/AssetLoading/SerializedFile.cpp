@@ -176,9 +176,17 @@ void SerializedFile::ReadBytes(void* destination, size_t position, size_t size)
 
 SerializedFileOpenResult SerializedFile::ReadHeader()
 {
+    const SerializedFileOpenResult result = ReadHeaderAndMetadata();
+    if (result == kSerializedFileNewerVersion)
+        m_OpenFailure = "is of a newer serialized file version than this player reads";
+    return result;
+}
+
+SerializedFileOpenResult SerializedFile::ReadHeaderAndMetadata()
+{
     // Sums are taken in 64 bits: a corrupt size must not wrap past a check.
     if (m_EndLimit < m_StartOffset || m_EndLimit - m_StartOffset < kSerializedFileHeaderSize)
-        return kSerializedFileFailed;
+        return Refuse(m_EndLimit == m_StartOffset ? "is empty" : "is shorter than a serialized file's header");
 
     uint8_t bytes[kSerializedFileHeaderSize];
     ReadBytes(bytes, m_StartOffset, sizeof(bytes));
@@ -189,14 +197,15 @@ SerializedFileOpenResult SerializedFile::ReadHeader()
     header.dataOffset = ReadBigEndian32(bytes + 12);
     header.endianness = bytes[16];
 
+    const char* const damagedHeader = "has a damaged header";
     if (header.metadataSize == 0xFFFFFFFFu || header.version == kRefusedSerializeVersion)
-        return kSerializedFileFailed;
+        return Refuse(damagedHeader);
     if (header.version > kCurrentSerializeVersion)
         return kSerializedFileNewerVersion;
 
     const uint64_t fileEnd = uint64_t(m_StartOffset) + header.fileSize;
     if (fileEnd > m_EndLimit)
-        return kSerializedFileFailed;
+        return Refuse("is cut short: its header counts more bytes than the file has");
 
     uint64_t metadataPosition;
     uint32_t metadataSize;
@@ -205,7 +214,7 @@ SerializedFileOpenResult SerializedFile::ReadHeader()
     {
         // The metadata must lie inside the file as well.
         if (header.dataOffset > header.fileSize || uint64_t(kSerializedFileHeaderSize) + header.metadataSize > header.fileSize)
-            return kSerializedFileFailed;
+            return Refuse(damagedHeader);
         metadataPosition = uint64_t(m_StartOffset) + kSerializedFileHeaderSize;
         metadataSize = header.metadataSize;
         objectLimit = header.fileSize;
@@ -213,7 +222,7 @@ SerializedFileOpenResult SerializedFile::ReadHeader()
     else
     {
         if (header.metadataSize == 0 || header.metadataSize > header.fileSize)
-            return kSerializedFileFailed;
+            return Refuse(damagedHeader);
         const uint64_t endiannessPosition = fileEnd - header.metadataSize;
         ReadBytes(&header.endianness, size_t(endiannessPosition), 1);
         header.dataOffset = 0;
@@ -222,18 +231,22 @@ SerializedFileOpenResult SerializedFile::ReadHeader()
         objectLimit = header.fileSize - header.metadataSize;
     }
     if (header.endianness > 1)
-        return kSerializedFileFailed;
+        return Refuse(damagedHeader);
     m_Endianness = header.endianness;
 
     std::vector<uint8_t> metadata(metadataSize);
     if (metadataSize != 0)
         ReadBytes(metadata.data(), size_t(metadataPosition), metadataSize);
-    if (!ParseMetadata(metadata.data(), metadata.size(), objectLimit))
-        return kSerializedFileFailed;
-    if (header.version <= 10 && !ExtractLegacyScriptReferences())
-        return kSerializedFileFailed;
+    if (!ParseMetadata(metadata.data(), metadata.size(), objectLimit) || (header.version <= 10 && !ExtractLegacyScriptReferences()))
+        return Refuse("has a damaged table of its types and objects");
     RewriteClassIDs();
     return kSerializedFileRead;
+}
+
+SerializedFileOpenResult SerializedFile::Refuse(const char* failure)
+{
+    m_OpenFailure = failure;
+    return kSerializedFileFailed;
 }
 
 bool SerializedFile::ParseMetadata(const uint8_t* metadata, size_t size, uint32_t objectLimit)

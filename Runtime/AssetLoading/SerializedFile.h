@@ -103,12 +103,18 @@ public:
     bool IsExternalStream() const { return m_IsExternalStream; }
     void SetIsExternalStream(bool externalStream) { m_IsExternalStream = externalStream; }
     const std::string& GetPath() const { return m_Path; }
+    // What is wrong with a file whose Open did not read it, as the end of a
+    // sentence that starts with the file ("is empty"); empty after a read.
+    const char* GetOpenFailure() const { return m_OpenFailure; }
 
 private:
     SerializedFile();
     ~SerializedFile();
 
+    // Reads the header and metadata; records what is wrong when it cannot.
     SerializedFileOpenResult ReadHeader();
+    SerializedFileOpenResult ReadHeaderAndMetadata();
+    SerializedFileOpenResult Refuse(const char* failure);
     bool ParseMetadata(const uint8_t* metadata, size_t size, uint32_t objectLimit);
     bool ExtractLegacyScriptReferences();
     void RewriteClassIDs();
@@ -131,6 +137,7 @@ private:
     SerializedFileHeader m_Header;
     std::string m_EngineVersion;
     std::string m_Path;
+    const char* m_OpenFailure = "";
     std::unique_ptr<CacheReaderBase> m_Reader;
     ResourceImageGroup m_ResourceImages;
     std::atomic<int32_t> m_RefCount{1};

@@ -291,5 +291,10 @@ TEST(InputScriptFormat, LinesBecomeEventsInFrameOrder)
     }
     EXPECT_FALSE(LoadInputScript("/nonexistent/run.input", events, error));
     EXPECT_EQ(error, "cannot read the input script '/nonexistent/run.input'");
+    // A folder opens as a stream and reads as nothing.
+    const std::string folder = testing::TempDir();
+    EXPECT_FALSE(LoadInputScript(folder, events, error));
+    EXPECT_EQ(error, "the input script '" + folder + "' is a folder, not a file");
+    EXPECT_TRUE(events.empty());
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -259,6 +260,64 @@ TEST_F(LoadOperationTest, SceneFileThatCannotBeOpenedIsReportedWithItsLoadError)
         EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
         EXPECT_EQ(test.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{test.message}, reports.Take());
         EXPECT_TRUE(LoadEvents::AwakeOrder().empty());
+        operation->Release();
+    }
+}
+
+// A scene whose file or shared assets are there and cannot be read loads
+// none of its objects (they would name assets that are not there), and the
+// first such file is kept with what is wrong with it, for the player to end
+// its run on.
+TEST_F(LoadOperationTest, ASceneWithAFileThatCannotBeReadLoadsNothingAndKeepsTheFile)
+{
+    const struct
+    {
+        const char* name;
+        bool emptyScene;
+        bool emptySharedAssets;
+        const char* unreadable;
+    } cases[] = {
+        {"whole", false, false, nullptr},
+        {"empty shared assets", false, true, "shared"},
+        {"empty scene", true, false, "scene"},
+        {"both empty", true, true, "shared"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ClearUnreadableSceneFile();
+        const std::string scene = m_Folder.Path(std::string(test.name) + " scene");
+        const std::string shared = m_Folder.Path(std::string(test.name) + " shared");
+        WriteFile(scene, {{1, Make<LoadTestComponent>()}, {2, MakeAsset(2)}});
+        WriteFile(shared, {{2, MakeAsset(3)}});
+        if (test.emptyScene)
+        {
+            ASSERT_TRUE(WriteTestFile(scene, {}));
+        }
+        if (test.emptySharedAssets)
+        {
+            ASSERT_TRUE(WriteTestFile(shared, {}));
+        }
+        ReportCapture reports;
+        LoadEvents::Clear();
+        LoadSceneOperation* operation = CreateLoadSceneOperation(scene, shared, 1, kSceneLoadAdditive, false);
+        GetPreloadManager().WaitForAllOperations();
+        EXPECT_TRUE(operation->IsDone());
+        const UnreadableSceneFile* unreadable = GetUnreadableSceneFile();
+        if (test.unreadable == nullptr)
+        {
+            EXPECT_EQ(nullptr, unreadable);
+            EXPECT_FALSE(LoadEvents::AwakeOrder().empty());
+        }
+        else
+        {
+            ASSERT_NE(nullptr, unreadable);
+            EXPECT_EQ(std::string(test.unreadable) == "scene" ? scene : shared, unreadable->path);
+            EXPECT_EQ("is empty", unreadable->failure);
+            EXPECT_TRUE(LoadEvents::AwakeOrder().empty());
+            const std::vector<std::string> messages = reports.Take();
+            EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), "Unknown error occurred while loading '" + unreadable->path + "'."));
+        }
         operation->Release();
     }
 }

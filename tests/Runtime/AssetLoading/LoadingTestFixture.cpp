@@ -24,6 +24,8 @@ void GlobalPersistentManagerTest::SetUp()
 void GlobalPersistentManagerTest::TearDown()
 {
     ReleasePreloadManager();
+    // A damaged file a test's scene load met is that test's.
+    ClearUnreadableSceneFile();
     DeleteObjectsOfClasses({kLoadTestAssetClassID, kLoadTestManagerClassID, kLoadTestComponentClassID, ClassID::PreloadData,
                             ClassID::ResourceManager});
     CleanupPersistentManager();

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -217,6 +219,50 @@ TEST_F(PersistentManagerTest, LoadErrorTexts)
     ReportCapture reports;
     EXPECT_EQ(nullptr, Load<Object>(IDOf(newer, 1)));
     EXPECT_TRUE(reports.Take().empty());
+}
+
+// What is wrong with a file that is there and cannot be read, for a message
+// that names it: a kind of damage each. A file that loaded, or is missing,
+// has none.
+TEST_F(PersistentManagerTest, LoadFailuresSayWhatIsWrongWithTheFile)
+{
+    const std::string source = m_Folder.Path("source.assets");
+    WriteFile(source, {{1, MakeAsset(1)}});
+    std::ifstream file(source, std::ios::binary);
+    const std::vector<uint8_t> good((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 40u);
+    auto with = [&good](std::initializer_list<std::pair<size_t, uint8_t>> bytes)
+    {
+        std::vector<uint8_t> damaged = good;
+        for (const auto& [at, value] : bytes)
+            damaged[at] = value;
+        return damaged;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string failure;
+    } cases[] = {
+        {"good", good, ""},
+        {"empty", {}, "is empty"},
+        {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 12), "is shorter than a serialized file's header"},
+        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 8), "is cut short: its header counts more bytes than the file has"},
+        {"newer", with({{11, 16}}), "is of a newer serialized file version than this player reads"},
+        {"refused version", with({{11, 1}}), "has a damaged header"},
+        {"byte order", with({{16, 7}}), "has a damaged header"},
+        // The metadata's size says 1: its types and objects end at once.
+        {"metadata", with({{0, 0}, {1, 0}, {2, 0}, {3, 1}}), "has a damaged table of its types and objects"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const std::string path = m_Folder.Path(std::string(test.name) + ".assets");
+        ASSERT_TRUE(WriteTestFile(path, test.bytes));
+        EXPECT_EQ(test.failure, m_Manager->GetLoadFailure(path));
+        EXPECT_EQ(test.failure.empty(), m_Manager->GetLoadError(path).empty());
+    }
+    EXPECT_EQ("", m_Manager->GetLoadFailure(m_Folder.Path("missing.assets")));
 }
 
 // A destroyed object stays unavailable, and keeps its file open, until the

@@ -403,6 +403,58 @@ TEST_F(PlayerBootTest, ANewUsersFirstRunsSayWhatIsWrongAndHowToMendIt)
     }
 }
 
+// Data that is there and cannot be read, a kind of damage each on a copy of
+// the built data: the run ends with code 1 and a message that names the
+// data folder, the file and what is wrong with it, before the world goes on
+// without it (a later scene: at once, with no title).
+TEST_F(PlayerBootTest, DamagedDataEndsTheRunWithCodeOneNamingTheFileAndWhatIsWrong)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        // The bytes the file keeps: 0 empties it, -1 keeps half.
+        int kept;
+        const char* arguments;
+        std::string printed;
+    };
+    const std::string folder = (m_Scratch.Path() / "a folder").string();
+    std::filesystem::create_directories(folder);
+    const Case cases[] = {
+        {"an emptied first scene", "mainData", 0, "", "its file mainData is empty"},
+        {"emptied shared assets of the first scene", "sharedassets0.assets", 0, "", "its file sharedassets0.assets is empty"},
+        {"an emptied title scene", "level0", 0, "", "its file level0 is empty"},
+        {"a title scene cut short", "level0", -1, "", "its file level0 is cut short: its header counts more bytes than the file has"},
+        {"an emptied scene opened by -scene", "level1", 0, "-scene mainLevel", "its file level1 is empty"},
+        {"an input script that is a folder", nullptr, 0, "", "the input script '" + folder + "' is a folder, not a file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path data = m_Scratch.Path() / c.name;
+        std::filesystem::copy(Data(), data, std::filesystem::copy_options::recursive);
+        std::string arguments = c.arguments;
+        std::string printed = c.printed;
+        if (c.file != nullptr)
+        {
+            const std::filesystem::path file = data / c.file;
+            const uintmax_t kept = c.kept < 0 ? std::filesystem::file_size(file) / 2 : uintmax_t(c.kept);
+            std::filesystem::resize_file(file, kept);
+            printed = "The game data in '" + data.string() + "' cannot be read: " + printed +
+                      ". Build the data with ./velko content, or give the folder that holds it with -dataPath DIR\n";
+        }
+        else
+            arguments += " -input-script '" + folder + "'";
+        const ProcessResult result = RunCommand(ScratchHomeEnvironment(m_Scratch.Path()) + "'" VELKO_PLAYER_PATH "' -dataPath '" +
+                                                data.string() + "' -batchmode -frames 60 " + arguments);
+        EXPECT_EQ(1, result.exitCode) << result.output;
+        EXPECT_NE(std::string::npos, result.output.find(printed)) << printed << "\n" << result.output;
+        for (const char* line : {"menuManager: the title menu is open", "Recursive Serialization", "The referenced script", "holds no"})
+            EXPECT_EQ(std::string::npos, result.output.find(line)) << line << "\n" << result.output;
+        std::filesystem::remove_all(data);
+    }
+}
+
 TEST_F(PlayerBootTest, AFrameCountThatIsNoPositiveNumberIsRefused)
 {
     struct Case
