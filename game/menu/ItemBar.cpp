@@ -16,21 +16,28 @@ void ItemBar::Select(int32_t slot, float& y)
     ResetBar(y);
 }
 
-ItemBar::Result ItemBar::Update(float y, const Input& input)
+ItemBar::Result ItemBar::Update(float y, const Input& input, const Send& send)
 {
     Result result;
     if (input.timeScale != 1.0f)
         y = kHiddenY;
     else
     {
-        if ((input.powerButton || input.touchBeganInZone) && CanUse(input.hasPlayer))
-            result.usePower = true;
-        // Lifting any finger lets go of a held power, also during the toad time.
-        if (input.touchEnded && m_ReincarnationType == 0 && input.hasPlayer)
-            result.powerButtonUp = true;
+        auto sendNow = [&](const char* name) { send(Message{name, m_AssignSlot, SelectedEntry()}); };
+        for (const Touch& touch : input.touches)
+        {
+            if (touch.beganInZone && CanUse(input.hasPlayer))
+                sendNow("checkAssignType");
+            // Lifting any finger lets go of a held power, also during the toad time.
+            if (touch.ended && m_ReincarnationType == 0 && input.hasPlayer)
+                sendNow("mobilePowerButtonUp");
+        }
+        if (input.powerButton && CanUse(input.hasPlayer))
+            sendNow("checkAssignType");
         const int32_t before = m_AssignSlot;
-        if (input.numberKey >= 1 && input.numberKey <= kSlots)
-            Select(input.numberKey, y);
+        for (int32_t slot = 1; slot <= kSlots; ++slot)
+            if (input.numberKeys[slot - 1])
+                Select(slot, y);
         if (input.leftButton)
             Select(std::max(1, m_AssignSlot - 1), y);
         if (input.rightButton)

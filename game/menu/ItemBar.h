@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The in-game row of six slots the deer uses its items and powers from: a
 // selected slot, and a bar that slides off the bottom of the screen three
@@ -13,28 +16,41 @@ public:
     static constexpr float kShownY = 0.065f;
     static constexpr float kHiddenY = -0.1f;
 
+    // One touch of the frame: it began in the power zone, or it ended.
+    struct Touch
+    {
+        bool beganInZone = false;
+        bool ended = false;
+    };
+
     struct Input
     {
         float timeScale = 1.0f;
         float deltaTime = 0.0f;
-        int32_t numberKey = 0; // 1 to 6, 0 none
+        std::vector<Touch> touches; // in the frame's order
+        bool powerButton = false;
+        std::array<bool, kSlots> numberKeys = {}; // "1" to "6" went down
         bool leftButton = false;
         bool rightButton = false;
-        bool powerButton = false;
         bool controllerConnected = false;
         bool hasPlayer = true;
-        // A touch began in the power zone / any touch ended this frame.
-        bool touchBeganInZone = false;
-        bool touchEnded = false;
     };
+
+    // A message to the player: "checkAssignType" or "mobilePowerButtonUp",
+    // with the selected slot and the entry it holds as it is sent.
+    struct Message
+    {
+        const char* name = "";
+        int32_t slot = 1;
+        int32_t entry = 0;
+    };
+    using Send = std::function<void(const Message&)>;
 
     struct Result
     {
         float y = 0.0f;
         bool selectionMoved = false;
-        bool usePower = false;  // "checkAssignType" with (slot, entry)
         bool showButton = false; // the bring-back button appears
-        bool powerButtonUp = false; // "mobilePowerButtonUp" with (slot, entry)
     };
 
     // The on-screen power zone, in pixels from the bottom left of a screen
@@ -45,8 +61,11 @@ public:
         return x > float((width / 3) * 2) && x < float((width / 5) * 4) && y < float(height / 4);
     }
 
-    // One frame, from the bar's current height `y`.
-    Result Update(float y, const Input& input);
+    // One frame, from the bar's current height `y`: the frame's uses and
+    // releases go to `send` one by one, before its selection keys move the
+    // selection. What a use changes (the entry left in the slot) is in the
+    // messages after it.
+    Result Update(float y, const Input& input, const Send& send);
 
     void ResetBar(float& y);
     // The bar entry and amount the inventory gives bar index `index` (0 to

@@ -7,6 +7,7 @@
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/PauseMenu.h"
+#include "game/world/MultiplayerScriptSupport.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"
@@ -62,7 +63,9 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
     void Start()
     {
         saveNum = PlayerPrefs::GetInt(Text(kSaveNumKey));
-        player = Find("Player");
+        // In a network game this peer's deer comes with "getPlayer".
+        if (!MultiplayerScripts::NetworkGame())
+            player = Find("Player");
         Model().SetReincarnationType(PlayerPrefs::GetInt(Text(SlotKey("reincarnationType", saveNum))));
         MoveSelector();
     }
@@ -94,32 +97,28 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         input.deltaTime = VelkoEngine::Time::deltaTime();
         if (input.timeScale == 1.0f)
         {
-            for (int32_t n = 0; n < ItemBar::kSlots && input.numberKey == 0; ++n)
-                if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Alpha1) + n)))
-                    input.numberKey = n + 1;
-            input.leftButton = Input::GetButtonDown("p1leftbumper") || Input::GetButtonDown("key1barleft");
-            input.rightButton = Input::GetButtonDown("p1rightbumper") || Input::GetButtonDown("key1barright");
-            input.powerButton = Input::GetButtonDown("key1power") || Input::GetButtonDown("p1power");
             const int32_t width = VelkoEngine::Screen::width();
             const int32_t height = VelkoEngine::Screen::height();
             for (int32_t i = 0; i < Input::touchCount(); ++i)
             {
                 const VelkoEngine::Touch touch = Input::GetTouch(i);
-                if (touch.phase() == VelkoEngine::TouchPhase::Began && ItemBar::InPowerZone(touch.position().x, touch.position().y, width, height))
-                    input.touchBeganInZone = true;
-                if (touch.phase() == VelkoEngine::TouchPhase::Ended)
-                    input.touchEnded = true;
+                ItemBar::Touch seen;
+                seen.beganInZone = touch.phase() == VelkoEngine::TouchPhase::Began &&
+                                   ItemBar::InPowerZone(touch.position().x, touch.position().y, width, height);
+                seen.ended = touch.phase() == VelkoEngine::TouchPhase::Ended;
+                input.touches.push_back(seen);
             }
+            input.powerButton = Input::GetButtonDown("key1power") || Input::GetButtonDown("p1power");
+            for (int32_t n = 0; n < ItemBar::kSlots; ++n)
+                input.numberKeys[n] = Input::GetKeyDown(static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Alpha1) + n));
+            input.leftButton = Input::GetButtonDown("p1leftbumper") || Input::GetButtonDown("key1barleft");
+            input.rightButton = Input::GetButtonDown("p1rightbumper") || Input::GetButtonDown("key1barright");
         }
         input.controllerConnected = connected;
         input.hasPlayer = Alive(player);
-        const ItemBar::Result result = Model().Update(BarY(), input);
+        const ItemBar::Result result = Model().Update(BarY(), input, [this](const ItemBar::Message& message)
+                                                      { Broadcast(player, message.name, Boxed(VelkoEngine::Vector2(float(message.slot), float(message.entry)))); });
         SetBarY(result.y);
-        const VelkoEngine::Vector2 selected(float(Model().AssignSlot()), float(Model().SelectedEntry()));
-        if (result.usePower)
-            Broadcast(player, "checkAssignType", Boxed(selected));
-        if (result.powerButtonUp)
-            Broadcast(player, "mobilePowerButtonUp", Boxed(selected));
         MoveSelector();
         if (result.showButton)
             Send(itemBarButton, "showButton");

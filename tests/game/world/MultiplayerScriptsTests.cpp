@@ -12,15 +12,18 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "game/player/heartMeter.h"
 #include "game/world/HostCalls.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "tests/Support/NetworkTestObjects.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"
@@ -1040,4 +1043,96 @@ TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
     EXPECT_FALSE(Activated(heart));
 }
 
+// What the deer hears from the item bar, as "name slot entry".
+std::vector<std::string>* s_ItemBarHeard = nullptr;
+struct itemBarListener : VelkoEngine::TrellisBehaviour
+{
+    void Heard(const char* name, VelkoEngine::Vector2 info)
+    {
+        if (s_ItemBarHeard != nullptr)
+            s_ItemBarHeard->push_back(std::string(name) + " " + std::to_string(int(info.x)) + " " + std::to_string(int(info.y)));
+    }
+    void checkAssignType(VelkoEngine::Vector2 info) { Heard("checkAssignType", info); }
+};
+const ScriptBehaviourRegistration<itemBarListener> s_ItemBarListener(kGameAssemblyName, "ItemBarTests", "itemBarListener", [](auto& c) {
+    c.template Method<&itemBarListener::checkAssignType>("checkAssignType");
+});
+
+// The item bar uses the slot selected before the frame's number keys, the
+// last of several keys selects, and in a network game it speaks only to
+// the deer "getPlayer" gave it, never to whatever is named "Player".
+TEST_F(MultiplayerScriptsTest, TheItemBarUsesTheSlotBeforeTheKeysAndOnlyThisPeersDeer)
+{
+    if (Object::ClassIDToRTTI(InputManager::GetClassIDStatic()) == nullptr)
+        InputManager::RegisterThisClass();
+    InputManager input{kMemBaseObject, kCreateObjectDefault};
+    const int kPowerKey = 'c';
+    input.GetAxes().push_back(InputAxis("key1power"));
+    input.GetAxes().back().positiveButton = kPowerKey;
+    Object* savedInput = GetManagerFromContext(ManagerContext::kInputManager);
+    SetManagerPtrInContext(ManagerContext::kInputManager, &input);
+    std::vector<std::string> heard;
+    s_ItemBarHeard = &heard;
+    const auto press = [&](std::initializer_list<int> keys)
+    {
+        for (int key : keys)
+            input.SetKeyState(key, true);
+        world.RunFrame(0.02);
+        for (int key : keys)
+            input.SetKeyState(key, false);
+        input.ClearKeysDownUp();
+    };
+
+    struct Case
+    {
+        const char* role;
+        NetworkManager* manager;
+        bool findsPlayer;
+    };
+    const Case cases[] = {{"single play", nullptr, true}, {"host", &*server, false}, {"client", &*client, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.role);
+        Play(c.manager);
+        heard.clear();
+        GameObject& deer = world.Make("Player");
+        std::string error;
+        AddComponent(deer, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "ItemBarTests", "itemBarListener"),
+                     &error);
+        ASSERT_EQ(error, "");
+        GameObject& holder = world.Make("ItemBar");
+        TrellisBehaviour* bar = world.AddScript(holder, "gameplaySelector");
+        ASSERT_NE(bar, nullptr);
+        auto* slots = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GUITexture*>*>(
+            Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GUITexture>(), 6));
+        for (uint32_t i = 0; i < 6; ++i)
+        {
+            GameObject& slot = world.Make("slot");
+            slot.QueryComponent<Transform>()->SetPosition(Vector3f(float(i), 0, 0));
+            slots->At(i) = static_cast<VelkoEngine::GUITexture*>(ScriptingWrapperFor(AddComponent(slot, ClassID::GUITexture, nullptr, &error)));
+        }
+        ScriptField<Trellis::ScriptArrayOf<VelkoEngine::GUITexture*>*>(bar, "slots") = slots;
+        ScriptField<VelkoEngine::GUITexture*>(bar, "selector") =
+            static_cast<VelkoEngine::GUITexture*>(ScriptingWrapperFor(AddComponent(world.Make("Selector"), ClassID::GUITexture, nullptr, &error)));
+        world.RunFrame(0.02);
+
+        press({kPowerKey, '3'});
+        press({'2', '5'});
+        press({kPowerKey});
+        if (c.findsPlayer)
+            EXPECT_EQ(heard, (std::vector<std::string>{"checkAssignType 1 0", "checkAssignType 5 0"}));
+        else
+        {
+            EXPECT_TRUE(heard.empty());
+            WorldScripts::Send(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&holder)), "getPlayer",
+                               static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&deer)));
+            press({kPowerKey});
+            EXPECT_EQ(heard, (std::vector<std::string>{"checkAssignType 5 0"}));
+        }
+        DeleteWithComponents(holder);
+        DeleteWithComponents(deer);
+    }
+    s_ItemBarHeard = nullptr;
+    SetManagerPtrInContext(ManagerContext::kInputManager, savedInput);
+}
 } // namespace
