@@ -51,9 +51,9 @@ TEST(PlayerProcessTest, AStartUpWithoutUsableMainDataEndsWithCodeOne)
     };
     const Case cases[] = {
         {"no mainData", false, "No mainData file was found, quitting player!\n", ""},
-        // Without its settings managers the data is of no use.
-        {"mainData without managers", true, "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n",
-         "' is incomplete: its file mainData holds no PlayerSettings. Build the data with ./velko content, or give the folder that "
+        // An emptied file is damaged data, named with what is wrong with it.
+        {"an emptied mainData", true, "PlayerInitEngineNoGraphics settings: Unknown error occurred while loading 'mainData'.\n",
+         "' cannot be read: its file mainData is empty. Build the data with ./velko content, or give the folder that "
          "holds it with -dataPath DIR\n"},
     };
     for (const Case& c : cases)

@@ -677,6 +677,28 @@ TEST(ContentBuilderProcessTest, AFaultyDescriptionEndsTheBuildWithCodeOne)
     EXPECT_NE(std::string::npos, missing.output.find("does not exist")) << missing.output;
 }
 
+// A mainData that reads whole but holds none of the settings managers is of
+// no use: the player says which one it lacks and ends with code 1.
+TEST(ContentBuilderProcessTest, AMainDataWithoutItsSettingsManagersEndsThePlayerWithCodeOne)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "lean");
+    std::ofstream(scratch.Path() / "lean/scene.content") << "file \"mainData\"\n\nobject TimeManager { }\n";
+    // The builder always writes the built-in resources; they stay empty here.
+    std::ofstream(scratch.Path() / "lean/builtin.content") << "file \"Library/velko default resources\" as \"velko default resources\"\n";
+    const ProcessResult built = RunCommand("cd '" + scratch.Path().string() + "' && '" VELKO_CONTENT_BUILDER_PATH "' lean out");
+    ASSERT_EQ(0, built.exitCode) << built.output;
+    const std::filesystem::path data = scratch.Path() / "out";
+    ASSERT_TRUE(std::filesystem::exists(data / "mainData")) << built.output;
+
+    const ProcessResult result = RunCommand(ScratchHomeEnvironment(scratch.Path()) + "'" VELKO_PLAYER_PATH "' -batchmode -dataPath '" +
+                                            data.string() + "'");
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("The game data in '" + data.string() +
+                                                    "' is incomplete: its file mainData holds no PlayerSettings."))
+        << result.output;
+}
+
 // The player only reads serialized files: the writer is linked into the
 // builder and never into the player.
 TEST(ContentBuilderProcessTest, OnlyTheBuilderCarriesTheFileWriter)
