@@ -69,20 +69,26 @@ bool HandleDuplicatePropertiesInTween(SwooshTween& tween)
 }
 } // namespace
 
-// ---- The packed step of float fields ----------------------------------------------
+// ---- The packed step of float properties -----------------------------------------
 
-// Running tweens of one plain float field of a script object, packed by
-// update type and ease with copies of what their step reads: a lane steps
-// its tweens in one loop, the ease inline, the field written straight, and
-// reads the tweens themselves only at an iteration's end. A tween joins
-// after a full step of the walk that left it started and running; a loop
-// wraps into its next iteration in the lane, and the tween goes back to
-// the walk for any other step that is not the common one (completion, a
-// time right at an iteration's start) and
-// whenever a call changes its time or properties (it writes its time back
-// first). A write of any tween's setting has every copy taken again at the
-// next pass. It stays out while another tween of the manager has its
-// target, so that tweens of one value still write it in the walk's order.
+// Running tweens of one float of a script object, a plain field or through
+// its setter, packed by update type, writer and ease with copies of what
+// their step reads: a lane steps its tweens in one loop, the ease inline,
+// the field written straight or the setter called, and reads the tweens
+// themselves only at an iteration's end. A tween joins after a full step of
+// the walk that left it started and running; a loop wraps into its next
+// iteration in the lane, and the tween goes back to the walk for any other
+// step that is not the common one (completion, a time right at an
+// iteration's start) and whenever a call changes its time or properties (it
+// writes its time back first). A write of any tween's setting has every
+// copy taken again before the next step. It stays out while another tween
+// of the manager has its target, so that tweens of one value still write
+// it in the walk's order.
+//
+// A setter may do anything, also to the tweens: while the lanes step, a
+// tween that leaves one leaves a hole (closed after the pass), no tween
+// joins, and one that leaves after its lane stepped it in this pass is not
+// stepped again by the walk of the pass.
 class SwooshFloatLanes
 {
 public:
@@ -94,6 +100,9 @@ public:
     }
 
     size_t size() const { return _count; }
+    // The pass the walk steps: tweens marked with it were stepped by a lane.
+    uint32_t pass() const { return _pass; }
+    void SetEnabledForTests(bool enabled) { _enabled = enabled; }
 
     // The manager listed or dropped a tween.
     void Listed(SwooshTween& tween)
@@ -116,10 +125,10 @@ public:
     // After a full step of the walk that left the tween running.
     void TryAdmit(SwooshTween& tween)
     {
-        if ((tween._lane & (kSwooshInLane | kSwooshLaneUnfit)) != 0)
+        if ((tween._lane & (kSwooshInLane | kSwooshLaneUnfit)) != 0 || _stepping || !_enabled)
             return;
         auto* property = tween._severalProperties ? nullptr : dynamic_cast<FloatTweenProperty*>(tween._firstProperty);
-        if (property == nullptr || property->field() == nullptr || tween._target.IsEngineObject())
+        if (property == nullptr || (property->field() == nullptr && !property->setter()) || tween._target.IsEngineObject())
         {
             tween._lane |= kSwooshLaneUnfit;
             return;
@@ -127,49 +136,32 @@ public:
         const int type = int(tween.updateType.get());
         if (!tween._didStart || DelayPending(tween) || type < 0 || type >= kUpdateTypes)
             return;
-        Hot hot{property->field(), property->startValue(), property->diffValue(), tween._totalElapsedTime};
+        const bool viaSetter = property->field() == nullptr;
+        void* dest = viaSetter ? static_cast<void*>(property->setter().target) : static_cast<void*>(property->field());
+        Hot hot{dest, property->startValue(), property->diffValue(), tween._totalElapsedTime};
         if (!TakeSettings(tween, hot))
             return;
         auto record = _targets.find(tween._listedTarget);
         if (record == _targets.end() || record->second.tweens != 1)
             return;
         const uint8_t kind = KindOf(property->easeFunction());
-        Lane& lane = _lanes[type][kind];
+        const int writer = viaSetter ? kViaSetter : kField;
+        Lane& lane = _lanes[type][writer][kind];
         tween._laneSlot = int32_t(lane.hot.size());
-        tween._laneKind = uint8_t(type * kKindCount + kind);
+        tween._laneKind = uint8_t((type * kWriterCount + writer) * kKindCount + kind);
         tween._lane |= kSwooshInLane;
         lane.hot.push_back(hot);
         lane.tweens.push_back(&tween);
         if (kind == kOther)
             lane.eases.push_back(property->easeFunction());
+        if (viaSetter)
+            lane.sets.push_back(property->setter().set);
         record->second.packed = &tween;
         ++_count;
     }
 
     // Out of its lane, its time written back.
-    void Evict(SwooshTween& tween)
-    {
-        Lane& lane = LaneOf(tween);
-        const size_t slot = size_t(tween._laneSlot);
-        WriteBack(tween, lane.hot[slot]);
-        if (slot + 1 != lane.hot.size())
-        {
-            lane.hot[slot] = lane.hot.back();
-            lane.tweens[slot] = lane.tweens.back();
-            lane.tweens[slot]->_laneSlot = int32_t(slot);
-            if (!lane.eases.empty())
-                lane.eases[slot] = lane.eases.back();
-        }
-        lane.hot.pop_back();
-        lane.tweens.pop_back();
-        if (!lane.eases.empty())
-            lane.eases.pop_back();
-        tween._lane &= uint8_t(~kSwooshInLane);
-        tween._laneSlot = -1;
-        if (auto record = _targets.find(tween._listedTarget); record != _targets.end() && record->second.packed == &tween)
-            record->second.packed = nullptr;
-        --_count;
-    }
+    void Evict(SwooshTween& tween) { Evict(tween, true); }
 
     float TotalElapsedTime(const SwooshTween& tween) { return LaneOf(tween).hot[size_t(tween._laneSlot)].total; }
     bool LoopingBack(const SwooshTween& tween) { return LaneOf(tween).hot[size_t(tween._laneSlot)].looping != 0; }
@@ -178,43 +170,38 @@ public:
     // leave for the walk, which takes them in this pass.
     void Step(SwooshUpdateType updateType, float deltaTime)
     {
-        if (_seenWrites != SwooshSettingWrites::count)
-            TakeAllSettings();
-        const int type = int(updateType);
-        if (type < 0 || type >= kUpdateTypes)
+        // A pass a setter started: the lanes are stepped once.
+        if (_stepping)
             return;
-        Lane* lanes = _lanes[type];
-        StepLane(lanes[kLinear], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseLinear::EaseNone(t, b, c, d); });
-        StepLane(lanes[kQuadIn], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseQuadratic::EaseIn(t, b, c, d); });
-        StepLane(lanes[kQuadOut], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseQuadratic::EaseOut(t, b, c, d); });
-        StepLane(lanes[kQuadInOut], deltaTime,
-                 [](size_t, float t, float b, float c, float d) { return SwooshEaseQuadratic::EaseInOut(t, b, c, d); });
-        StepLane(lanes[kSineIn], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseSinusoidal::EaseIn(t, b, c, d); });
-        StepLane(lanes[kSineOut], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseSinusoidal::EaseOut(t, b, c, d); });
-        StepLane(lanes[kSineInOut], deltaTime,
-                 [](size_t, float t, float b, float c, float d) { return SwooshEaseSinusoidal::EaseInOut(t, b, c, d); });
-        Lane& other = lanes[kOther];
-        StepLane(other, deltaTime, [&other](size_t i, float t, float b, float c, float d) { return other.eases[i](t, b, c, d); });
+        ++_pass;
+        _passType = int(updateType);
+        _progressOrder = 0;
+        _progressSlot = -1;
+        const int type = int(updateType);
+        if (_count != 0 && type >= 0 && type < kUpdateTypes)
+        {
+            _stepping = true;
+            if (_seenWrites != SwooshSettingWrites::count)
+                TakeAllSettings();
+            StepKinds<kField>(type, deltaTime);
+            StepKinds<kViaSetter>(type, deltaTime);
+            _stepping = false;
+            CloseHoles();
+        }
+        _progressOrder = kOrders;
     }
 
     // Before the manager drops every tween.
     void Clear()
     {
-        for (auto& lanes : _lanes)
-            for (Lane& lane : lanes)
-            {
-                for (size_t i = 0; i < lane.tweens.size(); ++i)
-                {
-                    WriteBack(*lane.tweens[i], lane.hot[i]);
-                    lane.tweens[i]->_lane &= uint8_t(~kSwooshInLane);
-                    lane.tweens[i]->_laneSlot = -1;
-                }
-                lane.hot.clear();
-                lane.tweens.clear();
-                lane.eases.clear();
-            }
+        for (auto& types : _lanes)
+            for (auto& writers : types)
+                for (Lane& lane : writers)
+                    // From the end: outside a pass the last entry moves.
+                    for (size_t i = lane.tweens.size(); i-- > 0;)
+                        if (lane.tweens[i] != nullptr)
+                            Evict(*lane.tweens[i], true);
         _targets.clear();
-        _count = 0;
     }
 
 private:
@@ -230,13 +217,22 @@ private:
         kOther,
         kKindCount,
     };
+    enum Writer : uint8_t
+    {
+        kField,
+        kViaSetter,
+        kWriterCount,
+    };
     static constexpr int kUpdateTypes = 4;
+    // The lanes of one update type in the order they step.
+    static constexpr int kOrders = int(kWriterCount) * int(kKindCount);
 
-    // What a step reads and writes: the field, the ease's start and change,
-    // the time, and copies of the settings for the current iteration.
+    // What a step reads and writes: the field (or the target its setter
+    // takes; null in a hole), the ease's start and change, the time, and
+    // copies of the settings for the current iteration.
     struct Hot
     {
-        float* field;
+        void* dest;
         float start;
         float diff;
         float total;
@@ -251,9 +247,12 @@ private:
     struct Lane
     {
         std::vector<Hot> hot;
+        // Null in a hole.
         std::vector<SwooshTween*> tweens;
         // The other lane's eases, entry by entry.
         std::vector<SwooshEaseFunction> eases;
+        // A setter lane's setters, entry by entry.
+        std::vector<SwooshSetFunction<float>> sets;
     };
     struct TargetRecord
     {
@@ -287,7 +286,95 @@ private:
         tween._isLoopingBackOnPingPong = hot.looping != 0;
     }
 
-    Lane& LaneOf(const SwooshTween& tween) { return _lanes[tween._laneKind / kKindCount][tween._laneKind % kKindCount]; }
+    static int TypeOf(const SwooshTween& tween) { return tween._laneKind / kOrders; }
+    static int OrderOf(const SwooshTween& tween) { return tween._laneKind % kOrders; }
+    Lane& LaneOf(const SwooshTween& tween)
+    {
+        const int order = OrderOf(tween);
+        return _lanes[TypeOf(tween)][order / kKindCount][order % kKindCount];
+    }
+
+    // Whether a lane has stepped the tween in the current pass.
+    bool SteppedThisPass(const SwooshTween& tween) const
+    {
+        if (TypeOf(tween) != _passType)
+            return false;
+        const int order = OrderOf(tween);
+        return order < _progressOrder || (order == _progressOrder && tween._laneSlot <= _progressSlot);
+    }
+
+    // `mayBeStepped` false: the lane leaves it for the walk to step now.
+    void Evict(SwooshTween& tween, bool mayBeStepped)
+    {
+        Lane& lane = LaneOf(tween);
+        const size_t slot = size_t(tween._laneSlot);
+        WriteBack(tween, lane.hot[slot]);
+        if (mayBeStepped && SteppedThisPass(tween))
+            tween._laneSteppedPass = _pass;
+        if (_stepping)
+        {
+            lane.hot[slot].dest = nullptr;
+            lane.tweens[slot] = nullptr;
+            _holes = true;
+        }
+        else
+        {
+            if (slot + 1 != lane.hot.size())
+            {
+                lane.hot[slot] = lane.hot.back();
+                lane.tweens[slot] = lane.tweens.back();
+                lane.tweens[slot]->_laneSlot = int32_t(slot);
+                if (!lane.eases.empty())
+                    lane.eases[slot] = lane.eases.back();
+                if (!lane.sets.empty())
+                    lane.sets[slot] = lane.sets.back();
+            }
+            lane.hot.pop_back();
+            lane.tweens.pop_back();
+            if (!lane.eases.empty())
+                lane.eases.pop_back();
+            if (!lane.sets.empty())
+                lane.sets.pop_back();
+        }
+        tween._lane &= uint8_t(~kSwooshInLane);
+        tween._laneSlot = -1;
+        if (auto record = _targets.find(tween._listedTarget); record != _targets.end() && record->second.packed == &tween)
+            record->second.packed = nullptr;
+        --_count;
+    }
+
+    // After the lanes stepped: the holes closed, the order kept.
+    void CloseHoles()
+    {
+        if (!_holes)
+            return;
+        _holes = false;
+        for (auto& types : _lanes)
+            for (auto& writers : types)
+                for (Lane& lane : writers)
+                {
+                    size_t kept = 0;
+                    for (size_t i = 0; i < lane.tweens.size(); ++i)
+                    {
+                        if (lane.tweens[i] == nullptr)
+                            continue;
+                        lane.hot[kept] = lane.hot[i];
+                        lane.tweens[kept] = lane.tweens[i];
+                        lane.tweens[kept]->_laneSlot = int32_t(kept);
+                        if (!lane.eases.empty())
+                            lane.eases[kept] = lane.eases[i];
+                        if (!lane.sets.empty())
+                            lane.sets[kept] = lane.sets[i];
+                        ++kept;
+                    }
+                    lane.hot.resize(kept);
+                    lane.tweens.resize(kept);
+                    if (!lane.eases.empty())
+                        lane.eases.resize(kept);
+                    if (!lane.sets.empty())
+                        lane.sets.resize(kept);
+                }
+    }
 
     // After a write of some tween's setting: every copy again, and out go
     // those no longer running, of another update type or waiting a delay.
@@ -295,20 +382,29 @@ private:
     {
         _seenWrites = SwooshSettingWrites::count;
         for (int type = 0; type < kUpdateTypes; ++type)
-            for (Lane& lane : _lanes[type])
-                for (size_t i = 0; i < lane.hot.size();)
-                {
-                    SwooshTween& tween = *lane.tweens[i];
-                    Hot taken = lane.hot[i];
-                    if (tween.state != SwooshTweenState::Running || int(tween.updateType.get()) != type || DelayPending(tween) ||
-                        !TakeSettings(tween, taken))
+            for (auto& writers : _lanes[type])
+                for (Lane& lane : writers)
+                    for (size_t i = 0; i < lane.hot.size();)
                     {
-                        Evict(tween);
-                        continue;
+                        if (lane.tweens[i] == nullptr)
+                        {
+                            ++i;
+                            continue;
+                        }
+                        SwooshTween& tween = *lane.tweens[i];
+                        Hot taken = lane.hot[i];
+                        if (tween.state != SwooshTweenState::Running || int(tween.updateType.get()) != type || DelayPending(tween) ||
+                            !TakeSettings(tween, taken))
+                        {
+                            // Outside a pass the last entry moves here.
+                            Evict(tween, true);
+                            if (_stepping)
+                                ++i;
+                            continue;
+                        }
+                        lane.hot[i] = taken;
+                        ++i;
                     }
-                    lane.hot[i] = taken;
-                    ++i;
-                }
     }
 
     static uint8_t KindOf(SwooshEaseFunction ease)
@@ -325,31 +421,63 @@ private:
         return kOther;
     }
 
+    template <int kWriter> void StepKinds(int type, float deltaTime)
+    {
+        Lane* lanes = _lanes[type][kWriter];
+        const int first = kWriter * kKindCount;
+        StepEase<kWriter, &SwooshEaseLinear::EaseNone>(lanes, first, kLinear, deltaTime);
+        StepEase<kWriter, &SwooshEaseQuadratic::EaseIn>(lanes, first, kQuadIn, deltaTime);
+        StepEase<kWriter, &SwooshEaseQuadratic::EaseOut>(lanes, first, kQuadOut, deltaTime);
+        StepEase<kWriter, &SwooshEaseQuadratic::EaseInOut>(lanes, first, kQuadInOut, deltaTime);
+        StepEase<kWriter, &SwooshEaseSinusoidal::EaseIn>(lanes, first, kSineIn, deltaTime);
+        StepEase<kWriter, &SwooshEaseSinusoidal::EaseOut>(lanes, first, kSineOut, deltaTime);
+        StepEase<kWriter, &SwooshEaseSinusoidal::EaseInOut>(lanes, first, kSineInOut, deltaTime);
+        Lane& other = lanes[kOther];
+        StepLane<kWriter>(other, first + kOther, deltaTime,
+                          [&other](size_t i, float t, float b, float c, float d) { return other.eases[i](t, b, c, d); });
+    }
+    // A lane of one known ease, called inline.
+    template <int kWriter, SwooshEaseFunction kEase> void StepEase(Lane* lanes, int first, Kind kind, float deltaTime)
+    {
+        StepLane<kWriter>(lanes[kind], first + kind, deltaTime, [](size_t, float t, float b, float c, float d) { return kEase(t, b, c, d); });
+    }
+
     // `SwooshTween::step` inside an iteration and the property's tick, with
     // the same arithmetic: the time scale's sign stands for the reversal
     // (x + (-y) is x - y), and the target is a script object, never an
     // engine object that may die, so the target check cannot fail here.
-    template <class Ease> void StepLane(Lane& lane, float deltaTime, Ease ease)
+    // Nothing joins while the lanes step, so the lane does not move.
+    template <int kWriter, class Ease> void StepLane(Lane& lane, int order, float deltaTime, Ease ease)
     {
+        _progressOrder = order;
+        _progressSlot = -1;
         Hot* hot = lane.hot.data();
-        size_t count = lane.hot.size();
-        for (size_t i = 0; i < count;)
+        const size_t count = lane.hot.size();
+        for (size_t i = 0; i < count; ++i)
         {
             Hot& h = hot[i];
+            if (h.dest == nullptr)
+                continue;
             const float total = h.total + deltaTime * h.scale;
             if (!(total > h.iterationStart && total < h.limit) && !Wrap(*lane.tweens[i], h, total)) [[unlikely]]
             {
-                // The last entry moves here and is stepped next.
-                Evict(*lane.tweens[i]);
-                hot = lane.hot.data();
-                count = lane.hot.size();
+                Evict(*lane.tweens[i], false);
                 continue;
             }
             h.total = total;
             const float elapsed = total - h.iterationStart;
             const float converted = h.looping != 0 ? h.duration - elapsed : elapsed;
-            *h.field = ease(i, converted, h.start, h.diff, h.duration);
-            ++i;
+            const float value = ease(i, converted, h.start, h.diff, h.duration);
+            if constexpr (kWriter == kField)
+                *static_cast<float*>(h.dest) = value;
+            else
+            {
+                _progressSlot = int32_t(i);
+                lane.sets[i](static_cast<Trellis::ScriptObject*>(h.dest), value);
+                // The setter wrote a setting: the copies the rest step by.
+                if (_seenWrites != SwooshSettingWrites::count) [[unlikely]]
+                    TakeAllSettings();
+            }
         }
     }
 
@@ -384,10 +512,20 @@ private:
         return true;
     }
 
-    Lane _lanes[kUpdateTypes][kKindCount];
+    Lane _lanes[kUpdateTypes][kWriterCount][kKindCount];
     std::unordered_map<Trellis::ScriptObject*, TargetRecord> _targets;
     uint32_t _seenWrites = 0;
     size_t _count = 0;
+    // The pass under way (or the last), its update type, and how far its
+    // lanes have stepped: those before `_progressOrder`, and in that one the
+    // slots up to `_progressSlot`.
+    uint32_t _pass = 1;
+    int _passType = -1;
+    int _progressOrder = kOrders;
+    int32_t _progressSlot = -1;
+    bool _stepping = false;
+    bool _holes = false;
+    bool _enabled = true;
 };
 
 void SwooshTween::LeavePackedStep()
@@ -619,13 +757,15 @@ void Swoosh::handleUpdateOfType(SwooshUpdateType updateType, float deltaTime)
 {
     std::vector<SwooshTweenPtr>& tweens = Tweens();
     SwooshFloatLanes& lanes = SwooshFloatLanes::Get();
-    if (lanes.size() != 0)
-        lanes.Step(updateType, deltaTime);
+    // Tweens a lane's setter adds wait for the next pass too.
+    const size_t listed = tweens.size();
+    lanes.Step(updateType, deltaTime);
     if (lanes.size() == tweens.size())
         return;
+    const uint32_t pass = lanes.pass();
     // From the end, so removals skip nothing; tweens added meanwhile wait for
     // the next pass.
-    for (size_t i = tweens.size(); i-- > 0;)
+    for (size_t i = std::min(listed, tweens.size()); i-- > 0;)
     {
         if (i >= tweens.size())
             continue;
@@ -641,6 +781,10 @@ void Swoosh::handleUpdateOfType(SwooshUpdateType updateType, float deltaTime)
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
         }
+        // Its lane stepped it in this pass before it left: as the walk,
+        // had it stepped it, it sees it again in the next.
+        if (tween->_laneSteppedPass == pass)
+            continue;
         if (tween->state == SwooshTweenState::Destroyed)
         {
             removeTween(tween);
@@ -657,7 +801,8 @@ void Swoosh::handleUpdateOfType(SwooshUpdateType updateType, float deltaTime)
             removeTween(tween);
             keep->destroy();
         }
-        else if (!completed && tween->isSingle() && tween->state == SwooshTweenState::Running)
+        else if (!completed && tween->isSingle() && (tween->_lane & (kSwooshInLane | kSwooshLaneUnfit)) == 0 &&
+                 tween->state == SwooshTweenState::Running)
             lanes.TryAdmit(*static_cast<SwooshTween*>(tween));
     }
 }
@@ -680,6 +825,11 @@ ScriptEnumerator* Swoosh::timeScaleIndependentUpdate()
 size_t Swoosh::PackedCountForTests()
 {
     return SwooshFloatLanes::Get().size();
+}
+
+void Swoosh::SetPackedStepForTests(bool enabled)
+{
+    SwooshFloatLanes::Get().SetEnabledForTests(enabled);
 }
 
 const std::vector<SwooshTweenPtr>& Swoosh::tweens()

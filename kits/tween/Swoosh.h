@@ -56,8 +56,10 @@ struct Swoosh : VelkoEngine::TrellisBehaviour
     // (tests and the module's clean-up leave nothing behind); a test also
     // destroys the manager's object.
     static void ResetForTests(bool destroyManagerObject = true);
-    // How many tweens the packed step of plain float fields holds.
+    // How many tweens the packed step of float properties holds.
     static size_t PackedCountForTests();
+    // Off: every tween takes the full step (those packed stay until they leave).
+    static void SetPackedStepForTests(bool enabled);
 };
 
 // One-line tweens of a transform or a material.

@@ -414,8 +414,10 @@ public:
     const char* typeName() const override { return "FloatTweenProperty"; }
 
     // The target's field when the property is a plain one (the target is
-    // pinned while its tween holds it), else null; and the values a step eases.
+    // pinned while its tween holds it), else null; the setter otherwise;
+    // and the values a step eases.
     float* field() const { return _field; }
+    const SwooshSetter<float>& setter() const { return _setter; }
     float startValue() const { return _startValue; }
     float diffValue() const { return _diffValue; }
 

@@ -8,15 +8,17 @@
 namespace SwooshKit
 {
 // The flags of `AbstractGoTween::_lane`: the tween is in the manager's
-// packed step; its properties are not one plain float field (not tried
+// packed step; its properties are not one float field or setter (not tried
 // again until they change).
 inline constexpr uint8_t kSwooshInLane = 1;
 inline constexpr uint8_t kSwooshLaneUnfit = 2;
 
-inline bool SwooshTween::TickProperties()
+[[gnu::always_inline]] inline bool SwooshTween::TickProperties()
 {
     const float converted = _isLoopingBackOnPingPong ? duration - _elapsedTime : _elapsedTime;
-    if (_firstProperty != nullptr)
+    if (_firstIsFloat)
+        static_cast<FloatTweenProperty*>(_firstProperty)->tick(converted);
+    else if (_firstProperty != nullptr)
     {
         _firstProperty->tick(converted);
         if (_severalProperties)

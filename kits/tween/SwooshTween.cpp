@@ -361,6 +361,7 @@ void SwooshTween::PropertiesChanged()
 {
     _firstProperty = _tweenPropertyList.empty() ? nullptr : _tweenPropertyList.front().get();
     _severalProperties = _tweenPropertyList.size() > 1;
+    _firstIsFloat = !_severalProperties && dynamic_cast<FloatTweenProperty*>(_firstProperty) != nullptr;
     // The packed step holds the property's values and ease.
     if ((_lane & kSwooshInLane) != 0)
         LeavePackedStep();

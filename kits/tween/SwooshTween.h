@@ -85,11 +85,13 @@ protected:
     bool _didStart = false;
     bool _didComplete = false;
     bool _isLoopingBackOnPingPong = false;
-    // The manager's packed step of float fields (SwooshFloatLanes in Swoosh.cpp).
+    // The manager's packed step of float properties (SwooshFloatLanes in Swoosh.cpp).
     uint8_t _lane = 0;
     float _elapsedTime = 0.0f;
     float _totalElapsedTime = 0.0f;
     int _completedIterations = 0;
+    // The manager's pass in which the tween left a lane that had stepped it.
+    uint32_t _laneSteppedPass = 0;
 
 public:
     int id = 0;
@@ -286,6 +288,8 @@ private:
     float _elapsedDelay = 0.0f;
     bool _delayComplete = false;
     bool _severalProperties = false;
+    // The one property is a float's, stepped without a virtual call.
+    bool _firstIsFloat = false;
     AbstractTweenProperty* _firstProperty = nullptr;
     SwooshObjectRef _target;
     SwooshEaseType _easeType = SwooshEaseType::Linear;

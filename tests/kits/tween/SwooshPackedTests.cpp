@@ -1,6 +1,7 @@
-// Tweens of a plain float field take the manager's packed step: frame by
-// frame they must show what the same tweens through a registered setter
-// show (the full step), whatever is done to them while they run.
+// Tweens of a float, a plain field or through a registered setter, take
+// the manager's packed step: frame by frame they must show what the same
+// tweens show with the packed step off (the full step), whatever is done to
+// them while they run.
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,9 +44,10 @@ struct PackedScenario
 
 struct SwooshPacked : SwooshWorld
 {
-    PackedRun Run(const PackedScenario& scenario, const char* property)
+    PackedRun Run(const PackedScenario& scenario, const char* property, bool packedStep)
     {
         Swoosh::ResetForTests(false);
+        Swoosh::SetPackedStepForTests(packedStep);
         SwooshValues* values = NewValues();
         SwooshValues* other = NewValues();
         std::shared_ptr<SwooshTween> tween;
@@ -61,6 +63,7 @@ struct SwooshPacked : SwooshWorld
             run.mostPacked = std::max(run.mostPacked, Swoosh::PackedCountForTests());
         }
         Swoosh::ResetForTests(false);
+        Swoosh::SetPackedStepForTests(true);
         return run;
     }
 };
@@ -74,7 +77,10 @@ std::shared_ptr<SwooshTween> Start(const char* property, SwooshValues* values, f
     return Swoosh::to(values, duration, config);
 }
 
-TEST_F(SwooshPacked, PlainFieldsShowWhatTheFullStepShows)
+// The packed step's two writers: a plain field and a setter.
+const char* const kPackedProperties[] = {"plainValue", "value"};
+
+TEST_F(SwooshPacked, PackedFloatsShowWhatTheFullStepShows)
 {
     using E = SwooshEaseType;
     using L = SwooshLoopType;
@@ -167,16 +173,19 @@ TEST_F(SwooshPacked, PlainFieldsShowWhatTheFullStepShows)
     };
     for (const PackedScenario& scenario : scenarios)
     {
-        const PackedRun full = Run(scenario, "value");
-        const PackedRun packed = Run(scenario, "plainValue");
+        const PackedRun full = Run(scenario, "value", false);
         EXPECT_EQ(full.mostPacked, 0u) << scenario.name;
-        EXPECT_GT(packed.mostPacked, 0u) << scenario.name;
-        ASSERT_EQ(full.frames.size(), packed.frames.size());
-        for (size_t f = 0; f < full.frames.size(); ++f)
-            EXPECT_TRUE(full.frames[f] == packed.frames[f])
-                << scenario.name << ", frame " << f << ": " << full.frames[f].value << " / " << packed.frames[f].value << ", state "
-                << full.frames[f].state << " / " << packed.frames[f].state << ", time " << full.frames[f].totalElapsed << " / "
-                << packed.frames[f].totalElapsed << ", listed " << full.frames[f].listed << " / " << packed.frames[f].listed;
+        for (const char* property : kPackedProperties)
+        {
+            const PackedRun packed = Run(scenario, property, true);
+            EXPECT_GT(packed.mostPacked, 0u) << scenario.name << ", " << property;
+            ASSERT_EQ(full.frames.size(), packed.frames.size());
+            for (size_t f = 0; f < full.frames.size(); ++f)
+                EXPECT_TRUE(full.frames[f] == packed.frames[f])
+                    << scenario.name << ", " << property << ", frame " << f << ": " << full.frames[f].value << " / " << packed.frames[f].value
+                    << ", state " << full.frames[f].state << " / " << packed.frames[f].state << ", time " << full.frames[f].totalElapsed
+                    << " / " << packed.frames[f].totalElapsed << ", listed " << full.frames[f].listed << " / " << packed.frames[f].listed;
+        }
     }
 }
 
@@ -222,12 +231,14 @@ TEST_F(SwooshPacked, LoopsWrapInTheLaneAsInTheFullStep)
     const int kFrames = 30;
     for (const LoopCase& c : cases)
     {
-        std::vector<LoopFrame> runs[2];
-        size_t mostPacked[2] = {0, 0};
-        const char* properties[2] = {"value", "plainValue"};
-        for (int run = 0; run < 2; ++run)
+        // The full step, then the two writers of the packed step.
+        std::vector<LoopFrame> runs[3];
+        size_t mostPacked[3] = {0, 0, 0};
+        const char* properties[3] = {"value", kPackedProperties[0], kPackedProperties[1]};
+        for (int run = 0; run < 3; ++run)
         {
             Swoosh::ResetForTests(false);
+            Swoosh::SetPackedStepForTests(run != 0);
             SwooshValues* values = NewValues();
             int handlerCalls = 0;
             SwooshTweenConfig config;
@@ -248,15 +259,148 @@ TEST_F(SwooshPacked, LoopsWrapInTheLaneAsInTheFullStep)
                 mostPacked[run] = std::max(mostPacked[run], Swoosh::PackedCountForTests());
             }
             Swoosh::ResetForTests(false);
+            Swoosh::SetPackedStepForTests(true);
         }
         EXPECT_EQ(mostPacked[0], 0u) << c.name;
-        EXPECT_GT(mostPacked[1], 0u) << c.name;
-        ASSERT_EQ(runs[0].size(), runs[1].size());
-        for (size_t f = 0; f < runs[0].size(); ++f)
-            EXPECT_TRUE(runs[0][f] == runs[1][f]) << c.name << ", frame " << f << ": " << runs[0][f].value << " / " << runs[1][f].value << ", iterations "
-                                                  << runs[0][f].completedIterations << " / " << runs[1][f].completedIterations << ", time "
-                                                  << runs[0][f].totalElapsed << " / " << runs[1][f].totalElapsed << ", calls "
-                                                  << runs[0][f].handlerCalls << " / " << runs[1][f].handlerCalls;
+        for (int run = 1; run < 3; ++run)
+        {
+            EXPECT_GT(mostPacked[run], 0u) << c.name << ", " << properties[run];
+            ASSERT_EQ(runs[0].size(), runs[run].size());
+            for (size_t f = 0; f < runs[0].size(); ++f)
+                EXPECT_TRUE(runs[0][f] == runs[run][f])
+                    << c.name << ", " << properties[run] << ", frame " << f << ": " << runs[0][f].value << " / " << runs[run][f].value
+                    << ", iterations " << runs[0][f].completedIterations << " / " << runs[run][f].completedIterations << ", time "
+                    << runs[0][f].totalElapsed << " / " << runs[run][f].totalElapsed << ", calls " << runs[0][f].handlerCalls << " / "
+                    << runs[run][f].handlerCalls;
+        }
+    }
+}
+
+// Setters that act on tweens while the packed step calls them: four tweens
+// of one lane, the newest stepped first as in the walk.
+struct ActingRun
+{
+    static constexpr int kCount = 4;
+    SwooshValues* objects[kCount] = {};
+    std::shared_ptr<SwooshTween> tweens[kCount];
+    int calls[kCount] = {};
+    bool acted = false;
+    std::function<void(ActingRun&, int, float)> act;
+};
+ActingRun* s_Acting = nullptr;
+
+void SetActingValue(Trellis::ScriptObject* o, const float& v)
+{
+    static_cast<SwooshValues*>(o)->value = v;
+    for (int k = 0; k < ActingRun::kCount; ++k)
+        if (s_Acting->objects[k] == o)
+        {
+            ++s_Acting->calls[k];
+            s_Acting->act(*s_Acting, k, v);
+        }
+}
+
+struct ActingFrame
+{
+    float values[ActingRun::kCount];
+    int states[ActingRun::kCount];
+    int calls[ActingRun::kCount];
+    size_t listed;
+};
+
+std::vector<ActingFrame> RunActing(const std::function<void(ActingRun&, int, float)>& act, bool packedStep, size_t& mostPacked, SwooshWorld& world)
+{
+    SwooshTweenUtils::registerProperty<float>(
+        "Tests.SwooshValues", "actingValue", [](Trellis::ScriptObject* o) { return static_cast<SwooshValues*>(o)->value; }, &SetActingValue);
+    Swoosh::ResetForTests(false);
+    Swoosh::SetPackedStepForTests(packedStep);
+    ActingRun run;
+    run.act = act;
+    s_Acting = &run;
+    for (int k = 0; k < ActingRun::kCount; ++k)
+    {
+        run.objects[k] = NewValues();
+        SwooshTweenConfig config;
+        config.floatProp("actingValue", 5.0f + float(k)).setIterations(-1);
+        run.tweens[k] = Swoosh::to(run.objects[k], 2.0f, config);
+    }
+    std::vector<ActingFrame> frames;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        world.Frames(1);
+        ActingFrame f{};
+        for (int k = 0; k < ActingRun::kCount; ++k)
+        {
+            f.values[k] = run.objects[k]->value;
+            f.states[k] = int(run.tweens[k]->state.get());
+            f.calls[k] = run.calls[k];
+        }
+        f.listed = Swoosh::tweens().size();
+        frames.push_back(f);
+        mostPacked = std::max(mostPacked, Swoosh::PackedCountForTests());
+    }
+    Swoosh::ResetForTests(false);
+    Swoosh::SetPackedStepForTests(true);
+    s_Acting = nullptr;
+    return frames;
+}
+
+TEST_F(SwooshPacked, SettersThatChangeTweensShowWhatTheFullStepShows)
+{
+    struct ActingCase
+    {
+        const char* name;
+        std::function<void(ActingRun&, int, float)> act;
+    };
+    // Each acts once, when its value passes 2.
+    auto once = [](int who, std::function<void(ActingRun&)> action)
+    {
+        return [who, action](ActingRun& r, int k, float v)
+        {
+            if (k == who && v > 2.0f && !r.acted)
+            {
+                r.acted = true;
+                action(r);
+            }
+        };
+    };
+    const ActingCase cases[] = {
+        {"each destroys its own tween",
+         [](ActingRun& r, int k, float v)
+         {
+             if (v > 2.0f && r.tweens[k]->state == SwooshTweenState::Running)
+                 r.tweens[k]->destroy();
+         }},
+        {"the oldest destroys the others", once(0, [](ActingRun& r) { for (int k = 1; k < ActingRun::kCount; ++k) r.tweens[k]->destroy(); })},
+        {"the newest destroys the others", once(3, [](ActingRun& r) { for (int k = 0; k < 3; ++k) r.tweens[k]->destroy(); })},
+        {"one writes its own time scale", once(1, [](ActingRun& r) { r.tweens[1]->timeScale = 3.0f; })},
+        {"one pauses an older one and reverses a newer one", once(2, [](ActingRun& r) {
+             r.tweens[0]->pause();
+             r.tweens[3]->reverse();
+         })},
+        {"one moves an older one", once(2, [](ActingRun& r) { r.tweens[1]->goTo(0.5f); })},
+        {"one starts another tween of its own value", once(1, [](ActingRun& r) {
+             SwooshTweenConfig config;
+             config.floatProp("actingValue", -3.0f);
+             Swoosh::to(r.objects[1], 1.0f, config);
+         })},
+        {"one drops every tween", once(2, [](ActingRun& r) { for (auto& t : r.tweens) Swoosh::killAllTweensWithTarget(t->target()); })},
+    };
+    for (const ActingCase& c : cases)
+    {
+        size_t mostPacked[2] = {0, 0};
+        const std::vector<ActingFrame> full = RunActing(c.act, false, mostPacked[0], *this);
+        const std::vector<ActingFrame> packed = RunActing(c.act, true, mostPacked[1], *this);
+        EXPECT_EQ(mostPacked[0], 0u) << c.name;
+        EXPECT_EQ(mostPacked[1], size_t(ActingRun::kCount)) << c.name;
+        ASSERT_EQ(full.size(), packed.size());
+        for (size_t f = 0; f < full.size(); ++f)
+            for (int k = 0; k < ActingRun::kCount; ++k)
+                EXPECT_TRUE(full[f].values[k] == packed[f].values[k] && full[f].states[k] == packed[f].states[k] &&
+                            full[f].calls[k] == packed[f].calls[k] && full[f].listed == packed[f].listed)
+                    << c.name << ", frame " << f << ", tween " << k << ": " << full[f].values[k] << " / " << packed[f].values[k] << ", state "
+                    << full[f].states[k] << " / " << packed[f].states[k] << ", calls " << full[f].calls[k] << " / " << packed[f].calls[k]
+                    << ", listed " << full[f].listed << " / " << packed[f].listed;
     }
 }
 

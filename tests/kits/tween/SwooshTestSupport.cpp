@@ -65,6 +65,7 @@ void SwooshWorld::SetUp()
 void SwooshWorld::TearDown()
 {
     Swoosh::ResetForTests();
+    Swoosh::SetPackedStepForTests(true);
     Swoosh::duplicatePropertyRule = SwooshDuplicatePropertyRuleType::None;
     Swoosh::validateTargetObjectsEachTick = true;
     SetSwooshLogSink(savedSink);
