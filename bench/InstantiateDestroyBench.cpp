@@ -82,6 +82,29 @@ GameObject* MakeHierarchy()
     return nodes[0];
 }
 
+// The source tree and a holder in the scene to instance it under, with the
+// deleter thread started for their time.
+struct HolderScene
+{
+    GameObject* source = nullptr;
+    GameObject* holder = nullptr;
+    Transform* holderTransform = nullptr;
+    HolderScene()
+    {
+        StartBatchDelete();
+        source = MakeHierarchy();
+        holder = MakeNode(nullptr);
+        holder->Activate();
+        holderTransform = static_cast<Transform*>(holder->GetTransform());
+    }
+    ~HolderScene()
+    {
+        DestroyObjectWithChecks(holder, false);
+        DestroyObjectWithChecks(source, false);
+        StopBatchDelete();
+    }
+};
+
 void BM_InstantiateAndDestroyHierarchy(benchmark::State& state)
 {
     StartBatchDelete();
@@ -105,23 +128,16 @@ BENCHMARK(BM_InstantiateAndDestroyHierarchy)->Iterations(1000)->Unit(benchmark::
 void BM_InstantiateIntoSceneAndDestroy(benchmark::State& state)
 {
     const int options = state.range(0) != 0 ? kWorldPositionStays : 0;
-    StartBatchDelete();
-    GameObject* source = MakeHierarchy();
-    static_cast<Transform*>(source->GetTransform())->SetLocalPosition(Vector3f(3.0f, 1.0f, 0.0f));
-    GameObject* holder = MakeNode(nullptr);
-    holder->Activate();
-    Transform* holderTransform = static_cast<Transform*>(holder->GetTransform());
-    holderTransform->SetLocalPosition(Vector3f(-2.0f, 5.0f, 0.0f));
+    HolderScene scene;
+    static_cast<Transform*>(scene.source->GetTransform())->SetLocalPosition(Vector3f(3.0f, 1.0f, 0.0f));
+    scene.holderTransform->SetLocalPosition(Vector3f(-2.0f, 5.0f, 0.0f));
     for (auto _ : state)
     {
-        GameObject* clone = static_cast<GameObject*>(CloneObject(*source));
-        static_cast<Transform*>(clone->GetTransform())->SetParent(holderTransform, options);
+        GameObject* clone = static_cast<GameObject*>(CloneObject(*scene.source));
+        static_cast<Transform*>(clone->GetTransform())->SetParent(scene.holderTransform, options);
         benchmark::DoNotOptimize(clone);
         DestroyObjectWithChecks(clone, false);
     }
-    DestroyObjectWithChecks(holder, false);
-    DestroyObjectWithChecks(source, false);
-    StopBatchDelete();
     state.SetItemsProcessed(state.iterations() * kHierarchySize);
 }
 BENCHMARK(BM_InstantiateIntoSceneAndDestroy)->Arg(1)->Arg(0)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -131,26 +147,19 @@ BENCHMARK(BM_InstantiateIntoSceneAndDestroy)->Arg(1)->Arg(0)->Iterations(2000)->
 // not grow with what else the scene holds. "us/object" is per game object.
 void BM_InstantiateIntoSceneAndDestroyBesideAlive(benchmark::State& state)
 {
-    StartBatchDelete();
-    GameObject* source = MakeHierarchy();
-    GameObject* holder = MakeNode(nullptr);
-    holder->Activate();
-    Transform* holderTransform = static_cast<Transform*>(holder->GetTransform());
+    HolderScene scene;
     std::vector<Object*> alive;
     for (int64_t made = 0; made < state.range(0); made += kHierarchySize)
-        alive.push_back(CloneObject(*source));
+        alive.push_back(CloneObject(*scene.source));
     for (auto _ : state)
     {
-        GameObject* clone = static_cast<GameObject*>(CloneObject(*source));
-        static_cast<Transform*>(clone->GetTransform())->SetParent(holderTransform, kWorldPositionStays);
+        GameObject* clone = static_cast<GameObject*>(CloneObject(*scene.source));
+        static_cast<Transform*>(clone->GetTransform())->SetParent(scene.holderTransform, kWorldPositionStays);
         benchmark::DoNotOptimize(clone);
         DestroyObjectWithChecks(clone, false);
     }
     for (Object* block : alive)
         DestroyObjectWithChecks(block, false);
-    DestroyObjectWithChecks(holder, false);
-    DestroyObjectWithChecks(source, false);
-    StopBatchDelete();
     state.SetItemsProcessed(state.iterations() * kHierarchySize);
     state.counters["us/object"] = benchmark::Counter(double(state.iterations() * kHierarchySize) * 1e-6,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -175,23 +184,86 @@ struct PlainNode
     std::vector<std::unique_ptr<PlainNode>> children;
 };
 
+std::unique_ptr<PlainNode> MakePlainTree()
+{
+    std::vector<PlainNode*> nodes;
+    auto root = std::make_unique<PlainNode>();
+    nodes.push_back(root.get());
+    for (int i = 1; i < kHierarchySize; ++i)
+    {
+        PlainNode* parent = nodes[size_t((i - 1) / kBranching)];
+        parent->children.push_back(std::make_unique<PlainNode>());
+        parent->children.back()->target = parent;
+        nodes.push_back(parent->children.back().get());
+    }
+    return root;
+}
+
 void BM_PlainTreeBuildAndFree(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        std::vector<PlainNode*> nodes;
-        auto root = std::make_unique<PlainNode>();
-        nodes.push_back(root.get());
-        for (int i = 1; i < kHierarchySize; ++i)
-        {
-            PlainNode* parent = nodes[size_t((i - 1) / kBranching)];
-            parent->children.push_back(std::make_unique<PlainNode>());
-            parent->children.back()->target = parent;
-            nodes.push_back(parent->children.back().get());
-        }
+        auto root = MakePlainTree();
         benchmark::DoNotOptimize(root.get());
     }
     state.SetItemsProcessed(state.iterations() * kHierarchySize);
 }
 BENCHMARK(BM_PlainTreeBuildAndFree)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// "us/object" per game object of a round of `range(0)` blocks.
+void ReportPerBlockObject(benchmark::State& state)
+{
+    const double objects = double(state.iterations()) * double(state.range(0)) * kHierarchySize;
+    state.SetItemsProcessed(int64_t(objects));
+    state.counters["us/object"] = benchmark::Counter(objects * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A whole batch in one round: `range(0)` blocks of the tree instanced, each
+// put under one holder, then destroyed last first. Its growth from 10 blocks
+// to 1,000 is set against the plain batch's below.
+void BM_InstantiateBatchUnderParentAndDestroy(benchmark::State& state)
+{
+    const size_t blocks = size_t(state.range(0));
+    HolderScene scene;
+    std::vector<GameObject*> clones;
+    clones.reserve(blocks);
+    for (auto _ : state)
+    {
+        for (size_t b = 0; b < blocks; ++b)
+        {
+            GameObject* clone = static_cast<GameObject*>(CloneObject(*scene.source));
+            static_cast<Transform*>(clone->GetTransform())->SetParent(scene.holderTransform, kWorldPositionStays);
+            clones.push_back(clone);
+        }
+        benchmark::DoNotOptimize(clones.data());
+        while (!clones.empty())
+        {
+            DestroyObjectWithChecks(clones.back(), false);
+            clones.pop_back();
+        }
+    }
+    ReportPerBlockObject(state);
+}
+BENCHMARK(BM_InstantiateBatchUnderParentAndDestroy)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The baseline: the same batch as plain heap trees, each block's root put
+// under one holder node, then freed last first.
+void BM_PlainTreeBatchUnderParentAndFree(benchmark::State& state)
+{
+    const size_t blocks = size_t(state.range(0));
+    PlainNode holder;
+    for (auto _ : state)
+    {
+        for (size_t b = 0; b < blocks; ++b)
+        {
+            holder.children.push_back(MakePlainTree());
+            holder.children.back()->target = &holder;
+        }
+        benchmark::DoNotOptimize(holder.children.data());
+        while (!holder.children.empty())
+            holder.children.pop_back();
+    }
+    ReportPerBlockObject(state);
+}
+BENCHMARK(BM_PlainTreeBatchUnderParentAndFree)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
