@@ -1,5 +1,6 @@
 #include "game/story/Quests.h"
 
+#include "game/menu/Journal.h"
 #include "game/world/SlotKeys.h"
 
 QuestProgress ReadQuestProgress(SlotPreferences& preferences, int32_t slot)
@@ -21,6 +22,13 @@ int32_t ReadQuestFlag(SlotPreferences& preferences, int32_t slot, const std::str
 void SetQuestFlag(SlotPreferences& preferences, int32_t slot, const std::string& flag)
 {
     preferences.SetInt(SlotKey(flag.c_str(), slot), 1);
+}
+
+bool QuestStepInQuestLine(const QuestProgress& progress)
+{
+    if (progress.num == 0)
+        return true;
+    return progress.stage >= 1 && size_t(progress.stage) <= JournalEntries(progress.num).size();
 }
 
 bool QuestPassed(const QuestProgress& progress, int32_t questId, int32_t stage)

@@ -19,6 +19,10 @@ void WriteQuestProgress(SlotPreferences& preferences, int32_t slot, int32_t ques
 int32_t ReadQuestFlag(SlotPreferences& preferences, int32_t slot, const std::string& flag);
 void SetQuestFlag(SlotPreferences& preferences, int32_t slot, const std::string& flag);
 
+// A step the quests write: before the first quest (number 0), or quest 1
+// to 14 at a stage its diary has an entry for.
+bool QuestStepInQuestLine(const QuestProgress& progress);
+
 // The slot has gone past stage `stage` of quest `questId`: a later quest,
 // or the same quest at a higher stage. Items, triggers and the witch go.
 bool QuestPassed(const QuestProgress& progress, int32_t questId, int32_t stage);

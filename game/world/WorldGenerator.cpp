@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/story/Quests.h"
 #include "scripting-api/Math/Random.h"
 
 const char* const kBiomeNames[kBiomeCount] = {"orchard", "cliff", "swamp", "cave", "snow", "desert", "jungle"};
@@ -397,7 +398,6 @@ int WorldGenerator::CheckForLightPower(int32_t rank)
 
 int WorldGenerator::GetQuestBlock()
 {
-    m_Log("Started looking for a quest block...");
     const int32_t q = m_Preferences.GetInt(Key("questNum"));
     const int32_t s = m_Preferences.GetInt(Key("questStage"));
     // Later rows win.
@@ -420,9 +420,21 @@ int WorldGenerator::GetQuestBlock()
         part = "altar";
     if (part.empty())
     {
-        m_Log("GOT STUCK WHEN LOOKING FOR QUEST. GAME BREAKING");
+        // The other steps of the quest line need no new block (before the
+        // first quest the hermit waits at the level's start; a quest's later
+        // stages are where its earlier ones were) or have nothing left to
+        // seek: the quest roll finds nothing, as in a biome without the
+        // block. A step no quest writes is stuck: said once, not every roll.
+        const std::pair<int32_t, int32_t> step(q, s);
+        if (!QuestStepInQuestLine(QuestProgress{q, s}) && m_StuckStep != step)
+        {
+            m_Log("Started looking for a quest block...");
+            m_Log("GOT STUCK WHEN LOOKING FOR QUEST. GAME BREAKING");
+            m_StuckStep = step;
+        }
         return -1;
     }
+    m_Log("Started looking for a quest block...");
     const int found = FirstContaining(part);
     if (found >= 0)
     {

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/world/SlotKeys.h"
@@ -93,7 +95,9 @@ public:
     // Statue puzzle by power rank; -1 when the current list has none.
     int CheckForDarkPower(int32_t rank);
     int CheckForLightPower(int32_t rank);
-    // The current quest's block in the current list, or -1.
+    // The current quest's block in the current list, or -1. A step of the
+    // quest line that has no block to seek looks for none and says nothing;
+    // a step the quests never write is reported once.
     int GetQuestBlock();
     int GetElderBlock();
     // The biome the quest needs, or -1.
@@ -139,6 +143,8 @@ private:
     bool m_CanReceiveLastPos = true;
     WorldPoint m_LastEnd{111.5f, 0.0f, 0.0f};
     std::vector<int32_t> m_Used{0, 1, 2};
+    // The quest step last reported as breaking the game.
+    std::optional<std::pair<int32_t, int32_t>> m_StuckStep;
 };
 
 // The numbers the world asks for when the player enters `entered` coming

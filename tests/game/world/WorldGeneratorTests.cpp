@@ -244,10 +244,11 @@ TEST(WorldGenerator, TwoHundredBlocksChainAcrossBiomesAndComeBack)
     EXPECT_EQ(world.text.find("<lastEndPosition>"), world.text.rfind("<lastEndPosition>"));
 
     // Before its first quest a new game has no quest block to look for: its
-    // quest rolls say so and roll again, and the chain went on regardless.
-    const auto stuck = std::count(world.log.begin(), world.log.end(), "GOT STUCK WHEN LOOKING FOR QUEST. GAME BREAKING");
-    EXPECT_GT(stuck, 0);
-    EXPECT_EQ(stuck, std::count(world.log.begin(), world.log.end(), "Started looking for a quest block..."));
+    // quest rolls look for none, say nothing and roll again, and the chain
+    // went on regardless.
+    EXPECT_EQ(std::count(world.log.begin(), world.log.end(), "GOT STUCK WHEN LOOKING FOR QUEST. GAME BREAKING"), 0);
+    EXPECT_EQ(std::count(world.log.begin(), world.log.end(), "Started looking for a quest block..."), 0);
+    EXPECT_GT(std::count(world.log.begin(), world.log.end(), "No block was chosen. Requirements were not met for given type."), 0);
 }
 
 TEST(WorldGenerator, ARestartContinuesTheRun)
@@ -352,6 +353,52 @@ TEST(WorldGenerator, QuestBlocksAndForcedBiomesFollowTheQuest)
     }
     preferences.SetInt("questNum0", 99);
     EXPECT_EQ(generator.ForceBiome(), -1);
+}
+
+// A quest step with no block of its own: the quest line's steps look for
+// nothing and say nothing, however often the roll asks; a step no quest
+// writes is reported as stuck once, and again only for another such step.
+TEST(WorldGenerator, OnlyAStepNoQuestWritesIsReportedStuckAndOnlyOnce)
+{
+    MemoryPreferences preferences;
+    SeededRandom random(3);
+    std::vector<std::string> log;
+    std::array<std::vector<std::string>, kBiomeCount> biomes;
+    biomes[1] = {"cliff-entrance01", "cliff-hermit01", "cliff-exit01", "cliff-common-large01"};
+    WorldGenerator generator(biomes, preferences, random, [&](const std::string& line) { log.push_back(line); });
+    generator.use = {false, true, false, false, false, false, false};
+    generator.Start();
+    struct Case
+    {
+        int32_t num, stage;
+        bool finished;
+        int reports; // "GOT STUCK" lines over three lookups
+    };
+    const Case cases[] = {
+        {0, 0, false, 0},  // a new game
+        {0, 1, false, 0},  // the journal has opened on it
+        {1, 1, false, 0},  // the first quest begun
+        {2, 2, false, 0},  // the monocle found, the hermit waits where he was met
+        {13, 1, true, 0},  // the altar's step once the game was finished
+        {14, 2, false, 0}, // the last quest's last stage
+        {4, 4, false, 1},  // past the sad woman's two stages
+        {3, 0, false, 1},  // a quest with no stage
+        {15, 1, false, 1}, // no such quest
+        {-1, 1, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.num) + ", " + std::to_string(c.stage));
+        preferences.SetInt("questNum0", c.num);
+        preferences.SetInt("questStage0", c.stage);
+        preferences.SetInt("gameFinished0", c.finished ? 1 : 0);
+        generator.Start();
+        log.clear();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(generator.GetQuestBlock(), -1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "GOT STUCK WHEN LOOKING FOR QUEST. GAME BREAKING"), c.reports);
+        EXPECT_EQ(log.size(), size_t(c.reports) * 2) << (log.empty() ? "" : log.front());
+    }
 }
 } // namespace
 
