@@ -168,8 +168,9 @@ bool FindBlockEntry(const std::string& text, int32_t number, std::string& outLin
     return false;
 }
 
-void ReplaceLastEndPosition(std::string& text, float x, float y)
+size_t ReplaceLastEndPosition(std::string& text, float x, float y)
 {
+    size_t removed = 0;
     // Whole lines only: a line whose close tag is damaged ends at its line
     // feed, never at the next line's close tag.
     // Every such line goes, however many damage made: one left behind would
@@ -184,6 +185,7 @@ void ReplaceLastEndPosition(std::string& text, float x, float y)
         const size_t lineEnd = text.find('\n', begin);
         const size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
         text.erase(begin, end - begin);
+        ++removed;
         if (text.find("\n\n") == std::string::npos)
             continue;
         // One pass, as a plain replace does: three line feeds become two.
@@ -198,6 +200,7 @@ void ReplaceLastEndPosition(std::string& text, float x, float y)
         text.swap(folded);
     }
     text += "\n" + FormatLastEndPositionEntry(x, y);
+    return removed;
 }
 
 WorldTextCheck CheckWorldText(const std::string& text)

@@ -56,8 +56,8 @@ bool FindBlockEntry(const std::string& text, int32_t number, std::string& outLin
 // Removes every end-position line, folds the empty lines that leaves and
 // appends the new one. Only
 // the lines that open an end position are removed, each to its own line
-// feed, whatever tags they lack.
-void ReplaceLastEndPosition(std::string& text, float x, float y);
+// feed, whatever tags they lack. Returns how many were removed.
+size_t ReplaceLastEndPosition(std::string& text, float x, float y);
 
 // A world read from disk, line by line: the whole block lines, whether a
 // whole end position is there, and the text less every damaged line (one

@@ -253,9 +253,12 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
 
     void replaceLastPos(Vector3 newPos)
     {
-        Print("LAST POS SHOULD HAVE BEEN REPLACED");
         std::string text = Content();
-        ReplaceLastEndPosition(text, newPos.x, newPos.y);
+        const size_t replaced = ReplaceLastEndPosition(text, newPos.x, newPos.y);
+        // Said only when the world's end was not the one line a new block
+        // replaces: several, or none past a new world's first three blocks.
+        if (replaced > 1 || (replaced == 0 && CheckWorldText(text).wholeBlocks.size() > 3))
+            Print("LAST POS SHOULD HAVE BEEN REPLACED");
         SetContent(text);
     }
 

@@ -101,9 +101,13 @@ TEST(WorldText, EndPositionIsReplacedNotRepeated)
     EXPECT_EQ(x, 111.5f);
     EXPECT_EQ(y, 0.0f);
 
+    // A new world has none to replace.
+    std::string fresh = text;
+    EXPECT_EQ(ReplaceLastEndPosition(fresh, 148.5f, 0.0f), 0u);
+
     // Two stored end positions: one write leaves one.
     text += "<lastEndPosition><x>1</x><y>2</y></lastEndPosition>\n<lastEndPosition><x>3</x><y>4</y></lastEndPosition>\n";
-    ReplaceLastEndPosition(text, 148.5f, -1.5f);
+    EXPECT_EQ(ReplaceLastEndPosition(text, 148.5f, -1.5f), 2u);
     text += "\n" + FormatBlockEntry({3, "orchard-entrance01(Clone)", 111.0f, 0.0f, 0.0f});
     EXPECT_EQ(text, NewWorldText(NewWorldKind::kSlotReset) + "\n<lastEndPosition><x>148.5</x><y>-1.5</y></lastEndPosition>\n" +
                         "<3><type>orchard-entrance01(Clone)</type><x>111</x><y>0</y><z>0</z></3>");
@@ -118,7 +122,7 @@ TEST(WorldText, EndPositionIsReplacedNotRepeated)
     ReadLastEndPosition(broken, x, y, faults);
     EXPECT_EQ(x, 111.5f);
     EXPECT_EQ(faults.size(), 1u);
-    ReplaceLastEndPosition(broken, 5.0f, 6.0f);
+    EXPECT_EQ(ReplaceLastEndPosition(broken, 5.0f, 6.0f), 1u);
     EXPECT_EQ(broken, "<0><type>orchard-elder01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
                       "<lastEndPosition><x>5</x><y>6</y></lastEndPosition>");
 
@@ -128,7 +132,7 @@ TEST(WorldText, EndPositionIsReplacedNotRepeated)
     for (int i = 0; i < 11; ++i)
         many += "junk<lastEndPosition>junk\n";
     many += "<lastEndPosition><x>7</x><y>8</y></lastEndPosition>\n";
-    ReplaceLastEndPosition(many, 1.5f, 2.5f);
+    EXPECT_EQ(ReplaceLastEndPosition(many, 1.5f, 2.5f), 12u);
     ReadLastEndPosition(many, x, y, faults);
     EXPECT_EQ(x, 1.5f);
     EXPECT_EQ(y, 2.5f);
