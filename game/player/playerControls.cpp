@@ -503,8 +503,9 @@ struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Co
         }
         else if (skill == DeerSkills::Skill::kSmallAttack)
         {
+            // No log of its heading: a small attack starts only while
+            // running, so it would name the run's way on every attack.
             Broadcast(gameObject(), "smallAttack");
-            Print(std::string(motion().Left() ? "True" : "False") + " | " + (motion().Right() ? "True" : "False"));
             motion().StartSmallAttack(velocityX);
         }
         else

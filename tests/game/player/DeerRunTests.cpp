@@ -39,6 +39,21 @@ const int kFallerFrames = 900;
 const int kStopInThornsAt = 760;
 const int kThornFrames = 1900;
 
+// How far the deer ("Player" in the run's trace) rises over where it stood
+// at frame `from`, up to frame `to`: a small attack hops.
+float RiseBetween(const std::string& output, int from, int to)
+{
+    const auto trace = PlayerTrace::ReadTrace(output);
+    const auto deer = trace.find("Player");
+    if (deer == trace.end() || deer->second.count(from) == 0)
+        return 0.0f;
+    const float start = deer->second.at(from).y;
+    float highest = start;
+    for (auto at = deer->second.lower_bound(from); at != deer->second.end() && at->first <= to; ++at)
+        highest = std::max(highest, at->second.y);
+    return highest - start;
+}
+
 // Runs a new game with the input script of these frames and returns the
 // slot's keys after the quit.
 void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpTheGap, UserDefaults::Values& keys)
@@ -58,7 +73,7 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
         std::ofstream(input) << AfterTitle(script.str());
     }
     const std::filesystem::path home = scratch.Path() / (jumpTheGap ? "jumper" : "faller");
-    const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
+    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS=Player " + ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
                                          "' -batchmode -fixed-fps 60 -frames " + std::to_string(AfterTitle(jumpTheGap ? kFrames : kFallerFrames)) + " -input-script '" +
                                          input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
@@ -67,10 +82,11 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
     // is not loads as a behaviour without its script.
     EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
     // Running right on the ground with full energy, the skill key is the
-    // small attack (it logs its direction flags).
+    // small attack: a hop, with no log line of its heading.
     if (jumpTheGap)
     {
-        EXPECT_NE(run.output.find("False | True"), std::string::npos) << run.output;
+        EXPECT_GT(RiseBetween(run.output, AfterTitle(kAttackAt), AfterTitle(kAttackAt + 30)), 0.3f);
+        EXPECT_EQ(run.output.find("False | True"), std::string::npos);
     }
     UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
     for (const char* key : {"playerX1", "playerY1", "playerBlock1", "foodAchieve1", "hunger1", "health1", "experience1", "startTime1",
@@ -229,11 +245,11 @@ TEST(DeerRun, TouchJoystickSwipeAndStickSteerTheDeer)
                                        "580 controller 1 button a down\n586 controller 1 button a up\n"
                                        "620 controller 1 axis leftx 0\n");
     const std::filesystem::path home = scratch.Path() / "touch";
-    const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
+    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS=Player " + ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
                                          "' -batchmode -fixed-fps 60 -frames " + std::to_string(AfterTitle(700)) + " -input-script '" + input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
-    // The swipe's skill: a small attack running right.
-    EXPECT_NE(run.output.find("False | True"), std::string::npos) << run.output;
+    // The swipe's skill: a small attack running right, which hops.
+    EXPECT_GT(RiseBetween(run.output, AfterTitle(480), AfterTitle(520)), 0.3f);
     UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
     PlayerPrefsValue value;
     ASSERT_TRUE(stored.GetValue("playerX1", value));
