@@ -121,7 +121,7 @@ void PavrelFeaturesPreview::OnGUI()
     if (NextButton("P2P Game Example"))
         open("Peer-To-PeerGameExample");
 
-    MenuTitleAfterRow("Additional Features Features");
+    MenuTitleAfterRow("Additional Features");
     if (FirstButton("Native Popups and Events"))
         open("PopUpsAndAppEventsHandler");
     if (NextButton("Media Player API"))
