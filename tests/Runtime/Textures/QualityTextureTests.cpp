@@ -2,10 +2,14 @@
 // texture module fills when it starts.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/SettingsServices.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Player/SettingsTestSupport.h"
 
 namespace QualityTextureTestsFile {
 
@@ -37,6 +41,53 @@ TEST(QualityLevelTextures, TheLevelsAnisotropicModeReachesTheLoadedTextures)
         EXPECT_EQ(quality.GetCurrentIndex(), c.level);
         EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), c.mode);
         EXPECT_EQ(texture.GetSettings().EffectiveAniso(), c.aniso);
+    }
+    PlayerPrefsDeleteKey("VelkoGraphicsQuality");
+    Texture::SetAnisotropicFilteringMode(1, true);
+    Texture::SetMasterTextureLimit(0, false);
+}
+
+// The mode a level stores decides, whichever level it is: a game may give
+// "Fantastic" each texture's own anisotropy, and a level that keeps the
+// forcing mode still raises every filtered texture to at least 9.
+TEST(QualityLevelTextures, ALevelThatForcesAnisotropyRaisesEveryTextureToNineWhicheverLevelItIs)
+{
+    std::vector<QualitySetting> levels = QualitySettings::GetDefaultLevels();
+    levels[QualitySettings::kBeautiful].anisotropicTextures = 1;
+    levels[QualitySettings::kFantastic].anisotropicTextures = 1;
+    levels[QualitySettings::kGood].anisotropicTextures = 2;
+    QualitySettings quality(kMemBaseObject, kCreateObjectDefault);
+    SettingsTests::FieldValueRead stored;
+    stored.Set("m_QualitySettings", levels).Set("m_CurrentQuality", int(QualitySettings::kFantastic));
+    quality.Transfer(stored);
+
+    const int ownAniso[] = {1, 4, 16};
+    std::vector<std::unique_ptr<Texture2D>> textures;
+    for (int aniso : ownAniso)
+    {
+        textures.push_back(std::make_unique<Texture2D>(kMemBaseObject, kCreateObjectDefault));
+        textures.back()->GetSettingsForEdit().m_FilterMode = 1;
+        textures.back()->GetSettingsForEdit().m_Aniso = aniso;
+    }
+    struct Case
+    {
+        int level;
+        int mode;
+        int aniso[3];
+    };
+    const Case cases[] = {
+        {QualitySettings::kGood, 2, {9, 9, 16}},
+        {QualitySettings::kFantastic, 1, {1, 4, 16}},
+        {QualitySettings::kBeautiful, 1, {1, 4, 16}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        PlayerPrefsSetInt("VelkoGraphicsQuality", c.level);
+        quality.AwakeAfterLoad(kAwakeLoadedFromFile);
+        EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), c.mode);
+        for (size_t i = 0; i < textures.size(); ++i)
+            EXPECT_EQ(textures[i]->GetSettings().EffectiveAniso(), c.aniso[i]) << "own anisotropy " << ownAniso[i];
     }
     PlayerPrefsDeleteKey("VelkoGraphicsQuality");
     Texture::SetAnisotropicFilteringMode(1, true);
