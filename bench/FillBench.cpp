@@ -583,29 +583,38 @@ void BM_WeatherOnOff1080p(benchmark::State& state)
 }
 BENCHMARK(BM_WeatherOnOff1080p)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
-// What the game's quality level costs in the play scene: its own level
-// ("Fantastic") forces every texture's anisotropy up to at least 9, which
-// llvmpipe samples several times dearer than a bilinear lookup even where
-// a picture is only magnified; the "Good" level keeps each texture's own
-// (1). The same frames (421 to 540, seed 1) at both levels, in turns: at
-// 1136x640 (0), and at 1920x1080 (1) with the opaque quad after them. The
-// pictures differ: this shows what the choice of level is worth.
+// What forced anisotropy would cost in the play scene: the game's own level
+// ("Fantastic" as managers.content writes it) keeps each texture's own (1);
+// the same level with the engine's forcing mode (2) raises every texture to
+// at least 9, which llvmpipe samples several times dearer than a bilinear
+// lookup even where a picture is only magnified. The same frames (421 to
+// 540, seed 1) both ways, in turns: at 1136x640 (0), and at 1920x1080 (1)
+// with the opaque quad after them. The pictures differ: this shows what the
+// game's choice is worth.
 void BM_PlaySceneQualityLevel(benchmark::State& state)
 {
     if (!TwoLlvmpipeThreads(state))
         return;
     const char* size = state.range(0) == 0 ? "1136x640" : "1920x1080";
     state.SetLabel(size);
-    static FillContent good({{"managers.content", "object QualitySettings {", "object QualitySettings {\n    m_CurrentQuality = 3"}});
-    std::vector<double> ownWall, ownCpu, goodWall, goodCpu, quadWall, shares;
+    static FillContent forced(
+        {{"managers.content",
+          "        [\"Fantastic\", 4, 2, 2, 1, 4, 150, 0.33333334, [0.06666667, 0.2, 0.46666667], 4, 0, 1, 2, true, true, true, true, 1, 2, 0, 4096]",
+          "        [\"Fantastic\", 4, 2, 2, 1, 4, 150, 0.33333334, [0.06666667, 0.2, 0.46666667], 4, 0, 2, 2, true, true, true, true, 1, 2, 0, 4096]"}});
+    if (!forced.built)
+    {
+        state.SkipWithError("the content forcing anisotropy did not build (is managers.content's \"Fantastic\" line as written here?)");
+        return;
+    }
+    std::vector<double> ownWall, ownCpu, forcedWall, forcedCpu, quadWall, shares;
     for (auto _ : state)
     {
-        const bool goodFirst = ownWall.size() % 2 == 1;
+        const bool forcedFirst = ownWall.size() % 2 == 1;
         FillTimes runs[2];
         for (int i = 0; i < 2; ++i)
         {
-            const bool own = (i == 0) != goodFirst;
-            runs[own ? 0 : 1] = TimedSceneRun(own ? SharedFillContent() : good, kPlayInput, 421, 540, "-random-seed 1", size).times;
+            const bool own = (i == 0) != forcedFirst;
+            runs[own ? 0 : 1] = TimedSceneRun(own ? SharedFillContent() : forced, kPlayInput, 421, 540, "-random-seed 1", size).times;
         }
         std::string error;
         FillTimes quad;
@@ -620,22 +629,23 @@ void BM_PlaySceneQualityLevel(benchmark::State& state)
         state.SetIterationTime(runs[0].wallMs * 1e-3);
         ownWall.push_back(runs[0].wallMs);
         ownCpu.push_back(runs[0].cpuMs);
-        goodWall.push_back(runs[1].wallMs);
-        goodCpu.push_back(runs[1].cpuMs);
+        forcedWall.push_back(runs[1].wallMs);
+        forcedCpu.push_back(runs[1].cpuMs);
         quadWall.push_back(quad.wallMs);
-        shares.push_back((runs[0].wallMs - runs[1].wallMs) / runs[0].wallMs);
+        shares.push_back((runs[1].wallMs - runs[0].wallMs) / runs[1].wallMs);
     }
-    const double own = MedianOf(ownWall), per = MedianOf(goodWall), quad = MedianOf(quadWall);
+    const double own = MedianOf(ownWall), withForced = MedianOf(forcedWall), quad = MedianOf(quadWall);
     state.counters["own_level_ms"] = own;
-    state.counters["good_level_ms"] = per;
+    state.counters["forced_level_ms"] = withForced;
     state.counters["own_level_cpu_ms"] = MedianOf(ownCpu);
-    state.counters["good_level_cpu_ms"] = MedianOf(goodCpu);
+    state.counters["forced_level_cpu_ms"] = MedianOf(forcedCpu);
+    // The part of the forced level's frame its anisotropy takes.
     state.counters["forced_anisotropy_share"] = MedianOf(shares);
     if (state.range(0) == 1)
     {
         state.counters["opaque_quad_ms"] = quad;
         state.counters["own_level_in_quads"] = own / quad;
-        state.counters["good_level_in_quads"] = per / quad;
+        state.counters["forced_level_in_quads"] = withForced / quad;
     }
 }
 BENCHMARK(BM_PlaySceneQualityLevel)->DenseRange(0, 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -18,9 +18,16 @@
 #include <png.h>
 
 #include "Platform/Metal/MetalShadingCheck.h"
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LODGroupSet.h"
 #include "Runtime/Core/Misc/Hook.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Textures/Texture.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/FakeStreamTransfer.h"
 #include "tests/Support/GameContent.h"
 #include "tests/tools/content/ContentMetalSources.h"
 
@@ -154,6 +161,58 @@ TEST_F(PlayerBootTest, TheBuilderWritesTheFilesThePlayerOpens)
         SCOPED_TRACE(name);
         EXPECT_TRUE(std::filesystem::is_regular_file(Data() / name));
     }
+}
+
+// The game writes its own quality levels: the engine's six, but for
+// "Beautiful" and "Fantastic", which keep each texture's own anisotropy
+// instead of forcing it; "Fantastic" stays the level in force. Loaded from the
+// built data as the player loads them, and applied.
+TEST_F(PlayerBootTest, TheGamesQualityLevelsLoadAsTheContentWritesThem)
+{
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    const std::string mainData = (Data() / "mainData").string();
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> classIDs;
+    manager.GetAllFileIDsAndClassIDs(mainData, pathIDs, classIDs);
+    const auto found = std::find(classIDs.begin(), classIDs.end(), int32_t(ClassID::QualitySettings));
+    ASSERT_NE(found, classIDs.end()) << "mainData holds the quality settings";
+    const int64_t pathID = pathIDs[size_t(found - classIDs.begin())];
+
+    // Loading applies the level in force: what the engine's services hold is
+    // put back after.
+    const int anisoMode = Texture::GetAnisotropicFilteringMode();
+    const int textureLimit = Texture::GetMasterTextureLimit();
+    const float lodBias = GetLODGroupManager().m_LODBias;
+    const int maximumLOD = GetLODGroupManager().m_MaximumLODLevel;
+    Texture::SetAnisotropicFilteringMode(2, true);
+    QualitySettings* quality = PPtr<QualitySettings>::FromInstanceID(manager.GetInstanceIDFromPathAndFileID(mainData, pathID)).Get();
+    const int appliedMode = Texture::GetAnisotropicFilteringMode();
+    Texture::SetAnisotropicFilteringMode(anisoMode, true);
+    Texture::SetMasterTextureLimit(textureLimit, false);
+    GetLODGroupManager().m_LODBias = lodBias;
+    GetLODGroupManager().m_MaximumLODLevel = maximumLOD;
+    ASSERT_NE(quality, nullptr);
+    EXPECT_EQ(appliedMode, 1) << "the level in force keeps each texture's own anisotropy";
+
+    std::vector<QualitySetting> expected = QualitySettings::GetDefaultLevels();
+    expected[QualitySettings::kBeautiful].anisotropicTextures = 1;
+    expected[QualitySettings::kFantastic].anisotropicTextures = 1;
+    EXPECT_EQ(quality->GetCurrentIndex(), int(QualitySettings::kFantastic));
+    ASSERT_EQ(quality->GetLevels().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(expected[i].name);
+        QualitySetting loaded = quality->GetLevels()[i];
+        EXPECT_EQ(loaded.anisotropicTextures, expected[i].anisotropicTextures);
+        // Every other field as the engine's own level has it.
+        TestTransfer::FakeStreamWrite loadedBytes, expectedBytes;
+        loaded.Transfer(loadedBytes);
+        expected[i].Transfer(expectedBytes);
+        EXPECT_EQ(loadedBytes.m_Bytes, expectedBytes.m_Bytes);
+    }
+
+    DeleteObjectUnderLock(quality);
+    manager.UnloadStream(mainData, true);
 }
 
 // A scene added as content/README.md walks through it, in the middle of the
@@ -1168,9 +1227,9 @@ TEST_F(PlayerBootTest, TheUIKitDemonstrationScreenDrawsFromItsContentAndSwitches
     EXPECT_TRUE(near(at(40, 22), {200, 90, 60})) << "the tiled title strip";
     EXPECT_TRUE(near(at(40, 60), {30, 90, 40})) << "the progress bar's rim";
     EXPECT_TRUE(near(at(258, 80), {250, 220, 90})) << "the radial clock";
-    // The level in force ("Fantastic") filters textures anisotropically, which
-    // softens the dynamic font's strokes.
-    EXPECT_GT(count(80, 12, 230, 32, [](const std::vector<int>& c) { return c[0] + c[1] + c[2] > 550; }), 60) << "the localized title";
+    // Crisp: the game's level keeps each texture's own anisotropy, and a
+    // forced one greys the dynamic font's strokes below this.
+    EXPECT_GT(count(80, 12, 230, 32, [](const std::vector<int>& c) { return c[0] + c[1] + c[2] > 700; }), 60) << "the localized title";
     EXPECT_TRUE(near(at(230, 95), {190, 213, 245})) << "the language button";
     EXPECT_GT(count(230, 12, 310, 32, [](const std::vector<int>& c) { return c[0] > 230 && c[1] > 220 && c[2] > 150; }), 60)
         << "the day counter in the bitmap font";
