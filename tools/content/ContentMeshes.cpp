@@ -21,6 +21,14 @@ struct MeshShapeBuilder
     std::vector<Vector4f> tangents;
     std::vector<Vector2f> uvs;
     std::vector<uint32_t> triangles;
+    // The triangles of the sub-meshes before the last, which `triangles` holds.
+    std::vector<std::vector<uint32_t>> earlierSubMeshes;
+
+    void NextSubMesh()
+    {
+        earlierSubMeshes.push_back(std::move(triangles));
+        triangles.clear();
+    }
 
     uint32_t Add(const Vector3f& p, const Vector3f& n, const Vector2f& uv, const Vector4f& tangent)
     {
@@ -40,7 +48,10 @@ struct MeshShapeBuilder
         mesh.SetNormals(normals.data(), uint32_t(normals.size()));
         mesh.SetTangents(tangents.data(), uint32_t(tangents.size()));
         mesh.SetUV(0, uvs.data(), uint32_t(uvs.size()));
-        mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0);
+        mesh.SetSubMeshCount(uint32_t(earlierSubMeshes.size() + 1), false);
+        for (size_t i = 0; i < earlierSubMeshes.size(); ++i)
+            mesh.SetTriangles(earlierSubMeshes[i].data(), uint32_t(earlierSubMeshes[i].size()), uint32_t(i));
+        mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), uint32_t(earlierSubMeshes.size()));
         mesh.RecalculateBounds();
     }
 };
@@ -141,6 +152,31 @@ void SphereShape(MeshShapeBuilder& b, float radius, float yOffsetTop, float yOff
     ShapeRevolve(b, radii, heights, normals, segments);
 }
 
+// A broad-leaved tree standing on the origin, 1.9 high: a tapering trunk
+// (sub-mesh 0, for the bark) and a crown of three overlapping flattened
+// balls (sub-mesh 1, for the leaves). Squat, since the terrain stretches
+// its trees' height by 1.3 to 1.9 times their width.
+void BroadleafTreeShape(MeshShapeBuilder& b)
+{
+    ShapeRevolve(b, {0.09f, 0.07f, 0.05f}, {0.0f, 0.6f, 1.2f}, {Vector2f(1, 0.03f), Vector2f(1, 0.03f), Vector2f(1, 0.03f)}, 10);
+    b.NextSubMesh();
+    const struct
+    {
+        Vector3f centre;
+        float radius;
+    } balls[] = {{{0.0f, 1.4f, 0.0f}, 0.62f}, {{0.4f, 1.2f, 0.2f}, 0.44f}, {{-0.36f, 1.24f, -0.22f}, 0.46f}};
+    for (const auto& ball : balls)
+    {
+        const size_t first = b.positions.size();
+        SphereShape(b, ball.radius, 0.0f, 0.0f, 14, 10);
+        for (size_t i = first; i < b.positions.size(); ++i)
+        {
+            b.positions[i] = Vector3f(b.positions[i].x, b.positions[i].y * 0.75f, b.positions[i].z) + ball.centre;
+            b.normals[i] = Normalize(Vector3f(b.normals[i].x * 0.75f, b.normals[i].y, b.normals[i].z * 0.75f));
+        }
+    }
+}
+
 // The light volumes: closed hulls around the unit sphere (the icosahedron
 // and its twice split icosphere), and the pyramid of a spot light, apex at
 // the origin, opening along +z to the square of half side 1 at z = 1.
@@ -234,6 +270,8 @@ bool BuildBuiltinMesh(Mesh& mesh)
         SphereShape(b, 0.5f, 0.0f, 0.0f, 24, 16);
     else if (name == "New-Capsule.fbx")
         SphereShape(b, 0.5f, 0.5f, -0.5f, 24, 16);
+    else if (name == "broadleaf-tree")
+        BroadleafTreeShape(b);
     else if (name == "icosahedron.fbx")
         LightHullShape(b, 0);
     else if (name == "icosphere.fbx")

@@ -10,7 +10,8 @@ class Mesh;
 // without geometry whose name is one of the built-in shapes ("Cube.fbx",
 // "Quad.fbx", "New-Plane.fbx", "New-Sphere.fbx", "New-Cylinder.fbx",
 // "New-Capsule.fbx", and the light volumes "icosahedron.fbx", "icosphere.fbx"
-// and "pyramid.fbx") gets that shape: positions, normals, tangents and one
+// and "pyramid.fbx", and the demonstration terrain's "broadleaf-tree", a
+// trunk and a crown in two sub-meshes) gets that shape: positions, normals, tangents and one
 // uv set, with its bounds.
 
 // Builds the shape of the mesh's name into it; false for other names.

@@ -6,7 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "tools/content/MetalProgramText.h"
 
 namespace
@@ -134,6 +137,50 @@ void MapShadersFoundByName(ContentDescription& description, const std::vector<st
     }
     mapper->fields.push_back(field);
 }
+
+// A baked shader finds its fallback and the shaders its "Dependency" lines
+// name only among its own `m_Dependencies`: each built-in shader lists the
+// built-in shaders its text names so.
+void ListShaderDependencies(ContentFile& file, const std::vector<std::pair<std::string, std::string>>& texts)
+{
+    std::vector<std::pair<std::string, std::string>> declared; // shader name, stem
+    std::vector<std::vector<std::string>> wanted;
+    for (const auto& [stem, text] : texts)
+    {
+        ShaderErrors errors;
+        const std::unique_ptr<Tintwork::ParserShader> parsed = Tintwork::ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, errors);
+        std::vector<std::string> names;
+        if (parsed != nullptr)
+        {
+            declared.emplace_back(parsed->m_Name, stem);
+            if (!parsed->m_FallbackName.empty())
+                names.push_back(parsed->m_FallbackName);
+            for (const auto& dependency : parsed->m_Dependencies)
+                names.push_back(dependency.second);
+        }
+        wanted.push_back(std::move(names));
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        ContentField field;
+        field.path = "m_Dependencies";
+        field.value.kind = ContentValue::kList;
+        for (const std::string& name : wanted[i])
+            for (const auto& [shaderName, stem] : declared)
+                if (shaderName == name && stem != texts[i].first)
+                {
+                    ContentValue shader;
+                    shader.kind = ContentValue::kReference;
+                    shader.text = "builtinShader:" + stem;
+                    field.value.items.push_back(shader);
+                }
+        if (field.value.items.empty())
+            continue;
+        for (ContentObject& object : file.objects)
+            if (object.className == "Shader" && object.name == "builtinShader:" + texts[i].first)
+                object.fields.push_back(field);
+    }
+}
 } // namespace
 
 bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescription& description, std::string& error)
@@ -158,6 +205,7 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
 
     file->objects.push_back(ShaderObject("Internal-ErrorShader", Tintwork::kErrorShaderText, "engine"));
     file->objects.back().pathID = BuiltinShaderPathID("Internal-ErrorShader");
+    std::vector<std::pair<std::string, std::string>> texts;
     for (const std::filesystem::path& path : sources)
     {
         std::ifstream stream(path, std::ios::binary);
@@ -173,7 +221,9 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
         file->objects.push_back(
             ShaderObject(path.stem().string(), AddMetalProgramsToShaderText(text.str(), nullptr), "content/shaders/" + path.filename().string()));
         file->objects.back().pathID = BuiltinShaderPathID(path.stem().string());
+        texts.emplace_back(path.stem().string(), text.str());
     }
+    ListShaderDependencies(*file, texts);
 
     // The material sprites use when they name none, and the scenes' sky
     // (content descriptions name it as @skyboxMaterial).

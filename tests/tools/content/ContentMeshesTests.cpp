@@ -125,6 +125,47 @@ TEST(ContentMeshes, BuiltinShapesHaveTheirSizeUnitNormalsAndOutwardFrontFaces)
     DeleteObjectUnderLock(other);
 }
 
+// The demonstration terrain's tree stands on the origin: a trunk in its
+// first sub-mesh, the crown above the trunk's foot in its second, and every
+// face turned out.
+TEST(ContentMeshes, TheBroadleafTreeIsATrunkUnderACrownInTwoSubMeshes)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    mesh->SetName("broadleaf-tree");
+    ASSERT_TRUE(BuildBuiltinMesh(*mesh));
+    ASSERT_EQ(mesh->GetSubMeshCount(), 2u);
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    const StrideIterator normals = mesh->GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat32, 3);
+    float lowest[2] = {1e9f, 1e9f}, highest[2] = {-1e9f, -1e9f}, widest[2] = {0.0f, 0.0f};
+    for (uint32_t part = 0; part < 2; ++part)
+    {
+        std::vector<uint32_t> triangles;
+        mesh->AppendSubMeshTriangles(triangles, part);
+        ASSERT_FALSE(triangles.empty());
+        int against = 0;
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        {
+            const Vector3f a = positions[triangles[t]], b = positions[triangles[t + 1]], c = positions[triangles[t + 2]];
+            const Vector3f face = Cross(b - a, c - a);
+            if (SqrMagnitude(face) > 1e-12f && Dot(face, normals.At<Vector3f>(triangles[t])) < 0.0f)
+                ++against;
+        }
+        EXPECT_EQ(against, 0) << "sub-mesh " << part;
+        for (uint32_t i : triangles)
+        {
+            lowest[part] = std::min(lowest[part], positions[i].y);
+            highest[part] = std::max(highest[part], positions[i].y);
+            widest[part] = std::max(widest[part], std::fabs(positions[i].x));
+        }
+    }
+    EXPECT_NEAR(lowest[0], 0.0f, 1e-5f) << "the trunk stands on the origin";
+    EXPECT_GT(lowest[1], 0.5f) << "the crown is held up by the trunk";
+    EXPECT_GT(highest[1], highest[0]) << "and covers its top";
+    EXPECT_GT(widest[1], 5.0f * widest[0]) << "far wider than it";
+    DeleteObjectUnderLock(mesh);
+}
+
 TEST(ContentMeshes, DescribedMeshesAreWrittenAndReadBack)
 {
     ScratchFolder folder;

@@ -789,6 +789,10 @@ TEST_F(PlayerBootTest, TheTerrainDemonstrationDrawsItsHillsAndRollsTheBallDownTh
     EXPECT_EQ(0, result.exitCode) << result.output;
     EXPECT_FALSE(ReportsError(result.output)) << result.output;
     EXPECT_EQ(std::string::npos, result.output.find("Unable to find shaders used for the terrain engine")) << result.output;
+    // The terrain shaders find the shaders they depend on and fall back to,
+    // and the mesh trees their billboard shader.
+    EXPECT_EQ(std::string::npos, result.output.find("' not found")) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("must use the Nature/Soft Occlusion shader")) << result.output;
     std::vector<std::array<float, 3>> ball;
     for (size_t at = result.output.find("terrainDemo: the ball at "); at != std::string::npos;
          at = result.output.find("terrainDemo: the ball at ", at + 1))

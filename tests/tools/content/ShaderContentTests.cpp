@@ -64,6 +64,42 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAtItsPlaceAndTheSpriteAndSkyMat
     }
 }
 
+// A baked shader finds its fallback and dependencies only among the shaders
+// it lists: each terrain shader lists those its text names.
+TEST(ShaderContent, EachShaderListsTheShadersItFallsBackToAndDependsOn)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ReadContentDescriptions(VELKO_CONTENT_FOLDER, description, error)) << error;
+    const ContentFile* file = FindContentFile(description, "Library/velko default resources");
+    ASSERT_NE(file, nullptr);
+    const auto listed = [&](const std::string& shader)
+    {
+        std::vector<std::string> names;
+        for (const ContentObject& object : file->objects)
+            if (object.name == "builtinShader:" + shader)
+                for (const ContentField& field : object.fields)
+                    if (field.path == "m_Dependencies")
+                        for (const ContentValue& item : field.value.items)
+                            names.push_back(item.text);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const struct
+    {
+        const char* shader;
+        std::vector<std::string> dependencies;
+    } cases[] = {
+        {"Terrain-Diffuse", {"builtinShader:Diffuse", "builtinShader:Terrain-Diffuse-AddPass"}},
+        {"Terrain-Specular", {"builtinShader:Terrain-Specular-AddPass", "builtinShader:Terrain-Specular-Base"}},
+        {"Terrain-Specular-Base", {"builtinShader:Diffuse"}},
+        {"Nature-TerrainTree", {"builtinShader:TerrainEngine-BillboardTree"}},
+        {"Diffuse", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listed(c.shader), c.dependencies) << c.shader;
+}
+
 // "Standard", the copy shader, the camera's depth-normals shader and the halo
 // and flare shaders are found by name alone,
 // so the shader map lists them under the names asked for.
