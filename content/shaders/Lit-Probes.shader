@@ -210,7 +210,7 @@ out vec4 _fragColor;
 void main() {
     vec4 lc = _LightMatrix0 * xlv_world;
     vec2 cone = lc.xy / max(lc.w, 0.00001);
-    float atten = lc.z > 0.0 ? (1.0 / (1.0 + 25.0 * lc.z * lc.z)) * clamp((0.5 - length(cone)) * 20.0, 0.0, 1.0) : 0.0;
+    float atten = lc.z > 0.0 ? clamp((1.0 - lc.z * lc.z) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * lc.z * lc.z) * clamp((0.5 - length(cone)) * 20.0, 0.0, 1.0) : 0.0;
     float shadow = 1.0;
     vec3 n = normalize(xlv_normal);
     float d = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - xlv_world.xyz)));
@@ -271,7 +271,7 @@ out vec4 _fragColor;
 void main() {
     vec4 lc = _LightMatrix0 * xlv_world;
     vec2 cone = lc.xy / max(lc.w, 0.00001);
-    float atten = lc.z > 0.0 ? (1.0 / (1.0 + 25.0 * lc.z * lc.z)) * clamp((0.5 - length(cone)) * 20.0, 0.0, 1.0) : 0.0;
+    float atten = lc.z > 0.0 ? clamp((1.0 - lc.z * lc.z) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * lc.z * lc.z) * clamp((0.5 - length(cone)) * 20.0, 0.0, 1.0) : 0.0;
     vec4 coord = _World2Shadow * xlv_world;
     coord.xyz /= coord.w;
     float shadow = coord.z - 0.002 > texture(_ShadowMapTexture, coord.xy).r ? _LightShadowData.x : 1.0;
@@ -334,7 +334,7 @@ out vec4 _fragColor;
 void main() {
     vec4 lc = _LightMatrix0 * xlv_world;
     vec2 cone = lc.xy / max(lc.w, 0.00001);
-    float atten = lc.z > 0.0 ? (1.0 / (1.0 + 25.0 * lc.z * lc.z)) * clamp((0.5 - length(cone)) * 20.0, 0.0, 1.0) : 0.0;
+    float atten = lc.z > 0.0 ? clamp((1.0 - lc.z * lc.z) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * lc.z * lc.z) * clamp((0.5 - length(cone)) * 20.0, 0.0, 1.0) : 0.0;
     vec4 coord = _World2Shadow * xlv_world;
     float shadow = mix(_LightShadowData.x, 1.0, textureProj(_ShadowMapTexture, coord));
     vec3 n = normalize(xlv_normal);
@@ -390,7 +390,9 @@ out vec4 _fragColor;
 void main() {
     vec3 lc = (_LightMatrix0 * xlv_world).xyz;
     float d2 = dot(lc, lc);
-    float atten = d2 < 1.0 ? 1.0 / (1.0 + 25.0 * d2) : 0.0;
+    // Fades to nothing over the outer part of the range, as the deferred
+    // lights do, so the range leaves no edge where it cuts a surface.
+    float atten = d2 < 1.0 ? min(1.0, (1.0 - d2) / 0.36) / (1.0 + 25.0 * d2) : 0.0;
     float shadow = 1.0;
     vec3 n = normalize(xlv_normal);
     float d = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - xlv_world.xyz)));
@@ -451,7 +453,9 @@ out vec4 _fragColor;
 void main() {
     vec3 lc = (_LightMatrix0 * xlv_world).xyz;
     float d2 = dot(lc, lc);
-    float atten = d2 < 1.0 ? 1.0 / (1.0 + 25.0 * d2) : 0.0;
+    // Fades to nothing over the outer part of the range, as the deferred
+    // lights do, so the range leaves no edge where it cuts a surface.
+    float atten = d2 < 1.0 ? min(1.0, (1.0 - d2) / 0.36) / (1.0 + 25.0 * d2) : 0.0;
     vec3 toLight = xlv_world.xyz - _LightPositionRange.xyz;
     float stored = dot(texture(_ShadowMapTexture, toLight), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
     float shadow = length(toLight) * _LightPositionRange.w * 0.97 > stored ? _LightShadowData.x : 1.0;
