@@ -1,7 +1,8 @@
 // The video demonstration in the player: the camera texture on the screen
 // plays the test movie that -camera-source names, frame for frame on the
 // game's clock, and space plays that movie over the paused game, picture and
-// 440 Hz tone, until it ends and the game goes on.
+// 440 Hz tone, until it ends and the game goes on. With no camera the movie
+// plays by itself after a second.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -95,5 +96,25 @@ TEST_F(VideoDemoRun, TheCameraTexturePlaysTheSourceAndSpacePlaysTheMovieWithItsS
     EXPECT_EQ(quietPeak, 0);
     EXPECT_NEAR(tonePeak / 32768.0, double(Media::kTestClipToneLevel), 0.02);
     EXPECT_NEAR(crossings / 2.0 / 0.3, double(Media::kTestClipToneHz), 10.0);
+}
+// With no camera and no -camera-source, a second in the movie plays by
+// itself; 10 frames at 60 a second into it, it shows its frame 5 or 6.
+TEST_F(VideoDemoRun, WithNoCameraTheMoviePlaysByItself)
+{
+    ASSERT_TRUE(s_Built);
+    const ProcessResult run =
+        RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "nocamera") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                   "' -headless -fixed-fps 60 -frames 72 -scene videoDemo -screen-size 320x180 -screenshot '" + Shot("nocamera") +
+                   "' -screenshot-frame 71");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("videoDemo: no camera delivers a picture"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("videoDemo: the movie plays"), std::string::npos) << run.output;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot("nocamera"), pixels, width, height));
+    bool shown = false;
+    for (int frame = 4; frame <= 7; ++frame)
+        shown = shown || ShowsColour(pixels, width, width / 2, height / 2, Media::GetTestClipColour(frame));
+    EXPECT_TRUE(shown);
 }
 } // namespace VideoDemoRunTestsFile
