@@ -573,6 +573,22 @@ void UserDefaults::Open()
         std::erase_if(m_LostGroups, [this](uint32_t group) { return group >= m_LostFrom; });
     if (!m_LostGroups.empty())
         ErrorString(("The preferences of key groups " + GroupList(m_LostGroups) + " could not be recovered.").c_str());
+    // A lost group keeps what survived of it; what it lost comes from the
+    // backup where the backup has it, an older value being closer than none.
+    std::set<uint32_t> filled;
+    for (const auto& entry : backup)
+    {
+        const uint32_t group = UserDefaultsKeyGroup(entry.first);
+        if (GroupLost(group) && m_Values.insert(entry).second)
+        {
+            m_FromBackup.insert(entry.first);
+            filled.insert(group);
+        }
+    }
+    if (!filled.empty())
+        WarningString((std::to_string(m_FromBackup.size()) + " preferences of key groups " + GroupList(filled) +
+                       " that the file lost are taken from the backup '" + backupPath + "' as they were a write before.")
+                          .c_str());
     if (m_LostFrom != UINT32_MAX)
         ErrorString(("Any key group from " + std::to_string(m_LostFrom) + " on that " +
                      (restored.empty() ? std::string("the file lost") : "the backup did not give back") + " could not be recovered.")
@@ -581,10 +597,21 @@ void UserDefaults::Open()
     m_Changed = true;
 }
 
+bool UserDefaults::GroupLost(uint32_t group) const
+{
+    return m_LostGroups.count(group) != 0 || (group >= m_LostFrom && m_KeptGroups.count(group) == 0);
+}
+
 bool UserDefaults::IsKeyGroupLost(uint32_t group) const
 {
     MutexAutoLock lock(m_Mutex);
-    return m_LostGroups.count(group) != 0 || (group >= m_LostFrom && m_KeptGroups.count(group) == 0);
+    return GroupLost(group);
+}
+
+bool UserDefaults::IsKeyLost(const std::string& key) const
+{
+    MutexAutoLock lock(m_Mutex);
+    return GroupLost(UserDefaultsKeyGroup(key)) && (m_Values.count(key) == 0 || m_FromBackup.count(key) != 0);
 }
 
 void UserDefaults::ForgetLostKeyGroup(uint32_t group)
@@ -592,6 +619,7 @@ void UserDefaults::ForgetLostKeyGroup(uint32_t group)
     MutexAutoLock lock(m_Mutex);
     m_LostGroups.erase(group);
     m_KeptGroups.insert(group);
+    std::erase_if(m_FromBackup, [group](const std::string& key) { return UserDefaultsKeyGroup(key) == group; });
 }
 
 size_t UserDefaults::GetCount() const
@@ -622,6 +650,7 @@ bool UserDefaults::SetValue(const std::string& key, const PlayerPrefsValue& valu
         return false;
     MutexAutoLock lock(m_Mutex);
     m_Values[key] = value;
+    m_FromBackup.erase(key);
     m_Changed = true;
     return true;
 }

@@ -38,7 +38,9 @@
 // "<file>.damaged" (never overwritten) and every entry that still checks out
 // is kept; each group it lost is taken whole from the backup when the backup
 // holds it intact. Groups that neither could give are reported as lost
-// (IsKeyGroupLost), so that the game can say so before it writes over them.
+// (IsKeyGroupLost), so that the game can say so before it writes over them;
+// they keep every entry that survived, and each entry they lost is taken
+// from the backup where it has one (IsKeyLost tells which).
 //
 // Safe to use from any thread.
 class UserDefaults final : public PlayerPrefsBackend
@@ -81,9 +83,14 @@ public:
     bool IsKeyGroupLost(uint32_t group) const;
     // The group was written anew (a new game in the slot).
     void ForgetLostKeyGroup(uint32_t group);
+    // Whether the damage cost the key's last written value: its group is
+    // lost and the key is absent or holds the backup's older value. A key
+    // set since is no longer lost.
+    bool IsKeyLost(const std::string& key) const;
 
 private:
     void Open();
+    bool GroupLost(uint32_t group) const;
 
     mutable Mutex m_Mutex;
     std::string m_Path;
@@ -97,6 +104,8 @@ private:
     // Every group from here on lost, but those written anew since.
     uint32_t m_LostFrom = UINT32_MAX;
     std::set<uint32_t> m_KeptGroups;
+    // Keys of lost groups whose value is the backup's.
+    std::set<std::string> m_FromBackup;
 };
 
 // What a damaged file cost: the key groups that lost entries (or may have),

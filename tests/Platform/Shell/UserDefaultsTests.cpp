@@ -482,9 +482,16 @@ TEST_F(UserDefaultsTest, DamagedFileIsKeptAndItsLostSlotsComeFromTheBackup)
                 {
                     EXPECT_EQ(PlayerPrefsValue::Integer(c.blocks[slot - 1]), block) << slot;
                 }
-                else if (found)
+                else if (found && !store.IsKeyLost("playerBlock" + std::to_string(slot)))
                 {
                     EXPECT_EQ(PlayerPrefsValue::Integer(20 + slot), block) << slot; // an entry that checked out
+                }
+                else if (found)
+                {
+                    // Lost, and taken from the backup as it was there.
+                    UserDefaults::Values older;
+                    RecoverUserDefaults(c.backup.value_or(""), older);
+                    EXPECT_EQ(older["playerBlock" + std::to_string(slot)], block) << slot;
                 }
             }
             // The damaged file is kept aside, the backup is untouched.
@@ -509,6 +516,57 @@ TEST_F(UserDefaultsTest, DamagedFileIsKeptAndItsLostSlotsComeFromTheBackup)
     WriteFileBytes(path, "garbage");
     UserDefaults again(path);
     EXPECT_EQ("garbage", ReadFileBytes(path + ".damaged-2"));
+}
+
+// A group that neither file holds whole keeps every entry that survived of
+// it and takes each one it lost from the backup; those stay marked lost
+// until they are written again.
+TEST_F(UserDefaultsTest, ALostGroupTakesWhatItLostFromTheBackup)
+{
+    const std::string path = PrefsPath();
+    const std::string current = EncodeUserDefaults(SlotValues(20));
+    UserDefaults::Values older = SlotValues(10);
+    older["slot4Id3"] = PlayerPrefsValue::Integer(9);
+    older["days3"] = PlayerPrefsValue::Integer(4);
+    // Cut after slot 3's block: its biome, health and block survive; the
+    // block says the backup is another state of the slot.
+    std::filesystem::create_directories(m_Folder.File("prefs"));
+    WriteFileBytes(path, current.substr(0, EntryStart(current, "slot4Id3") + 9));
+    WriteFileBytes(GetBackupPath(path), EncodeUserDefaults(older));
+    ReportRecorder recorder;
+    UserDefaults store(path);
+    EXPECT_TRUE(store.IsKeyGroupLost(3));
+    EXPECT_TRUE(HasMessageContaining(recorder.GetMessages(), "key groups 3 that the file lost", "taken from the backup"));
+    const struct
+    {
+        const char* key;
+        std::optional<int64_t> value;
+        bool lost;
+    } cases[] = {
+        {"playerBlock3", 23, false}, // survived
+        {"health3", 10, false},
+        {"slot4Id3", 9, true}, // the backup's
+        {"days3", 4, true},
+        {"lifeEssence3", std::nullopt, true}, // in neither
+        {"playerBlock2", 22, false}, // another group
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        PlayerPrefsValue value;
+        EXPECT_EQ(c.value.has_value(), store.GetValue(c.key, value));
+        if (c.value)
+        {
+            EXPECT_EQ(PlayerPrefsValue::Integer(*c.value), value);
+        }
+        EXPECT_EQ(c.lost, store.IsKeyLost(c.key));
+    }
+    store.SetValue("days3", PlayerPrefsValue::Integer(5));
+    EXPECT_FALSE(store.IsKeyLost("days3"));
+    EXPECT_TRUE(store.IsKeyLost("slot4Id3"));
+    store.ForgetLostKeyGroup(3);
+    EXPECT_FALSE(store.IsKeyLost("slot4Id3"));
+    EXPECT_FALSE(store.IsKeyLost("lifeEssence3"));
 }
 
 // Each write keeps the file it replaces as the backup; a missing file is
