@@ -235,9 +235,10 @@ WorldTextCheck CheckWorldText(const std::string& text)
 std::vector<int32_t> BlocksToRebuild(const std::set<int32_t>& wholeBlocks, int32_t startBlock)
 {
     std::vector<int32_t> numbers;
-    if (startBlock < 1)
+    if (startBlock < 0)
         return numbers;
-    for (int32_t n = std::max(0, startBlock - 3); n <= startBlock + 3; ++n)
+    const int32_t last = std::max(startBlock + 3, wholeBlocks.empty() ? 0 : *wholeBlocks.rbegin());
+    for (int32_t n = 0; n <= last; ++n)
         if (wholeBlocks.count(n) == 0)
             numbers.push_back(n);
     return numbers;

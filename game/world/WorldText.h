@@ -73,9 +73,11 @@ struct WorldTextCheck
 WorldTextCheck CheckWorldText(const std::string& text);
 
 // The blocks a continued slot needs but its world lacks, in the order to
-// make them: from three behind the start block to three ahead, as the
-// world always holds them around the deer. None for a slot that starts no
-// game (start block below 1).
+// make them: from the first block to three ahead of the start block (the
+// world always holds three around the deer) and on to the farthest whole
+// block, so that the chain has no hole: a block made later for a hole would
+// stand where the chain ends, not in its place. None for a slot that starts
+// no game (start block below 0).
 std::vector<int32_t> BlocksToRebuild(const std::set<int32_t>& wholeBlocks, int32_t startBlock);
 
 // Moves every whole block line numbered above `number` by (dx, dy): the

@@ -218,11 +218,18 @@ TEST(WorldText, TheBlocksAContinuedSlotNeedsRebuilt)
     } cases[] = {
         {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 7, {}},
         {{0, 1, 2, 3, 4}, 7, {5, 6, 7, 8, 9, 10}},
-        {{0, 1, 2}, 20, {17, 18, 19, 20, 21, 22, 23}},
+        // Every block between the last whole one and the deer: none is
+        // left a hole.
+        {{0, 1, 2}, 9, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {{}, 2, {0, 1, 2, 3, 4, 5}},
         {{0, 1, 2, 3, 4, 6, 7, 8, 9, 10}, 7, {5}},
         {{0, 1, 2, 3, 4, 5, 6, 8, 9}, 7, {7, 10}},
-        {{0, 1, 2}, 0, {}},
+        // Holes far behind the deer and beyond the blocks around it.
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 22}, 4, {14, 21}},
+        {{0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 12, {2, 3, 4, 14, 15}},
+        // The deer on the first block: the blocks around it too.
+        {{0, 1, 2, 3}, 0, {}},
+        {{0, 1, 3}, 0, {2}},
         {{}, -1, {}},
     };
     for (const auto& c : cases)
