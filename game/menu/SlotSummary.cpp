@@ -11,12 +11,33 @@ const char* const kLifeStages[] = {"Fawn", "Young Teen", "Teen", "Young Adult", 
 constexpr double kQuestCount = 13.0;
 } // namespace
 
-SlotSummary DescribeSaveSlot(SlotPreferences& preferences, int32_t slot, const std::string& panelName)
+SlotCondition DescribeSlotCondition(SlotPreferences& preferences, int32_t slot, SlotWorld world)
+{
+    SlotCondition condition;
+    const bool worldHoldsMore = world == SlotWorld::kGrown;
+    const std::string blockKey = SlotKey("playerBlock", slot);
+    // An absent key reads 0: a fresh install holds no game.
+    const bool hasBlock = preferences.HasKey(blockKey);
+    const bool entered = hasBlock && preferences.GetInt(blockKey) >= 0;
+    // No block entered as a new game writes it, not an older value the
+    // damage left from the backup.
+    const bool fresh = hasBlock && !entered && !preferences.KeyLost(blockKey);
+    const bool human = preferences.GetInt(SlotKey("choseHuman", slot)) == 1;
+    condition.game = entered && !human;
+    condition.olderThanWorld = fresh && !human && worldHoldsMore;
+    const bool lost = (preferences.SlotUnreadable(slot) && (world != SlotWorld::kNone || SlotHasAnyKey(preferences, slot))) ||
+                      (!hasBlock && worldHoldsMore);
+    condition.unreadable = lost || condition.olderThanWorld;
+    condition.worldOnly = condition.unreadable && !condition.game && worldHoldsMore;
+    condition.holdsAnything = condition.game || condition.unreadable || worldHoldsMore;
+    return condition;
+}
+
+SlotSummary DescribeSaveSlot(SlotPreferences& preferences, int32_t slot, const std::string& panelName, const SlotCondition& condition)
 {
     SlotSummary summary;
-    const int32_t block = preferences.GetInt(SlotKey("playerBlock", slot));
-    summary.unreadable = preferences.SlotUnreadable(slot);
-    if (block == -1 || block == 0 || preferences.GetInt(SlotKey("choseHuman", slot)) == 1)
+    summary.unreadable = condition.unreadable;
+    if (!condition.game)
     {
         summary.name = summary.unreadable ? panelName : "Empty";
         summary.growth = std::string();

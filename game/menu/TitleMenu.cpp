@@ -15,35 +15,44 @@ NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& pers
     const std::string path = WorldFilePath(persistentFolder, slot);
     std::error_code ignored;
     result.worldFileExisted = std::filesystem::exists(path, ignored);
-    // The world of a slot whose keys were lost is the rest of that save:
-    // it is kept beside, not replaced.
-    if (result.worldFileExisted && preferences.SlotUnreadable(slot))
-    {
-        std::string keptAs;
-        KeepDamagedFile(path, keptAs, nullptr);
-    }
+    // What a new game replaces is kept beside, never written over: a world
+    // that grew, and the world of a slot whose keys were lost. The slot a
+    // multiplayer game plays in starts over every time.
+    const bool keep = result.worldFileExisted &&
+                      (slot == kMultiplayerSlot ? preferences.SlotUnreadable(slot)
+                                                : DescribeSlotCondition(preferences, slot, ReadSlotWorld(persistentFolder, slot)).holdsAnything);
     ResetSlotKeys(preferences, slot);
     preferences.SlotRewritten(slot);
     if (flush)
         flush();
+    // Keys first: a crash before the world is written leaves fresh keys
+    // beside the old world, a slot that could not be read.
+    if (keep && !KeepDamagedFile(path, result.keptAs, &result.error))
+    {
+        // Nothing is written while the old world stands in the new one's way.
+        result.errorNumber = errno;
+        result.error = "the old world stays in its place (" + result.error + ")";
+        return result;
+    }
     result.ok = WriteWorldFile(path, NewWorldText(world), result.error);
     result.errorNumber = result.ok ? 0 : errno;
     return result;
 }
 
-bool SlotWorldHoldsMore(const std::string& persistentFolder, int32_t slot)
+SlotWorld ReadSlotWorld(const std::string& persistentFolder, int32_t slot)
 {
     std::string text;
     switch (ReadWholeFile(WorldFilePath(persistentFolder, slot), text, nullptr))
     {
     case kReadWholeFileMissing:
-        return false;
+        return SlotWorld::kNone;
     case kReadWholeFileFailed:
-        return true;
+        return SlotWorld::kGrown;
     case kReadWholeFileOK:
         break;
     }
-    return text != NewWorldText(NewWorldKind::kNewGame) && text != NewWorldText(NewWorldKind::kSlotReset);
+    return text == NewWorldText(NewWorldKind::kNewGame) || text == NewWorldText(NewWorldKind::kSlotReset) ? SlotWorld::kFresh
+                                                                                                           : SlotWorld::kGrown;
 }
 
 NewGameResult WriteFreshMultiplayerData(SlotPreferences& preferences, const std::string& persistentFolder,
@@ -58,7 +67,23 @@ NewGameResult WriteFreshMultiplayerData(SlotPreferences& preferences, const std:
 
 bool TitleMenu::HoldsGame(SlotPreferences& preferences, int32_t slot)
 {
-    return preferences.GetInt(SlotKey("playerBlock", slot)) >= 1 && preferences.GetInt(SlotKey("choseHuman", slot)) == 0;
+    return DescribeSlotCondition(preferences, slot, SlotWorld::kNone).game;
+}
+
+std::string TitleMenu::ConfirmQuestion(int32_t slot, const SlotCondition& condition)
+{
+    const std::string name = "Save " + std::to_string(slot);
+    // Holding anything else, a slot holds the world of a game whose deer
+    // chose to become human.
+    const char* const holds = condition.unreadable ? " could not be read.\n"
+                              : condition.game     ? " holds a saved game.\n"
+                                                   : " holds a finished game.\n";
+    return name + holds + "Start a new game over it?";
+}
+
+SlotCondition TitleMenu::Condition(int32_t slot)
+{
+    return DescribeSlotCondition(m_Preferences, slot, m_View.WorldOf(slot));
 }
 
 void TitleMenu::Start()
@@ -79,6 +104,8 @@ void TitleMenu::Update(const Input& input)
             SelectedButton();
         if (SlotRowOpen())
             SelectedSave();
+        if (confirming)
+            SelectedConfirm();
     }
     if (input.confirmUp)
     {
@@ -87,7 +114,9 @@ void TitleMenu::Update(const Input& input)
         const bool choosing = choosingMode;
         const bool slotRow = SlotRowOpen();
         const bool menu = usingMenu;
-        if (choosing)
+        if (confirming)
+            AnswerConfirm(confirmPos == 2);
+        else if (choosing)
         {
             UpdateChoose();
             NewGame(chosenSlot, choosePos == 1 ? 1 : 0);
@@ -145,6 +174,11 @@ void TitleMenu::Update(const Input& input)
 
     if (up)
     {
+        if (confirming)
+        {
+            confirmPos = 1;
+            UpdateConfirm();
+        }
         if (choosingMode)
         {
             if (choosePos >= 2)
@@ -160,6 +194,11 @@ void TitleMenu::Update(const Input& input)
     }
     if (down)
     {
+        if (confirming)
+        {
+            confirmPos = 2;
+            UpdateConfirm();
+        }
         if (choosingMode)
         {
             if (choosePos <= 1)
@@ -175,7 +214,9 @@ void TitleMenu::Update(const Input& input)
     }
     if (input.back)
     {
-        if (SlotRowOpen())
+        if (confirming)
+            AnswerConfirm(false);
+        else if (SlotRowOpen())
             BackToMenu();
         else if (choosingMode)
         {
@@ -198,6 +239,8 @@ void TitleMenu::Update(const Input& input)
 // key will choose.
 void TitleMenu::Refresh()
 {
+    if (confirming)
+        UpdateConfirm();
     if (choosingMode)
         UpdateChoose();
     if (usingMenu)
@@ -234,6 +277,16 @@ void TitleMenu::UpdateChoose()
 void TitleMenu::UpdateSavePos()
 {
     m_View.LookOfSlots(saveSlotPos, TitleMenuView::Look::kFocused);
+}
+
+void TitleMenu::UpdateConfirm()
+{
+    m_View.LookOfConfirm(confirmPos, TitleMenuView::Look::kFocused);
+}
+
+void TitleMenu::SelectedConfirm()
+{
+    m_View.LookOfConfirm(confirmPos, TitleMenuView::Look::kPressed);
 }
 
 void TitleMenu::UseContinueMode()
@@ -308,7 +361,9 @@ void TitleMenu::QuitOptions()
 
 void TitleMenu::PressedBackButton()
 {
-    if (SlotRowOpen())
+    if (confirming)
+        AnswerConfirm(false);
+    else if (SlotRowOpen())
         BackToMenu();
     else if (choosingMode)
     {
@@ -329,22 +384,71 @@ void TitleMenu::OpenModeChoice(int32_t slot)
     TurnOnChoose();
 }
 
+void TitleMenu::OpenConfirm(int32_t slot, const SlotCondition& condition)
+{
+    chosenSlot = slot;
+    confirmFromContinue = continueMode;
+    continueMode = false;
+    newGameMode = false;
+    m_View.SlotsOff();
+    confirming = true;
+    // The answer that keeps the slot comes first.
+    confirmPos = 1;
+    m_View.ShowConfirm(true, ConfirmQuestion(slot, condition));
+    Refresh();
+}
+
+void TitleMenu::AnswerConfirm(bool startOver)
+{
+    confirming = false;
+    m_View.ShowConfirm(false, std::string());
+    if (startOver)
+    {
+        OpenModeChoice(chosenSlot);
+        return;
+    }
+    saveSlotPos = chosenSlot;
+    if (confirmFromContinue)
+        UseContinueMode();
+    else
+        UseNewGameMode();
+}
+
+void TitleMenu::ChooseNewGameIn(int32_t slot)
+{
+    const SlotCondition condition = Condition(slot);
+    if (condition.holdsAnything)
+        OpenConfirm(slot, condition);
+    else
+        OpenModeChoice(slot);
+}
+
 void TitleMenu::ChoseSlot(int32_t slot)
 {
     if (continueMode)
     {
-        if (HoldsGame(m_Preferences, slot))
+        // What survived of an unreadable game continues; one whose keys
+        // hold none is read from its world.
+        const SlotCondition condition = Condition(slot);
+        if (condition.game || condition.worldOnly)
             m_View.LoadGame(slot);
         else
-            OpenModeChoice(slot);
+            ChooseNewGameIn(slot);
     }
     else if (newGameMode)
-        OpenModeChoice(slot);
+        ChooseNewGameIn(slot);
     Refresh();
 }
 
 void TitleMenu::GameModeSelected(const std::string& name)
 {
+    // The question's two answers are pointer buttons of the same kind.
+    if (confirming)
+    {
+        if (name == "keepSave" || name == "startOver")
+            AnswerConfirm(name == "startOver");
+        return;
+    }
     if (name == "normal")
     {
         choosePos = 1;
@@ -361,25 +465,20 @@ void TitleMenu::GameModeSelected(const std::string& name)
 
 void TitleMenu::QuickStart()
 {
-    // A slot that could not be read, or whose keys say no block was ever
-    // entered (or have no block at all) beside a world that grew (keys older
-    // than their world, or keys a damage cost), is never started over
-    // unseen: the slot row opens on it, its panel saying what it holds, and
-    // the player chooses.
-    const bool holdsGame = HoldsGame(m_Preferences, saveSlotPos);
-    const std::string blockKey = SlotKey("playerBlock", saveSlotPos);
-    const bool keysBeforeTheirWorld = !holdsGame && (!m_Preferences.HasKey(blockKey) || m_Preferences.GetInt(blockKey) == -1) &&
-                                      m_View.HoldsWorld(saveSlotPos);
-    if (m_Preferences.SlotUnreadable(saveSlotPos) || keysBeforeTheirWorld)
+    // A played game is never started over unseen: a slot that could not be
+    // read, or holds what a new game would replace and no game to continue
+    // (a finished game's world), opens the slot row on it, its panel saying
+    // what it holds, and the player chooses.
+    const SlotCondition condition = Condition(saveSlotPos);
+    if (condition.game && !condition.unreadable)
+        m_View.LoadGame(saveSlotPos);
+    else if (!condition.holdsAnything)
+        NewGame(saveSlotPos, 1);
+    else
     {
         UseContinueMode();
         UpdateSavePos();
-        return;
     }
-    if (holdsGame)
-        m_View.LoadGame(saveSlotPos);
-    else
-        NewGame(saveSlotPos, 1);
 }
 
 void TitleMenu::NewGame(int32_t slot, int32_t gameMode)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "game/menu/SlotSummary.h"
 #include "game/world/WorldText.h"
 
 class SlotPreferences;
@@ -27,6 +28,9 @@ public:
     // hidden on the menu and on the options panel, which has its own.
     virtual void ShowBackButton(bool show) = 0;
     virtual void ShowModeChoice(bool show) = 0;
+    // The question asked before a new game replaces what a slot holds, and
+    // its two answers.
+    virtual void ShowConfirm(bool show, const std::string& question) = 0;
     // mode 0: the row opened for Continue, 1: for New Game.
     virtual void SlotsOn(int32_t mode) = 0;
     virtual void SlotsOff() = 0;
@@ -36,14 +40,18 @@ public:
     virtual void LookOfModes(int32_t position, Look look) = 0;
     // Slot 1 to 3; pressed marks the slot panel pressed.
     virtual void LookOfSlots(int32_t slot, Look look) = 0;
+    // Position 1 keeps the slot, 2 starts over.
+    virtual void LookOfConfirm(int32_t position, Look look) = 0;
     virtual void OpenOptions() = 0;
     virtual void CloseOptions() = 0;
+    // Continues the slot, first mending what damage cost it (the view reads
+    // its world).
     virtual void LoadGame(int32_t slot) = 0;
     // The slot's keys are fresh and its world written: play.
     virtual void StartNewGame(int32_t slot) = 0;
-    // Whether the slot has a world file that holds more than a fresh world:
-    // the quick start never writes over it unseen.
-    virtual bool HoldsWorld(int32_t) { return false; }
+    // The slot's world file: one that holds more than a fresh world is
+    // never written over unasked.
+    virtual SlotWorld WorldOf(int32_t) { return SlotWorld::kNone; }
 };
 
 // The result of a new game's writes.
@@ -51,6 +59,8 @@ struct NewGameResult
 {
     bool ok = false;
     bool worldFileExisted = false;
+    // Where the world it replaced is kept, empty when none was.
+    std::string keptAs;
     std::string error;
     // The cause of a failed write (an errno value), 0 when it worked.
     int errorNumber = 0;
@@ -59,14 +69,19 @@ struct NewGameResult
 // Resets slot `slot` for a new game: "saveNum", then every key of the slot
 // (and "firstTimeLoaded"), flushed to storage through `flush`, then the
 // slot's world file replaced whole. The keys go first so that a crash
-// between the two leaves a slot that reads as empty, never a fresh world
-// under an old game's keys. "gameMode" is written by the caller before.
+// between the two leaves a slot whose keys are older than its world (read
+// as one that could not be read), never a fresh world under an old game's
+// keys. The world of a slot that held anything (a game, a world that grew,
+// keys that could not be read) is the rest of that save: it is kept beside
+// as "<file>.damaged" before the new one is written; when it cannot be
+// moved, no world is written and the result says why. "gameMode" is written
+// by the caller before.
 NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
                            const std::function<void()>& flush, NewWorldKind world = NewWorldKind::kNewGame);
 
-// Whether the slot's world file is there and is not one a new game or a
-// reset writes (an unreadable file counts as there).
-bool SlotWorldHoldsMore(const std::string& persistentFolder, int32_t slot);
+// The slot's world file: missing, one a new game or a reset writes, or one
+// that holds more (an unreadable file counts as that).
+SlotWorld ReadSlotWorld(const std::string& persistentFolder, int32_t slot);
 
 // Slot 0, the one a multiplayer game plays in, made fresh the same way with
 // the multiplayer world (a save block, then an uncommon one), its "clientId"
@@ -121,9 +136,13 @@ public:
     void SelectedChoose();
     void UpdateSavePos();
     void SelectedSave();
+    void UpdateConfirm();
+    void SelectedConfirm();
 
     // The quick start: continues the focused slot when it holds a game, or
-    // starts a new normal game in it.
+    // starts a new normal game in it when it holds nothing. A slot that
+    // could not be read, or holds what a new game would replace and no game
+    // to continue, is shown first on the slot row.
     void QuickStart();
 
     bool UsingMenu() const { return usingMenu; }
@@ -131,6 +150,8 @@ public:
     bool ContinueMode() const { return continueMode; }
     bool NewGameMode() const { return newGameMode; }
     bool ChoosingMode() const { return choosingMode; }
+    bool Confirming() const { return confirming; }
+    int32_t ConfirmPos() const { return confirmPos; }
     bool InOptions() const { return inOptions; }
     int32_t ControllerPos() const { return controllerPos; }
     int32_t SaveSlotPos() const { return saveSlotPos; }
@@ -139,9 +160,18 @@ public:
 
     // Whether slot `slot` holds a game that Continue can load.
     static bool HoldsGame(SlotPreferences& preferences, int32_t slot);
+    // The question asked before a new game replaces what slot `slot` holds.
+    static std::string ConfirmQuestion(int32_t slot, const SlotCondition& condition);
 
 private:
     void Refresh();
+    SlotCondition Condition(int32_t slot);
+    // A new game in the slot: asked first when the slot holds anything.
+    void ChooseNewGameIn(int32_t slot);
+    void OpenConfirm(int32_t slot, const SlotCondition& condition);
+    // The answer: start over opens the mode choice, keep goes back to the
+    // slot row it came from.
+    void AnswerConfirm(bool startOver);
     void OpenModeChoice(int32_t slot);
     void NewGame(int32_t slot, int32_t gameMode);
 
@@ -161,6 +191,10 @@ private:
     int32_t chosenSlot = 0;
     bool choosingMode = false;
     int32_t choosePos = 1;
+    // The question before a new game over a slot that holds anything.
+    bool confirming = false;
+    int32_t confirmPos = 1;
+    bool confirmFromContinue = false;
     bool inOptions = false;
     bool connected = false;
 };

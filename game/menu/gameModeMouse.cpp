@@ -1,5 +1,7 @@
 // A game mode button of the title menu under the pointer: a release over
-// it chooses that mode.
+// it chooses that mode. The answers to the question before a new game over
+// a slot that holds anything are buttons of the same kind, named for their
+// answer.
 #include "game/GameScripts.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/TitleMenu.h"

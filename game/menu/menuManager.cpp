@@ -1,5 +1,6 @@
 // The title scene's menu: the menu object's state machine over its GUI
 // elements and the three save-slot panels.
+#include <algorithm>
 #include <memory>
 
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
@@ -9,6 +10,8 @@
 #include "game/menu/TitleMenu.h"
 #include "game/world/SaveNotice.h"
 #include "game/world/SlotKeys.h"
+#include "game/world/SlotRecovery.h"
+#include "game/world/WorldText.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
@@ -29,16 +32,18 @@ struct TitleMenuScriptView final : TitleMenuView
     void ShowMenu(bool show, bool keepTitle) override;
     void ShowBackButton(bool show) override;
     void ShowModeChoice(bool show) override;
+    void ShowConfirm(bool show, const std::string& question) override;
     void SlotsOn(int32_t mode) override;
     void SlotsOff() override;
     void LookOfButtons(int32_t focus, Look look) override;
     void LookOfModes(int32_t position, Look look) override;
     void LookOfSlots(int32_t slot, Look look) override;
+    void LookOfConfirm(int32_t position, Look look) override;
     void OpenOptions() override;
     void CloseOptions() override;
     void LoadGame(int32_t slot) override;
     void StartNewGame(int32_t slot) override;
-    bool HoldsWorld(int32_t slot) override;
+    SlotWorld WorldOf(int32_t slot) override;
     menuManager& owner;
 };
 
@@ -62,6 +67,11 @@ struct menuManager : VelkoEngine::TrellisBehaviour
     GUITexture* normalButton = nullptr;
     GUITexture* hardButton = nullptr;
     GUITexture* backButton = nullptr;
+    // The question before a new game over a slot that holds anything, and
+    // its answers (position 1 and 2).
+    GUIText* confirmText = nullptr;
+    GUITexture* keepButton = nullptr;
+    GUITexture* startOverButton = nullptr;
     // Set by the scene, never read.
     VelkoEngine::Texture* blankGfx = nullptr;
     int32_t playerBlock = 0;
@@ -102,6 +112,12 @@ struct menuManager : VelkoEngine::TrellisBehaviour
             multiplayerButton->SetActive(false);
         if (Alive(quitButton))
             quitButton->SetActive(false);
+        // What the damaged preferences cost a slot is mended while the damage
+        // is known: the file written next holds the slot whole again.
+        for (int32_t slot = 1; slot <= 3; ++slot)
+            if (GetScriptPreferences().SlotUnreadable(slot))
+                RecoverSlot(slot);
+        ShowConfirm(false, std::string());
         Model().Start();
         Print("menuManager: the title menu is open");
     }
@@ -174,8 +190,28 @@ struct menuManager : VelkoEngine::TrellisBehaviour
             VelkoEngine::Application::LoadLevel(Text(scene));
     }
 
+    std::string Folder() { return ToText(VelkoEngine::Application::persistentDataPath()); }
+
+    // A slot that could not be read whole plays on from what survived of its
+    // keys and its world.
+    void RecoverSlot(int32_t slot)
+    {
+        SlotPreferences& preferences = GetScriptPreferences();
+        const std::string folder = Folder();
+        const SlotCondition condition = DescribeSlotCondition(preferences, slot, ReadSlotWorld(folder, slot));
+        if (!condition.unreadable)
+            return;
+        std::string world, error;
+        if (!ReadWorldFile(WorldFilePath(folder, slot), world, error))
+            PrintError("The world file of slot " + std::to_string(slot) + " could not be read: " + error);
+        const std::string done = RecoverSlotKeys(preferences, world, slot, condition.olderThanWorld);
+        if (!done.empty())
+            Print("menuManager: slot " + std::to_string(slot) + " could not be read whole; recovered " + done);
+    }
+
     void loadGame(int32_t slot)
     {
+        RecoverSlot(slot);
         PlayerPrefs::SetInt(Text(kSaveNumKey), slot);
         Print("menuManager: continuing slot " + std::to_string(slot));
         LoadScene(LevelName(loadLevelName, "mainLevel"));
@@ -183,8 +219,7 @@ struct menuManager : VelkoEngine::TrellisBehaviour
 
     void newGame(int32_t slot)
     {
-        const std::string folder = ToText(VelkoEngine::Application::persistentDataPath());
-        const NewGameResult result = WriteNewGame(GetScriptPreferences(), folder, slot, [] { PlayerPrefsSync(); });
+        const NewGameResult result = WriteNewGame(GetScriptPreferences(), Folder(), slot, [] { PlayerPrefsSync(); });
         Print(result.worldFileExisted ? "file found" : "file not found");
         GetSaveNotice().Saved(SaveNotice::kWorld, result.errorNumber);
         if (!result.ok)
@@ -192,6 +227,8 @@ struct menuManager : VelkoEngine::TrellisBehaviour
             PrintError("The new game's world could not be written: " + result.error);
             return;
         }
+        if (!result.keptAs.empty())
+            Print("menuManager: the world slot " + std::to_string(slot) + " held is kept as " + result.keptAs);
         Print("menuManager: a new game in slot " + std::to_string(slot));
         LoadScene(LevelName(startLevelName, "nightScene"));
     }
@@ -207,18 +244,22 @@ struct menuManager : VelkoEngine::TrellisBehaviour
             Tint(TextureOf(focused[focus]), look == TitleMenuView::Look::kPressed ? kMenuPressed : kMenuFocused);
     }
 
-    void LookOfModes(int32_t position, TitleMenuView::Look look)
+    // Two buttons, one above the other: both normal, then the one at
+    // `position` (1 or 2) in `look`; pressed tints only that one.
+    static void LookOfPair(GUITexture* first, GUITexture* second, int32_t position, TitleMenuView::Look look)
     {
-        GUITexture* chosen = position == 1 ? normalButton : position == 2 ? hardButton : nullptr;
+        GUITexture* chosen = position == 1 ? first : position == 2 ? second : nullptr;
         if (look == TitleMenuView::Look::kPressed)
         {
             Tint(chosen, kMenuPressed);
             return;
         }
-        Tint(normalButton, kMenuNormal);
-        Tint(hardButton, kMenuNormal);
+        Tint(first, kMenuNormal);
+        Tint(second, kMenuNormal);
         Tint(chosen, kMenuFocused);
     }
+
+    void LookOfModes(int32_t position, TitleMenuView::Look look) { LookOfPair(normalButton, hardButton, position, look); }
 
     void LookOfSlots(int32_t slot, TitleMenuView::Look look)
     {
@@ -230,6 +271,22 @@ struct menuManager : VelkoEngine::TrellisBehaviour
                 panel->set_texture(n == slot ? saveBlue : saveWhite);
         }
     }
+
+    void ShowConfirm(bool show, const std::string& question)
+    {
+        if (show)
+        {
+            SetText(confirmText, question);
+            std::string line = question;
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            Print("menuManager: asked: " + line);
+        }
+        Show(confirmText, show);
+        ShowWithLabel(keepButton, show);
+        ShowWithLabel(startOverButton, show);
+    }
+
+    void LookOfConfirm(int32_t position, TitleMenuView::Look look) { LookOfPair(keepButton, startOverButton, position, look); }
 
     void ShowMenu(bool show, bool keepTitle)
     {
@@ -263,8 +320,19 @@ void TitleMenuScriptView::ShowModeChoice(bool show)
     ShowWithLabel(owner.hardButton, show);
 }
 
+void TitleMenuScriptView::ShowConfirm(bool show, const std::string& question)
+{
+    owner.ShowConfirm(show, question);
+}
+
+void TitleMenuScriptView::LookOfConfirm(int32_t position, Look look)
+{
+    owner.LookOfConfirm(position, look);
+}
+
 void TitleMenuScriptView::SlotsOn(int32_t mode)
 {
+    Print(std::string("menuManager: the save slots are shown for ") + (mode == 0 ? "Continue" : "New Game"));
     owner.SendToPanels("turnOnSlot", Boxed(mode));
 }
 
@@ -308,9 +376,9 @@ void TitleMenuScriptView::StartNewGame(int32_t slot)
     owner.newGame(slot);
 }
 
-bool TitleMenuScriptView::HoldsWorld(int32_t slot)
+SlotWorld TitleMenuScriptView::WorldOf(int32_t slot)
 {
-    return SlotWorldHoldsMore(ToText(VelkoEngine::Application::persistentDataPath()), slot);
+    return ReadSlotWorld(owner.Folder(), slot);
 }
 
 const GameScript<menuManager> s_MenuManager("menuManager", [](auto& c) {
@@ -332,6 +400,9 @@ const GameScript<menuManager> s_MenuManager("menuManager", [](auto& c) {
     c.Field("normalButton", &menuManager::normalButton);
     c.Field("hardButton", &menuManager::hardButton);
     c.Field("backButton", &menuManager::backButton);
+    c.Field("confirmText", &menuManager::confirmText);
+    c.Field("keepButton", &menuManager::keepButton);
+    c.Field("startOverButton", &menuManager::startOverButton);
     c.Field("blankGfx", &menuManager::blankGfx);
     c.Field("playerBlock", &menuManager::playerBlock);
     c.Field("startTimer", &menuManager::startTimer);

@@ -3,7 +3,9 @@
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/SlotSummary.h"
+#include "game/menu/TitleMenu.h"
 #include "game/world/SlotKeys.h"
+#include "scripting-api/Application/Application.h"
 
 namespace saveInfoManagerFile {
 using namespace MenuElements;
@@ -61,7 +63,10 @@ struct saveInfoManager : VelkoEngine::TrellisBehaviour
 
     void updateInfo()
     {
-        const SlotSummary summary = DescribeSaveSlot(GetScriptPreferences(), saveType, NameOf(gameObject()));
+        SlotPreferences& preferences = GetScriptPreferences();
+        const SlotWorld world = ReadSlotWorld(ToText(VelkoEngine::Application::persistentDataPath()), saveType);
+        const SlotSummary summary =
+            DescribeSaveSlot(preferences, saveType, NameOf(gameObject()), DescribeSlotCondition(preferences, saveType, world));
         SetText(saveNum, summary.name);
         if (summary.growth)
             SetText(growthText, *summary.growth);

@@ -122,6 +122,11 @@ public:
         if (UserDefaults* store = GetInstalledUserDefaults(); store != nullptr && slot >= 0)
             store->ForgetLostKeyGroup(uint32_t(slot));
     }
+    bool KeyLost(const std::string& key) override
+    {
+        UserDefaults* store = GetInstalledUserDefaults();
+        return store != nullptr && store->IsKeyLost(key);
+    }
 };
 } // namespace
 
@@ -146,11 +151,19 @@ std::span<const SlotKeyReset> GetSlotResetKeys()
     return kSlotResetKeys;
 }
 
-void ResetSlotKeys(SlotPreferences& preferences, int32_t slot)
+namespace
 {
+// Writes the fresh value of every slot key of `slot` for which `write` says
+// so, the inventory place by place; returns how many it wrote.
+template <class Write> int32_t WriteFreshSlotKeys(SlotPreferences& preferences, int32_t slot, Write write)
+{
+    int32_t written = 0;
     for (const SlotKeyReset& key : kSlotResetKeys)
     {
         const std::string name = SlotKey(key.name, slot);
+        if (!write(name))
+            continue;
+        ++written;
         switch (key.type)
         {
         case SlotValueType::kInt:
@@ -173,9 +186,39 @@ void ResetSlotKeys(SlotPreferences& preferences, int32_t slot)
     {
         for (int32_t place = 1; place <= group.places; ++place)
         {
-            preferences.SetInt(InventoryKey(group.group, place, "Id", slot), 0);
-            preferences.SetInt(InventoryKey(group.group, place, "Amount", slot), 0);
+            for (const char* part : {"Id", "Amount"})
+            {
+                const std::string name = InventoryKey(group.group, place, part, slot);
+                if (!write(name))
+                    continue;
+                ++written;
+                preferences.SetInt(name, 0);
+            }
         }
     }
+    return written;
+}
+} // namespace
+
+void ResetSlotKeys(SlotPreferences& preferences, int32_t slot)
+{
+    WriteFreshSlotKeys(preferences, slot, [](const std::string&) { return true; });
     preferences.SetInt("firstTimeLoaded", 1);
+}
+
+bool SlotHasAnyKey(SlotPreferences& preferences, int32_t slot)
+{
+    bool any = preferences.HasKey(SlotKey("gameMode", slot));
+    WriteFreshSlotKeys(preferences, slot,
+                       [&](const std::string& name)
+                       {
+                           any = any || preferences.HasKey(name);
+                           return false;
+                       });
+    return any;
+}
+
+int32_t FillAbsentSlotKeys(SlotPreferences& preferences, int32_t slot)
+{
+    return WriteFreshSlotKeys(preferences, slot, [&preferences](const std::string& name) { return !preferences.HasKey(name); });
 }

@@ -42,6 +42,9 @@ public:
     virtual bool SlotUnreadable(int32_t) { return false; }
     // The slot's keys were written anew (a new game): no longer unreadable.
     virtual void SlotRewritten(int32_t) {}
+    // Whether the damage cost the key's last written value: it is absent
+    // or holds an older one taken from the backup.
+    virtual bool KeyLost(const std::string&) { return false; }
 };
 
 // The script API's PlayerPrefs.
@@ -70,3 +73,9 @@ std::span<const SlotKeyReset> GetSlotResetKeys();
 // global "firstTimeLoaded" to 1. "gameMode", "clientId" and the options are
 // left alone.
 void ResetSlotKeys(SlotPreferences& preferences, int32_t slot);
+// Whether any key of `slot` holds a value.
+bool SlotHasAnyKey(SlotPreferences& preferences, int32_t slot);
+// Writes the fresh value of each slot key of `slot` that holds none (the
+// rest of a save that lost keys); "firstTimeLoaded" is left alone. Returns
+// how many it wrote.
+int32_t FillAbsentSlotKeys(SlotPreferences& preferences, int32_t slot);

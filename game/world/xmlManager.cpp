@@ -81,7 +81,7 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         const int32_t startBlock = StartingBlock(PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1,
                                                  PlayerPrefs::GetInt(Text(SlotKey("saveBlock", saveNum))),
                                                  PlayerPrefs::GetInt(Text(SlotKey("playerBlock", saveNum))));
-        const std::set<int32_t> wholeBlocks = ReadWorld(startBlock >= 1);
+        const std::set<int32_t> wholeBlocks = ReadWorld(startBlock >= 0);
         getLastEndPosition();
         co_yield nullptr;
         // The missing blocks first: the stored ones then find theirs made.

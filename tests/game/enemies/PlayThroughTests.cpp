@@ -96,10 +96,9 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
     // The frame of the fight: the ground, the deer and the wolf drawn.
     EXPECT_GT(DrawnPixels(shot), 20000u) << shot;
 
-    // A restart. The deer lives again at its save point on block 0, and a
-    // slot whose deer stands on block 0 holds no game to continue: the title
-    // shows it empty, the same key starts a new game there, and the world
-    // comes back drawn.
+    // A restart. The deer lives again at its save point on block 0, the
+    // world's first block, which holds its game: the same key continues it
+    // there, and the world comes back drawn.
     const std::filesystem::path again = scratch.Path() / "again.input";
     std::ofstream(again) << "30 key down space\n32 key up space\n";
     const std::filesystem::path back = ArtefactFolder() / "again.png";
@@ -109,8 +108,10 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
                                             again.string() + "' -screenshot '" + back.string() + "' -screenshot-frame " +
                                             std::to_string(AfterTitle(380)) + " -rasterize-screenshot-only");
     ASSERT_EQ(0, second.exitCode) << second.output;
-    EXPECT_NE(second.output.find("menuManager: a new game in slot 1"), std::string::npos) << second.output;
-    EXPECT_EQ(second.output.find("menuManager: continuing slot"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("menuManager: continuing slot 1"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("menuManager: a new game in slot"), std::string::npos) << second.output;
+    ASSERT_TRUE(UserDefaults((home / "config" / "velko" / "player.prefs").string()).GetValue("foodAchieve1", value));
+    EXPECT_EQ(value.integer, 1) << "the game went on: the bush stays eaten";
     EXPECT_GT(DrawnPixels(back), 20000u) << back;
 }
 

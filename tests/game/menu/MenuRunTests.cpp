@@ -86,6 +86,17 @@ TEST_F(MenuRun, NewGameSaveRestartAndContinue)
     // The texts' glyphs may differ a little from run to run; the panels,
     // the pictures and the layout may not.
     ExpectMatchesGolden(pixels, width, height, "title_menu", 12, width * height / 100);
+    // New Game on slot 1 asks first, in the mode choice's place, the answer
+    // that keeps the save focused; the run ends there with the slot as it was.
+    const ProcessResult confirm =
+        Play("title-confirm", "10 key down down\n12 key up down\n20 key down return\n22 key up return\n30 key down return\n32 key up return\n",
+             60, 50);
+    ASSERT_EQ(0, confirm.exitCode) << confirm.output;
+    EXPECT_NE(confirm.output.find("menuManager: asked: Save 1 holds a saved game. Start a new game over it?"), std::string::npos)
+        << confirm.output;
+    EXPECT_EQ(confirm.output.find("a new game in slot"), std::string::npos);
+    ASSERT_TRUE(ReadFramePng(Shot("title-confirm"), pixels, width, height));
+    ExpectMatchesGolden(pixels, width, height, "title_confirm", 12, width * height / 100);
 
     // Space continues the slot: the world file is kept, not reset.
     const ProcessResult again = Play("again", "30 key down space\n32 key up space\n", AfterTitle(120));

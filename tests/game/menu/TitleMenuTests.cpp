@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -25,16 +26,25 @@ public:
     }
     void ShowBackButton(bool show) override { backShown = show; }
     void ShowModeChoice(bool show) override { modesShown = show; }
+    void ShowConfirm(bool show, const std::string& text) override
+    {
+        confirmShown = show;
+        question = text;
+    }
     void SlotsOn(int32_t mode) override { slotsMode = mode; }
     void SlotsOff() override { slotsMode = -1; }
     void LookOfButtons(int32_t focus, Look look) override { Log("buttons", focus, look); }
     void LookOfModes(int32_t position, Look look) override { Log("modes", position, look); }
     void LookOfSlots(int32_t slot, Look look) override { Log("slots", slot, look); }
+    void LookOfConfirm(int32_t position, Look look) override { Log("confirm", position, look); }
     void OpenOptions() override { events.push_back("options open"); }
     void CloseOptions() override { events.push_back("options closed"); }
     void LoadGame(int32_t slot) override { events.push_back("load " + std::to_string(slot)); }
     void StartNewGame(int32_t slot) override { events.push_back("new " + std::to_string(slot)); }
-    bool HoldsWorld(int32_t slot) override { return worlds.count(slot) != 0; }
+    SlotWorld WorldOf(int32_t slot) override
+    {
+        return worlds.count(slot) != 0 ? SlotWorld::kGrown : freshWorlds.count(slot) != 0 ? SlotWorld::kFresh : SlotWorld::kNone;
+    }
 
     void Log(const char* what, int32_t at, Look look)
     {
@@ -47,8 +57,12 @@ public:
     bool titleShown = false;
     bool backShown = true;
     bool modesShown = true;
+    bool confirmShown = false;
+    std::string question;
     int32_t slotsMode = -1;
+    // Slots whose world grew, and slots with a fresh one.
     std::set<int32_t> worlds;
+    std::set<int32_t> freshWorlds;
     std::vector<std::string> events;
     std::vector<std::string> looks_;
 };
@@ -109,7 +123,8 @@ TEST_F(TitleMenuTest, ContinueLoadsOnlyASlotHoldingAGame)
         int32_t block, choseHuman;
         bool loads;
     };
-    const Case cases[] = {{3, 0, true}, {1, 0, true}, {0, 0, false}, {-1, 0, false}, {3, 1, false}};
+    // The deer in the world's first block (0) holds its game.
+    const Case cases[] = {{3, 0, true}, {1, 0, true}, {0, 0, true}, {-1, 0, false}, {3, 1, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "block " << c.block << " human " << c.choseHuman);
@@ -303,13 +318,20 @@ TEST_F(TitleMenuTest, QuickStartContinuesOrStartsTheFocusedSlot)
 // read) and the player's choice there goes on as usual.
 TEST_F(TitleMenuTest, QuickStartOnAnUnreadableSlotShowsItFirst)
 {
+    // Its block lost, its days left.
     preferences.unreadable.insert(1);
+    preferences.ints["days1"] = 3;
     menu.QuickStart();
     EXPECT_TRUE(view.events.empty());
     EXPECT_TRUE(menu.ContinueMode());
     EXPECT_EQ(view.slotsMode, 0);
     EXPECT_EQ(view.LastLook(), "slots 1 focused");
-    // Confirming there: nothing left to continue, so the mode choice.
+    // Confirming there: nothing left to continue, so a new game, asked
+    // first, then the mode choice.
+    Confirm();
+    EXPECT_TRUE(menu.Confirming());
+    EXPECT_EQ(view.question, "Save 1 could not be read.\nStart a new game over it?");
+    Press(&TitleMenu::Input::downButton);
     Confirm();
     EXPECT_TRUE(menu.ChoosingMode());
     Confirm();
@@ -328,15 +350,15 @@ TEST_F(TitleMenuTest, QuickStartOnAnUnreadableSlotShowsItFirst)
 // Keys that say no block was ever entered, or have none, beside a world that
 // grew (keys given back from a backup written before that game began, or
 // lost to damage): the quick start shows the slot and waits for the
-// player's choice.
-// A deer back at its save point on block 0 holds no game to continue, and
-// starts anew as before.
+// player's choice, and starting over there asks first.
+// A deer in the world's first block (0) holds its game: the quick start
+// continues it.
 TEST_F(TitleMenuTest, QuickStartNeverWritesOverAWorldUnseen)
 {
     view.worlds.insert(1);
     preferences.ints["playerBlock1"] = 0;
     menu.QuickStart();
-    EXPECT_EQ(view.events, std::vector<std::string>{"new 1"});
+    EXPECT_EQ(view.events, std::vector<std::string>{"load 1"});
     view.events.clear();
 
     // No block at all (the key lost), then no block ever entered.
@@ -351,35 +373,235 @@ TEST_F(TitleMenuTest, QuickStartNeverWritesOverAWorldUnseen)
     EXPECT_TRUE(view.events.empty());
     EXPECT_TRUE(menu.ContinueMode());
     EXPECT_EQ(view.LastLook(), "slots 1 focused");
+    // Continue there reads the game from its world.
     Confirm();
+    EXPECT_EQ(view.events, std::vector<std::string>{"load 1"});
+}
+
+// What a slot holds, as the tables below make it.
+struct SlotSetup
+{
+    std::optional<int32_t> block;
+    int32_t choseHuman;
+    // The damaged preferences lost keys of the slot; its world grew.
+    bool lost, world;
+
+    void Apply(MemoryPreferences& preferences, RecordingMenuView& view, int32_t slot) const
+    {
+        if (block)
+            preferences.ints[SlotKey("playerBlock", slot)] = *block;
+        preferences.ints[SlotKey("choseHuman", slot)] = choseHuman;
+        if (lost)
+            preferences.unreadable.insert(slot);
+        if (world)
+            view.worlds.insert(slot);
+    }
+};
+
+// What the quick start does with the focused slot, by what the slot holds.
+TEST(TitleMenuQuickStartTest, EachKindOfSlot)
+{
+    enum class Outcome
+    {
+        kNew,
+        kLoad,
+        kSlotRow,
+    };
+    const struct
+    {
+        const char* name;
+        SlotSetup slot;
+        Outcome outcome;
+    } cases[] = {
+        {"fresh install", {std::nullopt, 0, false, false}, Outcome::kNew},
+        {"fresh slot", {-1, 0, false, false}, Outcome::kNew},
+        {"game", {6, 0, false, true}, Outcome::kLoad},
+        {"game in the first block", {0, 0, false, true}, Outcome::kLoad},
+        {"game whose keys the damage cost", {6, 0, true, true}, Outcome::kSlotRow},
+        {"keys lost, no world", {std::nullopt, 0, true, false}, Outcome::kSlotRow},
+        {"keys older than the world", {-1, 0, false, true}, Outcome::kSlotRow},
+        {"a finished game's world", {6, 1, false, true}, Outcome::kSlotRow},
+        {"a finished game, its world reset", {6, 1, false, false}, Outcome::kNew},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MemoryPreferences preferences;
+        RecordingMenuView view;
+        TitleMenu menu(preferences, view);
+        menu.Start();
+        c.slot.Apply(preferences, view, 1);
+        menu.QuickStart();
+        switch (c.outcome)
+        {
+        case Outcome::kNew:
+            EXPECT_EQ(view.events, std::vector<std::string>{"new 1"});
+            break;
+        case Outcome::kLoad:
+            EXPECT_EQ(view.events, std::vector<std::string>{"load 1"});
+            break;
+        case Outcome::kSlotRow:
+            EXPECT_TRUE(view.events.empty());
+            EXPECT_TRUE(menu.ContinueMode());
+            EXPECT_EQ(view.LastLook(), "slots 1 focused");
+            break;
+        }
+    }
+}
+
+// A new game over a slot that holds anything asks first, by keys, the
+// back key, the on-screen back button and the pointer: keeping goes back to
+// the slot row it came from, starting over opens the mode choice.
+TEST(TitleMenuConfirmTest, ANewGameOverASlotThatHoldsAnythingAsksFirst)
+{
+    const struct
+    {
+        const char* name;
+        SlotSetup slot;
+        // Whether Continue on it asks too (there is nothing to continue).
+        bool continueAsks;
+        const char* question;
+    } cases[] = {
+        {"game", {6, 0, false, true}, false, "Save 2 holds a saved game.\nStart a new game over it?"},
+        {"game in the first block", {0, 0, false, false}, false, "Save 2 holds a saved game.\nStart a new game over it?"},
+        {"keys lost, no world", {std::nullopt, 0, true, false}, true, "Save 2 could not be read.\nStart a new game over it?"},
+        {"keys older than the world", {-1, 0, false, true}, false, "Save 2 could not be read.\nStart a new game over it?"},
+        {"a finished game's world", {6, 1, false, true}, true, "Save 2 holds a finished game.\nStart a new game over it?"},
+    };
+    enum class Answer
+    {
+        kKeepByKeys,
+        kBackKey,
+        kBackButton,
+        kKeepByPointer,
+        kStartOverByKeys,
+        kStartOverByPointer,
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool fromContinue : {false, true})
+        {
+            if (fromContinue && !c.continueAsks)
+                continue;
+            for (const Answer answer : {Answer::kKeepByKeys, Answer::kBackKey, Answer::kBackButton, Answer::kKeepByPointer,
+                                        Answer::kStartOverByKeys, Answer::kStartOverByPointer})
+            {
+                SCOPED_TRACE(testing::Message() << c.name << (fromContinue ? ", from Continue" : ", from New Game") << ", answer "
+                                                << int(answer));
+                MemoryPreferences preferences;
+                RecordingMenuView view;
+                TitleMenu menu(preferences, view);
+                menu.Start();
+                c.slot.Apply(preferences, view, 2);
+                auto update = [&](bool TitleMenu::Input::*button)
+                {
+                    TitleMenu::Input input;
+                    input.*button = true;
+                    menu.Update(input);
+                };
+                auto confirm = [&]
+                {
+                    update(&TitleMenu::Input::confirmDown);
+                    update(&TitleMenu::Input::confirmUp);
+                };
+                if (fromContinue)
+                    menu.UseContinueMode();
+                else
+                    menu.UseNewGameMode();
+                update(&TitleMenu::Input::rightButton);
+                confirm();
+                ASSERT_TRUE(menu.Confirming());
+                EXPECT_TRUE(view.confirmShown);
+                EXPECT_EQ(view.question, c.question);
+                EXPECT_FALSE(menu.ChoosingMode());
+                EXPECT_FALSE(menu.SlotRowOpen());
+                EXPECT_EQ(view.slotsMode, -1);
+                // The answer that keeps the slot has the focus.
+                EXPECT_EQ(view.LastLook(), "confirm 1 focused");
+                switch (answer)
+                {
+                case Answer::kKeepByKeys:
+                    update(&TitleMenu::Input::downButton);
+                    update(&TitleMenu::Input::upButton);
+                    confirm();
+                    break;
+                case Answer::kBackKey:
+                    update(&TitleMenu::Input::back);
+                    break;
+                case Answer::kBackButton:
+                    menu.PressedBackButton();
+                    break;
+                case Answer::kKeepByPointer:
+                    menu.GameModeSelected("normal"); // not an answer
+                    EXPECT_TRUE(menu.Confirming());
+                    menu.GameModeSelected("keepSave");
+                    break;
+                case Answer::kStartOverByKeys:
+                    update(&TitleMenu::Input::downButton);
+                    EXPECT_EQ(view.LastLook(), "confirm 2 focused");
+                    update(&TitleMenu::Input::confirmDown);
+                    EXPECT_EQ(view.LastLook(), "confirm 2 pressed");
+                    update(&TitleMenu::Input::confirmUp);
+                    break;
+                case Answer::kStartOverByPointer:
+                    menu.GameModeSelected("startOver");
+                    break;
+                }
+                EXPECT_FALSE(menu.Confirming());
+                EXPECT_FALSE(view.confirmShown);
+                EXPECT_TRUE(view.events.empty());
+                if (answer == Answer::kStartOverByKeys || answer == Answer::kStartOverByPointer)
+                {
+                    ASSERT_TRUE(menu.ChoosingMode());
+                    EXPECT_EQ(menu.ChosenSlot(), 2);
+                    confirm(); // Normal
+                    EXPECT_EQ(view.events, std::vector<std::string>{"new 2"});
+                    continue;
+                }
+                // Back on the row it came from, on the same slot.
+                EXPECT_EQ(menu.ContinueMode(), fromContinue);
+                EXPECT_EQ(menu.NewGameMode(), !fromContinue);
+                EXPECT_EQ(view.slotsMode, fromContinue ? 0 : 1);
+                EXPECT_EQ(menu.SaveSlotPos(), 2);
+                EXPECT_EQ(view.LastLook(), "slots 2 focused");
+            }
+        }
+    }
+    // A slot that holds nothing goes straight to the mode choice.
+    MemoryPreferences preferences;
+    RecordingMenuView view;
+    TitleMenu menu(preferences, view);
+    menu.Start();
+    menu.UseNewGameMode();
+    menu.ChoseSlot(3);
+    EXPECT_FALSE(menu.Confirming());
     EXPECT_TRUE(menu.ChoosingMode());
-    Confirm();
-    EXPECT_EQ(view.events, std::vector<std::string>{"new 1"});
 }
 
 TEST(NewGameWriteTest, OnlyAWorldThatHoldsMoreThanAFreshOneCounts)
 {
     ScratchFolder scratch;
     const std::string folder = scratch.Path().string();
-    EXPECT_FALSE(SlotWorldHoldsMore(folder, 1));
+    EXPECT_EQ(ReadSlotWorld(folder, 1), SlotWorld::kNone);
     const struct
     {
         std::string text;
-        bool holdsMore;
+        SlotWorld world;
     } cases[] = {
-        {NewWorldText(NewWorldKind::kNewGame), false},
-        {NewWorldText(NewWorldKind::kSlotReset), false},
-        {NewWorldText(NewWorldKind::kNewGame) + "<3><type>orchard-common-large02(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n", true},
-        {"", true},
+        {NewWorldText(NewWorldKind::kNewGame), SlotWorld::kFresh},
+        {NewWorldText(NewWorldKind::kSlotReset), SlotWorld::kFresh},
+        {NewWorldText(NewWorldKind::kNewGame) + "<3><type>orchard-common-large02(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n",
+         SlotWorld::kGrown},
+        {"", SlotWorld::kGrown},
     };
     for (const auto& c : cases)
     {
         std::ofstream(scratch.Path() / "SaveData1.xml", std::ios::trunc) << c.text;
-        EXPECT_EQ(SlotWorldHoldsMore(folder, 1), c.holdsMore) << c.text;
+        EXPECT_EQ(ReadSlotWorld(folder, 1), c.world) << c.text;
     }
     std::filesystem::remove(scratch.Path() / "SaveData1.xml");
     std::filesystem::create_directories(scratch.Path() / "SaveData1.xml");
-    EXPECT_TRUE(SlotWorldHoldsMore(folder, 1));
+    EXPECT_EQ(ReadSlotWorld(folder, 1), SlotWorld::kGrown);
 }
 
 std::string ReadText(const std::filesystem::path& path)
@@ -403,6 +625,73 @@ TEST(NewGameWriteTest, ANewGameMakesAnUnreadableSlotReadable)
     EXPECT_EQ(ReadText(scratch.Path() / "SaveData3.xml"), NewWorldText(NewWorldKind::kNewGame));
 }
 
+// A new game keeps the world of a slot that held anything beside the new
+// one, whatever its keys say; a fresh world under fresh keys is replaced.
+TEST(NewGameWriteTest, TheWorldOfASlotThatHeldAnythingIsKept)
+{
+    ScratchFolder scratch;
+    const std::string grown = NewWorldText(NewWorldKind::kNewGame) + "<3><type>orchard-common-large02(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n";
+    const std::string fresh = NewWorldText(NewWorldKind::kNewGame);
+    const struct
+    {
+        const char* name;
+        std::optional<int32_t> block;
+        int32_t choseHuman;
+        std::string world;
+        bool kept;
+    } cases[] = {
+        {"a game", 4, 0, grown, true},
+        {"a game in the first block", 0, 0, fresh, true},
+        {"keys older than their world", -1, 0, grown, true},
+        {"no keys beside a world", std::nullopt, 0, grown, true},
+        {"a finished game", 4, 1, grown, true},
+        {"a fresh slot", -1, 0, fresh, false},
+        {"a finished game whose world was reset", 4, 1, NewWorldText(NewWorldKind::kSlotReset), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(scratch.Path());
+        std::filesystem::create_directories(scratch.Path());
+        std::ofstream(scratch.Path() / "SaveData2.xml") << c.world;
+        MemoryPreferences preferences;
+        if (c.block)
+            preferences.ints["playerBlock2"] = *c.block;
+        preferences.ints["choseHuman2"] = c.choseHuman;
+        const NewGameResult result = WriteNewGame(preferences, scratch.Path().string(), 2, {});
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(std::filesystem::exists(scratch.Path() / "SaveData2.xml.damaged"), c.kept);
+        EXPECT_EQ(result.keptAs.empty(), !c.kept);
+        if (c.kept)
+        {
+            EXPECT_EQ(result.keptAs, (scratch.Path() / "SaveData2.xml.damaged").string());
+            EXPECT_EQ(ReadText(scratch.Path() / "SaveData2.xml.damaged"), c.world);
+        }
+        EXPECT_EQ(ReadText(scratch.Path() / "SaveData2.xml"), fresh);
+    }
+}
+
+// An old world that cannot be kept beside is not written over: the new
+// game fails and says why.
+TEST(NewGameWriteTest, AWorldThatCannotBeKeptIsNotWrittenOver)
+{
+    ScratchFolder scratch;
+    const std::string grown = NewWorldText(NewWorldKind::kNewGame) + "<3><type>orchard-common-large02(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n";
+    std::ofstream(scratch.Path() / "SaveData1.xml") << grown;
+    // Every name it could be kept under is taken.
+    std::ofstream(scratch.Path() / "SaveData1.xml.damaged") << "kept before";
+    for (int n = 2; n <= 100; ++n)
+        std::ofstream(scratch.Path() / ("SaveData1.xml.damaged-" + std::to_string(n))) << "kept before";
+    MemoryPreferences preferences;
+    preferences.ints["playerBlock1"] = 6;
+    const NewGameResult result = WriteNewGame(preferences, scratch.Path().string(), 1, {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("the old world stays in its place"), std::string::npos) << result.error;
+    EXPECT_NE(result.errorNumber, 0);
+    EXPECT_EQ(ReadText(scratch.Path() / "SaveData1.xml"), grown);
+    EXPECT_EQ(ReadText(scratch.Path() / "SaveData1.xml.damaged"), "kept before");
+}
+
 TEST(NewGameWriteTest, KeysFirstThenTheWorldReplacedWhole)
 {
     ScratchFolder scratch;
@@ -420,8 +709,10 @@ TEST(NewGameWriteTest, KeysFirstThenTheWorldReplacedWhole)
     const NewGameResult result = WriteNewGame(preferences, scratch.Path().string(), 2, [&] { worldAtFlush = ReadText(world); });
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(result.worldFileExisted);
-    // The keys were flushed while the old world was still whole.
+    // The keys were flushed while the old world was still whole, then it
+    // was kept beside.
     EXPECT_NE(worldAtFlush.find("old-block"), std::string::npos);
+    EXPECT_NE(ReadText(scratch.Path() / "SaveData2.xml.damaged").find("old-block"), std::string::npos);
     EXPECT_EQ(ReadText(world), "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
                                "<1><type>orchard-lesscommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
                                "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n");

@@ -15,14 +15,29 @@ public:
     int32_t GetInt(const std::string& key) override { return ints.count(key) ? ints[key] : 0; }
     float GetFloat(const std::string& key) override { return floats.count(key) ? floats[key] : 0.0f; }
     std::string GetString(const std::string& key) override { return strings.count(key) ? strings[key] : std::string(); }
-    void SetInt(const std::string& key, int32_t value) override { ints[key] = value; }
-    void SetFloat(const std::string& key, float value) override { floats[key] = value; }
-    void SetString(const std::string& key, const std::string& value) override { strings[key] = value; }
+    void SetInt(const std::string& key, int32_t value) override
+    {
+        ints[key] = value;
+        lost.erase(key);
+    }
+    void SetFloat(const std::string& key, float value) override
+    {
+        floats[key] = value;
+        lost.erase(key);
+    }
+    void SetString(const std::string& key, const std::string& value) override
+    {
+        strings[key] = value;
+        lost.erase(key);
+    }
     bool HasKey(const std::string& key) override { return ints.count(key) || floats.count(key) || strings.count(key); }
     bool SlotUnreadable(int32_t slot) override { return unreadable.count(slot) != 0; }
     void SlotRewritten(int32_t slot) override { unreadable.erase(slot); }
+    bool KeyLost(const std::string& key) override { return lost.count(key) != 0; }
 
     std::set<int32_t> unreadable;
+    // Keys that hold an older value than the one last written.
+    std::set<std::string> lost;
     std::map<std::string, int32_t> ints;
     std::map<std::string, float> floats;
     std::map<std::string, std::string> strings;
