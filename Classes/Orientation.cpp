@@ -7,11 +7,15 @@
 
 #include "Classes/AppNotificationCenter.h"
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/ShellApplication.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/PlatformQueries.h"
 
 namespace
 {
+bool s_ViewAnimationsEnabled = true;
+
 AffineTransform Rotation(float angle)
 {
     AffineTransform t;
@@ -39,6 +43,16 @@ float Angle(int orientation)
 }
 
 } // namespace
+
+void SetViewAnimationsEnabled(bool enabled)
+{
+    s_ViewAnimationsEnabled = enabled;
+}
+
+bool AreViewAnimationsEnabled()
+{
+    return s_ViewAnimationsEnabled;
+}
 
 AffineTransform ConcatAffineTransforms(const AffineTransform& t1, const AffineTransform& t2)
 {
@@ -150,9 +164,28 @@ int RootViewControllers::ControllerFor(int orientation)
     return orientation;
 }
 
-void RootViewControllers::WillRotate(int to, int from)
+void RootViewControllers::InterfaceWillChangeOrientationTo(int orientation)
 {
-    m_ContentOrientation = from != 0 ? OrientationAfterTransform(m_ContentOrientation, TransformBetweenOrientations(from, to)) : to;
+    const int old = m_CurrentOrientation;
+    m_CurrentOrientation = orientation;
+    if (m_GameView != nullptr)
+        m_GameView->WillRotateToOrientation(orientation, old);
+}
+
+void RootViewControllers::InterfaceDidChangeOrientationFrom(int)
+{
+    if (m_GameView != nullptr)
+        m_GameView->DidRotate();
+}
+
+void RootViewControllers::UpdateAppOrientation(int orientation)
+{
+    m_CurrentOrientation = orientation;
+    if (m_GameView != nullptr)
+    {
+        m_GameView->WillRotateToOrientation(orientation, 0);
+        m_GameView->DidRotate();
+    }
 }
 
 void RootViewControllers::TransitionTo(int controller)
@@ -163,11 +196,17 @@ void RootViewControllers::TransitionTo(int controller)
         return;
     if (old >= 0)
         PostRootViewControllerNotification(kVelkoViewWillDisappear);
-    PostRootViewControllerNotification(kVelkoViewWillAppear);
     m_Root = controller;
+    // A controller of one orientation gives it to the application as it
+    // appears.
+    if (controller != kAutorotating)
+        UpdateAppOrientation(controller);
+    PostRootViewControllerNotification(kVelkoViewWillAppear);
     if (old >= 0)
         PostRootViewControllerNotification(kVelkoViewDidDisappear);
     PostRootViewControllerNotification(kVelkoViewDidAppear);
+    if (m_GameView != nullptr)
+        m_GameView->LayoutSubviews(m_GameView->GetWidth(), m_GameView->GetHeight());
 }
 
 void RootViewControllers::CreateRootViewController(const ScreenManagerIPhone& screen)
@@ -177,11 +216,9 @@ void RootViewControllers::CreateRootViewController(const ScreenManagerIPhone& sc
     TransitionTo(controller);
     if (m_CurrentOrientation == 0)
     {
-        // A fixed controller has its own orientation; the autorotating one
-        // starts in the screen's.
-        const int orientation = controller != kAutorotating ? controller : ToInterfaceOrientation(screen.GetScreenOrientation());
-        m_CurrentOrientation = orientation != 0 ? orientation : kPortrait;
-        WillRotate(m_CurrentOrientation, 0);
+        // The autorotating controller starts in the screen's orientation.
+        const int orientation = ToInterfaceOrientation(screen.GetScreenOrientation());
+        UpdateAppOrientation(orientation != 0 ? orientation : kPortrait);
     }
 }
 
@@ -196,10 +233,33 @@ void RootViewControllers::OrientInterface(int orientation, bool appReady)
     // The keyboard's field hides while the view turns and comes back after.
     KeyboardDelegate::StartReorientation();
     const int old = m_CurrentOrientation;
-    m_CurrentOrientation = orientation;
-    WillRotate(orientation, old);
+    InterfaceWillChangeOrientationTo(orientation);
     TransitionTo(RootControllerForOrientation(orientation));
+    InterfaceDidChangeOrientationFrom(old);
     KeyboardDelegate::FinishReorientation();
+}
+
+bool RootViewControllers::ViewWillTransitionToSize(float width, float height, const AffineTransform& targetTransform,
+                                                   const ScreenManagerIPhone& screen)
+{
+    const int current = GetRootInterfaceOrientation();
+    const int target = OrientationAfterTransform(current, targetTransform);
+    if (m_Root < 0 || (SupportedOrientations(m_Root, screen) & (1u << ToInterfaceOrientation(target))) == 0)
+        return false;
+    SetViewAnimationsEnabled(GetUseOSAutorotation());
+    KeyboardDelegate::StartReorientation();
+    InterfaceWillChangeOrientationTo(target);
+    // Every turn here comes as a size transition; the observers beside the
+    // shell (the advertisement views) still hear of it.
+    PostRootViewControllerNotification(kVelkoInterfaceWillChangeOrientation);
+    // The transition's completion.
+    if (m_GameView != nullptr)
+        m_GameView->LayoutSubviews(width, height);
+    InterfaceDidChangeOrientationFrom(current);
+    KeyboardDelegate::FinishReorientation();
+    SetViewAnimationsEnabled(true);
+    PostRootViewControllerNotification(kVelkoInterfaceDidChangeOrientation);
+    return true;
 }
 
 void RootViewControllers::CheckOrientationRequest(const ScreenManagerIPhone& screen, bool appReady)

@@ -24,9 +24,19 @@ int OrientationAfterTransform(int orientation, const AffineTransform& transform)
 // 0..4 unchanged; anything else portrait.
 int ToInterfaceOrientation(int orientation);
 
+class ShellGameView;
+
+// UIView's animation switch: off while the user interface is made, on once
+// the game view shows; during a rotation the player setting
+// "useOSAutorotation".
+void SetViewAnimationsEnabled(bool enabled);
+bool AreViewAnimationsEnabled();
+
 // The view controllers the game view moves between: one per fixed
 // orientation and one that turns with the device, each made on first use.
-// The root controller follows the orientation the engine requests.
+// The root controller follows the orientation the engine requests; every
+// turn reaches the game view, which re-creates its surface when its size
+// changed.
 class RootViewControllers
 {
 public:
@@ -40,6 +50,8 @@ public:
     // orientation; the autorotating one from the screen's enabled set.
     static unsigned SupportedOrientations(int controller, const ScreenManagerIPhone& screen);
 
+    // The view the turns are told to (null: none).
+    void SetGameView(ShellGameView* view) { m_GameView = view; }
     // At launch: the autorotating controller or the one of the requested
     // orientation.
     void CreateRootViewController(const ScreenManagerIPhone& screen);
@@ -49,22 +61,39 @@ public:
     // `orientation` must be 1..4 (a programming error otherwise).
     void OrientInterface(int orientation, bool appReady = false);
 
+    // The application delegate's side of a turn: the game view turns its
+    // content from the old orientation to the new one, then re-creates its
+    // surface if its size changed.
+    void InterfaceWillChangeOrientationTo(int orientation);
+    void InterfaceDidChangeOrientationFrom(int orientation);
+    // A controller of a fixed orientation appears: the content takes it at
+    // once.
+    void UpdateAppOrientation(int orientation);
+
+    // The root controller's size-transition handler: the view becomes
+    // width x height points while turned by `targetTransform`. Only when the
+    // controller supports the orientation the turn leads to does anything
+    // happen (answers true): the keyboard's field hides, observers hear
+    // "kVelkoInterfaceWillChangeOrientation", the view turns and is laid out
+    // at its new size, the field comes back and
+    // "kVelkoInterfaceDidChangeOrientation" follows.
+    bool ViewWillTransitionToSize(float width, float height, const AffineTransform& targetTransform, const ScreenManagerIPhone& screen);
+
     int GetRootController() const { return m_Root; }
     int GetCurrentOrientation() const { return m_CurrentOrientation; }
+    // The root controller's interface orientation: its own for a fixed one.
+    int GetRootInterfaceOrientation() const { return m_Root > kAutorotating ? m_Root : m_CurrentOrientation; }
     // How many controllers were made (each slot once).
     int GetCreatedCount() const { return m_Created; }
-    // The game view's content orientation as the rotations left it.
-    int GetContentOrientation() const { return m_ContentOrientation; }
 
 private:
     int ControllerFor(int orientation);
     int RootControllerForOrientation(int orientation);
     void TransitionTo(int controller);
-    void WillRotate(int to, int from);
 
+    ShellGameView* m_GameView = nullptr;
     bool m_Slots[kControllerSlots] = {};
     int m_Root = -1;
     int m_Created = 0;
     int m_CurrentOrientation = 0;
-    int m_ContentOrientation = 0;
 };

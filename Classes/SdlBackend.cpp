@@ -304,7 +304,7 @@ void SdlBackend::PumpEvents(ShellApplication& application, long frame, double ti
                 }
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                application.GetGameView().LayoutSubviews(float(event.window.data1), float(event.window.data2));
+                application.ViewWillTransitionToSize(float(event.window.data1), float(event.window.data2));
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 m_Quit = true;

@@ -185,7 +185,10 @@ FrameStatistics GatherFrameStatistics()
 // ---------------------------------------------------------------------------
 // Game view
 
-ShellGameView::ShellGameView() : m_View(std::make_shared<TouchView>()), m_ContentOrientation(kScreenOrientationUnknown) {}
+ShellGameView::ShellGameView(ShellApplication* application)
+    : m_Application(application), m_View(std::make_shared<TouchView>()), m_ContentOrientation(kScreenOrientationUnknown)
+{
+}
 
 void ShellGameView::OnUpdateSurfaceSize(float width, float height)
 {
@@ -205,10 +208,28 @@ void ShellGameView::LayoutSubviews(float width, float height)
     OnUpdateSurfaceSize(width, height);
 }
 
+void ShellGameView::WillRotateToOrientation(int to, int from)
+{
+    m_ContentOrientation = from != 0 ? OrientationAfterTransform(m_ContentOrientation, TransformBetweenOrientations(from, to)) : to;
+}
+
+void ShellGameView::DidRotate()
+{
+    if (!m_RecreateView || m_Application == nullptr)
+        return;
+    m_Application->RecreateSurface();
+    if (m_Application->IsAppReady())
+        m_Application->RunFrameBodyUnlessPaused();
+}
+
 // ---------------------------------------------------------------------------
 // Lifecycle
 
-ShellApplication::ShellApplication(const ShellOptions& options, const ShellPlayer& player) : m_Options(options), m_Player(player) {}
+ShellApplication::ShellApplication(const ShellOptions& options, const ShellPlayer& player)
+    : m_Options(options), m_Player(player), m_GameView(this)
+{
+    m_ViewControllers.SetGameView(&m_GameView);
+}
 
 ShellApplication::~ShellApplication()
 {
@@ -252,7 +273,13 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
     // The main screen is the window: the game view's size in pixels.
     DisplayManager::Instance().GetMainDisplay().SetScreenSize(GetScreenManager().GetSystemWidth(), GetScreenManager().GetSystemHeight());
     SetTouchGameView(m_GameView.GetTouchView());
+    // The user interface: the root controller over the game view.
+    ShellAssert(m_GameView.GetTouchView() != nullptr, "_velkoView should be inited at this point");
     m_ViewControllers.CreateRootViewController(GetScreenManager());
+    ShellAssert(GetTouchGameView() == m_GameView.GetTouchView(), "_rootView  should be inited at this point");
+    ShellAssert(m_ViewControllers.GetRootController() >= 0, "_rootController should be inited at this point");
+    // Nothing animates while the user interface is made.
+    SetViewAnimationsEnabled(false);
     // The launch picture covers the window until the game view shows.
     const SplashScreenSettings splash = ReadSplashScreenSettings(GetPlayerSettingsPtr());
     SplashScreenDevice device;
@@ -428,6 +455,7 @@ void ShellApplication::ShowGameUI()
         RunFrameBody();
     m_SkipPresent = false;
     Repaint();
+    SetViewAnimationsEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -516,6 +544,22 @@ void ShellApplication::Repaint()
         RunFrameBody();
 }
 
+void ShellApplication::ViewWillTransitionToSize(float width, float height)
+{
+    // A window that went from wide to tall, or back, turned a quarter: the
+    // turn the screen manager makes of a view of the other shape.
+    const bool wasWide = m_GameView.GetWidth() > m_GameView.GetHeight();
+    const bool wide = width > height;
+    const AffineTransform turn = wasWide != wide && m_GameView.GetWidth() > 0.0f ? TransformBetweenOrientations(kPortrait, kLandscapeLeft)
+                                                                                  : AffineTransform();
+    // The launch picture's controller is the window's root until the game
+    // view shows.
+    if (SplashScreenController* splash = SplashScreenController::Instance(); splash != nullptr && !m_AppReady)
+        splash->SizeTransition(splash->GetInterfaceOrientation(), turn);
+    if (!m_ViewControllers.ViewWillTransitionToSize(width, height, turn, GetScreenManager()))
+        m_GameView.LayoutSubviews(width, height);
+}
+
 void ShellApplication::RepaintMovie()
 {
     // The movie covers the paused game: its picture is the frame, and its
@@ -555,6 +599,12 @@ void ShellApplication::RunFrameBody()
     // body presents itself.
     if (!s_DevicePresents)
         CallbackPresent(GatherFrameStatistics());
+}
+
+void ShellApplication::RunFrameBodyUnlessPaused()
+{
+    if (!m_Player.isPaused())
+        RunFrameBody();
 }
 
 void ShellApplication::CallbackPresent(const FrameStatistics& statistics)

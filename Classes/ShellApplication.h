@@ -55,17 +55,28 @@ struct ShellPlayer
 };
 const ShellPlayer& GetDefaultShellPlayer();
 
+class ShellApplication;
+
 // The full-screen view the main display renders into: it receives touches
 // and reports its pixel size and orientation to the screen manager.
 class ShellGameView
 {
 public:
-    ShellGameView();
+    // The application whose main surface it re-creates (null: none).
+    explicit ShellGameView(ShellApplication* application = nullptr);
 
     const std::shared_ptr<TouchView>& GetTouchView() const { return m_View; }
     // A layout with the view's size in points; a new size marks the surface
     // for re-creation.
     void LayoutSubviews(float width, float height);
+    float GetWidth() const { return m_View->width; }
+    float GetHeight() const { return m_View->height; }
+    // The interface turns from `from` to `to` (1..4): the content turns with
+    // it; from 0 (the first turn) the content takes `to` at once.
+    void WillRotateToOrientation(int to, int from);
+    // After a turn: a marked surface is re-created, and a ready, running
+    // application shows one frame of the new size at once.
+    void DidRotate();
     void SetContentScaleFactor(float scale) { m_Scale = scale; }
     float GetContentScaleFactor() const { return m_Scale; }
     int GetContentOrientation() const { return m_ContentOrientation; }
@@ -75,6 +86,7 @@ public:
 private:
     void OnUpdateSurfaceSize(float width, float height);
 
+    ShellApplication* m_Application;
     std::shared_ptr<TouchView> m_View;
     float m_Scale = 1.0f;
     int m_ContentOrientation;
@@ -139,9 +151,16 @@ public:
     // frame body ran.
     bool DisplayLinkFired();
     void Repaint();
+    // The window took a new size in points: the root controller's size
+    // transition, turning the interface a quarter when the window's shape
+    // went from wide to tall or back. The view takes the size in any case
+    // (a window, unlike a screen, has it already).
+    void ViewWillTransitionToSize(float width, float height);
     // Each repaint: tells the video players when the sound's output device changed.
     void NoticeAudioRouteChange();
     void RunFrameBody();
+    // One frame body unless the player is paused.
+    void RunFrameBodyUnlessPaused();
     // The device's present with the frame's statistics: every display unless
     // suppressed.
     void CallbackPresent(const FrameStatistics& statistics);

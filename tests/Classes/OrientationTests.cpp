@@ -5,6 +5,7 @@
 
 #include "Classes/AppNotificationCenter.h"
 #include "Classes/Orientation.h"
+#include "Classes/ShellApplication.h"
 
 namespace
 {
@@ -51,11 +52,13 @@ TEST(Orientation, TheRootControllerFollowsTheRequestAndControllersAreMadeOnce)
     screen.RequestOrientation(kAutoRotation);
     screen.UpdateSurface(1136, 640, kLandscapeLeft);
     RootViewControllers controllers;
+    ShellGameView view;
+    controllers.SetGameView(&view);
     controllers.CreateRootViewController(screen);
     EXPECT_EQ(controllers.GetRootController(), RootViewControllers::kAutorotating);
     EXPECT_EQ(controllers.GetCurrentOrientation(), kLandscapeLeft);
     // The first rotation sets the content orientation directly.
-    EXPECT_EQ(controllers.GetContentOrientation(), kLandscapeLeft);
+    EXPECT_EQ(view.GetContentOrientation(), kLandscapeLeft);
 
     // A fixed request for the current orientation still leaves autorotation.
     screen.RequestOrientation(kLandscapeLeft);
@@ -64,13 +67,66 @@ TEST(Orientation, TheRootControllerFollowsTheRequestAndControllersAreMadeOnce)
     screen.RequestOrientation(kLandscapeRight);
     controllers.CheckOrientationRequest(screen);
     EXPECT_EQ(controllers.GetRootController(), kLandscapeRight);
-    EXPECT_EQ(controllers.GetContentOrientation(), kLandscapeRight);
+    EXPECT_EQ(view.GetContentOrientation(), kLandscapeRight);
     screen.RequestOrientation(kAutoRotation);
     controllers.CheckOrientationRequest(screen);
     screen.RequestOrientation(kLandscapeLeft);
     controllers.CheckOrientationRequest(screen);
     EXPECT_EQ(controllers.GetRootController(), kLandscapeLeft);
     EXPECT_EQ(controllers.GetCreatedCount(), 3);
+    GetScreenManager() = ScreenManagerIPhone();
+}
+// Every root controller answers a size transition only toward an orientation
+// it supports; then observers hear the turn around the view's new layout.
+TEST(Orientation, ASizeTransitionTurnsOnlyTowardASupportedOrientation)
+{
+    const AffineTransform none;
+    const AffineTransform quarter = TransformBetweenOrientations(kPortrait, kLandscapeLeft);
+    const struct
+    {
+        int requested;
+        unsigned enabled;
+        const AffineTransform& turn;
+        bool turns;
+        int content;
+    } cases[] = {
+        // A fixed controller keeps its one orientation: a resize of the same
+        // shape is a transition, a quarter turn is not.
+        {kLandscapeLeft, 0xF, none, true, kLandscapeLeft},
+        {kLandscapeLeft, 0xF, quarter, false, kLandscapeLeft},
+        // The autorotating one reaches what the screen allows: a quarter
+        // turn from landscape left is upside down.
+        {kAutoRotation, 0xF, quarter, true, kPortraitUpsideDown},
+        {kAutoRotation, 0b1100, quarter, false, kLandscapeLeft},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> log;
+        ViewControllerObserver observer;
+        observer.interfaceWillChangeOrientation = [&](const AppNotification& n) { log.push_back(n.name); };
+        observer.interfaceDidChangeOrientation = [&](const AppNotification& n) { log.push_back(n.name); };
+        ScreenManagerIPhone& screen = GetScreenManager();
+        ShellGameView view;
+        view.LayoutSubviews(1136, 640);
+        screen.RequestOrientation(c.requested);
+        screen.SetEnabledOrientations(c.enabled);
+        RootViewControllers controllers;
+        controllers.SetGameView(&view);
+        controllers.CreateRootViewController(screen);
+        SubscribeViewControllerNotifications(observer);
+        const bool quarterTurn = c.turn.b != 0.0f;
+        const float width = quarterTurn ? 640.0f : 1136.0f, height = quarterTurn ? 1136.0f : 640.0f;
+        EXPECT_EQ(controllers.ViewWillTransitionToSize(width, height, c.turn, screen), c.turns) << c.requested << " " << c.enabled;
+        EXPECT_EQ(log, c.turns ? (std::vector<std::string>{kVelkoInterfaceWillChangeOrientation, kVelkoInterfaceDidChangeOrientation})
+                               : std::vector<std::string>())
+            << c.requested << " " << c.enabled;
+        EXPECT_EQ(view.GetContentOrientation(), c.content) << c.requested << " " << c.enabled;
+        // The view was laid out at the new size only by a transition.
+        EXPECT_EQ(view.GetWidth(), c.turns ? width : 1136.0f);
+        EXPECT_TRUE(AreViewAnimationsEnabled());
+        UnsubscribeViewControllerNotifications(observer);
+        GetScreenManager() = ScreenManagerIPhone();
+    }
 }
 TEST(OrientationDeathTest, TheViewIsGivenOnlyOneOfTheFourOrientations)
 {

@@ -325,10 +325,11 @@ TEST(ShellGraphics, AWindowRunPresentsTheClearColourAndFollowsAResize)
     s_Window = nullptr;
     ASSERT_EQ(code, 0);
 
-    // The resize re-creates the surface with one frame of its own, which
-    // presents nothing, as the start's first frame.
-    EXPECT_EQ(s_Run.frames, 20 + 1);
-    EXPECT_EQ(s_Run.presents, 20 + 1 - 2);
+    // The resize is a size transition of the root controller: the surface is
+    // re-created with one frame of its own, which presents nothing, as the
+    // start's first frame, then one frame of the new size shows at once.
+    EXPECT_EQ(s_Run.frames, 20 + 2);
+    EXPECT_EQ(s_Run.presents, 20 + 2 - 2);
     EXPECT_TRUE(s_Run.engineSurfaceIsBackBuffer);
     EXPECT_TRUE(IsClearColour(s_Run.backBuffer)) << Text(s_Run.backBuffer);
     EXPECT_TRUE(IsClearColour(s_Run.screenBeforeResize)) << "the window shows " << Text(s_Run.screenBeforeResize);

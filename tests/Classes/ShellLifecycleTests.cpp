@@ -9,6 +9,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 
+#include "Classes/AppNotificationCenter.h"
 #include "Classes/LifeCycle.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/ShellApplication.h"
@@ -498,6 +499,55 @@ TEST_F(ShellLifecycleTest, ThePresentReceivesTheDevicesFrameStatistics)
     TakeLog();
 }
 
+// A window made tall while the interface autorotates turns it: observers hear
+// the turn around the new layout, the content turns a quarter, the surface is
+// re-created (its frame unpresented) and a frame of the new size shows at once.
+// A turn toward an orientation the screen does not allow changes nothing but
+// the view's size.
+TEST_F(ShellLifecycleTest, AWindowTurnedTallTurnsTheInterfaceAndShowsAFrameOfTheNewSize)
+{
+    const ScreenManagerIPhone saved = GetScreenManager();
+    GetScreenManager().RequestOrientation(kAutoRotation);
+    ShellApplication application(ShellOptions(), RecordingPlayer());
+    SetShellApplication(&application);
+    application.DidFinishLaunching("/app", 1136, 640);
+    application.DidBecomeActive();
+    application.RunLoopTurn();
+    ASSERT_TRUE(application.IsAppReady());
+    ASSERT_EQ(application.GetGameView().GetContentOrientation(), kLandscapeLeft);
+    ViewControllerObserver observer;
+    observer.interfaceWillChangeOrientation = [](const AppNotification& n)
+    {
+        EXPECT_EQ(n.object, GetAppRootViewController());
+        // No player setting "useOSAutorotation": the turn is not animated.
+        Log(std::string(n.name) + (AreViewAnimationsEnabled() ? " animated" : ""));
+    };
+    observer.interfaceDidChangeOrientation = [](const AppNotification& n) { Log(n.name); };
+    SubscribeViewControllerNotifications(observer);
+    TakeLog();
+
+    application.ViewWillTransitionToSize(640, 1136);
+    EXPECT_EQ(TakeLog(), (Log_{kVelkoInterfaceWillChangeOrientation, "frame", "frame", kVelkoInterfaceDidChangeOrientation}));
+    EXPECT_EQ(application.GetGameView().GetContentOrientation(), kPortraitUpsideDown);
+    EXPECT_EQ(GetScreenManager().GetScreenOrientation(), kPortraitUpsideDown);
+    EXPECT_EQ(GetScreenManager().GetWidth(), 640);
+    EXPECT_EQ(GetScreenManager().GetHeight(), 1136);
+    EXPECT_FALSE(application.GetGameView().NeedsRecreate());
+    EXPECT_TRUE(AreViewAnimationsEnabled());
+
+    // Only portrait and upside down: back to wide would be landscape right.
+    GetScreenManager().SetEnabledOrientations(0b0011);
+    application.ViewWillTransitionToSize(1136, 640);
+    EXPECT_TRUE(TakeLog().empty());
+    // The view still takes the window's size; the screen manager fits the
+    // content orientation to its shape.
+    EXPECT_EQ(application.GetGameView().GetContentOrientation(), kLandscapeRight);
+    EXPECT_TRUE(application.GetGameView().NeedsRecreate()) << "the next repaint re-creates it";
+
+    UnsubscribeViewControllerNotifications(observer);
+    SetShellApplication(nullptr);
+    GetScreenManager() = saved;
+}
 TEST_F(ShellLifecycleTest, AutoRotationReachesTheOrientationsThePlayerSettingsAllow)
 {
     PlayerSettings& settings = *static_cast<PlayerSettings*>(Object::Produce(PlayerSettings::GetClassIDStatic()));
