@@ -34,6 +34,7 @@
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
+#include "Runtime/AssetLoading/PreloadManager.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 
 namespace
@@ -60,6 +61,41 @@ double ProcessorSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 
 ShellFrameStats s_Stats;
 bool s_PrintSummary = false;
+
+// The window's launch screen while the start runs: its size in pixels, when
+// it was first shown and the indicator's leading spoke last drawn.
+struct LaunchScreen
+{
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    Clock::time_point shown;
+    int spoke = -1;
+};
+LaunchScreen s_LaunchScreen;
+
+// Draws and shows the launch screen; while an indicator turns, again at each
+// step of its spokes.
+void DrawLaunchScreen()
+{
+    GLSurface* surface = GetMainGLSurface();
+    // Behind a render thread the context is that thread's.
+    if (surface == nullptr || SplashScreen::Instance() == nullptr || GetGfxThreadingMode() == 1)
+        return;
+    if (s_LaunchScreen.spoke >= 0 && GetActivityIndicator() == nullptr)
+        return;
+    const double seconds = std::chrono::duration<double>(Clock::now() - s_LaunchScreen.shown).count();
+    const int spoke = ActivityIndicator::LeadingSpoke(seconds);
+    if (spoke == s_LaunchScreen.spoke)
+        return;
+    s_LaunchScreen.spoke = spoke;
+    const unsigned framebuffer = surface->GetDefaultFramebuffer();
+    const bool picture = DrawSplashScreen(s_LaunchScreen.pixelWidth, s_LaunchScreen.pixelHeight, framebuffer);
+    const bool indicator = DrawActivityIndicator(s_LaunchScreen.pixelWidth, s_LaunchScreen.pixelHeight, framebuffer, seconds);
+    // The window's own swap: the back-end's present only clears a window
+    // nothing draws into.
+    if (picture || indicator)
+        surface->SwapBuffers();
+}
 
 void PrintSummaryOnce()
 {
@@ -450,13 +486,20 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     }
     application.SetRenderingPlatform(platform);
     application.DidFinishLaunching(applicationPath, width, height);
-    // A window shows the launch picture while graphics and the first scene
-    // start; headless, its name was logged.
-    if (!backend.IsHeadless() && GetMainGLSurface() != nullptr &&
-        DrawSplashScreen(int(width * scale), int(height * scale), GetMainGLSurface()->GetDefaultFramebuffer()))
-        backend.Present();
+    // A window shows the launch picture, the activity indicator turning over
+    // it, while graphics and the first scene start; headless, its name was
+    // logged.
+    const bool launchScreen = !backend.IsHeadless() && GetMainGLSurface() != nullptr;
+    if (launchScreen)
+    {
+        s_LaunchScreen = LaunchScreen{int(width * scale), int(height * scale), Clock::now(), -1};
+        DrawLaunchScreen();
+        SetPreloadWaitingCallback(&DrawLaunchScreen);
+    }
     application.DidBecomeActive();
     application.RunLoopTurn();
+    if (launchScreen)
+        SetPreloadWaitingCallback(nullptr);
     // Every Nth frame body's state, to find where two runs part.
     long hashedBody = 0;
     auto hashEveryNth = [&]

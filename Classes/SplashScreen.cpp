@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 
 #include <GLES3/gl3.h>
 
-#include "Platform/GL/GLProcAddress.h"
+#include "Classes/OverlayGL.h"
 #include "Platform/Shell/AtomicFile.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Images/TextureFormat.h"
@@ -20,6 +21,16 @@ namespace
 std::unique_ptr<SplashScreenController> s_SplashController;
 std::string s_SplashBundleFolder;
 std::unique_ptr<ActivityIndicator> s_ActivityIndicator;
+
+// The launch picture decoded once: while the first scene loads it is drawn
+// again under each turn of the indicator.
+struct DecodedSplashPicture
+{
+    std::string path;
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+DecodedSplashPicture s_Picture;
 
 bool HasScreenDimension(const SplashScreenDevice& device, float points)
 {
@@ -257,29 +268,22 @@ void HideSplashScreen()
         s_SplashController->GetView().FreeSubviews();
     s_SplashController.reset();
     s_SplashBundleFolder.clear();
+    s_Picture = DecodedSplashPicture();
 }
 
 namespace
 {
-template <class F> bool ResolveSplashGL(F& function, const char* name)
+// A picture that cannot be shown is remembered as empty, and said so once.
+void DecodeSplashPicture(const std::string& path)
 {
-    function = reinterpret_cast<F>(GetGLProcAddress(name));
-    return function != nullptr;
-}
-} // namespace
-
-bool DrawSplashScreen(int pixelWidth, int pixelHeight, unsigned framebuffer)
-{
-    const SplashScreen* splash = SplashScreen::Instance();
-    const SplashSubview* image = splash != nullptr ? splash->GetImageView() : nullptr;
-    if (image == nullptr || !image->hasContent || pixelWidth <= 0 || pixelHeight <= 0)
-        return false;
+    s_Picture = DecodedSplashPicture();
+    s_Picture.path = path;
     // The picture is outside data: a damaged file shows nothing.
     std::string bytes, error;
-    if (ReadWholeFile(image->path, bytes, &error) != kReadWholeFileOK)
+    if (ReadWholeFile(path, bytes, &error) != kReadWholeFileOK)
     {
-        WarningString(("Splash screen: the launch image '" + image->path + "' cannot be read: " + error).c_str());
-        return false;
+        WarningString(("Splash screen: the launch image '" + path + "' cannot be read: " + error).c_str());
+        return;
     }
     PngDecoder decoder;
     // Reads the header too.
@@ -292,40 +296,111 @@ bool DrawSplashScreen(int pixelWidth, int pixelHeight, unsigned framebuffer)
     // Rows bottom-up, as GL takes them.
     if (!sized || !decoder.Decode(pixels.data(), int(width * 4), true, kTexFormatRGBA32))
     {
-        WarningString(("Splash screen: the launch image '" + image->path + "' is no PNG picture").c_str());
-        return false;
+        WarningString(("Splash screen: the launch image '" + path + "' is no PNG picture").c_str());
+        return;
     }
-    decltype(&glGenTextures) genTextures;
-    decltype(&glBindTexture) bindTexture;
-    decltype(&glTexImage2D) texImage;
-    decltype(&glDeleteTextures) deleteTextures;
-    decltype(&glGenFramebuffers) genFramebuffers;
-    decltype(&glBindFramebuffer) bindFramebuffer;
-    decltype(&glFramebufferTexture2D) framebufferTexture;
-    decltype(&glBlitFramebuffer) blit;
-    decltype(&glDeleteFramebuffers) deleteFramebuffers;
-    if (!ResolveSplashGL(genTextures, "glGenTextures") || !ResolveSplashGL(bindTexture, "glBindTexture") ||
-        !ResolveSplashGL(texImage, "glTexImage2D") || !ResolveSplashGL(deleteTextures, "glDeleteTextures") ||
-        !ResolveSplashGL(genFramebuffers, "glGenFramebuffers") || !ResolveSplashGL(bindFramebuffer, "glBindFramebuffer") ||
-        !ResolveSplashGL(framebufferTexture, "glFramebufferTexture2D") || !ResolveSplashGL(blit, "glBlitFramebuffer") ||
-        !ResolveSplashGL(deleteFramebuffers, "glDeleteFramebuffers"))
+    s_Picture.width = width;
+    s_Picture.height = height;
+    s_Picture.pixels = std::move(pixels);
+}
+
+// The indicator's side in points: 37 for the large white style (0), 20 for
+// the white (1) and the gray (2) ones.
+float IndicatorSide(int style)
+{
+    return style == 0 ? 37.0f : 20.0f;
+}
+
+// How much of the point (x, y), relative to the indicator's centre (y up),
+// the twelve spokes cover: the leading one whole, each one behind it
+// fainter, down to a quarter.
+float SpokeCover(float x, float y, float radius, int leading)
+{
+    const float pi = 3.14159265f;
+    const float inner = radius * 0.45f, outer = radius * 0.95f;
+    const float halfWidth = std::max(radius * 0.09f, 0.75f);
+    float cover = 0.0f;
+    for (int spoke = 0; spoke < ActivityIndicator::kSpokes; ++spoke)
     {
-        WarningString("Splash screen: the GL context cannot blit (OpenGL ES 3 is needed)");
-        return false;
+        // Clockwise from twelve o'clock.
+        const float angle = float(spoke) * 2.0f * pi / float(ActivityIndicator::kSpokes);
+        const float dx = std::sin(angle), dy = std::cos(angle);
+        const float along = std::clamp(x * dx + y * dy, inner, outer);
+        const float distance = std::hypot(x - dx * along, y - dy * along);
+        const float edge = std::clamp(halfWidth + 0.5f - distance, 0.0f, 1.0f);
+        const int behind = (leading - spoke + ActivityIndicator::kSpokes) % ActivityIndicator::kSpokes;
+        const float strength = 1.0f - 0.75f * float(behind) / float(ActivityIndicator::kSpokes - 1);
+        cover = std::max(cover, edge * strength);
     }
-    GLuint texture = 0, source = 0;
-    genTextures(1, &texture);
-    bindTexture(GL_TEXTURE_2D, texture);
-    texImage(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    genFramebuffers(1, &source);
-    bindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    framebufferTexture(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    blit(0, 0, GLint(width), GLint(height), 0, 0, pixelWidth, pixelHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    deleteFramebuffers(1, &source);
-    bindTexture(GL_TEXTURE_2D, 0);
-    deleteTextures(1, &texture);
+    return cover;
+}
+} // namespace
+
+bool DrawSplashScreen(int pixelWidth, int pixelHeight, unsigned framebuffer)
+{
+    const SplashScreen* splash = SplashScreen::Instance();
+    const SplashSubview* image = splash != nullptr ? splash->GetImageView() : nullptr;
+    if (image == nullptr || !image->hasContent || pixelWidth <= 0 || pixelHeight <= 0)
+        return false;
+    if (s_Picture.path != image->path)
+        DecodeSplashPicture(image->path);
+    if (s_Picture.pixels.empty())
+        return false;
+    OverlayGL gl;
+    if (!gl.ResolveOrSay("Splash screen"))
+        return false;
+    OverlayGLState state(gl);
+    BlitOverlayPixels(gl, s_Picture.pixels.data(), int(s_Picture.width), int(s_Picture.height), framebuffer, 0, 0, pixelWidth, pixelHeight);
+    return true;
+}
+
+int ActivityIndicator::LeadingSpoke(double seconds)
+{
+    const double turns = seconds > 0.0 ? seconds * kTurnsPerSecond : 0.0;
+    return int(std::fmod(std::floor(turns * double(kSpokes)), double(kSpokes)));
+}
+
+bool DrawActivityIndicator(int pixelWidth, int pixelHeight, unsigned framebuffer, double seconds)
+{
+    const ActivityIndicator* indicator = s_ActivityIndicator.get();
+    if (indicator == nullptr || !indicator->animating || indicator->_parent == nullptr || pixelWidth <= 0 || pixelHeight <= 0)
+        return false;
+    // The splash view is centred on the screen, turned by its transform:
+    // the indicator's place in its bounds, from their middle, turns with it.
+    const SplashScreen& parent = *indicator->_parent;
+    const AffineTransform& turn = parent.GetTransform();
+    const float offsetX = indicator->centreX - parent.GetBoundsWidth() * 0.5f;
+    const float offsetY = indicator->centreY - parent.GetBoundsHeight() * 0.5f;
+    const float toPixels = indicator->contentScaleFactor;
+    const float side = IndicatorSide(indicator->style) * toPixels;
+    const float centreX = float(pixelWidth) * 0.5f + (turn.a * offsetX + turn.c * offsetY) * toPixels;
+    // GL's rows go up from the bottom.
+    const float centreY = float(pixelHeight) * 0.5f - (turn.b * offsetX + turn.d * offsetY) * toPixels;
+    const int x0 = std::max(0, int(std::floor(centreX - side * 0.5f))), x1 = std::min(pixelWidth, int(std::ceil(centreX + side * 0.5f)));
+    const int y0 = std::max(0, int(std::floor(centreY - side * 0.5f))), y1 = std::min(pixelHeight, int(std::ceil(centreY + side * 0.5f)));
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    OverlayGL gl;
+    if (!gl.ResolveOrSay("Splash screen"))
+        return false;
+    OverlayGLState state(gl);
+    const int width = x1 - x0, height = y1 - y0;
+    std::vector<uint8_t> patch(size_t(width) * size_t(height) * 4);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.readPixels(x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, patch.data());
+    // White, or gray for style 2, over what the splash shows.
+    const float colour = indicator->style == 2 ? 128.0f : 255.0f;
+    const int leading = ActivityIndicator::LeadingSpoke(seconds);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const float cover = SpokeCover(float(x0 + x) + 0.5f - centreX, float(y0 + y) + 0.5f - centreY, side * 0.5f, leading);
+            uint8_t* pixel = &patch[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = uint8_t(std::lround(float(pixel[c]) * (1.0f - cover) + colour * cover));
+            pixel[3] = 255;
+        }
+    BlitOverlayPixels(gl, patch.data(), width, height, framebuffer, x0, y0, width, height);
     return true;
 }
 

@@ -171,10 +171,23 @@ void HideSplashScreen();
 // file is no PNG or the context cannot blit (the reason is logged).
 bool DrawSplashScreen(int pixelWidth, int pixelHeight, unsigned framebuffer);
 
+// In a window, over the splash's picture drawn by DrawSplashScreen: the
+// spinning indicator at its centre as it stands `seconds` after it started,
+// twelve spokes with the leading one whole and those behind it fading.
+// False (nothing drawn) without an indicator, or when the context cannot
+// blit.
+bool DrawActivityIndicator(int pixelWidth, int pixelHeight, unsigned framebuffer, double seconds);
+
 // One indicator at most, centred on its parent (the splash view): made and
-// started when none exists and the style is 0 or more.
+// started when none exists and the style is 0 or more. Style 0 is large and
+// white, 1 white, 2 gray.
 struct ActivityIndicator
 {
+    static constexpr int kSpokes = 12;
+    static constexpr double kTurnsPerSecond = 1.0;
+    // The spoke that leads `seconds` after the start: a turn a second.
+    static int LeadingSpoke(double seconds);
+
     int style = 0;
     float contentScaleFactor = 1.0f;
     const SplashScreen* _parent = nullptr;

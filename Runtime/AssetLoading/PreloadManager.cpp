@@ -49,7 +49,13 @@ const uint32_t kLoadingThreadStackSize = 128 * 1024;
 const size_t kLoadingThreadTempAllocatorSize = 256 * 1024;
 PreloadManager* s_PreloadManager = nullptr;
 LoadingThreadServices s_LoadingThreadServices;
+void (*s_WaitingCallback)() = nullptr;
 } // namespace
+
+void SetPreloadWaitingCallback(void (*callback)())
+{
+    s_WaitingCallback = callback;
+}
 
 LoadingThreadServices& GetLoadingThreadServices()
 {
@@ -214,6 +220,8 @@ void PreloadManager::WaitForAllOperations()
     while (HasPendingOperations())
     {
         UpdatePreloadingSingleStep(kStepWaitingForAll);
+        if (s_WaitingCallback != nullptr)
+            s_WaitingCallback();
         Thread::Sleep(0.010);
         Thread::Sleep(0.001);
     }

@@ -31,6 +31,9 @@ struct LoadingThreadServices
 };
 
 LoadingThreadServices& GetLoadingThreadServices();
+// Main thread, each turn of a wait for all operations (null: nothing): the
+// shell's launch screen keeps its activity indicator turning meanwhile.
+void SetPreloadWaitingCallback(void (*callback)());
 // Uploads what the loading thread read, when the textures module is there.
 void UploadPendingThreadedTextures();
 

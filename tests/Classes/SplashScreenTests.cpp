@@ -253,4 +253,85 @@ TEST(SplashScreenTest, TheLaunchPictureIsDrawnOverTheWholeFramebuffer)
     HideSplashScreen();
     surface->ReleaseCurrent();
 }
+// Over a dark picture the large white indicator's spokes turn a spoke every
+// twelfth of a second: the leading one is white, the one opposite fainter;
+// its middle and the corners keep the picture. What the drawing binds and
+// switches is put back.
+TEST(SplashScreenTest, TheIndicatorSpinsOverThePictureAndLeavesTheContextAsItWas)
+{
+    ReportRecorder recorder;
+    std::string error;
+    std::unique_ptr<GLSurface> surface(CreateHeadlessGLSurface(160, 240, 3, error));
+    ASSERT_NE(surface, nullptr) << error;
+    ASSERT_TRUE(surface->MakeCurrent());
+    TemporaryFolder bundle;
+    const uint8_t dusk[4] = {20, 30, 70, 255};
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodeScreenshotPNG(dusk, 1, 1, png));
+    std::ofstream(bundle.Path() + "/LaunchImage-700@2x.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                                    std::streamsize(png.size()));
+    auto gl = [](const char* name) { return GetGLProcAddress(name); };
+    auto readPixels = reinterpret_cast<decltype(&glReadPixels)>(gl("glReadPixels"));
+    auto bindFramebuffer = reinterpret_cast<decltype(&glBindFramebuffer)>(gl("glBindFramebuffer"));
+    auto getIntegerv = reinterpret_cast<decltype(&glGetIntegerv)>(gl("glGetIntegerv"));
+    auto genTextures = reinterpret_cast<decltype(&glGenTextures)>(gl("glGenTextures"));
+    auto bindTexture = reinterpret_cast<decltype(&glBindTexture)>(gl("glBindTexture"));
+    auto deleteTextures = reinterpret_cast<decltype(&glDeleteTextures)>(gl("glDeleteTextures"));
+    auto enable = reinterpret_cast<decltype(&glEnable)>(gl("glEnable"));
+    auto disable = reinterpret_cast<decltype(&glDisable)>(gl("glDisable"));
+    auto isEnabled = reinterpret_cast<decltype(&glIsEnabled)>(gl("glIsEnabled"));
+    auto scissor = reinterpret_cast<decltype(&glScissor)>(gl("glScissor"));
+    auto red = [&](int x, int y)
+    {
+        bindFramebuffer(GL_FRAMEBUFFER, surface->GetDefaultFramebuffer());
+        uint8_t pixel[4] = {};
+        readPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return int(pixel[0]);
+    };
+    auto draw = [&](double seconds)
+    {
+        ASSERT_TRUE(DrawSplashScreen(160, 240, surface->GetDefaultFramebuffer()));
+        ASSERT_TRUE(DrawActivityIndicator(160, 240, surface->GetDefaultFramebuffer(), seconds));
+    };
+
+    // A device that draws left a texture bound and a scissor set.
+    GLuint deviceTexture = 0;
+    genTextures(1, &deviceTexture);
+    bindTexture(GL_TEXTURE_2D, deviceTexture);
+    enable(GL_SCISSOR_TEST);
+    scissor(0, 0, 1, 1);
+    ShowSplashScreen(SplashScreenSettings(), Phone(80, 120, 2), kPortrait, bundle.Path());
+    EXPECT_FALSE(DrawActivityIndicator(160, 240, surface->GetDefaultFramebuffer(), 0.0)) << "no indicator";
+    ShowActivityIndicator(SplashScreen::Instance(), 0, 2);
+
+    // 37 points at 2 pixels a point, centred at (80, 120): the spoke at
+    // twelve o'clock is some 26 pixels above the centre, the one at six as
+    // far below (GL's rows go up).
+    const int twelve = 120 + 26, six = 120 - 26;
+    draw(0.0);
+    EXPECT_EQ(red(79, twelve), 255);
+    const int oppositeAtStart = red(79, six);
+    EXPECT_GT(oppositeAtStart, 20);
+    EXPECT_LT(oppositeAtStart, 255);
+    EXPECT_EQ(red(79, 119), 20) << "the middle shows the picture";
+    EXPECT_EQ(red(2, 2), 20);
+    EXPECT_EQ(red(157, 237), 20);
+    // Half a turn on, the spoke at six leads.
+    draw(0.5);
+    EXPECT_EQ(red(79, six), 255);
+    EXPECT_EQ(red(79, twelve), oppositeAtStart);
+    EXPECT_EQ(ActivityIndicator::LeadingSpoke(0.5), 6);
+    EXPECT_EQ(ActivityIndicator::LeadingSpoke(1.0 + 1.0 / 12.0 + 0.01), 1);
+
+    GLint bound = 0;
+    getIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), deviceTexture);
+    EXPECT_TRUE(isEnabled(GL_SCISSOR_TEST));
+    disable(GL_SCISSOR_TEST);
+    bindTexture(GL_TEXTURE_2D, 0);
+    deleteTextures(1, &deviceTexture);
+    HideActivityIndicator();
+    HideSplashScreen();
+    surface->ReleaseCurrent();
+}
 } // namespace SplashScreenTestsFile
