@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Classes/DisplayManager.h"
+#include "Classes/KeyboardEditView.h"
 #include "Classes/ShellApplication.h"
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
@@ -154,8 +155,11 @@ void StartFrameGL(DisplaySurface&)
 void PresentGL(DisplaySurface&)
 {
     // Behind a render thread the swap follows the device's present there.
-    if (s_DisplayGLSurface != nullptr && GetGfxThreadingMode() != 1)
-        s_DisplayGLSurface->SwapBuffers();
+    if (s_DisplayGLSurface == nullptr || GetGfxThreadingMode() == 1)
+        return;
+    // The keyboard's edit view lies over the game view.
+    DrawKeyboardEditView(s_DisplayGLSurface->GetWidth(), s_DisplayGLSurface->GetHeight(), s_DisplayGLSurface->GetDefaultFramebuffer());
+    s_DisplayGLSurface->SwapBuffers();
 }
 
 // The device's present: through the shell, which presents every display.

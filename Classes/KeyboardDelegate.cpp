@@ -33,6 +33,18 @@ void RemoveLastCharacter(std::string& text)
 }
 } // namespace
 
+KeyboardDelegate::KeyboardDelegate() : m_ToolbarView(std::make_shared<TouchView>())
+{
+    // The toolbar's first frame, hidden until a keyboard opens.
+    *m_ToolbarView = TouchView{0.0f, 160.0f, 320.0f, 64.0f};
+    SetViewTouchPolicy(m_ToolbarView, kViewTouchIgnore);
+}
+
+KeyboardDelegate::~KeyboardDelegate()
+{
+    ClearViewTouchPolicy(m_ToolbarView.get());
+}
+
 void KeyboardDelegate::Initialize()
 {
     if (s_Instance != nullptr)
@@ -68,6 +80,7 @@ void KeyboardDelegate::SetKeyboardParams(const KeyboardParams& params)
         Hide();
     m_InitialText = params.text != nullptr ? params.text : "";
     m_Multiline = params.multiline;
+    m_Secure = params.secure;
     m_KeyboardType = params.keyboardType;
     if (m_Multiline)
         m_ViewText = m_InitialText;
@@ -153,6 +166,7 @@ void KeyboardDelegate::PositionInput(const KeyboardRect& frame, float x, float y
         // No status bar on this platform.
         m_EditViewFrame = {0.0f, y - kToolbarHeight, frame.width, kToolbarHeight};
         m_TextFieldWidth = frame.width - 54.0f - 100.0f;
+        *m_ToolbarView = TouchView{m_EditViewFrame.x, m_EditViewFrame.y, m_EditViewFrame.width, m_EditViewFrame.height};
     }
     m_Area = {x, y, frame.width, frame.height};
     UpdateInputHidden();

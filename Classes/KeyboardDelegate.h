@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+struct TouchView;
 
 // The on-screen keyboard as the shell shows it: a one-line field in a toolbar
 // above the keyboard (Done, Cancel) or a multi-line text view. Scripts poll
@@ -47,6 +50,13 @@ struct KeyboardRect
 class KeyboardDelegate
 {
 public:
+    // The toolbar's view is registered with the touch input so that touches
+    // on it never reach the game.
+    KeyboardDelegate();
+    ~KeyboardDelegate();
+    KeyboardDelegate(const KeyboardDelegate&) = delete;
+    KeyboardDelegate& operator=(const KeyboardDelegate&) = delete;
+
     // Creates the instance; a second call is a programming error.
     static void Initialize();
     // The instance, created on first use.
@@ -107,6 +117,12 @@ public:
     // 9 (Done) while the input is hidden, else 0 (default).
     int GetReturnKeyType() const { return m_ReturnKeyType; }
     bool IsMultiline() const { return m_Multiline; }
+    bool IsSecure() const { return m_Secure; }
+    const std::string& GetPlaceholder() const { return m_Placeholder; }
+    // What the field or the text view holds now (a cancel aside).
+    const std::string& GetShownText() const { return m_Multiline ? m_ViewText : m_FieldText; }
+    // The toolbar's view, its frame the edit view's while one line shows.
+    const std::shared_ptr<TouchView>& GetToolbarView() const { return m_ToolbarView; }
 
 private:
     std::string m_FieldText;
@@ -118,7 +134,9 @@ private:
     KeyboardRect m_EditViewFrame;
     float m_TextFieldWidth = 120.0f;
     int m_ReturnKeyType = 0;
+    std::shared_ptr<TouchView> m_ToolbarView;
     bool m_Multiline = false;
+    bool m_Secure = false;
     bool m_InputHidden = false;
     bool m_Active = false;
     bool m_Done = false;

@@ -1,5 +1,6 @@
 #include "Classes/TouchTracker.h"
 
+#include "Classes/KeyboardEditView.h"
 #include "Classes/MoviePlayback.h"
 
 #include <vector>
@@ -40,8 +41,13 @@ void TouchTracker::Began(int finger, float x, float y, double time, int tapCount
     // A finger that begins again without an end first ends its old touch.
     if (IsDown(finger))
         Finished(finger, kTouchCanceled, time);
+    // The keyboard's text view takes its own touches; those on its toolbar
+    // go to the toolbar's view, whose touches the game ignores.
+    if (HitKeyboardEditView(x, y) == kEditViewText)
+        return;
+    std::shared_ptr<const TouchView> toolbar = KeyboardToolbarViewAt(x, y);
     TouchHandle touch = std::make_shared<PlatformTouch>();
-    touch->view = m_View;
+    touch->view = toolbar != nullptr ? toolbar : m_View;
     touch->location = touch->previousLocation = Vector2f(x, y);
     touch->phase = kTouchBegan;
     touch->tapCount = tapCount;
@@ -74,4 +80,7 @@ void TouchTracker::Finished(int finger, int phase, double time)
     touch->timestamp = time;
     Send(touch);
     m_Down.erase(it);
+    // A tap on the toolbar's Done or Cancel.
+    if (phase == kTouchEnded && touch->view != m_View)
+        KeyboardToolbarTouchEnded(touch->location.x, touch->location.y);
 }
