@@ -1,11 +1,11 @@
 #include "Runtime/Scripting/TrellisScriptCache.h"
 
-#include <cstring>
 #include <unordered_map>
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -13,45 +13,7 @@
 
 namespace
 {
-const uint32_t kKeyHashSeed = 0xD00DD00Du;
 const char* const kCacheSourceName = "Runtime/Trellis/TrellisScriptCache";
-
-// Plain 32-bit MurmurHash2.
-uint32_t MurmurHash2Plain(const void* key, size_t length, uint32_t seed)
-{
-    const uint32_t m = 0x5bd1e995u;
-    const int r = 24;
-    uint32_t h = seed ^ uint32_t(length);
-    const unsigned char* data = static_cast<const unsigned char*>(key);
-    while (length >= 4)
-    {
-        uint32_t k;
-        std::memcpy(&k, data, 4);
-        k *= m;
-        k ^= k >> r;
-        k *= m;
-        h *= m;
-        h ^= k;
-        data += 4;
-        length -= 4;
-    }
-    switch (length)
-    {
-    case 3:
-        h ^= uint32_t(data[2]) << 16;
-        [[fallthrough]];
-    case 2:
-        h ^= uint32_t(data[1]) << 8;
-        [[fallthrough]];
-    case 1:
-        h ^= uint32_t(data[0]);
-        h *= m;
-    }
-    h ^= h >> 13;
-    h *= m;
-    h ^= h >> 15;
-    return h;
-}
 
 void ReportCacheError(const std::string& message, Object* requester)
 {
@@ -218,7 +180,7 @@ std::string TrellisScriptCache::MakeKeyText(ScriptingClassPtr klass)
 
 uint32_t TrellisScriptCache::HashKeyText(const std::string& text)
 {
-    return MurmurHash2Plain(text.data(), text.size(), kKeyHashSeed);
+    return MurmurHash2(text.data(), static_cast<int32_t>(text.size()), kMurmurHashSeedScriptCache);
 }
 
 std::string TrellisScriptCache::GetScriptTypeMessage(int kind, const std::string& fullClassName)

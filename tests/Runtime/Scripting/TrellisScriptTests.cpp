@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -130,6 +131,21 @@ TEST_F(TrellisScriptTest, StoredFormRoundTrips)
     EXPECT_EQ(copy->GetClass(), script.GetClass());
     // Both assets share the class's cache.
     EXPECT_EQ(copy->GetCache(), script.GetCache());
+}
+
+TEST_F(TrellisScriptTest, CachesAreKeyedByTheEngineHashOfTheClassName)
+{
+    // The key text hashed with the engine's 32-bit hash and the script-cache
+    // seed; a private hash of its own would file the same class elsewhere.
+    EXPECT_EQ(TrellisScriptCache::HashKeyText("ClassNotFound"), 0xca838bdau);
+    EXPECT_EQ(TrellisScriptCache::HashKeyText(""), 0xe4263f0fu);
+
+    TrellisScript& script = MakeScript("receiver");
+    TrellisScriptCache* cache = script.GetCache();
+    ASSERT_NE(cache, nullptr);
+    const std::string key = TrellisScriptCache::MakeKeyText(script.GetClass());
+    EXPECT_EQ(cache->GetKeyHash(), MurmurHash2(key.data(), static_cast<int32_t>(key.size()), kMurmurHashSeedScriptCache));
+    EXPECT_EQ(GetScriptingManager().FindCache(cache->GetKeyHash()), cache);
 }
 
 TEST(TrellisScriptIdentifiers, OldIdentifiersMapToAssemblyAndNamespace)
