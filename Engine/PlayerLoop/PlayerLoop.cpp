@@ -53,6 +53,8 @@ PlayerFrameStats s_FrameStats;
 const float kMaximumFrameRate = 1000.0f;
 const int kDefaultRefreshRate = 60;
 const int kRenderBufferUnusedFrames = 15;
+// At or below this time scale the world counts as paused.
+const float kPausedTimeScale = 0.000001f;
 
 inline uint64_t Ticks()
 {
@@ -253,6 +255,9 @@ void PlayerLoop(bool batchMode, bool performRendering)
     PlayerFrameStats& stats = s_FrameStats;
 
     UpdateFrameRate();
+    // The VR device applies a pending graphics-device change before the
+    // device is checked. The device of this system has no late-update or
+    // after-present work.
     if (IVRDevice* vr = GetIVRDevice())
         vr->Update();
 
@@ -284,9 +289,12 @@ void PlayerLoop(bool batchMode, bool performRendering)
     WithInput([](InputManager& input) { input.ProcessInput(); });
     DelayedCalls(kPlayerDelayedCallsFrameStart);
 
+    TimeManager* time = GetTimeManagerPtr();
+    if (areas.physics && time != nullptr && std::fabs(time->GetTimeScale()) <= kPausedTimeScale)
+        PhysicsPausedUpdate();
+
     shell.DeliverPendingAppEvents.CallIfFilled();
 
-    TimeManager* time = GetTimeManagerPtr();
     if (time != nullptr)
         FixedSteps(*time, areas);
     else
@@ -333,14 +341,16 @@ void PlayerLoop(bool batchMode, bool performRendering)
         ParticleSystem::ScheduleParticleUpdates();
 
     Timed(stats.behaviours, true, [&] { GetLateBehaviourManager().Update(); });
-    if (areas.physics)
-        Timed(stats.physics, true, [&] { PhysicsClothUpdate(); });
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
 
     if (IAudio* audio = GetIAudio())
         audio->Update();
     if (areas.particles)
         UpdateLegacyParticles();
+
+    // Cloth is only stepped for frames that will be drawn.
+    if (areas.physics && performRendering && IsDeviceValid(device))
+        Timed(stats.physics, true, [&] { PhysicsClothUpdate(); });
 
     // Systems whose last particle died go.
     if (areas.particles)

@@ -145,6 +145,12 @@ void PhysicsClothUpdate()
         StepClothScene(time->GetDeltaTime(), IsWorldPlaying());
 }
 
+void PhysicsPausedUpdate()
+{
+    // A paused world needs no step; the manager is only looked up.
+    (void)GetPhysicsManagerPtr();
+}
+
 void PhysicsFirstFixedStep()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())

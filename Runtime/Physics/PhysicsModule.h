@@ -10,8 +10,10 @@ extern const EngineModule kPhysicsModule;
 // without a physics manager or while the world does not play.
 void PhysicsFixedUpdate();
 void PhysicsInterpolate();
-// After the late update: the cloth scene's step and its exchange with the
-// skinned meshes.
+// After the late update, in frames that render on a valid device: the cloth
+// scene's step and its exchange with the skinned meshes.
 void PhysicsClothUpdate();
+// Frames whose time scale is zero: the scene is left as it is.
+void PhysicsPausedUpdate();
 // Before the first fixed step of a frame: the bodies' poses as simulated.
 void PhysicsFirstFixedStep();

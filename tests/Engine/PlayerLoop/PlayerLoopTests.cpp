@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Engine/PlayerLoop/PlayerLoop.h"
@@ -228,6 +231,47 @@ TEST_F(PlayerLoopTest, BatchModeAndRenderingDecideWhatRuns)
         m_Time.ResetTime(true);
         EXPECT_EQ(Frame(0.04, c.batchMode, c.performRendering), Without(kRenderedFrame, c.removed));
     }
+}
+
+// A cloth scene without cloth goes at its next step, which shows whether the
+// frame stepped it. Run in a process of its own: the clean-up tests of this
+// binary stop the engine's modules, the physics among them.
+TEST_F(PlayerLoopTest, ClothIsSteppedOnlyInFramesThatRenderOnADevice)
+{
+    struct Case
+    {
+        bool batchMode;
+        bool performRendering;
+        bool device;
+        bool stepped;
+    };
+    const Case cases[] = {
+        {false, true, true, true},
+        {true, true, true, true},
+        {false, false, true, false},
+        {true, false, true, false},
+        {false, true, false, false},
+    };
+    const auto run = [&]
+    {
+        int wrong = 0;
+        for (const Case& c : cases)
+        {
+            SetGfxDevice(c.device ? &m_Device : nullptr);
+            CreateClothScene();
+            PlayerLoop(c.batchMode, c.performRendering);
+            if ((GetClothScene() == nullptr) != c.stepped)
+            {
+                std::fprintf(stderr, "batchMode %d, performRendering %d, device %d: cloth %s\n", c.batchMode, c.performRendering,
+                             c.device, c.stepped ? "not stepped" : "stepped");
+                ++wrong;
+            }
+            ReleaseClothScene();
+        }
+        std::exit(wrong);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlayerLoopTest, WithoutAnyHookTheFrameStillAdvancesTime)
