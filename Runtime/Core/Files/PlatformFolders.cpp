@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "Runtime/Core/Files/FileSystemHandler.h"
@@ -182,8 +183,14 @@ bool SetFileNoBackupIfNeeded(const char* path, uint32_t mask, uint32_t value)
 
 bool SetNoBackupFlag(const char* path, bool on)
 {
-    // No backup service reads such an attribute on Linux.
-    (void)path;
-    (void)on;
-    return true;
+    if (path == nullptr)
+        return false;
+    // Linux lets a user set extended attributes only in its "user." space.
+    static const char kNoBackupAttribute[] = "user.com.apple.MobileBackup";
+    if (on)
+    {
+        const unsigned char one = 1;
+        return ::setxattr(path, kNoBackupAttribute, &one, 1, 0) == 0;
+    }
+    return ::removexattr(path, kNoBackupAttribute) == 0;
 }

@@ -38,8 +38,9 @@ std::string ResolveXDGApplicationFolder(const char* xdgValue, const char* home, 
 std::string LookUpDocumentsPath();
 std::string LookUpCachesPath();
 
-// The do-not-back-up attribute: with bit 0x1 or 0x8 in the mask it is set
-// (value has either bit) or removed; otherwise nothing is done. Linux has no
-// such attribute, so both calls succeed without effect.
+// The do-not-back-up attribute, an extended attribute of one byte 1 on the
+// file or folder: with bit 0x1 or 0x8 in the mask it is set (value has either
+// bit) or removed; otherwise nothing is done and the call succeeds. False
+// when the file system refuses, also for removing an attribute not there.
 bool SetFileNoBackupIfNeeded(const char* path, uint32_t mask, uint32_t value);
 bool SetNoBackupFlag(const char* path, bool on);

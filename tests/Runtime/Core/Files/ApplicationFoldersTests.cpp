@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -152,13 +154,60 @@ TEST(PlatformFolders, RelativeFolderSwitchesAreTakenFromTheStartFolder)
     SetCachesPathOverride("");
 }
 
-TEST(PlatformFolders, NoBackupCallsSucceedWithoutEffect)
+using NoBackupFlag = TempFolderTest;
+
+// The attribute as the file system holds it: its bytes, or "absent".
+std::string NoBackupAttribute(const std::string& path)
 {
-    EXPECT_TRUE(SetFileNoBackupIfNeeded("/nonexistent/file", 0x1, 0x1));
-    EXPECT_TRUE(SetFileNoBackupIfNeeded("/nonexistent/file", 0x8, 0));
-    EXPECT_TRUE(SetFileNoBackupIfNeeded("/nonexistent/file", 0x2, 0x2));
-    EXPECT_TRUE(SetNoBackupFlag("/nonexistent/file", true));
-    EXPECT_TRUE(SetNoBackupFlag("/nonexistent/file", false));
+    char value[8] = {};
+    const ssize_t size = ::getxattr(path.c_str(), "user.com.apple.MobileBackup", value, sizeof(value));
+    return size < 0 ? std::string("absent") : std::string(value, size_t(size));
+}
+
+TEST_F(NoBackupFlag, IsAnExtendedAttributeOfOneByteOne)
+{
+    WriteText("file", "x");
+    MakeFolder("folder");
+    for (const char* name : {"file", "folder"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        EXPECT_TRUE(SetNoBackupFlag(path.c_str(), true));
+        EXPECT_EQ(NoBackupAttribute(path), std::string(1, '\x01'));
+        EXPECT_TRUE(SetNoBackupFlag(path.c_str(), false));
+        EXPECT_EQ(NoBackupAttribute(path), "absent");
+        // Nothing left to remove: the call fails.
+        EXPECT_FALSE(SetNoBackupFlag(path.c_str(), false));
+    }
+    EXPECT_FALSE(SetNoBackupFlag(Path("missing").c_str(), true));
+    EXPECT_FALSE(SetNoBackupFlag(nullptr, true));
+}
+
+TEST_F(NoBackupFlag, OnlyTheBackupBitsOfTheMaskTouchIt)
+{
+    struct Case
+    {
+        uint32_t mask;
+        uint32_t value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {0x1, 0x1, "\x01"}, {0x8, 0x8, "\x01"}, {0x9, 0x8, "\x01"}, {0x2, 0x2, "absent"}, {0x4, 0x4, "absent"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << ", value " << c.value);
+        WriteText("file", "x");
+        const std::string path = Path("file");
+        EXPECT_TRUE(SetFileNoBackupIfNeeded(path.c_str(), c.mask, c.value));
+        EXPECT_EQ(NoBackupAttribute(path), c.after);
+        std::remove(path.c_str());
+    }
+    // A clear through the mask removes it.
+    WriteText("file", "x");
+    ASSERT_TRUE(SetNoBackupFlag(Path("file").c_str(), true));
+    EXPECT_TRUE(SetFileNoBackupIfNeeded(Path("file").c_str(), 0x8, 0));
+    EXPECT_EQ(NoBackupAttribute(Path("file")), "absent");
 }
 
 TEST(ApplicationFolders, DataPathIsBuiltOnTheContentsFolder)

@@ -199,13 +199,17 @@ TEST(LocalFileSystemPaths, GetParent)
     EXPECT_TRUE(local->HandlesPath("anything:/at/all"));
 }
 
-TEST_F(LocalFileSystem, SetFlagsHasNoEffectOnLinux)
+// Only the backup bits reach the file, as its do-not-back-up attribute; the
+// contents stay.
+TEST_F(LocalFileSystem, SetFlagsTouchesOnlyTheNoBackupAttribute)
 {
     WriteText("f", "data");
     const FileSystemEntry entry(Path("f").c_str());
     EXPECT_TRUE(entry.SetFlags(0x2, 0xFFFFFFFF));
-    EXPECT_TRUE(entry.SetFlags(0x8, 0));
     EXPECT_TRUE(entry.SetFlags(0x1, 0x1));
+    EXPECT_TRUE(entry.SetFlags(0x8, 0));
+    // No attribute is left to remove.
+    EXPECT_FALSE(entry.SetFlags(0x8, 0));
     EXPECT_EQ(ReadText("f"), "data");
 }
 
