@@ -9,7 +9,10 @@
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+
+#define REPORT_GL_ERROR() ReportGLErrorAt(__FILE__, __LINE__)
 
 namespace
 {
@@ -43,6 +46,21 @@ struct OffscreenBuffersGL
 };
 OffscreenBuffersGL s_Offscreen;
 
+// Errors that earlier GL work left pending (the frame's draws) are not the
+// surfaces': they are taken before each step so that a report names the step
+// that made its error.
+void TakeEarlierGLErrors()
+{
+    if (GLESDevice() == nullptr)
+        return;
+    const ApiLayerGLES* api = GetCurrentApiLayerGLES();
+    if (api == nullptr || api->glGetError == nullptr)
+        return;
+    for (int i = 0; i < 16 && api->glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+
 bool NeedsOffscreen(const DisplaySurface& surface)
 {
     return surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight || surface.sampleCount > 1;
@@ -62,6 +80,7 @@ void BuildTargetBuffersGL(DisplaySurface& surface)
     GfxDeviceGLES* device = GLESDevice();
     if (device == nullptr)
         return;
+    TakeEarlierGLErrors();
     device->SetOffscreenBackBuffer(nullptr, nullptr);
     device->DestroyRenderSurface(s_Offscreen.multisampled);
     device->DestroyRenderSurface(s_Offscreen.target);
@@ -69,8 +88,12 @@ void BuildTargetBuffersGL(DisplaySurface& surface)
         return;
     const int width = int(surface.targetWidth), height = int(surface.targetHeight);
     s_Offscreen.target = device->CreateRenderColorSurface(device->CreateTextureID(), width, height, 1, 1, kTexDim2D, 0, 0);
+    REPORT_GL_ERROR();
     if (surface.sampleCount > 1)
+    {
         s_Offscreen.multisampled = device->CreateRenderColorSurface(TextureID(), width, height, surface.sampleCount, 1, kTexDim2D, 0, 0);
+        REPORT_GL_ERROR();
+    }
 }
 
 void BuildDepthBufferGL(DisplaySurface& surface)
@@ -78,11 +101,13 @@ void BuildDepthBufferGL(DisplaySurface& surface)
     GfxDeviceGLES* device = GLESDevice();
     if (device == nullptr)
         return;
+    TakeEarlierGLErrors();
     device->DestroyRenderSurface(s_Offscreen.depth);
     if (!NeedsOffscreen(surface) || surface.noDepthStencil)
         return;
     s_Offscreen.depth = device->CreateRenderDepthSurface(TextureID(), int(surface.targetWidth), int(surface.targetHeight),
                                                          surface.sampleCount > 1 ? surface.sampleCount : 1, kTexDim2D, 2, 0);
+    REPORT_GL_ERROR();
 }
 
 void BindEngineSurfacesGL(DisplaySurface& surface)
@@ -95,6 +120,7 @@ void BindEngineSurfacesGL(DisplaySurface& surface)
     if (s_DisplayGLSurface == nullptr || device == nullptr)
         return;
     SetBackBufferAfterSurfaceChange(*s_DisplayGLSurface);
+    TakeEarlierGLErrors();
     if (s_Offscreen.target == nullptr)
     {
         device->SetOffscreenBackBuffer(nullptr, nullptr);
@@ -104,6 +130,7 @@ void BindEngineSurfacesGL(DisplaySurface& surface)
     }
     RenderSurfaceHandle color = s_Offscreen.multisampled != nullptr ? s_Offscreen.multisampled : s_Offscreen.target;
     device->SetOffscreenBackBuffer(color, s_Offscreen.depth);
+    REPORT_GL_ERROR();
     surface.engineColorSurface = color;
     surface.engineDepthSurface = s_Offscreen.depth;
     surface.systemColorBuffer = device->GetWindowColorSurface();
@@ -125,17 +152,35 @@ void ReleaseBuffersGL(DisplaySurface& surface)
 }
 
 // The multisampled colour is resolved at its own size into the target, and
-// the target fills the window, scaled.
-void PreparePresentGL(DisplaySurface&)
+// the target fills the window, scaled. Then whatever the window does not
+// show is dropped: the off-screen buffers, and the window's own depth and
+// stencil, also for a frame drawn straight into it.
+void PreparePresentGL(DisplaySurface& surface)
 {
     GfxDeviceGLES* device = GLESDevice();
-    if (device == nullptr || s_Offscreen.target == nullptr)
+    if (device == nullptr)
         return;
+    TakeEarlierGLErrors();
     if (s_Offscreen.multisampled != nullptr)
+    {
         device->ResolveColorSurface(s_Offscreen.multisampled, s_Offscreen.target);
-    device->BlitToWindow(s_Offscreen.target);
+        REPORT_GL_ERROR();
+    }
+    if (s_Offscreen.target != nullptr)
+    {
+        if (surface.systemColorBuffer == nullptr || surface.systemDepthBuffer == nullptr)
+        {
+            std::fprintf(stderr, "%s\n", "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+            std::abort();
+        }
+        device->BlitToWindow(s_Offscreen.target);
+        REPORT_GL_ERROR();
+    }
     if (s_GLESFlags.discardSupported)
+    {
         device->DiscardOffscreenBuffers(s_Offscreen.multisampled, s_Offscreen.target, s_Offscreen.depth);
+        REPORT_GL_ERROR();
+    }
 }
 
 void StartFrameGL(DisplaySurface&)
@@ -184,6 +229,19 @@ DisplaySurfaceBuilder s_GLBuilder = [] {
     return builder;
 }();
 } // namespace
+
+void ReportGLErrorAt(const char* file, int line)
+{
+    // GL work happens on this thread only without a render thread.
+    if (GLESDevice() == nullptr)
+        return;
+    const ApiLayerGLES* api = GetCurrentApiLayerGLES();
+    if (api == nullptr || api->glGetError == nullptr)
+        return;
+    const GLenum error = api->glGetError();
+    if (error != GL_NO_ERROR)
+        PrintConsole("OpenGLES error 0x%04X in %s:%i\n", unsigned(error), file, line);
+}
 
 void SetDisplayMultisampleGL(bool enabled)
 {

@@ -21,6 +21,11 @@ void RemoveDisplaySurfaceGL();
 // present); off by default.
 void SetDisplayMultisampleGL(bool enabled);
 
+// Reads the GL error after a step of the surfaces' GL work and prints it
+// with the place ("OpenGLES error 0x0500 in file:line"); the work goes on.
+// Does nothing while a render thread owns the GL work.
+void ReportGLErrorAt(const char* file, int line);
+
 // What the back buffer shows before cameras draw anything.
 constexpr ColorRGBAf kFrameClearColor(0.16f, 0.22f, 0.30f, 1.0f);
 

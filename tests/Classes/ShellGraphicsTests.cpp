@@ -424,4 +424,48 @@ TEST(ShellGraphics, AFrameOfAnotherSizeOrMultisampledIsCopiedOntoTheWindow)
     EXPECT_EQ(s_Offscreen.multisampledSamples, 4);
     EXPECT_EQ(Text(s_Offscreen.windowMultisampled), "0,255,0");
 }
+
+// A GL error left by a step is printed once with the place it was read at.
+std::vector<std::string> s_GLErrorLines;
+
+int RecordConsole(int, const char* format, va_list args)
+{
+    char line[256];
+    std::vsnprintf(line, sizeof(line), format, args);
+    s_GLErrorLines.push_back(line);
+    return 0;
+}
+
+void GLErrorFrame(bool)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (s_GLErrorLines.empty())
+    {
+        ApiLayerGLES* api = GetCurrentApiLayerGLES();
+        ASSERT_NE(api, nullptr);
+        while (api->glGetError() != GL_NO_ERROR)
+        {
+        }
+        SetConsoleHook(&RecordConsole);
+        ReportGLErrorAt("Clean.cpp", 1);
+        api->glEnable(0x7fff);
+        ReportGLErrorAt("Classes/GlesHelper.cpp", 42);
+        ReportGLErrorAt("Again.cpp", 3);
+        SetConsoleHook(&Swallow);
+        s_GLErrorLines.push_back("done");
+    }
+    device.EndFrame();
+    PresentFrame();
+}
+
+TEST(ShellGraphics, AGLErrorIsPrintedWithItsPlaceAndTheWorkGoesOn)
+{
+    HeadlessBackend backend({});
+    s_GLErrorLines.clear();
+    const int code = RunGraphicsFrames(backend, 3, "", 0, &GLErrorFrame);
+    ASSERT_EQ(code, 0);
+    GetScreenManager() = ScreenManagerIPhone();
+    const std::vector<std::string> expected = {"OpenGLES error 0x0500 in Classes/GlesHelper.cpp:42\n", "done"};
+    EXPECT_EQ(s_GLErrorLines, expected);
+}
 } // namespace

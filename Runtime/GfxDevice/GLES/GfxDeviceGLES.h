@@ -245,6 +245,7 @@ public:
     void BlitToWindow(RenderSurfaceHandle source);
     // After the window has its copy: the off-screen colour, depth and stencil
     // and the window's depth and stencil are not needed past the present.
+    // With all three null only the window's depth and stencil go.
     void DiscardOffscreenBuffers(RenderSurfaceHandle multisampled, RenderSurfaceHandle target, RenderSurfaceHandle depth);
     RenderSurfaceHandle GetWindowColorSurface();
     RenderSurfaceHandle GetWindowDepthSurface();
