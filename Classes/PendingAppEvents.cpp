@@ -1,10 +1,13 @@
 #include "Classes/PendingAppEvents.h"
 
+#include <cstring>
+
 #include "Classes/KeyboardDelegate.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/DisplayServices.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -17,7 +20,18 @@ void SendPauseToEveryActiveGameObject(bool paused)
     SendMessageToEveryActiveGameObject(kOnApplicationPause, data);
 }
 
-const PendingAppEventReceivers kDefaultReceivers = {nullptr, &SendPauseToEveryActiveGameObject, &ShellKeyboardShow};
+// The engine's script classes of the events: the display in the engine's
+// namespace, the advertising classes in the iOS one. A class or method the
+// script API does not have is skipped.
+void CallEngineStaticMethod(const char* className, const char* methodName)
+{
+    const char* nameSpace = std::strcmp(className, "Display") == 0 ? "VelkoEngine" : "VelkoEngine.iOS";
+    ScriptingInvocation invocation("VelkoEngine.dll", nameSpace, className, methodName);
+    if (invocation.method != nullptr)
+        invocation.InvokeDefault();
+}
+
+const PendingAppEventReceivers kDefaultReceivers = {&CallEngineStaticMethod, &SendPauseToEveryActiveGameObject, &ShellKeyboardShow};
 const PendingAppEventReceivers* s_Receivers = &kDefaultReceivers;
 
 bool Take(int event)

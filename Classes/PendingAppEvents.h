@@ -32,8 +32,9 @@ void DeliverPendingKeyboardShow();
 // Who receives the events. The script-method events call their class's static
 // method (Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked,
 // ...); pause and resume send "OnApplicationPause" to every active game
-// object. Null restores the defaults (no script method; the engine's message;
-// the shell's keyboard).
+// object. Null restores the defaults (the engine script class's static
+// method, when the script API has it; the engine's message; the shell's
+// keyboard).
 struct PendingAppEventReceivers
 {
     void (*callScriptMethod)(const char* className, const char* methodName);

@@ -19,6 +19,7 @@
 #include "Platform/Services/AppEventsPlugin.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Input/GameControllers.h"
@@ -281,7 +282,9 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
     // Nothing animates while the user interface is made.
     SetViewAnimationsEnabled(false);
     // The launch picture covers the window until the game view shows.
-    const SplashScreenSettings splash = ReadSplashScreenSettings(GetPlayerSettingsPtr());
+    SplashScreenSettings splash = ReadSplashScreenSettings(GetPlayerSettingsPtr());
+    if (const char* storyboard = GetLaunchStoryboardName())
+        splash.launchStoryboardName = storyboard;
     SplashScreenDevice device;
     device.boundsWidth = viewWidth;
     device.boundsHeight = viewHeight;
@@ -494,7 +497,12 @@ void ShellApplication::RecreateSurface()
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
     main.SetScreenSize(screen.GetSystemWidth(), screen.GetSystemHeight());
     main.RecreateSurface(params);
-    screen.SetBackBufferSize(int(main.GetSurface()->targetWidth), int(main.GetSurface()->targetHeight));
+    const int width = int(main.GetSurface()->targetWidth), height = int(main.GetSurface()->targetHeight);
+    screen.SetBackBufferSize(width, height);
+    // The cameras' window follows at once, before the next frame draws: a
+    // script that asks a camera in between gets the new size.
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
     if (m_RenderDelegate != nullptr && m_RenderDelegate->onAfterMainDisplaySurfaceRecreate)
         m_RenderDelegate->onAfterMainDisplaySurfaceRecreate();
     if (m_AppReady)

@@ -120,6 +120,11 @@ std::string GetCPUArchitectureName()
     return machine.empty() ? "UNKNOWN" : machine;
 }
 
+const char* GetLaunchStoryboardName()
+{
+    return nullptr;
+}
+
 int DeviceGenerationOfModel(const std::string& model)
 {
     const int minor = MinorNumber(model);

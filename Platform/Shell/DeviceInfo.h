@@ -26,6 +26,9 @@ float ScreenDPIOfGeneration(int generation);
 float GetScreenDPI();
 // The processor architecture as the kernel reports it, or "UNKNOWN".
 std::string GetCPUArchitectureName();
+// The name of the launch storyboard the application declares, or null: a
+// desktop application has no property list that could name one.
+const char* GetLaunchStoryboardName();
 
 // An identifier of this user on this machine for the application's maker: an
 // upper-case UUID text, generated once and kept in the file "vendor-id" of

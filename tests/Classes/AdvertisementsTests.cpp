@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -5,9 +6,35 @@
 #include "Classes/Advertisements.h"
 #include "Classes/AppNotificationCenter.h"
 #include "Classes/PendingAppEvents.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 
 namespace AdvertisementsTestsFile
 {
+std::vector<std::string> s_ScriptCalls;
+
+// The script API's advertising classes as a game that had them would see
+// them: each event calls its class's static method.
+struct BannerViewClass
+{
+    static void FireBannerWasClicked() { s_ScriptCalls.push_back("ADBannerView.FireBannerWasClicked"); }
+    static void FireBannerWasLoaded() { s_ScriptCalls.push_back("ADBannerView.FireBannerWasLoaded"); }
+};
+struct InterstitialAdClass
+{
+    static void FireInterstitialWasLoaded() { s_ScriptCalls.push_back("ADInterstitialAd.FireInterstitialWasLoaded"); }
+};
+const Trellis::ClassRegistrationOf<BannerViewClass> s_BannerViewClass(
+    "VelkoEngine.dll", "VelkoEngine.iOS", "ADBannerView",
+    [](auto& c)
+    {
+        c.template Method<&BannerViewClass::FireBannerWasClicked>("FireBannerWasClicked");
+        c.template Method<&BannerViewClass::FireBannerWasLoaded>("FireBannerWasLoaded");
+    });
+const Trellis::ClassRegistrationOf<InterstitialAdClass> s_InterstitialAdClass(
+    "VelkoEngine.dll", "VelkoEngine.iOS", "ADInterstitialAd",
+    [](auto& c) { c.template Method<&InterstitialAdClass::FireInterstitialWasLoaded>("FireInterstitialWasLoaded"); });
+
 std::vector<bool> s_Pauses;
 void RecordPause(bool paused)
 {
@@ -106,5 +133,25 @@ TEST_F(AdvertisementsTest, AnInterstitialPausesTheGameWhileItCoversIt)
     once.interstitialAdActionDidFinish();
     EXPECT_FALSE(once.HasAd());
     EXPECT_EQ(once.GetLoads(), 1);
+}
+
+// The advertising events of a frame reach their script classes' static
+// methods, in the order of the events, once each.
+TEST_F(AdvertisementsTest, TheAdvertisingEventsCallTheirScriptClassesOncePerFrame)
+{
+    // The script runtime starts once for the process, as the player's start
+    // does; a second start keeps the first.
+    Trellis::Initialize("Trellis Root Domain");
+    s_ScriptCalls.clear();
+    QueueInterstitialLoaded();
+    QueueBannerLoaded();
+    QueueBannerClicked();
+    QueueBannerClicked();
+    DeliverPendingAppEvents();
+    const std::vector<std::string> expected = {"ADBannerView.FireBannerWasClicked", "ADBannerView.FireBannerWasLoaded",
+                                               "ADInterstitialAd.FireInterstitialWasLoaded"};
+    EXPECT_EQ(s_ScriptCalls, expected);
+    DeliverPendingAppEvents();
+    EXPECT_EQ(s_ScriptCalls, expected);
 }
 } // namespace AdvertisementsTestsFile

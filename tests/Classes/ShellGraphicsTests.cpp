@@ -16,6 +16,7 @@
 #include "Classes/ShellRunLoop.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -423,6 +424,42 @@ TEST(ShellGraphics, AFrameOfAnotherSizeOrMultisampledIsCopiedOntoTheWindow)
     EXPECT_EQ(Text(s_Offscreen.windowCentre), "255,0,0");
     EXPECT_EQ(s_Offscreen.multisampledSamples, 4);
     EXPECT_EQ(Text(s_Offscreen.windowMultisampled), "0,255,0");
+}
+
+// A re-created main surface gives the cameras' window its size at once.
+struct WindowRectRunLog
+{
+    int frames = 0;
+    Rectf afterRecreate;
+};
+WindowRectRunLog s_WindowRect;
+
+void WindowRectFrame(bool)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (++s_WindowRect.frames == 3)
+    {
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+        GetShellApplication()->RecreateSurface();
+        s_WindowRect.afterRecreate = GetRenderManager().GetWindowRect();
+    }
+    device.EndFrame();
+    PresentFrame();
+}
+
+TEST(ShellGraphics, ARecreatedSurfaceGivesTheCamerasWindowItsSize)
+{
+    const bool hadRenderManager = GetRenderManagerPtr() != nullptr;
+    if (!hadRenderManager)
+        CreateRenderManager();
+    HeadlessBackend backend({});
+    s_WindowRect = WindowRectRunLog();
+    const int code = RunGraphicsFrames(backend, 5, "", 0, &WindowRectFrame);
+    if (!hadRenderManager)
+        DestroyRenderManager();
+    ASSERT_EQ(code, 0);
+    GetScreenManager() = ScreenManagerIPhone();
+    EXPECT_EQ(s_WindowRect.afterRecreate, Rectf(0.0f, 0.0f, float(HeadlessBackend::kViewWidth), float(HeadlessBackend::kViewHeight)));
 }
 
 // A GL error left by a step is printed once with the place it was read at.
