@@ -12,6 +12,7 @@
 
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/ScriptedControllers.h"
+#include "Classes/ShellApplication.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
 #include "Platform/Shell/Pasteboard.h"
@@ -111,6 +112,58 @@ void CloseControllers()
     for (SDL_GameController* controller : s_Controllers)
         SDL_GameControllerClose(controller);
     s_Controllers.clear();
+}
+
+// The device's accelerometer through SDL's sensor API, sampled from its
+// update events at the asked interval at most.
+struct AccelerometerState
+{
+    SDL_Sensor* sensor = nullptr;
+    double interval = 0.0;
+    double lastSample = -1.0;
+};
+AccelerometerState s_Accelerometer;
+
+void StopSdlAccelerometer()
+{
+    if (s_Accelerometer.sensor == nullptr)
+        return;
+    SDL_SensorClose(s_Accelerometer.sensor);
+    SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    s_Accelerometer = AccelerometerState();
+}
+
+bool StartSdlAccelerometer(double interval)
+{
+    StopSdlAccelerometer();
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
+        return false;
+    for (int i = 0; i < SDL_NumSensors() && s_Accelerometer.sensor == nullptr; ++i)
+    {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
+            s_Accelerometer.sensor = SDL_SensorOpen(i);
+    }
+    if (s_Accelerometer.sensor == nullptr)
+    {
+        SDL_QuitSubSystem(SDL_INIT_SENSOR);
+        return false;
+    }
+    s_Accelerometer.interval = interval;
+    return true;
+}
+
+const MotionSensorSource kSdlMotionSensors = {&StartSdlAccelerometer, &StopSdlAccelerometer};
+
+void OnSensorUpdate(const SDL_SensorEvent& event)
+{
+    if (s_Accelerometer.sensor == nullptr || event.which != SDL_SensorGetInstanceID(s_Accelerometer.sensor))
+        return;
+    const double time = event.timestamp_us != 0 ? double(event.timestamp_us) / 1e6 : double(event.timestamp) / 1000.0;
+    // A little slack so that a sensor running at the asked rate is not halved.
+    if (s_Accelerometer.lastSample >= 0.0 && time - s_Accelerometer.lastSample < s_Accelerometer.interval * 0.9)
+        return;
+    s_Accelerometer.lastSample = time;
+    OnAccelerometerData(event.data, time);
 }
 
 // The editing keys of an open keyboard.
@@ -240,6 +293,7 @@ bool SdlBackend::Open(std::string& error)
     SDL_StartTextInput();
     ResetScriptedControllers();
     SetGameControllerSource(&kSdlControllers);
+    SetMotionSensorSource(&kSdlMotionSensors);
     // Copy and paste go through the desktop's clipboard while the window is open.
     SetPasteboardBackend(
         []
@@ -355,6 +409,9 @@ void SdlBackend::PumpEvents(ShellApplication& application, long frame, double ti
             else
                 ShellAppendInputString(event.text.text);
             break;
+        case SDL_SENSORUPDATE:
+            OnSensorUpdate(event.sensor);
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
                 s_Controllers.push_back(controller);
@@ -442,6 +499,8 @@ void SdlBackend::Close()
     ReleaseShellGLSurface(m_GLSurface);
     m_Swap = nullptr;
     SetGameControllerSource(nullptr);
+    StopSdlAccelerometer();
+    SetMotionSensorSource(nullptr);
     SetPasteboardBackend(nullptr, nullptr);
     CloseControllers();
     ResetScriptedControllers();
@@ -456,4 +515,17 @@ void SdlBackend::Close()
         SDL_Quit();
         m_SdlStarted = false;
     }
+}
+
+Vector3f AccelerationFromSdl(const float data[3], int contentOrientation)
+{
+    // SDL gives metres per second squared, gravity pointing up the device;
+    // samples are in g with gravity pointing down it.
+    const Vector3f device(-data[0] / SDL_STANDARD_GRAVITY, -data[1] / SDL_STANDARD_GRAVITY, -data[2] / SDL_STANDARD_GRAVITY);
+    return OrientAcceleration(device, contentOrientation);
+}
+
+void OnAccelerometerData(const float data[3], double timestamp)
+{
+    PushAccelerationSample(AccelerationFromSdl(data, GetAppContentOrientation()), timestamp);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/ShellRunLoop.h"
+#include "Runtime/Math/Vector3.h"
 
 struct SDL_Window;
 
@@ -82,3 +83,10 @@ void ShellOpenURL(const std::string& url);
 int KeyCodeFromSdlKey(int sdlKey);
 // Whether a display server is reachable (X11 or Wayland).
 bool IsWindowSystemAvailable();
+
+// An accelerometer reading of SDL's sensor API as the engine keeps it: in g,
+// re-oriented to the content orientation.
+Vector3f AccelerationFromSdl(const float data[3], int contentOrientation);
+// The accelerometer handler: the reading, re-oriented to the game view's
+// content orientation, becomes the frame's next acceleration sample.
+void OnAccelerometerData(const float data[3], double timestamp);

@@ -266,6 +266,8 @@ void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& appl
 namespace
 {
 const GameControllerSource kScriptedControllerSource = {&ScriptedControllerCount, &ReadScriptedController};
+// Without a window there is no device to hold an accelerometer.
+const MotionSensorSource kNoMotionSensors = {[](double) { return false; }, [] {}};
 } // namespace
 
 bool HeadlessBackend::Open(std::string&)
@@ -273,6 +275,7 @@ bool HeadlessBackend::Open(std::string&)
     // The script's controllers are the only ones without a window.
     ResetScriptedControllers();
     SetGameControllerSource(&kScriptedControllerSource);
+    SetMotionSensorSource(&kNoMotionSensors);
     return true;
 }
 
@@ -313,6 +316,7 @@ GLSurface* HeadlessBackend::CreateGLSurface(int esMajorVersion, std::string& err
 void HeadlessBackend::Close()
 {
     SetGameControllerSource(nullptr);
+    SetMotionSensorSource(nullptr);
     ResetScriptedControllers();
     ReleaseShellGLSurface(m_GLSurface);
 }

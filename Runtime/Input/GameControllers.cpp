@@ -11,6 +11,10 @@
 namespace
 {
 Hook<const GameControllerSource*> s_GameControllerSource("GameControllerSource");
+Hook<const MotionSensorSource*> s_MotionSensorSource("MotionSensorSource");
+// The start is made once, as the motion manager is created once.
+bool s_MotionSensorsStarted = false;
+bool s_AccelerometerRunning = false;
 unsigned char s_PauseFlags[4] = {};
 
 void SetAxis(int joystick, int axis, float value)
@@ -189,6 +193,29 @@ Vector3f OrientAcceleration(const Vector3f& raw, int contentOrientation)
     }
 }
 
-void StartMotionSensors(int) {}
+void SetMotionSensorSource(const MotionSensorSource* source)
+{
+    s_MotionSensorSource.Fill(source);
+}
 
-void StopMotionSensors() {}
+void StartMotionSensors(int accelerometerFrequency)
+{
+    if (s_MotionSensorsStarted)
+        return;
+    s_MotionSensorsStarted = true;
+    if (accelerometerFrequency > 0 && s_MotionSensorSource)
+        s_AccelerometerRunning = s_MotionSensorSource.Get()->start(1.0 / double(accelerometerFrequency));
+}
+
+void StopMotionSensors()
+{
+    if (s_AccelerometerRunning && s_MotionSensorSource)
+        s_MotionSensorSource.Get()->stop();
+    s_AccelerometerRunning = false;
+    s_MotionSensorsStarted = false;
+}
+
+bool AreMotionSensorsRunning()
+{
+    return s_AccelerometerRunning;
+}

@@ -65,7 +65,23 @@ std::vector<AccelerationSample> GetAccelerationSamples();
 Vector3f GetLastAcceleration();
 // Re-orients a raw sample's x and y to the content orientation.
 Vector3f OrientAcceleration(const Vector3f& raw, int contentOrientation);
-// Sampling starts only when the player setting asks for a frequency above 0;
-// this platform has no accelerometer, so nothing is ever sampled.
+
+// The accelerometer of the shell's back-end: `start` begins sampling every
+// `interval` seconds and answers whether there is an accelerometer to sample;
+// the back-end hands each sample (in g, the device's own axes) to
+// PushAccelerationSample, re-oriented with OrientAcceleration.
+struct MotionSensorSource
+{
+    bool (*start)(double interval);
+    void (*stop)();
+};
+// The back-end fills the hook "MotionSensorSource" while it is open;
+// `source` must outlive it, null empties it.
+void SetMotionSensorSource(const MotionSensorSource* source);
+// At graphics start: the first call with a frequency above 0 starts the
+// accelerometer at that rate (a frequency of 0 or less leaves it off, and a
+// later call starts nothing).
 void StartMotionSensors(int accelerometerFrequency);
+// At termination: the accelerometer stops; a later start may begin again.
 void StopMotionSensors();
+bool AreMotionSensorsRunning();

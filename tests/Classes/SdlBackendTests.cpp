@@ -20,6 +20,7 @@
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Engine/PlayerLoop/PlayerStartup.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "tests/Support/ChildProcess.h"
@@ -135,6 +136,38 @@ TEST(SdlKeys, KeysMapToTheEngineCodes)
         EXPECT_EQ(KeyCodeFromSdlKey(c.sdl), StringToKeyCode(c.name)) << c.name;
     EXPECT_EQ(KeyCodeFromSdlKey(SDLK_VOLUMEUP), 0);
     EXPECT_EQ(KeyCodeFromSdlKey(SDLK_PERCENT), 0);
+}
+
+// SDL's readings are metres per second squared with gravity up the device;
+// the samples are in g with gravity down it, re-oriented as the view turns.
+TEST(SdlAccelerometer, ReadingsBecomeSamplesInGReorientedToTheContent)
+{
+    const float g = SDL_STANDARD_GRAVITY;
+    const float reading[3] = {-0.5f * g, -0.2f * g, 0.9f * g};
+    struct Case
+    {
+        int orientation;
+        Vector3f expected;
+    };
+    const Case cases[] = {
+        {kPortrait, Vector3f(0.5f, 0.2f, -0.9f)},
+        {kLandscapeRight, Vector3f(0.2f, -0.5f, -0.9f)},
+        {kPortraitUpsideDown, Vector3f(-0.5f, -0.2f, -0.9f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.orientation);
+        const Vector3f sample = AccelerationFromSdl(reading, c.orientation);
+        EXPECT_NEAR(sample.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(sample.y, c.expected.y, 1e-6f);
+        EXPECT_NEAR(sample.z, c.expected.z, 1e-6f);
+    }
+    // Without a game view the content orientation is unknown: as read.
+    ClearAccelerationSamples();
+    OnAccelerometerData(reading, 1.0);
+    ASSERT_EQ(GetAccelerationSamples().size(), 1u);
+    EXPECT_NEAR(GetLastAcceleration().z, -0.9f, 1e-6f);
+    ClearAccelerationSamples();
 }
 
 // --- A real window, run under Xvfb by the test itself ---------------------

@@ -120,5 +120,55 @@ TEST(Acceleration, SamplesAreReorientedAndKeptForOneTouchFrame)
     PushAccelerationSample(raw, 2.5);
     EXPECT_EQ(GetAccelerationSamples().size(), 1u);
 }
+
+std::vector<double> s_SensorStarts;
+int s_SensorStops = 0;
+bool s_HasAccelerometer = true;
+const MotionSensorSource kRecordingSensors = {[](double interval)
+                                              {
+                                                  s_SensorStarts.push_back(interval);
+                                                  return s_HasAccelerometer;
+                                              },
+                                              [] { ++s_SensorStops; }};
+
+// The player setting's frequency decides whether the accelerometer runs and
+// how often it is sampled; the start is made once until the stop.
+TEST(MotionSensors, AFrequencyAboveZeroStartsTheAccelerometerAtThatRateOnce)
+{
+    struct Case
+    {
+        int frequency;
+        bool hasAccelerometer;
+        std::vector<double> starts;
+        bool running;
+        int stops;
+    };
+    const Case cases[] = {
+        {60, true, {1.0 / 60.0}, true, 1},
+        {0, true, {}, false, 0},
+        {-5, true, {}, false, 0},
+        {30, false, {1.0 / 30.0}, false, 0},
+    };
+    SetMotionSensorSource(&kRecordingSensors);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frequency);
+        s_SensorStarts.clear();
+        s_SensorStops = 0;
+        s_HasAccelerometer = c.hasAccelerometer;
+        StartMotionSensors(c.frequency);
+        StartMotionSensors(100);
+        EXPECT_EQ(s_SensorStarts, c.starts);
+        EXPECT_EQ(AreMotionSensorsRunning(), c.running);
+        StopMotionSensors();
+        EXPECT_EQ(s_SensorStops, c.stops);
+        EXPECT_FALSE(AreMotionSensorsRunning());
+    }
+    // Without a back-end there is nothing to start.
+    SetMotionSensorSource(nullptr);
+    StartMotionSensors(60);
+    EXPECT_FALSE(AreMotionSensorsRunning());
+    StopMotionSensors();
+}
 } // namespace
 } // namespace GameControllerTestsFile

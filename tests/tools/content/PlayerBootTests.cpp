@@ -637,6 +637,7 @@ const HookRow kHookTable[] = {
     {"MeshEmitterHooks", "Particles"},
     {"MeshPhysicsServices", "Physics"},
     {"MeshRendererHooks", "Camera"},
+    {"MotionSensorSource", "shell"},
     {"MouseEventSink", "IMGUI"},
     {"NavMeshRendererBounds", "ScriptingAPI"},
     {"NetworkObservedSerializers.animation", "ScriptingAPI"},
