@@ -274,6 +274,12 @@ void CleanupInput()
 {
     ResetTouchPool();
     ClearAccelerationSamples();
+    StopOrientationNotifications();
+}
+
+void StopOrientationNotifications()
+{
+    // No device here generates orientation notifications: none to end.
 }
 
 uint32_t GetTouchFrameCounter()

@@ -91,8 +91,13 @@ void UpdateTouches();
 // Graphics start: frame counter 1, the pool reset, acceleration cleared.
 void InitTouches();
 void ResetTouchPool();
-// Player shutdown.
+// Player shutdown: the touch pool, the acceleration samples and the
+// device's orientation notifications.
 void CleanupInput();
+// Ends the device's orientation notifications while it generates them. A
+// desktop has no orientation sensor: nothing starts them, and the window's
+// shape gives the content orientation.
+void StopOrientationNotifications();
 
 uint32_t GetTouchFrameCounter();
 // Snapshot records updated during the frame the last UpdateTouches closed.
