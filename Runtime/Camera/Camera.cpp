@@ -772,7 +772,9 @@ int Camera::CalculateRenderingPath() const
     if (path == -1)
     {
         PlayerSettings* settings = GetPlayerSettingsPtr();
-        path = settings != nullptr ? settings->GetRenderingPath() : kRenderPathForward;
+        // The mobile path is the one the player settings give cameras; the
+        // other is kept for the data only.
+        path = settings != nullptr ? settings->GetMobileRenderingPath() : kRenderPathForward;
     }
     if (path != kRenderPathDeferredLighting && path != kRenderPathDeferredShading)
         return path == kRenderPathVertexLit ? kRenderPathVertexLit : kRenderPathForward;

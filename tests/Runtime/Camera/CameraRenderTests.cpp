@@ -193,6 +193,33 @@ TEST_F(CameraRenderTest, ARenderSecondsIntoPlayWritesTheClockAndTheColourSpace)
     DestroyObjectWithChecks(settings, true);
 }
 
+// A camera that leaves its path to the player settings takes their mobile
+// rendering path; their other path is only stored.
+TEST_F(CameraRenderTest, ACameraOnThePlayerSettingsPathTakesTheirMobilePath)
+{
+    Object* savedSettings = GetManagerFromContext(ManagerContext::kPlayerSettings);
+    PlayerSettings* settings = static_cast<PlayerSettings*>(Object::Produce(ClassID::PlayerSettings));
+    SettingsTests::FieldValueRead values;
+    values.Set("m_RenderingPath", int(kRenderPathForward)).Set("m_MobileRenderingPath", int(kRenderPathVertexLit));
+    settings->Transfer(values);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(-1);
+    EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathVertexLit));
+    camera.SetRenderingPath(kRenderPathForward);
+    EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathForward));
+
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, savedSettings);
+    DestroyObjectWithChecks(settings, true);
+    // Without player settings the camera renders forward.
+    camera.SetRenderingPath(-1);
+    if (GetManagerFromContext(ManagerContext::kPlayerSettings) == nullptr)
+    {
+        EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathForward));
+    }
+}
+
 TEST_F(CameraRenderTest, SetupRenderWritesTheCamerasShaderValues)
 {
     Camera& camera = MakeCamera(Vector3f(1, 2, 3));
