@@ -12,7 +12,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "Platform/GL/GLSurface.h"
 #include "Runtime/Core/Utilities/Checksum.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "tests/fuzz/FuzzGLDevice.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace
@@ -78,15 +78,7 @@ void LoadEntry(const std::string& bytes)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
-    std::string error;
-    GLSurface* surface = CreateHeadlessGLSurface(16, 16, 3, error);
-    if (surface == nullptr)
-    {
-        std::fprintf(stderr, "no OpenGL ES context: %s\n", error.c_str());
-        std::exit(1);
-    }
-    SetMainGLSurface(surface);
-    SetGfxDevice(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    StartFuzzGLESDevice();
     InitializeShaderSystem();
     s_Folder = std::filesystem::temp_directory_path() / ("velko-fuzz-programs-" + std::to_string(getpid()));
     std::filesystem::remove_all(s_Folder);
