@@ -83,6 +83,8 @@ std::string EscapeAnswerField(const std::string& text)
             escaped += "%2C";
         else if (c == '|')
             escaped += "%7C";
+        else if (c == '\0')
+            escaped += "%00";
         else
             escaped += c;
     }

@@ -43,8 +43,9 @@ const std::string& GetSignedInPlayer();
 void SetSignedInPlayer(const std::string& playerId);
 
 // A field of an answer record: the record's separators in it are written
-// as "%2C" and "%7C" (and "%" as "%25"), so a display text can never split
-// its record.
+// as "%2C" and "%7C", a NUL as "%00" (and "%" as "%25"), so a display text
+// can never split its record, nor cut it short where the record goes on as
+// a C string.
 std::string EscapeAnswerField(const std::string& text);
 // An identifier the records join unescaped: refused when it holds a
 // separator, a "&" or a control character, or is empty or long.

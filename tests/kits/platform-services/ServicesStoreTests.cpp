@@ -191,4 +191,19 @@ TEST_F(ServicesStore, RowsThatTheKitWouldNotWriteAreLeftOut)
     EXPECT_FALSE(store.SignIn("Broken", player));
     EXPECT_EQ(store.GetLastError(), "the services database '" + path + "' holds a damaged player row for 'Broken'");
 }
+// A stored text that holds a NUL (which no script can store) keeps its
+// answer records whole: the answers go on as C strings, where it would cut
+// them short.
+TEST_F(ServicesStore, ATextHoldingANulKeepsItsAnswerRecordsWhole)
+{
+    const std::string path = Services::GetServicesSettings().databasePath;
+    RunOnFile(path, "CREATE TABLE players(id TEXT PRIMARY KEY, alias TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL);"
+                    "INSERT INTO players VALUES('G:Tester', 'Tester', 'Kept' || char(0) || 'name');");
+    _initGameCenter();
+    const std::vector<Answer> answers = TakeAnswers();
+    ASSERT_EQ(Methods(answers), (std::vector<std::string>{"onAuthenticateLocalPlayer", "onAchievementsLoaded", "OnUserInfoLoadedEvent"}));
+    EXPECT_EQ(answers[0].payload, "G:Tester,Kept%00name,Tester");
+    EXPECT_EQ(answers[2].payload, "G:Tester|Tester|Kept%00name");
+}
+
 } // namespace ServicesStoreTestsFile
