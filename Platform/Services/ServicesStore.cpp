@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <sqlite3.h>
 #include <tuple>
@@ -549,6 +550,10 @@ bool ServicesStore::LoadTurnMatch(const std::string& id, TurnMatchRow& match)
         return Fail("turn-based match");
     if (damage == nullptr && (current < -1 || current >= int64_t(match.participants.size())))
         damage = "its turn is at no seat";
+    // Each save raises the counter by one from 0: one below 0 or at the
+    // largest value, where it can be raised no more, is none the kit wrote.
+    if (damage == nullptr && (match.turn < 0 || match.turn == std::numeric_limits<int64_t>::max()))
+        damage = "its turn counter is none the kit keeps";
     if (damage == nullptr && (!IsAnswerIdentifier(id) || !IsTurnMatchData(match.data)))
         damage = "its identifier or data is none of a match";
     if (damage != nullptr)

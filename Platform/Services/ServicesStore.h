@@ -138,8 +138,9 @@ public:
     bool SaveTurnMatch(const TurnMatchRow& match);
     // False with an empty error when there is no such match; false with an
     // error when the stored match is damaged: more seats than a match has,
-    // seats not numbered 0..n-1, the turn past them, an identifier that is
-    // none, or data that is no match data.
+    // seats not numbered 0..n-1, the turn past them, a turn counter that
+    // cannot be raised or is below 0, an identifier that is none, or data
+    // that is no match data.
     bool LoadTurnMatch(const std::string& id, TurnMatchRow& match);
     // The matches the player has a seat in, oldest first.
     bool TurnMatchesOf(const std::string& playerId, std::vector<std::string>& ids);

@@ -185,8 +185,9 @@ TEST_F(TurnBasedMatch, AMatchPassesBetweenTwoPlayers)
     EXPECT_EQ(DeliverAll(), (std::vector<std::string>{"OnLoadMatchResultFailed"}));
 }
 // A match another program wrote into the database whose seats do not make a
-// list from 0, or whose turn lies past them, is refused as damaged: finding
-// a match passes it by instead of taking a seat it does not have.
+// list from 0, whose turn lies past them, or whose turn counter the kit
+// could not have written, is refused as damaged: finding a match passes it
+// by instead of taking a seat it does not have.
 TEST_F(TurnBasedMatch, AStoredMatchWhoseSeatsOrTurnDoNotHoldIsRefused)
 {
     struct Case
@@ -195,6 +196,7 @@ TEST_F(TurnBasedMatch, AStoredMatchWhoseSeatsOrTurnDoNotHoldIsRefused)
         std::vector<int64_t> seats; // the first is the open one, the others Fawn's
         int64_t current;
         const char* damage;
+        int64_t turn = 1; // the match's turn counter
     };
     const Case cases[] = {
         {"seats numbered from 5", {5, 6}, 5, "its seats are not numbered from 0 up"},
@@ -203,6 +205,8 @@ TEST_F(TurnBasedMatch, AStoredMatchWhoseSeatsOrTurnDoNotHoldIsRefused)
         {"more seats than a match has", {16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 16, "it has more seats than a match has"},
         {"the turn past the seats", {0, 1}, 2, "its turn is at no seat"},
         {"the turn past 32 bits", {0, 1}, int64_t(1) << 32, "its turn is at no seat"},
+        {"a turn counter that cannot be raised", {0, 1}, 0, "its turn counter is none the kit keeps", INT64_MAX},
+        {"a turn counter below 0", {0, 1}, 0, "its turn counter is none the kit keeps", -1},
     };
     SignInAs("Doe");
     const std::string path = Services::GetServicesSettings().databasePath;
@@ -210,7 +214,8 @@ TEST_F(TurnBasedMatch, AStoredMatchWhoseSeatsOrTurnDoNotHoldIsRefused)
     {
         SCOPED_TRACE(c.name);
         std::string sql = "DELETE FROM turn_matches; DELETE FROM turn_seats;"
-                          "INSERT INTO turn_matches VALUES('TBM-bad', 1, '', 0, '', " + std::to_string(c.current) + ", 0, 1);";
+                          "INSERT INTO turn_matches VALUES('TBM-bad', 1, '', 0, '', " + std::to_string(c.current) + ", 0, " +
+                          std::to_string(c.turn) + ");";
         for (size_t i = 0; i < c.seats.size(); ++i)
             sql += "INSERT INTO turn_seats VALUES('TBM-bad', " + std::to_string(c.seats[i]) + ", '" + (i == 0 ? "" : "G:Fawn") +
                    "', 4, 0, 0, 0);";
