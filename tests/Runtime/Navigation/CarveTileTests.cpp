@@ -85,6 +85,29 @@ TEST(CarveTile, NothingToCutWholeTilesAndBadBlobs)
     EXPECT_EQ(CarveTile(result, wrong.data(), 1, &all, 2.0f, 0.5f, 8.0f), 2);
 }
 
+// A damaged tile whose polygons reach far past its bounds (finite corners
+// 5.7e26 out, which the reader lets through), carved around its centre: its
+// detail clips to points far out, whose welding cells stay inside an int.
+// The carve gives a tile the mesh takes.
+TEST(CarveTile, ATileWhosePolygonsReachFarOutCarvesToAValidTile)
+{
+    int size = 0;
+    Blob baked = WriteBlob(GridTile(1, 0, 4.0f, 3), size);
+    float* verts = reinterpret_cast<float*>(baked.get() + sizeof(NavTileHeader));
+    for (int v : {5, 6})
+        for (int a = 0; a < 3; ++a)
+            verts[3 * v + a] = -5.7e26f;
+    std::string reason;
+    ASSERT_TRUE(NavTileContentsAreValid(baked.get(), size, &reason)) << reason;
+    const NavMeshCarveShape box = BoxAt(Vector3f(6, 0.125f, 2), Vector3f(0.6f, 0.5f, 0.6f));
+    CarveResult result;
+    const int32_t status = CarveTile(result, baked.get(), 1, &box, 2.0f, 0.5f, 4.0f);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(result.blob, nullptr);
+    EXPECT_TRUE(NavTileContentsAreValid(result.blob, result.size, &reason)) << reason;
+    NavFree(result.blob);
+}
+
 // One square polygon over [0, size] x [0, size] whose detail surface is a
 // fan of `fan` triangles from its centre, raised to `bump`, to points around
 // its border (its corners among them when `fan` is a multiple of 4).
