@@ -301,7 +301,9 @@ bool SerializedFile::ParseMetadata(const uint8_t* metadata, size_t size, uint32_
         if (!HasTypeTreeFlagAndHashes(version) || m_TypeTreesPresent != 0)
         {
             record.tree.reset(new TypeTree());
-            if (!reader.ReadTree(*record.tree, int(version)))
+            // A tree without nodes has no root to compare or read by, so the
+            // file is damaged rather than stripped.
+            if (!reader.ReadTree(*record.tree, int(version)) || record.tree->GetNodeCount() == 0)
                 return false;
         }
         // A type listed twice keeps one record; the later tree wins.

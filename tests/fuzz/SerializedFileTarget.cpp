@@ -1,10 +1,12 @@
 // The serialized file's header and metadata (type trees, object table,
-// externals), opened from memory, and its object table queried as the
-// persistent manager does.
+// externals), opened from memory, its object table queried as the persistent
+// manager does, and each object it lists read into a fresh unregistered
+// object of its class.
 #include <memory>
 #include <vector>
 
 #include "Runtime/AssetLoading/SerializedFile.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "tests/fuzz/FuzzScene.h"
@@ -39,7 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int32_t classID;
             ScriptTypeReference script;
             MemLabelIdentifier label;
-            file->GetProduceData(pathID, classID, script, label);
+            if (!file->GetProduceData(pathID, classID, script, label))
+                continue;
+            // Outside the persistent manager's range of IDs, never registered.
+            Object* object = Object::Produce(classID, 0x7FFFFFF0, label, kCreateObjectUnregistered);
+            if (object == nullptr)
+                continue;
+            const TypeTree* tree = nullptr;
+            bool changed = false;
+            file->ReadObject(pathID, false, false, &tree, &changed, *object);
+            Object::DeleteObject(object);
         }
     }
     file->Release();

@@ -867,3 +867,22 @@ TEST(TypeTreePathTest, FindsNodesByDottedPath)
     EXPECT_TRUE(FindTypeTreeNodeByPath(tree.Root(), "m_Scrip").IsNull());
     EXPECT_FALSE(FindTypeTreeNodeByPath(tree.Root(), "m_Enabled").IsNull());
 }
+
+// A stored type tree without nodes has no root: the file is refused when its
+// type table is read, before any object of that type could be read by it.
+TEST_F(SerializedFileTest, TypeTreeWithoutNodesIsRefused)
+{
+    const uint8_t data[16] = {};
+    const TypeTree empty;
+    SerializedFileWriter writer;
+    writer.AddType(kLoadTestAssetClassID, &empty);
+    writer.AddRawObject(1, kLoadTestAssetClassID, kLoadTestAssetClassID, data, sizeof(data));
+
+    SerializedFileOpenResult result;
+    SerializedFile* file = Open(writer.WriteToBuffer(), result);
+    EXPECT_EQ(kSerializedFileFailed, result);
+    EXPECT_STREQ("has a damaged table of its types and objects", file->GetOpenFailure());
+    SerializedFileOpenResult embedded;
+    EXPECT_TRUE(OpensWithinItsBytes(writer.WriteToBuffer(), embedded));
+    EXPECT_EQ(kSerializedFileFailed, embedded);
+}
