@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
@@ -103,6 +105,9 @@ bool StartEngine(std::span<const EngineModule* const> modules)
 
     ForEachModule([](const EngineModule& module) { CallIfSet(module.registerClasses); });
     Object::InitializeAllClasses();
+    // Before any file is loaded: serialized files prefetch their blocks on
+    // the reader thread.
+    CreateAsyncReadManager();
     // Messages are numbered before the classes' start-up registers handlers.
     CreateMessageHandler();
     Object::CallInitializeClassCallbacks();
@@ -128,6 +133,11 @@ void StopEngine()
     }
     s_Modules.clear();
     s_Started = false;
+    // The open files' block readers use the reader thread until they close:
+    // with a persistent manager left, its clean-up closes them first and
+    // then stops the thread.
+    if (GetPersistentManagerPtr() == nullptr)
+        DestroyAsyncReadManager();
 }
 
 bool IsEngineStarted()

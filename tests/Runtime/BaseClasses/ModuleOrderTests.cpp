@@ -4,10 +4,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace ModuleOrderTestsFile
@@ -61,6 +64,34 @@ TEST(ModuleOrderTest, AWrongOrderIsRefusedWithAClearMessage)
     EXPECT_FALSE(started);
     EXPECT_EQ(s_Console, "Engine start-up refused: the module 'Top' needs the module 'Middle', which comes after it in the module list\n");
     EXPECT_EQ(std::vector<const EngineModule*>(GetEngineModules().begin(), GetEngineModules().end()), running);
+}
+
+// The started engine has the reader thread that serialized files prefetch
+// their blocks on.
+TEST(EngineStartupTest, TheStartedEngineReadsFilesOnItsReaderThread)
+{
+    ASSERT_TRUE(IsEngineStarted());
+    AsyncReadManager* manager = GetAsyncReadManagerPtr();
+    ASSERT_NE(manager, nullptr);
+
+    char path[] = "/tmp/velko-engine-read-XXXXXX";
+    const int descriptor = mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    const char contents[] = "block";
+    ASSERT_EQ(write(descriptor, contents, sizeof(contents)), ssize_t(sizeof(contents)));
+    close(descriptor);
+
+    char bytes[sizeof(contents)] = {};
+    AsyncReadCommand read;
+    read.path = path;
+    read.buffer = bytes;
+    read.size = sizeof(bytes);
+    manager->QueueRequest(read);
+    manager->WaitForRequest(read);
+    manager->CloseCachedFile(path);
+    unlink(path);
+    EXPECT_EQ(read.status.load(), kAsyncReadComplete);
+    EXPECT_STREQ(bytes, contents);
 }
 
 } // namespace ModuleOrderTestsFile
