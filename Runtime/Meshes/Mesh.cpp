@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectTransferUtility.h"
 #include "Runtime/Core/Containers/HandleAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
@@ -983,23 +984,6 @@ void Mesh::RecalculateNormals()
     NotifyUsers(kOnDidModifyMesh);
 }
 
-void Mesh::CopyGeometryFrom(const Mesh& source)
-{
-    if (&source == this)
-        return;
-    SharedMeshData* shared = source.RetainSharedData();
-    m_Shared->Release();
-    m_Shared = shared;
-    m_SubMeshes = source.m_SubMeshes;
-    m_Shapes = source.m_Shapes;
-    m_BoneNameHashes = source.m_BoneNameHashes;
-    m_RootBoneNameHash = source.m_RootBoneNameHash;
-    m_LocalAABB = source.m_LocalAABB;
-    m_MeshUsageFlags = source.m_MeshUsageFlags;
-    ClearSkinCaches();
-    SetChannelsDirty(GetChannelMask(), true);
-}
-
 Mesh* NewMeshObject(AwakeFromLoadMode mode)
 {
     Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
@@ -1019,11 +1003,12 @@ Mesh* InstantiateMeshForOwner(Mesh* mesh, Component& owner)
                           ownerID);
     if (mesh != nullptr && mesh->GetVertexCount() != 0)
     {
+        // Every saved field travels, not only the geometry: the copy keeps the
+        // source's compression, readability and what it keeps after upload.
         Mesh* copy = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-        copy->CopyGeometryFrom(*mesh);
+        CopyObjectData(*mesh, *copy);
         copy->SetName((std::string(mesh->GetName()) + " Instance").c_str());
         copy->SetOwnerInstanceID(ownerID);
-        copy->AwakeAfterLoad(kAwakeCreatedFromCode);
         return copy;
     }
     if (mesh == nullptr)

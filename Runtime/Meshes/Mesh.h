@@ -463,9 +463,6 @@ class Mesh : public NamedObject
     // The component this mesh is a private copy for (0: a shared asset).
     int32_t GetOwnerInstanceID() const { return m_OwnerInstanceID; }
     void SetOwnerInstanceID(int32_t owner) { m_OwnerInstanceID = owner; }
-    // Takes the other mesh's geometry: the shared block by reference (copied
-    // on the next edit), submeshes, blend shapes, bones and bounds.
-    void CopyGeometryFrom(const Mesh& source);
 
 private:
     template <class TransferFunction> void TransferVertexData(VertexData& data, TransferFunction& transfer);

@@ -48,6 +48,30 @@ TEST(MeshFilter, InstantiatedMeshIsMadeOnceAndBecomesTheSharedMesh)
     DestroyObjectWithChecks(copy, true);
 }
 
+// The instance carries every saved field of its source, not only the
+// geometry: an unreadable, compressed asset gives an unreadable, compressed
+// instance with the same bones.
+TEST(MeshFilter, InstantiatedMeshCarriesTheSourcesSavedSettings)
+{
+    FilterObject object;
+    ScopedMesh asset;
+    asset->SetName("Antler");
+    FillQuad(*asset);
+    asset->SetMeshCompression(2);
+    asset->SetIsReadable(false);
+    asset->SetRootBoneNameHash(0x5eed);
+    object.Filter().SetSharedMesh(PPtr<Mesh>(asset.get()));
+    Mesh* copy = object.Filter().GetInstantiatedMesh();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetMeshCompression(), 2);
+    EXPECT_FALSE(copy->GetIsReadable());
+    EXPECT_EQ(copy->GetRootBoneNameHash(), 0x5eedu);
+    EXPECT_EQ(copy->GetVertexCount(), 4u);
+    EXPECT_EQ(copy->GetOwnerInstanceID(), object.Filter().GetInstanceID());
+    EXPECT_STREQ(copy->GetName(), "Antler Instance");
+    DestroyObjectWithChecks(copy, true);
+}
+
 TEST(MeshFilter, InstantiatedMeshOfAnEmptyFilterIsANewMeshNamedAfterTheObject)
 {
     FilterObject object;
