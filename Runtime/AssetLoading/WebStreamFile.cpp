@@ -3,6 +3,8 @@
 #include <cstring>
 #include <set>
 
+#include "Runtime/Core/Strings/PathUtilities.h"
+
 const char kWebStreamCompressedSignature[] = "VelkoWeb";
 const char kWebStreamUncompressedSignature[] = "VelkoRaw";
 const char kWebStreamCantParseHeaderError[] = "Invalid Velko Web File (Can't parse header).";
@@ -103,38 +105,6 @@ int ParseWebStreamHeader(WebStreamHeader& header, const uint8_t* begin, const ui
     return kWebStreamHeaderComplete;
 }
 
-std::string NormalizeWebStreamName(const std::string& name)
-{
-    std::vector<std::string> parts;
-    size_t position = 0;
-    while (position <= name.size())
-    {
-        const size_t slash = name.find('/', position);
-        const size_t stop = slash == std::string::npos ? name.size() : slash;
-        std::string part = name.substr(position, stop - position);
-        if (part == "..")
-        {
-            if (!parts.empty())
-                parts.pop_back();
-        }
-        else if (!part.empty() && part != ".")
-            parts.push_back(std::move(part));
-        if (slash == std::string::npos)
-            break;
-        position = slash + 1;
-    }
-    std::string result;
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        if (i != 0)
-            result += '/';
-        result += parts[i];
-    }
-    if (!result.empty() && !name.empty() && name.back() == '/')
-        result += '/';
-    return result;
-}
-
 int ReadWebStreamDirectory(const uint8_t* data, size_t length, std::vector<WebStreamDirectoryEntry>& outEntries)
 {
     outEntries.clear();
@@ -153,7 +123,7 @@ int ReadWebStreamDirectory(const uint8_t* data, size_t length, std::vector<WebSt
         if (!reader.ReadText(stored) || !reader.ReadU32(offset) || !reader.ReadU32(size))
             return kWebStreamDirectoryIncomplete;
         WebStreamDirectoryEntry entry;
-        entry.name = NormalizeWebStreamName(stored);
+        entry.name = CanonicalizeRelativePath(stored);
         entry.start = offset;
         entry.end = uint64_t(offset) + size;
         if (entry.name.empty() || entry.name == "__lock" || entry.name == "__info" || !names.insert(entry.name).second)

@@ -72,11 +72,6 @@ enum WebStreamDirectoryResult
 // Reads the directory from the first `length` bytes of the data stream.
 int ReadWebStreamDirectory(const uint8_t* data, size_t length, std::vector<WebStreamDirectoryEntry>& outEntries);
 
-// A stored name in its relative normal form: runs of "/" collapse, "."
-// components go, a component followed by ".." goes with it, a leading "/"
-// and leading ".." components are dropped; a trailing "/" stays.
-std::string NormalizeWebStreamName(const std::string& name);
-
 // The container's errors, as the download reports them.
 extern const char kWebStreamCantParseHeaderError[];
 extern const char kWebStreamCantReadDirectoryError[];

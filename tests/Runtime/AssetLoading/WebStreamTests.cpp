@@ -189,6 +189,7 @@ TEST(WebStreamDirectory, NamesAreNormalisedAndDamageIsRefused)
     const Case cases[] = {
         {"empty", {}, kWebStreamDirectoryComplete, {}},
         {"normalised", {{"/a//./b", 100, 4}, {"../../c/d/../e", 104, 0}, {"dir/", 104, 1}}, kWebStreamDirectoryComplete, {"a/b", "c/e", "dir/"}},
+        {"root prefixes dropped", {{"//server/share/x", 100, 4}, {"C:/y", 104, 0}, {"\\\\?\\D:\\z", 104, 1}}, kWebStreamDirectoryComplete, {"x", "y", "z"}},
         {"gap between entries", {{"a", 100, 4}, {"b", 200, 4}}, kWebStreamDirectoryComplete, {"a", "b"}},
         {"overlapping", {{"a", 100, 10}, {"b", 105, 10}}, kWebStreamDirectoryDamaged, {}},
         {"out of order", {{"a", 200, 10}, {"b", 100, 10}}, kWebStreamDirectoryDamaged, {}},
