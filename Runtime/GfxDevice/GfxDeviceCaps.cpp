@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 GfxDeviceCaps gGraphicsCaps;
@@ -158,24 +159,10 @@ void DeriveGLVersionStrings(const std::string& versionString, std::string& fixed
 {
     driverVersion = "n/a";
     glesVersionFromText = 0;
-    // At most four blank-separated parts; the fourth keeps the rest, blanks included.
+    // At most four blank-separated parts; the fourth keeps the rest from
+    // right after the third's blank, further blanks included.
     std::vector<std::string> parts;
-    size_t position = 0;
-    while (position < versionString.size() && parts.size() < 4)
-    {
-        while (position < versionString.size() && versionString[position] == ' ')
-            ++position;
-        if (position >= versionString.size())
-            break;
-        if (parts.size() == 3)
-        {
-            parts.push_back(versionString.substr(position));
-            break;
-        }
-        const size_t end = versionString.find(' ', position);
-        parts.push_back(versionString.substr(position, end == std::string::npos ? std::string::npos : end - position));
-        position = end == std::string::npos ? versionString.size() : end;
-    }
+    SplitStringLimited(versionString, ' ', parts, 4);
     if (parts.size() >= 3 && parts[0] == "OpenGL" && parts[1] == "ES")
     {
         glesVersionFromText = atoi(parts[2].c_str());

@@ -103,6 +103,9 @@ TEST(GfxDeviceCaps, VersionStringsFromTheGLVersionText)
         {"OpenGL ES 3.0 build 1.2", "OpenGL ES 3.0 build 1.2", "build 1.2", 3},
         {"OpenGL ES 3.2 Mesa 22.3.6", "OpenGL ES 3.2 Mesa 22.3.6", "Mesa 22.3.6", 3},
         {"OpenGL ES 2.0", "OpenGL ES 2.0", "n/a", 2},
+        // Blanks before the first three parts are skipped; the driver text
+        // starts right after the third part's blank.
+        {"OpenGL  ES 3.1  Vendor  7", "OpenGL  ES 3.1  Vendor  7", " Vendor  7", 3},
         {"4.1 Metal - 88", "OpenGL 4.1 Metal - 88", "n/a", 0},
         {"OpenGL 4.5 core", "OpenGL 4.5 core", "n/a", 0},
     };
