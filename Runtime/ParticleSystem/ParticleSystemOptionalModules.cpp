@@ -5,7 +5,6 @@
 
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -673,31 +672,23 @@ void CollisionModule::ReleasePlanes(ParticleSystemRuntimeState& state)
 
 uint64_t ParticleCollisionCache::Key(const Vector3f& position, const Vector3f& direction, float voxelSize)
 {
-    const int32_t cell[3] = {int32_t(std::floor(position.x / voxelSize)), int32_t(std::floor(position.y / (4.0f * voxelSize))),
-                             int32_t(std::floor(position.z / voxelSize))};
-    const float ax = std::fabs(direction.x), ay = std::fabs(direction.y), az = std::fabs(direction.z);
-    uint64_t code;
-    if (ax >= ay && ax >= az)
-        code = direction.x > 0.0f ? 0 : 1;
-    else if (ay >= az)
-        code = direction.y > 0.0f ? 2 : 3;
-    else
-        code = direction.z > 0.0f ? 4 : 5;
-    return MurmurHash64(cell, int32_t(sizeof(cell)), 0xDEADBEEF186726FEull) ^ code;
+    return CellGrid::ComputeKey(position.GetPtr(), direction.GetPtr(), voxelSize);
 }
 
 bool ParticleCollisionCache::Find(const Vector3f& position, const Vector3f& direction, float voxelSize, Entry& out) const
 {
-    const auto it = m_Entries.find(Key(position, direction, voxelSize));
-    if (it == m_Entries.end())
+    float payload[4];
+    if (!m_Grid.Lookup(position.GetPtr(), direction.GetPtr(), payload, out.colliderId, out.bodyId, voxelSize))
         return false;
-    out = it->second;
+    out.normal = Vector3f(payload[0], payload[1], payload[2]);
+    out.d = payload[3];
     return true;
 }
 
 void ParticleCollisionCache::InsertOrAssign(const Vector3f& position, const Vector3f& direction, float voxelSize, const Entry& entry)
 {
-    m_Entries[Key(position, direction, voxelSize)] = entry;
+    const float payload[4] = {entry.normal.x, entry.normal.y, entry.normal.z, entry.d};
+    m_Grid.Insert(position.GetPtr(), direction.GetPtr(), payload, entry.colliderId, entry.bodyId, voxelSize);
 }
 
 namespace

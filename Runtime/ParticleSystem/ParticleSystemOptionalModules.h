@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/HashedCellGrid.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -348,10 +348,11 @@ public:
     static uint64_t Key(const Vector3f& position, const Vector3f& direction, float voxelSize);
     bool Find(const Vector3f& position, const Vector3f& direction, float voxelSize, Entry& out) const;
     void InsertOrAssign(const Vector3f& position, const Vector3f& direction, float voxelSize, const Entry& entry);
-    size_t Size() const { return m_Entries.size(); }
+    size_t Size() const { return m_Grid.GetSize(); }
 
 private:
-    std::unordered_map<uint64_t, Entry> m_Entries;
+    // Payload: the plane's normal and distance; values: collider and body.
+    CellGrid m_Grid;
 };
 
 class CollisionModule : public ParticleSystemModule

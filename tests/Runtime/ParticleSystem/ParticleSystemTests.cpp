@@ -418,6 +418,12 @@ TEST_F(ParticleSystemTest, LowerCollisionQualitiesQueryABudgetAndReuseCachedPlan
               ParticleCollisionCache::Key(Vector3f(0.1f, 2.1f, 0.1f), Vector3f(0, -1, 0), 0.5f));
     EXPECT_NE(ParticleCollisionCache::Key(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, -1, 0), 0.5f),
               ParticleCollisionCache::Key(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, 1, 0), 0.5f));
+    // Cells beyond the 32-bit range saturate at its two ends: far apart on
+    // either side stays apart, and the same side shares the edge cell.
+    EXPECT_NE(ParticleCollisionCache::Key(Vector3f(1e30f, 0, 0), Vector3f(0, -1, 0), 0.5f),
+              ParticleCollisionCache::Key(Vector3f(-1e30f, 0, 0), Vector3f(0, -1, 0), 0.5f));
+    EXPECT_EQ(ParticleCollisionCache::Key(Vector3f(1e30f, 0, 0), Vector3f(0, -1, 0), 0.5f),
+              ParticleCollisionCache::Key(Vector3f(3e30f, 0, 0), Vector3f(0, -1, 0), 1e-3f));
 
     ScopedPhysicsWorld physics;
     ScopedGround scopedGround;
