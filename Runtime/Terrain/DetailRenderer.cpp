@@ -66,16 +66,16 @@ MemoryPool* s_DetailNodePool = nullptr;
 size_t s_DetailNodeSize = 0;
 bool s_DetailNodePoolGone = false;
 
-void CleanupDetailNodePool(void*)
+// The static pool list destroys the pool; this forgets it first (a later
+// order is cleaned up earlier), so a node freed afterwards is ignored.
+void ForgetDetailNodePool(void*)
 {
     std::lock_guard<std::mutex> lock(s_DetailNodeLock);
-    if (s_DetailNodePool != nullptr)
-        DeleteWithLabel(s_DetailNodePool, kMemPoolAlloc);
     s_DetailNodePool = nullptr;
     s_DetailNodePoolGone = true;
 }
 
-[[maybe_unused]] const int s_DetailNodePoolRegistered = RegisterStaticInitCallback(0, nullptr, &CleanupDetailNodePool, 0, nullptr);
+[[maybe_unused]] const int s_DetailNodePoolRegistered = RegisterStaticInitCallback(0, nullptr, &ForgetDetailNodePool, 1, nullptr);
 } // namespace
 
 void* AllocateDetailMapNode(size_t size)
@@ -86,6 +86,7 @@ void* AllocateDetailMapNode(size_t size)
         {
             s_DetailNodePool = VELKO_NEW(MemoryPool, kMemPoolAlloc)("mempoolalloc", int(size), 32768, kMemPoolAlloc, 16);
             s_DetailNodeSize = size;
+            RegisterStaticMemoryPool(s_DetailNodePool);
         }
         if (size == s_DetailNodeSize && s_DetailNodePool != nullptr)
         {
