@@ -112,6 +112,9 @@ bool StartEngine(std::span<const EngineModule* const> modules)
     CreateMessageHandler();
     Object::CallInitializeClassCallbacks();
     InitializeMessageHandlers();
+    // Here rather than at the graphics start-up: the procedural texture
+    // system and the player settings' post-start-up serve runs without
+    // graphics too (the content builder, the tests).
     Object::CallPostInitializeClassCallbacks();
     GetManagerContext().InitializeClassIDs();
 
@@ -126,6 +129,9 @@ void StopEngine()
         return;
     // The objects go while every module they may call still runs.
     DestroyEveryObject();
+    // The classes release what their start-up made while the modules still
+    // run; this also frees the start-up list, so a later start registers anew.
+    Object::CallCleanupClassCallbacks();
     for (auto it = s_Modules.rbegin(); it != s_Modules.rend(); ++it)
     {
         if (*it != nullptr)

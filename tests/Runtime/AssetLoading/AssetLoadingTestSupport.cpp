@@ -105,7 +105,6 @@ void RegisterLoadTestClasses()
 const EngineModule kLoadTestClassesModule = {
     .name = "LoadTestClasses",
     .registerClasses = &RegisterLoadTestClasses,
-    .cleanup = &Object::CallCleanupClassCallbacks,
 };
 
 namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
 #include "tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 namespace
@@ -345,5 +348,43 @@ TEST(ProcessClassRegistry, TestClassesDeriveAsDeclared)
 TEST(ProcessClassRegistry, StartupRanTheClassCallbacks)
 {
     EXPECT_EQ(GetObjectTestStartup().callbackLog, (std::vector<std::string>{"init 294", "post 294"}));
+}
+
+// Stops the running engine and starts it again with the same modules; true
+// when the stop ran the test class's cleanup and the new start registered
+// every class's callbacks without a duplicate report.
+bool StopAndStartAgain()
+{
+    const std::vector<const EngineModule*> running(GetEngineModules().begin(), GetEngineModules().end());
+    StopEngine();
+    const std::vector<std::string> afterStop = GetObjectTestStartup().callbackLog;
+    bool restarted = false;
+    size_t duplicates = 0;
+    {
+        ReportCapture capture;
+        restarted = StartEngine(running);
+        for (const ReportCapture::Report& report : capture.Take())
+        {
+            if (report.message.find("is already registered") != std::string::npos)
+                ++duplicates;
+        }
+    }
+    const std::vector<std::string> afterRestart = GetObjectTestStartup().callbackLog;
+    std::fprintf(stderr, "stop log %zu, restarted %d, duplicates %zu, restart log %zu\n", afterStop.size(), restarted, duplicates,
+                 afterRestart.size());
+    std::fflush(stderr);
+    const std::vector<std::string> stopped = {"init 294", "post 294", "cleanup 294"};
+    const std::vector<std::string> again = {"init 294", "post 294", "cleanup 294", "init 294", "post 294"};
+    return afterStop == stopped && restarted && duplicates == 0 && afterRestart == again;
+}
+
+// In a child process: the stop runs each class's cleanup and frees the
+// start-up list, so starting again registers every class's callbacks afresh.
+TEST(ProcessClassRegistry, StoppingTheEngineRunsTheClassCleanupsAndAllowsAFreshStart)
+{
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(StopAndStartAgain() ? 0 : 1), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 } // namespace

@@ -57,7 +57,10 @@ void TestSiblingAsset::PostInitializeClass()
 {
     s_Startup.callbackLog.push_back("post " + std::to_string(GetClassIDStatic()));
 }
-void TestSiblingAsset::CleanupClass() {}
+void TestSiblingAsset::CleanupClass()
+{
+    s_Startup.callbackLog.push_back("cleanup " + std::to_string(GetClassIDStatic()));
+}
 
 VELKO_IMPLEMENT_CLASS(TestAsset)
 VELKO_IMPLEMENT_CLASS(TestDerivedAsset)

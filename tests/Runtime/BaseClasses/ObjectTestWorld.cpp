@@ -28,7 +28,6 @@ const EngineModule kObjectsTestModule = {
     .name = "ObjectsTests",
     .registerClasses = &RegisterObjectsTestClasses,
     .start = &ProduceFirstObjects,
-    .cleanup = &Object::CallCleanupClassCallbacks,
 };
 
 VELKO_TEST_WORLD(&kObjectsTestModule);

@@ -20,7 +20,6 @@ const EngineModule kGeometryTestModule = {
     .name = "GeometryTests",
     .registerClasses = &RegisterGeometryTestClasses,
     .start = &ProduceFirstObjects,
-    .cleanup = &Object::CallCleanupClassCallbacks,
 };
 
 VELKO_TEST_WORLD(&kGeometryTestModule);
