@@ -181,8 +181,6 @@ std::string PlayerLoadGlobalManagers(const std::string& filePath)
 {
     ManagerContext& context = GetManagerContext();
     const std::vector<ManagerListEntry> list = ReadManagerList(filePath);
-    // A small project's data may lack several managers: one line names them all.
-    std::string created;
     for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
     {
         const int32_t classID = context.GetClassID(slot);
@@ -195,12 +193,10 @@ std::string PlayerLoadGlobalManagers(const std::string& filePath)
         if (manager == nullptr)
         {
             manager = CreateGameManagerFromCode(classID);
-            created += FormatString("%s%d (%s)", created.empty() ? "" : ", ", classID, Object::ClassIDToString(classID).c_str());
+            PrintConsole("Loading manager failed, creating from code %d\n", classID);
         }
         context.SetManager(slot, manager);
     }
-    if (!created.empty())
-        PrintConsole("Loading manager failed, creating from code %s\n", created.c_str());
 
     const std::string result = ValidateGameManagers();
     if (!result.empty())

@@ -232,19 +232,19 @@ TEST_F(GlobalManagerLoadTest, AMissingTagManagerIsCreatedFromCodeWithOneConsoleL
     EXPECT_FALSE(tags->IsPersistent());
     EXPECT_LT(tags->GetInstanceID(), 0);
     EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code"), 1);
-    EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code 78 (TagManager)\n"), 1);
+    EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code 78\n"), 1);
 }
 
-// A small project's data lacks several managers: each is made once, and one
-// line names them all by class.
-TEST_F(GlobalManagerLoadTest, ManagersMissingTogetherAreNamedOnOneLine)
+// A project's data lacking several managers: each is made once, with its own
+// line naming its class ID, in slot order.
+TEST_F(GlobalManagerLoadTest, EachManagerMissingGetsItsOwnLine)
 {
     StoreGlobalManagers({ManagerContext::kInputManager, ManagerContext::kTagManager});
     OutputCapture capture;
     EXPECT_EQ(PlayerLoadGlobalManagers(kMainData), "");
-    EXPECT_EQ(capture.CountConsole("creating from code"), 1);
-    const std::string expected = "Loading manager failed, creating from code 13 (" + Object::ClassIDToString(13) + "), 78 (TagManager)\n";
-    EXPECT_EQ(capture.CountConsole(expected.c_str()), 1);
+    EXPECT_EQ(capture.CountConsole("creating from code"), 2);
+    EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code 13\n"), 1);
+    EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code 78\n"), 1);
 }
 
 TEST_F(GlobalManagerLoadTest, AManagerCreatedFromCodeIsResetAndWokenPlainly)
@@ -256,8 +256,7 @@ TEST_F(GlobalManagerLoadTest, AManagerCreatedFromCodeIsResetAndWokenPlainly)
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->m_ResetCount, 1);
     EXPECT_EQ(input->m_AwakeModes, std::vector<int>{0});
-    const std::string expected = "Loading manager failed, creating from code 13 (" + Object::ClassIDToString(13) + ")\n";
-    EXPECT_EQ(capture.CountConsole(expected.c_str()), 1);
+    EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code 13\n"), 1);
 }
 
 TEST_F(GlobalManagerLoadTest, TwoManagersOfOneClassFailTheStartUp)
