@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Geometry/VertexWelding.h"
 #include "Runtime/Meshes/TriangleStrips.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
@@ -149,26 +149,24 @@ bool ExtractCollisionData(const Mesh& mesh, std::vector<Vector3f>& positions, st
             return false;
         }
     }
-    // Weld equal positions, first occurrence first.
-    struct PositionLess
+    // Equal positions merge, first occurrence first; an index past the last
+    // vertex is refused with its error rather than handed to cooking.
+    dynamic_array<Vector3f> welded(kMemTempAlloc);
+    welded.assign(source.begin(), source.end());
+    dynamic_array<uint16_t> weldedIndices(kMemTempAlloc);
+    weldedIndices.assign(indices.begin(), indices.end());
+    dynamic_array<uint16_t> weldedRemap(kMemTempAlloc);
+    WeldVertices(welded, weldedIndices, weldedRemap);
+    if (weldedRemap.size() != source.size())
     {
-        bool operator()(const Vector3f& a, const Vector3f& b) const
-        {
-            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
-        }
-    };
-    std::map<Vector3f, uint16_t, PositionLess> seen;
-    positions.clear();
-    remap.resize(source.size());
-    for (size_t i = 0; i < source.size(); ++i)
-    {
-        auto found = seen.emplace(source[i], uint16_t(positions.size()));
-        if (found.second)
-            positions.push_back(source[i]);
-        remap[i] = found.first->second;
+        positions.clear();
+        indices.clear();
+        remap.clear();
+        return false;
     }
-    for (uint16_t& index : indices)
-        index = index < remap.size() ? remap[index] : index;
+    positions.assign(welded.begin(), welded.end());
+    indices.assign(weldedIndices.begin(), weldedIndices.end());
+    remap.assign(weldedRemap.begin(), weldedRemap.end());
     return true;
 }
 

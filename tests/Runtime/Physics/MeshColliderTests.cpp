@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -295,5 +297,55 @@ TEST_F(MeshColliderTest, ExtractionWeldsJoinsStripsAndRefusesQuads)
               std::string::npos)
         << reports.Messages()[0];
     EXPECT_NE(reports.Messages()[0].find("Mesh name \"quads\""), std::string::npos);
+}
+
+// Collision data welds through the one vertex weld: a NaN coordinate never
+// merges, not even with another NaN vertex, and an index past the last
+// vertex (a stored mesh can carry one) is refused with its error instead of
+// being handed to cooking.
+TEST_F(MeshColliderTest, ExtractionKeepsNaNVerticesApartAndRefusesIndicesOutOfRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        std::vector<Vector3f> vertices;
+        std::vector<uint16_t> remap;
+    };
+    const Case cases[] = {
+        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2, 1}},
+        {{{0, 0, 0}, {nan, 0, 0}, {0, 0, 1}, {nan, 0, 0}}, {0, 1, 2, 3}},
+        {{{1, 0, 0}, {1, nan, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2, 0}},
+        {{{0, 0, 0}, {0, 0, nan}, {0, 0, 1}, {0, 0, 0}}, {0, 1, 2, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        MeshColliderReports reports;
+        Mesh& mesh = NewMesh("nan");
+        mesh.SetVertices(c.vertices.data(), uint32_t(c.vertices.size()));
+        const uint32_t triangles[6] = {0, 1, 2, 1, 3, 2};
+        mesh.SetTriangles(triangles, 6, 0);
+        std::vector<Vector3f> out;
+        std::vector<uint16_t> indices, remap;
+        ASSERT_TRUE(ExtractCollisionData(mesh, out, indices, remap));
+        EXPECT_EQ(remap, c.remap);
+        EXPECT_EQ(out.size(), size_t(*std::max_element(c.remap.begin(), c.remap.end())) + 1);
+        EXPECT_TRUE(reports.Messages().empty());
+    }
+
+    MeshColliderReports reports;
+    Mesh& shrunk = NewMesh("shrunk");
+    const Vector3f four[4] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+    shrunk.SetVertices(four, 4);
+    const uint32_t lastCorner[3] = {0, 1, 3};
+    shrunk.SetTriangles(lastCorner, 3, 0);
+    shrunk.ResizeVertices(3, shrunk.GetChannelMask());
+    std::vector<Vector3f> out;
+    std::vector<uint16_t> indices, remap;
+    EXPECT_FALSE(ExtractCollisionData(shrunk, out, indices, remap));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(indices.empty());
+    EXPECT_TRUE(remap.empty());
+    ASSERT_EQ(reports.Messages().size(), 1u);
+    EXPECT_NE(reports.Messages()[0].find("index 3 is out of range for 3 vertices"), std::string::npos) << reports.Messages()[0];
 }
 } // namespace
