@@ -772,6 +772,11 @@ void Transform::AddPendingChanges(uint8_t mask)
     ClearQuietUpward();
 }
 
+// The silent setters send no message, yet they do mark the matrix cache
+// stale at once rather than leaving it stale until the pending changes are
+// flushed: a matrix read in between (a renderer or a script after physics
+// wrote its poses back) would otherwise give the old pose while position
+// reads, which walk the chain, already give the new one.
 void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 {
     if (SqrMagnitude(position - m_LocalPosition) > kSilentSetterEpsilon)
@@ -971,13 +976,6 @@ struct FrameRows
     const FrameRows rows = BuildWorldFrame(parent, local, out);
     return RowsPosition(rows.r0, rows.r1, rows.r2);
 }
-
-// Read from whole rows: a wider load across two rows just stored would
-// wait for both stores to reach the cache.
-inline Vector3f FramePosition(const float* frame)
-{
-    return RowsPosition(LoadFloat4(frame), LoadFloat4(frame + 4), LoadFloat4(frame + 8));
-}
 } // namespace
 
 [[gnu::always_inline]] inline const float* Transform::LocalFrame() const
@@ -997,19 +995,6 @@ inline Vector3f FramePosition(const float* frame)
 {
     static_assert(kWorldFrameIsMatrix == 2 * kLocalFrameIsMatrix);
     return uint8_t(kPositionCached | ((bits << 1) & parentBits & kWorldFrameIsMatrix));
-}
-
-Vector3f Transform::ComputePositionCache() const
-{
-    // Read parent first, the parent is ready.
-    if (m_Father != nullptr && (m_Father->m_CacheValid & kPositionCached) != 0)
-    {
-        const float* local = LocalFrame();
-        m_CacheValid |= WorldFrameBits(m_CacheValid, m_Father->m_CacheValid);
-        return BuildPositionFrame(m_Father->m_CachedWorldPositionFrame, local, m_CachedWorldPositionFrame);
-    }
-    ComputePositionCacheWithAncestors();
-    return FramePosition(m_CachedWorldPositionFrame);
 }
 
 [[gnu::always_inline]] inline uint8_t Transform::CheckPoseBelowParent() const
@@ -1035,50 +1020,14 @@ Vector3f Transform::ComputePositionCache() const
     return m_CacheValid;
 }
 
+// Walks the chain like TransformPoint of the origin, never the matrix cache:
+// a position is exact at all times, also while the cache is stale.
 Vector3f Transform::GetPosition() const
 {
-    const Transform* father = m_Father;
-    if (father == nullptr)
-        return CopyVector(m_LocalPosition);
-    const uint8_t bits = CheckPoseBelowParent();
-    if ((bits & kPositionCached) != 0)
-        return FramePosition(m_CachedWorldPositionFrame);
-    const uint8_t fatherBits = father->m_CacheValid;
-    if ((fatherBits & kPositionCached) != 0 && (bits & kLocalFrameCached) != 0)
-    {
-        // Read parent first, the parent is ready.
-        const uint8_t built = uint8_t(bits | WorldFrameBits(bits, fatherBits));
-        if (built != m_CacheValid)
-            m_CacheValid = built;
-        return BuildPositionFrame(father->m_CachedWorldPositionFrame, m_LocalFrame, m_CachedWorldPositionFrame);
-    }
-    m_CacheValid = bits;
-    return ComputePositionCache();
-}
-
-void Transform::ComputePositionCacheWithAncestors() const
-{
-    // This node and up to 31 invalid ancestors, computed top-down.
-    const int kMaxEntries = 32;
-    const Transform* chain[kMaxEntries];
-    int count = 0;
-    const Transform* top = this;
-    while (top != nullptr && (top->m_CacheValid & kPositionCached) == 0 && count < kMaxEntries)
-    {
-        chain[count++] = top;
-        top = top->m_Father;
-    }
-    if (top != nullptr && (top->m_CacheValid & kPositionCached) == 0)
-        top->ComputePositionCache();
-
-    for (int i = count - 1; i >= 0; --i)
-    {
-        const Transform& node = *chain[i];
-        const float* local = node.LocalFrame();
-        BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, local, node.m_CachedWorldPositionFrame);
-        node.m_CacheValid |= WorldFrameBits(node.m_CacheValid, top != nullptr ? top->m_CacheValid : uint8_t(kWorldFrameIsMatrix));
-        top = &node;
-    }
+    Vector3f p = CopyVector(m_LocalPosition);
+    for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
+        p = node->m_LocalPosition + RotateVector(node->m_LocalRotation, Scale(node->m_LocalScale, p));
+    return PackVector(p);
 }
 
 Quaternionf Transform::GetRotation() const

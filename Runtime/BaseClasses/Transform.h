@@ -218,12 +218,8 @@ protected:
 private:
     Matrix4x4f GetLocalMatrix() const;
     void ComputeCacheIteratively() const;
-    // World position and rotation-and-scale of this node and its invalid
-    // ancestors, each built on its parent's; returns the world position.
-    [[gnu::noinline]] Vector3f ComputePositionCache() const;
     // m_LocalFrame, built when a local value changed since.
     const float* LocalFrame() const;
-    [[gnu::noinline]] void ComputePositionCacheWithAncestors() const;
     // The world matrix of this node from top's (null for a root), whose
     // matrix is cached: in the world frame when both frames are matrices.
     void ComputeMatrixCache(const Transform* top) const;

@@ -680,8 +680,10 @@ TEST_F(TransformTest, WorldMatricesLeaveOutScalesOfKindNoneWhateverTheReadOrder)
     }
 }
 
-// World values are cached; every way of changing a local value, the silent
-// ones included, must reach the descendants' caches before the next read.
+// World matrices are cached; every way of changing a local value, the silent
+// ones included, reaches the descendants' caches before the next read (on
+// purpose, not only at the flush: a matrix and a position read between a
+// silent set and the flush agree).
 TEST_F(TransformWorldTest, SilentChangesReachTheCachedWorldValuesOfTheSubtree)
 {
     struct Step
@@ -706,8 +708,12 @@ TEST_F(TransformWorldTest, SilentChangesReachTheCachedWorldValuesOfTheSubtree)
         (void)leaf->GetLocalToWorldMatrix();
         step.apply(*root, *middle);
         EXPECT_FALSE(leaf->IsCacheValid()) << step.name;
+        // A position walks the chain as a point does: the same value to the
+        // bit, whatever the cache holds.
         const Vector3f walked = leaf->TransformPoint(Vector3f::zero);
-        ExpectNear(leaf->GetPosition(), walked, 1e-4f);
+        const Vector3f position = leaf->GetPosition();
+        EXPECT_TRUE(position.x == walked.x && position.y == walked.y && position.z == walked.z) << step.name;
+        EXPECT_FALSE(leaf->IsCacheValid()) << step.name;
         ExpectNear(leaf->GetLocalToWorldMatrix().GetPosition(), walked, 1e-3f);
         if (HasFailure())
         {
