@@ -330,8 +330,12 @@ Component* CreateAndAttachComponent(GameObject& gameObject, int32_t classID, Scr
     }
     const int32_t instanceID = component->GetInstanceID();
     component->Reset();
-    // Woken once, at the end: a wake here would build from values that the
-    // script, the second Reset and PostReset still change.
+    // Attached without the activation wake and woken once, at the end. A wake
+    // here (mode 8 on an active game object) would mark a script component as
+    // joined to the update lists before its script instance exists: joining
+    // does nothing then, the final wake sees it joined already, and the
+    // script's Start and Update would never run. It would also build from
+    // values the second Reset and PostReset still change.
     gameObject.AttachComponent(component, false);
 
     if (classID == ClassID::TrellisBehaviour)

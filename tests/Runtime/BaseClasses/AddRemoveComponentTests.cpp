@@ -87,8 +87,10 @@ TEST_F(AddComponentTest, RequiredComponentsAreCreatedFirstAndTheRequestedOneRetu
     EXPECT_EQ(LogWith(" awake 4"), (Lines{"Rigidbody", "HingeJoint"}));
 }
 
-// Woken once, as created from code, after both resets: a wake on attaching
-// would see values the second reset still changes.
+// Woken once, as created from code, after both resets, also on an active
+// game object: a wake on attaching would see values the second reset still
+// changes, and would keep an added script out of the update lists (the script
+// lifecycle tests check an added script's Start and Update run).
 TEST_F(AddComponentTest, NewComponentIsResetAttachedAndWokenOnceAsCreatedFromCode)
 {
     struct Case
