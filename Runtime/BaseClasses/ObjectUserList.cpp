@@ -80,8 +80,10 @@ void UserList::SendMessage(const MessageIdentifier& message, MessageData& data)
     int32_t position = int32_t(m_Entries.size()) - 1;
     while (position >= 0)
     {
-        // Message handlers are registered for components only; other owners
-        // hear through their list's relay.
+        // Message handlers take a component receiver; other owners (the
+        // animator controllers' "OnDidModifyMotion" and
+        // "OnDidModifyAnimatorController") hear through their list's relay,
+        // which stands in for their rows of the handler table.
         const Entry entry = m_Entries[size_t(position)];
         Object* owner = GetPeerOwner(size_t(position));
         if (Component* component = dynamic_cast<Component*>(owner))

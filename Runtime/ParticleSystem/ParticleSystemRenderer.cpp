@@ -51,7 +51,9 @@ void HandleMeshChanged(Component* receiver, int, MessageData&)
 void ParticleSystemRenderer::InitializeClass()
 {
     RegisterMessageHandler(ClassID::ParticleSystemRenderer, kOnDidModifyMeshDelete, &HandleMeshDeleted, ClassID::Mesh);
-    // Changed indices or vertices: the cached triangle lists follow them.
+    // Kept beyond the mesh-delete handler on purpose: a mesh edited while a
+    // renderer draws it as particles would otherwise leave the renderer's
+    // cached triangle lists describing the old indices and vertices.
     RegisterMessageHandler(ClassID::ParticleSystemRenderer, kOnDidModifyMesh, &HandleMeshChanged, 0);
 }
 

@@ -63,6 +63,13 @@ void HandleSkinnedMeshDeleted(Component* receiver, int, MessageData&)
 
 void HandleSkinnedMeshModified(Component*, int, MessageData&) {}
 
+// The game object hears a renderer's visibility change; the skin follows its
+// own renderer's state, so a sibling renderer's change leaves it as it is.
+void HandleSkinnedVisibilityChanged(Component* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->FollowRendererVisibility();
+}
+
 constexpr uint32_t kSkinChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent);
 
 bool IsEmptyBoneBox(const MinMaxAABB& box)
@@ -123,6 +130,8 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterAllowNameConversion("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleSkinnedMeshDeleted, ClassID::Mesh);
     RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnDidModifyMesh, &HandleSkinnedMeshModified, 0);
+    RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnBecameVisible, &HandleSkinnedVisibilityChanged, 0);
+    RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnBecameInvisible, &HandleSkinnedVisibilityChanged, 0);
     SkinnedListHead();
     ClothListHead();
     if (IAnimation* animation = GetIAnimation())
@@ -331,21 +340,32 @@ void SkinnedMeshRenderer::UpdateRenderer()
     Super::UpdateRenderer();
 }
 
+void SkinnedMeshRenderer::FollowRendererVisibility()
+{
+    if (m_SkinVisible == IsVisible())
+        return;
+    m_SkinVisible = IsVisible();
+    if (m_SkinVisible)
+    {
+        if (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0)
+            m_TransformDirty = 1;
+        m_NeedsSkin = true;
+    }
+    UpdateSkinnedListMembership();
+}
+
+// The renderer's message reaches the handler above; a renderer without a game
+// object hears no message, so the skin follows here as well.
 void SkinnedMeshRenderer::RendererBecameVisible()
 {
-    m_SkinVisible = true;
-    if (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0)
-        m_TransformDirty = 1;
-    UpdateSkinnedListMembership();
-    m_NeedsSkin = true;
     Super::RendererBecameVisible();
+    FollowRendererVisibility();
 }
 
 void SkinnedMeshRenderer::RendererBecameInvisible()
 {
-    m_SkinVisible = false;
-    UpdateSkinnedListMembership();
     Super::RendererBecameInvisible();
+    FollowRendererVisibility();
 }
 
 void SkinnedMeshRenderer::SyncSkinFence() const

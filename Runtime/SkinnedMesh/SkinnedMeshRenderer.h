@@ -64,6 +64,9 @@ public:
     void UpdateRenderer() override;
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
+    // Brings the skin's visibility (skinning, the skinned list) to the
+    // renderer's own visible state; nothing when they agree.
+    void FollowRendererVisibility();
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
 
     Mesh* GetMesh() const { return m_Mesh.GetCachedMesh(); }
