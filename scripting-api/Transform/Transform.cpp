@@ -224,6 +224,10 @@ VELKO_API_SET_CALL_AS(Transform, Transform*, parentInternal, void (*)(ScriptingO
 {
     ::Transform& transform = Engine(this);
     ::Object* parentObject = static_cast<::Object*>(ScriptingObjectGetCachedPtr(value));
+    // The wrapper's native object is what the call trusts; a wrapper of another
+    // class (a bridge or script slip) is refused instead of being read as one.
+    if (parentObject != nullptr && !::Object::IsDerivedFrom(parentObject->GetClassID(), ClassID::Transform))
+        RaiseArgumentException("Transform.parent: the new parent is a %s, not a Transform", parentObject->GetClassName());
     transform.SetParent(static_cast<::Transform*>(parentObject), kWorldPositionStays);
 }
 

@@ -272,8 +272,8 @@ TEST_F(TransformBindingTest, GetChildOutsideTheChildrenRaisesTheEngineError)
     EXPECT_EQ(Raised([&] { GetChild(ScriptOf(first), 0); }), ChildOutOfBounds());
 }
 
-// The parent is read from its wrapper without a check of its own: a destroyed
-// one unparents, keeping the world pose.
+// The parent is read from its wrapper: a destroyed one unparents, keeping the
+// world pose.
 TEST_F(TransformBindingTest, SetParentInternalWithADestroyedParentMakesARoot)
 {
     GameObject& oldParent = MakeNode("old");
@@ -307,6 +307,22 @@ TEST_F(TransformBindingTest, SetParentInternalRefusalsAreSilent)
     EXPECT_EQ(NativeOf(child).GetParent(), &NativeOf(root));
     EXPECT_EQ(NativeOf(grandchild).GetParent(), &NativeOf(child));
     EXPECT_EQ(ConsoleCapture::Text(), "");
+}
+
+// A wrapper whose native object is not a transform (the bridge or a script
+// handing over the wrong wrapper) is refused with a script error, and the
+// hierarchy stays as it was.
+TEST_F(TransformBindingTest, SetParentInternalRefusesAWrapperOfAnotherClass)
+{
+    GameObject& parent = MakeNode("parent");
+    GameObject& child = MakeNode("child", &parent);
+    ScriptingObjectPtr gameObjectWrapper = ScriptingWrapperFor(&child);
+    ASSERT_NE(gameObjectWrapper, nullptr);
+
+    EXPECT_EQ(Raised([&] { set_parentInternal(ScriptOf(child), gameObjectWrapper); }),
+              (std::pair<std::string, std::string>{"System.ArgumentException",
+                                                   "Transform.parent: the new parent is a GameObject, not a Transform"}));
+    EXPECT_EQ(NativeOf(child).GetParent(), &NativeOf(parent));
 }
 
 TEST_F(TransformBindingTest, FindLooksBelowSelfIncludingInactiveGameObjects)
