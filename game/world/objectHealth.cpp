@@ -39,6 +39,10 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
     void Start()
     {
         saveNum = CurrentSlot();
+        // One drop per item of the pool: without a pool the start stops here
+        // with a null-reference error and the count keeps its default.
+        if (!useDropLimit && itemDrop == nullptr)
+            throw Trellis::NullReferenceException();
         dropLimit = SettleDropLimit(useDropLimit, exactLimit, dropLimit, PoolLength(), GetScriptRandom());
     }
 
@@ -87,10 +91,17 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
         }
     }
 
+    // The shake is a step of the break: without the gameplay camera the
+    // break stops there with a null-reference error, so the object is neither
+    // counted as treasure nor deleted.
     void Shake()
     {
-        if (useCameraShake)
-            Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed<float>(0.33f));
+        if (!useCameraShake)
+            return;
+        GameObject* camera = Find("001 - Camera/Gameplay Camera");
+        if (camera == nullptr)
+            throw Trellis::NullReferenceException();
+        Broadcast(camera, "startShaking", Boxed<float>(0.33f));
     }
 
     ScriptEnumerator* reduceHealth(int32_t amount)

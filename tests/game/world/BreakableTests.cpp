@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/world/Breakables.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/ConsoleLines.h"
+#include "tests/game/ScriptWorld.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 TEST(BreakableTest, WhichHitsCount)
@@ -101,3 +104,84 @@ TEST(BreakableTest, TheHostPushesABodyOnlyWhileItLiesAheadOfAnotherPeersDeer)
         EXPECT_EQ(RemotePushDirection(c.velocityX, c.bodyX, 0.0f), c.dir);
     }
 }
+
+// A breakable prop inside one process, through the engine's messages and
+// its own frames.
+namespace BreakableScriptTestsFile
+{
+VelkoEngine::GameObject* Wrapped(GameObject& object)
+{
+    return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object));
+}
+
+class BreakableScript : public KeysClearedTest
+{
+protected:
+    BreakableScript() : KeysClearedTest({"saveNum", "treasureCount3", "treasureHunter"}) {}
+};
+
+// A shaking treasure block breaks whole with the gameplay camera; without
+// it the break stops at the shake: no treasure counted, nothing deleted.
+TEST_F(BreakableScript, WithoutTheCameraAShakingBreakStopsAtTheShake)
+{
+    for (bool camera : {true, false})
+    {
+        SCOPED_TRACE(camera ? "with the camera" : "without the camera");
+        VelkoEngine::PlayerPrefs::SetInt(WorldScripts::Text("saveNum"), 3);
+        VelkoEngine::PlayerPrefs::DeleteKey(WorldScripts::Text("treasureCount3"));
+        ScriptWorld world;
+        if (camera)
+        {
+            GameObject& root = world.Make("001 - Camera");
+            GameObject& gameplay = world.Make("Gameplay Camera");
+            static_cast<Transform*>(gameplay.GetTransform())->SetParent(static_cast<Transform*>(root.GetTransform()));
+        }
+        GameObject& block = world.Make("treasure-block(Clone)");
+        const int32_t blockID = block.GetInstanceID();
+        TrellisBehaviour* health = world.AddScript(block, "objectHealth");
+        ASSERT_NE(health, nullptr);
+        ScriptField<bool>(health, "needsDash") = false;
+        ScriptField<bool>(health, "useCameraShake") = true;
+        world.RunFrame(0.02);
+        ConsoleLines errors("NullReferenceException");
+        WorldScripts::Send(Wrapped(block), "gotHit", WorldScripts::Boxed<int32_t>(1));
+        world.RunFor(0.2);
+        EXPECT_EQ(errors.Seen(), camera ? 0 : 1);
+        EXPECT_EQ(Object::IDToPointer(blockID) == nullptr, camera);
+        EXPECT_EQ(VelkoEngine::PlayerPrefs::GetInt(WorldScripts::Text("treasureCount3")), camera ? 1 : 0);
+        // A later hit drops and counts nothing more.
+        if (!camera)
+        {
+            WorldScripts::Send(Wrapped(block), "gotHit", WorldScripts::Boxed<int32_t>(1));
+            world.RunFor(0.2);
+            EXPECT_EQ(errors.Seen(), 1);
+            EXPECT_EQ(VelkoEngine::PlayerPrefs::GetInt(WorldScripts::Text("treasureCount3")), 0);
+        }
+    }
+}
+
+// A drop count taken from the pool needs a pool: without one the start
+// stops with a null-reference error and the count keeps its default.
+TEST_F(BreakableScript, ACountFromAMissingPoolStopsTheStart)
+{
+    const struct
+    {
+        bool useDropLimit, exactLimit;
+        int32_t limitAfter, errors;
+    } cases[] = {{false, false, 2, 1}, {true, true, 2, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "useDropLimit " << c.useDropLimit);
+        ScriptWorld world;
+        GameObject& crate = world.Make("crate(Clone)");
+        TrellisBehaviour* health = world.AddScript(crate, "objectHealth");
+        ASSERT_NE(health, nullptr);
+        ScriptField<bool>(health, "useDropLimit") = c.useDropLimit;
+        ScriptField<bool>(health, "exactLimit") = c.exactLimit;
+        ConsoleLines errors("NullReferenceException");
+        world.RunFrame(0.02);
+        EXPECT_EQ(errors.Seen(), c.errors);
+        EXPECT_EQ(ScriptField<int32_t>(health, "dropLimit"), c.limitAfter);
+    }
+}
+} // namespace BreakableScriptTestsFile
