@@ -13,7 +13,7 @@ using VelkoEngine::KeyCode;
 struct varnholtFader : VelkoEngine::TrellisBehaviour
 {
     float delayTime = 2.0f;
-    Trellis::ScriptString* loadLevel = nullptr;
+    Trellis::ScriptString* loadLevel = Text("mainLevel");
     bool fadeIn = true;
     bool fadeOut = false;
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "game/menu/GuiElementFaders.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/ConsoleLines.h"
 #include "tests/game/GameScriptChecks.h"
+#include "tests/game/ScriptWorld.h"
 
 namespace GuiElementFaderTestsFile
 {
@@ -130,5 +134,40 @@ TEST(GuiElementFaderTest, SplashCoverClearsAndDarkensInTwoAndAHalfSeconds)
     EXPECT_EQ(FramesUntil(alpha, 0.125f, [](float a, float dt, bool& done) { return SplashFadeStep(a, dt, true, done); }), 20);
     EXPECT_EQ(FramesUntil(alpha, 0.125f, [](float a, float dt, bool& done) { return SplashFadeStep(a, dt, false, done); }), 20);
     ExpectGameScriptMethods({{"varnholtFader", "doFadeOut", 0}, {"prophecyText", "Update", 0}, {"creditsText", "Start", 0}});
+}
+} // namespace GuiElementFaderTestsFile
+
+namespace GuiElementFaderTestsFile
+{
+// A splash left as it is made goes on to "mainLevel" once cleared, held
+// and darkened (2.5 + 2 + 2.5 s); one told an empty scene stays. The test
+// has no scenes to load, so the load shows as the engine's report.
+TEST(GuiElementFaderTest, TheSplashGoesOnToItsSceneByDefault)
+{
+    const struct
+    {
+        const char* loadLevel; // null: left as made
+        const char* report;
+        int reports;
+    } cases[] = {{nullptr, "Level 'mainLevel'", 1}, {"", "Level '", 0}, {"credits", "Level 'credits'", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.loadLevel != nullptr ? c.loadLevel : "left as made");
+        ScriptWorld world;
+        GameObject& splash = world.Make("Splash");
+        AddComponentsByName(splash, "GUITexture", nullptr);
+        TrellisBehaviour* fader = world.AddScript(splash, "varnholtFader");
+        ASSERT_NE(fader, nullptr);
+        auto& loadLevel = ScriptField<Trellis::ScriptString*>(fader, "loadLevel");
+        if (c.loadLevel != nullptr)
+            loadLevel = WorldScripts::Text(c.loadLevel);
+        else
+            EXPECT_EQ(WorldScripts::ToText(loadLevel), "mainLevel");
+        ConsoleLines reports(c.report);
+        world.RunFor(6.5);
+        EXPECT_EQ(reports.Seen(), 0);
+        world.RunFor(1.0);
+        EXPECT_EQ(reports.Seen(), c.reports);
+    }
 }
 } // namespace GuiElementFaderTestsFile
