@@ -56,7 +56,7 @@ void BuffRow::StartPlace(int32_t place, float delay)
     counter[size_t(place)] = delay;
 }
 
-void BuffRow::Step(float deltaTime)
+void BuffRow::Step(float deltaTime, float flashSpeed)
 {
     for (int32_t k = 0; k < kBuffPlaces; ++k)
     {
@@ -69,7 +69,7 @@ void BuffRow::Step(float deltaTime)
             flashCounts[i] -= deltaTime;
             if (flashCounts[i] <= 0.0f)
             {
-                flashCounts[i] = kBuffFlashSpeed;
+                flashCounts[i] = flashSpeed;
                 shown[i] = !shown[i];
             }
         }

@@ -33,8 +33,9 @@ struct BuffRow
     int32_t Add(int32_t itemId);
     // Shows place `place` (0 to 7) for `delay` seconds, whatever it holds.
     void StartPlace(int32_t place, float delay);
-    // One frame; places that expired are removed.
-    void Step(float deltaTime);
+    // One frame, blinking with a half-period of `flashSpeed` seconds; places
+    // that expired are removed.
+    void Step(float deltaTime, float flashSpeed = kBuffFlashSpeed);
     void Remove(int32_t point);
     int32_t Occupied() const;
 };

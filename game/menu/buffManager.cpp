@@ -102,7 +102,7 @@ struct buffManager : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        row.Step(VelkoEngine::Time::deltaTime());
+        row.Step(VelkoEngine::Time::deltaTime(), flashSpeed);
         Draw();
     }
 

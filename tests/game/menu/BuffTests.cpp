@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "game/menu/Buffs.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "tests/game/ScriptWorld.h"
 
 namespace BuffTestsFile
 {
@@ -75,6 +78,32 @@ TEST(Buffs, AShownEffectRestartsAndANinthIsNotShown)
     EXPECT_FLOAT_EQ(row.counter[7], 60.0f);
 }
 
+// The blink's half-period is the one given: an icon in its last three
+// seconds toggles about once per `flashSpeed` (a frame late at most).
+TEST(Buffs, TheBlinkFollowsTheFlashSpeedGiven)
+{
+    const float step = 0.02f;
+    const int frames = 125; // 2.5 s, all within the last three seconds
+    for (float flashSpeed : {0.08f, 0.25f, 0.5f})
+    {
+        SCOPED_TRACE(flashSpeed);
+        BuffRow row;
+        row.Add(6); // 20 s
+        RunRow(row, 17.05f);
+        int toggles = 0;
+        bool shown = row.shown[0];
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            row.Step(step, flashSpeed);
+            toggles += row.shown[0] != shown;
+            shown = row.shown[0];
+        }
+        const float seconds = float(frames) * step;
+        EXPECT_GE(toggles, int(seconds / (flashSpeed + step)));
+        EXPECT_LE(toggles, int(seconds / flashSpeed) + 1);
+    }
+}
+
 // A place started by name shows for the time given, keeping its picture,
 // and a place outside the row changes nothing.
 TEST(Buffs, APlaceStartedByNameShowsForItsDelay)
@@ -96,5 +125,41 @@ TEST(Buffs, APlaceStartedByNameShowsForItsDelay)
     row.StartPlace(-1, 5.0f);
     EXPECT_EQ(row.counter, before.counter);
     EXPECT_EQ(row.shown, before.shown);
+}
+
+// The row on the HUD blinks at the flash speed its scene data gives: the
+// blink runs on empty places too, so after the first frame every place
+// waits the whole flash speed for its next toggle.
+TEST(Buffs, TheHudRowBlinksAtItsOwnFlashSpeed)
+{
+    for (float flashSpeed : {0.08f, 0.5f})
+    {
+        SCOPED_TRACE(flashSpeed);
+        ScriptWorld world;
+        GameObject& hud = world.Make("Buffs");
+        TrellisBehaviour* buffs = world.AddScript(hud, "buffManager");
+        ASSERT_NE(buffs, nullptr);
+        auto* icons = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GUITexture*>*>(
+            Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GUITexture>(), kBuffPlaces));
+        std::string error;
+        for (uint32_t k = 0; k < uint32_t(kBuffPlaces); ++k)
+            icons->At(k) = static_cast<VelkoEngine::GUITexture*>(
+                ScriptingWrapperFor(AddComponent(world.Make("BuffIcon"), ClassID::GUITexture, nullptr, &error)));
+        ASSERT_EQ(error, "");
+        ScriptField<Trellis::ScriptArrayOf<VelkoEngine::GUITexture*>*>(buffs, "icons") = icons;
+        ScriptField<Trellis::ScriptArrayOf<VelkoEngine::Texture*>*>(buffs, "textures") =
+            static_cast<Trellis::ScriptArrayOf<VelkoEngine::Texture*>*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Texture>(), 9));
+        ScriptField<float>(buffs, "flashSpeed") = flashSpeed;
+        // The first frame that steps the row.
+        Trellis::ScriptArrayOf<float>* flashCounts = nullptr;
+        for (int frame = 0; frame < 3 && (flashCounts == nullptr || flashCounts->At(0) == 0.0f); ++frame)
+        {
+            world.RunFrame(0.02);
+            flashCounts = ScriptField<Trellis::ScriptArrayOf<float>*>(buffs, "flashCounts");
+        }
+        ASSERT_NE(flashCounts, nullptr);
+        for (uint32_t k = 0; k < uint32_t(kBuffPlaces); ++k)
+            EXPECT_FLOAT_EQ(flashCounts->At(k), flashSpeed) << k;
+    }
 }
 } // namespace BuffTestsFile
