@@ -18,6 +18,15 @@ void SafeBinaryRead::PushNode(const TypeTreeIterator& type, const char* typeName
     m_PositionStack.push_back(StackedInfo{type, typeName, position, 1, m_Children.size(), 0, 0, false});
 }
 
+const char* SafeBinaryRead::SetActiveTypeName(const char* typeName)
+{
+    if (m_PositionStack.empty())
+        return nullptr;
+    const char* previous = m_PositionStack.back().expectedTypeName;
+    m_PositionStack.back().expectedTypeName = typeName;
+    return previous;
+}
+
 void SafeBinaryRead::MoveOpenNode(size_t position)
 {
     StackedInfo& open = m_PositionStack.back();

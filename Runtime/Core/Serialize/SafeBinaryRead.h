@@ -134,6 +134,42 @@ public:
         }
     }
 
+    // Reads `count` elements of the open array: `read(i)` transfers the
+    // children of element i while it is the open node. Stored elements of a
+    // fixed size are looked up once and then placed at start + size x i;
+    // others are looked up one by one, and one that is missing or of another
+    // type is not read.
+    template <class ReadElement> void ReadArrayElements(int32_t count, const char* typeName, bool acceptAnyType, ReadElement read)
+    {
+        if (count <= 0)
+            return;
+        const int first = BeginTransfer("data", typeName, nullptr, acceptAnyType);
+        if (first == 0)
+            return;
+        m_ArrayStack.back().arrayPosition = 0;
+        if (first == 2)
+        {
+            ReadFixedSizeElements(count, read);
+            return;
+        }
+        EndTransfer();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const int result = BeginTransfer("data", typeName, nullptr, acceptAnyType);
+            if (result == 0)
+                continue;
+            if (result > 0)
+                read(i);
+            EndTransfer();
+        }
+    }
+
+    // Makes the open node known by another type name for the renamed fields
+    // registered under that name (a script component's fields belong to its
+    // script class) and answers the name it had. The text must stay alive
+    // while the node is open; the caller puts the old name back.
+    const char* SetActiveTypeName(const char* typeName);
+
     // The open stored node and the absolute position of its data.
     TypeTreeIterator GetActiveOldTypeTree() const;
     size_t GetActivePosition() const;
@@ -343,6 +379,22 @@ private:
         return true;
     }
 
+    // With element 0 open and of a fixed size: element i lies at
+    // start + size x i, so it is placed there without a lookup.
+    template <class ReadElement> void ReadFixedSizeElements(int32_t count, ReadElement&& read)
+    {
+        StackedInfo& info = m_PositionStack.back();
+        const size_t start = info.bytePosition;
+        const size_t byteSize = size_t(info.type.GetNode().m_ByteSize);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            MoveOpenNode(start + size_t(i) * byteSize);
+            m_ArrayStack.back().arrayPosition++;
+            read(i);
+        }
+        EndTransfer();
+    }
+
     // Runs the element template on `next()` for each element in place.
     template <class Next> void ForEachElementInPlace(int32_t count, Next next)
     {
@@ -357,16 +409,7 @@ private:
         m_ArrayStack.back().arrayPosition = 0;
         if (first == 2)
         {
-            StackedInfo& info = m_PositionStack.back();
-            const size_t start = info.bytePosition;
-            const size_t byteSize = size_t(info.type.GetNode().m_ByteSize);
-            for (int32_t i = 0; i < count; ++i)
-            {
-                MoveOpenNode(start + size_t(i) * byteSize);
-                m_ArrayStack.back().arrayPosition++;
-                SerializeTraits<Element>::Transfer(next(), *this);
-            }
-            EndTransfer();
+            ReadFixedSizeElements(count, [&](int32_t) { SerializeTraits<Element>::Transfer(next(), *this); });
             return;
         }
         if (first > 0 && TryStreamedElements<Element>(count, next))

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Serialize/SafeBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/SwapEndianBytes.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
@@ -258,11 +259,35 @@ template <class TF> void TransferValueChildren(TF& transfer, const ScriptValueTy
             transfer.Transfer(value, name, TransferMetaFlags(form.childMetaFlags));
             std::memcpy(&word, &value, 4);
         }
+        else if (form.isRawBytes && transfer.ConvertEndianess())
+        {
+            // The colour's bytes are stored in their own order in both byte
+            // orders; the checked reader reverses its "unsigned int", so it is
+            // given reversed and reversed back. A missing field stays as it was.
+            uint32_t stored = SwapEndianBytesCopy(word);
+            transfer.Transfer(stored, name, TransferMetaFlags(form.childMetaFlags));
+            word = SwapEndianBytesCopy(stored);
+        }
         else
         {
             transfer.Transfer(word, name, TransferMetaFlags(form.childMetaFlags));
         }
     }
+}
+
+// With a resource image pending, the stream holds the array's count and its
+// offset in the image instead of the elements: both are read and the request
+// is done with, so it does not reach the next array. Answers whether it was so.
+template <class TF> bool SkipResourceImageArray(TF& transfer)
+{
+    CachedReader& reader = transfer.GetCachedReader();
+    if (reader.GetActiveResourceImage() == nullptr)
+        return false;
+    uint32_t count = 0, offset = 0;
+    transfer.TransferBasicData(count);
+    transfer.TransferBasicData(offset);
+    reader.ClearActiveResourceImage();
+    return true;
 }
 
 // One value's children (the node itself is the caller's).
@@ -328,14 +353,8 @@ void TransferScriptValueArray(TF& transfer, const ScriptValueTypeForm& form,
         else
         {
             vector.resize(size_t(count));
-            for (ScriptValueStorage& element : vector)
-            {
-                const int status = transfer.BeginTransfer("data", form.typeName, nullptr, true);
-                if (status == 0)
-                    continue;
-                TransferScriptValue(transfer, form, element);
-                transfer.EndTransfer();
-            }
+            transfer.ReadArrayElements(count, form.typeName, true,
+                                       [&](int32_t i) { TransferScriptValue(transfer, form, vector[size_t(i)]); });
         }
         transfer.EndArrayTransfer();
     }
@@ -348,6 +367,11 @@ void TransferScriptValueArray(TF& transfer, const ScriptValueTypeForm& form,
     }
     else
     {
+        if (SkipResourceImageArray(transfer))
+        {
+            vector.clear();
+            return;
+        }
         const int32_t count = transfer.ReadArrayCount(form.size);
         if (count < 0)
             return;
@@ -777,6 +801,61 @@ template <class TF> void TransferObjectReferenceArrayCommand(const Serialization
     }
 }
 
+// Values stored in their memory layout (all but the matrix) go between the
+// stream and the script array as one block of words, each word turned for the
+// other byte order unless the value is raw bytes.
+template <class TF>
+void TransferPackedValueArray(TF& transfer, const SerializationCommand& command, ScriptArrayHolder& holder, const ScriptValueTypeForm& form)
+{
+    if constexpr (TF::IsWriting())
+    {
+        const int32_t count = holder.length > 0 ? holder.length : 0;
+        transfer.TransferBasicData(count);
+        const size_t bytes = size_t(count) * form.size;
+        if (bytes == 0)
+            return;
+        const void* data = Trellis::ScriptArrayData(holder.array);
+        if (!transfer.ConvertEndianess() || form.isRawBytes)
+        {
+            transfer.WriteDirect(data, bytes);
+            return;
+        }
+        TempVector<uint32_t> words(bytes / 4);
+        std::memcpy(words.data(), data, bytes);
+        for (uint32_t& word : words)
+            SwapEndianBytes(word);
+        transfer.WriteDirect(words.data(), bytes);
+    }
+    else
+    {
+        if (SkipResourceImageArray(transfer))
+        {
+            ResizeScriptArray(holder, command.data.commandClass, 0);
+            return;
+        }
+        const int32_t count = transfer.ReadArrayCount(form.size);
+        if (count < 0)
+            return;
+        const size_t bytes = size_t(count) * form.size;
+        TempVector<uint32_t> words(bytes / 4);
+        if (bytes != 0)
+            transfer.ReadDirect(words.data(), bytes);
+        if (!IsReadIntact(transfer))
+            return;
+        if constexpr (std::is_same_v<TF, StreamedBinaryRead<true>>)
+        {
+            if (!form.isRawBytes)
+            {
+                for (uint32_t& word : words)
+                    SwapEndianBytes(word);
+            }
+        }
+        ResizeScriptArray(holder, command.data.commandClass, count);
+        if (bytes != 0)
+            std::memcpy(Trellis::ScriptArrayData(holder.array), words.data(), bytes);
+    }
+}
+
 template <class TF> void TransferValueArrayCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
 {
     if constexpr (!TF::IsRemapPPtrTransfer())
@@ -784,6 +863,14 @@ template <class TF> void TransferValueArrayCommand(const SerializationCommand& c
         TF& transfer = TransferOf<TF>(frame);
         ScriptArrayHolder& holder = *frame.holder;
         const ScriptValueTypeForm& form = GetScriptValueTypeForm(command.valueKind);
+        if constexpr (!TF::IsSafeBinaryRead() && !TF::IsGeneratingTypeTree())
+        {
+            if (form.memoryOrder == nullptr)
+            {
+                TransferPackedValueArray(transfer, command, holder, form);
+                return;
+            }
+        }
         TempVector<ScriptValueStorage> vector;
         if constexpr (TF::IsWriting())
         {
@@ -1040,18 +1127,9 @@ void GenerateTypeTreeForNestedObjectArray(GenerateTypeTreeTransfer& transfer, Ne
     transfer.EndArrayTransfer();
 }
 
-// One stored element "data", typed by the element class.
-void SafeReadNestedObject(SafeBinaryRead& transfer, NestedArrayElementIterator& iterator, const char* name)
-{
-    const char* typeName = iterator.elementClass != nullptr ? ScriptingClassGetName(iterator.elementClass) : "Generic Trellis";
-    if (transfer.BeginTransfer(name, typeName, nullptr, true) == 0)
-        return;
-    ExecuteSerializationCommandRange(*iterator.cursor, transfer, iterator.target);
-    transfer.EndTransfer();
-}
-
 // Inside the field's node: the stored "Array" sizes the holder's array, then
-// each element reads its sub-commands.
+// each stored element "data", typed by the element class, reads its
+// sub-commands.
 void SafeReadNestedObjectArray(SafeBinaryRead& transfer, NestedArrayElementIterator& iterator)
 {
     ScriptArrayHolder& holder = *iterator.holder;
@@ -1063,12 +1141,20 @@ void SafeReadNestedObjectArray(SafeBinaryRead& transfer, NestedArrayElementItera
     if (IsStoredCountValid(transfer, count, MinimumStoredElementSize<SafeBinaryRead>(iterator.range), position < end ? end - position : 0))
     {
         ResizeScriptArray(holder, iterator.elementClass, count);
+        // Every element is made, whether or not its stored data is found.
         for (int32_t i = 0; i < count; ++i)
         {
             iterator.index = i;
             PrepareNestedArrayElement(iterator);
-            SafeReadNestedObject(transfer, iterator, "data");
         }
+        const char* typeName = iterator.elementClass != nullptr ? ScriptingClassGetName(iterator.elementClass) : "Generic Trellis";
+        transfer.ReadArrayElements(count, typeName, true,
+                                   [&](int32_t i)
+                                   {
+                                       iterator.index = i;
+                                       PrepareNestedArrayElement(iterator);
+                                       ExecuteSerializationCommandRange(*iterator.cursor, transfer, iterator.target);
+                                   });
     }
     transfer.EndArrayTransfer();
 }
@@ -1080,14 +1166,8 @@ template <class TF> void ReadNestedObjectArray(TF& transfer, NestedArrayElementI
 {
     ScriptArrayHolder& holder = *iterator.holder;
     CachedReader& reader = transfer.GetCachedReader();
-    if (reader.GetActiveResourceImage() != nullptr)
-    {
-        uint32_t count = 0, offset = 0;
-        transfer.TransferBasicData(count);
-        transfer.TransferBasicData(offset);
-        reader.ClearActiveResourceImage();
+    if (SkipResourceImageArray(transfer))
         return;
-    }
     const int32_t minimumSize = MinimumStoredElementSize<TF>(iterator.range);
     const int32_t count = transfer.ReadArrayCount(size_t(minimumSize));
     if (count < 0 || !IsStoredCountValid(transfer, count, minimumSize, reader.GetRemainingBytes()))

@@ -67,11 +67,12 @@ inline void GenerateTree(ScriptingClassPtr klass, TypeTree& tree, ScriptObject* 
     transfer.EndTransfer();
 }
 
-// Reads `data`, stored with the layout `tree`, into the object by field names.
-inline void SafeRead(ScriptObject* object, const TypeTree& tree, const Bytes& data)
+// Reads `data`, stored with the layout `tree`, into the object by field names
+// (byte-swapped data with kSwapEndianess).
+inline void SafeRead(ScriptObject* object, const TypeTree& tree, const Bytes& data, uint32_t flags = 0)
 {
     MemoryCacheReader cacher(data);
-    SafeBinaryRead transfer(tree.Root(), 0, data.size(), 0, kMemTempAlloc);
+    SafeBinaryRead transfer(tree.Root(), 0, data.size(), flags, kMemTempAlloc);
     transfer.GetCachedReader().InitRead(cacher, 0, data.size());
     ASSERT_EQ(1, transfer.BeginTransfer("Base", ScriptingClassGetName(object->m_Class), nullptr, true));
     TransferScriptInstance(transfer, object, object->m_Class, nullptr);

@@ -192,6 +192,14 @@ const ClassRegistrationOf<Values> s_Values(kImage, "Tests", "Values",
                                                c.Field("m_Path", &Values::m_Path);
                                            });
 
+const ClassRegistrationOf<Palette> s_Palette(kImage, "Tests", "Palette",
+                                             [](auto& c)
+                                             {
+                                                 c.Field("m_Colors", &Palette::m_Colors);
+                                                 c.Field("m_Areas", &Palette::m_Areas);
+                                                 c.Field("m_Frames", &Palette::m_Frames);
+                                             });
+
 const ClassRegistrationOf<SpecialItem> s_SpecialItem(kImage, "Tests", "SpecialItem",
                                                      [](auto& c)
                                                      {

@@ -177,6 +177,14 @@ struct Values : ScriptObject
     ScriptArrayOf<Vector3>* m_Path;
 };
 
+// Arrays of values: two stored as they lie in memory, one (the matrix) not.
+struct Palette : ScriptObject
+{
+    ScriptArrayOf<Color32>* m_Colors;
+    ScriptArrayOf<Rect>* m_Areas;
+    ScriptArrayOf<Matrix4x4>* m_Frames;
+};
+
 struct SpecialItem : Item
 {
     int32_t m_Bonus;

@@ -9,11 +9,13 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Serialize/SafeBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
@@ -400,6 +402,8 @@ TEST_F(ScriptFieldTest, SafeReadOfUnchangedClassEqualsStreamedRead)
     ListItem(source->m_Items, 1)->m_Count = 77;
     source->m_Refs = NewArray<ScriptingObjectWrapper*>(GetScriptingObjectWrapperClass(), {Wrapper(14)});
     source->m_Names = NewList<ScriptString*>(StringClass(), {ScriptingStringNew("xyz")});
+    // Elements of a fixed stored size: placed by their index, not looked up.
+    source->m_Points = NewArray<Point>(ClassNamed("Point"), {{1.5f, 2}, {3.0f, 4}, {5.5f, 6}});
     TypeTree tree;
     GenerateTree(source->m_Class, tree);
     const Bytes data = Write(source);
@@ -408,6 +412,9 @@ TEST_F(ScriptFieldTest, SafeReadOfUnchangedClassEqualsStreamedRead)
     SafeRead(copy, tree, data);
     EXPECT_EQ(ToList(data), ToList(Write(copy)));
     EXPECT_EQ(77, ListItem(copy->m_Items, 1)->m_Count);
+    ASSERT_EQ(3u, copy->m_Points->Length());
+    EXPECT_EQ(5.5f, copy->m_Points->Data()[2].x);
+    EXPECT_EQ(4, copy->m_Points->Data()[1].y);
 }
 
 // ---- Type tree -------------------------------------------------------------------
@@ -592,11 +599,91 @@ TEST_F(ScriptFieldTest, EngineValueTypesUseTheEngineForms)
     EXPECT_STREQ("m_Extent", box.Children().Next().Name());
     EXPECT_STREQ("Vector3f", box.Next().Children().Children().Next().Type());
 
-    // The safe read of the same data through its tree gives the same values.
-    const Bytes data = Write(values);
+    // The safe read of the same data through its tree gives the same values,
+    // in both byte orders; the colour's bytes keep their order.
+    for (uint32_t flags : {0u, uint32_t(kSwapEndianess)})
+    {
+        SCOPED_TRACE(flags != 0 ? "byte-swapped" : "native");
+        const Bytes data = Write(values, flags);
+        auto* copy = static_cast<Values*>(ScriptingObjectNew(values->m_Class));
+        SafeRead(copy, tree, data, flags);
+        EXPECT_EQ(ToList(Write(values)), ToList(Write(copy)));
+        EXPECT_EQ(1, copy->m_Tint.r);
+        EXPECT_EQ(4, copy->m_Tint.a);
+        EXPECT_EQ(4.0f, copy->m_Matrix.m[4]);
+        ASSERT_EQ(3u, copy->m_Path->Length());
+        EXPECT_EQ(8.0f, copy->m_Path->Data()[2].y);
+    }
+}
+
+// Arrays of values in both byte orders: every 4-byte word of a value turned
+// but a colour's bytes kept; the matrix rows as for a single matrix.
+TEST_F(ScriptFieldTest, ValueArraysKeepTheirLayoutInBothByteOrders)
+{
+    auto* palette = Trellis::New<Palette>();
+    palette->m_Colors = NewArray<Color32>(Trellis::ClassOf<Color32>(), {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    palette->m_Areas = NewArray<Rect>(Trellis::ClassOf<Rect>(), {{0.5f, 1.5f, 2.5f, 3.5f}});
+    Matrix4x4 frame{};
+    for (int i = 0; i < 16; ++i)
+        frame.m[i] = float(i);
+    palette->m_Frames = NewArray<Matrix4x4>(Trellis::ClassOf<Matrix4x4>(), {frame});
+
+    for (uint32_t flags : {0u, uint32_t(kSwapEndianess)})
+    {
+        SCOPED_TRACE(flags != 0 ? "byte-swapped" : "native");
+        const Bytes data = Write(palette, flags);
+        ASSERT_EQ(4u + 8 + 4 + 16 + 4 + 64, data.size());
+        EXPECT_EQ((ByteList{1, 2, 3, 4, 5, 6, 7, 8}), ByteList(data.begin() + 4, data.begin() + 12));
+        float x;
+        std::memcpy(&x, &data[16], 4);
+        EXPECT_EQ(0.5f, flags != 0 ? SwapEndianBytesCopy(x) : x);
+        float second;
+        std::memcpy(&second, &data[40], 4);
+        EXPECT_EQ(4.0f, flags != 0 ? SwapEndianBytesCopy(second) : second); // row 0, column 1
+
+        auto* copy = static_cast<Palette*>(ScriptingObjectNew(palette->m_Class));
+        ASSERT_TRUE(flags != 0 ? Read<true>(copy, data, flags) : Read(copy, data, flags));
+        ASSERT_EQ(2u, copy->m_Colors->Length());
+        EXPECT_EQ(0, std::memcmp(palette->m_Colors->Data(), copy->m_Colors->Data(), 8));
+        ASSERT_EQ(1u, copy->m_Areas->Length());
+        EXPECT_EQ(3.5f, copy->m_Areas->Data()[0].m_Height);
+        ASSERT_EQ(1u, copy->m_Frames->Length());
+        EXPECT_EQ(0, std::memcmp(&frame, copy->m_Frames->Data(), sizeof(frame)));
+    }
+}
+
+// With a resource image pending, an array of values holds only its count and
+// its offset in the image: the field becomes empty and the request ends there.
+TEST_F(ScriptFieldTest, AValueArrayTakesAPendingResourceImageRequest)
+{
+    const std::string path = "/tmp/velko_script_value_array_image.bin";
+    const std::vector<float> image(9, 1.0f);
+    ASSERT_TRUE(WriteBytesToFile(image.data(), image.size() * 4, path.c_str()));
+    ResourceImage resource(path.c_str(), false);
+
+    auto* values = Trellis::New<Values>();
+    values->m_Path = NewArray<Vector3>(Trellis::ClassOf<Vector3>(), {});
+    Bytes data = Write(values);
+    data.resize(data.size() - 4);
+    for (uint8_t byte : std::initializer_list<uint8_t>{3, 0, 0, 0, 0, 0, 0, 0})
+        data.push_back(byte);
+
     auto* copy = static_cast<Values*>(ScriptingObjectNew(values->m_Class));
-    SafeRead(copy, tree, data);
-    EXPECT_EQ(ToList(data), ToList(Write(copy)));
+    copy->m_Path = NewArray<Vector3>(Trellis::ClassOf<Vector3>(), {{1, 2, 3}});
+    MemoryCacheReader cacher(data);
+    StreamedBinaryRead<false> transfer(0);
+    transfer.GetCachedReader().InitRead(cacher, 0, data.size());
+    ResourceImageGroup group;
+    group.resourceImages[0] = &resource;
+    transfer.GetCachedReader().SetResourceImage(group);
+    transfer.GetCachedReader().SetActiveResourceImage(0);
+    TransferScriptInstance(transfer, copy, copy->m_Class, nullptr);
+    EXPECT_EQ(nullptr, transfer.GetCachedReader().GetActiveResourceImage());
+    EXPECT_FALSE(transfer.HasReadError());
+    EXPECT_EQ(data.size(), transfer.GetCachedReader().End());
+    ASSERT_NE(nullptr, copy->m_Path);
+    EXPECT_EQ(0u, copy->m_Path->Length());
+    DeleteFileOrDirectory(path.c_str());
 }
 
 TEST(ScriptFieldSelection, BaseClassFieldsComeFirst)
