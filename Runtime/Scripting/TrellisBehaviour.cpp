@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/Trellis/TrellisClass.h"
@@ -102,7 +103,17 @@ template <class TransferFunction> void TrellisBehaviour::Transfer(TransferFuncti
         function = s_FieldTransfer.safeRead;
     if (function == nullptr)
         return;
-    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        // Fields renamed in a script class are registered under the class's
+        // name, not under this component's.
+        const std::string className = GetScriptClassName();
+        const char* previous = transfer.SetActiveTypeName(className.c_str());
+        DeferredScriptReferenceScope deferral(GetInstanceID());
+        function(transfer, instance, GetClass(), ScriptAsset(m_Script));
+        transfer.SetActiveTypeName(previous);
+    }
+    else if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
     {
         DeferredScriptReferenceScope deferral(GetInstanceID());
         function(transfer, instance, GetClass(), ScriptAsset(m_Script));

@@ -441,8 +441,13 @@ bool GUIManager::RunScriptGUI(TrellisBehaviour& behaviour, int layoutType)
         state.clip.EndThroughException();
         state.EndScriptGUI();
         if (!handled)
+        {
             ScriptingLogException(exception, instanceID);
-        return false;
+            return false;
+        }
+        // A handled exit (a control that used the event and left the GUI
+        // code early) still reports the event as used, so it goes no further.
+        return event.GetType() == kEventUsed;
     }
     try
     {

@@ -14,6 +14,11 @@
 #include "Platform/Shell/Pasteboard.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/SafeBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
@@ -180,6 +185,28 @@ TEST_F(GUITest, AButtonClickedByMouseInputAnswersTrueOnceAndUsesBothEvents)
     Mouse(kEventMouseUp, 300, 300);
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_EQ(GetGUIState().globalState->hotControl, 0);
+}
+
+// A control that uses the event and leaves the GUI code early through
+// ExitGUI: the event counts as used, so the next behaviour never sees it,
+// and nothing is logged.
+TEST_F(GUITest, AnEventUsedBeforeExitGUIGoesNoFurther)
+{
+    AddProbe(false);
+    AddProbe(false);
+    int mouseDowns = 0;
+    OnGUIBody() = [&]
+    {
+        if (Event::current()->type() != VelkoEngine::EventType::MouseDown)
+            return;
+        ++mouseDowns;
+        Event::current()->Use();
+        GUIUtility::ExitGUI();
+    };
+    const int errorsBefore = CountConsole("ExitGUIException");
+    Mouse(kEventMouseDown, 20, 20);
+    EXPECT_EQ(mouseDowns, 1);
+    EXPECT_EQ(CountConsole("ExitGUIException"), errorsBefore);
 }
 
 // A script whose first call is an OnGUI gets its Start first, once.
@@ -781,6 +808,44 @@ TEST_F(GUITest, ASkinThatGoesLetsGoOfTheStylesItsCacheNamed)
     const GC_word tracedAfter = GC_get_non_gc_bytes();
     ASSERT_LT(tracedAfter, tracedBefore);
     EXPECT_GE(tracedBefore - tracedAfter, kNamedStyles * (sizeof(std::string) + sizeof(void*)));
+}
+
+// A skin stored when its custom styles were called "customStyles" is read
+// by the checked reader with them.
+TEST_F(GUITest, ASkinStoredUnderTheOldNameOfItsCustomStylesKeepsThem)
+{
+    auto native = [](VelkoEngine::GUISkin* skin)
+    { return reinterpret_cast<::Object*>(static_cast<ScriptingObjectWrapper*>(static_cast<Trellis::ScriptObject*>(skin))->m_CachedPtr); };
+    VelkoEngine::GUISkin* stored = VelkoEngine::CreateInstance<VelkoEngine::GUISkin>();
+    Own(native(stored));
+    VelkoEngine::GUIStyle* custom = VelkoEngine::GUIStyle::New();
+    custom->set_name(S("antler"));
+    auto* customs = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GUIStyle*>*>(Trellis::NewArray(GUIStyleScriptClass(), 1));
+    customs->At(0) = custom;
+    stored->set_customStyles(customs);
+
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(*native(stored), bytes, 0));
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    native(stored)->VirtualRedirectTransfer(generate);
+    TypeTreeIterator field = tree.Root().Children();
+    while (!field.IsNull() && std::strcmp(field.Name(), "m_CustomStyles") != 0)
+        field = field.Next();
+    ASSERT_FALSE(field.IsNull());
+    tree.SetFieldName(field, "customStyles");
+
+    VelkoEngine::GUISkin* loaded = VelkoEngine::CreateInstance<VelkoEngine::GUISkin>();
+    Own(native(loaded));
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    native(loaded)->VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+    ASSERT_NE(loaded->m_CustomStyles, nullptr);
+    ASSERT_EQ(loaded->m_CustomStyles->Length(), 1u);
+    EXPECT_EQ(NativeStylePtr(loaded->m_CustomStyles->At(0))->m_Name, "antler");
 }
 
 TEST_F(GUITest, ASkinEnumeratesTheStylesOfItsCacheAsTheCacheWasWhenAsked)
