@@ -103,9 +103,10 @@ void TrellisScript::ReleaseCache()
     }
 }
 
-void TrellisScript::Init(const std::string&, const std::string& className, const std::string& nameSpace, const std::string& assemblyName,
-                         bool isEditorScript)
+void TrellisScript::Init(const std::string& text, const std::string& className, const std::string& nameSpace,
+                         const std::string& assemblyName, bool isEditorScript)
 {
+    TextAsset::SetScriptText(text);
     m_ClassName = className;
     m_Namespace = nameSpace;
     m_AssemblyName = assemblyName;

@@ -28,8 +28,8 @@ public:
     void AwakeAfterLoadThreaded() override { RebuildCache(); }
     void CleanupBeforeDestroy() override;
 
-    // Fills the names, resets the properties hash and registers the asset
-    // with the scripting manager's runtime scripts.
+    // Sets the text, fills the names, resets the properties hash and
+    // registers the asset with the scripting manager's runtime scripts.
     void Init(const std::string& text, const std::string& className, const std::string& nameSpace, const std::string& assemblyName,
               bool isEditorScript);
     // A new awakened asset for a class that no asset names.

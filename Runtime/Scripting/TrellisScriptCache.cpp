@@ -15,6 +15,8 @@ namespace
 {
 const char* const kCacheSourceName = "Runtime/Trellis/TrellisScriptCache";
 
+// A logged entry names one object: the requester, which is the one a reader
+// of the console can act on (the scripting manager is always the same).
 void ReportCacheError(const std::string& message, Object* requester)
 {
     ReportMessage(message.c_str(), 0, kCacheSourceName, 0, kErrorMode, requester != nullptr ? requester->GetInstanceID() : 0);

@@ -3,6 +3,9 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Core/Hash/MurmurHash.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/SafeBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -169,6 +172,39 @@ TEST(TrellisScriptIdentifiers, OldIdentifiersMapToAssemblyAndNamespace)
         EXPECT_EQ(assembly, test.assembly);
         EXPECT_EQ(nameSpace, test.nameSpace);
     }
+}
+
+// The first stored form named the assembly by an identifier; the checked
+// reader maps it. Init also keeps the text it is given.
+TEST_F(TrellisScriptTest, AFirstFormAssetNamingTheEngineIdentifierLoadsWithTheEngineAssembly)
+{
+    TrellisScript* stored = static_cast<TrellisScript*>(Object::Produce(ClassID::TrellisScript));
+    m_Owned.push_back(stored->GetInstanceID());
+    stored->Init("the text", "Widget", "", "Velko Engine Special", false);
+    EXPECT_EQ(stored->GetScript(), "the text");
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(*stored, bytes, 0));
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    stored->VirtualRedirectTransfer(generate);
+    tree.EditNode(tree.Root()).m_Version = 1;
+    TypeTreeIterator field = tree.Root().Children();
+    while (!field.IsNull() && std::string(field.Name()) != "m_AssemblyName")
+        field = field.Next();
+    ASSERT_FALSE(field.IsNull());
+    tree.SetFieldName(field, "m_AssemblyIdentifier");
+
+    TrellisScript* loaded = static_cast<TrellisScript*>(Object::Produce(ClassID::TrellisScript));
+    m_Owned.push_back(loaded->GetInstanceID());
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    loaded->VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+    EXPECT_EQ(loaded->GetScriptClassName(), "Widget");
+    EXPECT_EQ(loaded->GetAssemblyName(), "VelkoEngine.dll");
+    EXPECT_EQ(loaded->GetNameSpace(), "VelkoEngine");
 }
 
 // Stands in for the script field serialization.
