@@ -231,179 +231,238 @@ ScriptingMethodPtr FindRequiredScriptingMethod(const char* assembly, const char*
 
 namespace
 {
-// The class is searched by its namespace and name alone; the assembly only
-// names it in the error of a required one.
-ScriptingClassPtr Lookup(const char* assembly, const char* nameSpace, const char* name, bool optional)
-{
-    return optional ? FindScriptingClass(assembly, nameSpace, name) : FindRequiredScriptingClass(assembly, nameSpace, name);
-}
+constexpr bool kRequired = false;
+constexpr bool kOptional = true;
+// Required by name, but not part of this system's script library: the engine
+// reaches these through its own hooks (the GUI, camera and display calls) or
+// never uses them, so their absence is not reported at every start.
+constexpr bool kNotProvided = true;
 
-ScriptingMethodPtr LookupMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName, bool optional)
+// One lookup: a class, or with a method name a method of that class. The
+// class is searched by its namespace and name alone; the assembly only names
+// it in the error of a required one.
+struct CommonLookup
 {
-    return optional ? FindScriptingMethodByNames(assembly, nameSpace, className, methodName)
-                    : FindRequiredScriptingMethod(assembly, nameSpace, className, methodName);
-}
+    const char* assembly;
+    const char* nameSpace;
+    const char* className;
+    const char* methodName;
+    bool optional;
+    ScriptingClassPtr CommonScriptingClasses::*klass;
+    ScriptingMethodPtr CommonScriptingClasses::*method;
+};
+
+// In lookup order, which is the order of the errors at start.
+const CommonLookup kCommonLookups[] = {
+    {"VelkoEngine.dll", "VelkoEngine", "TrellisBehaviour", nullptr, kRequired, &CommonScriptingClasses::trellisBehaviour, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Component", nullptr, kRequired, &CommonScriptingClasses::component, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ScriptableObject", nullptr, kRequired, &CommonScriptingClasses::scriptableObject, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Vector2", nullptr, kRequired, &CommonScriptingClasses::vector2, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Vector3", nullptr, kRequired, &CommonScriptingClasses::vector3, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Vector4", nullptr, kRequired, &CommonScriptingClasses::vector4, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Rect", nullptr, kRequired, &CommonScriptingClasses::rect, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "RectOffset", nullptr, kRequired, &CommonScriptingClasses::rectOffset, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Quaternion", nullptr, kRequired, &CommonScriptingClasses::quaternion, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Matrix4x4", nullptr, kRequired, &CommonScriptingClasses::matrix4x4, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Bounds", nullptr, kRequired, &CommonScriptingClasses::bounds, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Resolution", nullptr, kRequired, &CommonScriptingClasses::resolution, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Particle", nullptr, kRequired, &CommonScriptingClasses::particle, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Color", nullptr, kRequired, &CommonScriptingClasses::color, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Color32", nullptr, kRequired, &CommonScriptingClasses::color32, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.Rendering", "SphericalHarmonicsL2", nullptr, kRequired, &CommonScriptingClasses::sphericalHarmonicsL2,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "RaycastHit", nullptr, kOptional, &CommonScriptingClasses::raycastHit, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "RaycastHit2D", nullptr, kOptional, &CommonScriptingClasses::raycastHit2D, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AnimationState", nullptr, kOptional, &CommonScriptingClasses::animationState, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Collider", nullptr, kOptional, &CommonScriptingClasses::collider, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Camera", nullptr, kRequired, &CommonScriptingClasses::camera, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "RenderTexture", nullptr, kRequired, &CommonScriptingClasses::renderTexture, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "LayerMask", nullptr, kRequired, &CommonScriptingClasses::layerMask, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "WaitForSeconds", nullptr, kRequired, &CommonScriptingClasses::waitForSeconds, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "WaitForFixedUpdate", nullptr, kRequired, &CommonScriptingClasses::waitForFixedUpdate, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "WaitForEndOfFrame", nullptr, kRequired, &CommonScriptingClasses::waitForEndOfFrame, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "CharacterInfo", nullptr, kRequired, &CommonScriptingClasses::characterInfo, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Font", "InvokeTextureRebuilt_Internal", kRequired, nullptr,
+     &CommonScriptingClasses::fontInvokeTextureRebuilt},
+    {"VelkoEngine.dll", "VelkoEngine", "WWW", nullptr, kOptional, &CommonScriptingClasses::www, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Mesh", nullptr, kOptional, &CommonScriptingClasses::mesh, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "LOD", nullptr, kOptional, &CommonScriptingClasses::lod, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Coroutine", nullptr, kRequired, &CommonScriptingClasses::coroutine, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Collision", nullptr, kOptional, &CommonScriptingClasses::collision, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ContactPoint", nullptr, kOptional, &CommonScriptingClasses::contactPoint, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ControllerColliderHit", nullptr, kOptional, &CommonScriptingClasses::controllerColliderHit,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Collision2D", nullptr, kOptional, &CommonScriptingClasses::collision2D, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ContactPoint2D", nullptr, kOptional, &CommonScriptingClasses::contactPoint2D, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ClothSphereColliderPair", nullptr, kOptional, &CommonScriptingClasses::clothSphereColliderPair,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Object", nullptr, kRequired, &CommonScriptingClasses::engineObject, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Event", nullptr, kRequired, &CommonScriptingClasses::event, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "SerializeField", nullptr, kRequired, &CommonScriptingClasses::serializeField, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "SerializePrivateVariables", nullptr, kRequired, &CommonScriptingClasses::serializePrivateVariables,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "FormerlySerializedAsAttribute", nullptr, kOptional,
+     &CommonScriptingClasses::formerlySerializedAsAttribute, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ISerializationCallbackReceiver", nullptr, kRequired,
+     &CommonScriptingClasses::iSerializationCallbackReceiver, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ISerializationCallbackReceiver", "OnBeforeSerialize", kRequired, nullptr,
+     &CommonScriptingClasses::onBeforeSerialize},
+    {"VelkoEngine.dll", "VelkoEngine", "ISerializationCallbackReceiver", "OnAfterDeserialize", kRequired, nullptr,
+     &CommonScriptingClasses::onAfterDeserialize},
+    {"VelkoEngine.dll", "VelkoEngine", "RPC", nullptr, kOptional, &CommonScriptingClasses::rpc, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "HostData", nullptr, kOptional, &CommonScriptingClasses::hostData, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "BitStream", nullptr, kOptional, &CommonScriptingClasses::bitStream, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "NetworkPlayer", nullptr, kOptional, &CommonScriptingClasses::networkPlayer, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "NetworkViewID", nullptr, kOptional, &CommonScriptingClasses::networkViewID, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "NetworkMessageInfo", nullptr, kOptional, &CommonScriptingClasses::networkMessageInfo, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "GUIStyle", nullptr, kRequired, &CommonScriptingClasses::guiStyle, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "TextGenerator", nullptr, kRequired, &CommonScriptingClasses::textGenerator, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AnimationCurve", nullptr, kRequired, &CommonScriptingClasses::animationCurve, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "BoneWeight", nullptr, kRequired, &CommonScriptingClasses::boneWeight, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Terrain", nullptr, kOptional, &CommonScriptingClasses::terrain, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "DetailPrototype", nullptr, kOptional, &CommonScriptingClasses::detailPrototype, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "TreePrototype", nullptr, kOptional, &CommonScriptingClasses::treePrototype, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "TreeInstance", nullptr, kOptional, &CommonScriptingClasses::treeInstance, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "SplatPrototype", nullptr, kOptional, &CommonScriptingClasses::splatPrototype, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AnimationEvent", nullptr, kRequired, &CommonScriptingClasses::animationEvent, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AssetBundleRequest", nullptr, kRequired, &CommonScriptingClasses::assetBundleRequest, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AsyncOperation", nullptr, kRequired, &CommonScriptingClasses::asyncOperation, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ResourceRequest", nullptr, kRequired, &CommonScriptingClasses::resourceRequest, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AssetBundleCreateRequest", nullptr, kRequired, &CommonScriptingClasses::assetBundleCreateRequest,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "CacheIndex", nullptr, kNotProvided, &CommonScriptingClasses::cacheIndex, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "CachedFile", nullptr, kOptional, &CommonScriptingClasses::cachedFile, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Keyframe", nullptr, kRequired, &CommonScriptingClasses::keyframe, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Event", nullptr, kRequired, &CommonScriptingClasses::eventSecond, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ImageEffectOpaque", nullptr, kOptional, &CommonScriptingClasses::imageEffectOpaque, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.Rendering", "CommandBuffer", nullptr, kOptional, &CommonScriptingClasses::commandBuffer, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.Rendering", "GraphicsDeviceType", nullptr, kOptional, &CommonScriptingClasses::graphicsDeviceType,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ImageEffectTransformsToLDR", nullptr, kOptional,
+     &CommonScriptingClasses::imageEffectTransformsToLDR, nullptr},
+    {"mscorlib.dll", "System.Collections", "IEnumerator", nullptr, kRequired, &CommonScriptingClasses::iEnumerator, nullptr},
+    {"mscorlib.dll", "System", "Object", nullptr, kRequired, &CommonScriptingClasses::systemObject, nullptr},
+    {"mscorlib.dll", "System", "String", nullptr, kRequired, &CommonScriptingClasses::systemString, nullptr},
+    {"mscorlib.dll", "System", "Int32", nullptr, kRequired, &CommonScriptingClasses::int_32, nullptr},
+    {"mscorlib.dll", "System", "Single", nullptr, kRequired, &CommonScriptingClasses::floatSingle, nullptr},
+    {"mscorlib.dll", "System", "Double", nullptr, kRequired, &CommonScriptingClasses::floatDouble, nullptr},
+    {"mscorlib.dll", "System", "Byte", nullptr, kRequired, &CommonScriptingClasses::byte, nullptr},
+    {"mscorlib.dll", "System", "IntPtr", nullptr, kRequired, &CommonScriptingClasses::intPtr, nullptr},
+    {"mscorlib.dll", "System", "UInt16", nullptr, kRequired, &CommonScriptingClasses::uInt16, nullptr},
+    {"mscorlib.dll", "System", "UInt32", nullptr, kRequired, &CommonScriptingClasses::uInt32, nullptr},
+    {"mscorlib.dll", "System", "Int16", nullptr, kRequired, &CommonScriptingClasses::int16, nullptr},
+    {"mscorlib.dll", "System", "Int64", nullptr, kRequired, &CommonScriptingClasses::int64, nullptr},
+    {"mscorlib.dll", "System", "Boolean", nullptr, kRequired, &CommonScriptingClasses::boolean, nullptr},
+    {"mscorlib.dll", "System", "MulticastDelegate", nullptr, kNotProvided, &CommonScriptingClasses::multicastDelegate, nullptr},
+    {"mscorlib.dll", "System.Collections", "Hashtable", nullptr, kRequired, &CommonScriptingClasses::hashtable, nullptr},
+    {"mscorlib.dll", "System.Collections", "ArrayList", nullptr, kRequired, &CommonScriptingClasses::arrayList, nullptr},
+    {"mscorlib.dll", "System.Collections", "IList", nullptr, kNotProvided, &CommonScriptingClasses::iList, nullptr},
+    {"mscorlib.dll", "System.Collections", "IDictionary", nullptr, kNotProvided, &CommonScriptingClasses::iDictionary, nullptr},
+    {"mscorlib.dll", "System", "DateTime", nullptr, kRequired, &CommonScriptingClasses::dateTime, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AttributeHelperEngine", "GetRequiredComponents", kRequired, nullptr,
+     &CommonScriptingClasses::getRequiredComponents},
+    {"VelkoEngine.dll", "VelkoEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion", kRequired, nullptr,
+     &CommonScriptingClasses::getParentTypeDisallowingMultipleInclusion},
+    {"VelkoEngine.dll", "VelkoEngine", "SetupCoroutine", "InvokeMember", kRequired, nullptr,
+     &CommonScriptingClasses::setupCoroutineInvokeMember},
+    {"VelkoEngine.dll", "VelkoEngine", "SetupCoroutine", "InvokeStatic", kRequired, nullptr,
+     &CommonScriptingClasses::setupCoroutineInvokeStatic},
+    {"VelkoEngine.dll", "VelkoEngine", "AttributeHelperEngine", "CheckIsEditorScript", kRequired, nullptr,
+     &CommonScriptingClasses::checkIsEditorScript},
+    {"VelkoEngine.dll", "VelkoEngine", "StackTraceUtility", "ExtractStackTrace", kRequired, nullptr,
+     &CommonScriptingClasses::extractStackTrace},
+    {"VelkoEngine.dll", "VelkoEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal", kRequired, nullptr,
+     &CommonScriptingClasses::extractStringFromExceptionInternal},
+    {"VelkoEngine.dll", "VelkoEngine", "StackTraceUtility", "PostprocessStacktrace", kRequired, nullptr,
+     &CommonScriptingClasses::postprocessStacktrace},
+    {"mscorlib.dll", "System.Collections", "IEnumerator", "MoveNext", kRequired, nullptr, &CommonScriptingClasses::iEnumeratorMoveNext},
+    {"VelkoEngine.dll", "VelkoEngine", "Application", "CallLogCallback", kRequired, nullptr,
+     &CommonScriptingClasses::applicationCallLogCallback},
+    {"mscorlib.dll", "System.Collections", "IEnumerator", "get_Current", kRequired, nullptr,
+     &CommonScriptingClasses::iEnumeratorGetCurrent},
+    {"mscorlib.dll", "System", "IDisposable", "Dispose", kNotProvided, nullptr, &CommonScriptingClasses::iDisposableDispose},
+    {"VelkoEngine.dll", "VelkoEngine", "GUIUtility", "BeginGUI", kNotProvided, nullptr, &CommonScriptingClasses::beginGUI},
+    {"VelkoEngine.dll", "VelkoEngine", "GUIUtility", "EndGUI", kNotProvided, nullptr, &CommonScriptingClasses::endGUI},
+    {"VelkoEngine.dll", "VelkoEngine", "GUI", "CallWindowDelegate", kNotProvided, nullptr, &CommonScriptingClasses::guiCallWindowDelegate},
+    {"VelkoEngine.dll", "VelkoEngine", "Event", "Internal_MakeMasterEventCurrent", kNotProvided, nullptr,
+     &CommonScriptingClasses::eventMakeMasterEventCurrent},
+    {"VelkoEngine.dll", "VelkoEngine", "SendMouseEvents", "DoSendMouseEvents", kRequired, nullptr,
+     &CommonScriptingClasses::doSendMouseEvents},
+    {"VelkoEngine.dll", "VelkoEngine", "StackTraceUtility", "SetProjectFolder", kRequired, nullptr,
+     &CommonScriptingClasses::setProjectFolder},
+    {"mscorlib.dll", "System", "Enum", nullptr, kRequired, &CommonScriptingClasses::systemEnum, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AssemblyIsEditorAssembly", nullptr, kRequired, &CommonScriptingClasses::assemblyIsEditorAssembly,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Gradient", nullptr, kRequired, &CommonScriptingClasses::gradient, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "GradientColorKey", nullptr, kRequired, &CommonScriptingClasses::gradientColorKey, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "GradientAlphaKey", nullptr, kRequired, &CommonScriptingClasses::gradientAlphaKey, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "ProceduralPropertyDescription", nullptr, kOptional,
+     &CommonScriptingClasses::proceduralPropertyDescription, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Animator", nullptr, kRequired, &CommonScriptingClasses::animator, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AnimatorStateInfo", nullptr, kRequired, &CommonScriptingClasses::animatorStateInfo, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AnimatorTransitionInfo", nullptr, kRequired, &CommonScriptingClasses::animatorTransitionInfo,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "AnimatorClipInfo", nullptr, kRequired, &CommonScriptingClasses::animatorClipInfo, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "SkeletonBone", nullptr, kRequired, &CommonScriptingClasses::skeletonBone, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "HumanBone", nullptr, kRequired, &CommonScriptingClasses::humanBone, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "SharedBetweenAnimatorsAttribute", nullptr, kRequired,
+     &CommonScriptingClasses::sharedBetweenAnimatorsAttribute, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "StateMachineBehaviour", nullptr, kRequired, &CommonScriptingClasses::stateMachineBehaviour,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "UIVertex", nullptr, kRequired, &CommonScriptingClasses::uiVertex, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "UICharInfo", nullptr, kRequired, &CommonScriptingClasses::uiCharInfo, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "UILineInfo", nullptr, kRequired, &CommonScriptingClasses::uiLineInfo, nullptr},
+    {"VelkoEngine.Networking.dll", "VelkoEngine.Networking", "NetworkIdentity", "VelnetStaticUpdate", kOptional, nullptr,
+     &CommonScriptingClasses::velnetStaticUpdate},
+    {"VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", nullptr, kRequired,
+     &CommonScriptingClasses::gameCenterPlatform, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GcAchievementData", nullptr, kRequired,
+     &CommonScriptingClasses::gcAchievementData, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", nullptr, kRequired,
+     &CommonScriptingClasses::gcAchievementDescriptionData, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GcScoreData", nullptr, kRequired, &CommonScriptingClasses::gcScoreData,
+     nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GcUserProfileData", nullptr, kRequired,
+     &CommonScriptingClasses::gcUserProfileData, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "WebCamDevice", nullptr, kOptional, &CommonScriptingClasses::webCamDevice, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Display", nullptr, kRequired, &CommonScriptingClasses::display, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine", "Display", "RecreateDisplayList", kNotProvided, nullptr,
+     &CommonScriptingClasses::displayRecreateDisplayList},
+    {"VelkoEngine.dll", "VelkoEngine", "Display", "FireDisplaysUpdated", kRequired, nullptr,
+     &CommonScriptingClasses::displayFireDisplaysUpdated},
+    {"VelkoEngine.dll", "VelkoEngine", "Camera", "FireOnPreCull", kNotProvided, nullptr, &CommonScriptingClasses::cameraFireOnPreCull},
+    {"VelkoEngine.dll", "VelkoEngine", "Camera", "FireOnPreRender", kNotProvided, nullptr, &CommonScriptingClasses::cameraFireOnPreRender},
+    {"VelkoEngine.dll", "VelkoEngine", "Camera", "FireOnPostRender", kNotProvided, nullptr,
+     &CommonScriptingClasses::cameraFireOnPostRender},
+    {"VelkoEngine.dll", "VelkoEngine.iOS", "ADBannerView", nullptr, kOptional, &CommonScriptingClasses::adBannerView, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.iOS", "ADInterstitialAd", nullptr, kOptional, &CommonScriptingClasses::adInterstitialAd, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.iOS", "ADBannerView", "FireBannerWasClicked", kOptional, nullptr,
+     &CommonScriptingClasses::adBannerWasClicked},
+    {"VelkoEngine.dll", "VelkoEngine.iOS", "ADBannerView", "FireBannerWasLoaded", kOptional, nullptr,
+     &CommonScriptingClasses::adBannerWasLoaded},
+    {"VelkoEngine.dll", "VelkoEngine.iOS", "ADInterstitialAd", "FireInterstitialWasLoaded", kOptional, nullptr,
+     &CommonScriptingClasses::adInterstitialWasLoaded},
+    {"VelkoEngine.dll", "VelkoEngine.iOS", "LocalNotification", nullptr, kOptional, &CommonScriptingClasses::localNotification, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.iOS", "RemoteNotification", nullptr, kOptional, &CommonScriptingClasses::remoteNotification, nullptr},
+    {"VelkoEngine.dll", "VelkoEngine.Rendering", "ReflectionProbeBlendInfo", nullptr, kNotProvided,
+     &CommonScriptingClasses::reflectionProbeBlendInfo, nullptr},
+};
 } // namespace
 
-// The bridge's own classes and the core library classes it calls are
-// required; those of the other areas, and core library classes the
-// runtime's class library may lack, are looked up as optional, so that a
-// program without an area (a test of the bridge alone) stays silent.
 void FillCommonScriptingClasses(CommonScriptingClasses& classes)
 {
-    const bool kRequired = false;
-    const bool kOptional = true;
-    classes.trellisBehaviour = Lookup("VelkoEngine.dll", "VelkoEngine", "TrellisBehaviour", kRequired);
-    classes.component = Lookup("VelkoEngine.dll", "VelkoEngine", "Component", kRequired);
-    classes.scriptableObject = Lookup("VelkoEngine.dll", "VelkoEngine", "ScriptableObject", kRequired);
-    classes.vector2 = Lookup("VelkoEngine.dll", "VelkoEngine", "Vector2", kOptional);
-    classes.vector3 = Lookup("VelkoEngine.dll", "VelkoEngine", "Vector3", kOptional);
-    classes.vector4 = Lookup("VelkoEngine.dll", "VelkoEngine", "Vector4", kOptional);
-    classes.rect = Lookup("VelkoEngine.dll", "VelkoEngine", "Rect", kOptional);
-    classes.rectOffset = Lookup("VelkoEngine.dll", "VelkoEngine", "RectOffset", kOptional);
-    classes.quaternion = Lookup("VelkoEngine.dll", "VelkoEngine", "Quaternion", kOptional);
-    classes.matrix4x4 = Lookup("VelkoEngine.dll", "VelkoEngine", "Matrix4x4", kOptional);
-    classes.bounds = Lookup("VelkoEngine.dll", "VelkoEngine", "Bounds", kOptional);
-    classes.resolution = Lookup("VelkoEngine.dll", "VelkoEngine", "Resolution", kOptional);
-    classes.particle = Lookup("VelkoEngine.dll", "VelkoEngine", "Particle", kOptional);
-    classes.color = Lookup("VelkoEngine.dll", "VelkoEngine", "Color", kOptional);
-    classes.color32 = Lookup("VelkoEngine.dll", "VelkoEngine", "Color32", kOptional);
-    classes.sphericalHarmonicsL2 = Lookup("VelkoEngine.dll", "VelkoEngine.Rendering", "SphericalHarmonicsL2", kOptional);
-    classes.raycastHit = Lookup("VelkoEngine.dll", "VelkoEngine", "RaycastHit", kOptional);
-    classes.raycastHit2D = Lookup("VelkoEngine.dll", "VelkoEngine", "RaycastHit2D", kOptional);
-    classes.animationState = Lookup("VelkoEngine.dll", "VelkoEngine", "AnimationState", kOptional);
-    classes.collider = Lookup("VelkoEngine.dll", "VelkoEngine", "Collider", kOptional);
-    classes.camera = Lookup("VelkoEngine.dll", "VelkoEngine", "Camera", kOptional);
-    classes.renderTexture = Lookup("VelkoEngine.dll", "VelkoEngine", "RenderTexture", kOptional);
-    classes.layerMask = Lookup("VelkoEngine.dll", "VelkoEngine", "LayerMask", kOptional);
-    classes.waitForSeconds = Lookup("VelkoEngine.dll", "VelkoEngine", "WaitForSeconds", kRequired);
-    classes.waitForFixedUpdate = Lookup("VelkoEngine.dll", "VelkoEngine", "WaitForFixedUpdate", kRequired);
-    classes.waitForEndOfFrame = Lookup("VelkoEngine.dll", "VelkoEngine", "WaitForEndOfFrame", kRequired);
-    classes.characterInfo = Lookup("VelkoEngine.dll", "VelkoEngine", "CharacterInfo", kOptional);
-    classes.fontInvokeTextureRebuilt = LookupMethod("VelkoEngine.dll", "VelkoEngine", "Font", "InvokeTextureRebuilt_Internal", kOptional);
-    classes.www = Lookup("VelkoEngine.dll", "VelkoEngine", "WWW", kOptional);
-    classes.mesh = Lookup("VelkoEngine.dll", "VelkoEngine", "Mesh", kOptional);
-    classes.lod = Lookup("VelkoEngine.dll", "VelkoEngine", "LOD", kOptional);
-    classes.coroutine = Lookup("VelkoEngine.dll", "VelkoEngine", "Coroutine", kRequired);
-    classes.collision = Lookup("VelkoEngine.dll", "VelkoEngine", "Collision", kOptional);
-    classes.contactPoint = Lookup("VelkoEngine.dll", "VelkoEngine", "ContactPoint", kOptional);
-    classes.controllerColliderHit = Lookup("VelkoEngine.dll", "VelkoEngine", "ControllerColliderHit", kOptional);
-    classes.collision2D = Lookup("VelkoEngine.dll", "VelkoEngine", "Collision2D", kOptional);
-    classes.contactPoint2D = Lookup("VelkoEngine.dll", "VelkoEngine", "ContactPoint2D", kOptional);
-    classes.clothSphereColliderPair = Lookup("VelkoEngine.dll", "VelkoEngine", "ClothSphereColliderPair", kOptional);
-    classes.engineObject = Lookup("VelkoEngine.dll", "VelkoEngine", "Object", kRequired);
-    classes.event = Lookup("VelkoEngine.dll", "VelkoEngine", "Event", kOptional);
-    classes.serializeField = Lookup("VelkoEngine.dll", "VelkoEngine", "SerializeField", kRequired);
-    classes.serializePrivateVariables = Lookup("VelkoEngine.dll", "VelkoEngine", "SerializePrivateVariables", kRequired);
-    classes.formerlySerializedAsAttribute = Lookup("VelkoEngine.dll", "VelkoEngine", "FormerlySerializedAsAttribute", kOptional);
+    for (const CommonLookup& lookup : kCommonLookups)
+    {
+        if (lookup.klass != nullptr)
+            classes.*lookup.klass = lookup.optional ? FindScriptingClass(lookup.assembly, lookup.nameSpace, lookup.className)
+                                                    : FindRequiredScriptingClass(lookup.assembly, lookup.nameSpace, lookup.className);
+        else
+            classes.*lookup.method =
+                lookup.optional ? FindScriptingMethodByNames(lookup.assembly, lookup.nameSpace, lookup.className, lookup.methodName)
+                                : FindRequiredScriptingMethod(lookup.assembly, lookup.nameSpace, lookup.className, lookup.methodName);
+    }
     classes.engineImage = classes.engineObject != nullptr ? ScriptingClassGetImage(classes.engineObject) : nullptr;
-    classes.iSerializationCallbackReceiver = Lookup("VelkoEngine.dll", "VelkoEngine", "ISerializationCallbackReceiver", kRequired);
-    classes.onBeforeSerialize = LookupMethod("VelkoEngine.dll", "VelkoEngine", "ISerializationCallbackReceiver", "OnBeforeSerialize", kRequired);
-    classes.onAfterDeserialize = LookupMethod("VelkoEngine.dll", "VelkoEngine", "ISerializationCallbackReceiver", "OnAfterDeserialize", kRequired);
-    classes.rpc = Lookup("VelkoEngine.dll", "VelkoEngine", "RPC", kOptional);
-    classes.hostData = Lookup("VelkoEngine.dll", "VelkoEngine", "HostData", kOptional);
-    classes.bitStream = Lookup("VelkoEngine.dll", "VelkoEngine", "BitStream", kOptional);
-    classes.networkPlayer = Lookup("VelkoEngine.dll", "VelkoEngine", "NetworkPlayer", kOptional);
-    classes.networkViewID = Lookup("VelkoEngine.dll", "VelkoEngine", "NetworkViewID", kOptional);
-    classes.networkMessageInfo = Lookup("VelkoEngine.dll", "VelkoEngine", "NetworkMessageInfo", kOptional);
-    classes.guiStyle = Lookup("VelkoEngine.dll", "VelkoEngine", "GUIStyle", kOptional);
-    classes.textGenerator = Lookup("VelkoEngine.dll", "VelkoEngine", "TextGenerator", kOptional);
-    classes.animationCurve = Lookup("VelkoEngine.dll", "VelkoEngine", "AnimationCurve", kOptional);
-    classes.boneWeight = Lookup("VelkoEngine.dll", "VelkoEngine", "BoneWeight", kOptional);
-    classes.terrain = Lookup("VelkoEngine.dll", "VelkoEngine", "Terrain", kOptional);
-    classes.detailPrototype = Lookup("VelkoEngine.dll", "VelkoEngine", "DetailPrototype", kOptional);
-    classes.treePrototype = Lookup("VelkoEngine.dll", "VelkoEngine", "TreePrototype", kOptional);
-    classes.treeInstance = Lookup("VelkoEngine.dll", "VelkoEngine", "TreeInstance", kOptional);
-    classes.splatPrototype = Lookup("VelkoEngine.dll", "VelkoEngine", "SplatPrototype", kOptional);
-    classes.animationEvent = Lookup("VelkoEngine.dll", "VelkoEngine", "AnimationEvent", kOptional);
-    classes.assetBundleRequest = Lookup("VelkoEngine.dll", "VelkoEngine", "AssetBundleRequest", kOptional);
-    classes.asyncOperation = Lookup("VelkoEngine.dll", "VelkoEngine", "AsyncOperation", kOptional);
-    classes.resourceRequest = Lookup("VelkoEngine.dll", "VelkoEngine", "ResourceRequest", kOptional);
-    classes.assetBundleCreateRequest = Lookup("VelkoEngine.dll", "VelkoEngine", "AssetBundleCreateRequest", kOptional);
-    classes.cacheIndex = Lookup("VelkoEngine.dll", "VelkoEngine", "CacheIndex", kOptional);
-    classes.cachedFile = Lookup("VelkoEngine.dll", "VelkoEngine", "CachedFile", kOptional);
-    classes.keyframe = Lookup("VelkoEngine.dll", "VelkoEngine", "Keyframe", kOptional);
-    classes.eventSecond = Lookup("VelkoEngine.dll", "VelkoEngine", "Event", kOptional);
-    classes.imageEffectOpaque = Lookup("VelkoEngine.dll", "VelkoEngine", "ImageEffectOpaque", kOptional);
-    classes.commandBuffer = Lookup("VelkoEngine.dll", "VelkoEngine.Rendering", "CommandBuffer", kOptional);
-    classes.graphicsDeviceType = Lookup("VelkoEngine.dll", "VelkoEngine.Rendering", "GraphicsDeviceType", kOptional);
-    classes.imageEffectTransformsToLDR = Lookup("VelkoEngine.dll", "VelkoEngine", "ImageEffectTransformsToLDR", kOptional);
-    classes.iEnumerator = Lookup("mscorlib.dll", "System.Collections", "IEnumerator", kRequired);
-    classes.systemObject = Lookup("mscorlib.dll", "System", "Object", kRequired);
-    classes.systemString = Lookup("mscorlib.dll", "System", "String", kRequired);
-    classes.int_32 = Lookup("mscorlib.dll", "System", "Int32", kRequired);
-    classes.floatSingle = Lookup("mscorlib.dll", "System", "Single", kRequired);
-    classes.floatDouble = Lookup("mscorlib.dll", "System", "Double", kRequired);
-    classes.byte = Lookup("mscorlib.dll", "System", "Byte", kOptional);
-    classes.intPtr = Lookup("mscorlib.dll", "System", "IntPtr", kOptional);
-    classes.uInt16 = Lookup("mscorlib.dll", "System", "UInt16", kOptional);
-    classes.uInt32 = Lookup("mscorlib.dll", "System", "UInt32", kOptional);
-    classes.int16 = Lookup("mscorlib.dll", "System", "Int16", kOptional);
-    classes.int64 = Lookup("mscorlib.dll", "System", "Int64", kOptional);
-    classes.boolean = Lookup("mscorlib.dll", "System", "Boolean", kRequired);
-    classes.multicastDelegate = Lookup("mscorlib.dll", "System", "MulticastDelegate", kOptional);
-    classes.hashtable = Lookup("mscorlib.dll", "System.Collections", "Hashtable", kOptional);
-    classes.arrayList = Lookup("mscorlib.dll", "System.Collections", "ArrayList", kOptional);
-    classes.iList = Lookup("mscorlib.dll", "System.Collections", "IList", kOptional);
-    classes.iDictionary = Lookup("mscorlib.dll", "System.Collections", "IDictionary", kOptional);
-    classes.dateTime = Lookup("mscorlib.dll", "System", "DateTime", kOptional);
-    classes.getRequiredComponents = LookupMethod("VelkoEngine.dll", "VelkoEngine", "AttributeHelperEngine", "GetRequiredComponents", kOptional);
-    classes.getParentTypeDisallowingMultipleInclusion = LookupMethod("VelkoEngine.dll", "VelkoEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion", kOptional);
-    classes.setupCoroutineInvokeMember = LookupMethod("VelkoEngine.dll", "VelkoEngine", "SetupCoroutine", "InvokeMember", kRequired);
-    classes.setupCoroutineInvokeStatic = LookupMethod("VelkoEngine.dll", "VelkoEngine", "SetupCoroutine", "InvokeStatic", kOptional);
-    classes.checkIsEditorScript = LookupMethod("VelkoEngine.dll", "VelkoEngine", "AttributeHelperEngine", "CheckIsEditorScript", kOptional);
-    classes.extractStackTrace = LookupMethod("VelkoEngine.dll", "VelkoEngine", "StackTraceUtility", "ExtractStackTrace", kOptional);
-    classes.extractStringFromExceptionInternal = LookupMethod("VelkoEngine.dll", "VelkoEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal", kOptional);
-    classes.postprocessStacktrace = LookupMethod("VelkoEngine.dll", "VelkoEngine", "StackTraceUtility", "PostprocessStacktrace", kOptional);
-    classes.iEnumeratorMoveNext = LookupMethod("mscorlib.dll", "System.Collections", "IEnumerator", "MoveNext", kRequired);
-    classes.applicationCallLogCallback = LookupMethod("VelkoEngine.dll", "VelkoEngine", "Application", "CallLogCallback", kOptional);
-    classes.iEnumeratorGetCurrent = LookupMethod("mscorlib.dll", "System.Collections", "IEnumerator", "get_Current", kRequired);
-    classes.iDisposableDispose = LookupMethod("mscorlib.dll", "System", "IDisposable", "Dispose", kOptional);
-    classes.beginGUI = LookupMethod("VelkoEngine.dll", "VelkoEngine", "GUIUtility", "BeginGUI", kOptional);
-    classes.endGUI = LookupMethod("VelkoEngine.dll", "VelkoEngine", "GUIUtility", "EndGUI", kOptional);
-    classes.guiCallWindowDelegate = LookupMethod("VelkoEngine.dll", "VelkoEngine", "GUI", "CallWindowDelegate", kOptional);
-    classes.eventMakeMasterEventCurrent = LookupMethod("VelkoEngine.dll", "VelkoEngine", "Event", "Internal_MakeMasterEventCurrent", kOptional);
-    classes.doSendMouseEvents = LookupMethod("VelkoEngine.dll", "VelkoEngine", "SendMouseEvents", "DoSendMouseEvents", kOptional);
-    classes.setProjectFolder = LookupMethod("VelkoEngine.dll", "VelkoEngine", "StackTraceUtility", "SetProjectFolder", kOptional);
-    classes.systemEnum = Lookup("mscorlib.dll", "System", "Enum", kOptional);
     classes.floatSingleArray = classes.floatSingle != nullptr ? Trellis::GetArrayClass(classes.floatSingle) : nullptr;
-    classes.assemblyIsEditorAssembly = Lookup("VelkoEngine.dll", "VelkoEngine", "AssemblyIsEditorAssembly", kOptional);
-    classes.gradient = Lookup("VelkoEngine.dll", "VelkoEngine", "Gradient", kOptional);
-    classes.gradientColorKey = Lookup("VelkoEngine.dll", "VelkoEngine", "GradientColorKey", kOptional);
-    classes.gradientAlphaKey = Lookup("VelkoEngine.dll", "VelkoEngine", "GradientAlphaKey", kOptional);
-    classes.proceduralPropertyDescription = Lookup("VelkoEngine.dll", "VelkoEngine", "ProceduralPropertyDescription", kOptional);
-    classes.animator = Lookup("VelkoEngine.dll", "VelkoEngine", "Animator", kOptional);
-    classes.animatorStateInfo = Lookup("VelkoEngine.dll", "VelkoEngine", "AnimatorStateInfo", kOptional);
-    classes.animatorTransitionInfo = Lookup("VelkoEngine.dll", "VelkoEngine", "AnimatorTransitionInfo", kOptional);
-    classes.animatorClipInfo = Lookup("VelkoEngine.dll", "VelkoEngine", "AnimatorClipInfo", kOptional);
-    classes.skeletonBone = Lookup("VelkoEngine.dll", "VelkoEngine", "SkeletonBone", kOptional);
-    classes.humanBone = Lookup("VelkoEngine.dll", "VelkoEngine", "HumanBone", kOptional);
-    classes.sharedBetweenAnimatorsAttribute = Lookup("VelkoEngine.dll", "VelkoEngine", "SharedBetweenAnimatorsAttribute", kRequired);
-    classes.stateMachineBehaviour = Lookup("VelkoEngine.dll", "VelkoEngine", "StateMachineBehaviour", kRequired);
-    classes.uiVertex = Lookup("VelkoEngine.dll", "VelkoEngine", "UIVertex", kOptional);
-    classes.uiCharInfo = Lookup("VelkoEngine.dll", "VelkoEngine", "UICharInfo", kOptional);
-    classes.uiLineInfo = Lookup("VelkoEngine.dll", "VelkoEngine", "UILineInfo", kOptional);
-    classes.velnetStaticUpdate = LookupMethod("VelkoEngine.Networking.dll", "VelkoEngine.Networking", "NetworkIdentity", "VelnetStaticUpdate", kOptional);
-    classes.gameCenterPlatform = Lookup("VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", kOptional);
-    classes.gcAchievementData = Lookup("VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GcAchievementData", kOptional);
-    classes.gcAchievementDescriptionData = Lookup("VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", kOptional);
-    classes.gcScoreData = Lookup("VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GcScoreData", kOptional);
-    classes.gcUserProfileData = Lookup("VelkoEngine.dll", "VelkoEngine.SocialPlatforms.GameCenter", "GcUserProfileData", kOptional);
-    classes.webCamDevice = Lookup("VelkoEngine.dll", "VelkoEngine", "WebCamDevice", kOptional);
-    classes.display = Lookup("VelkoEngine.dll", "VelkoEngine", "Display", kOptional);
-    classes.displayRecreateDisplayList = LookupMethod("VelkoEngine.dll", "VelkoEngine", "Display", "RecreateDisplayList", kOptional);
-    classes.displayFireDisplaysUpdated = LookupMethod("VelkoEngine.dll", "VelkoEngine", "Display", "FireDisplaysUpdated", kOptional);
-    classes.cameraFireOnPreCull = LookupMethod("VelkoEngine.dll", "VelkoEngine", "Camera", "FireOnPreCull", kOptional);
-    classes.cameraFireOnPreRender = LookupMethod("VelkoEngine.dll", "VelkoEngine", "Camera", "FireOnPreRender", kOptional);
-    classes.cameraFireOnPostRender = LookupMethod("VelkoEngine.dll", "VelkoEngine", "Camera", "FireOnPostRender", kOptional);
-    classes.adBannerView = Lookup("VelkoEngine.dll", "VelkoEngine.iOS", "ADBannerView", kOptional);
-    classes.adInterstitialAd = Lookup("VelkoEngine.dll", "VelkoEngine.iOS", "ADInterstitialAd", kOptional);
-    classes.adBannerWasClicked = LookupMethod("VelkoEngine.dll", "VelkoEngine.iOS", "ADBannerView", "FireBannerWasClicked", kOptional);
-    classes.adBannerWasLoaded = LookupMethod("VelkoEngine.dll", "VelkoEngine.iOS", "ADBannerView", "FireBannerWasLoaded", kOptional);
-    classes.adInterstitialWasLoaded = LookupMethod("VelkoEngine.dll", "VelkoEngine.iOS", "ADInterstitialAd", "FireInterstitialWasLoaded", kOptional);
-    classes.localNotification = Lookup("VelkoEngine.dll", "VelkoEngine.iOS", "LocalNotification", kOptional);
-    classes.remoteNotification = Lookup("VelkoEngine.dll", "VelkoEngine.iOS", "RemoteNotification", kOptional);
-    classes.reflectionProbeBlendInfo = Lookup("VelkoEngine.dll", "VelkoEngine.Rendering", "ReflectionProbeBlendInfo", kOptional);
 }
 
 namespace

@@ -266,13 +266,13 @@ TEST_F(ScriptLifecycleTest, MissingRequiredMethodNamesTheMethodFirst)
     EXPECT_EQ(CountConsole("Unable to find type [VelkoEngine.dll]VelkoEngine.Nothing"), 1) << Console();
 }
 // The table holds every member in its lookup order; the bridge's own and the
-// core library's are found, the other areas' (absent from a test of the
-// bridge alone) are null without a word.
-TEST_F(ScriptLifecycleTest, CommonTableFindsTheBridgesClassesAndSkipsAbsentAreasSilently)
+// core library's are found. The other areas are absent from a test of the
+// bridge alone: each required member of theirs is reported once, an optional
+// one is null without a word.
+TEST_F(ScriptLifecycleTest, CommonTableFindsTheBridgesClassesAndReportsOnlyRequiredAbsentOnes)
 {
     CommonScriptingClasses classes{};
     FillCommonScriptingClasses(classes);
-    EXPECT_EQ(CountConsole("Unable to find"), 0) << Console();
     EXPECT_EQ(classes.serializeField, GetSerializeFieldAttributeClass());
     EXPECT_EQ(classes.serializePrivateVariables, GetSerializePrivateVariablesAttributeClass());
     EXPECT_EQ(classes.iSerializationCallbackReceiver, GetSerializationCallbackReceiverClass());
@@ -281,9 +281,22 @@ TEST_F(ScriptLifecycleTest, CommonTableFindsTheBridgesClassesAndSkipsAbsentAreas
     EXPECT_EQ(classes.engineImage, ScriptingClassGetImage(classes.engineObject));
     EXPECT_EQ(classes.floatSingleArray, Trellis::GetArrayClass(classes.floatSingle));
     EXPECT_EQ(classes.eventSecond, classes.event);
+    EXPECT_EQ(CountConsole("Unable to find type [VelkoEngine.dll]VelkoEngine.TrellisBehaviour"), 0) << Console();
+    EXPECT_EQ(CountConsole("Unable to find type [mscorlib.dll]System.Int32"), 0) << Console();
+
     EXPECT_EQ(classes.gameCenterPlatform, nullptr);
+    EXPECT_EQ(CountConsole("Unable to find type [VelkoEngine.dll]VelkoEngine.SocialPlatforms.GameCenter.GameCenterPlatform"), 1)
+        << Console();
+    EXPECT_EQ(classes.uiVertex, nullptr);
+    EXPECT_EQ(CountConsole("Unable to find type [VelkoEngine.dll]VelkoEngine.UIVertex"), 1) << Console();
+    EXPECT_EQ(classes.displayFireDisplaysUpdated, nullptr);
+    EXPECT_EQ(CountConsole("Unable to find method FireDisplaysUpdated in [VelkoEngine.dll]VelkoEngine.Display"), 1) << Console();
+
+    EXPECT_EQ(classes.adBannerView, nullptr);
+    EXPECT_EQ(CountConsole("VelkoEngine.iOS"), 0) << Console();
     EXPECT_EQ(classes.velnetStaticUpdate, nullptr);
-    EXPECT_EQ(classes.reflectionProbeBlendInfo, nullptr);
+    EXPECT_EQ(CountConsole("VelnetStaticUpdate"), 0) << Console();
+    EXPECT_EQ(CountConsole("RaycastHit"), 0) << Console();
 }
 
 // The frame's networking static update calls the networking scripts' method

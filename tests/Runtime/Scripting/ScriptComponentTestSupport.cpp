@@ -43,7 +43,12 @@ void StartScriptTestWorld()
     // The scripting manager is in its slot only while a script component
     // test runs; the script service tests install their own.
     s_WorldManager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
-    s_WorldManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+    {
+        // The bridge alone has none of the other areas' classes: the start
+        // reports each required one missing, which these tests do not read.
+        const ConsoleCapture startReports;
+        s_WorldManager->AwakeAfterLoad(kAwakeLoadedFromFile);
+    }
     s_WorldManager->SetAsEngineServices(false);
 }
 

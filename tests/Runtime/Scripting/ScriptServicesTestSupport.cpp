@@ -210,7 +210,11 @@ TrellisManager& ScriptServicesTest::InstallTrellisManager(const std::vector<std:
     TrellisManager& manager = Make<TrellisManager>(ClassID::TrellisManager);
     manager.SetAssemblyNames(assemblyNames);
     GetManagerContext().SetManager(ManagerContext::kTrellisManager, &manager);
-    manager.AwakeAfterLoad(kAwakeLoadedFromFile);
+    {
+        // The reports of the other areas' classes, absent from the bridge alone.
+        const ConsoleCapture startReports;
+        manager.AwakeAfterLoad(kAwakeLoadedFromFile);
+    }
     return manager;
 }
 
