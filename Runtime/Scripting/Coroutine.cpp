@@ -324,6 +324,8 @@ ScriptingObjectPtr CreateScriptCoroutineObject(CoroutineRecord* record)
         return nullptr;
     VelkoEngine::Coroutine* object = static_cast<VelkoEngine::Coroutine*>(ScriptingObjectNew(coroutineClass));
     object->m_Ptr = record;
+    // No clean-up when collected: the record pins this object while it lives
+    // and clears m_Ptr when it ends, so a collectable one holds no record.
     record->m_HeldByScript = true;
     if (record->m_ScriptObjectHandle == 0)
         record->m_ScriptObjectHandle = ScriptingGCHandleNewPinned(object);

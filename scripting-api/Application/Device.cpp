@@ -233,6 +233,14 @@ VELKO_API_AS(LocalNotification, void, Destroy, (), void (*)(ScriptingObjectPtr))
 
 VELKO_API_ROW(LocalNotification, "Finalize", &LocalNotification::Finalize)
 
+namespace
+{
+void DestroyCollectedNotification(Trellis::ScriptObject* object)
+{
+    static_cast<LocalNotification*>(object)->Destroy();
+}
+} // namespace
+
 VELKO_API_GET(NotificationServices, int32_t, localNotificationCount)
 {
     const DeviceServices* services = Services();
@@ -247,6 +255,9 @@ VELKO_API_STATIC_AS(NotificationServices, LocalNotification*, GetLocalNotificati
         RaiseVelkoException("Index out of bounds.");
     LocalNotification* script = Trellis::New<LocalNotification>();
     script->m_Ptr = Services()->copyLocalNotification(index);
+    // A notification a script dropped without Destroy gives its copy back
+    // when collected; Destroy raises nothing, so it may run there.
+    Trellis::DestroyWhenCollected(script, &DestroyCollectedNotification);
     return script;
 }
 

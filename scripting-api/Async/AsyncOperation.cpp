@@ -5,6 +5,7 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/AssetLoading/AsyncOperation.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -115,12 +116,28 @@ const Reg<AssetBundleCreateRequest> s_AssetBundleCreateRequest(kEngineImageName,
 
 // ---- Native entry points -----------------------------------------------------
 
+namespace
+{
+// A wrapper a script dropped without InternalDestroy lets go of its
+// reference when collected. On the collector's thread nothing may raise: a
+// wrapper destroyed already has nothing left to drop.
+void ReleaseCollectedOperation(Trellis::ScriptObject* object)
+{
+    auto* wrapper = static_cast<VelkoEngine::AsyncOperation*>(object);
+    auto* operation = static_cast<::AsyncOperation*>(wrapper->m_Ptr);
+    wrapper->m_Ptr = nullptr;
+    if (operation != nullptr)
+        operation->Release();
+}
+} // namespace
+
 ScriptingObjectPtr CreateScriptAsyncOperation(::AsyncOperation* operation, ScriptingClassPtr klass)
 {
     if (operation == nullptr || klass == nullptr)
         return nullptr;
     ScriptingObjectPtr object = ScriptingObjectNew(klass);
     static_cast<VelkoEngine::AsyncOperation*>(object)->m_Ptr = operation;
+    Trellis::DestroyWhenCollected(object, &ReleaseCollectedOperation);
     return object;
 }
 

@@ -16,7 +16,8 @@ struct AssetBundle;
 
 struct AsyncOperation : YieldInstruction
 {
-    // The engine's operation; the script object owns one counted reference.
+    // The engine's operation; the script object owns one counted reference,
+    // dropped by InternalDestroy or when the object is collected.
     void* m_Ptr;
 
     // Each raises the null-reference error "GetRef" on an object without

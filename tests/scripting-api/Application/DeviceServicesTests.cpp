@@ -16,6 +16,7 @@
 #include "scripting-api/Application/Device.h"
 #include "scripting-api/Application/UserAuthorizationDialog.h"
 #include "scripting-api/Social/SocialPlatforms.h"
+#include "tests/Support/CollectorFinalizer.h"
 #include "tests/scripting-api/Async/CoroutineTestSupport.h"
 
 namespace DeviceServicesTestsFile {
@@ -153,6 +154,36 @@ TEST_F(DeviceServicesTest, DestroyReleasesOnceAndTheFinaliserAfterItDoesNothing)
     finalised->Finalize();
     EXPECT_EQ(FakeDevice::s_Notifications[0].copies, 0);
     EXPECT_EQ(FakeDevice::s_Released, 2);
+}
+
+// Made apart, so that no pointer to them stays in the test's frame.
+__attribute__((noinline)) void DropNotifications(CollectorWatch& watch)
+{
+    for (size_t i = 0; i < watch.Size(); ++i)
+        watch.Watch(i, NotificationServices::GetLocalNotification(0));
+}
+
+TEST_F(DeviceServicesTest, ANotificationDroppedWithoutDestroyGivesItsCopyBackWhenCollected)
+{
+    // Many, not one: the scan is conservative, and a stale word may keep any
+    // single one alive.
+    constexpr int kDropped = 16;
+    constexpr int kStaleAllowance = 2;
+    CollectorWatch watch(kDropped);
+    DropNotifications(watch);
+    ASSERT_EQ(FakeDevice::s_Notifications[0].copies, kDropped);
+
+    CollectUntil([] { return FakeDevice::s_Released >= kDropped - kStaleAllowance; });
+    EXPECT_GE(FakeDevice::s_Released, kDropped - kStaleAllowance);
+    EXPECT_EQ(FakeDevice::s_Notifications[0].copies, kDropped - FakeDevice::s_Released);
+    // What a stale word kept goes now, or a later test's device would see it.
+    for (size_t i = 0; i < watch.Size(); ++i)
+    {
+        if (void* kept = watch.Get(i))
+            static_cast<LocalNotification*>(kept)->Destroy();
+    }
+    EXPECT_EQ(FakeDevice::s_Notifications[0].copies, 0);
+    EXPECT_EQ(FakeDevice::s_Released, kDropped);
 }
 
 TEST_F(DeviceServicesTest, AlertBodyAndUserInformationReachScripts)

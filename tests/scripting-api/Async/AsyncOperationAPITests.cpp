@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "scripting-api/Async/AsyncOperationNative.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/Resources/Resources.h"
+#include "tests/Support/CollectorFinalizer.h"
 #include "tests/scripting-api/Async/CoroutineTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 
@@ -82,6 +84,55 @@ TEST_F(ScriptAsyncOperationAPITest, DestroyReleasesOnceAndThenRaises)
     EXPECT_EQ(operation->GetRefCount(), 1);
     operation->Release();
     EXPECT_EQ(TestOperation::s_Deleted, deleted + 1);
+}
+
+// Made apart, so that no pointer to the wrappers stays in the test's frame.
+__attribute__((noinline)) void DropWrappers(std::vector<TestOperation*>& operations, CollectorWatch& watch)
+{
+    for (size_t i = 0; i < watch.Size(); ++i)
+    {
+        operations.push_back(new TestOperation());
+        watch.Watch(i, ScriptOperationFor(operations.back()));
+    }
+}
+
+TEST_F(ScriptAsyncOperationAPITest, AWrapperDroppedWithoutDestroyLetsGoOfItsOperationWhenCollected)
+{
+    // Many, not one: the scan is conservative, and a stale word may keep any
+    // single wrapper alive.
+    constexpr int kDropped = 16;
+    constexpr int kStaleAllowance = 2;
+    std::vector<TestOperation*> operations;
+    CollectorWatch watch(kDropped);
+    DropWrappers(operations, watch);
+    // Only the test's own reference left.
+    auto released = [&] { return std::count_if(operations.begin(), operations.end(), [](TestOperation* o) { return o->GetRefCount() == 1; }); };
+    ASSERT_EQ(released(), 0);
+    CollectUntil([&] { return released() >= kDropped - kStaleAllowance; });
+    EXPECT_GE(released(), kDropped - kStaleAllowance);
+    // What a stale word kept lets go now.
+    for (size_t i = 0; i < watch.Size(); ++i)
+    {
+        if (auto* kept = static_cast<VelkoEngine::AsyncOperation*>(watch.Get(i)); kept != nullptr && kept->m_Ptr != nullptr)
+            kept->InternalDestroy();
+    }
+    for (TestOperation* operation : operations)
+    {
+        EXPECT_EQ(operation->GetRefCount(), 1);
+        operation->Release();
+    }
+}
+
+TEST_F(ScriptAsyncOperationAPITest, TheCollectorsCleanUpOfADestroyedWrapperRaisesNothing)
+{
+    TestOperation* operation = new TestOperation();
+    VelkoEngine::AsyncOperation* script = ScriptOperationFor(operation);
+    script->InternalDestroy();
+    // Where the script's own finaliser raises "GetRef", the collector's drops
+    // nothing and raises nothing.
+    EXPECT_EQ(RaisedBy([&] { EXPECT_TRUE(RunCollectorFinalizerNow(script)); }), "");
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    operation->Release();
 }
 
 TEST_F(ScriptAsyncOperationAPITest, AnOperationAScriptBuiltHasNoEngineSide)
