@@ -212,6 +212,9 @@ void ExtractExceptionStrings(ScriptingExceptionPtr exception, ScriptingException
 // The pre-processing hook of ReportMessage installed while the runtime runs.
 void ScriptingPreprocessReport(const char* message, std::string& processedStackTrace, std::string& rawStackTrace, int errorNum,
                                std::string& file, int& line, int mode, int32_t contextInstanceID);
+// The report listener installed while the runtime runs: hands each printed
+// report to Application.CallLogCallback, from any thread.
+void ScriptingForwardReportToLogCallback(const char* message, const char* rawStackTrace, int mode);
 // Logs a script exception: its texts (prefix before the message) go straight
 // to the log printer as an exception message with the context object.
 void ScriptingLogException(ScriptingExceptionPtr exception, int32_t contextInstanceID, const char* prefix = "");

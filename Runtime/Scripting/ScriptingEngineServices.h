@@ -12,6 +12,9 @@ enum CommonScriptingMethod
     kCommonMethodExtractStringFromExceptionInternal,
     kCommonMethodPostprocessStacktrace,
     kCommonMethodSetProjectFolder,
+    // Application.CallLogCallback, which hands each report to the scripts'
+    // log handlers.
+    kCommonMethodApplicationCallLogCallback,
     kCommonScriptingMethodCount
 };
 

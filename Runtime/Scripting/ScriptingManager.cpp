@@ -46,6 +46,8 @@ public:
             return common.postprocessStacktrace;
         case kCommonMethodSetProjectFolder:
             return common.setProjectFolder;
+        case kCommonMethodApplicationCallLogCallback:
+            return common.applicationCallLogCallback;
         default:
             return nullptr;
         }

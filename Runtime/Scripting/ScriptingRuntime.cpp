@@ -112,11 +112,13 @@ void InitializeScriptingRuntime()
     InstallScriptingObjectHooks();
     s_Running.store(true);
     SetReportPreprocessHook(&ScriptingPreprocessReport);
+    SetReportListener(&ScriptingForwardReportToLogCallback);
 }
 
 void CleanupScriptingRuntime()
 {
     SetReportPreprocessHook(nullptr);
+    SetReportListener(nullptr);
     s_Running.store(false);
 }
 

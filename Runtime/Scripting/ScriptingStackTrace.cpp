@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingThreadAttach.h"
 
 namespace
 {
@@ -140,6 +141,26 @@ void ScriptingPreprocessReport(const char* message, std::string& processedStackT
                                int& line, int mode, int32_t)
 {
     ExtractScriptStackTraceForLog(message, processedStackTrace, rawStackTrace, file.c_str(), line, mode);
+}
+
+void ScriptingForwardReportToLogCallback(const char* message, const char* rawStackTrace, int mode)
+{
+    if (!IsScriptingRuntimeRunning())
+        return;
+    ScriptingMethodPtr callLogCallback = GetCommonMethod(kCommonMethodApplicationCallLogCallback);
+    if (callLogCallback == nullptr)
+        return;
+    ScriptingThreadAttachScope attach;
+    // The script log types are the console types, with exceptions apart
+    // (their mode carries the log bit too).
+    int32_t type = (mode & kScriptingException) ? 4 : GetConsoleTypeForMode(mode);
+    bool invokedOnMainThread = CurrentThread::IsMainThread();
+    void* args[] = {ScriptingStringNew(message), ScriptingStringNew(rawStackTrace != nullptr ? rawStackTrace : ""), &type,
+                    &invokedOnMainThread};
+    // A handler's exception cannot be reported from inside the reporter; it
+    // ends that handler only.
+    ScriptingExceptionPtr exception = nullptr;
+    Trellis::Invoke(callLogCallback, nullptr, args, &exception);
 }
 
 void ScriptingLogException(ScriptingExceptionPtr exception, int32_t contextInstanceID, const char* prefix)

@@ -34,6 +34,7 @@ void TrellisManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     FillCommonScriptingClasses(GetCommonClasses());
     RebuildClassIDMaps();
     SetReportPreprocessHook(&ScriptingPreprocessReport);
+    SetReportListener(&ScriptingForwardReportToLogCallback);
 }
 
 ScriptingClassPtr TrellisManager::FindScriptingClass(const char*, const char* nameSpace, const char* className) const
@@ -100,6 +101,7 @@ bool SetScriptingRuntimeFolders(const char*, const char*)
 void CleanupScriptingLogHooks()
 {
     SetReportPreprocessHook(nullptr);
+    SetReportListener(nullptr);
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(TrellisManager)

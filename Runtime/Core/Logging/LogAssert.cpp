@@ -16,6 +16,7 @@ const int kConsoleTypePrint = 5;
 
 constinit std::atomic<ConsoleHookFunction> s_ConsoleHook{nullptr};
 constinit std::atomic<ReportPreprocessHook> s_PreprocessHook{nullptr};
+constinit std::atomic<ReportListener> s_ReportListener{nullptr};
 
 // True while this thread is inside the reporter: a report raised meanwhile
 // (from a hook, or from an allocation failing while the text is built) is
@@ -131,19 +132,10 @@ void ReportMessage(const char* message, int errorNum, const char* file, int line
     PrintReportedMessage(message, processedStackTrace.c_str(), rawStackTrace.c_str(), errorNum, file, line, mode, contextInstanceID);
 }
 
-void PrintReportedMessage(const char* message, const char* processedStackTrace, const char* rawStackTrace, int errorNum, const char* file,
-                          int line, int mode, int32_t contextInstanceID)
+namespace
 {
-    (void)processedStackTrace;
-    (void)contextInstanceID;
-    if (t_InsideReporter)
-        return;
-    ReporterScope scope;
-
-    if (message == nullptr)
-        message = "";
-    if (file == nullptr)
-        file = "";
+void PrintReportText(const char* message, const char* rawStackTrace, int errorNum, const char* file, int line, int mode)
+{
     const int consoleType = GetConsoleTypeForMode(mode);
 
     if (rawStackTrace == nullptr)
@@ -179,6 +171,25 @@ void PrintReportedMessage(const char* message, const char* processedStackTrace, 
         PrintConsoleText(message, errorNum, file, line, consoleType);
     }
 }
+} // namespace
+
+void PrintReportedMessage(const char* message, const char* processedStackTrace, const char* rawStackTrace, int errorNum, const char* file,
+                          int line, int mode, int32_t contextInstanceID)
+{
+    (void)processedStackTrace;
+    (void)contextInstanceID;
+    if (t_InsideReporter)
+        return;
+    ReporterScope scope;
+
+    if (message == nullptr)
+        message = "";
+    if (file == nullptr)
+        file = "";
+    PrintReportText(message, rawStackTrace, errorNum, file, line, mode);
+    if (ReportListener listener = s_ReportListener.load(std::memory_order_acquire))
+        listener(message, rawStackTrace, mode);
+}
 
 void ReportMessageOnce(const std::string& message, int mode, int32_t contextInstanceID)
 {
@@ -209,6 +220,11 @@ void SetConsoleHook(ConsoleHookFunction hook)
 void SetReportPreprocessHook(ReportPreprocessHook hook)
 {
     s_PreprocessHook.store(hook, std::memory_order_release);
+}
+
+void SetReportListener(ReportListener listener)
+{
+    s_ReportListener.store(listener, std::memory_order_release);
 }
 
 void PrintConsoleV(int consoleType, const char* format, va_list args)

@@ -67,6 +67,12 @@ typedef void (*ReportPreprocessHook)(const char* message, std::string& processed
                                      std::string& file, int& line, int mode, int32_t contextInstanceID);
 void SetReportPreprocessHook(ReportPreprocessHook hook);
 
+// Runs last in the output stage with each printed report (the message, the
+// raw trace or null, the mode), on the reporting thread; a report it raises is
+// dropped. Null removes it.
+typedef void (*ReportListener)(const char* message, const char* rawStackTrace, int mode);
+void SetReportListener(ReportListener listener);
+
 // Console output: the console hook first, then standard output, flushed.
 void PrintConsoleV(int consoleType, const char* format, va_list args);
 void PrintConsole(const char* format, ...)

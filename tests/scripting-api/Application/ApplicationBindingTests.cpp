@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
@@ -17,6 +19,7 @@
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "tests/scripting-api/Application/ApplicationTestSupport.h"
+#include "tests/scripting-api/Async/CoroutineTestSupport.h"
 #include "tests/scripting-api/Math/ScriptMathTestSupport.h"
 
 namespace ApplicationBindingTestsFile {
@@ -149,6 +152,48 @@ TEST(ApplicationBinding, CallLogCallbackInvokesTheHandlers)
     Application::s_LogCallbackHandlerThreaded = nullptr;
     s_Calls.clear();
 }
+std::vector<std::string> s_Reported;
+
+void RecordReported(Trellis::ScriptObject* target, Trellis::ScriptString* condition, Trellis::ScriptString*, LogType type)
+{
+    s_Reported.push_back(Text(static_cast<Trellis::ScriptString*>(target)) + ":" + Text(condition) + ":" +
+                         std::to_string(static_cast<int>(type)));
+}
+
+TEST(ApplicationBinding, TheEnginesReportsReachTheScriptLogHandlers)
+{
+    // The scripting manager hands the log path its CallLogCallback.
+    ScriptAPIWorld world;
+    LogCapture capture;
+    SetReportListener(&ScriptingForwardReportToLogCallback);
+    s_Reported.clear();
+    Application::s_LogCallbackHandler = LogCallback::New(&RecordReported, Str("main"));
+    Application::s_LogCallbackHandlerThreaded = LogCallback::New(&RecordReported, Str("any"));
+
+    const struct
+    {
+        int mode;
+        const char* type;
+    } cases[] = {
+        {kError, "0"}, {kAssert, "1"}, {kScriptingWarning, "2"}, {kLog, "3"}, {kScriptingLog, "3"}, {kScriptExceptionMode, "4"},
+    };
+    for (const auto& c : cases)
+    {
+        ReportMessage("hello", 0, "", 0, c.mode, 0);
+        EXPECT_EQ(s_Reported, (std::vector<std::string>{std::string("main:hello:") + c.type, std::string("any:hello:") + c.type}))
+            << c.mode;
+        s_Reported.clear();
+    }
+    // From another thread only the handler for every thread runs.
+    std::thread away([] { ReportMessage("away", 0, "", 0, kLog, 0); });
+    away.join();
+    EXPECT_EQ(s_Reported, std::vector<std::string>{"any:away:3"});
+
+    Application::s_LogCallbackHandler = nullptr;
+    Application::s_LogCallbackHandlerThreaded = nullptr;
+    s_Reported.clear();
+}
+
 std::vector<std::string> s_NativeCalls;
 void RecordNative(const char* condition, const char* stackTrace, LogType type)
 {
