@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -17,6 +18,7 @@
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/Object/ObjectNativeSupport.h"
+#include "scripting-api/Physics/Collision.h"
 #include "scripting-api/Physics/CollisionConversion.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/ScriptApi.h"
@@ -207,6 +209,25 @@ Transform* RaycastHit::transform() const
     if (IsLive(body))
         return body->transform();
     return IsLive(m_Collider) ? collider()->transform() : nullptr;
+}
+
+Rigidbody* Collision::rigidbody() const
+{
+    return static_cast<Rigidbody*>(m_Rigidbody);
+}
+
+Collider* Collision::collider() const
+{
+    return static_cast<Collider*>(m_Collider);
+}
+
+Transform* Collision::transform() const
+{
+    if (IsLive(m_Rigidbody))
+        return rigidbody()->transform();
+    if (m_Collider == nullptr)
+        throw Trellis::NullReferenceException();
+    return collider()->transform();
 }
 
 Collider* ControllerColliderHit::collider() const

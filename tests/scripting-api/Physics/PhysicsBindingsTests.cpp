@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "scripting-api/Physics/Collision.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Transform/Transform.h"
 #include "tests/scripting-api/Async/CoroutineTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
+#include "tests/scripting-api/Object/ObjectTestWorld.h"
 
 namespace PhysicsBindingsTestsFile
 {
@@ -102,6 +113,105 @@ TEST(PhysicsBindings, SmoothSphereCollisionsIsAMethodWithoutAnInternalCall)
 {
     EXPECT_EQ(Trellis::LookupInternalCall("VelkoEngine.MeshCollider::set_smoothSphereCollisions(System.Boolean)"), nullptr);
     EXPECT_NE(FindScriptingMethodByNames(kEngineImageName, "VelkoEngine", "MeshCollider", "set_smoothSphereCollisions"), nullptr);
+}
+
+// Boxes in a physics world of its own, along the z axis from the origin:
+//   screen   z = 2     on layer 2, which raycasts skip unless asked
+//   body     z = 1000  a kinematic rigid body without collider of its own
+//     wall   z = 1000  its child with a box collider
+class PhysicsSceneTest : public ObjectBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectBindingTest::SetUp();
+        m_SavedPhysics = GetManagerFromContext(ManagerContext::kPhysicsManager);
+        m_Physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+        m_Physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
+        m_Physics->AwakeAfterLoad(kAwakeDefault);
+
+        screen = &Box("screen", nullptr, 2.0f);
+        screen->SetLayer(2);
+        body = &MakeNode("body");
+        body->QueryComponent<::Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 1000.0f));
+        AddComponentsByName(*body, "Rigidbody", nullptr);
+        body->QueryComponent<::Rigidbody>()->SetIsKinematic(true);
+        wall = &Box("wall", body, 1000.0f);
+    }
+    void TearDown() override
+    {
+        ObjectBindingTest::TearDown();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_SavedPhysics);
+        DestroyObjectWithChecks(m_Physics, true);
+    }
+
+    GameObject& Box(const char* name, GameObject* parent, float z)
+    {
+        GameObject& box = MakeNode(name, parent);
+        box.QueryComponent<::Transform>()->SetPosition(Vector3f(0.0f, 0.0f, z));
+        AddComponentsByName(box, "BoxCollider", nullptr);
+        return box;
+    }
+    // The script wrappers of the game object's components.
+    VelkoEngine::Collider* ColliderOf(GameObject& g) { return Wrap<VelkoEngine::Collider>(*g.QueryComponent<::Collider>()); }
+    VelkoEngine::Rigidbody* BodyOf(GameObject& g) { return Wrap<VelkoEngine::Rigidbody>(*g.QueryComponent<::Rigidbody>()); }
+    VelkoEngine::Transform* TransformOf(GameObject& g) { return Wrap<VelkoEngine::Transform>(*g.QueryComponent<::Transform>()); }
+
+    Object* m_SavedPhysics = nullptr;
+    PhysicsManager* m_Physics = nullptr;
+    GameObject* screen = nullptr;
+    GameObject* body = nullptr;
+    GameObject* wall = nullptr;
+};
+
+TEST_F(PhysicsSceneTest, RaycastWithAHitSkipsLayerTwoHasNoDistanceLimitAndNamesTheBodysTransform)
+{
+    using VelkoEngine::Vector3;
+    VelkoEngine::RaycastHit hit;
+    ASSERT_TRUE(VelkoEngine::Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 3), hit));
+    auto* wallCollider = ColliderOf(*wall);
+    EXPECT_EQ(hit.collider(), wallCollider) << "the screen on layer 2 is passed by";
+    EXPECT_NEAR(hit.distance(), 999.5f, 0.01f);
+    EXPECT_NEAR(hit.point().z, 999.5f, 0.01f);
+    EXPECT_EQ(hit.rigidbody(), BodyOf(*body));
+    // The body's transform, not the collider's own.
+    EXPECT_EQ(hit.transform(), TransformOf(*body));
+    EXPECT_NE(hit.transform(), wallCollider->transform());
+
+    // Asked for every layer, the screen comes first; a short reach hits nothing.
+    ASSERT_TRUE(VelkoEngine::Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, VelkoEngine::Physics::kInfinity, -1));
+    EXPECT_EQ(hit.collider(), ColliderOf(*screen));
+    EXPECT_EQ(hit.transform(), TransformOf(*screen)) << "no body: the collider's";
+    EXPECT_FALSE(VelkoEngine::Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, 500.0f, -5));
+    EXPECT_EQ(hit.collider(), nullptr);
+    EXPECT_FALSE(VelkoEngine::Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 0), hit));
+    // The test form has the same defaults.
+    EXPECT_TRUE(VelkoEngine::Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1)));
+    EXPECT_FALSE(VelkoEngine::Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 1, 0)));
+}
+
+TEST_F(PhysicsSceneTest, ACollisionNamesTheBodysTransformElseTheColliders)
+{
+    auto* wallCollider = ColliderOf(*wall);
+    auto* bodyTransform = TransformOf(*body);
+    VelkoEngine::Collision* collision = Trellis::New<VelkoEngine::Collision>();
+    collision->m_Collider = wallCollider;
+    EXPECT_EQ(collision->collider(), wallCollider);
+    EXPECT_EQ(collision->rigidbody(), nullptr);
+    EXPECT_EQ(collision->transform(), TransformOf(*wall)) << "without body";
+
+    collision->m_Rigidbody = BodyOf(*body);
+    EXPECT_EQ(collision->rigidbody(), collision->m_Rigidbody);
+    EXPECT_EQ(collision->transform(), bodyTransform);
+
+    // A body destroyed meanwhile counts as none.
+    DestroyNow(*body->QueryComponent<::Rigidbody>());
+    EXPECT_EQ(collision->transform(), TransformOf(*wall));
+
+    collision->m_Rigidbody = nullptr;
+    collision->m_Collider = nullptr;
+    EXPECT_EQ(Raised([&] { collision->transform(); }).first, kPhysicsNullObject);
 }
 } // namespace
 
