@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/Serialization/PersistentEvents.h"
 
+#include <algorithm>
+
 #include <regex>
 #include <string>
 
@@ -67,6 +69,12 @@ InvokableCallList::InvokableCallList()
 
 void InvokableCallList::ClearPersistent()
 {
+    // Emptied as a list clear does: the old calls are let go, not only hidden.
+    if (m_PersistentCalls->_items != nullptr && m_PersistentCalls->_size > 0)
+    {
+        auto* items = static_cast<Trellis::ScriptArrayOf<BaseInvokableCall*>*>(m_PersistentCalls->_items);
+        std::fill(items->Data(), items->Data() + m_PersistentCalls->_size, nullptr);
+    }
     m_PersistentCalls->_size = 0;
     m_PersistentCalls->_version++;
 }

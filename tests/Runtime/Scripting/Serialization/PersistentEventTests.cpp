@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
@@ -63,6 +64,23 @@ TEST(PersistentEvents, NewObjectsStartAsDescribed)
     EXPECT_TRUE(event->m_CallsDirty);
     EXPECT_EQ("VelkoEngine.Events.VelkoEvent, VelkoEngine", ScriptingStringToUTF8(event->m_TypeName));
     EXPECT_EQ("VelkoEngine.Events.VelkoEvent VelkoEngine.Events.VelkoEvent", ScriptingStringToUTF8(event->ToString()));
+}
+
+TEST(PersistentEvents, ClearingThePersistentCallsLetsGoOfThem)
+{
+    InvokableCallList* list = Trellis::New<InvokableCallList>();
+    Trellis::ScriptList* calls = list->m_PersistentCalls;
+    auto* items = reinterpret_cast<ScriptArrayOf<ScriptObject*>*>(Trellis::NewArray(Trellis::GetSystemObjectClass(), 4));
+    items->Data()[0] = Trellis::New<PersistentCall>();
+    items->Data()[1] = Trellis::New<PersistentCall>();
+    calls->_items = items;
+    calls->_size = 2;
+    const int32_t version = calls->_version;
+    list->ClearPersistent();
+    EXPECT_EQ(0, calls->_size);
+    EXPECT_NE(version, calls->_version);
+    EXPECT_EQ(nullptr, items->Data()[0]);
+    EXPECT_EQ(nullptr, items->Data()[1]);
 }
 
 TEST(PersistentEvents, TypeNamesLoseVersionCultureAndKey)
