@@ -3,10 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 namespace HttpKit
@@ -27,8 +27,13 @@ std::string Trim(std::string text)
     return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-// The URL with any user name and password taken out, for showing and logging.
-std::string WithoutCredentials(const std::string& url)
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+} // namespace
+
+std::string UrlWithoutCredentials(const std::string& url)
 {
     size_t scheme = url.find("://");
     if (scheme == std::string::npos)
@@ -41,11 +46,110 @@ std::string WithoutCredentials(const std::string& url)
     return url.substr(0, hostStart) + url.substr(at + 1);
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
+const char* StandardReasonPhrase(int status)
 {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
+    switch (status)
+    {
+    case 100:
+        return "Continue";
+    case 101:
+        return "Switching Protocols";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 203:
+        return "Non-Authoritative Information";
+    case 204:
+        return "No Content";
+    case 205:
+        return "Reset Content";
+    case 206:
+        return "Partial Content";
+    case 300:
+        return "Multiple Choices";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 402:
+        return "Payment Required";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 407:
+        return "Proxy Authentication Required";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 411:
+        return "Length Required";
+    case 412:
+        return "Precondition Failed";
+    case 413:
+        return "Content Too Large";
+    case 414:
+        return "URI Too Long";
+    case 415:
+        return "Unsupported Media Type";
+    case 416:
+        return "Range Not Satisfiable";
+    case 417:
+        return "Expectation Failed";
+    case 421:
+        return "Misdirected Request";
+    case 422:
+        return "Unprocessable Content";
+    case 426:
+        return "Upgrade Required";
+    case 428:
+        return "Precondition Required";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 451:
+        return "Unavailable For Legal Reasons";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    case 505:
+        return "HTTP Version Not Supported";
+    case 511:
+        return "Network Authentication Required";
+    default:
+        return "";
+    }
 }
-} // namespace
 
 double MonotonicSeconds()
 {
@@ -87,9 +191,9 @@ std::string Transfer::TookTooLongError(long seconds)
     return "Request timed out: it took longer than " + std::to_string(seconds) + " seconds";
 }
 
-Transfer::Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
-                   const std::vector<uint8_t>& body, const Options& options)
-    : m_Body(body), m_DisplayUrl(WithoutCredentials(url)), m_Sink(options.sink)
+Transfer::Transfer(const std::string& url, const std::map<std::string, std::string>& headers, const std::vector<uint8_t>& body,
+                   const Options& options)
+    : m_Body(body), m_DisplayUrl(UrlWithoutCredentials(url)), m_Sink(options.sink)
 {
     m_StallTimeout = double(std::max(0L, options.stallTimeoutSeconds));
     m_TotalTimeout = double(std::max(0L, options.totalTimeoutSeconds));
@@ -203,6 +307,9 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self)
             status = std::atoi(line.c_str() + space + 1);
         size_t reason = space == std::string::npos ? std::string::npos : line.find(' ', space + 1);
         transfer.m_Reason = reason == std::string::npos ? std::string() : Trim(line.substr(reason + 1));
+        // An HTTP/2 status line carries no reason phrase.
+        if (transfer.m_Reason.empty())
+            transfer.m_Reason = StandardReasonPhrase(status);
         transfer.m_Status = status;
         transfer.m_PendingHeaders.clear();
         return size * count;
@@ -279,9 +386,8 @@ size_t Transfer::OnData(char* data, size_t size, size_t count, void* self)
                                               MonotonicSeconds());
     if (transfer.m_Sink.onData)
     {
-        float progress = transfer.m_ExpectedLength == 0
-                             ? 0.0f
-                             : std::min(1.0f, float(double(transfer.m_Received) / double(transfer.m_ExpectedLength)));
+        float progress =
+            transfer.m_ExpectedLength == 0 ? 0.0f : std::min(1.0f, float(double(transfer.m_Received) / double(transfer.m_ExpectedLength)));
         transfer.m_Sink.onData(reinterpret_cast<const uint8_t*>(data), bytes, progress);
     }
     return bytes;

@@ -20,6 +20,11 @@ namespace HttpKit
 // never followed onto plain http. A body larger than the limit, or than the
 // length its response announced, and a transfer longer than its time limit
 // end with an error saying so.
+// The URL with any user name and password taken out, for showing and logging.
+std::string UrlWithoutCredentials(const std::string& url);
+// The standard reason phrase of an HTTP status ("Not Found"), empty when none.
+const char* StandardReasonPhrase(int status);
+
 class Transfer
 {
 public:
@@ -52,10 +57,9 @@ public:
         Sink sink;
     };
 
-    Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
-             const std::vector<uint8_t>& body, const Options& options);
-    Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
-             const std::vector<uint8_t>& body)
+    Transfer(const std::string& url, const std::map<std::string, std::string>& headers, const std::vector<uint8_t>& body,
+             const Options& options);
+    Transfer(const std::string& url, const std::map<std::string, std::string>& headers, const std::vector<uint8_t>& body)
         : Transfer(url, headers, body, Options())
     {
     }
@@ -102,8 +106,7 @@ public:
 private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnData(char* data, size_t size, size_t count, void* self);
-    static int OnProgress(void* self, int64_t downloadTotal, int64_t downloadNow, int64_t uploadTotal,
-                          int64_t uploadNow);
+    static int OnProgress(void* self, int64_t downloadTotal, int64_t downloadNow, int64_t uploadTotal, int64_t uploadNow);
     void Run(const std::string& url, const std::map<std::string, std::string>& headers, const Options& options);
     // Called with the lock held: whether the transfer passed its time limits.
     bool OutOfTime();

@@ -459,9 +459,8 @@ void WebStream::CreateFileStream()
 {
     MutexAutoLock lock(WebStreamList::Lock());
     const std::string url = GetCacheUrl();
-    const uint64_t body = uint64_t(m_Header.completeFileSize) > m_Header.headerSize
-                              ? uint64_t(m_Header.completeFileSize) - m_Header.headerSize
-                              : 0;
+    const uint64_t body =
+        uint64_t(m_Header.completeFileSize) > m_Header.headerSize ? uint64_t(m_Header.completeFileSize) - m_Header.headerSize : 0;
     if (m_Header.compressed)
     {
         if (!url.empty())
@@ -536,6 +535,12 @@ void WebStream::RegisterFiles()
         }
     }
     manager->Unlock();
+}
+
+void WebStream::Stop()
+{
+    m_StopRequested.store(true);
+    WaitForDecompression();
 }
 
 void WebStream::Update()

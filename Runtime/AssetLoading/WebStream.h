@@ -47,6 +47,8 @@ public:
     void Release();
     // Joins the thread without stopping it, then updates once.
     void WaitForDecompression();
+    // Tells the thread to quit, joins it, then integrates what it finished.
+    void Stop();
     void Update();
     void SetThreadPriority(int priority);
 

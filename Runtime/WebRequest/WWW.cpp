@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Platform/HttpKit/HttpKitTransfer.h"
 #include "Runtime/AssetLoading/WebStream.h"
 #include "Runtime/AssetLoading/WebStreamFile.h"
-#include "Runtime/WebRequest/WWWDownload.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/WebRequest/WWWDownload.h"
 
 namespace
 {
@@ -17,12 +18,29 @@ double WWWClockSeconds()
 }
 } // namespace
 
-WWW::WWW(std::string url) : m_StartSeconds(WWWClockSeconds()), m_Url(std::move(url)) {}
+WWW::WWW(const std::string& url) : m_StartSeconds(WWWClockSeconds()), m_Url(HttpKit::UrlWithoutCredentials(url)) {}
 
 bool WWW::IsDownloadComplete() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return m_Done && m_Error.empty();
+}
+
+double WWW::GetETA() const
+{
+    return IsTransferDone() || !m_Transport ? 0.0 : m_Transport->GetETA();
+}
+
+uint64_t WWW::GetTotalSize() const
+{
+    const uint64_t expected = m_Transport ? m_Transport->GetExpectedLength() : 0;
+    return expected != 0 ? expected : GetWebStreamTotalSize();
+}
+
+void WWW::StopWebStream()
+{
+    if (m_WebStream != nullptr)
+        m_WebStream->Stop();
 }
 
 double WWW::GetTimeValue() const
@@ -86,8 +104,7 @@ void WWW::MarkDone()
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_Done = true;
-    if (m_Error.empty())
-        m_Progress = 1.0f;
+    m_Progress = 1.0f;
 }
 
 bool WWW::IsTransferDone() const

@@ -21,6 +21,9 @@ public:
     virtual void Cancel() = 0;
     // How much of the request's body has gone out, 0..1.
     virtual float GetUploadProgress() const { return 0.0f; }
+    // Seconds left at the rate so far, and the length the response announced (0: none).
+    virtual double GetETA() const { return 0.0; }
+    virtual uint64_t GetExpectedLength() const { return 0; }
 };
 
 // A web request as the audio clips read it: a counted object whose bytes
@@ -29,7 +32,9 @@ public:
 class WWW
 {
 public:
-    explicit WWW(std::string url);
+    // The request keeps the URL without user name and password: it is shown
+    // to scripts and in errors; only the transport has the whole URL.
+    explicit WWW(const std::string& url);
     WWW(const WWW&) = delete;
     WWW& operator=(const WWW&) = delete;
 
@@ -44,8 +49,12 @@ public:
     void UnlockBuffer() { m_Lock.unlock(); }
     size_t GetDownloadedBytes() const { return m_Data.size(); }
     const uint8_t* GetBuffer() const { return m_Data.data(); }
-    // 0 to 1; 1 once every byte arrived.
+    // 0 to 1; 1 once the transfer is done, failed or not.
     float GetProgress() const { return m_Progress; }
+    // Seconds left; 0 once done.
+    double GetETA() const;
+    // The length the response announced, else the web stream's whole size.
+    uint64_t GetTotalSize() const;
 
     // The request as the engine's other users read it: the bytes so far
     // (hold LockPartialData while reading them), whether they are all there
@@ -81,7 +90,7 @@ public:
     std::string GetError() const;
     void SetResponseHeaders(const std::string& headers);
     std::string GetResponseHeaders() const;
-    // Marks the transfer finished (progress 1 unless it failed).
+    // Marks the transfer finished (progress 1).
     void MarkDone();
     // Whether the transfer finished.
     bool IsTransferDone() const;
@@ -105,6 +114,8 @@ public:
     int GetThreadPriority() const { return m_ThreadPriority; }
     // The container's whole size when its header gave it, else 0.
     uint32_t GetWebStreamTotalSize() const;
+    // Stops the web stream's decompression, keeping what it finished.
+    void StopWebStream();
     // Stops a running transfer; nothing once it is done.
     void Cancel();
     void SetTransport(std::unique_ptr<WWWTransport> transport) { m_Transport = std::move(transport); }

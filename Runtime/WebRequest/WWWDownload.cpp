@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Platform/HttpKit/HttpKitTransfer.h"
-#include "Runtime/WebRequest/WWW.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/WebRequest/WWW.h"
 
 namespace
 {
@@ -27,11 +27,10 @@ public:
         // The request keeps the bytes; the transfer only passes them on.
         options.keepData = false;
         // The request outlives its transport, so reporting into it is safe.
-        options.sink.onData = [&request](const uint8_t* data, size_t size, float progress) {
-            request.AppendData(data, size, progress);
-        };
+        options.sink.onData = [&request](const uint8_t* data, size_t size, float progress) { request.AppendData(data, size, progress); };
         options.sink.onResponse = [&request](const std::string& text) { request.SetResponseHeaders(text); };
-        options.sink.onDone = [&request](const std::string& error) {
+        options.sink.onDone = [&request](const std::string& error)
+        {
             request.SetError(error);
             request.MarkDone();
         };
@@ -39,6 +38,8 @@ public:
     }
     void Cancel() override { m_Transfer->Cancel(); }
     float GetUploadProgress() const override { return m_Transfer->GetUploadProgress(); }
+    double GetETA() const override { return m_Transfer->GetETA(); }
+    uint64_t GetExpectedLength() const override { return m_Transfer->GetExpectedLength(); }
 
 private:
     std::unique_ptr<HttpKit::Transfer> m_Transfer;
@@ -63,8 +64,7 @@ WWW* CreateWWW(const std::string& url, const uint8_t* postData, int32_t postLeng
     if (url.size() > 3 && url.compare(0, 4, "http") == 0)
     {
         const BuildSettings* settings = GetBuildSettingsPtr();
-        sent["X-Velko-Version"] = settings != nullptr && !settings->GetVersion().empty() ? settings->GetVersion()
-                                                                                         : kWWWFallbackVersion;
+        sent["X-Velko-Version"] = settings != nullptr && !settings->GetVersion().empty() ? settings->GetVersion() : kWWWFallbackVersion;
     }
     std::vector<uint8_t> body;
     if (postData != nullptr && postLength > 0)

@@ -87,12 +87,33 @@ TEST(HttpKitTransfer, OnlyTheFirstLineOfAResponseIsItsStatus)
     EXPECT_EQ(transfer.GetResponseHeaders().rfind("Status: HTTP/1.1 404 Not Found\n", 0), 0u) << transfer.GetResponseHeaders();
 }
 
+// An HTTP/2 status line has no reason phrase: the error and the header text
+// take the standard one for the code.
+TEST(HttpKitTransfer, AStatusWithoutReasonTakesTheStandardPhrase)
+{
+    LoopbackHttpServer server;
+    const struct
+    {
+        const char* path;
+        const char* error;
+        const char* status;
+    } cases[] = {{"/no-reason", "404: Not Found", "Status: HTTP/1.1 404 Not Found\n"},
+                 {"/bare-status", "503: Service Unavailable", "Status: HTTP/1.1 503 Service Unavailable\n"}};
+    for (const auto& c : cases)
+    {
+        Transfer transfer(server.Url(c.path), {}, {});
+        ASSERT_TRUE(WaitDone(transfer)) << c.path;
+        EXPECT_EQ(transfer.GetError(), c.error) << c.path;
+        EXPECT_EQ(transfer.GetResponseHeaders().rfind(c.status, 0), 0u) << transfer.GetResponseHeaders();
+    }
+    EXPECT_STREQ(HttpKit::StandardReasonPhrase(599), "");
+}
+
 TEST(HttpKitTransfer, PostsTheBodyAndAnEmptyBodyGoesAsGet)
 {
     LoopbackHttpServer server;
     const std::string form = "name=fawn&age=1";
-    Transfer post(server.Url("/echo"), {{"X-Test", "yes"}, {"X-Bad\r\nInjected", "no"}},
-                  std::vector<uint8_t>(form.begin(), form.end()));
+    Transfer post(server.Url("/echo"), {{"X-Test", "yes"}, {"X-Bad\r\nInjected", "no"}}, std::vector<uint8_t>(form.begin(), form.end()));
     Transfer get(server.Url("/echo"), {}, {});
     ASSERT_TRUE(WaitDone(post));
     ASSERT_TRUE(WaitDone(get));
@@ -222,7 +243,8 @@ TEST(HttpKitTransfer, BytesGoToTheSinkOnlyWhenItKeepsThem)
     std::string received;
     Transfer::Options options;
     options.keepData = false;
-    options.sink.onData = [&](const uint8_t* data, size_t size, float) {
+    options.sink.onData = [&](const uint8_t* data, size_t size, float)
+    {
         std::lock_guard<std::mutex> hold(lock);
         received.append(reinterpret_cast<const char*>(data), size);
     };

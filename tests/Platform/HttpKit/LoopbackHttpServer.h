@@ -228,6 +228,10 @@ private:
                 {
                 }
             }
+            else if (path == "/no-reason")
+                Send(connection, Response("404 ", "no such page"));
+            else if (path == "/bare-status")
+                Send(connection, Response("503", "busy"));
             else if (path == "/odd-not-found")
                 Send(connection, Response("404 Not Found", "no such page", "HTTP/odd: 1\r\n"));
             else if (path == "/announced-huge")

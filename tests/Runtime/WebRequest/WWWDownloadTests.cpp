@@ -47,8 +47,7 @@ TEST(WWWDownload, BytesHeadersAndTheVersionHeaderArrive)
     version->Release();
 
     const std::string form = "a=1";
-    WWW* post = CreateWWW(server.Url("/echo"), reinterpret_cast<const uint8_t*>(form.data()), int32_t(form.size()),
-                          {{"X-Test", "t"}});
+    WWW* post = CreateWWW(server.Url("/echo"), reinterpret_cast<const uint8_t*>(form.data()), int32_t(form.size()), {{"X-Test", "t"}});
     ASSERT_TRUE(WaitDone(*post));
     EXPECT_EQ(Body(*post), "POST:a=1:t");
     post->Release();
@@ -85,7 +84,8 @@ TEST(WWWDownload, FailuresAndCancelEndTheRequest)
     ASSERT_TRUE(WaitDone(*missing));
     EXPECT_EQ(missing->GetError(), "404: Not Found");
     EXPECT_EQ(missing->GetDownloadedBytes(), 0u);
-    EXPECT_LT(missing->GetProgress(), 1.0f);
+    EXPECT_EQ(missing->GetProgress(), 1.0f) << "a failed request is done too";
+    EXPECT_EQ(missing->GetETA(), 0.0);
     missing->Release();
 
     WWW* stalled = CreateWWW(server.Url("/stall"), nullptr, -1, {});
@@ -93,9 +93,12 @@ TEST(WWWDownload, FailuresAndCancelEndTheRequest)
     while (stalled->GetDownloadedBytes() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_NEAR(stalled->GetProgress(), 0.1f, 1e-6f);
+    EXPECT_EQ(stalled->GetTotalSize(), 100u) << "the announced length";
+    EXPECT_GT(stalled->GetETA(), 0.0);
     stalled->Cancel();
     ASSERT_TRUE(WaitDone(*stalled));
     EXPECT_EQ(stalled->GetError(), "Request was cancelled");
+    EXPECT_EQ(stalled->GetETA(), 0.0);
     stalled->Release();
 
     // Released while running: the transfer stops with it.
@@ -105,6 +108,23 @@ TEST(WWWDownload, FailuresAndCancelEndTheRequest)
 // A script's download from a server that never ends its body, or that
 // drips: the engine's limits end it with an error that says why, and keep
 // no more bytes than the limit.
+// A user name and password in the URL reach the server only, never the
+// URL the request shows or its error texts.
+TEST(WWWDownload, CredentialsStayOutOfTheUrlAndTheErrors)
+{
+    HttpKitTests::LoopbackHttpServer server;
+    WWW* missing = CreateWWW(server.Url("/nothing", "127.0.0.1", "user:pw@"), nullptr, -1, {});
+    EXPECT_EQ(missing->GetUrl(), server.Url("/nothing"));
+    ASSERT_TRUE(WaitDone(*missing));
+    EXPECT_EQ(missing->GetError(), "404: Not Found");
+    missing->Release();
+    WWW* authorised = CreateWWW(server.Url("/auth", "127.0.0.1", "user:pass@"), nullptr, -1, {});
+    ASSERT_TRUE(WaitDone(*authorised));
+    EXPECT_EQ(authorised->GetError(), "") << "the transport still answers the challenge";
+    EXPECT_EQ(Body(*authorised), "secret");
+    authorised->Release();
+}
+
 TEST(WWWDownload, LimitsEndEndlessAndDrippingAnswers)
 {
     HttpKitTests::LoopbackHttpServer server;
@@ -186,7 +206,8 @@ TEST(WWWWebStream, ServedContainersOfEveryKindArriveWhole)
             for (uint32_t expected : {0u, crc, crc + 1})
             {
                 SCOPED_TRACE(name + (cached ? " cached" : " memory") + " crc " + std::to_string(expected));
-                WWW* request = CreateWWW(server.Url("/files/" + name + "?crc=" + std::to_string(expected)), nullptr, -1, {});
+                WWW* request =
+                    CreateWWW(server.Url("/files/" + name + "?crc=" + std::to_string(expected), "127.0.0.1", "user:pw@"), nullptr, -1, {});
                 const uint64_t version[2] = {expected, 0};
                 request->SetCacheParameters(cached, version, expected);
                 ASSERT_TRUE(PollUntilDone(*request));
@@ -197,10 +218,11 @@ TEST(WWWWebStream, ServedContainersOfEveryKindArriveWhole)
                 EXPECT_EQ(request->GetTimeValue(), 0.0);
                 EXPECT_TRUE(request->IsDownloadComplete());
                 EXPECT_EQ(request->GetPartialSize(), container.size());
+                EXPECT_EQ(request->GetTotalSize(), container.size());
                 if (expected == crc + 1)
                 {
                     EXPECT_EQ(request->GetError().rfind("CRC Mismatch.", 0), 0u) << request->GetError();
-                    EXPECT_NE(request->GetError().find(" URL: " + server.Url("/files/")), std::string::npos);
+                    EXPECT_NE(request->GetError().find(" URL: " + server.Url("/files/")), std::string::npos) << "without the credentials";
                 }
                 else
                 {
@@ -222,6 +244,41 @@ TEST(WWWWebStream, ServedContainersOfEveryKindArriveWhole)
     SetCachesPathOverride("");
     RestartCachingManager();
     GetCachingManager().GetCurrentCache().WaitForIndex();
+}
+
+// Stopping the web stream ends its decompression where it is: bytes fed
+// later are not decompressed.
+TEST(WWWWebStream, StoppingTheStreamEndsItsDecompression)
+{
+    std::vector<WebStreamWriterFile> files = {{"CAB-stopped", std::vector<uint8_t>(400000)}};
+    for (size_t i = 0; i < files[0].bytes.size(); ++i)
+        files[0].bytes[i] = uint8_t((i * 11) ^ (i >> 7));
+    WebStreamWriterOptions options;
+    options.compressed = false;
+    const std::vector<uint8_t> container = BuildWebStreamContainer(files, options);
+    HttpKitTests::LoopbackHttpServer server;
+    server.SetFile("slow.bundle", std::string(container.begin(), container.end()), 16384, 20);
+    WWW* request = CreateWWW(server.Url("/files/slow.bundle"), nullptr, -1, {});
+    request->StopWebStream(); // no stream yet: nothing to stop
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (request->GetWebStream() == nullptr && std::chrono::steady_clock::now() < deadline)
+    {
+        request->FeedWebStream();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(request->GetWebStream(), nullptr);
+    EXPECT_EQ(request->GetTotalSize(), container.size());
+    request->StopWebStream();
+    const uint64_t processed = request->GetWebStream()->GetBytesProcessed();
+    for (int i = 0; i < 20; ++i)
+    {
+        request->FeedWebStream();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(request->GetWebStream()->GetBytesProcessed(), processed);
+    EXPECT_FALSE(request->GetWebStream()->IsFinished());
+    request->Cancel();
+    request->Release();
 }
 
 // Bytes that are not a container leave the request an ordinary download.
