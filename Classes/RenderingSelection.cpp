@@ -59,7 +59,8 @@ const MetalFrameworkBundle* OpenMetalFrameworkBundle(const char* path)
 
 void SelectRenderingAPI(const RenderingPlatform& platform)
 {
-    RenderingAssert(s_State.selectedAPI == 0, "[VelkoAppController selectRenderingApi] called twice");
+    RenderingAssert(!s_State.selectionMade, "[VelkoAppController selectRenderingApi] called twice");
+    s_State.selectionMade = true;
     int choices[3] = {BuildSettings::kAPIOpenGLES2, 0, 0};
     int count = 1;
     if (platform.forcedAPI != 0)

@@ -43,6 +43,8 @@ struct RenderingPlatform
 struct ShellRenderingState
 {
     int selectedAPI = 0;
+    // Set by the first selection, whether it selected anything or not.
+    bool selectionMade = false;
     const MetalFrameworkBundle* metalBundle = nullptr;
     void* metalDevice = nullptr;
     GLSurface* context = nullptr;
@@ -51,7 +53,7 @@ struct ShellRenderingState
 // Up to three choices from the build settings' graphics APIs, in order; the
 // first that the platform can start is selected (OpenGL ES 2 when the build
 // names none, 0 when no choice starts). Asserts "[VelkoAppController
-// selectRenderingApi] called twice" when a selection exists already.
+// selectRenderingApi] called twice" on any call after the first.
 void SelectRenderingAPI(const RenderingPlatform& platform);
 // The selected API; asserts "[VelkoAppController renderingAPI] called before
 // [VelkoAppController selectRenderingApi]" when none was selected.

@@ -1,6 +1,7 @@
 #include "Runtime/Textures/VideoTextureCache.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -122,23 +123,27 @@ void ReleaseVideoCacheTexture(VideoTextureCache* cache, VideoCacheTexture* textu
     cache->released.push_back(texture);
 }
 
+namespace
+{
+// Asking for the other API's texture is a programming error: it ends the process.
+void VideoCacheAssert(bool condition, const char* message)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "%s\n", message);
+    std::abort();
+}
+} // namespace
+
 intptr_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture)
 {
-    if (IsMetalDevice())
-    {
-        ErrorString("VelkoSelectedRenderingAPI() != apiMetal");
-        return 0;
-    }
+    VideoCacheAssert(!IsMetalDevice(), "VelkoSelectedRenderingAPI() != apiMetal");
     return texture != nullptr ? intptr_t(GetGfxDevice().GetNativeTexturePointer(texture->texture)) : 0;
 }
 
 intptr_t GetMetalTextureFromCVTextureCache(const VideoCacheTexture* texture)
 {
-    if (!IsMetalDevice())
-    {
-        ErrorString("VelkoSelectedRenderingAPI() == apiMetal");
-        return 0;
-    }
+    VideoCacheAssert(IsMetalDevice(), "VelkoSelectedRenderingAPI() == apiMetal");
     return texture != nullptr ? intptr_t(GetGfxDevice().GetNativeTexturePointer(texture->texture)) : 0;
 }
 

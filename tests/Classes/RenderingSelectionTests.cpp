@@ -192,6 +192,8 @@ TEST_F(RenderingSelectionDeathTest, NoUsableAPIMakesTheNextQueryAssertAndASecond
     LoadBuildSettings({11});
     SelectRenderingAPI(Platform({}));
     EXPECT_DEATH(RenderingAPI(), "\\[VelkoAppController renderingAPI\\] called before \\[VelkoAppController selectRenderingApi\\]");
+    // A first call that selected nothing still counts.
+    EXPECT_DEATH(SelectRenderingAPI(Platform({3})), "\\[VelkoAppController selectRenderingApi\\] called twice");
 
     ResetRenderingSelection();
     SelectRenderingAPI(Platform({3}));

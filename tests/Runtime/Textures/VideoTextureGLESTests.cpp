@@ -13,6 +13,7 @@
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/VideoTexture.h"
+#include "Runtime/Textures/VideoTextureCache.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Textures/TextureSampling.h"
 #include "tests/Support/ShellTestSupport.h"
@@ -230,5 +231,88 @@ TEST(WebCamTextureOnMetal, ACaptureBindsAFourByFourPlaceholderUntilFramesArrive)
     DropVideoTexture(camera);
     SetGfxDevice(previous);
     SetCameraSourceFile("");
+}
+VideoPixelBuffer Picture(int width, int height, int rowBytes)
+{
+    VideoPixelBuffer picture;
+    picture.width = width;
+    picture.height = height;
+    picture.bytesPerRow = size_t(rowBytes);
+    picture.pixels.assign(size_t(rowBytes) * size_t(height), 0x40);
+    return picture;
+}
+
+// A picture of the size asked for becomes a texture; a released texture is
+// taken again by the next picture of its size; a flush keeps one spare.
+TEST(VideoTextureCache, PicturesOfTheirSizeBecomeTexturesThatTheNextPictureReuses)
+{
+    GfxDevice* previous = GetGfxDevicePtr();
+    {
+        SetGfxDevice(nullptr);
+        ReportRecorder reports;
+        EXPECT_EQ(NewVideoTextureCache(), nullptr);
+        EXPECT_EQ(reports.GetMessages().size(), 1u);
+        EXPECT_NE(reports.GetMessages()[0].find("Error at CVOpenGLESTextureCacheCreate: -1"), std::string::npos);
+    }
+    GfxDeviceRecording device(true);
+    SetGfxDevice(&device);
+    VideoTextureCache* cache = NewVideoTextureCache();
+    ASSERT_NE(cache, nullptr);
+    const struct
+    {
+        int width, height, rowBytes;
+        bool made;
+    } cases[] = {{8, 4, 32, true}, {8, 4, 36, false}, {8, 5, 32, false}, {0, 0, 0, false}};
+    for (const auto& c : cases)
+    {
+        ReportRecorder reports;
+        VideoCacheTexture* texture = NewTextureFromVideoImage(cache, Picture(c.width, c.height, c.rowBytes), 8, 4);
+        EXPECT_EQ(texture != nullptr, c.made) << c.rowBytes << " " << c.height;
+        EXPECT_EQ(reports.GetMessages().size(), c.made ? 0u : 1u);
+        if (!c.made)
+        {
+            EXPECT_NE(reports.GetMessages()[0].find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661"), std::string::npos);
+        }
+        if (texture != nullptr)
+        {
+            EXPECT_EQ(GetGLTextureFromCVTextureCache(texture), VideoTextureHandle(texture));
+            ReleaseVideoCacheTexture(cache, texture);
+        }
+    }
+    VideoCacheTexture* first = NewTextureFromVideoImage(cache, Picture(8, 4, 32), 8, 4);
+    VideoCacheTexture* second = NewTextureFromVideoImage(cache, Picture(8, 4, 32), 8, 4);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_NE(first->texture, second->texture);
+    const TextureID kept = first->texture;
+    ReleaseVideoCacheTexture(cache, first);
+    VideoCacheTexture* again = NewTextureFromVideoImage(cache, Picture(8, 4, 32), 8, 4);
+    EXPECT_EQ(again->texture, kept) << "the released texture is taken again";
+    ReleaseVideoCacheTexture(cache, again);
+    ReleaseVideoCacheTexture(cache, second);
+    EXPECT_EQ(cache->released.size(), 2u);
+    FlushVideoTextureCache(cache);
+    EXPECT_EQ(cache->released.size(), 1u) << "one spare stays";
+    ReleaseVideoTextureCache(cache);
+    SetGfxDevice(previous);
+}
+
+// Asking for the other API's name of a texture ends the process.
+TEST(VideoTextureCacheDeathTest, TheOtherAPIsTextureIsAProgrammingError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GfxDevice* previous = GetGfxDevicePtr();
+    const VideoCacheTexture texture{1, 8, 4};
+    {
+        GfxDeviceRecording device(false);
+        SetGfxDevice(&device);
+        EXPECT_DEATH(GetMetalTextureFromCVTextureCache(&texture), "VelkoSelectedRenderingAPI\\(\\) == apiMetal");
+    }
+    {
+        MetalRecordingDevice metal;
+        SetGfxDevice(&metal);
+        EXPECT_DEATH(GetGLTextureFromCVTextureCache(&texture), "VelkoSelectedRenderingAPI\\(\\) != apiMetal");
+        EXPECT_EQ(GetMetalTextureFromCVTextureCache(&texture), VideoTextureHandle(&texture));
+    }
+    SetGfxDevice(previous);
 }
 } // namespace VideoTextureGLESTestsFile
