@@ -121,8 +121,17 @@ struct AccelerometerState
     SDL_Sensor* sensor = nullptr;
     double interval = 0.0;
     double lastSample = -1.0;
+    // Readings of the events since the frame body's last poll.
+    struct Reading
+    {
+        float data[3];
+        double time;
+    };
+    std::vector<Reading> pending;
 };
 AccelerometerState s_Accelerometer;
+// More readings than this between two frames are dropped: the frame keeps the first ones.
+constexpr size_t kMaxPendingReadings = 256;
 
 void StopSdlAccelerometer()
 {
@@ -152,7 +161,15 @@ bool StartSdlAccelerometer(double interval)
     return true;
 }
 
-const MotionSensorSource kSdlMotionSensors = {&StartSdlAccelerometer, &StopSdlAccelerometer};
+void PollSdlAccelerometer()
+{
+    std::vector<AccelerometerState::Reading> readings;
+    readings.swap(s_Accelerometer.pending);
+    for (const AccelerometerState::Reading& reading : readings)
+        OnAccelerometerData(reading.data, reading.time);
+}
+
+const MotionSensorSource kSdlMotionSensors = {&StartSdlAccelerometer, &StopSdlAccelerometer, &PollSdlAccelerometer};
 
 void OnSensorUpdate(const SDL_SensorEvent& event)
 {
@@ -163,7 +180,8 @@ void OnSensorUpdate(const SDL_SensorEvent& event)
     if (s_Accelerometer.lastSample >= 0.0 && time - s_Accelerometer.lastSample < s_Accelerometer.interval * 0.9)
         return;
     s_Accelerometer.lastSample = time;
-    OnAccelerometerData(event.data, time);
+    if (s_Accelerometer.pending.size() < kMaxPendingReadings)
+        s_Accelerometer.pending.push_back({{event.data[0], event.data[1], event.data[2]}, time});
 }
 
 // The editing keys of an open keyboard.

@@ -595,7 +595,10 @@ void ShellApplication::RunFrameBody()
 {
     // Sensors and touches, then one pass of the player loop.
     if (GetPlayerPauseState() == kPlayerRunning)
+    {
+        PollMotionSensors();
         UpdateTouches();
+    }
     DisplayManager& displays = DisplayManager::Instance();
     displays.StartFrameRendering();
     ++m_FrameBodies;

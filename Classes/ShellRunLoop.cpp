@@ -267,7 +267,7 @@ namespace
 {
 const GameControllerSource kScriptedControllerSource = {&ScriptedControllerCount, &ReadScriptedController};
 // Without a window there is no device to hold an accelerometer.
-const MotionSensorSource kNoMotionSensors = {[](double) { return false; }, [] {}};
+const MotionSensorSource kNoMotionSensors = {[](double) { return false; }, [] {}, nullptr};
 } // namespace
 
 bool HeadlessBackend::Open(std::string&)

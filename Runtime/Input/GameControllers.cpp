@@ -215,6 +215,12 @@ void StopMotionSensors()
     s_MotionSensorsStarted = false;
 }
 
+void PollMotionSensors()
+{
+    if (s_AccelerometerRunning && s_MotionSensorSource && s_MotionSensorSource.Get()->poll != nullptr)
+        s_MotionSensorSource.Get()->poll();
+}
+
 bool AreMotionSensorsRunning()
 {
     return s_AccelerometerRunning;

@@ -70,10 +70,13 @@ Vector3f OrientAcceleration(const Vector3f& raw, int contentOrientation);
 // `interval` seconds and answers whether there is an accelerometer to sample;
 // the back-end hands each sample (in g, the device's own axes) to
 // PushAccelerationSample, re-oriented with OrientAcceleration.
+// `poll` (may be null) hands the readings that arrived since the last poll
+// to PushAccelerationSample.
 struct MotionSensorSource
 {
     bool (*start)(double interval);
     void (*stop)();
+    void (*poll)();
 };
 // The back-end fills the hook "MotionSensorSource" while it is open;
 // `source` must outlive it, null empties it.
@@ -85,3 +88,6 @@ void StartMotionSensors(int accelerometerFrequency);
 // At termination: the accelerometer stops; a later start may begin again.
 void StopMotionSensors();
 bool AreMotionSensorsRunning();
+// Each frame before the touch update: the accelerometer's new readings
+// become the frame's samples.
+void PollMotionSensors();

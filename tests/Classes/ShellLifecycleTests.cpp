@@ -19,6 +19,7 @@
 #include "Classes/ShellServices.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/GameControllers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
 #include "Runtime/Input/GameControllers.h"
@@ -313,6 +314,28 @@ TEST_F(ShellLifecycleTest, ListenersHearTheEventsTheyHaveAndArraysForwardInOrder
     EXPECT_EQ(std::count(log.begin(), log.end(), "second resolved"), 1);
     application.RunFrameBody();
     EXPECT_EQ(TakeLog(), (Log_{"frame", "OnApplicationPause(false)", "second resolved"}));
+}
+
+// The frame body reads the accelerometer's new readings before the touches
+// and the loop, and not while the player is paused.
+TEST_F(ShellLifecycleTest, TheFrameBodyReadsTheAccelerometerBeforeItsLoop)
+{
+    static const MotionSensorSource kLoggingSensors = {[](double) { return true; }, [] {}, [] { Log("poll"); }};
+    ShellOptions options;
+    ShellApplication application(options, RecordingPlayer());
+    application.DidFinishLaunching("/app", 320, 480);
+    application.DidBecomeActive();
+    application.RunLoopTurn();
+    StopMotionSensors();
+    SetMotionSensorSource(&kLoggingSensors);
+    StartMotionSensors(60);
+    TakeLog();
+    application.RunFrameBody();
+    const Log_ log = TakeLog();
+    ASSERT_EQ(std::count(log.begin(), log.end(), "poll"), 1);
+    EXPECT_LT(std::find(log.begin(), log.end(), "poll"), std::find(log.begin(), log.end(), "frame"));
+    StopMotionSensors();
+    SetMotionSensorSource(nullptr);
 }
 
 // A low-memory warning reaches the platform services' application events

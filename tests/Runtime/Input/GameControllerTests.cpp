@@ -129,7 +129,8 @@ const MotionSensorSource kRecordingSensors = {[](double interval)
                                                   s_SensorStarts.push_back(interval);
                                                   return s_HasAccelerometer;
                                               },
-                                              [] { ++s_SensorStops; }};
+                                              [] { ++s_SensorStops; },
+                                              [] { PushAccelerationSample(Vector3f(0.0f, 0.0f, -1.0f), 1.0); }};
 
 // The player setting's frequency decides whether the accelerometer runs and
 // how often it is sampled; the start is made once until the stop.
@@ -160,6 +161,10 @@ TEST(MotionSensors, AFrequencyAboveZeroStartsTheAccelerometerAtThatRateOnce)
         StartMotionSensors(100);
         EXPECT_EQ(s_SensorStarts, c.starts);
         EXPECT_EQ(AreMotionSensorsRunning(), c.running);
+        ClearAccelerationSamples();
+        PollMotionSensors();
+        EXPECT_EQ(GetAccelerationSamples().size(), c.running ? 1u : 0u) << "the poll reads a running accelerometer only";
+        ClearAccelerationSamples();
         StopMotionSensors();
         EXPECT_EQ(s_SensorStops, c.stops);
         EXPECT_FALSE(AreMotionSensorsRunning());
