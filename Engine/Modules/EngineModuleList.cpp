@@ -45,6 +45,9 @@ const EngineModule* const kEngineModuleList[] = {
     &kSceneManagerModule,
     &kPhysicsModule,
     &kPhysics2DModule,
+    // Before the camera: terrains take their lightmap offset from an
+    // additive load before the lightmap settings merge it (both wait for
+    // the loaded objects to be awoken).
     &kTerrainModule,
     &kScriptingModule,
     &kScriptingAPIModule,

@@ -254,7 +254,10 @@ void PlayerLoop(bool batchMode, bool performRendering)
     const RunningAreas areas = FindRunningAreas();
     PlayerFrameStats& stats = s_FrameStats;
 
-    UpdateFrameRate();
+    if (PlayerLoopFrameOverride frameOverride = GetPlayerLoopFrameOverride())
+        frameOverride();
+    else
+        UpdateFrameRate();
     // The VR device applies a pending graphics-device change before the
     // device is checked. The device of this system has no late-update or
     // after-present work.

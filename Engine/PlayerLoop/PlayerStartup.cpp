@@ -441,8 +441,12 @@ void SetPlayerPauseState(int state)
     if (state == s_PauseState || (s_PauseState == kPlayerPaused && state == kPlayerPausing) || !IsBuildSettingsLoaded())
         return;
 
-    if (IAudio* audio = GetIAudio())
-        audio->SetApplicationPause(state != kPlayerRunning);
+    // The reserved interface would take the audio pause over; nothing fills it.
+    if (GetReservedModuleInterface() == nullptr)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->SetApplicationPause(state != kPlayerRunning);
+    }
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkPauseChange();
 

@@ -198,12 +198,12 @@ void LightmapSettings::AppendLightmaps(const dynamic_array<LightmapData>& lightm
 
 void LightmapSettings::InitializeModule()
 {
-    GetGlobalCallbackLists().sceneAwake.Register(&LightmapSettings::OnObjectsLoaded);
+    GetGlobalCallbackLists().sceneAwakeCompleted.Register(&LightmapSettings::OnObjectsLoaded);
 }
 
 void LightmapSettings::CleanupModule()
 {
-    GetGlobalCallbackLists().sceneAwake.Unregister(&LightmapSettings::OnObjectsLoaded);
+    GetGlobalCallbackLists().sceneAwakeCompleted.Unregister(&LightmapSettings::OnObjectsLoaded);
 }
 
 void LightmapSettings::OnObjectsLoaded(const std::string& scenePath, ObjectLoadQueue& queue, int loadMode)

@@ -85,8 +85,8 @@ public:
 
     static void InitializeModule();
     static void CleanupModule();
-    // List 3 of the global callback lists: merges an additively loaded scene's
-    // settings into the open scene's (load modes 1 and 5).
+    // Run after a loaded scene's objects are awoken: merges an additively
+    // loaded scene's settings into the open scene's (load modes 1 and 5).
     static void OnObjectsLoaded(const std::string& scenePath, ObjectLoadQueue& queue, int loadMode);
     static void MergeAdditiveLoad(ObjectLoadQueue& queue);
 

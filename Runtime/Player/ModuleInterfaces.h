@@ -142,3 +142,17 @@ inline void SetITextRendering(TextRendering::ITextRendering* value)
 {
     g_TextRenderingInterface.Fill(value);
 }
+
+// Two slots of the record that no module fills: the reserved interface the
+// audio pause looks at before the audio module, and the frame override the
+// player loop would run in place of its frame timing. Both are always empty.
+class IReservedModuleInterface;
+inline IReservedModuleInterface* GetReservedModuleInterface()
+{
+    return nullptr;
+}
+using PlayerLoopFrameOverride = void (*)();
+inline PlayerLoopFrameOverride GetPlayerLoopFrameOverride()
+{
+    return nullptr;
+}

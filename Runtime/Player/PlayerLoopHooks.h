@@ -6,7 +6,9 @@
 // that is built fills its hook when its module starts, and then moves it into
 // a direct call of the player loop; until then the loop calls a hook only
 // when it is filled, and the start-up names the empty ones. The built areas'
-// frame steps are called by the loop directly. Main thread only, no locks.
+// frame steps are called by the loop directly, not through a record of
+// hooks: the loop sits above the areas, and a hook exists only where a call
+// goes up. Main thread only, no locks.
 struct PlayerLoopHooks
 {
     Hook<void()> TreeWindUpdate{"TreeWindUpdate"};                       // tree wind

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -54,15 +55,52 @@ TerrainManager* GetTerrainManagerPtr()
 void CreateTerrainManager()
 {
     if (s_TerrainManager == nullptr)
+    {
+        GetGlobalCallbackLists().sceneAwakeCompleted.Register(&OffsetLoadedTerrainLightmaps);
         s_TerrainManager = new TerrainManager();
+    }
     SetITerrainManager(s_TerrainManager);
 }
 
 void DestroyTerrainManager()
 {
+    GetGlobalCallbackLists().sceneAwakeCompleted.Unregister(&OffsetLoadedTerrainLightmaps);
     SetITerrainManager(nullptr);
     delete s_TerrainManager;
     s_TerrainManager = nullptr;
+}
+
+void OffsetLoadedTerrainLightmaps(const std::string& scenePath, ObjectLoadQueue& queue, int loadMode)
+{
+    (void)scenePath;
+    if (loadMode != 1 && loadMode != 5)
+        return;
+    std::vector<int32_t> managers;
+    queue.GetGroupInstanceIDs(ObjectLoadQueue::kGameManagerGroup, managers);
+    const LightmapSettings* loaded = nullptr;
+    for (int32_t id : managers)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && object->IsDerivedFrom<LightmapSettings>())
+        {
+            loaded = static_cast<const LightmapSettings*>(object);
+            break;
+        }
+    }
+    const LightmapSettings* open = GetLightmapSettingsPtr();
+    if (loaded == nullptr || loaded->GetLightmaps().empty() || open == nullptr || open == loaded)
+        return;
+    const int held = int(open->GetLightmaps().size());
+    if (held == 0)
+        return;
+    std::vector<int32_t> objects;
+    queue.GetGroupInstanceIDs(ObjectLoadQueue::kGameObjectAndComponentGroup, objects);
+    for (int32_t id : objects)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && object->IsDerivedFrom<Terrain>())
+            static_cast<Terrain*>(object)->ShiftLightmapIndex(held);
+    }
 }
 
 TerrainManager::TerrainManager() : m_Visited(kMemTerrain)

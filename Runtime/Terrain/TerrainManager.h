@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Meshes/AABB.h"
 #include "Runtime/Player/ITerrainManager.h"
+
+class ObjectLoadQueue;
 
 // The terrain module's service: the active terrains, their culling and
 // submission per camera, and the queries other areas make of terrains.
@@ -54,5 +57,12 @@ private:
 
 // Null before the module starts and after it stops.
 TerrainManager* GetTerrainManagerPtr();
+// The start-up also enters OffsetLoadedTerrainLightmaps into the list run
+// after a loaded scene's objects are awoken; the shutdown takes it out.
 void CreateTerrainManager();
 void DestroyTerrainManager();
+// An additive load (modes 1 and 5) that brings lightmap settings with
+// lightmaps moves its terrains' lightmap indices past the lightmaps already
+// held, as the lightmap settings then append the loaded ones. It must run
+// before that merge, so the terrain module starts before the camera module.
+void OffsetLoadedTerrainLightmaps(const std::string& scenePath, ObjectLoadQueue& queue, int loadMode);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -104,6 +107,55 @@ TEST_F(TerrainManagerTest, LightmapIndicesAndOffsets)
     GetTerrainManagerPtr()->ClearTerrainLightmaps();
     EXPECT_EQ(0xFFFF, terrain.GetLightmapIndex(1));
     EXPECT_EQ(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), terrain.m_LightmapTilingOffsetDynamic);
+}
+
+// After an additive load's objects are awoken, its terrains' lightmap
+// indices move past the lightmaps held so far (a terrain without one ends at
+// the last of them), and only then do the lightmap settings append the
+// loaded lightmaps: the terrain's entry comes first in that list.
+TEST_F(TerrainManagerTest, AnAdditiveLoadMovesItsTerrainsPastTheLightmapsHeld)
+{
+    auto makeSettings = [](int lightmaps) {
+        LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(ClassID::LightmapSettings));
+        Object::AllocateInstanceID(settings);
+        settings->Reset();
+        dynamic_array<LightmapData> maps;
+        maps.resize(size_t(lightmaps));
+        settings->SetLightmaps(maps);
+        return settings;
+    };
+    LightmapSettings* open = makeSettings(3);
+    Object* previous = GetManagerFromContext(ManagerContext::kLightmapSettings);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, open);
+    Terrain* lit = Make("Lit", Vector3f(), "Terrain").QueryComponent<Terrain>();
+    Terrain* unlit = Make("Unlit", Vector3f(), "Terrain").QueryComponent<Terrain>();
+    const struct
+    {
+        int mode;
+        int loadedLightmaps;
+        uint16_t lit, unlit;
+        size_t held;
+    } cases[] = {{0, 2, 1, 0xFFFF, 3}, {2, 2, 1, 0xFFFF, 3}, {1, 0, 1, 0xFFFF, 3}, {5, 2, 4, 2, 5}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        lit->SetLightmapIndex(1, 0);
+        unlit->SetLightmapIndex(-1, 0);
+        LightmapSettings* loaded = makeSettings(c.loadedLightmaps);
+        const int32_t loadedID = loaded->GetInstanceID();
+        ObjectLoadQueue queue;
+        queue.Add(*loaded);
+        queue.Add(*lit);
+        queue.Add(*unlit);
+        GetGlobalCallbackLists().sceneAwakeCompleted.Invoke("scene", queue, c.mode);
+        EXPECT_EQ(lit->GetLightmapIndex(0), c.lit);
+        EXPECT_EQ(unlit->GetLightmapIndex(0), c.unlit);
+        EXPECT_EQ(open->GetLightmaps().size(), c.held);
+        if (Object* left = Object::IDToPointer(loadedID))
+            DestroyObjectWithChecks(left, true);
+    }
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, previous);
+    DestroyObjectWithChecks(open, true);
 }
 
 TEST_F(TerrainManagerTest, TheQuadMeshIsMadeOnceAndBoundsFollowTheTerrain)

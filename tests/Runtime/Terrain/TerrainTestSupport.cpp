@@ -21,8 +21,10 @@
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kRenderLoopModule,
-                 &kPhysicsModule, &kWindModule, &kTerrainModule);
+// Terrain before the camera, as in the player: its load callback runs before
+// the lightmap settings merge an additive load.
+VELKO_TEST_WORLD(&kObjectsModule, &kPhysicsModule, &kWindModule, &kTerrainModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
+                 &kLightingModule, &kCameraModule, &kRenderLoopModule);
 
 void TerrainCaptureRecord(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t)
 {
