@@ -571,14 +571,26 @@ bool RenderTextureStorageFitsGLES(ApiLayerGLES& api, int dimension, GLenum inter
            it->second.depth == std::max(depth, 1) && it->second.mipCount == mipCount && it->second.internal == internal;
 }
 
-int AllocateImmutableStorage(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, int mipCount)
+namespace
+{
+
+int StoreImmutableLevels(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, int mipCount,
+                         bool everyLevel)
 {
     mipCount = std::max(mipCount, 1);
     const GLenum target = GetTextureTargetGLES(dimension);
-    if (!CanUseTextureStorage(api, dimension, internal) || IsImmutableGLES(api, target))
+    if (!CanUseTextureStorage(api, dimension, internal))
         return mipCount;
+    if (IsImmutableGLES(api, target))
+    {
+        // Storage made before keeps the levels it was made with: an upload
+        // again fills no level it left out.
+        GLint stored = 0;
+        api.glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_LEVELS, &stored);
+        return stored > 0 ? std::min(mipCount, int(stored)) : mipCount;
+    }
     // Levels below the format's smallest stored edge are left out.
-    const int levels = GetStoredLevelCountGLES(dimension, internal, mipCount);
+    const int levels = everyLevel ? mipCount : GetStoredLevelCountGLES(dimension, internal, mipCount);
     while (api.glGetError() != GL_NO_ERROR)
     {
     }
@@ -592,6 +604,13 @@ int AllocateImmutableStorage(ApiLayerGLES& api, int dimension, GLenum internal, 
     if (gGraphicsCaps.hasMipMaxLevel)
         api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     return levels;
+}
+
+} // namespace
+
+int AllocateImmutableStorage(ApiLayerGLES& api, int dimension, GLenum internal, int width, int height, int depth, int mipCount)
+{
+    return StoreImmutableLevels(api, dimension, internal, width, height, depth, mipCount, false);
 }
 
 void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, int mipCount, int format, bool sRGB, int width, int height,
@@ -844,7 +863,10 @@ void AllocateRenderTextureStorage(ApiLayerGLES& api, int dimension, GLenum inter
     const GLenum target = GetTextureTargetGLES(dimension);
     depth = std::max(depth, 1);
     const int mipCount = mipmapped ? CalculateMipMapCount3D(width, height, depth) : 1;
-    AllocateImmutableStorage(api, dimension, internal, width, height, depth, mipCount);
+    // A render texture is drawn into at every level of its chain down to 1x1
+    // (a reflection probe filters each one), so no level is left out: a
+    // missing one cannot be attached to a framebuffer.
+    StoreImmutableLevels(api, dimension, internal, width, height, depth, mipCount, true);
     if (IsImmutableGLES(api, target))
         return;
     const GLint image = GLint(GetTextureImageInternalFormat(internal));

@@ -485,6 +485,33 @@ TEST_F(TextureUploadGLESTest, ImmutableStorageKeepsOnlyLevelsAtLeastTheMinimumEd
     EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
 
+// A texture uploaded again at its size fills the storage it has, which
+// left its smallest levels out: no level past it is written.
+TEST_F(TextureUploadGLESTest, AnUploadAgainFillsOnlyTheLevelsItsStorageHas)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasTextureStorage);
+    ApiLayerGLES& gl = Api();
+    struct Case
+    {
+        int format, size, mipCount, levels;
+    };
+    const Case cases[] = {{kTexFormatRGBA32, 64, 7, 6}, {kTexFormatRGBA32, 4, 3, 2}, {kTexFormatDXT5, 64, 7, 5}};
+    while (gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> chain = MakeChain(c.size, c.format);
+        const TextureID id = m_Harness.device->CreateTextureID();
+        for (int upload = 0; upload < 2; ++upload)
+            m_Harness.device->UploadTexture2D(id, kTexDim2D, chain.data(), int(chain.size()), c.size, c.size, c.format, c.mipCount,
+                                              kTexUploadFull, 0, 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError()) << c.format << " " << c.size;
+        EXPECT_EQ(c.levels, TextureParameter(gl, GL_TEXTURE_2D, m_Harness.device->GetNativeTextureName(id), GL_TEXTURE_IMMUTABLE_LEVELS));
+        m_Harness.device->DeleteTexture(id);
+    }
+}
+
 TEST_F(TextureUploadGLESTest, CubeMapsGetImmutableStorageAndEachFaceItsData)
 {
     ApiLayerGLES& gl = Api();

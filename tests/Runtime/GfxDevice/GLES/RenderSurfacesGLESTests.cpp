@@ -202,6 +202,43 @@ TEST_F(RenderSurfacesGLESTest, ReadBackFollowsTheImageFormat)
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
     Destroy(target);
 }
+
+// A mip-mapped render texture is drawn into at every level down to 1x1, as a
+// reflection probe's filter does with its cube map.
+TEST_F(RenderSurfacesGLESTest, EveryLevelOfAMipMappedRenderTextureIsATarget)
+{
+    struct Case
+    {
+        TextureDimension dimension;
+        int size, format;
+    };
+    const Case cases[] = {{kTexDimCube, 64, kRTFormatARGB32}, {kTexDimCube, 16, kRTFormatARGBHalf}, {kTexDim2D, 8, kRTFormatARGB32}};
+    ApiLayerGLES& api = m_Device->GetApi();
+    while (api.glGetError() != GL_NO_ERROR)
+    {
+    }
+    for (const Case& c : cases)
+    {
+        auto* surface = static_cast<RenderSurfaceGLES*>(m_Device->CreateRenderColorSurface(
+            m_Device->CreateTextureID(), c.size, c.size, 1, 1, c.dimension, c.format, kSurfaceFlagMipmapped));
+        ASSERT_NE(surface, nullptr);
+        const int faces = c.dimension == kTexDimCube ? 6 : 1;
+        for (int level = 0; (c.size >> level) > 0; ++level)
+            for (int face = 0; face < faces; ++face)
+            {
+                RenderTargetSetup setup;
+                setup.colorCount = 1;
+                setup.color[0] = surface;
+                setup.mipLevel = level;
+                setup.cubeFace = c.dimension == kTexDimCube ? face : -1;
+                m_Device->SetRenderTargets(setup);
+                m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+                EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR)) << "size " << c.size << " level " << level << " face " << face;
+                EXPECT_TRUE(api.CheckFramebufferStatus(api.GetFramebufferBinding(), 0)) << "size " << c.size << " level " << level;
+            }
+        Destroy(surface);
+    }
+}
 } // namespace
 } // namespace RenderSurfacesGLESTestsFile
 
