@@ -165,8 +165,13 @@ void ReflectUniforms(ApiLayerGLES& api, GLuint program, GlslReflection& out, boo
             const GLuint index = static_cast<GLuint>(i);
             api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &location);
             api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
-            if (block < 0 && hasCompute)
-                api.glGetActiveUniformsiv(program, 1, &index, GL_ATOMIC_COUNTER_BUFFER_INDEX, &block);
+            // The counter's buffer index is a property of the uniform as a
+            // program resource: the uniform query takes no such name.
+            if (block < 0 && hasCompute && api.glGetProgramResourceiv != nullptr)
+            {
+                const GLenum property = GL_ATOMIC_COUNTER_BUFFER_INDEX;
+                api.glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &block);
+            }
         }
         const bool endsWithZero = EndsWith(uniform, "[0]");
         const bool isArray = endsWithZero || arraySize > 1;

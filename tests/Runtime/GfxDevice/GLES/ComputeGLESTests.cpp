@@ -42,6 +42,14 @@ void main()
 }
 )";
 
+// A buffer with its counter, named as the cross-compiler names it.
+const char* const kCounterKernel = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 2) buffer Result { uint values[]; };
+layout(binding = 1, offset = 0) uniform atomic_uint Result_counter;
+void main() { values[atomicCounterIncrement(Result_counter)] = 7u; }
+)";
+
 const char* const kVectorKernel = R"(#version 310 es
 layout(local_size_x = 1) in;
 uniform vec4 _Color;
@@ -177,6 +185,23 @@ TEST_F(ComputeGLESTest, ResolvingDescribesTheProgramsValuesBlocksAndBuffers)
     EXPECT_EQ(m_Loose.size(), 3u);
     EXPECT_EQ(m_ConstantBuffers.size(), 1u);
     EXPECT_EQ(m_Kernel.inBuffers.size(), 1u);
+}
+
+// A buffer's counter is found through the uniform's counter buffer, read
+// with a query the device accepts.
+TEST_F(ComputeGLESTest, ABuffersCounterIsResolvedToItsBindingWithoutAGLError)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    while (api.glGetError() != GL_NO_ERROR)
+    {
+    }
+    void* program = Program(kCounterKernel);
+    Resolve(program);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(m_Kernel.inBuffers.size(), 1u);
+    EXPECT_EQ(m_Kernel.inBuffers[0].name, Id("Result"));
+    EXPECT_EQ(m_Kernel.inBuffers[0].bindPoint, 2);
+    EXPECT_EQ(m_Kernel.inBuffers[0].secondaryBindPoint, 1) << "the counter's binding";
 }
 
 TEST_F(ComputeGLESTest, AKernelWritesABufferWithItsUniformsAndConstantBuffer)
