@@ -309,10 +309,10 @@ void UICenterOnChild::Recenter()
             set_enabled(false);
             return;
         }
-        mScrollView->onDragFinished = [this] { OnDragFinished(); };
+        mSubscriptions.Set(*mScrollView, &UIScrollView::onDragFinished, [this] { OnDragFinished(); });
         for (UIProgressBar* bar : {mScrollView->horizontalScrollBar, mScrollView->verticalScrollBar})
             if (bar != nullptr)
-                bar->onDragFinished = [this] { OnDragFinished(); };
+                mSubscriptions.Set(*bar, &UIProgressBar::onDragFinished, [this] { OnDragFinished(); });
     }
     UIPanel* panel = mScrollView->panel();
     if (panel == nullptr)

@@ -5,6 +5,7 @@
 
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UISprings.h"
+#include "kits/ui/UISubscriptions.h"
 
 namespace UI
 {
@@ -126,6 +127,8 @@ private:
 
     UIScrollView* mScrollView = nullptr;
     GameObject* mCenteredObject = nullptr;
+    // The scroll view's and its bars' drag-end hooks, cleared when this goes.
+    UISubscriptions mSubscriptions;
 };
 
 // Centres the clicked item in its scroll view.

@@ -41,7 +41,7 @@ void UIKeyBinding::Start()
     UIInput* input = UIBehaviour::Get<UIInput>(gameObject());
     mIsInput = input != nullptr;
     if (input != nullptr)
-        EventDelegate::Add(&input->onSubmit, [this] { OnSubmit(); });
+        mSubscriptions.Add(*input, &UIInput::onSubmit, [this] { OnSubmit(); });
 }
 
 void UIKeyBinding::OnSubmit()

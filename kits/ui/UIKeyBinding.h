@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UISubscriptions.h"
 
 namespace UI
 {
@@ -36,6 +37,8 @@ private:
 
     bool mIgnoreUp = false;
     bool mIsInput = false;
+    // The input's submit entry, taken off when the binding goes alone.
+    UISubscriptions mSubscriptions;
 };
 
 // Links selectable objects so that the arrow keys, Tab and clicks move the

@@ -274,8 +274,8 @@ void UIPopupList::OnClick()
         y -= labelHeight + padding.y;
         x = std::max(x, lbl->printedSize().x);
         UIEventListener* listener = UIEventListener::Get(*lbl->gameObject());
-        listener->onHover = [this](GameObject* go, bool over) { OnItemHover(go, over); };
-        listener->onPress = [this](GameObject* go, bool pressed) { OnItemPress(go, pressed); };
+        mSubscriptions.Add(*listener, &UIEventListener::onHover, [this](GameObject* go, bool over) { OnItemHover(go, over); });
+        mSubscriptions.Add(*listener, &UIEventListener::onPress, [this](GameObject* go, bool pressed) { OnItemPress(go, pressed); });
         mLabelList.push_back(lbl);
         mLabelItems.push_back(s);
         if (s == mSelectedItem || (i == 0 && mSelectedItem.empty()))
@@ -424,6 +424,8 @@ void UIPopupList::OnSelect(bool isSelected)
     mLabelList.clear();
     mLabelItems.clear();
     mHighlightedLabel = nullptr;
+    // The closed list's labels stay a moment or go: none calls in again.
+    mSubscriptions.Clear();
     set_handleEvents(false);
     if (isAnimated)
     {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UISubscriptions.h"
 #include "kits/ui/WexelText.h"
 
 namespace UI
@@ -136,5 +137,8 @@ private:
     // A closed list's object fading out, and when it goes.
     GameObject* mClosing = nullptr;
     float mClosingAt = 0.0f;
+    // The open list's label handlers, taken off when it closes or the
+    // control goes (the list is a child of the control's parent).
+    UISubscriptions mSubscriptions;
 };
 } // namespace UI

@@ -308,28 +308,8 @@ void UISlider::ListenForeground(GameObject& go)
 void UISlider::Listen(GameObject& go, std::function<void(GameObject*, bool)> press, std::function<void(GameObject*, Vector2)> drag)
 {
     UIEventListener* listener = UIEventListener::Get(go);
-    Subscription subscription;
-    subscription.object = go.GetInstanceID();
-    subscription.listener = listener->GetInstanceID();
-    subscription.press = listener->onPress += std::move(press);
-    subscription.drag = listener->onDrag += std::move(drag);
-    mSubscriptions.push_back(subscription);
-}
-
-UISlider::~UISlider()
-{
-    for (const Subscription& subscription : mSubscriptions)
-    {
-        // The listener may have gone with its object, or alone, first.
-        auto* go = dynamic_cast<GameObject*>(Object::IDToPointer(subscription.object));
-        for (UIBehaviour* b : UIBehaviour::On(go))
-            if (b->GetInstanceID() == subscription.listener)
-            {
-                auto* listener = static_cast<UIEventListener*>(b);
-                listener->onPress -= subscription.press;
-                listener->onDrag -= subscription.drag;
-            }
-    }
+    mSubscriptions.Add(*listener, &UIEventListener::onPress, std::move(press));
+    mSubscriptions.Add(*listener, &UIEventListener::onDrag, std::move(drag));
 }
 
 void UISlider::OnPressBackground(GameObject*, bool isPressed)

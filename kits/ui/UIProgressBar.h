@@ -5,6 +5,7 @@
 
 #include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UISubscriptions.h"
 
 class Camera;
 
@@ -112,8 +113,6 @@ public:
     void OnDragForeground(GameObject* go, Vector2 delta);
     void OnKey(int key);
     void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
-    // Takes its handlers off the listeners of the objects that stay.
-    ~UISlider() override;
 
 protected:
     void Upgrade() override;
@@ -126,16 +125,8 @@ private:
     // control goes.
     void Listen(GameObject& go, std::function<void(GameObject*, bool)> press, std::function<void(GameObject*, Vector2)> drag);
 
-    // A listener by its object's and its own instance ids, which tell when
-    // either is gone before the control, and the handles of the handlers.
-    struct Subscription
-    {
-        int32_t object = 0;
-        int32_t listener = 0;
-        int press = 0;
-        int drag = 0;
-    };
-    std::vector<Subscription> mSubscriptions;
+    // Taken off the listeners when the control goes.
+    UISubscriptions mSubscriptions;
 };
 
 // A slider whose foreground is a window of adjustable size sliding along

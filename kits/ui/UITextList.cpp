@@ -54,7 +54,7 @@ void UITextList::Start()
             textLabel = labels.front();
     }
     if (scrollBar != nullptr)
-        EventDelegate::Add(&scrollBar->onChange, [this] { OnScrollBar(); });
+        mSubscriptions.Add(*scrollBar, &UIProgressBar::onChange, [this] { OnScrollBar(); });
     if (textLabel == nullptr)
         return;
     textLabel->set_overflowMethod(UILabel::Overflow::ClampContent);

@@ -5,6 +5,7 @@
 
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UIBehaviour.h"
+#include "kits/ui/UISubscriptions.h"
 
 namespace UI
 {
@@ -61,5 +62,7 @@ private:
     int mTotalLines = 0;
     int mLastWidth = 0;
     int mLastHeight = 0;
+    // The scroll bar's change entry, taken off when the list goes alone.
+    UISubscriptions mSubscriptions;
 };
 } // namespace UI

@@ -3,6 +3,7 @@
 // tables, drag and drop between grids, pop-up lists, dragged and resized
 // windows, tweens played by events, the example components.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIExamples.h"
 #include "kits/ui/UIInput.h"
+#include "kits/ui/UIKeyBinding.h"
 #include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UITextList.h"
 #include "kits/ui/UIPopupList.h"
@@ -1097,6 +1099,88 @@ TEST_F(ControlScene, AClickPlaysAGroupOfTweensAndReportsOnce)
     alpha->alpha = 0.25f;
     Frame(5, 5);
     EXPECT_EQ(tinted->alpha(), 0.25f);
+}
+// A control destroyed alone takes the handlers it gave the components that
+// stay (a list's labels, a scroll bar, an input, a scroll view) off them, so
+// a later press or change there calls nothing of it.
+TEST_F(PopupScene, AControlDestroyedAloneLeavesNoHandlerOnWhatItListenedTo)
+{
+    struct Case
+    {
+        const char* name;
+        // Makes the control; gives how many handlers the other side holds
+        // and how to press or change it.
+        std::function<UIBehaviour*(std::function<size_t()>&, std::function<void()>&)> make;
+    };
+    const Case cases[] = {
+        {"popup list, open",
+         [this](std::function<size_t()>& held, std::function<void()>& poke) {
+             UIPopupList* popup = MakePopup();
+             popup->isAnimated = false;
+             Frame(5, 5);
+             popup->OnClick();
+             EXPECT_TRUE(popup->isOpen());
+             UIEventListener* item = UIBehaviour::Get<UIEventListener>(popup->labels().at(1)->gameObject());
+             held = [item] { return size_t(bool(item->onHover)) + size_t(bool(item->onPress)); };
+             poke = [item] {
+                 item->OnUIEvent("OnHover", UIEventArgument(true));
+                 item->OnUIEvent("OnPress", UIEventArgument(true));
+                 item->OnUIEvent("OnPress", UIEventArgument(false));
+             };
+             return popup;
+         }},
+        {"text list over a scroll bar",
+         [this](std::function<size_t()>& held, std::function<void()>& poke) {
+             auto* bar = MakeBar<UIScrollBar>("list bar", false);
+             GameObject& listObject = Make("list", root->gameObject());
+             UILabel* label = UIBehaviour::Add<UILabel>(listObject);
+             label->set_bitmapFont(&font);
+             auto* list = UIBehaviour::Add<UITextList>(listObject);
+             list->scrollBar = bar;
+             Frame(5, 5);
+             held = [bar] { return bar->onChange.size() - 1; };
+             poke = [bar] { bar->set_value(bar->value() < 0.5f ? 0.9f : 0.1f); };
+             return list;
+         }},
+        {"key binding on an input",
+         [this](std::function<size_t()>& held, std::function<void()>& poke) {
+             GameObject& field = Make("field", root->gameObject());
+             auto* input = UIBehaviour::Add<UIInput>(field);
+             auto* binding = UIBehaviour::Add<UIKeyBinding>(field);
+             Frame(5, 5);
+             held = [input] { return input->onSubmit.size(); };
+             poke = [input] { EventDelegate::Execute(&input->onSubmit); };
+             return binding;
+         }},
+        {"centring in a scroll view",
+         [this](std::function<size_t()>& held, std::function<void()>& poke) {
+             GameObject& viewObject = Make("view", root->gameObject());
+             UIBehaviour::Add<UIPanel>(viewObject);
+             auto* view = UIBehaviour::Add<UIScrollView>(viewObject);
+             GameObject& gridObject = Make("grid", &viewObject);
+             auto* center = UIBehaviour::Add<UICenterOnChild>(gridObject);
+             Frame(5, 5);
+             held = [view] { return size_t(bool(view->onDragFinished)); };
+             poke = [view] {
+                 if (view->onDragFinished)
+                     view->onDragFinished();
+             };
+             return center;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::function<size_t()> held;
+        std::function<void()> poke;
+        UIBehaviour* control = c.make(held, poke);
+        ASSERT_NE(control, nullptr);
+        EXPECT_GT(held(), 0u) << "the control listens";
+        UIBehaviour::Destroy(control);
+        EXPECT_EQ(held(), 0u) << "no handler left";
+        poke();
+        Frame(5, 5);
+    }
 }
 TEST_F(PopupScene, ExampleComponents)
 {
