@@ -150,7 +150,7 @@ void DrawMetaPass(int mode, const GIRendererEntry* entries, size_t count, uint32
         if (MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(object))
         {
             for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
-                draws.push_back({dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer->GetMaterialInstanceID(slot))),
+                draws.push_back({dynamic_cast<Velko::Material*>(InstanceIDToObject(renderer->GetMaterialInstanceID(slot))),
                                  renderer->GetSubsetIndex(slot)});
             mesh = renderer->GetCachedMesh();
             extraStreams = renderer->GetAdditionalVertexStreams();

@@ -103,8 +103,10 @@ void TextMesh::SetupMeshRenderer()
         hooks->setSharedMesh(*renderer, GetMesh()->GetInstanceID());
     Font* font = GetFont();
     auto* meshRenderer = dynamic_cast<Renderer*>(renderer);
+    // A material referenced but not loaded yet is loaded, not taken for an
+    // empty slot.
     if (meshRenderer != nullptr && font != nullptr && meshRenderer->GetMaterialCount() > 0 &&
-        Object::IDToPointer(meshRenderer->GetMaterialInstanceID(0)) == nullptr)
+        InstanceIDToObject(meshRenderer->GetMaterialInstanceID(0)) == nullptr)
         meshRenderer->SetMaterialInstanceID(font->m_DefaultMaterial.GetInstanceID(), 0);
 }
 

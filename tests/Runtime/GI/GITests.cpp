@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/InMemoryPersistentManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -710,6 +711,42 @@ TEST(GIMetaPass, EachRendererIsDrawnWithItsMaterialsMetaPassAtItsLightmapPlace)
     for (uint8_t byte : image)
         EXPECT_EQ(byte, 0);
     SetGISceneOverride(nullptr);
+}
+
+// A renderer's material stored but not loaded yet is loaded for the albedo,
+// not drawn with the fallback as if the slot were empty.
+TEST(GIMetaPass, AMaterialNotLoadedYetIsLoadedForTheAlbedo)
+{
+    struct Installed
+    {
+        PersistentManager* previous = GetPersistentManagerPtr();
+        InMemoryPersistentManager manager;
+        Installed() { SetPersistentManager(&manager); }
+        ~Installed() { SetPersistentManager(previous); }
+    } installed;
+    MesaGI mesa;
+    Shader* meta = mesa.MakeShader(kGIMetaShader);
+    installed.manager.SetCurrentFile("sharedassets0.assets", {"mainData"});
+    installed.manager.SetLoadFunction([&](Object& object, int64_t) {
+        if (auto* material = dynamic_cast<Velko::Material*>(&object))
+        {
+            material->SetShader(meta);
+            material->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(1, 0, 0, 1));
+        }
+    });
+    const int32_t id = installed.manager.AddStoredObject("sharedassets0.assets", 3, int32_t(ClassID::Material));
+    MeshRenderer& quad = mesa.MakeQuad(nullptr);
+    quad.SetMaterialInstanceID(id, 0);
+    ASSERT_EQ(Object::IDToPointer(id), nullptr);
+    GIRendererEntry entry = EntryAt(quad, 0.0f);
+    entry.lightmapST[0] = 1.0f;
+    uint8_t image[8 * 4 * 4] = {};
+    ASSERT_TRUE(RenderGIAlbedo(8, 4, &entry, 1, image, 0, 0, kGIMetaAlbedoInEmission, false, nullptr));
+    if (Object* loaded = Object::IDToPointer(id))
+        mesa.assets.push_back(loaded);
+    const uint8_t* texel = image + (1 * 8 + 3) * 4;
+    EXPECT_GT(texel[0], 200) << "drawn red with the stored material";
+    EXPECT_EQ(texel[1], 0);
 }
 
 TEST(GIMetaPass, EmissionFollowsTheMaterialsLightmapFlags)

@@ -12,6 +12,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/InMemoryPersistentManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/RenderLoop/MaterialRenderLoop.h"
@@ -228,5 +229,32 @@ TEST_F(TextDrawTest, TextMeshDrawsThroughItsMeshRendererAndTheCamera)
     DeleteWithComponents(*label);
     DeleteWithComponents(*eye);
     ProcessPendingRendererUpdates();
+}
+
+// A renderer's material stored but not loaded yet is loaded and kept, not
+// replaced by the font's as if the slot were empty.
+TEST_F(TextDrawTest, TextMeshKeepsARendererMaterialNotLoadedYet)
+{
+    PersistentManager* previous = GetPersistentManagerPtr();
+    InMemoryPersistentManager manager;
+    manager.SetCurrentFile("sharedassets0.assets", {"mainData"});
+    SetPersistentManager(&manager);
+    const int32_t id = manager.AddStoredObject("sharedassets0.assets", 7, int32_t(ClassID::Material));
+    ASSERT_EQ(Object::IDToPointer(id), nullptr);
+    GameObject* label = CreateGameObjectWithComponents("Label", "Transform", "MeshRenderer", nullptr);
+    MeshRenderer& renderer = *label->QueryComponent<MeshRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(id, 0);
+    AddComponentsByName(*label, "TextMesh", nullptr);
+    TextMesh& text = *label->QueryComponent<TextMesh>();
+    text.m_Font = m_Font;
+    text.SetupMeshRenderer();
+    EXPECT_EQ(renderer.GetMaterialInstanceID(0), id);
+    EXPECT_NE(dynamic_cast<Material*>(Object::IDToPointer(id)), nullptr) << "loaded on the way";
+    DeleteWithComponents(*label);
+    ProcessPendingRendererUpdates();
+    if (Object* stored = Object::IDToPointer(id))
+        DeleteObjectUnderLock(stored);
+    SetPersistentManager(previous);
 }
 } // namespace TextDrawTestsFile
