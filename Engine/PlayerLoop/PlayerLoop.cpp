@@ -395,17 +395,18 @@ void PlayerLoop(bool batchMode, bool performRendering)
             PresentFrame();
         }
     }
+    if (areas.camera)
+        EndRendererSceneFrame();
+
     // A resolution asked for during the frame applies now; the loop keeps no
     // state of its own that depends on it (the frame rate is re-read every
     // frame).
     GetScreenManager().ApplyRequestedResolution();
 
-    if (areas.camera)
-        EndRendererSceneFrame();
-
     WithInput([](InputManager& input) { input.ClearKeysDownUp(); });
     if (areas.gui)
         GUIClearEventQueue();
+    UnloadPendingShaderPrograms();
     if (IsInputConsumed() && !guiFlagBefore)
         WithInput([](InputManager& input) { input.ResetInputAxes(); });
 

@@ -1375,6 +1375,7 @@ void Camera::DoRender(CullResults& results, int flags)
     // GUI and filters drawn after it.
     if (device != nullptr)
         device->SetInvertWinding(false);
+    Shader::UnloadQueuedPrograms();
     ReleaseGrabPassTextures();
     // Shaders whose variants failed in this camera's loop are mended before
     // the next camera draws with them.

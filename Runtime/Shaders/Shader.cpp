@@ -56,6 +56,12 @@ bool IsErrorRuntime(const Tintwork::RuntimeShader* runtime)
     return runtime == &Tintwork::GetErrorRuntimeShader();
 }
 
+// Programs of released shaders, deleted at the next safe point: the frame may
+// still draw with their passes, and a shader may be destroyed on the deleter
+// thread, where its GPU programs must not be touched.
+Mutex s_UnloadQueueLock;
+std::vector<Tintwork::RuntimeShader*> s_UnloadQueue;
+
 // Main thread only, like the frame that fills them.
 std::vector<int32_t> s_RepairQueue;
 std::vector<int32_t> s_ErrorQueue;
@@ -176,7 +182,10 @@ Shader::~Shader()
 void Shader::ReleaseRuntimeShader()
 {
     if (m_RuntimeShader != nullptr && !IsErrorRuntime(m_RuntimeShader))
-        delete m_RuntimeShader;
+    {
+        MutexAutoLock lock(s_UnloadQueueLock);
+        s_UnloadQueue.push_back(m_RuntimeShader);
+    }
     m_RuntimeShader = nullptr;
     m_ShadowCasterPass = nullptr;
 }
@@ -494,12 +503,29 @@ bool Shader::IsBatchingDisabled(float lodFade) const
     return mode == 1 || (mode == 2 && lodFade != 0.0f);
 }
 
+void Shader::UnloadQueuedPrograms()
+{
+    std::vector<Tintwork::RuntimeShader*> queued;
+    {
+        MutexAutoLock lock(s_UnloadQueueLock);
+        queued.swap(s_UnloadQueue);
+    }
+    for (Tintwork::RuntimeShader* runtime : queued)
+        delete runtime;
+}
+
+void UnloadPendingShaderPrograms()
+{
+    Shader::UnloadQueuedPrograms();
+}
+
 void Shader::CleanupShaderAssets()
 {
     s_ClearShaderID = 0;
     Velko::Material::ForgetDefaultMaterials();
     for (Shader* shader : LiveShaderSnapshot())
         shader->ReleaseRuntimeShader();
+    UnloadQueuedPrograms();
     Tintwork::CleanupErrorRuntimeShader();
 }
 

@@ -97,6 +97,9 @@ class Shader : public TextAsset
     // Rebuilds every loaded shader from its text after the device's
     // resources were lost; materials rebuild their properties.
     static void ReloadAllShaders();
+    // Deletes the programs of shaders released since the last call, GPU
+    // programs included; once a frame and after each camera.
+    static void UnloadQueuedPrograms();
 
     std::vector<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked = false;
@@ -119,6 +122,9 @@ VELKO_DECLARE_CLASS_CALLBACKS(Shader)
 // former built-in name), else by the project's map; a found shader is parsed
 // and, when not baked, added to `dependencies`. `self` is never found.
 Shader* FindShaderForLoad(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool baked, const Shader* self);
+
+// The frame's call of Shader::UnloadQueuedPrograms.
+void UnloadPendingShaderPrograms();
 
 template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
 {

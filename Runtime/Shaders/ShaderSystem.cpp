@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/TexEnv.h"
 
@@ -16,6 +17,8 @@ void InitializeShaderSystem()
 
 void CleanupShaderSystem()
 {
+    // Shaders released in the last frame or at shutdown.
+    UnloadPendingShaderPrograms();
     GlobalShaderState& state = GetGlobalShaderState();
     if (state.m_GlobalProperties != nullptr)
     {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 
 class GLSurface;
 class GfxDeviceGLES;
@@ -59,3 +61,26 @@ struct ChannelAssigns;
 // A quad over the whole target at clip depth `z`, facing +z, with normals
 // and texture coordinates 0..1; `channels` null binds all three.
 void DrawLitQuad(GfxDeviceGLES& device, float z, const ChannelAssigns* channels = nullptr);
+
+// A device that makes plain program objects and counts what it is asked to
+// destroy.
+class ProgramCountingDevice : public GfxDeviceRecording
+{
+public:
+    struct PlainProgram : GpuProgram
+    {
+        void Apply(const GpuProgramParameters*, const uint8_t*) override {}
+    };
+    GpuProgram* CreateGpuProgram(const std::string&, CreateGpuProgramOutput&) override
+    {
+        GpuProgram* program = new PlainProgram();
+        program->m_DeviceSerial = GetDeviceSerial();
+        return program;
+    }
+    void DestroyGpuProgram(GpuProgram* program) override
+    {
+        ++destroyedPrograms;
+        GfxDeviceRecording::DestroyGpuProgram(program);
+    }
+    int destroyedPrograms = 0;
+};

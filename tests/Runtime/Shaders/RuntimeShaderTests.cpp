@@ -374,32 +374,6 @@ TEST_F(RuntimeShaderTest, VariantsAreDestroyedThroughTheDevice)
     SetGfxDevice(nullptr);
 }
 
-namespace
-{
-// A device that makes plain program objects and counts what it is asked to
-// destroy.
-class ProgramCountingDevice : public GfxDeviceRecording
-{
-public:
-    struct PlainProgram : GpuProgram
-    {
-        void Apply(const GpuProgramParameters*, const uint8_t*) override {}
-    };
-    GpuProgram* CreateGpuProgram(const std::string&, CreateGpuProgramOutput&) override
-    {
-        GpuProgram* program = new PlainProgram();
-        program->m_DeviceSerial = GetDeviceSerial();
-        return program;
-    }
-    void DestroyGpuProgram(GpuProgram* program) override
-    {
-        ++destroyedPrograms;
-        GfxDeviceRecording::DestroyGpuProgram(program);
-    }
-    int destroyedPrograms = 0;
-};
-} // namespace
-
 // Programs and combiners made by one device and outliving it are freed
 // without asking the device current at their end, which never made them.
 TEST_F(RuntimeShaderTest, ProgramsAndCombinersOfAnEarlierDeviceAreNotDestroyedThroughTheCurrentOne)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -248,4 +249,55 @@ TEST_F(ShaderAssetTest, PropertySheetsPassesAndLoadLookups)
     std::vector<PPtr<Shader>> none;
     EXPECT_EQ(FindShaderForLoad("Test/Base", none, true, tagged), nullptr);
     EXPECT_EQ(FindShaderForLoad("Test/Base", dependencies, true, tagged), base);
+}
+
+namespace
+{
+const char kProgramShader[] = R"(Shader "Test/With Program" {
+SubShader { Pass { Program "vp" { SubProgram "gles3 " { "!!GLES3" } } } } })";
+
+Tintwork::SubProgram* FirstSubProgram(Shader& shader)
+{
+    for (const auto& program : shader.GetRuntimeShader()->m_SubShaders[0]->m_Passes[0]->m_State.programs)
+        if (program != nullptr && program->GetSubProgramCount() > 0)
+            return program->GetSubProgram(0);
+    return nullptr;
+}
+} // namespace
+
+// A shader rebuilt or destroyed during the frame keeps its GPU programs until
+// the frame's unload point, where they go back to the device that made them.
+TEST_F(ShaderAssetTest, ReleasedShadersGiveBackTheirGpuProgramsAtTheUnloadPoint)
+{
+    ProgramCountingDevice device;
+    SetGfxDevice(&device);
+    struct Case
+    {
+        const char* what;
+        bool destroy;
+    } cases[] = {{"rebuilt", false}, {"destroyed", true}};
+    for (const Case& c : cases)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        ASSERT_TRUE(shader->SetScriptAndParse(kProgramShader)) << c.what;
+        Tintwork::SubProgram* subProgram = FirstSubProgram(*shader);
+        ASSERT_NE(subProgram, nullptr) << c.what;
+        subProgram->EnsureGpuProgram();
+        ASSERT_NE(subProgram->GetGpuProgram(), nullptr) << c.what;
+        device.destroyedPrograms = 0;
+        if (c.destroy)
+            DestroyObjectWithChecks(shader, true);
+        else
+        {
+            m_Objects.push_back(shader);
+            ASSERT_TRUE(shader->SetScriptAndParse(kProgramShader)) << c.what;
+        }
+        EXPECT_EQ(device.destroyedPrograms, 0) << c.what << ": still usable in this frame";
+        EXPECT_NE(subProgram->GetGpuProgram(), nullptr) << c.what;
+        UnloadPendingShaderPrograms();
+        EXPECT_EQ(device.destroyedPrograms, 1) << c.what;
+        UnloadPendingShaderPrograms();
+        EXPECT_EQ(device.destroyedPrograms, 1) << c.what << ": released once";
+    }
+    SetGfxDevice(nullptr);
 }
