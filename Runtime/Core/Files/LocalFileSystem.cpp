@@ -528,6 +528,8 @@ bool LocalFileSystemPosix::Enumerate(const FileSystemEntry& entry, FileEntryInfo
             info.isDirectory = S_ISDIR(status.st_mode);
             info.lastModified = DateTime::FromSeconds(static_cast<uint32_t>(status.st_mtime));
         }
+        // The followed status above never says link, so the link bit comes
+        // from the item's own status.
         struct stat linkStatus;
         info.isSymLink = LstatPath(resolvedItem.c_str(), linkStatus) && S_ISLNK(linkStatus.st_mode);
         info.isHidden = name[0] == '.';
