@@ -12,8 +12,13 @@
 // The temporary render-texture pool: its record and lifetime live with the
 // graphics device; the texture code fills in its operations.
 
-// Container nodes from a fixed-size block pool made on the first node; the
-// pool lives in a slot its owner frees after the container.
+// The process's node pool for blocks of `nodeSize`, made on first use and
+// registered with the static pool list, which destroys it at clean-up; null
+// from then on. Main thread only.
+MemoryPool* GetRenderBufferNodePool(size_t nodeSize, size_t alignment);
+
+// Container nodes from the process's pool for their size; the slot records
+// that this container's nodes came from it.
 template <class T> class PoolNodeAllocator
 {
 public:
@@ -31,10 +36,11 @@ public:
 
     void deallocate(T* pointer, size_t count) noexcept
     {
-        if (count == 1 && *m_Pool != nullptr && size_t((*m_Pool)->GetBlockSize()) >= sizeof(T))
-            (*m_Pool)->Deallocate(pointer);
-        else
+        if (count != 1 || *m_Pool == nullptr || size_t((*m_Pool)->GetBlockSize()) < sizeof(T))
             FreeWithLabelNoThrow(pointer, kMemPoolAlloc);
+        else if (GetRenderBufferNodePool(sizeof(T), kAlignment) == *m_Pool)
+            (*m_Pool)->Deallocate(pointer);
+        // Else the static clean-up took the pool, and the node's memory with it.
     }
 
     template <class U> bool operator==(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool == other.m_Pool; }
@@ -50,8 +56,8 @@ private:
         if (count != 1)
             return false;
         if (*m_Pool == nullptr)
-            *m_Pool = VELKO_NEW(MemoryPool, kMemPoolAlloc)("mempoolalloc", int(sizeof(T)), 8192, kMemPoolAlloc, int(kAlignment));
-        return size_t((*m_Pool)->GetBlockSize()) >= sizeof(T);
+            *m_Pool = GetRenderBufferNodePool(sizeof(T), kAlignment);
+        return *m_Pool != nullptr && size_t((*m_Pool)->GetBlockSize()) >= sizeof(T);
     }
 };
 
@@ -73,7 +79,8 @@ struct RenderBufferManager
     RenderBufferManager& operator=(const RenderBufferManager&) = delete;
 
 private:
-    // Declared first: the node pools outlive the containers.
+    // The node pools the containers took, declared first: they are read
+    // while the containers go.
     MemoryPool* m_FreeListPool = nullptr;
     MemoryPool* m_InUsePool = nullptr;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 
 namespace
@@ -40,5 +42,28 @@ TEST(RenderBufferManagerLifetime, CreatedEmptyAndCleanedUpToNull)
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
     CleanupRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
+}
+// Containers of one node size share the process's pool for that size; it
+// stays after they go, its bubbles kept for the next container.
+TEST(RenderBufferManagerLifetime, NodesComeFromOneProcessPoolPerNodeSize)
+{
+    typedef std::list<int64_t, PoolNodeAllocator<int64_t>> List;
+    MemoryPool* first = nullptr;
+    MemoryPool* second = nullptr;
+    {
+        List a{PoolNodeAllocator<int64_t>(&first)};
+        a.push_back(1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetBubbleSize(), 32768);
+        EXPECT_GE(size_t(first->GetBlockSize()), 2 * sizeof(void*) + sizeof(int64_t));
+        EXPECT_EQ(first->GetBubbleCount(), 1u);
+    }
+    List b{PoolNodeAllocator<int64_t>(&second)};
+    b.push_back(2);
+    b.push_back(3);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->GetBubbleCount(), 1u) << "the pool outlived the first list";
+    EXPECT_EQ(GetRenderBufferNodePool(size_t(first->GetBlockSize()), 16), first);
+    EXPECT_NE(GetRenderBufferNodePool(size_t(first->GetBlockSize()) + 8, 16), first);
 }
 } // namespace
