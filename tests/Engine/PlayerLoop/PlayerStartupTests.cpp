@@ -7,25 +7,26 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
-#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Runtime/Player/RecordingAudio.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 #include "tests/Support/ChildProcess.h"
 
-namespace PlayerStartupTestsFile {
+namespace PlayerStartupTestsFile
+{
 
 namespace
 {
@@ -89,7 +90,6 @@ public:
     }
 };
 
-
 void RecordPlayerCleanupList()
 {
     s_Log.push_back("List14");
@@ -138,6 +138,20 @@ protected:
         GetGlobalCallbackLists().exitPlayMode.Unregister(&RecordExitPlayModeList);
         GetManagerContext() = m_SavedContext;
         SetPlayerPrefsBackend(m_SavedPrefs);
+    }
+
+    // The player's clean-up stops the binary's engine for good: a test that
+    // runs it whole runs in a child process of its own, so the tests after it
+    // (in any order) still find the engine running.
+    template <class Body> void InAChildProcess(Body body)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                body();
+                std::exit(testing::Test::HasFailure() ? 1 : 0);
+            },
+            testing::ExitedWithCode(0), "");
     }
 
     // Any object marks a manager as loaded for these checks.
@@ -206,36 +220,48 @@ TEST_F(PlayerStateTest, APauseChangeMakesTheNextFrameAdvanceByTheStartupStep)
 
 TEST_F(PlayerStateTest, AQuitAsksTheInputManagerThenStopsTheAreas)
 {
-    LoadSettingsManagers();
-    // The preferences are written before the engine goes.
-    EXPECT_TRUE(PlayerCleanup(false));
-    EXPECT_TRUE(m_Input.IsQuitRequested());
-    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
-    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState", "List14", "Prefs.Sync"}));
+    InAChildProcess(
+        [&]
+        {
+            LoadSettingsManagers();
+            // The preferences are written before the engine goes.
+            EXPECT_TRUE(PlayerCleanup(false));
+            EXPECT_TRUE(m_Input.IsQuitRequested());
+            EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+            EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState", "List14", "Prefs.Sync"}));
+        });
 }
 
 TEST_F(PlayerStateTest, AWorldThatStartedPlayingStopsPlayingOnceBeforeTheCleanupList)
 {
-    LoadSettingsManagers();
-    PlayerEnterPlayMode();
-    EXPECT_EQ(TakeLog(), Log{"List16"});
-    EXPECT_TRUE(PlayerCleanup(true));
-    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState", "List17", "List14", "Prefs.Sync"}));
-    // (The other quits never entered play mode: they log no list 17.)
+    InAChildProcess(
+        [&]
+        {
+            LoadSettingsManagers();
+            PlayerEnterPlayMode();
+            EXPECT_EQ(TakeLog(), Log{"List16"});
+            EXPECT_TRUE(PlayerCleanup(true));
+            EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState", "List17", "List14", "Prefs.Sync"}));
+            // (The other quits never entered play mode: they log no list 17.)
+        });
 }
 
 TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
 {
-    SetIAudio(nullptr);
-    LoadSettingsManagers();
-    SetPlayerPause(true);
-    SetPlayerPause(false);
-    const LoadedLevelState saved = *GetLoadedLevelState();
-    PlayerFinishLevelLoad(2, "level2", nullptr);
-    *GetLoadedLevelState() = saved;
-    EXPECT_TRUE(PlayerCleanup(true));
-    EXPECT_EQ(TakeLog(), (Log{"ResetCursorState", "Prefs.Sync", "Prefs.Sync", "ResetCursorState", "List14", "Prefs.Sync"}));
-    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    InAChildProcess(
+        [&]
+        {
+            SetIAudio(nullptr);
+            LoadSettingsManagers();
+            SetPlayerPause(true);
+            SetPlayerPause(false);
+            const LoadedLevelState saved = *GetLoadedLevelState();
+            PlayerFinishLevelLoad(2, "level2", nullptr);
+            *GetLoadedLevelState() = saved;
+            EXPECT_TRUE(PlayerCleanup(true));
+            EXPECT_EQ(TakeLog(), (Log{"ResetCursorState", "Prefs.Sync", "Prefs.Sync", "ResetCursorState", "List14", "Prefs.Sync"}));
+            EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+        });
 }
 
 TEST_F(PlayerStateTest, AnObjectThatClearsTheRequestCancelsTheQuitUnlessItIsForced)
