@@ -29,7 +29,7 @@ protected:
 
 class VideoPlayer;
 
-// A view that shows a player's picture: the shell draws its current frame.
+// A view that holds a player; the shell does not draw views (see the README).
 class VideoPlayerView
 {
 public:
