@@ -108,10 +108,16 @@ template <class TransferFunction> void TrellisBehaviour::Transfer(TransferFuncti
         // Fields renamed in a script class are registered under the class's
         // name, not under this component's.
         const std::string className = GetScriptClassName();
-        const char* previous = transfer.SetActiveTypeName(className.c_str());
+        // Put back even when the read throws: the reader must not keep a
+        // name that goes with this frame.
+        struct ActiveTypeName
+        {
+            TransferFunction& transfer;
+            const char* previous;
+            ~ActiveTypeName() { transfer.SetActiveTypeName(previous); }
+        } activeTypeName{transfer, transfer.SetActiveTypeName(className.c_str())};
         DeferredScriptReferenceScope deferral(GetInstanceID());
         function(transfer, instance, GetClass(), ScriptAsset(m_Script));
-        transfer.SetActiveTypeName(previous);
     }
     else if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
     {
