@@ -11,6 +11,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "tests/Runtime/Core/Serialize/SerializeTestFixtures.h"
 #include "tests/Runtime/Core/Serialize/StreamTestFixtures.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace StreamedBinaryTestsFile
 {
@@ -241,7 +242,9 @@ TEST(StreamedBinary, TypelessDataAndDynamicArrayLabel)
 
 TEST(StreamedBinary, ArrayFromAnActiveResourceImage)
 {
-    const std::string path = "/tmp/velko_streams_resource_image.bin";
+    // Removed with its folder however the test ends.
+    const ScratchFolder scratch;
+    const std::string path = (scratch.Path() / "velko_streams_resource_image.bin").string();
     std::vector<uint32_t> image = {10, 20, 30, 40, 50};
     ASSERT_TRUE(WriteBytesToFile(image.data(), image.size() * 4, path.c_str()));
     ResourceImage resource(path.c_str(), false);

@@ -28,6 +28,7 @@
 #include "tests/Runtime/Scripting/Serialization/ScriptSerializationTestClasses.h"
 #include "tests/Runtime/Scripting/ScriptSerializationTestSupport.h"
 #include "tests/Runtime/Scripting/ScriptingTestSupport.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace ScriptSerializationTestsFile
 {
@@ -656,7 +657,9 @@ TEST_F(ScriptFieldTest, ValueArraysKeepTheirLayoutInBothByteOrders)
 // its offset in the image: the field becomes empty and the request ends there.
 TEST_F(ScriptFieldTest, AValueArrayTakesAPendingResourceImageRequest)
 {
-    const std::string path = "/tmp/velko_script_value_array_image.bin";
+    // Removed with its folder however the test ends.
+    const ScratchFolder scratch;
+    const std::string path = (scratch.Path() / "velko_script_value_array_image.bin").string();
     const std::vector<float> image(9, 1.0f);
     ASSERT_TRUE(WriteBytesToFile(image.data(), image.size() * 4, path.c_str()));
     ResourceImage resource(path.c_str(), false);
