@@ -393,7 +393,7 @@ TEST_F(TransformQuietTreeTest, CachedWorldValuesFollowEveryKindOfChange)
         ExpectEveryNodeMatchesItsLocals(step.name);
         root->SetLocalPosition(root->GetLocalPosition() + Vector3f(0.5f, 0, 0));
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            ExpectNear((*it)->GetPosition(), (*it)->TransformPoint(Vector3f::zero), 1e-3f);
+            ExpectNear((*it)->GetPosition(), (*it)->TransformPoint(Vector3f::zero), 0.0f);
         if (HasFailure())
         {
             ADD_FAILURE() << step.name;
