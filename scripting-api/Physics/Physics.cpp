@@ -225,7 +225,8 @@ Transform* Collision::transform() const
 {
     if (IsLive(m_Rigidbody))
         return rigidbody()->transform();
-    if (m_Collider == nullptr)
+    // A collider destroyed since the contact is as null as none.
+    if (!IsLive(m_Collider))
         throw Trellis::NullReferenceException();
     return collider()->transform();
 }
