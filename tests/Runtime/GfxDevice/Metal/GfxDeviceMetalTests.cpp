@@ -175,12 +175,13 @@ void SetPlainDrawState(GfxDeviceMetal& device)
 // coordinate is not fed: it reads the default attribute).
 struct ModulatedTextureStage
 {
+    // The combiners point at their stages, which outlive them as a pass's do.
+    GfxTextureStage stage;
     GfxTextureCombiners* combiners = nullptr;
     TextureBinding binding;
 
     void Create(GfxDeviceMetal& device, TextureID texture)
     {
-        GfxTextureStage stage;
         stage.colorCombiner = stage.alphaCombiner = (1u << 16) | (3u << 0) | (uint32_t(kCombinerModulate) << 8) | (1u << 24);
         combiners = device.CreateTextureCombiners(1, &stage, false, false);
         binding.texture = texture;
