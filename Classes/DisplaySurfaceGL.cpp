@@ -215,8 +215,7 @@ void PresentFrameToDisplay(void*)
 
 DisplaySurfaceBuilder s_GLBuilder = [] {
     DisplaySurfaceBuilder builder;
-    // Off until frame captures read the resolved target (they read the
-    // frame's own buffer, which a multisampled one refuses).
+    // Set with the other flags once graphics start.
     builder.multisampleSupported = false;
     builder.buildScreenBuffers = &BuildScreenBuffersGL;
     builder.buildTargetBuffers = &BuildTargetBuffersGL;
@@ -243,11 +242,6 @@ void ReportGLErrorAt(const char* file, int line)
         PrintConsole("OpenGLES error 0x%04X in %s:%i\n", unsigned(error), file, line);
 }
 
-void SetDisplayMultisampleGL(bool enabled)
-{
-    s_GLBuilder.multisampleSupported = enabled;
-}
-
 bool IsGLExtensionSupported(const char* name)
 {
     const ApiLayerGLES* api = GetCurrentApiLayerGLES();
@@ -262,13 +256,14 @@ void InitRenderingGLES(int api)
         std::abort();
     }
     if (api == kApiOpenGLES3)
-    {
         s_GLESFlags = {true, true, true};
-        return;
+    else
+    {
+        s_GLESFlags.discardSupported = IsGLExtensionSupported("GL_EXT_discard_framebuffer");
+        s_GLESFlags.multisampleSupported = IsGLExtensionSupported("GL_APPLE_framebuffer_multisample");
+        s_GLESFlags.packedDepthStencilSupported = IsGLExtensionSupported("GL_OES_packed_depth_stencil");
     }
-    s_GLESFlags.discardSupported = IsGLExtensionSupported("GL_EXT_discard_framebuffer");
-    s_GLESFlags.multisampleSupported = IsGLExtensionSupported("GL_APPLE_framebuffer_multisample");
-    s_GLESFlags.packedDepthStencilSupported = IsGLExtensionSupported("GL_OES_packed_depth_stencil");
+    s_GLBuilder.multisampleSupported = s_GLESFlags.multisampleSupported;
 }
 
 const RenderingGLESFlags& GetRenderingGLESFlags()

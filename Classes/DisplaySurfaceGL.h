@@ -17,9 +17,6 @@ class GLSurface;
 void InstallDisplaySurfaceGL(GLSurface& surface, int api, bool clearFrames);
 // Back to no buffer work; the surface presents by itself again.
 void RemoveDisplaySurfaceGL();
-// Whether surfaces may be multisampled (resolved into the frame's target at
-// present); off by default.
-void SetDisplayMultisampleGL(bool enabled);
 
 // Reads the GL error after a step of the surfaces' GL work and prints it
 // with the place ("OpenGLES error 0x0500 in file:line"); the work goes on.

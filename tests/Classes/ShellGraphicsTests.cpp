@@ -349,8 +349,9 @@ struct OffscreenRunLog
     int frames = 0;
     int engineWidth = 0, engineHeight = 0;
     bool engineIsTarget = false;
-    Rgb windowBefore, windowCorner, windowCentre, windowMultisampled;
+    Rgb windowBefore, windowCorner, windowCentre, windowMultisampled, captureMultisampled;
     int multisampledSamples = 0;
+    bool capturedMultisampled = false;
 };
 OffscreenRunLog s_Offscreen;
 constexpr ColorRGBAf kOffscreenRed(1, 0, 0, 1);
@@ -398,6 +399,10 @@ void OffscreenFrame(bool)
         main.RecreateSurface(params);
         s_Offscreen.multisampledSamples = device.GetBackBufferColorSurface()->samples;
         device.Clear(kGfxClearAll, kOffscreenGreen, 1.0f, 0);
+        // A capture reads the frame being drawn, multisampled as it is.
+        uint8_t rgba[4] = {1, 2, 3, 4};
+        s_Offscreen.capturedMultisampled = device.CaptureScreenshot(width / 8, height / 8, 1, 1, rgba);
+        s_Offscreen.captureMultisampled = {rgba[0], rgba[1], rgba[2]};
         DisplayManager::Instance().Present();
         s_Offscreen.windowMultisampled = ReadWindowFramebuffer(width / 4, height / 4);
     }
@@ -411,9 +416,7 @@ TEST(ShellGraphics, AFrameOfAnotherSizeOrMultisampledIsCopiedOntoTheWindow)
 {
     HeadlessBackend backend({});
     s_Offscreen = OffscreenRunLog();
-    SetDisplayMultisampleGL(true);
     const int code = RunGraphicsFrames(backend, 8, "", 0, &OffscreenFrame);
-    SetDisplayMultisampleGL(false);
     ASSERT_EQ(code, 0);
     GetScreenManager() = ScreenManagerIPhone();
     EXPECT_TRUE(IsClearColour(s_Offscreen.windowBefore)) << Text(s_Offscreen.windowBefore);
@@ -424,6 +427,8 @@ TEST(ShellGraphics, AFrameOfAnotherSizeOrMultisampledIsCopiedOntoTheWindow)
     EXPECT_EQ(Text(s_Offscreen.windowCentre), "255,0,0");
     EXPECT_EQ(s_Offscreen.multisampledSamples, 4);
     EXPECT_EQ(Text(s_Offscreen.windowMultisampled), "0,255,0");
+    EXPECT_TRUE(s_Offscreen.capturedMultisampled);
+    EXPECT_EQ(Text(s_Offscreen.captureMultisampled), "0,255,0");
 }
 
 // A re-created main surface gives the cameras' window its size at once.

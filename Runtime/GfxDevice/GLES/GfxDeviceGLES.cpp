@@ -1306,9 +1306,35 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
         return false;
     m_Framebuffers->ApplyPending();
     // Reads come from the framebuffer draws go to.
-    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
+    const GLuint drawn = m_Api.GetFramebufferBinding(0);
+    m_Api.BindFramebuffer(1, drawn);
     m_Api.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const RenderPassSetup& pass = m_Framebuffers->GetCurrentPass();
+    const RenderSurfaceGLES* color = pass.colorCount > 0 ? pass.color[0] : nullptr;
+    if (color == nullptr || color->samples <= 1 || drawn == (m_Surface != nullptr ? m_Surface->GetDefaultFramebuffer() : 0))
+    {
+        m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return true;
+    }
+    // A multisampled framebuffer refuses reads: its samples are resolved
+    // into a single-sampled copy of its size, which is read instead.
+    if (!gGraphicsCaps.gles.hasBlitFramebuffer)
+        return false;
+    GLuint resolved = m_Api.CreateRenderbuffer(1, GL_RGBA8, color->width, color->height);
+    GLuint framebuffer = 0;
+    m_Api.glGenFramebuffers(1, &framebuffer);
+    const bool scissor = m_Api.IsCapEnabled(kGLCapScissorTest);
+    m_Api.DisableCap(kGLCapScissorTest);
+    m_Api.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    m_Api.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved);
+    m_Api.glBlitFramebuffer(0, 0, color->width, color->height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_Api.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    m_Api.glBindFramebuffer(GL_FRAMEBUFFER, drawn);
+    if (scissor)
+        m_Api.EnableCap(kGLCapScissorTest);
+    m_Api.DeleteFramebuffer(framebuffer);
+    m_Api.DeleteRenderbuffer(resolved);
     return true;
 }
 

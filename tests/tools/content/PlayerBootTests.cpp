@@ -165,7 +165,8 @@ TEST_F(PlayerBootTest, TheBuilderWritesTheFilesThePlayerOpens)
 
 // The game writes its own quality levels: the engine's six, but for
 // "Beautiful" and "Fantastic", which keep each texture's own anisotropy
-// instead of forcing it; "Fantastic" stays the level in force. Loaded from the
+// instead of forcing it and draw without multisampling; "Fantastic" stays the
+// level in force. Loaded from the
 // built data as the player loads them, and applied.
 TEST_F(PlayerBootTest, TheGamesQualityLevelsLoadAsTheContentWritesThem)
 {
@@ -197,6 +198,8 @@ TEST_F(PlayerBootTest, TheGamesQualityLevelsLoadAsTheContentWritesThem)
     std::vector<QualitySetting> expected = QualitySettings::GetDefaultLevels();
     expected[QualitySettings::kBeautiful].anisotropicTextures = 1;
     expected[QualitySettings::kFantastic].anisotropicTextures = 1;
+    expected[QualitySettings::kBeautiful].antiAliasing = 0;
+    expected[QualitySettings::kFantastic].antiAliasing = 0;
     EXPECT_EQ(quality->GetCurrentIndex(), int(QualitySettings::kFantastic));
     ASSERT_EQ(quality->GetLevels().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
@@ -204,6 +207,7 @@ TEST_F(PlayerBootTest, TheGamesQualityLevelsLoadAsTheContentWritesThem)
         SCOPED_TRACE(expected[i].name);
         QualitySetting loaded = quality->GetLevels()[i];
         EXPECT_EQ(loaded.anisotropicTextures, expected[i].anisotropicTextures);
+        EXPECT_EQ(loaded.antiAliasing, expected[i].antiAliasing);
         // Every other field as the engine's own level has it.
         TestTransfer::FakeStreamWrite loadedBytes, expectedBytes;
         loaded.Transfer(loadedBytes);
