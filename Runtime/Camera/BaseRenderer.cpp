@@ -33,7 +33,9 @@ int BaseRenderer::GetLightmapIndex(int slot) const
 void BaseRenderer::SetLightmapIndex(int value, int slot)
 {
     uint16_t stored = kNoLightmapIndex;
-    // 65535 itself is accepted: it means no lightmap.
+    // 65535 itself is accepted in silence, as the renderer component takes
+    // it: it is the stored form of "no lightmap", which data and scripts
+    // write as it is.
     if (value >= 0 && value <= int(kNoLightmapIndex))
         stored = uint16_t(value);
     else if (value != -1)

@@ -296,13 +296,14 @@ void LODGroupSet::SelectLODPerspective(int g, const Vector3f& position, float sc
     if (ApplyForcedMask(record, mask, fade))
         return;
     const float d = SqrMagnitude(record.worldReferencePoint - position) * scaleSqr;
-    const uint32_t firstBit = 1u << m_MaximumLODLevel;
     if (d > record.maxDistanceSqr)
     {
-        BeyondLastLevel(record, firstBit << (record.lodCount - m_MaximumLODLevel), step, mask, fade);
+        // The bit past the last level shown; with a maximum level above the
+        // group's levels none is shown, as in the orthographic choice.
+        BeyondLastLevel(record, 1u << std::max(record.lodCount, m_MaximumLODLevel), step, mask, fade);
         return;
     }
-    uint32_t bit = firstBit;
+    uint32_t bit = 1u << m_MaximumLODLevel;
     for (int i = m_MaximumLODLevel; i < record.lodCount; ++i, bit <<= 1)
     {
         if (d < record.switchDistances[i] * record.switchDistances[i])

@@ -1,8 +1,10 @@
 #include "Runtime/Sprites/LineRenderer.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 
@@ -57,7 +59,6 @@ template <class TransferFunction> void LineRenderer::Transfer(TransferFunction& 
         m_Parameters.endColor = ColorRGBA32(stored.m_EndColor.rgba);
     }
     transfer.Transfer(m_UseWorldSpace, "m_UseWorldSpace");
-    transfer.Align();
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(LineRenderer)
@@ -140,15 +141,26 @@ void LineRenderer::Render(int, const ChannelAssigns& channels)
     const int count = int(m_Positions.size());
     if (count < 2)
         return;
-    std::vector<Vector3f> points(m_Positions);
+    // A short line's copy stays on the stack; a longer one takes
+    // per-frame scratch memory.
+    constexpr int kStackPoints = 165;
+    Vector3f small[kStackPoints];
+    dynamic_array<Vector3f> large(kMemTempAlloc);
+    Vector3f* points = small;
+    if (count > kStackPoints)
+    {
+        large.resize(size_t(count));
+        points = large.data();
+    }
+    std::copy(m_Positions.begin(), m_Positions.end(), points);
     if (!m_UseWorldSpace)
         if (Transform* transform = QueryComponent<Transform>())
-            for (Vector3f& p : points)
-                p = transform->TransformPoint(p);
+            for (int i = 0; i < count; ++i)
+                points[i] = transform->TransformPoint(points[i]);
     LineBounds scratch = EmptyLineBounds();
     m_Parameters.bounds = &scratch;
     m_Parameters.colorKeys = nullptr;
-    DrawCameraFacingStrip(m_Parameters, points.data(), count, channels, GetCustomPropertiesIfAny());
+    DrawCameraFacingStrip(m_Parameters, points, count, channels, GetCustomPropertiesIfAny());
     m_Parameters.bounds = nullptr;
     m_Parameters.output = nullptr;
 }

@@ -298,6 +298,9 @@ void ApplyTextureInput(ProceduralMaterial& material, uint32_t inputIndex, const 
         if (ti.buffer16 != nullptr)
             VELKO_FREE(kMemProctex, ti.buffer16);
         ti.buffer16 = nullptr;
+        // Never left pointing at the buffer just freed, should the next
+        // allocation fail.
+        r.image.pixels = nullptr;
         if (wide)
         {
             ti.buffer16 = static_cast<uint8_t*>(
@@ -328,9 +331,13 @@ void ApplyTextureInput(ProceduralMaterial& material, uint32_t inputIndex, const 
             ErrorStringObject("ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport", ti.source->GetInstanceID());
         ti.image->ClearImage(255, 0, 0, 255);
     }
-    if (copied)
+    // The kit reads a 16-bit input from its own buffer, so a cleared image
+    // is widened into it as a copied one is: the buffer is never handed
+    // over unwritten.
+    if (copied || wide)
     {
-        ti.image->FlipImageY();
+        if (copied)
+            ti.image->FlipImageY();
         const uint8_t* src = ti.image->GetImageData();
         const size_t pixels = size_t(width) * height;
         if (components == 1 && wide)
@@ -339,7 +346,7 @@ void ApplyTextureInput(ProceduralMaterial& material, uint32_t inputIndex, const 
             for (size_t i = 0; i < pixels; ++i)
                 dst[i] = uint16_t(((src[i * 3] + src[i * 3 + 1] + src[i * 3 + 2]) * 256) / 3);
         }
-        else if (components == 1)
+        else if (components == 1 && copied)
         {
             Image* gray = new Image(int(width), int(height), kTexFormatAlpha8);
             uint8_t* dst = gray->GetImageData();

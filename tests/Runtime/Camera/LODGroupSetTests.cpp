@@ -54,6 +54,20 @@ TEST(LODGroupSet, TheMaximumLevelSkipsFinerLevels)
     const int group = set.AddLODGroup(ThreeLevels());
     const LODDataArray data = set.ComputeLODs(&s_LODCameraKey, CameraAt(0.5f), 0.016f, 10.0);
     EXPECT_EQ(data.activeMasks[group], 0b010);
+
+    // A maximum above the group's levels shows none of them, near or far.
+    set.m_MaximumLODLevel = 5;
+    double now = 10.0;
+    for (const bool orthographic : {false, true})
+        for (const float distance : {0.5f, 50.0f})
+        {
+            LODCameraParameters params = CameraAt(distance);
+            params.orthographic = orthographic;
+            params.orthographicSize = distance;
+            now += 1.0;
+            const LODDataArray shown = set.ComputeLODs(&s_LODCameraKey, params, 0.016f, now);
+            EXPECT_EQ(shown.activeMasks[group] & 0b111, 0) << distance << (orthographic ? " orthographic" : "");
+        }
 }
 
 TEST(LODGroupSet, CrossFadeBandsHoldTwoLevelsAndSplitTheFade)

@@ -9,6 +9,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Sprites/LineRenderer.h"
 #include "Runtime/Sprites/TrailRenderer.h"
 
@@ -79,6 +82,32 @@ TEST_F(TrailLineTest, LineBoundsIgnoreTheWidthAndFollowTheSpace)
     line.BoundsChanged();
     line.UpdateTransformInfo();
     EXPECT_EQ(line.GetWorldAABB().m_Center, Vector3f(11, 1, 0));
+}
+
+// The stored form ends with one byte for the space, unpadded: a line that
+// draws in world space writes 1 last, one in local space 0, and the two
+// forms are one size.
+TEST_F(TrailLineTest, TheStoredLineEndsWithItsSpaceByte)
+{
+    LineRenderer& line = Make<LineRenderer>("LineRenderer");
+    line.SetPositions({Vector3f(-1, 0, 0), Vector3f(3, 2, 0), Vector3f(4, 4, 0)});
+    auto written = [&line] {
+        StreamedBinaryWrite writer;
+        dynamic_array<uint8_t> bytes;
+        MemoryCacheWriter cacheWriter(bytes);
+        writer.GetCachedWriter().InitWrite(cacheWriter);
+        line.VirtualRedirectTransfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    line.SetUseWorldSpace(true);
+    const std::vector<uint8_t> world = written();
+    line.SetUseWorldSpace(false);
+    const std::vector<uint8_t> local = written();
+    ASSERT_FALSE(world.empty());
+    ASSERT_EQ(world.size(), local.size());
+    EXPECT_EQ(world.back(), 1);
+    EXPECT_EQ(local.back(), 0);
 }
 
 TEST_F(TrailLineTest, TrailStaysOnThePendingListAndOtherRenderersRunOnce)

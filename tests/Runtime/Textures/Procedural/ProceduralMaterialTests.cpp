@@ -177,6 +177,49 @@ TEST(ProceduralMaterial, AnImageInputGivesItsTexturesPixelsOrTransparentBlack)
     }
 }
 
+// A 16-bit request is answered from the input's own wide buffer: with the
+// texture gone, it holds the cleared image, not what the last copy left.
+TEST(ProceduralMaterial, AWideImageInputWithoutItsTextureIsTransparentBlack)
+{
+    TextureObjects objects;
+    Texture2D* picture = objects.Make<Texture2D>();
+    ASSERT_TRUE(picture->CreateStorage(2, 2, kTexFormatRGBA32, 0, 1));
+    ImageColor32 rust[4];
+    for (ImageColor32& c : rust)
+        c = {200, 40, 10, 255};
+    ASSERT_TRUE(picture->SetPixels32(0, rust, 4));
+    ProceduralSample sample(LoadingBehavior_Generate, 4, false);
+    Texgen::Package package = Texgen::MakeSamplePackage(4);
+    package.inputs.push_back({15, Texgen::kInputImage, Texgen::kRoleValue, {0, 0, 0, 0}});
+    sample.archive->SetPackageData(Texgen::WritePackage(package));
+    ProctexInput input = ProceduralSample::Input("picture", 5, 15, {0});
+    input.type = 8;
+    input.internalIndex = 4;
+    sample.material->GetInputs().push_back(input);
+    sample.material->AwakeAfterLoad(kAwakeCreatedFromCode);
+    sample.PumpUntilIdle();
+    ASSERT_EQ(sample.material->GetTextureInputs().size(), 1u);
+    TextureInput& record = sample.material->GetTextureInputs()[0];
+    ASSERT_NE(record.record, nullptr);
+
+    KitImageRecord request{};
+    request.requestedWidth = 2;
+    request.requestedHeight = 2;
+    request.requestedFormat = 16; // four components of 16 bits
+    request.requestedMipCount = 1;
+    record.source = picture;
+    ApplyTextureInput(*sample.material, 4, request);
+    const uint16_t* wide = static_cast<const uint16_t*>(record.record->image.pixels);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide[0], 200 * 257);
+    record.source = nullptr;
+    ApplyTextureInput(*sample.material, 4, request);
+    wide = static_cast<const uint16_t*>(record.record->image.pixels);
+    ASSERT_NE(wide, nullptr);
+    for (int i = 0; i < 2 * 2 * 4; ++i)
+        EXPECT_EQ(wide[i], 0) << "component " << i;
+}
+
 TEST(ProceduralMaterial, AMaterialWithoutTexturesIsBrokenAndNeverQueued)
 {
     ProceduralSample sample(LoadingBehavior_Generate, 4, false);
