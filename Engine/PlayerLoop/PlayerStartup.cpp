@@ -456,7 +456,15 @@ void SetPlayerPauseState(int state)
         return;
     }
     if (state == kPlayerPaused)
+    {
         GetPlayerStartupServices().ResetCursorState.CallIfFilled();
+        // A paused player holds no cursor: it may not be locked until asked again.
+        if (ScreenManagerIPhone* screen = GetScreenManagerPtr())
+        {
+            screen->SetCursorInsideWindow(false);
+            screen->SetAllowCursorLock(false);
+        }
+    }
     s_PauseState = state;
     if (IVRDevice* vr = GetIVRDevice())
         vr->SetPaused(state == kPlayerPaused);
@@ -522,6 +530,14 @@ bool PlayerQuit(bool force)
     if (IsEngineModuleRunning(kNetworkModule))
         NetworkShutdownOnQuit();
     GetPlayerStartupServices().ResetCursorState.CallIfFilled();
+    // The desktop gets its cursor back as it was before the player.
+    if (ScreenManagerIPhone* screen = GetScreenManagerPtr())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideWindow(false);
+        screen->SetLockCursor(false);
+        screen->SetAllowCursorLock(false);
+    }
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();
     return true;

@@ -1011,15 +1011,13 @@ Mesh* InstantiateMeshForOwner(Mesh* mesh, Component& owner)
         copy->SetOwnerInstanceID(ownerID);
         return copy;
     }
+    // A mesh without vertices is claimed in place, as it is.
     if (mesh == nullptr)
-    {
         mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-        mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
-    }
-    mesh->Clear(false);
     GameObject* gameObject = owner.GetGameObjectPtr();
     mesh->SetName(gameObject != nullptr ? gameObject->GetName() : "");
     mesh->SetOwnerInstanceID(ownerID);
+    mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
     return mesh;
 }
 

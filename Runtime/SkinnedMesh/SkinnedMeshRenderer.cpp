@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -578,12 +579,22 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
         info.transformType |= kNonUniformScale;
 
     const int boneCount = mesh != nullptr ? int(mesh->GetBindPoseCount()) : 0;
-    std::vector<Matrix4x4f> bones;
+    // Bounds from the bones run every frame for a renderer updated off
+    // screen: up to 31 bind poses keep their matrices on the stack, more take
+    // per-frame scratch memory.
+    constexpr int kStackBones = 31;
+    Matrix4x4f small[kStackBones];
+    dynamic_array<Matrix4x4f> large(kMemTempAlloc);
+    Matrix4x4f* bones = small;
+    if (boneCount > kStackBones)
+    {
+        large.resize(size_t(boneCount));
+        bones = large.data();
+    }
     if (m_UpdateWhenOffscreen && skinned && boneCount > 0)
     {
-        bones.resize(size_t(boneCount));
         AABB world;
-        if (GetBoneMatrices(bones.data(), boneCount) && CalculateBoneBounds(bones.data(), boneCount, world))
+        if (GetBoneMatrices(bones, boneCount) && CalculateBoneBounds(bones, boneCount, world))
         {
             info.worldAABB = world;
             InverseTransformAABB(world, position, rotation, info.localAABB);
@@ -594,18 +605,17 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     {
         if (skinned)
         {
-            bones.resize(size_t(std::max(boneCount, 1)));
             const Matrix4x4f toRoot = root->GetWorldToLocalMatrixWithInverseScale();
             bool done = false;
-            if (boneCount > 0 && GetBoneMatrices(bones.data(), boneCount))
+            if (boneCount > 0 && GetBoneMatrices(bones, boneCount))
             {
-                for (Matrix4x4f& bone : bones)
+                for (int i = 0; i < boneCount; ++i)
                 {
                     Matrix4x4f relative = toRoot;
-                    relative *= bone;
-                    bone = relative;
+                    relative *= bones[i];
+                    bones[i] = relative;
                 }
-                done = CalculateBoneBounds(bones.data(), boneCount, m_AABB);
+                done = CalculateBoneBounds(bones, boneCount, m_AABB);
             }
             if (done)
                 m_DirtyAABB = false;

@@ -1,6 +1,7 @@
 #include "Runtime/imgui/IMGUIModule.h"
 
 #include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/imgui/GUIState.h"
@@ -15,7 +16,9 @@ void QueueEmulatedMouseEvent(const EmulatedMouseEvent& emulated)
         return;
     InputEvent event;
     event.SetType(emulated.type);
-    event.mousePosition = emulated.position;
+    // A locked cursor points nowhere a control could be.
+    const ScreenManagerIPhone* screen = GetScreenManagerPtr();
+    event.mousePosition = screen != nullptr && screen->GetLockCursor() ? Vector2f(-10000.0f, -10000.0f) : emulated.position;
     event.delta = emulated.delta;
     event.button = emulated.button;
     event.pressure = emulated.pressure;

@@ -192,8 +192,17 @@ TEST_F(PlayerStateTest, PauseNeedsTheBuildSettings)
 TEST_F(PlayerStateTest, PauseAndResumeFlushThePreferencesAndPauseTheAudioOnce)
 {
     LoadSettingsManagers();
+    const bool ownScreen = GetScreenManagerPtr() == nullptr;
+    if (ownScreen)
+        InitScreenManager();
+    GetScreenManager().SetAllowCursorLock(true);
+    GetScreenManager().SetCursorInsideWindow(true);
     SetPlayerPause(true);
     EXPECT_TRUE(IsPlayerPaused());
+    EXPECT_FALSE(GetScreenManager().GetAllowCursorLock()) << "a paused player may not lock the cursor";
+    EXPECT_FALSE(GetScreenManager().GetCursorInsideWindow());
+    if (ownScreen)
+        ReleaseScreenManager();
     SetPlayerPauseState(kPlayerPaused);
     // 1 while paused changes nothing.
     SetPlayerPauseState(kPlayerPausing);
@@ -224,8 +233,15 @@ TEST_F(PlayerStateTest, AQuitAsksTheInputManagerThenStopsTheAreas)
         [&]
         {
             LoadSettingsManagers();
+            if (GetScreenManagerPtr() == nullptr)
+                InitScreenManager();
+            GetScreenManager().SetAllowCursorLock(true);
+            GetScreenManager().SetCursorInsideWindow(true);
             // The preferences are written before the engine goes.
             EXPECT_TRUE(PlayerCleanup(false));
+            EXPECT_FALSE(GetScreenManager().GetAllowCursorLock());
+            EXPECT_FALSE(GetScreenManager().GetCursorInsideWindow());
+            EXPECT_TRUE(GetScreenManager().GetShowCursor());
             EXPECT_TRUE(m_Input.IsQuitRequested());
             EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
             EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState", "List14", "Prefs.Sync"}));

@@ -83,6 +83,22 @@ TEST(MeshFilter, InstantiatedMeshOfAnEmptyFilterIsANewMeshNamedAfterTheObject)
     DestroyObjectWithChecks(mesh, true);
 }
 
+// A shared mesh without vertices is claimed in place as it is: it keeps its
+// submeshes and becomes the filter's own, named after the object.
+TEST(MeshFilter, AnEmptySharedMeshIsClaimedInPlaceWithWhatItHolds)
+{
+    FilterObject object;
+    ScopedMesh asset;
+    asset->SetName("Empty");
+    asset->SetSubMeshCount(3);
+    object.Filter().SetSharedMesh(PPtr<Mesh>(asset.get()));
+    Mesh* mesh = object.Filter().GetInstantiatedMesh();
+    EXPECT_EQ(mesh, asset.get()) << "not copied";
+    EXPECT_EQ(asset->GetSubMeshCount(), 3u);
+    EXPECT_STREQ(asset->GetName(), "Deer");
+    EXPECT_EQ(asset->GetOwnerInstanceID(), object.Filter().GetInstanceID());
+}
+
 TEST(MeshRendererMesh, LinksIntoTheMeshAndComputesBounds)
 {
     FilterObject object;
