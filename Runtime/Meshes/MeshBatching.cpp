@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Containers/ScratchArray.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
@@ -162,16 +162,8 @@ void DrawStaticBatch(GfxDevice& device, Mesh& mesh, const MeshDrawItem* items, i
     if (!mesh.GetMeshBuffers(buffers, channels.sourceMask) || buffers.vertexDecl == nullptr)
         return;
     device.SetWorldMatrixAndType(items[0].matrix, 0);
-    // Small batches keep their ranges on the stack; larger ones take
-    // per-frame scratch memory.
-    DrawBuffersRange small[16];
-    dynamic_array<DrawBuffersRange> large(kMemTempAlloc);
-    DrawBuffersRange* ranges = small;
-    if (count > 16)
-    {
-        large.resize(size_t(count));
-        ranges = large.data();
-    }
+    ScratchArray<DrawBuffersRange, 16> scratchRanges{size_t(count)};
+    DrawBuffersRange* ranges = scratchRanges.data();
     // Tessellating programs take strips as lists.
     const bool tessellated = device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
     int primitives = 0, vertices = 0;

@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Containers/ScratchArray.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -580,17 +580,9 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
 
     const int boneCount = mesh != nullptr ? int(mesh->GetBindPoseCount()) : 0;
     // Bounds from the bones run every frame for a renderer updated off
-    // screen: up to 31 bind poses keep their matrices on the stack, more take
-    // per-frame scratch memory.
-    constexpr int kStackBones = 31;
-    Matrix4x4f small[kStackBones];
-    dynamic_array<Matrix4x4f> large(kMemTempAlloc);
-    Matrix4x4f* bones = small;
-    if (boneCount > kStackBones)
-    {
-        large.resize(size_t(boneCount));
-        bones = large.data();
-    }
+    // screen: their matrices stay off the heap.
+    ScratchArray<Matrix4x4f, 31> scratchBones{size_t(boneCount)};
+    Matrix4x4f* bones = scratchBones.data();
     if (m_UpdateWhenOffscreen && skinned && boneCount > 0)
     {
         AABB world;

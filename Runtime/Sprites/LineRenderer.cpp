@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Containers/ScratchArray.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 
@@ -141,17 +141,8 @@ void LineRenderer::Render(int, const ChannelAssigns& channels)
     const int count = int(m_Positions.size());
     if (count < 2)
         return;
-    // A short line's copy stays on the stack; a longer one takes
-    // per-frame scratch memory.
-    constexpr int kStackPoints = 165;
-    Vector3f small[kStackPoints];
-    dynamic_array<Vector3f> large(kMemTempAlloc);
-    Vector3f* points = small;
-    if (count > kStackPoints)
-    {
-        large.resize(size_t(count));
-        points = large.data();
-    }
+    ScratchArray<Vector3f, 165> scratchPoints{size_t(count)};
+    Vector3f* points = scratchPoints.data();
     std::copy(m_Positions.begin(), m_Positions.end(), points);
     if (!m_UseWorldSpace)
         if (Transform* transform = QueryComponent<Transform>())
