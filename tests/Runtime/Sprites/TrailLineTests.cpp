@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Sprites/LineRenderer.h"
 #include "Runtime/Sprites/TrailRenderer.h"
@@ -92,12 +91,8 @@ TEST_F(TrailLineTest, TheStoredLineEndsWithItsSpaceByte)
     LineRenderer& line = Make<LineRenderer>("LineRenderer");
     line.SetPositions({Vector3f(-1, 0, 0), Vector3f(3, 2, 0), Vector3f(4, 4, 0)});
     auto written = [&line] {
-        StreamedBinaryWrite writer;
         dynamic_array<uint8_t> bytes;
-        MemoryCacheWriter cacheWriter(bytes);
-        writer.GetCachedWriter().InitWrite(cacheWriter);
-        line.VirtualRedirectTransfer(writer);
-        writer.GetCachedWriter().CompleteWriting();
+        EXPECT_TRUE(WriteObjectToBuffer(line, bytes, 0));
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     };
     line.SetUseWorldSpace(true);

@@ -139,15 +139,23 @@ TEST(ProceduralMaterial, SetInputValueClampsRoundsAndChecksEnumerations)
 
 // The colour output shows an image input: the kit asks for its pixels while
 // it computes, and gets the texture's, or transparent black without one.
-TEST(ProceduralMaterial, AnImageInputGivesItsTexturesPixelsOrTransparentBlack)
+// A 2x2 texture of one rust colour (200, 40, 10), or null when it cannot be made.
+Texture2D* RustPicture(TextureObjects& objects)
 {
-    TextureObjects objects;
     Texture2D* picture = objects.Make<Texture2D>();
-    ASSERT_TRUE(picture->CreateStorage(2, 2, kTexFormatRGBA32, 0, 1));
+    if (!picture->CreateStorage(2, 2, kTexFormatRGBA32, 0, 1))
+        return nullptr;
     ImageColor32 rust[4];
     for (ImageColor32& c : rust)
         c = {200, 40, 10, 255};
-    ASSERT_TRUE(picture->SetPixels32(0, rust, 4));
+    return picture->SetPixels32(0, rust, 4) ? picture : nullptr;
+}
+
+TEST(ProceduralMaterial, AnImageInputGivesItsTexturesPixelsOrTransparentBlack)
+{
+    TextureObjects objects;
+    Texture2D* picture = RustPicture(objects);
+    ASSERT_NE(picture, nullptr);
     for (Texture2D* source : {picture, static_cast<Texture2D*>(nullptr)})
     {
         ProceduralSample sample(LoadingBehavior_Generate, 4, false);
@@ -182,12 +190,8 @@ TEST(ProceduralMaterial, AnImageInputGivesItsTexturesPixelsOrTransparentBlack)
 TEST(ProceduralMaterial, AWideImageInputWithoutItsTextureIsTransparentBlack)
 {
     TextureObjects objects;
-    Texture2D* picture = objects.Make<Texture2D>();
-    ASSERT_TRUE(picture->CreateStorage(2, 2, kTexFormatRGBA32, 0, 1));
-    ImageColor32 rust[4];
-    for (ImageColor32& c : rust)
-        c = {200, 40, 10, 255};
-    ASSERT_TRUE(picture->SetPixels32(0, rust, 4));
+    Texture2D* picture = RustPicture(objects);
+    ASSERT_NE(picture, nullptr);
     ProceduralSample sample(LoadingBehavior_Generate, 4, false);
     Texgen::Package package = Texgen::MakeSamplePackage(4);
     package.inputs.push_back({15, Texgen::kInputImage, Texgen::kRoleValue, {0, 0, 0, 0}});
