@@ -1221,8 +1221,39 @@ SubShader {
 Fallback Off
 })";
 
+namespace
+{
+RuntimeShader* (*s_ErrorRuntimeShaderSource)() = nullptr;
+void (*s_ErrorRuntimeShaderGoing)(const RuntimeShader*) = nullptr;
+bool s_TakingErrorRuntimeShader = false;
+} // namespace
+
+void SetErrorRuntimeShaderGoingListener(void (*going)(const RuntimeShader* errorShader))
+{
+    s_ErrorRuntimeShaderGoing = going;
+}
+
+void SetErrorRuntimeShaderSource(RuntimeShader* (*source)())
+{
+    s_ErrorRuntimeShaderSource = source;
+}
+
+const RuntimeShader* PeekErrorRuntimeShader()
+{
+    return s_ErrorRuntimeShader.get();
+}
+
 const RuntimeShader& GetErrorRuntimeShader()
 {
+    // A source that needs the error shader while it loads it gets the text's.
+    if (s_ErrorRuntimeShader == nullptr && s_ErrorRuntimeShaderSource != nullptr && !s_TakingErrorRuntimeShader)
+    {
+        s_TakingErrorRuntimeShader = true;
+        RuntimeShader* taken = s_ErrorRuntimeShaderSource();
+        s_TakingErrorRuntimeShader = false;
+        if (s_ErrorRuntimeShader == nullptr && taken != nullptr)
+            s_ErrorRuntimeShader.reset(taken);
+    }
     if (s_ErrorRuntimeShader == nullptr)
     {
         ShaderErrors errors;
@@ -1236,6 +1267,8 @@ const RuntimeShader& GetErrorRuntimeShader()
 
 void CleanupErrorRuntimeShader()
 {
+    if (s_ErrorRuntimeShader != nullptr && s_ErrorRuntimeShaderGoing != nullptr)
+        s_ErrorRuntimeShaderGoing(s_ErrorRuntimeShader.get());
     s_ErrorRuntimeShader.reset();
 }
 } // namespace Tintwork

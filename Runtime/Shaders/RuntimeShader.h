@@ -322,8 +322,17 @@ int GetGlobalMaximumShaderLOD();
 void SetGlobalMaximumShaderLOD(int limit);
 
 // The shader that stands in for every shader that cannot run: plain
-// magenta. Built on first use for the running renderer.
+// magenta. On first use taken from the source when one is set (the built-in
+// error shader), else built from kErrorShaderText for the running renderer.
 const RuntimeShader& GetErrorRuntimeShader();
+// The error runtime shader if it exists, else null.
+const RuntimeShader* PeekErrorRuntimeShader();
+// Where the error runtime shader comes from; the source hands over a runtime
+// shader it no longer frees, or null.
+void SetErrorRuntimeShaderSource(RuntimeShader* (*source)());
+// Told just before the error runtime shader is destroyed, so that nothing
+// keeps pointing at it.
+void SetErrorRuntimeShaderGoingListener(void (*going)(const RuntimeShader* errorShader));
 void CleanupErrorRuntimeShader();
 extern const char kErrorShaderText[];
 } // namespace Tintwork
