@@ -43,6 +43,7 @@ public:
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
     bool HasTriedGpuProgram() const { return m_Tried; }
     const std::string& GetSource() const { return m_Source; }
+    const std::string& GetDebugName() const { return m_DebugName; }
     const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
     const ChannelBindings& GetChannels() const { return m_Channels; }
     // Where the program's uniforms are and which properties feed them (null
@@ -62,6 +63,8 @@ private:
     std::vector<std::pair<std::string, int32_t>> m_ConstantBufferBindings;
     std::unique_ptr<GpuProgramParameters> m_Parameters;
     std::string m_Source;
+    // The shader being built when the variant was made: its program's label.
+    std::string m_DebugName;
     ShaderKeywordSet m_Keywords;
     ChannelBindings m_Channels;
     GpuProgram* m_GpuProgram = nullptr;

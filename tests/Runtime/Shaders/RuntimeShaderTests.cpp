@@ -408,6 +408,58 @@ TEST_F(RuntimeShaderTest, ProgramsAndCombinersOfAnEarlierDeviceAreNotDestroyedTh
     SetGfxDevice(nullptr);
 }
 
+// A device whose program creation reports a parameter record and the
+// attributes the program reads, and keeps the labels it is given.
+class ReportingProgramDevice : public ProgramCountingDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override
+    {
+        nameAtCreation = output.m_ShaderName != nullptr ? *output.m_ShaderName : std::string("(none)");
+        output.CreateParameters()->AddVectorParam("_Tint", 3, 0, 4, -1, nullptr);
+        output.m_Parameters->MakeReady();
+        ChannelAssigns& assigns = *output.CreateChannelAssigns();
+        assigns.Bind(kShaderChannelVertex, 0);
+        assigns.Bind(kShaderChannelNormal, 2);
+        return ProgramCountingDevice::CreateGpuProgram(source, output);
+    }
+    void SetGpuProgramName(GpuProgram* program, const char* name) override { labels[program] = name; }
+    std::string nameAtCreation;
+    std::map<GpuProgram*, std::string> labels;
+};
+
+TEST_F(RuntimeShaderTest, AVariantsProgramTakesTheShadersNameAndWhatItsCreationReports)
+{
+    ReportingProgramDevice device;
+    SetGfxDevice(&device);
+    const std::string building = GetCurrentParsedShaderName();
+    SetCurrentParsedShaderName("Labelled/Tinted");
+    ParserSubProgram parsed;
+    parsed.m_Source = "!!GLES3";
+    ChannelBindings channels;
+    ChannelBindings::Bind(channels, 3, 4, false, nullptr); // a binding the program does not read
+    auto subProgram = std::make_unique<SubProgram>(parsed, channels);
+    SetCurrentParsedShaderName(building);
+    EXPECT_EQ(subProgram->GetDebugName(), "Labelled/Tinted");
+
+    subProgram->EnsureGpuProgram();
+    ASSERT_NE(subProgram->GetGpuProgram(), nullptr);
+    EXPECT_EQ(device.nameAtCreation, "Labelled/Tinted");
+    EXPECT_EQ(device.labels[subProgram->GetGpuProgram()], "Labelled/Tinted");
+    ASSERT_NE(subProgram->GetParameters(), nullptr);
+    ASSERT_EQ(subProgram->GetParameters()->GetValueParams().size(), 1u);
+    EXPECT_EQ(subProgram->GetParameters()->GetValueParams()[0].nameId, FastPropertyName::FindOrCreate("_Tint"));
+    EXPECT_EQ(subProgram->GetParameters()->GetValueParams()[0].location, 3);
+    const ChannelBindings& taken = subProgram->GetChannels();
+    EXPECT_EQ(taken.source[0], int(kShaderChannelVertex));
+    EXPECT_EQ(taken.source[2], int(kShaderChannelNormal));
+    EXPECT_EQ(taken.source[4], -1) << "the program's bindings replace the constructed ones";
+    EXPECT_EQ(taken.targetMask, (1u << 0) | (1u << 2));
+    EXPECT_EQ(taken.sourceMask, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+    subProgram.reset();
+    SetGfxDevice(nullptr);
+}
+
 TEST_F(RuntimeShaderTest, LightModesFromTagsAndLighting)
 {
     struct Case
