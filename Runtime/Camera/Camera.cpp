@@ -781,16 +781,9 @@ int Camera::CalculateRenderingPath() const
     const Matrix4x4f& projection = GetProjectionMatrix();
     const bool capable = (path == kRenderPathDeferredLighting ? gGraphicsCaps.hasDeferredLighting : gGraphicsCaps.hasDeferredShading) &&
                          !m_Orthographic && gGraphicsCaps.hasRenderToTexture && projection.Get(0, 2) == 0.0f && projection.Get(1, 2) == 0.0f;
-    if (capable)
-        return path;
-    // Said once: the camera renders forward every frame after.
-    static bool s_ReportedDeferredFallback = false;
-    if (!s_ReportedDeferredFallback)
-    {
-        s_ReportedDeferredFallback = true;
-        LogString("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path.");
-    }
-    return kRenderPathForward;
+    // A deferred path this device or camera cannot serve draws forward, quietly:
+    // the answer is asked for every camera every frame.
+    return capable ? path : int(kRenderPathForward);
 }
 
 void Camera::CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& farPlaneBase) const

@@ -384,18 +384,15 @@ DynamicBatchWritten WriteBillboardRequest(const DynamicBatchChunk& chunk, void* 
 }
 } // namespace
 
-bool DynamicBatchBillboards(const BillboardSlotGeometry* slots, const float* instances, uint32_t floatCount)
+bool GfxDevice::DynamicBatchBillboards(const BillboardSlotGeometry* slots, const float* instances, uint32_t floatCount)
 {
+    // Through the device's own sprite batching: a device that batches on
+    // another thread takes the writer there.
     BillboardWriteRequest request{slots, instances, floatCount};
     DynamicBatchSpriteRequest writer;
     writer.write = &WriteBillboardRequest;
     writer.user = &request;
     return DynamicBatchSprite(writer);
-}
-
-bool GfxDevice::DynamicBatchBillboards(const BillboardSlotGeometry* slots, const float* instances, uint32_t floatCount)
-{
-    return ::DynamicBatchBillboards(slots, instances, floatCount);
 }
 
 bool GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,

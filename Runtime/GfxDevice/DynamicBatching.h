@@ -82,8 +82,6 @@ constexpr uint32_t kBillboardVertexStride = 40;
 // at the first that does not fit.
 DynamicBatchWritten WriteBillboardInstances(const DynamicBatchChunk& chunk, const BillboardSlotGeometry* slots, const float* instances,
                                             uint32_t floatCount);
-// The same into the open batch.
-bool DynamicBatchBillboards(const BillboardSlotGeometry* slots, const float* instances, uint32_t floatCount);
 
 // Draws the batch with the identity world matrix and counts one dynamic batch.
 void EndDynamicBatching(GfxDevice& device, int transformType);

@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/RenderSettings.h"
 
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PassApply.h"
 #include <cmath>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -106,10 +107,12 @@ void RenderSettings::InitializeClass()
     RegisterAllowNameConversion("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterAllowNameConversion("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CreateLightManager();
+    g_SceneFogMode.Fill(&GetCurrentFogMode);
 }
 
 void RenderSettings::CleanupClass()
 {
+    g_SceneFogMode.Fill(nullptr);
     DestroyLightManager();
 }
 

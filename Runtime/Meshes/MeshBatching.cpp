@@ -93,7 +93,7 @@ bool DrawDynamicBatch(GfxDevice& device, const MeshDrawItem* items, int first, i
     VertexChannelLayout layout;
     memcpy(layout.channels, packed, sizeof(layout.channels));
     const int topology = head.GetSubMesh(items[first].submesh).topology;
-    if (!BeginDynamicBatching(device, channels, mask, uint32_t(stride), device.GetVertexDeclaration(layout), vertices, indices, topology))
+    if (!device.BeginDynamicBatching(channels, mask, uint32_t(stride), device.GetVertexDeclaration(layout), vertices, indices, topology))
         return false;
     const bool normals = (channels.sourceMask & kMaskNormal) != 0;
     for (int k = first; k < end; ++k)
@@ -101,13 +101,14 @@ bool DrawDynamicBatch(GfxDevice& device, const MeshDrawItem* items, int first, i
         const MeshDrawItem& item = items[k];
         const SubMesh& sub = item.mesh->GetSubMesh(item.submesh);
         const uint32_t flags = normals && (item.transformType & kScaledTransform) != 0 ? kBatchScaledNormals : 0;
-        // The vertex data stays alive while it is copied, whatever the mesh does.
+        // The vertex data stays alive while it is copied, whatever the mesh
+        // does: the device lets it go once the copy is made (on its thread).
         SharedMeshData* shared = item.mesh->RetainSharedData();
-        DynamicBatchMesh(item.matrix, item.mesh->GetVertexStreamsInfo(), sub.firstVertex, sub.vertexCount,
-                         item.mesh->GetSubMeshBuffer16(item.submesh), sub.indexCount, flags);
-        shared->Release();
+        device.DynamicBatchMesh(item.matrix, item.mesh->GetVertexStreamsInfo(), sub.firstVertex, sub.vertexCount,
+                                item.mesh->GetSubMeshBuffer16(item.submesh), sub.indexCount, flags);
+        device.ReleaseSharedMeshData(shared);
     }
-    EndDynamicBatching(device, 0);
+    device.EndDynamicBatching(0);
     return true;
 }
 

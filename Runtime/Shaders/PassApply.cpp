@@ -22,6 +22,101 @@ namespace
 bool s_PassStencilEnabled = true;
 } // namespace
 
+Hook<int()> g_SceneFogMode("SceneFogMode");
+
+namespace GraphicsHelper
+{
+namespace
+{
+using Tintwork::FloatVal;
+using Tintwork::PropertySheet;
+using Tintwork::VectorVal;
+
+float Evaluate(const FloatVal& v, const PropertySheet* sheet, const GlobalShaderState& global, GfxPatchSource* patch)
+{
+    if (v.IsLiteral())
+        return v.val;
+    int source = PropertySheet::kSourceNotFound;
+    const float value = PropertySheet::FindFloat(sheet, global, v.name, source);
+    if (patch != nullptr && ShouldPatchProgramValue(source))
+        patch->nameId = v.name;
+    return value;
+}
+
+// A vector of four separately named components is taken as evaluated: a
+// play patches whole vectors only.
+ColorRGBAf Evaluate(const VectorVal& v, const PropertySheet* sheet, const GlobalShaderState& global, GfxPatchSource* patch)
+{
+    if (v.vectorName == -1)
+        return ColorRGBAf(Evaluate(v.x, sheet, global, nullptr), Evaluate(v.y, sheet, global, nullptr), Evaluate(v.z, sheet, global, nullptr),
+                          Evaluate(v.w, sheet, global, nullptr));
+    int source = PropertySheet::kSourceNotFound;
+    const Vector4f c = PropertySheet::FindVector(sheet, global, v.vectorName, source);
+    if (patch != nullptr && ShouldPatchProgramValue(source))
+        patch->nameId = v.vectorName;
+    return ColorRGBAf(c.x, c.y, c.z, c.w);
+}
+} // namespace
+
+void SetBlendState(GfxDevice& device, const DeviceBlendState* state, const FloatVal& alphaRef, const PropertySheet* sheet,
+                   const GlobalShaderState& global)
+{
+    GfxPatchSource patch;
+    const float value = Evaluate(alphaRef, sheet, global, device.IsRecordingDisplayList() ? &patch : nullptr);
+    // A recorded blend state takes its reference by name only; a fixed one
+    // goes as it is.
+    if (!patch.IsFixed())
+        device.RecordSetBlendState(state, patch.nameId);
+    else
+        device.SetBlendState(state, value);
+}
+
+void SetMaterial(GfxDevice& device, const VectorVal& ambient, const VectorVal& diffuse, const VectorVal& specular, const VectorVal& emission,
+                 const FloatVal& shininess, const PropertySheet* sheet, const GlobalShaderState& global)
+{
+    const bool recording = device.IsRecordingDisplayList();
+    GfxPatchSource sources[5];
+    GfxMaterialParams material;
+    material.ambient = Evaluate(ambient, sheet, global, recording ? &sources[0] : nullptr);
+    material.diffuse = Evaluate(diffuse, sheet, global, recording ? &sources[1] : nullptr);
+    material.specular = Evaluate(specular, sheet, global, recording ? &sources[2] : nullptr);
+    material.emissive = Evaluate(emission, sheet, global, recording ? &sources[3] : nullptr);
+    material.shininess = Evaluate(shininess, sheet, global, recording ? &sources[4] : nullptr);
+    if (recording)
+        device.RecordSetMaterial(material, sources);
+    else
+        device.SetMaterial(material);
+}
+
+void SetColor(GfxDevice& device, const VectorVal& color, const PropertySheet* sheet, const GlobalShaderState& global)
+{
+    const bool recording = device.IsRecordingDisplayList();
+    GfxPatchSource source;
+    const ColorRGBAf value = Evaluate(color, sheet, global, recording ? &source : nullptr);
+    if (recording)
+        device.RecordSetColor(value, source);
+    else
+        device.SetColor(value);
+}
+
+void EnableFog(GfxDevice& device, int mode, const FloatVal& start, const FloatVal& end, const FloatVal& density, const VectorVal& color,
+               const PropertySheet* sheet, const GlobalShaderState& global)
+{
+    const bool recording = device.IsRecordingDisplayList();
+    GfxPatchSource sources[4];
+    GfxFogParams fog;
+    fog.mode = mode;
+    fog.color = Evaluate(color, sheet, global, recording ? &sources[0] : nullptr);
+    fog.start = Evaluate(start, sheet, global, recording ? &sources[1] : nullptr);
+    fog.end = Evaluate(end, sheet, global, recording ? &sources[2] : nullptr);
+    fog.density = Evaluate(density, sheet, global, recording ? &sources[3] : nullptr);
+    if (recording)
+        device.RecordEnableFog(fog, sources);
+    else
+        device.EnableFog(fog);
+}
+} // namespace GraphicsHelper
+
 namespace Tintwork
 {
 namespace
@@ -253,6 +348,11 @@ void SelectPassVariants(Pass& pass, const ShaderKeywordSet& requested, int32_t o
                 }
             }
     }
+    // A program of kind 6 holds every stage: in the fragment slot with no
+    // vertex variant beside it, it cannot be bound.
+    const GpuProgram* fragmentProgram = selected[kShaderFragment] != nullptr ? selected[kShaderFragment]->GetGpuProgram() : nullptr;
+    if (selected[kShaderVertex] == nullptr && fragmentProgram != nullptr && fragmentProgram->m_ProgramKind == 6)
+        failed = true;
     if (!failed)
         return;
     std::fill(selected, selected + kProgramTypeCount, nullptr);
@@ -350,31 +450,18 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
 
     if (vertex == nullptr)
     {
-        GfxFogParams fog;
-        fog.mode = s.fogMode;
-        if (fog.mode != 0)
-        {
-            fog.color = values.Color(s.fogColor);
-            fog.start = values.Float(s.fogStart);
-            fog.end = values.Float(s.fogEnd);
-            fog.density = values.Float(s.fogDensity);
-        }
-        if (fog.mode > 0)
-            device.EnableFog(fog);
-        else if (fog.mode == 0)
+        // -1 leaves the mode to the scene's fog.
+        const int fogMode = s.fogMode == -1 ? g_SceneFogMode.CallOr(0) : s.fogMode;
+        if (fogMode != 0)
+            GraphicsHelper::EnableFog(device, fogMode, s.fogStart, s.fogEnd, s.fogDensity, s.fogColor, sheet, global);
+        else
             device.DisableFog();
         device.SetLighting(s.lighting != 0, s.separateSpecular != 0, s.colorMaterial);
         if (s.lighting != 0)
-        {
-            GfxMaterialParams material;
-            material.ambient = values.Color(s.colors[ParserState::kColorAmbient]);
-            material.diffuse = values.Color(s.colors[ParserState::kColorDiffuse]);
-            material.specular = values.Color(s.colors[ParserState::kColorSpecular]);
-            material.emissive = values.Color(s.colors[ParserState::kColorEmission]);
-            material.shininess = values.Float(s.shininess);
-            device.SetMaterial(material);
-        }
-        device.SetColor(values.Color(s.colors[ParserState::kColorConstant]));
+            GraphicsHelper::SetMaterial(device, s.colors[ParserState::kColorAmbient], s.colors[ParserState::kColorDiffuse],
+                                        s.colors[ParserState::kColorSpecular], s.colors[ParserState::kColorEmission], s.shininess, sheet,
+                                        global);
+        GraphicsHelper::SetColor(device, s.colors[ParserState::kColorConstant], sheet, global);
     }
     // Without a fragment program the pass's combiners texture the draw.
     if (!device.IsShaderActive(kShaderFragment))
@@ -400,7 +487,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
                              : pass.m_State.keyedStates[HashFloatProperties(s.stateProperties, sheet, global)];
     if (states.deviceSerial != device.GetDeviceSerial())
         MakeDeviceStates(device, s, values, states);
-    device.SetBlendState(states.blend, states.alphaRef);
+    GraphicsHelper::SetBlendState(device, states.blend, s.alphaTestRef, sheet, global);
     device.SetDepthState(states.depth);
     device.SetRasterState(states.raster);
     // Render loops that manage the stencil themselves keep their state; the

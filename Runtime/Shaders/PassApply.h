@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Misc/Hook.h"
+
 struct GlobalShaderState;
 struct ShaderKeywordSet;
 class TexEnv;
@@ -10,6 +12,8 @@ namespace Tintwork
 {
 class Pass;
 class PropertySheet;
+struct FloatVal;
+struct VectorVal;
 struct ChannelBindings;
 struct ParserTextureStage;
 
@@ -50,6 +54,28 @@ bool IsTextureDimensionSupported(int dimension);
 } // namespace Tintwork
 
 struct ChannelAssigns;
+struct DeviceBlendState;
+class GfxDevice;
+
+// The scene's fog mode, for passes that leave it to the scene (mode -1); the
+// lighting area fills it. Without it such a pass draws without fog.
+extern Hook<int()> g_SceneFogMode;
+
+// The fixed-function values and the blend state of a pass on the device:
+// evaluated against the sheets, or, while a display list is recorded, with
+// the values found outside the material's own sheet named so that each play
+// reads them again.
+namespace GraphicsHelper
+{
+void SetBlendState(GfxDevice& device, const DeviceBlendState* state, const Tintwork::FloatVal& alphaRef, const Tintwork::PropertySheet* sheet,
+                   const GlobalShaderState& global);
+void SetMaterial(GfxDevice& device, const Tintwork::VectorVal& ambient, const Tintwork::VectorVal& diffuse, const Tintwork::VectorVal& specular,
+                 const Tintwork::VectorVal& emission, const Tintwork::FloatVal& shininess, const Tintwork::PropertySheet* sheet,
+                 const GlobalShaderState& global);
+void SetColor(GfxDevice& device, const Tintwork::VectorVal& color, const Tintwork::PropertySheet* sheet, const GlobalShaderState& global);
+void EnableFog(GfxDevice& device, int mode, const Tintwork::FloatVal& start, const Tintwork::FloatVal& end, const Tintwork::FloatVal& density,
+               const Tintwork::VectorVal& color, const Tintwork::PropertySheet* sheet, const GlobalShaderState& global);
+} // namespace GraphicsHelper
 
 // A pass's vertex channel bindings as the device takes them.
 void ChannelAssignsFromBindings(const Tintwork::ChannelBindings& bindings, ChannelAssigns& out);

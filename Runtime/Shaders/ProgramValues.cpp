@@ -9,13 +9,10 @@
 
 using Tintwork::PropertySheet;
 
-namespace
-{
 bool ShouldPatchProgramValue(int source)
 {
     return source == PropertySheet::kSourceGlobal || source == PropertySheet::kSourceBuiltin || source == PropertySheet::kSourceNotFound;
 }
-} // namespace
 
 uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet, const GlobalShaderState& global, uint8_t* buffer,
                                              PatchInfo* patches, bool* outMissingTexture)

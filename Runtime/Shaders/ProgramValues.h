@@ -12,6 +12,11 @@ struct FloatVal;
 struct VectorVal;
 } // namespace Tintwork
 
+// Whether a value found at this lookup source (PropertySheet::Source) is
+// looked up again at every play of a recorded list: values from outside the
+// material's own sheet.
+bool ShouldPatchProgramValue(int source);
+
 // Render-state values for the recording forms of the fixed-function state:
 // a literal as it is, a property's value found in the sheets; a value from
 // outside the material's own sheet is recorded in `patches` (when given) at

@@ -325,7 +325,7 @@ void SubProgramDeleter::operator()(SubProgram* subProgram) const
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
     : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams),
       m_ConstantBuffers(parsed.m_ConstantBuffers), m_ConstantBufferBindings(parsed.m_ConstantBufferBindings), m_Source(parsed.m_Source),
-      m_Keywords(parsed.m_Keywords), m_Channels(channels)
+      m_DebugName(GetCurrentParsedShaderName()), m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
     static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), InstallSubProgramDestroyer(), true);
     (void)s_Registered;
@@ -432,9 +432,33 @@ void SubProgram::EnsureGpuProgram()
     if (m_Tried || !IsGfxDevice())
         return;
     m_Tried = true;
+    GfxDevice& device = GetGfxDevice();
     CreateGpuProgramOutput output;
-    m_GpuProgram = GetGfxDevice().CreateGpuProgram(m_Source, output);
-    BuildParameters();
+    output.m_ShaderName = &m_DebugName;
+    m_GpuProgram = device.CreateGpuProgram(m_Source, output);
+    if (m_GpuProgram != nullptr)
+        device.SetGpuProgramName(m_GpuProgram, m_DebugName.c_str());
+    // A device that hands back a parameter record is taken at its word. The
+    // OpenGL ES device hands back none: the record is built here from what
+    // the linked program reports (or from the text), which is the record it
+    // would have made.
+    if (output.m_Parameters != nullptr && output.m_Parameters != m_Parameters.get())
+        m_Parameters = std::make_unique<GpuProgramParameters>(*output.m_Parameters);
+    else
+        BuildParameters();
+    // The attributes the linked program reads, where it names them.
+    if (output.m_ChannelAssigns != nullptr)
+    {
+        const ChannelAssigns& assigns = *output.m_ChannelAssigns;
+        m_Channels.Clear();
+        for (int target = 0; target < kChannelTargetCount && target < ChannelAssigns::kVertexComponentCount; ++target)
+            if (assigns.channels[target] != ChannelAssigns::kNoChannel)
+                m_Channels.source[target] = assigns.channels[target];
+        m_Channels.targetMask = assigns.targetMask;
+        m_Channels.sourceMask = assigns.sourceMask;
+    }
+    // The source and the name stay: a device that goes takes its programs
+    // with it (ReleaseGpuProgramOf), and the next one builds them again.
 }
 
 void Program::AddSubProgram(std::unique_ptr<SubProgram> subProgram)
@@ -1221,8 +1245,39 @@ SubShader {
 Fallback Off
 })";
 
+namespace
+{
+RuntimeShader* (*s_ErrorRuntimeShaderSource)() = nullptr;
+void (*s_ErrorRuntimeShaderGoing)(const RuntimeShader*) = nullptr;
+bool s_TakingErrorRuntimeShader = false;
+} // namespace
+
+void SetErrorRuntimeShaderGoingListener(void (*going)(const RuntimeShader* errorShader))
+{
+    s_ErrorRuntimeShaderGoing = going;
+}
+
+void SetErrorRuntimeShaderSource(RuntimeShader* (*source)())
+{
+    s_ErrorRuntimeShaderSource = source;
+}
+
+const RuntimeShader* PeekErrorRuntimeShader()
+{
+    return s_ErrorRuntimeShader.get();
+}
+
 const RuntimeShader& GetErrorRuntimeShader()
 {
+    // A source that needs the error shader while it loads it gets the text's.
+    if (s_ErrorRuntimeShader == nullptr && s_ErrorRuntimeShaderSource != nullptr && !s_TakingErrorRuntimeShader)
+    {
+        s_TakingErrorRuntimeShader = true;
+        RuntimeShader* taken = s_ErrorRuntimeShaderSource();
+        s_TakingErrorRuntimeShader = false;
+        if (s_ErrorRuntimeShader == nullptr && taken != nullptr)
+            s_ErrorRuntimeShader.reset(taken);
+    }
     if (s_ErrorRuntimeShader == nullptr)
     {
         ShaderErrors errors;
@@ -1236,6 +1291,8 @@ const RuntimeShader& GetErrorRuntimeShader()
 
 void CleanupErrorRuntimeShader()
 {
+    if (s_ErrorRuntimeShader != nullptr && s_ErrorRuntimeShaderGoing != nullptr)
+        s_ErrorRuntimeShaderGoing(s_ErrorRuntimeShader.get());
     s_ErrorRuntimeShader.reset();
 }
 } // namespace Tintwork

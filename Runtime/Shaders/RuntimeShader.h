@@ -43,6 +43,7 @@ public:
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
     bool HasTriedGpuProgram() const { return m_Tried; }
     const std::string& GetSource() const { return m_Source; }
+    const std::string& GetDebugName() const { return m_DebugName; }
     const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
     const ChannelBindings& GetChannels() const { return m_Channels; }
     // Where the program's uniforms are and which properties feed them (null
@@ -62,6 +63,8 @@ private:
     std::vector<std::pair<std::string, int32_t>> m_ConstantBufferBindings;
     std::unique_ptr<GpuProgramParameters> m_Parameters;
     std::string m_Source;
+    // The shader being built when the variant was made: its program's label.
+    std::string m_DebugName;
     ShaderKeywordSet m_Keywords;
     ChannelBindings m_Channels;
     GpuProgram* m_GpuProgram = nullptr;
@@ -322,8 +325,17 @@ int GetGlobalMaximumShaderLOD();
 void SetGlobalMaximumShaderLOD(int limit);
 
 // The shader that stands in for every shader that cannot run: plain
-// magenta. Built on first use for the running renderer.
+// magenta. On first use taken from the source when one is set (the built-in
+// error shader), else built from kErrorShaderText for the running renderer.
 const RuntimeShader& GetErrorRuntimeShader();
+// The error runtime shader if it exists, else null.
+const RuntimeShader* PeekErrorRuntimeShader();
+// Where the error runtime shader comes from; the source hands over a runtime
+// shader it no longer frees, or null.
+void SetErrorRuntimeShaderSource(RuntimeShader* (*source)());
+// Told just before the error runtime shader is destroyed, so that nothing
+// keeps pointing at it.
+void SetErrorRuntimeShaderGoingListener(void (*going)(const RuntimeShader* errorShader));
 void CleanupErrorRuntimeShader();
 extern const char kErrorShaderText[];
 } // namespace Tintwork

@@ -51,10 +51,21 @@ Shader* s_ErrorShaderAsset = nullptr;
 int32_t s_ClearShaderID = 0;
 Shader* (*s_BuiltinShaderLoader)(const char* resourceName) = nullptr;
 
+// Asks without making one: nothing points at an error runtime shader that
+// does not exist yet.
 bool IsErrorRuntime(const Tintwork::RuntimeShader* runtime)
 {
-    return runtime == &Tintwork::GetErrorRuntimeShader();
+    return runtime != nullptr && runtime == Tintwork::PeekErrorRuntimeShader();
 }
+
+// A shader left on a destroyed error runtime shader would take it for its
+// own and free it again.
+void DetachErrorRuntime(const Tintwork::RuntimeShader* errorShader)
+{
+    for (Shader* shader : LiveShaderSnapshot())
+        shader->DetachRuntimeShader(errorShader);
+}
+const bool s_ErrorRuntimeListened = (Tintwork::SetErrorRuntimeShaderGoingListener(&DetachErrorRuntime), true);
 
 // Programs of released shaders, deleted at the next safe point: the frame may
 // still draw with their passes, and a shader may be destroyed on the deleter
@@ -179,6 +190,14 @@ Shader::~Shader()
         s_ErrorShaderAsset = nullptr;
 }
 
+void Shader::DetachRuntimeShader(const Tintwork::RuntimeShader* runtime)
+{
+    if (m_RuntimeShader != runtime)
+        return;
+    m_RuntimeShader = nullptr;
+    m_ShadowCasterPass = nullptr;
+}
+
 void Shader::ReleaseRuntimeShader()
 {
     if (m_RuntimeShader != nullptr && !IsErrorRuntime(m_RuntimeShader))
@@ -216,7 +235,10 @@ void Shader::SetScript(const std::string& text)
 
 bool Shader::SetScriptAndParse(const std::string& text)
 {
+    // Materials built their sheets from the old text's properties.
+    ReleaseAllMaterialProperties();
     m_Script = text;
+    m_ShadowCasterPass = nullptr;
     Parse(m_Script);
     PostLoad();
     return IsSupported();
@@ -274,12 +296,14 @@ void Shader::Parse(const std::string& text)
         ReportMessage(message.c_str(), 0, "", e.line, e.warning ? kWarningMode : kErrorMode, GetInstanceID());
     }
 
-    const Tintwork::RuntimeShader& error = Tintwork::GetErrorRuntimeShader();
-    if (built != nullptr && !gGraphicsCaps.hasFixedFunction && !built->m_SubShaders.empty() && !error.m_SubShaders.empty())
+    // The error shader is asked for only when it is needed: the error
+    // shader's own text is parsed while it is being loaded.
+    if (built != nullptr && !gGraphicsCaps.hasFixedFunction && !built->m_SubShaders.empty() &&
+        built->m_SubShaders[built->m_ActiveSubShader]->m_NeedsDefaultPass && !Tintwork::GetErrorRuntimeShader().m_SubShaders.empty())
     {
         Tintwork::SubShader& active = *built->m_SubShaders[built->m_ActiveSubShader];
-        const Tintwork::SubShader& errorActive = error.GetActiveSubShader();
-        if (active.m_NeedsDefaultPass && !errorActive.m_Passes.empty())
+        const Tintwork::SubShader& errorActive = Tintwork::GetErrorRuntimeShader().GetActiveSubShader();
+        if (!errorActive.m_Passes.empty())
         {
             PrintConsole("WARNING: Shader ");
             PrintConsole("Unsupported: '%s' - Inserting default pass.\n", m_ParsedName.c_str());
@@ -291,7 +315,7 @@ void Shader::Parse(const std::string& text)
     {
         PrintConsole("WARNING: Shader ");
         PrintConsole("Unsupported: '%s' - Setting to default shader.\n", shownName.c_str());
-        m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&error);
+        m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
         return;
     }
     if (built->m_SubShaders.empty())
@@ -301,7 +325,7 @@ void Shader::Parse(const std::string& text)
         char message[256];
         snprintf(message, sizeof(message), "No valid subshaders in '%s'.shader", GetName());
         ReportMessage(message, 0, __FILE__, __LINE__, kErrorMode, GetInstanceID());
-        m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&error);
+        m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
         return;
     }
     m_RuntimeShader = built.release();
@@ -415,8 +439,37 @@ Shader* Shader::Find(const std::string& name)
     return nullptr;
 }
 
+Tintwork::RuntimeShader* Shader::TakeBuiltinErrorRuntime()
+{
+    if (s_ErrorShaderAsset == nullptr)
+    {
+        Shader* loaded = s_BuiltinShaderLoader != nullptr ? s_BuiltinShaderLoader("Internal-ErrorShader.shader") : nullptr;
+        if (loaded == nullptr)
+            return nullptr;
+        s_ErrorShaderAsset = loaded;
+    }
+    // Loading parsed its text; after a clean-up of the shader assets it is
+    // parsed again.
+    if (s_ErrorShaderAsset->m_RuntimeShader == nullptr)
+        s_ErrorShaderAsset->Parse(s_ErrorShaderAsset->m_Script);
+    return s_ErrorShaderAsset->m_RuntimeShader;
+}
+
 Shader* Shader::GetErrorShader()
 {
+    // Loads the built-in "Internal-ErrorShader.shader" when the resource file
+    // has it; its runtime shader is the shared one.
+    const Tintwork::RuntimeShader& shared = Tintwork::GetErrorRuntimeShader();
+    if (s_ErrorShaderAsset == nullptr && s_BuiltinShaderLoader != nullptr)
+        s_ErrorShaderAsset = s_BuiltinShaderLoader("Internal-ErrorShader.shader");
+    if (s_ErrorShaderAsset != nullptr && s_ErrorShaderAsset->m_RuntimeShader != &shared)
+    {
+        // Loaded again after the shared runtime shader was made: it takes that.
+        s_ErrorShaderAsset->ReleaseRuntimeShader();
+        s_ErrorShaderAsset->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&shared);
+        s_ErrorShaderAsset->PostLoad();
+    }
+    // Without the resource file (tests, tools) the same text is made in code.
     if (s_ErrorShaderAsset == nullptr)
     {
         Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
@@ -425,15 +478,9 @@ Shader* Shader::GetErrorShader()
         shader->SetHideFlags(kHideAndDontSave);
         shader->m_Script = Tintwork::kErrorShaderText;
         shader->m_ParsedName = "Hidden/InternalErrorShader";
-        shader->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
+        shader->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&shared);
         shader->PostLoad();
         s_ErrorShaderAsset = shader;
-    }
-    else if (s_ErrorShaderAsset->m_RuntimeShader == nullptr)
-    {
-        // The shader assets' clean-up released it; the asset lives on.
-        s_ErrorShaderAsset->m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&Tintwork::GetErrorRuntimeShader());
-        s_ErrorShaderAsset->PostLoad();
     }
     return s_ErrorShaderAsset;
 }
@@ -452,6 +499,7 @@ Shader* Shader::GetClearShader()
 void Shader::SetBuiltinShaderLoader(Shader* (*loader)(const char* resourceName))
 {
     s_BuiltinShaderLoader = loader;
+    Tintwork::SetErrorRuntimeShaderSource(loader != nullptr ? &Shader::TakeBuiltinErrorRuntime : nullptr);
 }
 
 Shader* (*Shader::GetBuiltinShaderLoader())(const char* resourceName)

@@ -65,9 +65,10 @@ class Shader : public TextAsset
     static Shader* GetErrorShader();
     // The built-in shader that clears with one pass per clear-flag combination.
     static Shader* GetClearShader();
-    // How the clear shader is loaded from the built-in resources (the shaders
-    // module installs the built-in resource file's loader); without it, the
-    // loaded shader of that name.
+    // How the clear and error shaders are loaded from the built-in resources
+    // (the shaders module installs the built-in resource file's loader);
+    // without it, the loaded shader of that name and the error text made in
+    // code.
     static void SetBuiltinShaderLoader(Shader* (*loader)(const char* resourceName));
     static Shader* (*GetBuiltinShaderLoader())(const char* resourceName);
     int GetActiveSubShaderIndex() const;
@@ -100,12 +101,18 @@ class Shader : public TextAsset
     // Deletes the programs of shaders released since the last call, GPU
     // programs included; once a frame and after each camera.
     static void UnloadQueuedPrograms();
+    // Leaves the shader without a runtime shader when it uses this one (one
+    // about to be destroyed by others), without freeing it.
+    void DetachRuntimeShader(const Tintwork::RuntimeShader* runtime);
 
     std::vector<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked = false;
 
 private:
     void ReleaseRuntimeShader();
+    // The runtime shader of the built-in error shader, loaded (or parsed
+    // again) for the shared error runtime shader; null without the resource.
+    static Tintwork::RuntimeShader* TakeBuiltinErrorRuntime();
 
     Tintwork::RuntimeShader* m_RuntimeShader = nullptr;
     const Tintwork::Pass* m_ShadowCasterPass = nullptr;

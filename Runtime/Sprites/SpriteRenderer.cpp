@@ -286,8 +286,8 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
     if (device == nullptr || indexTotal == 0 || vertexTotal == 0 || count <= 0)
         return;
     const SpriteVertexLayout layout = SpriteLayoutFor(channels);
-    if (!BeginDynamicBatching(*device, channels, Sprite::GetRequiredChannels(channels.sourceMask), layout.stride, SpriteDeclaration(layout),
-                              uint32_t(vertexTotal), uint32_t(indexTotal), kPrimitiveTriangles))
+    if (!device->BeginDynamicBatching(channels, Sprite::GetRequiredChannels(channels.sourceMask), layout.stride, SpriteDeclaration(layout),
+                                      uint32_t(vertexTotal), uint32_t(indexTotal), kPrimitiveTriangles))
         return;
     struct Run
     {
@@ -332,10 +332,10 @@ void SpriteRenderer::RenderBatch(const BatchInstance* first, int count, int inde
         }
         return written;
     };
-    DynamicBatchSprite(request);
+    device->DynamicBatchSprite(request);
     // The whole batch takes the first renderer's values; its vertices are in world space already.
     if (run.firstRenderer != nullptr)
         ApplySpriteProperties(*device, *run.firstRenderer);
-    EndDynamicBatching(*device, 0);
+    device->EndDynamicBatching(0);
     device->InsertCPUFence();
 }

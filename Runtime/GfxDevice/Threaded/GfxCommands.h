@@ -58,7 +58,12 @@ enum GfxCommand : uint32_t
     kGfxCmdSetAmbient = 10043,             // 16
     kGfxCmdEnableFog = 10044,              // 32
     kGfxCmdDisableFog = 10045,
+    kGfxCmdBeginDynamicBatching = 10049, // 8a 80: GfxCmdBeginDynamicBatching
     kGfxCmdAddBatchStats = 10050,        // 12
+    kGfxCmdDynamicBatchMesh = 10051,     // 8a 184: GfxCmdDynamicBatchMesh
+    kGfxCmdDynamicBatchSprite = 10052,   // 4: n; 8a: n pointers; 4: m; m words
+    kGfxCmdDynamicBatchIndexedGeometry = 10053, // 8a 96: GfxCmdDynamicBatchVertices
+    kGfxCmdEndDynamicBatching = 10054,   // 4
     kGfxCmdAddDynamicBatchStats = 10055, // 12
     kGfxCmdCountSetPassCall = 10056,
     kGfxCmdReleaseSharedData = 10057,           // 8a: pointer
@@ -425,6 +430,49 @@ struct GfxCmdDrawBuffers
     uint32_t unused;
 };
 static_assert(sizeof(GfxCmdDrawBuffers) == 64 && sizeof(ChannelAssigns) == 36);
+
+// A dynamic batch opened on the render thread, into the real device's
+// dynamic buffer.
+struct GfxCmdBeginDynamicBatching
+{
+    ChannelAssigns channels;
+    uint32_t channelMask;
+    uint32_t stride;
+    uint32_t unused;
+    void* declaration; // the client's declaration record
+    uint64_t vertexCapacity;
+    uint64_t indexCapacity;
+    int32_t topology;
+    uint32_t unused2;
+};
+static_assert(sizeof(GfxCmdBeginDynamicBatching) == 80 && offsetof(GfxCmdBeginDynamicBatching, declaration) == 48);
+
+// One mesh of the open batch; the vertex and index data are the caller's,
+// kept alive by the shared-data reference it releases through the device.
+struct GfxCmdDynamicBatchMesh
+{
+    float matrix[16];
+    // The VertexStreamsInfo, in a record of the table's size.
+    alignas(8) uint8_t streams[96];
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    const uint16_t* indices;
+    uint32_t indexCount;
+    uint32_t transformFlags;
+};
+static_assert(sizeof(GfxCmdDynamicBatchMesh) == 184 && offsetof(GfxCmdDynamicBatchMesh, indices) == 168);
+
+struct GfxCmdDynamicBatchVertices
+{
+    float matrix[16];
+    const uint8_t* vertices;
+    uint32_t vertexCount;
+    uint32_t unused;
+    const uint16_t* indices;
+    uint32_t indexCount;
+    uint32_t transformFlags;
+};
+static_assert(sizeof(GfxCmdDynamicBatchVertices) == 96);
 
 struct GfxCmdStream
 {

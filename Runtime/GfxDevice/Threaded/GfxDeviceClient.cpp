@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/ThreadedCommandStream.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
@@ -1179,6 +1180,87 @@ void GfxDeviceClient::AddDynamicBatchStats(int primitives, int vertices, int obj
     WriteCommand(kGfxCmdAddDynamicBatchStats);
     const int32_t values[3] = {primitives, vertices, objects};
     std::memcpy(m_Stream->GetWriteDataPointer(12, 4), values, 12);
+}
+
+bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride,
+                                           VertexDeclaration* declaration, uint32_t vertexCapacity, uint32_t indexCapacity, int topology)
+{
+    if (!m_Threaded || !m_Serialize)
+    {
+        if (m_Real == nullptr)
+            return false;
+        VertexDeclaration* real = declaration != nullptr ? static_cast<ThreadedVertexDeclaration*>(declaration)->device : nullptr;
+        return m_Real->BeginDynamicBatching(channels, channelMask, stride, real, vertexCapacity, indexCapacity, topology);
+    }
+    WriteCommand(kGfxCmdBeginDynamicBatching);
+    GfxCmdBeginDynamicBatching* block = m_Stream->Allocate<GfxCmdBeginDynamicBatching>();
+    *block = GfxCmdBeginDynamicBatching{channels, channelMask, stride, 0, declaration, vertexCapacity, indexCapacity, topology, 0};
+    // The batch opens on the render thread; what does not fit there is
+    // dropped there.
+    return true;
+}
+
+bool GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags)
+{
+    if (!m_Threaded || !m_Serialize)
+        return m_Real != nullptr && m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags);
+    GfxCmdDynamicBatchMesh block{{}, {}, firstVertex, vertexCount, indices, indexCount, transformFlags};
+    std::memcpy(block.matrix, matrix.GetPtr(), sizeof(block.matrix));
+    static_assert(sizeof(VertexStreamsInfo) <= sizeof(block.streams));
+    std::memcpy(block.streams, &vertices, sizeof(vertices));
+    WriteCommand(kGfxCmdDynamicBatchMesh);
+    *m_Stream->Allocate<GfxCmdDynamicBatchMesh>() = block;
+    Submit();
+    return true;
+}
+
+bool GfxDeviceClient::DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                           uint32_t indexCount, uint32_t transformFlags)
+{
+    if (!m_Threaded || !m_Serialize)
+        return m_Real != nullptr && m_Real->DynamicBatchVertices(matrix, vertices, vertexCount, indices, indexCount, transformFlags);
+    GfxCmdDynamicBatchVertices block{{}, vertices, vertexCount, 0, indices, indexCount, transformFlags};
+    std::memcpy(block.matrix, matrix.GetPtr(), sizeof(block.matrix));
+    WriteCommand(kGfxCmdDynamicBatchIndexedGeometry);
+    *m_Stream->Allocate<GfxCmdDynamicBatchVertices>() = block;
+    Submit();
+    return true;
+}
+
+bool GfxDeviceClient::DynamicBatchSprite(const DynamicBatchSpriteRequest& request)
+{
+    if (!m_Threaded || !m_Serialize)
+        return m_Real != nullptr && m_Real->DynamicBatchSprite(request);
+    // The writer reads the caller's data and answers to it: the main thread
+    // waits for it, and a list cannot play it later.
+    MarkNotRecordable();
+    ThreadedCommandStream* current = m_Stream;
+    m_Stream = m_RingStream;
+    WriteCommand(kGfxCmdDynamicBatchSprite);
+    WriteValue<uint32_t>(2);
+    const void* pointers[2] = {reinterpret_cast<const void*>(request.write), request.user};
+    std::memcpy(m_Stream->GetWriteDataPointer(sizeof(pointers), 8), pointers, sizeof(pointers));
+    WriteValue<uint32_t>(0);
+    SubmitAndWait();
+    m_Stream = current;
+    return true;
+}
+
+void GfxDeviceClient::EndDynamicBatching(int transformType)
+{
+    if (!m_Threaded || !m_Serialize)
+    {
+        if (m_Real != nullptr)
+            m_Real->EndDynamicBatching(transformType);
+        return;
+    }
+    // The batch draws in world space: the client's copies say so too.
+    SetWorldMatrixAndType(Matrix4x4f(), transformType);
+    SendChangedBuiltins();
+    WriteCommand(kGfxCmdEndDynamicBatching);
+    WriteValue<uint32_t>(uint32_t(transformType));
+    Submit();
 }
 
 void GfxDeviceClient::AddSetPassCall()

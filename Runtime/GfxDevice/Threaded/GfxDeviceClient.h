@@ -262,6 +262,16 @@ public:
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     void AddStaticBatchStats(int primitives, int vertices, int objects) override;
     void AddDynamicBatchStats(int primitives, int vertices, int objects) override;
+    // Dynamic batches are built on the render thread, into the real device's
+    // dynamic buffer.
+    bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
+                              uint32_t vertexCapacity, uint32_t indexCapacity, int topology) override;
+    bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                          const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags) override;
+    bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
+                              uint32_t indexCount, uint32_t transformFlags) override;
+    bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request) override;
+    void EndDynamicBatching(int transformType) override;
     void AddSetPassCall() override;
     void ReleaseSharedMeshData(SharedMeshData* data) override;
     void ReleaseSharedTextureData(SharedTextureData* data) override;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedCommandStream.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
@@ -433,6 +434,53 @@ void GfxDeviceWorker::RunCommand(ThreadedCommandStream& stream)
         s.ReadReleaseData();
         break;
     }
+    case kGfxCmdBeginDynamicBatching:
+    {
+        const GfxCmdBeginDynamicBatching c = s.ReadValueType<GfxCmdBeginDynamicBatching>();
+        ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
+        d.BeginDynamicBatching(c.channels, c.channelMask, c.stride, declaration != nullptr ? declaration->device : nullptr,
+                               uint32_t(c.vertexCapacity), uint32_t(c.indexCapacity), c.topology);
+        break;
+    }
+    case kGfxCmdDynamicBatchMesh:
+    {
+        const GfxCmdDynamicBatchMesh& c = s.ReadValueType<GfxCmdDynamicBatchMesh>();
+        VertexStreamsInfo streams;
+        std::memcpy(&streams, c.streams, sizeof(streams));
+        d.DynamicBatchMesh(Matrix4x4f(c.matrix), streams, c.firstVertex, c.vertexCount, c.indices, c.indexCount, c.transformFlags);
+        s.ReadReleaseData();
+        break;
+    }
+    case kGfxCmdDynamicBatchIndexedGeometry:
+    {
+        const GfxCmdDynamicBatchVertices& c = s.ReadValueType<GfxCmdDynamicBatchVertices>();
+        d.DynamicBatchVertices(Matrix4x4f(c.matrix), c.vertices, c.vertexCount, c.indices, c.indexCount, c.transformFlags);
+        s.ReadReleaseData();
+        break;
+    }
+    case kGfxCmdDynamicBatchSprite:
+    {
+        const uint32_t count = s.ReadValueType<uint32_t>();
+        const void* const* pointers = count > 0 ? static_cast<const void* const*>(s.GetReadDataPointer(count * 8, 8)) : nullptr;
+        const uint32_t words = s.ReadValueType<uint32_t>();
+        if (words > 0)
+            s.GetReadDataPointer(words * 4, 4);
+        // The client writes the writer and its data; the caller waits.
+        if (count >= 2)
+        {
+            DynamicBatchSpriteRequest request;
+            request.write = reinterpret_cast<DynamicBatchWritten (*)(const DynamicBatchChunk&, void*)>(const_cast<void*>(pointers[0]));
+            request.user = const_cast<void*>(pointers[1]);
+            d.DynamicBatchSprite(request);
+        }
+        s.ReadReleaseData();
+        m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmdEndDynamicBatching:
+        d.EndDynamicBatching(int(s.ReadValueType<uint32_t>()));
+        s.ReadReleaseData();
+        break;
     case kGfxCmdAddDynamicBatchStats:
     {
         const int32_t* v = static_cast<const int32_t*>(s.GetReadDataPointer(12, 4));

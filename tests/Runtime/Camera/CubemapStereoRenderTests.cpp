@@ -147,8 +147,8 @@ TEST_F(CubemapRenderTest, ACubeRenderTextureGetsEveryFace)
 }
 
 // On a device whose capabilities say no deferred path, a deferred camera
-// draws forward, saying so on one line for the whole process.
-TEST_F(CubemapRenderTest, DeferredCamerasDrawForwardWithOneLogLine)
+// draws forward, and says nothing about it.
+TEST_F(CubemapRenderTest, DeferredCamerasDrawForwardSilently)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
     camera.SetClearFlags(kClearSolidColor);
@@ -159,10 +159,8 @@ TEST_F(CubemapRenderTest, DeferredCamerasDrawForwardWithOneLogLine)
     RenderFrame();
     const std::vector<uint8_t> pixels = RenderFrame();
     ExpectColor(PixelAt(pixels, kWidth / 2, kHeight / 2), 255, 0, 0);
-    const int lines =
-        m_Capture.Count("The deferred rendering paths are not built: cameras asking for one render with the Forward path.") +
-        m_Capture.Count("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path.");
-    EXPECT_LE(lines, 1);
+    EXPECT_EQ(0, m_Capture.Count("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path."))
+        << "the fallback to forward says nothing";
 }
 
 struct CubemapRefusal

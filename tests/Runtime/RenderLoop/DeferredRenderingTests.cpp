@@ -308,7 +308,7 @@ TEST_F(DeferredDrawTest, ADepthNormalsTextureComesFromTheStagesDepthAndNormals)
     EXPECT_EQ(0, m_Capture.Count("ERROR"));
 }
 
-TEST_F(DeferredDrawTest, ACameraADeferredPathCannotServeDrawsForwardWithOneLogLine)
+TEST_F(DeferredDrawTest, ACameraADeferredPathCannotServeDrawsForwardSilently)
 {
     gGraphicsCaps.hasDeferredShading = false;
     Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
@@ -319,7 +319,8 @@ TEST_F(DeferredDrawTest, ACameraADeferredPathCannotServeDrawsForwardWithOneLogLi
     EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathDeferredLighting));
     camera.SetOrthographic(true);
     EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathForward));
-    EXPECT_LE(m_Capture.Count("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path."), 1);
+    EXPECT_EQ(0, m_Capture.Count("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path."))
+        << "the fallback to forward says nothing";
 }
 
 // A light behind a small caster that draws forward, over a wall that draws

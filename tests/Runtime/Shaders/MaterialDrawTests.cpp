@@ -126,6 +126,20 @@ protected:
         m_Device->EndFrame();
     }
 
+    // The material's draw comes out magenta, and at the next safe point the
+    // shader takes the error shader for good.
+    void ExpectTheErrorShaderDrawsAndStays()
+    {
+        m_Material->SetShader(m_Shader);
+        uint8_t pixel[4] = {};
+        DrawAndRead(pixel);
+        EXPECT_EQ(pixel[0], 255);
+        EXPECT_EQ(pixel[1], 0);
+        EXPECT_EQ(pixel[2], 255);
+        Shader::ProcessQueuedShaders();
+        EXPECT_EQ(m_Shader->GetRuntimeShader(), Shader::GetErrorShader()->GetRuntimeShader());
+    }
+
     GfxReportCapture m_Capture;
     GLESDeviceHarness m_Harness;
     GfxDeviceGLES* m_Device = nullptr;
@@ -334,14 +348,7 @@ TEST_F(MaterialDrawTest, NoRunnableVariantDrawsTheErrorShader)
     ShaderKeywordSet other;
     ShaderKeywordSet::FromString("OTHER_BROKEN", other);
     EXPECT_NE(std::find(state.failedKeywords.begin(), state.failedKeywords.end(), other), state.failedKeywords.end());
-    m_Material->SetShader(m_Shader);
-    uint8_t pixel[4] = {};
-    DrawAndRead(pixel);
-    EXPECT_EQ(pixel[0], 255);
-    EXPECT_EQ(pixel[1], 0);
-    EXPECT_EQ(pixel[2], 255);
-    Shader::ProcessQueuedShaders();
-    EXPECT_EQ(m_Shader->GetRuntimeShader(), Shader::GetErrorShader()->GetRuntimeShader());
+    ExpectTheErrorShaderDrawsAndStays();
 
     // A pass whose only variant is refused while the shader is built has no
     // program: the shader takes the error shader at once.
@@ -349,6 +356,19 @@ TEST_F(MaterialDrawTest, NoRunnableVariantDrawsTheErrorShader)
     EXPECT_FALSE(eager->SetScriptAndParse(VariantShaderText("Test/FirstBroken", {{"", false}})));
     EXPECT_EQ(eager->GetRuntimeShader(), Shader::GetErrorShader()->GetRuntimeShader());
     DestroyObjectWithChecks(eager, true);
+}
+
+// A program holding every stage in the fragment slot, with no vertex program
+// beside it, cannot be bound: the error shader draws and the shader is
+// queued to take it.
+TEST_F(MaterialDrawTest, AWholeProgramAloneInTheFragmentSlotDrawsTheErrorShader)
+{
+    using namespace MaterialVariantFailureTests;
+    std::string text = VariantShaderText("Test/FragmentOnly", {{"", true}});
+    const std::string vertexSlot = "Program \"vp\"";
+    text.replace(text.find(vertexSlot), vertexSlot.size(), "Program \"fp\"");
+    ASSERT_TRUE(m_Shader->SetScriptAndParse(text));
+    ExpectTheErrorShaderDrawsAndStays();
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -407,6 +408,58 @@ TEST_F(RuntimeShaderTest, ProgramsAndCombinersOfAnEarlierDeviceAreNotDestroyedTh
     SetGfxDevice(nullptr);
 }
 
+// A device whose program creation reports a parameter record and the
+// attributes the program reads, and keeps the labels it is given.
+class ReportingProgramDevice : public ProgramCountingDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override
+    {
+        nameAtCreation = output.m_ShaderName != nullptr ? *output.m_ShaderName : std::string("(none)");
+        output.CreateParameters()->AddVectorParam("_Tint", 3, 0, 4, -1, nullptr);
+        output.m_Parameters->MakeReady();
+        ChannelAssigns& assigns = *output.CreateChannelAssigns();
+        assigns.Bind(kShaderChannelVertex, 0);
+        assigns.Bind(kShaderChannelNormal, 2);
+        return ProgramCountingDevice::CreateGpuProgram(source, output);
+    }
+    void SetGpuProgramName(GpuProgram* program, const char* name) override { labels[program] = name; }
+    std::string nameAtCreation;
+    std::map<GpuProgram*, std::string> labels;
+};
+
+TEST_F(RuntimeShaderTest, AVariantsProgramTakesTheShadersNameAndWhatItsCreationReports)
+{
+    ReportingProgramDevice device;
+    SetGfxDevice(&device);
+    const std::string building = GetCurrentParsedShaderName();
+    SetCurrentParsedShaderName("Labelled/Tinted");
+    ParserSubProgram parsed;
+    parsed.m_Source = "!!GLES3";
+    ChannelBindings channels;
+    ChannelBindings::Bind(channels, 3, 4, false, nullptr); // a binding the program does not read
+    auto subProgram = std::make_unique<SubProgram>(parsed, channels);
+    SetCurrentParsedShaderName(building);
+    EXPECT_EQ(subProgram->GetDebugName(), "Labelled/Tinted");
+
+    subProgram->EnsureGpuProgram();
+    ASSERT_NE(subProgram->GetGpuProgram(), nullptr);
+    EXPECT_EQ(device.nameAtCreation, "Labelled/Tinted");
+    EXPECT_EQ(device.labels[subProgram->GetGpuProgram()], "Labelled/Tinted");
+    ASSERT_NE(subProgram->GetParameters(), nullptr);
+    ASSERT_EQ(subProgram->GetParameters()->GetValueParams().size(), 1u);
+    EXPECT_EQ(subProgram->GetParameters()->GetValueParams()[0].nameId, FastPropertyName::FindOrCreate("_Tint"));
+    EXPECT_EQ(subProgram->GetParameters()->GetValueParams()[0].location, 3);
+    const ChannelBindings& taken = subProgram->GetChannels();
+    EXPECT_EQ(taken.source[0], int(kShaderChannelVertex));
+    EXPECT_EQ(taken.source[2], int(kShaderChannelNormal));
+    EXPECT_EQ(taken.source[4], -1) << "the program's bindings replace the constructed ones";
+    EXPECT_EQ(taken.targetMask, (1u << 0) | (1u << 2));
+    EXPECT_EQ(taken.sourceMask, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+    subProgram.reset();
+    SetGfxDevice(nullptr);
+}
+
 TEST_F(RuntimeShaderTest, LightModesFromTagsAndLighting)
 {
     struct Case
@@ -515,6 +568,127 @@ TEST_F(RuntimeShaderTest, TheStencilSwitchLeavesOnlyTheReference)
     gGraphicsCaps.has3DTextures = true;
     EXPECT_TRUE(IsTextureDimensionSupported(kTexDim3D));
     gGraphicsCaps.has3DTextures = saved;
+}
+
+int s_TestSceneFogMode = 0;
+
+// Fixed-function fog: a pass that leaves the mode to the scene takes the
+// scene's; one that names a mode keeps it, Off included.
+TEST_F(RuntimeShaderTest, FixedFunctionFogTakesTheScenesModeUnlessThePassNamesOne)
+{
+    HookSnapshot hooks;
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+    RuntimeShader* s = Build("Fogged", R"(Shader "Fogged" {
+        SubShader { Pass { } Pass { Fog { Mode Off } } Pass { Fog { Mode Exp } } } })");
+    ASSERT_NE(s, nullptr);
+    const SubShader& sub = *s->m_SubShaders[0];
+    ASSERT_EQ(sub.m_Passes.size(), 3u);
+    const struct
+    {
+        int sceneMode;
+        size_t pass;
+        int expected;
+    } cases[] = {
+        {1, 0, 1}, {3, 0, 3}, {0, 0, 0}, {1, 1, 0}, {3, 2, 2}, {0, 2, 2},
+    };
+    g_SceneFogMode.Fill([] { return s_TestSceneFogMode; });
+    for (const auto& c : cases)
+    {
+        s_TestSceneFogMode = c.sceneMode;
+        device.DisableFog();
+        ApplyPass(*sub.m_Passes[c.pass], s->m_Properties, GetGlobalShaderState());
+        EXPECT_EQ(device.GetFogParams().mode, c.expected) << "scene mode " << c.sceneMode << ", pass " << c.pass;
+    }
+    // Without a scene (no lighting area) such a pass draws without fog.
+    g_SceneFogMode.Fill(nullptr);
+    GfxFogParams linear;
+    linear.mode = 1;
+    device.EnableFog(linear);
+    ApplyPass(*sub.m_Passes[0], s->m_Properties, GetGlobalShaderState());
+    EXPECT_EQ(device.GetFogParams().mode, 0);
+    m_Shaders.clear();
+    SetGfxDevice(nullptr);
+}
+
+// While a display list records, the fixed-function values and the alpha
+// reference that come from outside the material's own sheet reach the
+// device by name, so that each play reads them again; the material's own
+// values go as they are.
+class DisplayListRecordingDevice : public GfxDeviceRecording
+{
+public:
+    DisplayListRecordingDevice() { m_IsRecording = true; }
+    void RecordSetBlendState(const DeviceBlendState* state, int alphaRefProperty) override
+    {
+        recordedAlphaRef = alphaRefProperty;
+        GfxDeviceRecording::SetBlendState(state, 0.0f);
+    }
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override
+    {
+        fixedAlphaRef = alphaRef;
+        GfxDeviceRecording::SetBlendState(state, alphaRef);
+    }
+    void RecordSetMaterial(const GfxMaterialParams& params, const GfxPatchSource* sources) override
+    {
+        material = params;
+        std::copy(sources, sources + 5, materialSources);
+    }
+    void RecordSetColor(const ColorRGBAf& value, const GfxPatchSource& source) override
+    {
+        color = value;
+        colorSource = source;
+    }
+    void RecordEnableFog(const GfxFogParams& fog, const GfxPatchSource* sources) override
+    {
+        m_FogParams = fog;
+        std::copy(sources, sources + 4, fogSources);
+    }
+    int recordedAlphaRef = -2;
+    float fixedAlphaRef = -1.0f;
+    GfxMaterialParams material;
+    GfxPatchSource materialSources[5];
+    ColorRGBAf color;
+    GfxPatchSource colorSource;
+    GfxPatchSource fogSources[4];
+};
+
+TEST_F(RuntimeShaderTest, ARecordedPassNamesTheValuesFromOutsideTheMaterial)
+{
+    DisplayListRecordingDevice device;
+    SetGfxDevice(&device);
+    RuntimeShader* s = Build("Recorded", R"(Shader "Recorded" {
+        Properties { _Tint ("Tint", Color) = (0.25, 0.5, 0.75, 1) _Cut ("Cut", Float) = 0.5 }
+        SubShader {
+            Pass { Color [_Tint] Lighting On Material { Diffuse [_SharedDiffuse] Ambient (0.1, 0.2, 0.3, 1) } Fog { Mode Linear }
+                   AlphaTest Greater [_SharedCut] }
+            Pass { AlphaTest Greater [_Cut] }
+        } })");
+    ASSERT_NE(s, nullptr);
+    const SubShader& sub = *s->m_SubShaders[0];
+    PropertySheet globals;
+    const int sharedDiffuse = FastPropertyName::FindOrCreate("_SharedDiffuse");
+    const int sharedCut = FastPropertyName::FindOrCreate("_SharedCut");
+    globals.SetVector(sharedDiffuse, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+    globals.SetFloat(sharedCut, 0.25f);
+    GlobalShaderState global;
+    global.m_GlobalProperties = &globals;
+
+    ApplyPass(*sub.m_Passes[0], s->m_Properties, global);
+    EXPECT_TRUE(device.colorSource.IsFixed()) << "the material's own value";
+    EXPECT_FLOAT_EQ(device.color.b, 0.75f);
+    EXPECT_EQ(device.materialSources[1].nameId, sharedDiffuse);
+    EXPECT_FLOAT_EQ(device.material.diffuse.g, 1.0f) << "evaluated as well, for a play without the name";
+    EXPECT_TRUE(device.materialSources[0].IsFixed()) << "a literal";
+    EXPECT_EQ(device.GetFogParams().mode, 1);
+    EXPECT_EQ(device.fogSources[0].nameId, FastPropertyName::FindOrCreate("velko_FogColor"));
+    EXPECT_EQ(device.fogSources[1].nameId, FastPropertyName::FindOrCreate("velko_FogStart"));
+    EXPECT_EQ(device.recordedAlphaRef, sharedCut);
+
+    ApplyPass(*sub.m_Passes[1], s->m_Properties, global);
+    EXPECT_FLOAT_EQ(device.fixedAlphaRef, 0.5f) << "the material's own reference goes as it is";
+    m_Shaders.clear();
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(RuntimeShaderTest, PassesKnowThePropertiesTheyRead)

@@ -150,6 +150,68 @@ TEST_F(ShaderAssetTest, TheClearShaderComesFromTheBuiltinResourcesOnce)
     EXPECT_EQ(Shader::GetClearShader(), fromResources) << "remembered";
 }
 
+// The error shader is the built-in resource's when the resource file has
+// one: its runtime shader is the one every shader that cannot run takes.
+TEST_F(ShaderAssetTest, TheErrorShaderComesFromTheBuiltinResources)
+{
+    Shader::CleanupShaderAssets();
+    if (Shader* earlier = Shader::GetErrorShader())
+        DestroyObjectWithChecks(earlier, true); // made in code by an earlier test
+    Shader::CleanupShaderAssets();
+    Shader* fromResources = NewShader(R"(Shader "Hidden/InternalErrorShader" { SubShader { Pass { Color (0, 1, 0, 1) } } })");
+    s_LoaderResult = fromResources;
+    s_LoaderAskedFor.clear();
+    Shader::SetBuiltinShaderLoader(&TestBuiltinShaderLoader);
+    EXPECT_EQ(Shader::GetErrorShader(), fromResources);
+    EXPECT_EQ(s_LoaderAskedFor, "Internal-ErrorShader.shader");
+    EXPECT_EQ(fromResources->GetRuntimeShader(), &Tintwork::GetErrorRuntimeShader());
+    s_LoaderResult = nullptr;
+
+    Shader* broken = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(broken);
+    EXPECT_FALSE(broken->SetScriptAndParse("Shader \"Test/Broken\" { SubShader { Pass { ZTest } } }"));
+    EXPECT_EQ(broken->GetRuntimeShader(), fromResources->GetRuntimeShader()) << "the resource's runtime shader stands in";
+    EXPECT_EQ(Shader::GetErrorShader(), fromResources) << "remembered";
+    // Cleaned up and asked again: the same asset, parsed again.
+    Shader::CleanupShaderAssets();
+    EXPECT_EQ(Shader::GetErrorShader(), fromResources);
+    ASSERT_NE(fromResources->GetRuntimeShader(), nullptr);
+    EXPECT_EQ(fromResources->GetRuntimeShader(), &Tintwork::GetErrorRuntimeShader());
+}
+
+// A shader standing on the error runtime shader lets go of it when that is
+// destroyed, and does not free it a second time at the clean-up.
+TEST_F(ShaderAssetTest, AShaderOnTheErrorShaderLetsGoOfItWhenItGoes)
+{
+    Shader* broken = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    m_Objects.push_back(broken);
+    EXPECT_FALSE(broken->SetScriptAndParse("Shader \"Test/Broken\" { SubShader { Pass { ZTest } } }"));
+    ASSERT_EQ(broken->GetRuntimeShader(), &Tintwork::GetErrorRuntimeShader());
+    Tintwork::CleanupErrorRuntimeShader();
+    EXPECT_EQ(broken->GetRuntimeShader(), nullptr);
+    EXPECT_FALSE(broken->IsSupported());
+    Shader::CleanupShaderAssets();
+    EXPECT_EQ(broken->GetRuntimeShader(), nullptr);
+}
+
+// A new text gives the materials of the shader the new text's properties;
+// the values they hold stay.
+TEST_F(ShaderAssetTest, ANewTextMakesMaterialsDropTheOldProperties)
+{
+    Shader* shader = NewShader(kTaggedShader);
+    Material* material = Keep(Material::CreateMaterial(shader, 0));
+    const int color = FastPropertyName::FindOrCreate("_Color");
+    EXPECT_EQ(material->GetColor(color), Vector4f(0.5f, 0.5f, 0.5f, 1.0f));
+    const int cutoff = FastPropertyName::FindOrCreate("_Cutoff");
+    EXPECT_FLOAT_EQ(material->GetFloat(cutoff), 0.0f) << "not a property of the first text";
+    ASSERT_TRUE(shader->SetScriptAndParse(R"(Shader "Test/Tagged" {
+Properties { _Color ("Color", Color) = (0.25, 0.5, 1, 1) _Cutoff ("Cutoff", Range(0, 1)) = 0.75 }
+SubShader { Pass { } }
+})"));
+    EXPECT_FLOAT_EQ(material->GetFloat(cutoff), 0.75f);
+    EXPECT_EQ(material->GetColor(color), Vector4f(0.5f, 0.5f, 0.5f, 1.0f)) << "the material's own value";
+}
+
 TEST_F(ShaderAssetTest, RendererInstancesAreMadeOnceAndCopyTheValues)
 {
     Shader* shader = NewShader(kTaggedShader);

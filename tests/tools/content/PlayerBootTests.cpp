@@ -666,6 +666,7 @@ const HookRow kHookTable[] = {
     {"RenderObjectScriptHooks.add", "ScriptingAPI"},
     {"RenderSettings.defaultReflectionChanged", "Camera"},
     {"ResetCursorState", "shell"},
+    {"SceneFogMode", "Lighting"},
     {"SceneLoadServices.collectScriptGarbage", "Scripting"},
     {"SceneLoadServices.processPendingRendererUpdates", "Camera"},
     {"ScriptComponentHooks", "Scripting"},

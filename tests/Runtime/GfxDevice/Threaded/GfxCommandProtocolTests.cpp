@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/ThreadedCommandStream.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -89,6 +90,25 @@ public:
         GfxDeviceRecording::SetTextureCombiners(combiners, textures, scaleOffsets, colors);
         Note("combiner texture " + std::to_string(textures[0].texture));
     }
+    // Dynamic batching is noted only, unless the batches are to be built.
+    bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
+                              uint32_t vertexCapacity, uint32_t indexCapacity, int topology) override
+    {
+        Note("begin batch " + std::to_string(channels.targetMask) + " " + std::to_string(channelMask) + " " + std::to_string(stride) + " " +
+             std::to_string(vertexCapacity) + " " + std::to_string(indexCapacity) + " " + std::to_string(topology));
+        return !buildBatches ||
+               GfxDeviceRecording::BeginDynamicBatching(channels, channelMask, stride, declaration, vertexCapacity, indexCapacity, topology);
+    }
+    bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                          const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags) override
+    {
+        Note("batch mesh " + std::to_string(int(matrix.Get(0, 3))) + " " + std::to_string(vertices.streamStrides[0]) + " " +
+             std::to_string(firstVertex) + " " + std::to_string(vertexCount) + " " + std::to_string(indexCount) + " " +
+             std::to_string(transformFlags));
+        return !buildBatches ||
+               GfxDeviceRecording::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags);
+    }
+    bool buildBatches = false;
     static std::string Rgb(const ColorRGBAf& c)
     {
         return std::to_string(int(c.r * 100)) + "," + std::to_string(int(c.g * 100)) + "," + std::to_string(int(c.b * 100));
@@ -328,6 +348,42 @@ const std::vector<CommandCase>& LayoutCases()
                     {{0, kGfxCmdSetRenderTargets, 4}, {80, 1, 4}, {88, 2, 4}},
                     120,
                     "SetRenderTargets"},
+        CommandCase{"BeginDynamicBatching: one 8-aligned 80-byte group",
+                    [](GfxDeviceClient& d)
+                    {
+                        ChannelAssigns channels;
+                        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+                        d.BeginDynamicBatching(channels, 1, 12, nullptr, 300, 600, kPrimitiveTriangles);
+                    },
+                    {{0, kGfxCmdBeginDynamicBatching, 4},
+                     {8, 1, 4},
+                     {44, 1, 4},
+                     {48, 12, 4},
+                     {56, 0, 8},
+                     {64, 300, 8},
+                     {72, 600, 8},
+                     {80, kPrimitiveTriangles, 4}},
+                    88,
+                    "begin batch 1 1 12 300 600 0"},
+        CommandCase{"DynamicBatchMesh: one 8-aligned 184-byte group, the matrix first",
+                    [](GfxDeviceClient& d)
+                    {
+                        Matrix4x4f matrix;
+                        matrix.Get(0, 3) = 5.0f;
+                        VertexStreamsInfo streams;
+                        streams.streamStrides[0] = 12;
+                        static const uint16_t s_Indices[3] = {0, 1, 2};
+                        d.DynamicBatchMesh(matrix, streams, 4, 3, s_Indices, 3, 0x10);
+                    },
+                    {{0, kGfxCmdDynamicBatchMesh, 4},
+                     {8, FloatBits(1.0f), 4},
+                     {8 + 12 * 4, FloatBits(5.0f), 4},
+                     {168, 4, 4},
+                     {172, 3, 4},
+                     {184, 3, 4},
+                     {188, 0x10, 4}},
+                    192,
+                    "batch mesh 5 12 4 3 3 16"},
         CommandCase{"DrawBuffers: 64-byte group, 16-byte streams, 28-byte ranges",
                     [](GfxDeviceClient& d)
                     {
@@ -362,6 +418,44 @@ INSTANTIATE_TEST_SUITE_P(Commands, GfxCommandLayout, testing::ValuesIn(LayoutCas
 // Each shape of the table written where the ring's end comes in the middle
 // of it, at several distances from the end: the blocks that do not fit move
 // to offset 0 on both sides and the device still receives the command.
+// Through the threaded client a dynamic batch is built on the render
+// thread, into the real device's dynamic buffer, and drawn there in world
+// space; the client's copy of the world matrix says so too.
+TEST(GfxCommandProtocol, ADynamicBatchIsBuiltAndDrawnByTheRealDevice)
+{
+    GfxReportCapture reports;
+    ClientOverSpy s;
+    s.spy->buildBatches = true;
+    GfxDeviceClient& d = *s.client;
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* declaration = d.GetVertexDeclaration(layout);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    ASSERT_TRUE(d.BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 12, declaration, 6, 6, kPrimitiveTriangles));
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[3] = {0, 1, 2};
+    VertexStreamsInfo streams;
+    streams.channels[kShaderChannelVertex] = layout.channels[kShaderChannelVertex];
+    streams.streamStrides[0] = 12;
+    streams.data = reinterpret_cast<const uint8_t*>(positions);
+    Matrix4x4f moved;
+    moved.Get(0, 3) = 2.0f;
+    d.SetWorldMatrix(moved);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(d.DynamicBatchMesh(moved, streams, 0, 3, indices, 3, 0));
+    d.EndDynamicBatching(0);
+    EXPECT_EQ(d.GetWorldMatrix().Get(0, 3), 0.0f);
+    const int draws = s.spy->CountLogged("DrawBuffers");
+    EXPECT_EQ(s.spy->GetFrameStats().GetCounters().dynamicBatches, 0u) << "nothing is built before the render thread reads";
+    s.RunAll();
+    EXPECT_EQ(s.spy->CountLogged("DrawBuffers") - draws, 1);
+    EXPECT_EQ(s.spy->GetFrameStats().GetCounters().dynamicBatches, 1u);
+    EXPECT_EQ(s.spy->GetFrameStats().GetCounters().dynamicBatchedObjects, 2u);
+    EXPECT_EQ(s.spy->GetFrameStats().GetCounters().dynamicBatchedVertices, 6u);
+    EXPECT_TRUE(reports.Reports().empty()) << (reports.Reports().empty() ? "" : reports.Reports()[0]);
+}
+
 TEST(GfxCommandProtocol, EveryShapeCrossesTheRingsEndIntact)
 {
     for (const uint32_t gap : {4u, 12u, 28u, 60u})
