@@ -585,6 +585,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Co
             return;
         Hit(target, tag);
     }
+    // An animal that has not seen the deer yet still blocks it with its
+    // body, and its trigger, no wider than that body, is never reached: the
+    // attack lands on the contact instead. Where both reach, the receivers
+    // limit the hits as they do the per-step ones.
     void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* contact)
     {
         if (isAttacking && contact != nullptr)
