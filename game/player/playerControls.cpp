@@ -141,8 +141,9 @@ struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Co
         origSpeed = runSpeed;
         if (ControllerType() != nullptr)
             controller = static_cast<VelkoEngine::CharacterController*>(GetComponent(ControllerType()));
-        // The animator tells running from walking by this speed: it hears the
-        // life stage's, not the scene's setting, which a fawn never reaches.
+        // The animator tells running from walking by this speed, so it hears
+        // the life stage's: the scene's setting is one a fawn never reaches,
+        // and with it the fawn would only ever walk.
         addPower();
         checkDeerStats();
         Broadcast(gameObject(), "getSpeed", Boxed<float>(runSpeed));
