@@ -41,7 +41,7 @@ void FormMotion::Stop(float velocityX)
     goTime = 0.0f;
 }
 
-FormMotion::JumpResult FormMotion::PressJump(const FormSettings& form, bool grounded)
+FormMotion::JumpResult FormMotion::PressJump(const FormSettings& form, bool grounded, JumpInput input)
 {
     JumpResult result;
     holdingJump = true;
@@ -52,7 +52,8 @@ FormMotion::JumpResult FormMotion::PressJump(const FormSettings& form, bool grou
     if ((form.canDoubleJump && canSecondJump) || underwaterHeight != 1.0f)
     {
         canSecondJump = false;
-        jumpCounter = 0.15f;
+        if (input == JumpInput::kController)
+            jumpCounter = 0.15f;
         jump();
         result.resetJump = true;
     }

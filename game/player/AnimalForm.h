@@ -56,8 +56,15 @@ struct FormMotion
         int32_t jumps = 0;    // 0, 1, or 2 in the frame a grounded press takes both branches
         bool resetJump = false; // the extra jump in the air (or a stroke in water)
     };
-    // A jump press; each jump sets the launch speed.
-    JumpResult PressJump(const FormSettings& form, bool grounded);
+    enum class JumpInput
+    {
+        kController,
+        kTouch,
+    };
+    // A jump press; each jump sets the launch speed. The touch button's
+    // extra jump leaves the late-jump window open, so a touch press just
+    // after leaving the ground takes the ground jump as well.
+    JumpResult PressJump(const FormSettings& form, bool grounded, JumpInput input);
 
     enum class Attack
     {

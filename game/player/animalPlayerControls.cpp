@@ -152,13 +152,17 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
         Jump();
     }
 
-    void PressJump()
+    // The extra jump in the air comes first and restarts the jump's frames
+    // before a ground jump of the same press.
+    void PressJump(FormMotion::JumpInput input)
     {
-        const FormMotion::JumpResult result = motion.PressJump(Settings(), Grounded());
+        const FormMotion::JumpResult result = motion.PressJump(Settings(), Grounded(), input);
         for (int32_t k = 0; k < result.jumps; ++k)
+        {
             Jump();
-        if (result.resetJump)
-            gameObject()->BroadcastMessage(Text("resetJump"), nullptr, VelkoEngine::SendMessageOptions::RequireReceiver);
+            if (k == 0 && result.resetJump)
+                gameObject()->BroadcastMessage(Text("resetJump"), nullptr, VelkoEngine::SendMessageOptions::RequireReceiver);
+        }
     }
 
     void StartRunning(bool toRight)
@@ -200,7 +204,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
                 motion.Stop(VelocityX());
             }
         if (Input::GetButtonDown("key1jump") || Input::GetButtonDown("p1jump"))
-            PressJump();
+            PressJump(FormMotion::JumpInput::kController);
         if (Input::GetButtonUp("key1jump") || Input::GetButtonUp("p1jump"))
             motion.holdingJump = false;
         if (Input::GetButtonDown("key1skill") || Input::GetButtonDown("p1skill"))
@@ -244,7 +248,7 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
                 if (touch.phase() == TouchPhase::Began)
                 {
                     SetControlAlpha(jumpButton, 0.25f);
-                    PressJump();
+                    PressJump(FormMotion::JumpInput::kTouch);
                 }
                 if (touch.phase() == TouchPhase::Ended)
                     motion.holdingJump = false;

@@ -370,14 +370,24 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     void usedMoonflower()
     {
         gameObject()->set_tag(Text("invisible"));
-        if (deerRenderer && moonMat)
-            deerRenderer->set_material(moonMat);
+        UseMaterial(moonMat);
     }
     void removeMoonflower()
     {
         gameObject()->set_tag(Text("Player"));
-        if (deerRenderer && normalMat)
-            deerRenderer->set_material(normalMat);
+        UseMaterial(normalMat);
+    }
+    // The renderer draws the new material now, not the copy the frames and
+    // the karma tint wrote to: they go on to the new one's own copy, from
+    // the frame showing.
+    void UseMaterial(VelkoEngine::Material* material)
+    {
+        if (!deerRenderer || !material)
+            return;
+        Ref<Texture> showing = Showing();
+        deerRenderer->set_material(material);
+        deerMaterial = deerRenderer->material();
+        ShowFrame(showing);
     }
 
     ScriptEnumerator* useToadTextures()

@@ -141,6 +141,9 @@ struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Co
         origSpeed = runSpeed;
         if (ControllerType() != nullptr)
             controller = static_cast<VelkoEngine::CharacterController*>(GetComponent(ControllerType()));
+        // The animator tells running from walking by this speed, so it hears
+        // the life stage's: the scene's setting is one a fawn never reaches,
+        // and with it the fawn would only ever walk.
         addPower();
         checkDeerStats();
         Broadcast(gameObject(), "getSpeed", Boxed<float>(runSpeed));
@@ -503,9 +506,8 @@ struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Co
         }
         else if (skill == DeerSkills::Skill::kSmallAttack)
         {
-            // No log of its heading: a small attack starts only while
-            // running, so it would name the run's way on every attack.
             Broadcast(gameObject(), "smallAttack");
+            Print(std::string(motion().Left() ? "True" : "False") + " | " + (motion().Right() ? "True" : "False"));
             motion().StartSmallAttack(velocityX);
         }
         else
@@ -530,10 +532,14 @@ struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Co
             PlayOnce(jumpSound);
             JumpTaken();
         }
+        // The air or water jump comes first and restarts the jump's frames
+        // before a ground jump of the same press.
         for (int32_t i = 0; i < press.jumps; ++i)
+        {
             JumpTaken();
-        if (press.airJump)
-            Broadcast(gameObject(), "resetJump");
+            if (i == 0 && press.airJump)
+                Broadcast(gameObject(), "resetJump");
+        }
     }
 
     // Each jump earns a point of experience and raises dust under the feet.
@@ -580,6 +586,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Co
             return;
         Hit(target, tag);
     }
+    // An animal that has not seen the deer yet still blocks it with its
+    // body, and its trigger, no wider than that body, is never reached: the
+    // attack lands on the contact instead. Where both reach, the receivers
+    // limit the hits as they do the per-step ones.
     void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* contact)
     {
         if (isAttacking && contact != nullptr)
@@ -817,7 +827,9 @@ struct playerControls : VelkoEngine::TrellisBehaviour, DeerMotion, DeerTouch::Co
         KeysAndController(input);
         if (!connected)
         {
-            // The Escape key belongs to the pause menu here; the Menu key quits.
+            // In play the Escape key opens the pause menu: quitting on it
+            // would end a played game at the key meant to pause it. The
+            // Menu key quits.
             if (KeyDown(KeyCode::Menu))
             {
                 Print("quit happened");

@@ -78,6 +78,44 @@ TEST(DeerHit, EveryAnimalsBodyOffersTheAttackATrigger)
     EXPECT_GE(animals, 16);
 }
 
+// A dash into a wolf lands whether or not the wolf lets the deer through:
+// one that has seen the deer lets its body pass, and the deer comes into
+// the trigger on it; one that has not blocks it with its body, whose
+// trigger is no wider, so the deer never comes into it and the attack
+// lands on the contact. Either way the dash stops at the wolf.
+TEST(DeerHit, ADashHitsAWolfThatBlocksTheDeerAndOneThatLetsItThrough)
+{
+    for (const bool passes : {true, false})
+    {
+        SCOPED_TRACE(passes ? "lets the deer through" : "blocks the deer");
+        GroundWorld ground;
+        GameObject& deer = ground.Walker("Player", Vector3f(0.0f, 1.1f, 0.5f), 0.5f, 2.0f);
+        TrellisBehaviour* controls = ground.world.AddScript(deer, "playerControls");
+        ASSERT_NE(controls, nullptr);
+        GameObject& wolf = ground.Walker("Wolf(Clone)", Vector3f(4.0f, 0.7f, 0.5f), 0.5f, 1.2f);
+        wolf.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Enemy")));
+        AddComponentsByName(wolf, "BoxCollider", nullptr);
+        BoxCollider& body = *wolf.QueryComponent<BoxCollider>();
+        body.SetIsTrigger(true);
+        body.SetSize(Vector3f(1.0f, 1.2f, 2.0f));
+        TrellisBehaviour* health = ground.world.AddScript(wolf, "enemyHealth");
+        ASSERT_NE(health, nullptr);
+        ScriptField<bool>(health, "canHurt") = true;
+        ScriptField<int32_t>(health, "healthAmount") = 3;
+        if (passes)
+            ground.physics.Manager().IgnoreCollision(*deer.QueryComponent<CharacterController>(), *wolf.QueryComponent<CharacterController>(), true);
+        ground.Run(0.1);
+
+        // A dash to the right at 20 units a second, as the skill sets it.
+        ScriptField<bool>(controls, "isAttacking") = true;
+        ScriptField<Vector3f>(controls, "vel") = Vector3f(20.0f, -1.0f, 0.0f);
+        ScriptField<float>(controls, "goTime") = 1.0f;
+        ground.Run(0.3);
+        EXPECT_EQ(ScriptField<int32_t>(health, "healthAmount"), 3 - DeerSkills::HitDamage(false, 0));
+        EXPECT_LT(static_cast<Transform*>(deer.GetTransform())->GetPosition().x, 4.0f) << "the dash stops at the wolf";
+    }
+}
+
 // Mesh colliders are scenery the deer passes through: a rock with a mesh
 // collider that falls on the deer's controller touches it once, and from
 // then on the pair no longer collides, so the rock falls through. A box

@@ -26,14 +26,14 @@ struct FormOnGround
     bool Grounded() const { return y <= 0.0f && velocityY <= 0.0f; }
 
     // One frame as the controls run it: gravity, then the input (a jump
-    // press when `press`), then the move.
-    FormMotion::JumpResult Frame(float axis = 0.0f, bool press = false)
+    // press by `input` when `press`), then the move.
+    FormMotion::JumpResult Frame(float axis = 0.0f, bool press = false, FormMotion::JumpInput input = FormMotion::JumpInput::kController)
     {
         const bool grounded = Grounded();
         motion.Fall(kFrame, form.gravity, grounded);
         FormMotion::JumpResult jumped;
         if (press)
-            jumped = motion.PressJump(form, grounded);
+            jumped = motion.PressJump(form, grounded, input);
         const float vx = motion.MoveX(kFrame, SpeedScale(axis));
         x += vx * kFrame;
         y += motion.velY * kFrame;
@@ -118,6 +118,44 @@ TEST(AnimalFormTest, JumpsOnceOrTwiceByTheForm)
     held.holdingJump = false;
     held.Fall(0.1f, 1.0f, false);
     EXPECT_FLOAT_EQ(held.velY, 2.5f);
+}
+
+// Pressed within 0.15 s of walking off a ledge with the extra jump left (or
+// in water), the controller's press takes the extra jump alone: it closes
+// the late-jump window. The touch button's leaves it open and takes the
+// ground jump too, which grants the extra jump again.
+TEST(AnimalFormTest, ATouchPressJustOffALedgeTakesTheExtraJumpAndTheGroundJump)
+{
+    using Input = FormMotion::JumpInput;
+    const struct
+    {
+        const char* name;
+        float underwaterHeight;
+        Input input;
+        int32_t jumps;
+        bool extraJumpLeft;
+    } cases[] = {
+        {"controller, on land", 1.0f, Input::kController, 1, false},
+        {"touch, on land", 1.0f, Input::kTouch, 2, true},
+        {"controller, in water", 3.5f, Input::kController, 1, false},
+        {"touch, in water", 3.5f, Input::kTouch, 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FormOnGround form;
+        form.form.canDoubleJump = true;
+        form.motion.canSecondJump = true;
+        form.motion.underwaterHeight = c.underwaterHeight;
+        form.y = 5.0f;
+        form.motion.velY = -0.2f;
+        form.For(0.1f);
+        const FormMotion::JumpResult pressed = form.Frame(0.0f, true, c.input);
+        EXPECT_EQ(pressed.jumps, c.jumps);
+        EXPECT_TRUE(pressed.resetJump);
+        EXPECT_EQ(form.motion.canSecondJump, c.extraJumpLeft);
+        EXPECT_FLOAT_EQ(form.motion.jumpCounter, 0.15f);
+    }
 }
 
 TEST(AnimalFormTest, InWaterEveryPressJumpsAndSinkingIsSlow)

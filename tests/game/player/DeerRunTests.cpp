@@ -82,11 +82,11 @@ void RunDeer(const ScratchFolder& scratch, const std::string& data, bool jumpThe
     // is not loads as a behaviour without its script.
     EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
     // Running right on the ground with full energy, the skill key is the
-    // small attack: a hop, with no log line of its heading.
+    // small attack: a hop, which logs its heading (left | right).
     if (jumpTheGap)
     {
         EXPECT_GT(RiseBetween(run.output, AfterTitle(kAttackAt), AfterTitle(kAttackAt + 30)), 0.3f);
-        EXPECT_EQ(run.output.find("False | True"), std::string::npos);
+        EXPECT_NE(run.output.find("False | True"), std::string::npos) << run.output;
     }
     UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
     for (const char* key : {"playerX1", "playerY1", "playerBlock1", "foodAchieve1", "hunger1", "health1", "experience1", "startTime1",
@@ -223,6 +223,51 @@ TEST(DeerRun, ThornsHurtUntilTheDeerDiesAndIsReborn)
     EXPECT_EQ(value.integer, 0);
     ASSERT_TRUE(stored.GetValue("reincarnationType1", value));
     EXPECT_EQ(value.integer, 0);
+}
+
+// In play the Escape key opens the pause menu: time stands still, the deer
+// with it, and the game goes on to the run's last frame. The Menu key quits
+// at once.
+TEST(DeerRun, EscapeInPlayPausesAndTheMenuKeyQuits)
+{
+    ScratchFolder scratch;
+    const std::string& data = GameData();
+    ASSERT_FALSE(data.empty());
+    const int kKeyAt = 400;
+    const int kFramesRun = 520;
+    const struct
+    {
+        const char* key;
+        bool quits;
+    } rows[] = {{"escape", false}, {"menu", true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        const std::filesystem::path input = scratch.Path() / (std::string(row.key) + ".input");
+        std::ofstream(input) << AfterTitle("30 key down space\n32 key up space\n" + std::to_string(kRightFrom) + " key down right\n" +
+                                           std::to_string(kKeyAt) + " key down " + row.key + "\n" + std::to_string(kKeyAt + 2) + " key up " +
+                                           row.key + "\n");
+        const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS=Player " + ScratchHomeEnvironment(scratch.Path() / row.key) + "'" VELKO_PLAYER_PATH
+                                             "' -dataPath '" + data + "' -batchmode -fixed-fps 60 -frames " + std::to_string(AfterTitle(kFramesRun)) +
+                                             " -input-script '" + input.string() + "'");
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        EXPECT_EQ(run.output.find("quit happened") != std::string::npos, row.quits) << run.output;
+        const auto trace = PlayerTrace::ReadTrace(run.output);
+        const auto deer = trace.find("Player");
+        ASSERT_NE(deer, trace.end());
+        ASSERT_FALSE(deer->second.empty());
+        const int last = deer->second.rbegin()->first;
+        if (row.quits)
+        {
+            EXPECT_LT(last, AfterTitle(kKeyAt + 10)) << "the player ended at the key";
+            continue;
+        }
+        EXPECT_GT(last, AfterTitle(kFramesRun - 10)) << "the game went on";
+        ASSERT_EQ(deer->second.count(AfterTitle(kKeyAt + 10)), 1u);
+        const float paused = deer->second.at(AfterTitle(kKeyAt + 10)).x;
+        EXPECT_GT(paused, 10.0f) << "the deer ran right until the pause";
+        EXPECT_FLOAT_EQ(deer->second.rbegin()->second.x, paused) << "and stands still in it";
+    }
 }
 
 // Touches and a game controller through the input script, on the headless

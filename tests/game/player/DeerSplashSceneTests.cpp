@@ -5,6 +5,9 @@
 // water play their emitters while they last and stop them after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -13,6 +16,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
@@ -263,5 +267,79 @@ TEST(DeerDashStreaks, TheFlipBookIsDrawnOnlyWhileADashShowsIt)
     if (own != material)
         DestroyObjectWithChecks(own, true);
     DestroyObjectWithChecks(material, true);
+}
+// The moonflower swaps the deer's material; the frames chosen after the
+// swap, and the karma's tint, reach the material the renderer draws: while
+// invisible the moon material shows the frame that was up, and once the
+// flower is over the wake-up's standing frame and a dark karma's tint show
+// on the normal one.
+TEST(DeerMoonflower, FramesAndTintReachTheMaterialDrawnAfterTheSwap)
+{
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    ASSERT_NE(AddComponent(deer, ClassID::MeshRenderer, nullptr, nullptr), nullptr);
+    Renderer& renderer = *deer.QueryComponent<Renderer>();
+    Velko::Material* normal = Velko::Material::CreateMaterial(nullptr, 0);
+    Velko::Material* moon = Velko::Material::CreateMaterial(nullptr, 0);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(normal->GetInstanceID(), 0);
+    std::vector<Texture2D*> textures;
+    auto frames = [&](size_t count)
+    {
+        auto* array = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Texture*>*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Texture>(), count));
+        for (size_t i = 0; i < count; ++i)
+        {
+            Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+            texture->Reset();
+            texture->AwakeAfterLoad(kAwakeCreatedFromCode);
+            textures.push_back(texture);
+            array->At(i) = static_cast<VelkoEngine::Texture*>(ScriptingWrapperFor(texture));
+        }
+        return array;
+    };
+    TrellisBehaviour* animator = world.AddScript(deer, "playerAnimator");
+    ASSERT_NE(animator, nullptr);
+    auto* idle = frames(2);
+    auto* misc = frames(8);
+    ScriptField<Trellis::ScriptArrayOf<VelkoEngine::Texture*>*>(animator, "youngIdle") = idle;
+    ScriptField<Trellis::ScriptArrayOf<VelkoEngine::Texture*>*>(animator, "youngMisc") = misc;
+    ScriptField<VelkoEngine::Material*>(animator, "normalMat") = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(normal));
+    ScriptField<VelkoEngine::Material*>(animator, "moonMat") = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(moon));
+    const std::string darkKey = SlotKey("darkKarma", WorldScripts::CurrentSlot());
+    GetScriptPreferences().SetFloat(darkKey, 100.0f);
+    const int mainTexture = FastPropertyName::FindOrCreate("_MainTex");
+    std::vector<Velko::Material*> drawn;
+    auto drawnMaterial = [&]
+    {
+        Velko::Material* material = dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer.GetMaterialInstanceID(0)));
+        if (material != nullptr && std::find(drawn.begin(), drawn.end(), material) == drawn.end())
+            drawn.push_back(material);
+        return material;
+    };
+    auto shows = [&] { return drawnMaterial() != nullptr ? drawnMaterial()->GetTexture(mainTexture) : nullptr; };
+    Texture2D* const standing = textures[0];
+    Texture2D* const lying = textures[2 + 3];
+
+    world.RunFrame(0.05);
+    EXPECT_EQ(shows(), lying) << "waking, lying down";
+    WorldScripts::Broadcast(WrapperOf(deer), "usedMoonflower");
+    EXPECT_EQ(deer.GetTag(), GetTagManager().StringToTag("invisible"));
+    ASSERT_NE(drawnMaterial(), normal);
+    EXPECT_EQ(shows(), lying) << "the moon material shows the frame that was up";
+    world.RunFor(0.5);
+    WorldScripts::Broadcast(WrapperOf(deer), "removeMoonflower");
+    EXPECT_EQ(deer.GetTag(), GetTagManager().StringToTag("Player"));
+    world.RunFor(4.5);
+    EXPECT_EQ(shows(), standing) << "the wake-up's last frame reaches the drawn material";
+    EXPECT_FLOAT_EQ(drawnMaterial()->GetColor(FastPropertyName::FindOrCreate("_Color")).y, 0.25f) << "and so does the tint";
+
+    VelkoEngine::PlayerPrefs::DeleteKey(WorldScripts::Text(darkKey));
+    for (Velko::Material* material : drawn)
+        if (material != normal && material != moon)
+            DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(normal, true);
+    DestroyObjectWithChecks(moon, true);
+    for (Texture2D* texture : textures)
+        DestroyObjectWithChecks(texture, true);
 }
 } // namespace DeerSplashSceneTestsFile
