@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Meshes/Mesh.h"
@@ -204,6 +205,29 @@ TEST(Skinning, PackedAndGenericLayoutsSkinAlike)
     skin(source.data(), positionsOnly.data(), sizeof(SkinVertex), false, true);
     EXPECT_NEAR(positionsOnly[5].position[0], -1.0f, 1e-5f);
     EXPECT_EQ(positionsOnly[5].tangent[1], 9.0f) << "tangents without normals stay unwritten";
+}
+
+// Skin matrices in place: root x bone x bind pose, and root x bone for a
+// bone past the last bind pose.
+TEST(Skinning, SkinMatricesAreRootTimesBoneTimesBindPose)
+{
+    Matrix4x4f root;
+    root.SetTranslate(Vector3f(1, 0, 0));
+    std::vector<Matrix4x4f> bones(3);
+    bones[0].SetTranslate(Vector3f(0, 2, 0));
+    bones[1].SetScale(Vector3f(2, 2, 2));
+    bones[2].SetTranslate(Vector3f(0, 5, 0));
+    std::vector<MeshBindPose> bindPoses(2);
+    bindPoses[0].matrix.SetTranslate(Vector3f(0, 0, 3));
+    bindPoses[1].matrix.SetTranslate(Vector3f(1, 0, 0));
+    BuildSkinMatrices(root, bones.data(), 3, bindPoses.data(), bindPoses.size());
+    EXPECT_EQ(bones[0].GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(bones[0].Get(0, 0), 1.0f);
+    EXPECT_EQ(bones[1].GetPosition(), Vector3f(3, 0, 0));
+    EXPECT_EQ(bones[1].Get(1, 1), 2.0f);
+    EXPECT_EQ(bones[2].GetPosition(), Vector3f(1, 5, 0));
+    BuildSkinMatrices(root, bones.data(), 0, bindPoses.data(), bindPoses.size());
+    EXPECT_EQ(bones[2].GetPosition(), Vector3f(1, 5, 0)) << "no bones: nothing written";
 }
 
 // One block holds the record, its matrices and its weights; a job skins
