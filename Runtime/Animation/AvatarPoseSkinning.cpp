@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Player/AnimatorSkinning.h"
 
 using namespace kinemo;
@@ -152,14 +153,7 @@ void SkinBonesFromAnimatorPose(AnimatorSkinJob* job)
     if (job->meshData != nullptr)
     {
         const std::vector<MeshBindPose>& bindPoses = job->meshData->bindPoses;
-        for (int32_t i = 0; i < job->boneCount; ++i)
-        {
-            Matrix4x4f skin = rootInverse;
-            skin *= job->output[i];
-            if (size_t(i) < bindPoses.size())
-                skin *= bindPoses[size_t(i)].matrix;
-            job->output[i] = skin;
-        }
+        BuildSkinMatrices(rootInverse, job->output, job->boneCount, bindPoses.data(), bindPoses.size());
         job->meshData->Release();
     }
     delete[] job->boneNodeIndices;

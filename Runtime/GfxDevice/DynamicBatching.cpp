@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix3x3.h"
 
 namespace
@@ -266,6 +267,30 @@ bool RawVertexTargets(const DynamicBatchState& b, int& positionOffset, int& uvOf
     }
     return true;
 }
+
+// Whether the batch's vertices are the sprite layout the sprite transform
+// writes: position, [normal], colour, uv, [tangent], packed in that order.
+bool IsSpriteBatchLayout(const DynamicBatchState& b, bool& wantNormal, bool& wantTangent)
+{
+    constexpr uint32_t kSprite = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    constexpr uint32_t kNormal = 1u << kShaderChannelNormal, kTangent = 1u << kShaderChannelTangent;
+    if (b.declaration == nullptr || (b.channelMask != kSprite && b.channelMask != (kSprite | kNormal) &&
+                                     b.channelMask != (kSprite | kNormal | kTangent)))
+        return false;
+    wantNormal = (b.channelMask & kNormal) != 0;
+    wantTangent = (b.channelMask & kTangent) != 0;
+    VertexChannelLayout sprite;
+    const uint8_t colour = wantNormal ? 24 : 12;
+    sprite.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    if (wantNormal)
+        sprite.channels[kShaderChannelNormal] = ChannelInfo{0, 12, kChannelFormatFloat, 3};
+    sprite.channels[kShaderChannelColor] = ChannelInfo{0, colour, kChannelFormatColor, 4};
+    sprite.channels[kShaderChannelTexCoord0] = ChannelInfo{0, uint8_t(colour + 4), kChannelFormatFloat, 2};
+    if (wantTangent)
+        sprite.channels[kShaderChannelTangent] = ChannelInfo{0, 36, kChannelFormatFloat, 4};
+    const uint32_t stride = wantTangent ? 52u : wantNormal ? 36u : 24u;
+    return b.stride == stride && std::memcmp(&sprite, &b.declaration->layout, sizeof(sprite)) == 0;
+}
 } // namespace
 
 bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
@@ -289,9 +314,19 @@ bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uin
     }
     if (!AppendDynamicBatchIndices(b, indices, indexCount, 0, vertexCount))
         return false;
+    uint8_t* out = b.vertexWrite + size_t(b.verticesWritten) * b.stride;
+    bool wantNormal = false, wantTangent = false;
+    if (IsSpriteBatchLayout(b, wantNormal, wantTangent))
+    {
+        // The sprite layout: the sprite transform writes it, the normal and
+        // tangent from the matrix; the colour the source lacks stays zero.
+        TransformSpriteVertices(out, matrix, vertices, int(vertexCount), ColorRGBA32(0, 0, 0, 0), wantNormal, wantTangent);
+        b.verticesWritten += vertexCount;
+        ++b.objects;
+        return true;
+    }
     // Any other layout: each vertex copied into the batch's own, the channels
     // the source lacks left zero.
-    uint8_t* out = b.vertexWrite + size_t(b.verticesWritten) * b.stride;
     std::memset(out, 0, size_t(vertexCount) * b.stride);
     for (uint32_t i = 0; i < vertexCount; ++i, out += b.stride)
     {

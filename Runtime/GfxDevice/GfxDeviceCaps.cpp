@@ -94,8 +94,9 @@ void GfxDeviceCaps::DeriveRenderPathSupport()
     const int memory = GetSystemMemoryMB();
     hasDeferredLighting = shaderLevel >= 30 && hasRenderToTexture && supportsRenderTextureFormat[kRenderTextureFormatDepth] &&
                           hasStencilInDepthTexture && hasTwoSidedStencil && (memory > 449 || memory == 0);
-    // Four targets drawn at once, the light's beside 8-bit ones.
-    hasDeferredShading = hasDeferredLighting && maxMRTs >= 4 && hasMixedBitDepthMRTs;
+    // No device offers the deferred shading path: cameras asking for it draw
+    // forward, and shaders drop their deferred-only passes.
+    hasDeferredShading = false;
 }
 
 int GetSystemMemoryMB()

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/VectorMathKernels.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -166,4 +167,25 @@ size_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, uint32_
     kernel(source, source + size_t(vertexCount) * stride, extraSource, matrix.GetPtr(), destination, stride,
            hasTangent ? source + tangentOffset : nullptr);
     return size_t(vertexCount) * (12 + (hasNormal ? 12 : 0) + extraSize + (hasTangent ? 16 : 0));
+}
+
+int TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix, const void* vertices, int vertexCount, ColorRGBA32 color,
+                            bool wantNormal, bool wantTangent)
+{
+    const uint8_t* start = static_cast<const uint8_t*>(vertices);
+    const uint8_t* end = start + size_t(vertexCount > 0 ? vertexCount : 0) * 20;
+    uint32_t word;
+    memcpy(&word, &color, 4);
+    if (wantNormal && wantTangent)
+    {
+        TransformSpriteVerticesNormalTangent(start, end, matrix.GetPtr(), destination, word);
+        return 52;
+    }
+    if (wantNormal)
+    {
+        TransformSpriteVerticesNormal(start, end, matrix.GetPtr(), destination, word);
+        return 36;
+    }
+    TransformSpriteVertices(start, end, matrix.GetPtr(), destination, word);
+    return 24;
 }

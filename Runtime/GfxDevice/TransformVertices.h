@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Matrix4x4f;
+struct ColorRGBA32;
 
 enum
 {
@@ -23,3 +24,10 @@ size_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, uint32_
 size_t TransformVerticesGeneral(uint8_t* destination, const Matrix4x4f& matrix, uint32_t vertexCount, const uint8_t* source,
                                 int normalOffset, int tangentOffset, int stride, const uint8_t* extraSource, int extraSize, int extraStride,
                                 uint32_t flags);
+
+// Writes packed 20-byte vertices (position, uv) transformed by `matrix` with
+// one colour: position, colour, uv (24 bytes); with a normal, position,
+// normal, colour, uv (36); with a tangent as well, a trailing tangent (52).
+// A tangent is written only with a normal. Returns the destination stride.
+int TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix, const void* vertices, int vertexCount, ColorRGBA32 color,
+                            bool wantNormal, bool wantTangent);

@@ -177,45 +177,6 @@ void Skin(const float* bones, const uint8_t* src, const uint8_t* end, const void
 }
 } // namespace
 
-void CopyMatrix4x4(const float* source, float* destination)
-{
-    memmove(destination, source, 64);
-}
-
-void TransposeMatrix4x4(const float* source, float* destination)
-{
-    float t[16];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            t[c * 4 + r] = source[r * 4 + c];
-    memcpy(destination, t, 64);
-}
-
-void MultiplyMatrices4x4(const float* a, const float* b, float* destination)
-{
-    float t[16];
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            t[c * 4 + r] = a[r] * b[c * 4] + a[4 + r] * b[c * 4 + 1] + a[8 + r] * b[c * 4 + 2] + a[12 + r] * b[c * 4 + 3];
-    memcpy(destination, t, 64);
-}
-
-void MultiplyMatrixArray4x4(const float* a, const float* b, float* destination, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        MultiplyMatrices4x4(a + i * 16, b + i * 16, destination + i * 16);
-}
-
-void MultiplyMatrixArrayWithBase4x4(const float* base, const float* a, const float* b, float* destination, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        float temp[16];
-        MultiplyMatrices4x4(base, a + i * 16, temp);
-        MultiplyMatrices4x4(temp, b + i * 16, destination + i * 16);
-    }
-}
-
 #define VELKO_DEFINE_TRANSFORM_KERNELS(n)                                                                                                  \
     void TransformPositionsCopy##n(const uint8_t* s, const uint8_t* e, const uint8_t* x, const float* m, uint8_t* d, int st,               \
                                    const uint8_t* t)                                                                                       \

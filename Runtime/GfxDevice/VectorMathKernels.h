@@ -3,18 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Math/MatrixKernels.h"
+
 // Kernels for the renderers' hottest paths. Matrices are 16 floats,
 // column-major (element (r, c) at c * 4 + r). The kernels do no checking and
 // no allocation; callers pick the kernel that matches the vertex layout.
 
-void CopyMatrix4x4(const float* source, float* destination);
-// Reads all of the source first: source and destination may be the same.
-void TransposeMatrix4x4(const float* source, float* destination);
-// destination = a x b; inputs are read before the destination is written.
-void MultiplyMatrices4x4(const float* a, const float* b, float* destination);
-void MultiplyMatrixArray4x4(const float* a, const float* b, float* destination, size_t count);
-// destination[i] = (base x a[i]) x b[i]; the destination may be the a array.
-void MultiplyMatrixArrayWithBase4x4(const float* base, const float* a, const float* b, float* destination, size_t count);
+// The matrix kernels (copy, transpose, products) live with the matrices, in
+// MatrixKernels.h.
 
 // Strided stream (position, optional normal at offset 12, optional tangent at
 // its own pointer, 0-20 extra bytes from a second pointer of the same stride)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -194,15 +195,7 @@ private:
 // out = a * b; out may be a or b.
 inline void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
-    float result[16];
-    for (int c = 0; c < 4; ++c)
-    {
-        const float* bc = b.m_Data + c * 4;
-        for (int r = 0; r < 4; ++r)
-            result[c * 4 + r] = a.m_Data[r] * bc[0] + a.m_Data[4 + r] * bc[1] + a.m_Data[8 + r] * bc[2] + a.m_Data[12 + r] * bc[3];
-    }
-    for (int i = 0; i < 16; ++i)
-        out.m_Data[i] = result[i];
+    MultiplyMatrices4x4(a.m_Data, b.m_Data, out.m_Data);
 }
 
 inline Matrix4x4f& Matrix4x4f::operator*=(const Matrix4x4f& b)

@@ -122,6 +122,7 @@ PackedSkinKernel ChoosePackedKernel(const SkinMeshInfo& info)
         {&SkinVertices2Bones, &SkinVertices2BonesNormal, &SkinVertices2BonesNormalTangent},
         {&SkinVertices4Bones, &SkinVertices4BonesNormal, &SkinVertices4BonesNormalTangent},
     };
+    // The caller has left out every count but 1, 2 and 4.
     const int bones = info.bonesPerVertex == 1 ? 0 : info.bonesPerVertex == 2 ? 1 : 2;
     return kKernels[bones][channels];
 }
@@ -231,6 +232,11 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
         return;
     }
 
+    // Only 1, 2 and 4 influences a vertex have kernels: any other count skins
+    // nothing, and its influences (in no form of its own) are never read.
+    if (bones && info.bonesPerVertex != 1 && info.bonesPerVertex != 2 && info.bonesPerVertex != 4)
+        return;
+
     const uint8_t* source = info.source;
     uint8_t* shaped = nullptr;
     if (shapes)
@@ -274,10 +280,24 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
         case 2:
             SkinWithChannels<2>(info, source);
             break;
-        default:
+        case 4:
             SkinWithChannels<4>(info, source);
             break;
         }
     if (shaped != nullptr)
         VELKO_FREE(kMemTempAlloc, shaped);
+}
+
+void BuildSkinMatrices(const Matrix4x4f& root, Matrix4x4f* bones, int count, const MeshBindPose* bindPoses, size_t bindPoseCount)
+{
+    static_assert(sizeof(MeshBindPose) == 64 && sizeof(Matrix4x4f) == 64, "bind poses and bones are arrays of 16 floats");
+    if (count <= 0)
+        return;
+    const size_t posed = std::min(size_t(count), bindPoseCount);
+    float* matrices = bones[0].GetPtr();
+    if (posed > 0)
+        MultiplyMatrixArrayWithBase4x4(root.GetPtr(), matrices, bindPoses[0].matrix.GetPtr(), matrices, posed);
+    // A bone past the last bind pose: root x bone alone.
+    for (size_t i = posed; i < size_t(count); ++i)
+        MultiplyMatrices4x4(root, bones[i], bones[i]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 struct BlendShapeData;
 struct BoneInfluence;
+struct MeshBindPose;
 class SharedMeshData;
 struct VertexBuffer;
 
@@ -71,3 +73,7 @@ void DeformSkinnedMesh(SkinMeshInfo& info);
 // CreateSkinMeshInfo): into the mapped output when there is one, then the
 // info is destroyed.
 void SkinJob(void* info);
+
+// The skin matrices of a skeleton, in place: bones[i] = (root x bones[i]) x
+// bindPoses[i]; a bone past the last bind pose takes root x bones[i].
+void BuildSkinMatrices(const Matrix4x4f& root, Matrix4x4f* bones, int count, const MeshBindPose* bindPoses, size_t bindPoseCount);

@@ -159,19 +159,12 @@ void ComputeShader::CreateGpuResources()
     m_ActiveConstantBufferCount = 0;
     ComputeShaderVariant& variant = *FindVariantForDevice(kComputeRendererRunningDevice, 0);
     // The tables hold 16 of each: a variant that declares more would index
-    // past them, so it gets no kernels at all.
+    // past them, so it gets no kernels at all. The kernel states themselves
+    // are allocated per variant, so any number of kernels fits.
     if (variant.constantBuffers.size() > size_t(kMaxComputeConstantBuffers))
     {
         ErrorString(FormatString("Compute shader '%s': the variant declares %zu constant buffers, more than %d; its kernels are not made",
                                  GetName(), variant.constantBuffers.size(), kMaxComputeConstantBuffers)
-                        .c_str());
-        m_Refused = true;
-        return;
-    }
-    if (variant.kernels.size() > size_t(kMaxComputeKernelResources))
-    {
-        ErrorString(FormatString("Compute shader '%s': the variant has %zu kernels, more than %d; its kernels are not made", GetName(),
-                                 variant.kernels.size(), kMaxComputeKernelResources)
                         .c_str());
         m_Refused = true;
         return;

@@ -424,11 +424,7 @@ TexEnv* PropertySheet::FindTexture(const PropertySheet* sheet, const GlobalShade
                 if (Fits(&builtin, dimension))
                     return &builtin;
             }
-            // A built-in default ("white", "bump" ...): the property's own
-            // environment resolves it when it is bound.
-            if (fallback != -1 && IsBuiltinPropertyId(fallback) && dimension != kTexDimCube && dimension != kTexDim3D)
-                return env;
-            if (!IsBuiltinPropertyId(fallback) && globalSheet != nullptr)
+            else if (globalSheet != nullptr)
             {
                 auto g = globalSheet->m_Textures.find(fallback);
                 if (g != globalSheet->m_Textures.end() && Fits(g->second.texEnv, dimension))

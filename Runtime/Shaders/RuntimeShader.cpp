@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -1191,13 +1192,20 @@ bool ParseQueueName(const std::string& text, int& queue)
         }
         const char* rest = upper.c_str() + n;
         char* end = nullptr;
+        errno = 0;
         const long offset = std::strtol(rest, &end, 10);
+        const bool overflowed = errno == ERANGE;
         bool digit = false;
         for (const char* p = rest; p < end; ++p)
             digit |= *p >= '0' && *p <= '9';
         if (digit)
         {
-            queue = q.queue + static_cast<int>(offset);
+            // An offset that takes the queue outside an int is no queue: it
+            // is refused rather than wrapped.
+            const long long sum = static_cast<long long>(q.queue) + offset;
+            if (overflowed || sum < INT_MIN || sum > INT_MAX)
+                return false;
+            queue = static_cast<int>(sum);
             return true;
         }
     }

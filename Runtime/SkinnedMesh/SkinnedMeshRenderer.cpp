@@ -509,14 +509,7 @@ bool SkinnedMeshRenderer::CalculateSkinMatrices(const Matrix4x4f& root, Matrix4x
     if (mesh == nullptr || !GetBoneMatrices(out, count))
         return false;
     const std::vector<MeshBindPose>& bindPoses = mesh->GetSharedData().bindPoses;
-    for (int i = 0; i < count; ++i)
-    {
-        Matrix4x4f skin = root;
-        skin *= out[i];
-        if (size_t(i) < bindPoses.size())
-            skin *= bindPoses[size_t(i)].matrix;
-        out[i] = skin;
-    }
+    BuildSkinMatrices(root, out, count, bindPoses.data(), bindPoses.size());
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
@@ -31,12 +32,6 @@ float SpriteGammaToLinear(float c)
         return std::pow((c + 0.055f) / 1.055f, 2.4f);
     return std::pow(c, 2.2f);
 }
-
-void WriteSpriteFloats(uint8_t*& out, const float* values, int count)
-{
-    std::memcpy(out, values, sizeof(float) * size_t(count));
-    out += sizeof(float) * size_t(count);
-}
 } // namespace
 
 ColorRGBA32 SpriteColorToBytes(const ColorRGBAf& color, bool linear)
@@ -44,32 +39,6 @@ ColorRGBA32 SpriteColorToBytes(const ColorRGBAf& color, bool linear)
     if (!linear)
         return GUIColorToBytes(color);
     return GUIColorToBytes(ColorRGBAf(SpriteGammaToLinear(color.r), SpriteGammaToLinear(color.g), SpriteGammaToLinear(color.b), color.a));
-}
-
-int TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix, const void* vertices, int vertexCount, ColorRGBA32 color,
-                            bool wantNormal, bool wantTangent)
-{
-    const SpriteVertex* source = static_cast<const SpriteVertex*>(vertices);
-    const Vector3f z = matrix.GetAxisZ(), x = matrix.GetAxisX();
-    const float normal[3] = {-z.x, -z.y, -z.z};
-    const float tangent[4] = {x.x, x.y, x.z, -1.0f};
-    wantTangent = wantTangent && wantNormal;
-    uint8_t* out = destination;
-    for (int i = 0; i < vertexCount; ++i)
-    {
-        const Vector3f p = matrix.MultiplyPoint3(source[i].pos);
-        const float position[3] = {p.x, p.y, p.z};
-        WriteSpriteFloats(out, position, 3);
-        if (wantNormal)
-            WriteSpriteFloats(out, normal, 3);
-        std::memcpy(out, &color, 4);
-        out += 4;
-        const float uv[2] = {source[i].uv.x, source[i].uv.y};
-        WriteSpriteFloats(out, uv, 2);
-        if (wantTangent)
-            WriteSpriteFloats(out, tangent, 4);
-    }
-    return wantTangent ? 52 : wantNormal ? 36 : 24;
 }
 
 SpriteRenderer::SpriteRenderer(MemLabelIdentifier label, ObjectCreationMode mode) : Super(kRendererSprite, label, mode)

@@ -73,9 +73,3 @@ constexpr int kSpriteBatchMaxIndices = 2048;
 // linear (alpha unchanged).
 ColorRGBA32 SpriteColorToBytes(const ColorRGBAf& color, bool linear);
 
-// Writes the 20-byte sprite vertices transformed by `matrix` with the colour:
-// position, colour, uv (24 bytes); with a normal, position, normal, colour,
-// uv (36); with a tangent as well, a trailing tangent (52). The destination
-// stride in bytes.
-int TransformSpriteVertices(uint8_t* destination, const Matrix4x4f& matrix, const void* vertices, int vertexCount, ColorRGBA32 color,
-                            bool wantNormal, bool wantTangent);

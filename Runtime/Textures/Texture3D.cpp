@@ -169,15 +169,12 @@ bool Texture3D::Create(int width, int height, int depth, int format, bool mipMap
         ErrorStringObject("Texture3D has out of range width / height / depth", GetInstanceID());
         return false;
     }
-    m_Width = width;
-    m_Height = height;
-    m_Depth = depth;
-    m_Format = format;
-    m_MipMap = mipMap;
     uint32_t size = 0;
     if (!CalculateVolumeDataSize(width, height, depth, format, mipMap, size))
         return false;
-    // Allocated before the old buffer goes, so a failure leaves the pixels.
+    // Allocated before the old buffer goes, and the sizes taken only once it
+    // is there: a failure leaves the pixels under the sizes they were made
+    // for, never the old buffer under larger sizes.
     uint8_t* old = m_Data;
     m_Data = nullptr;
     if (!AllocateData(size, format))
@@ -187,6 +184,11 @@ bool Texture3D::Create(int width, int height, int depth, int format, bool mipMap
     }
     if (old != nullptr)
         VELKO_FREE(kMemTexture, old);
+    m_Width = width;
+    m_Height = height;
+    m_Depth = depth;
+    m_Format = format;
+    m_MipMap = mipMap;
     DeleteDeviceTexture();
     m_TexelSizeX = width > 0 ? 1.0f / float(width) : 1.0f;
     m_TexelSizeY = height > 0 ? 1.0f / float(height) : 1.0f;

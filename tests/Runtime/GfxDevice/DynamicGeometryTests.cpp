@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
@@ -437,6 +438,79 @@ TEST_F(DynamicGeometryTest, RawVerticesAreCopiedIntoTheBatchsOwnLayout)
     ASSERT_TRUE(BeginDynamicBatching(*m_Device, uvOnly, 0x9, 16, m_Device->GetVertexDeclaration(packed), 8, 12, kPrimitiveTriangles));
     EXPECT_FALSE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(half), 4, indices, 6, 0));
     EndDynamicBatching(*m_Device, 0);
+}
+
+namespace
+{
+// A dynamic VBO in plain memory: what a batch writes stays to be read.
+class MemoryDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int, void** outVertices, uint16_t** outIndices) override
+    {
+        vertices.assign(size_t(stride) * maxVertices, 0xEE);
+        indices.assign(maxIndices, 0);
+        *outVertices = vertices.data();
+        *outIndices = indices.data();
+        return true;
+    }
+    void ReleaseChunk(uint32_t, uint32_t) override {}
+    void DrawChunk(const ChannelAssigns&, VertexDeclaration*) override {}
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+};
+
+class MemoryVBODevice : public GfxDeviceNull
+{
+public:
+    DynamicVBO& GetDynamicVBO() override { return vbo; }
+    MemoryDynamicVBO vbo;
+};
+} // namespace
+
+// Raw vertices into a batch of the sprite layout (position, [normal], colour,
+// uv, [tangent]) take the sprite transform: the normal is the matrix's
+// negated third column, the tangent its first column with w -1, and the
+// colour they lack stays zero.
+TEST(DynamicBatchVerticesTest, ASpriteLayoutBatchGetsTheSpriteNormalAndTangent)
+{
+    MemoryVBODevice device;
+    const float raw[5] = {1, 2, 3, 0.25f, 0.75f};
+    const uint16_t indices[3] = {0, 0, 0};
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f(2, 2, 2));
+    matrix.Get(0, 3) = 10.0f;
+    struct Case
+    {
+        uint32_t mask, stride;
+        int normal, colour, uv, tangent; // offsets, -1 for none
+        std::vector<float> expected;     // the colour word as the float of its bits, 0
+    };
+    const Case cases[] = {
+        {0x0D, 24, -1, 12, 16, -1, {12, 4, 6, 0, 0.25f, 0.75f}},
+        {0x0F, 36, 12, 24, 28, -1, {12, 4, 6, -0.0f, -0.0f, -2, 0, 0.25f, 0.75f}},
+        {0x8F, 52, 12, 24, 28, 36, {12, 4, 6, -0.0f, -0.0f, -2, 0, 0.25f, 0.75f, 2, 0, 0, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        VertexChannelLayout layout;
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        if (c.normal >= 0)
+            layout.channels[kShaderChannelNormal] = ChannelInfo{0, uint8_t(c.normal), kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = ChannelInfo{0, uint8_t(c.colour), kChannelFormatColor, 4};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, uint8_t(c.uv), kChannelFormatFloat, 2};
+        if (c.tangent >= 0)
+            layout.channels[kShaderChannelTangent] = ChannelInfo{0, uint8_t(c.tangent), kChannelFormatFloat, 4};
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        ASSERT_TRUE(BeginDynamicBatching(device, channels, c.mask, c.stride, device.GetVertexDeclaration(layout), 1, 3, kPrimitiveTriangles));
+        EXPECT_TRUE(DynamicBatchVertices(matrix, reinterpret_cast<const uint8_t*>(raw), 1, indices, 3, 0));
+        EndDynamicBatching(device, 0);
+        std::vector<float> written(c.expected.size());
+        std::memcpy(written.data(), device.vbo.vertices.data(), written.size() * 4);
+        EXPECT_EQ(written, c.expected);
+    }
 }
 
 TEST(FillQuadIndicesTest, SplitsEachQuadIntoTwoTriangles)

@@ -73,6 +73,10 @@ TEST(GfxDeviceCaps, DeferredLightingFollowsFlagsAndMemory)
     caps.shaderLevel = 30;
     caps.hasRenderToTexture = caps.hasStencilInDepthTexture = caps.hasTwoSidedStencil = true;
     caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = true;
+    // Even with what a four-target G-buffer would need.
+    caps.maxMRTs = 4;
+    caps.hasMixedBitDepthMRTs = true;
+    caps.hasDeferredShading = true;
     const struct
     {
         int memory;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Meshes/Mesh.h"
@@ -204,6 +205,68 @@ TEST(Skinning, PackedAndGenericLayoutsSkinAlike)
     skin(source.data(), positionsOnly.data(), sizeof(SkinVertex), false, true);
     EXPECT_NEAR(positionsOnly[5].position[0], -1.0f, 1e-5f);
     EXPECT_EQ(positionsOnly[5].tangent[1], 9.0f) << "tangents without normals stay unwritten";
+}
+
+// Only 1, 2 and 4 influences a vertex have kernels; any other count leaves
+// the destination as it was.
+TEST(Skinning, BoneCountsWithoutKernelsSkinNothing)
+{
+    const std::vector<SkinVertex> source = Strip();
+    const std::vector<Matrix4x4f> bones = BentSkinMatrices();
+    std::vector<BoneInfluence> four(source.size());
+    for (BoneInfluence& influence : four)
+    {
+        influence.weight[0] = 0.5f;
+        influence.weight[1] = 0.5f;
+        influence.boneIndex[1] = 1;
+    }
+    for (int bonesPerVertex : {0, 3, 8})
+        for (int stride : {int(sizeof(SkinVertex)), int(sizeof(PaddedSkinVertex))})
+        {
+            SCOPED_TRACE(bonesPerVertex);
+            std::vector<PaddedSkinVertex> in(source.size()), out(source.size());
+            for (size_t v = 0; v < source.size(); ++v)
+                std::memcpy(reinterpret_cast<uint8_t*>(in.data()) + v * size_t(stride), &source[v], sizeof(SkinVertex));
+            std::memset(out.data(), 0x5A, out.size() * sizeof(PaddedSkinVertex));
+            const std::vector<PaddedSkinVertex> before = out;
+            SkinMeshInfo info;
+            info.bonesPerVertex = bonesPerVertex;
+            info.influences = four.data();
+            info.boneCount = 2;
+            info.boneMatrices = bones.data();
+            info.source = reinterpret_cast<const uint8_t*>(in.data());
+            info.destination = reinterpret_cast<uint8_t*>(out.data());
+            info.sourceStride = info.destinationStride = stride;
+            info.normalOffset = 12;
+            info.tangentOffset = 24;
+            info.hasNormals = info.hasTangents = true;
+            info.vertexCount = int32_t(source.size());
+            DeformSkinnedMesh(info);
+            EXPECT_EQ(std::memcmp(out.data(), before.data(), out.size() * sizeof(PaddedSkinVertex)), 0) << stride;
+        }
+}
+
+// Skin matrices in place: root x bone x bind pose, and root x bone for a
+// bone past the last bind pose.
+TEST(Skinning, SkinMatricesAreRootTimesBoneTimesBindPose)
+{
+    Matrix4x4f root;
+    root.SetTranslate(Vector3f(1, 0, 0));
+    std::vector<Matrix4x4f> bones(3);
+    bones[0].SetTranslate(Vector3f(0, 2, 0));
+    bones[1].SetScale(Vector3f(2, 2, 2));
+    bones[2].SetTranslate(Vector3f(0, 5, 0));
+    std::vector<MeshBindPose> bindPoses(2);
+    bindPoses[0].matrix.SetTranslate(Vector3f(0, 0, 3));
+    bindPoses[1].matrix.SetTranslate(Vector3f(1, 0, 0));
+    BuildSkinMatrices(root, bones.data(), 3, bindPoses.data(), bindPoses.size());
+    EXPECT_EQ(bones[0].GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(bones[0].Get(0, 0), 1.0f);
+    EXPECT_EQ(bones[1].GetPosition(), Vector3f(3, 0, 0));
+    EXPECT_EQ(bones[1].Get(1, 1), 2.0f);
+    EXPECT_EQ(bones[2].GetPosition(), Vector3f(1, 5, 0));
+    BuildSkinMatrices(root, bones.data(), 0, bindPoses.data(), bindPoses.size());
+    EXPECT_EQ(bones[2].GetPosition(), Vector3f(1, 5, 0)) << "no bones: nothing written";
 }
 
 // One block holds the record, its matrices and its weights; a job skins

@@ -103,7 +103,12 @@ protected:
         m_SavedCaps[1] = gGraphicsCaps.hasDeferredShading;
         gGraphicsCaps.DeriveRenderPathSupport();
         ASSERT_TRUE(gGraphicsCaps.hasDeferredLighting);
-        ASSERT_TRUE(gGraphicsCaps.hasDeferredShading);
+        ASSERT_FALSE(gGraphicsCaps.hasDeferredShading);
+        // Devices never offer the deferred shading path; its loop is drawn
+        // here on a device that has the four targets it needs.
+        ASSERT_GE(gGraphicsCaps.maxMRTs, 4);
+        ASSERT_TRUE(gGraphicsCaps.hasMixedBitDepthMRTs);
+        gGraphicsCaps.hasDeferredShading = true;
         m_MadeBuiltinTextures = GetAttenuationTexture() == nullptr;
         if (m_MadeBuiltinTextures)
             CreateBuiltinTextures();

@@ -188,9 +188,11 @@ TEST_F(ComputeShaderTest, AVariantBeyondTheFixedTablesIsRefusedWithAnError)
     };
     const Case cases[] = {
         {17, 1, 0, "Compute shader '': the variant declares 17 constant buffers, more than 16; its kernels are not made"},
-        {1, 17, 0, "Compute shader '': the variant has 17 kernels, more than 16; its kernels are not made"},
         {1, 1, 17, "Compute shader '': a kernel's textures list has more than 16 entries; its kernels are not made"},
         {16, 16, 16, nullptr},
+        // Only the tables are bounded, not how many kernels a variant has.
+        {1, 17, 0, nullptr},
+        {1, 40, 16, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -215,7 +217,8 @@ TEST_F(ComputeShaderTest, AVariantBeyondTheFixedTablesIsRefusedWithAnError)
         else
         {
             EXPECT_TRUE(reports.Reports().empty());
-            EXPECT_EQ(shader->GetKernelStateCount(), 16);
+            EXPECT_EQ(shader->GetKernelStateCount(), c.kernels);
+            EXPECT_EQ(device.livePrograms, c.kernels);
         }
         shader->ReleaseGpuResources();
         SetGfxDevice(nullptr);

@@ -351,3 +351,33 @@ TEST_F(PropertySheetTest, BuiltinTextureIdsAndDefaultsReadTheBuiltinEnvironments
     EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, Id("_Detail"), kTexDimCube, source), &GetDefaultTexEnv(kTexDimCube));
     SetBuiltinTexture(index, nullptr);
 }
+
+// A property without a texture whose built-in default has nothing bound gives
+// way to the global sheet's texture of the same name, then to the default of
+// the wanted dimension; it does not answer with its own empty environment.
+TEST_F(PropertySheetTest, AnEmptyPropertyWithAnUnboundBuiltinDefaultFallsToTheGlobalSheet)
+{
+    GlobalShaderState global;
+    PropertySheet globalSheet;
+    global.m_GlobalProperties = &globalSheet;
+    PropertySheet sheet;
+    const int white = Id("white");
+    PropertySheet::TextureProperty& property = sheet.GetOrCreateTextureProperty(Id("_Detail"));
+    property.texEnv->m_DefaultTextureName = white;
+    for (int dimension : {kTexDim2D, kTexDimAny, kTexDimCube})
+    {
+        int source = -1;
+        EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, Id("_Detail"), dimension, source), &GetDefaultTexEnv(dimension)) << dimension;
+        EXPECT_EQ(source, 4) << dimension;
+    }
+    FakeTexture flat(9, kTexDim2D, 4, 4);
+    globalSheet.SetTexture(Id("_Detail"), &flat);
+    for (int dimension : {kTexDim2D, kTexDimAny})
+    {
+        int source = -1;
+        TexEnv* env = PropertySheet::FindTexture(&sheet, global, Id("_Detail"), dimension, source);
+        EXPECT_EQ(env, globalSheet.GetTextureProperty(Id("_Detail"))->texEnv) << dimension;
+        EXPECT_EQ(env->m_TextureID, 9) << dimension;
+        EXPECT_EQ(source, 1) << dimension;
+    }
+}

@@ -107,7 +107,10 @@ TEST_F(RuntimeShaderTest, QueueNames)
         bool ok;
         int queue;
     } cases[] = {{"geometry", true, 2000}, {"Transparent+1", true, 3001}, {"Overlay-10", true, 3990}, {"AlphaTest+x", false, 0},
-                 {"3000", false, 0},       {"Background", true, 1000}};
+                 {"3000", false, 0},       {"Background", true, 1000},
+                 // Offsets that would take the queue past an int are refused.
+                 {"Transparent+2147480647", true, 2147483647}, {"Transparent+2147480648", false, 0},
+                 {"Transparent+99999999999", false, 0}, {"Background-99999999999999999999", false, 0}};
     for (const auto& c : cases)
     {
         int queue = 0;

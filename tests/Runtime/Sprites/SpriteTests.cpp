@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"

@@ -76,6 +76,34 @@ TEST_F(Texture3DTest, CreateChecksSizeAndFormatAndSizesTheLevels)
     EXPECT_FLOAT_EQ(1.0f / 16.0f, t->GetTexelSizeX());
 }
 
+// A volume whose data cannot be held (over 4 GiB here) fails without taking
+// its sizes: the old pixels stay under the sizes they were made for.
+TEST_F(Texture3DTest, AVolumeTooLargeToHoldLeavesTheTextureAsItWas)
+{
+    Texture3D* t = Make();
+    ASSERT_TRUE(t->Create(4, 4, 4, kTexFormatRGBA32, true));
+    const uint8_t* data = t->GetData();
+    const uint32_t dataSize = t->GetDataSize();
+    for (bool mipMap : {false, true})
+    {
+        EXPECT_FALSE(t->Create(1024, 1024, 1024, kTexFormatARGB32, mipMap));
+        EXPECT_EQ(4, t->GetWidth());
+        EXPECT_EQ(4, t->GetHeight());
+        EXPECT_EQ(4, t->GetDepth());
+        EXPECT_EQ(kTexFormatRGBA32, t->GetTextureFormat());
+        EXPECT_TRUE(t->HasMipMap());
+        EXPECT_EQ(3, t->CountMipmaps());
+        EXPECT_EQ(data, t->GetData());
+        EXPECT_EQ(dataSize, t->GetDataSize());
+        EXPECT_FLOAT_EQ(0.25f, t->GetTexelSizeX());
+    }
+    // Writing level 0 addresses the buffer it has.
+    std::vector<ColorRGBAf> colors(64, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(t->SetPixels(64, colors.data(), 0));
+    EXPECT_EQ(255, t->GetData()[63 * 4]);
+    EXPECT_EQ(0xCD, t->GetData()[t->GetLevelOffset(1)]);
+}
+
 TEST_F(Texture3DTest, SetPixelsWritesOneLevelAsStackedSlices)
 {
     Texture3D* t = Make();
