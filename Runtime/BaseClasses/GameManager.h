@@ -40,6 +40,8 @@ class LevelGameManager : public GameManager
     ~LevelGameManager() override;
 
     const char* GetName() const override;
+    // Whether the scene's manager carries anything of its own.
+    virtual bool HasContent() const { return true; }
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(GameManager)

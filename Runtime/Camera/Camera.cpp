@@ -1107,7 +1107,8 @@ void Camera::RunImageFilters(bool afterOpaque)
     if (m_StraightToBackBuffer && filters.GetFirstTexture() != nullptr)
     {
         // Drawn straight to the screen: the chain starts from a copy of the
-        // camera's part of it.
+        // camera's part of it. The screen is not discarded first: outside
+        // the camera's rectangle it keeps other cameras' pictures.
         Blit(nullptr, filters.GetFirstTexture());
         filters.GetFirstTexture()->SetFlipY(true);
     }

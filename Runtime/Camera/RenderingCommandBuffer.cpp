@@ -203,6 +203,8 @@ void RenderingCommandBuffer::Execute()
         return;
     const Matrix4x4f world = device->GetWorldMatrix(), view = device->GetViewMatrix(), projection = device->GetProjectionMatrix();
     RenderTexture* savedTarget = RenderTexture::GetActive();
+    // A buffer run while one face or mip of a texture is bound returns to it.
+    const int savedMip = device->GetActiveMipLevel(), savedFace = device->GetActiveCubeFace();
     const int savedColorCount = std::clamp(device->GetActiveRenderColorSurfaceCount(), 0, 8);
     RenderSurfaceHandle savedColors[8] = {};
     for (int i = 0; i < savedColorCount; ++i)
@@ -449,13 +451,13 @@ void RenderingCommandBuffer::Execute()
     }
     if (targetChanged)
     {
-        RenderTextureSetActiveHelper(savedTarget, 0, -1, 0);
+        RenderTextureSetActiveHelper(savedTarget, savedMip, savedFace, 0);
         // Several targets set before the buffer ran come back as they were.
         bool same = device->GetActiveRenderColorSurfaceCount() == savedColorCount && device->GetActiveRenderDepthSurface() == savedDepth;
         for (int i = 0; same && i < savedColorCount; ++i)
             same = device->GetActiveRenderColorSurface(i) == savedColors[i];
         if (!same && savedColorCount > 0)
-            SetRenderTargetSurfaces(savedColorCount, savedColors, savedDepth, savedTarget, 0, -1, 0);
+            SetRenderTargetSurfaces(savedColorCount, savedColors, savedDepth, savedTarget, savedMip, savedFace, 0);
     }
     Tintwork::SetPassStencilEnabled(savedPassStencil);
     device->SetWorldMatrix(world);

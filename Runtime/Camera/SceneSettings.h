@@ -27,7 +27,7 @@ public:
     void Reset() override {}
 
     // Whether it carries loaded occlusion data.
-    bool HasContent() const { return m_Tome != nullptr; }
+    bool HasContent() const override { return m_Tome != nullptr; }
     OcclusionKitTome* GetTome() const { return m_Tome; }
     // Replaces the data by these bytes (none: no data).
     void SetOcclusionData(const uint8_t* bytes, size_t size);

@@ -458,10 +458,18 @@ public:
     int GetDeviceOption() const { return m_DeviceOption; }
     bool IsThreadable() const { return m_IsThreadable; }
     bool IsRecordingDisplayList() const { return m_IsRecording; }
-    // The render texture made active last (null: the back buffer); the
-    // texture library sets it as it binds targets.
+    // The render texture made active last (null: the back buffer) with the
+    // mip level and cube face it was bound at; the texture library sets them
+    // as it binds targets.
     RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
-    void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
+    int GetActiveMipLevel() const { return m_ActiveMipLevel; }
+    int GetActiveCubeFace() const { return m_ActiveCubeFace; }
+    void SetActiveRenderTexture(RenderTexture* texture, int mipLevel = 0, int cubeFace = -1)
+    {
+        m_ActiveRenderTexture = texture;
+        m_ActiveMipLevel = mipLevel;
+        m_ActiveCubeFace = cubeFace;
+    }
     // The device as the threadable base, or null for a device not built on it.
     GfxThreadableDevice* GetThreadableDevice() { return m_ThreadableDevice; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
@@ -511,6 +519,7 @@ protected:
     bool m_IsRecording = false;
     bool m_IsThreadable = false;
     RenderTexture* m_ActiveRenderTexture = nullptr;
+    int32_t m_ActiveMipLevel = 0;
     int32_t m_ActiveCubeFace = -1;
     IndexBuffer* m_CustomIndexBuffer = nullptr;
     VertexBuffer* m_DefaultVertexStreams[2] = {};

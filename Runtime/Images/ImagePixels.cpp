@@ -318,7 +318,9 @@ bool SetImagePixels(uint8_t* data, int imageWidth, int imageHeight, int format, 
     }
     const uint32_t bpp = GetBytesFromTextureFormat(uint32_t(format));
     uint8_t probe[16];
-    if (!WritePixel(probe, format, ImageColorF()))
+    // The 4-bit formats take single pixels only, not rectangles.
+    const bool fourBit = format == kTexFormatARGB4444 || format == kTexFormatRGBA4444;
+    if (fourBit || !WritePixel(probe, format, ImageColorF()))
     {
         ErrorString(kUnsupportedWrite);
         return false;

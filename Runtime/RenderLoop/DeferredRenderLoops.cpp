@@ -902,7 +902,7 @@ void AddToDeferredDepthTextures(CameraRenderLoop& loop, const std::vector<Queued
     RenderTexture* current = camera.GetCurrentTargetTexture();
     RenderSurfaceHandle currentDepth = current != nullptr ? current->GetDepthSurface() : nullptr;
     const int restoreFlags = leftovers ? kRenderFlagSetRenderTarget : kRenderFlagSetRenderTarget | kRenderFlagUseLastFilterTarget;
-    if (gGraphicsCaps.hasRenderToTexture && !leftovers && (camera.GetDepthTextureMode() & 1) != 0)
+    if (gGraphicsCaps.supportsRenderTextureFormat[kRenderTextureFormatDepth] && !leftovers && (camera.GetDepthTextureMode() & 1) != 0)
     {
         if (nativeDepth)
             RenderTextureSetActiveHelper(depthTexture, 0, -1, 0);

@@ -25,7 +25,8 @@ public:
     DrawBatcher& operator=(const DrawBatcher&) = delete;
 
     // After the pass was set up. `passBatchable` is false for a pass whose
-    // objects must be drawn one by one.
+    // objects must be drawn one by one; channel sets carry no mark of their
+    // own, so the loops' passes all count as batchable.
     void Add(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, uint32_t transformType, int subsetIndex, const ChannelAssigns& channels,
              bool passBatchable = true);
     // Draws what is pending.

@@ -1090,6 +1090,9 @@ void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
     RenderSettings* renderSettings = GetRenderSettingsPtr();
     if (device != nullptr)
         device->SetViewMatrix(m_WorldToCamera);
+    // Without a clear the target is not discarded either: it holds the opaque
+    // picture (or the deferred one the leftovers go over), which a discard
+    // would drop on tiled GLES devices.
     if (clearFirst)
         m_Camera.Clear();
     if (device != nullptr && renderSettings != nullptr)

@@ -44,12 +44,28 @@ void Write(float* target, const Vector4f& value)
 
 Vector4f GetTextureDecodeValues(int lightmapFormat, int colorSpace, float intensity)
 {
-    // Plain textures decode with their intensity; linear rendering of an
-    // encoded lightmap raises it to the gamma exponent.
-    float scale = intensity;
-    if (lightmapFormat != 0 && colorSpace == 1)
-        scale = std::pow(intensity, 2.2f);
-    return Vector4f(scale, 0.01f, 0.0f, 0.0f);
+    // colorSpace 1 is an sRGB texture read in linear rendering: the
+    // intensity is converted to linear with it.
+    const bool convert = colorSpace == 1;
+    switch (lightmapFormat)
+    {
+    case 0:
+        return Vector4f(convert ? GammaToLinearSpace(intensity) : intensity, 0.01f, 0.0f, 0.0f);
+    case 1:
+    case 7:
+        return Vector4f(2.0f * intensity, 0.01f, 0.0f, 0.0f);
+    case 2:
+    case 5:
+        // RGBM: range 5 in gamma space; in linear space 5^2.2 with the
+        // alpha raised to 2.2 by the shader.
+        if (convert)
+            return Vector4f(GammaToLinearSpace(intensity) * 34.493244f, 2.2f, 0.0f, 0.0f);
+        return Vector4f(5.0f * intensity, 1.0f, 0.0f, 0.0f);
+    case 4:
+        return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
+    default:
+        return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
+    }
 }
 
 Tintwork::PropertySheet& GetGlobalProperties()

@@ -120,5 +120,7 @@ uint32_t HashFloatProperties(const std::vector<int>& ids, const Tintwork::Proper
 // The global sheet of the global shader state (created on first use).
 Tintwork::PropertySheet& GetGlobalProperties();
 
-// The decode vector of a lightmap format, colour-space flag and intensity.
+// The decode vector ("_HDR") of a texture's usage mode (plain, lightmap,
+// RGBM, normal map, ...), colour-space flag (1: sRGB read in linear
+// rendering) and intensity.
 Vector4f GetTextureDecodeValues(int lightmapFormat, int colorSpace, float intensity);

@@ -561,7 +561,7 @@ bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup
         active->GetAntiAliasing() >= 2 && active->GetResolveSurface() != nullptr)
         device.ResolveColorSurface(active->GetColorSurface(), active->GetResolveSurface());
     device.SetRenderTargets(setup);
-    device.SetActiveRenderTexture(texture);
+    device.SetActiveRenderTexture(texture, setup.mipLevel, setup.cubeFace);
     if (!(flags & 1))
     {
         RectInt viewport;

@@ -28,26 +28,6 @@
 #include "scripting-api/Rendering/TextureNative.h"
 #include "scripting-api/ScriptApi.h"
 
-namespace
-{
-bool s_ScreenReadingAllowed = true;
-} // namespace
-
-void ForbidScreenReading()
-{
-    s_ScreenReadingAllowed = false;
-}
-
-bool IsScreenReadingAllowed()
-{
-    return s_ScreenReadingAllowed;
-}
-
-void AllowScreenReadingForTests()
-{
-    s_ScreenReadingAllowed = true;
-}
-
 int32_t TextureBindings::DepthFormatForBits(int32_t bits)
 {
     if (bits < 1)
@@ -246,7 +226,8 @@ VELKO_API_CALL_AS(Texture2D, "INTERNAL_CALL_ReadPixels",
 void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY, bool recalculateMipMaps)
 {
     NativeTexture2D& texture = ReadableTexture(this);
-    if (!IsScreenReadingAllowed())
+    // The flag a refused download's texture clears: the screen may show it.
+    if (!NativeTexture2D::GetReadAllowedEverywhere())
         RaiseSecurityException(
             "Reading from the screen is not allowed when you have used a downloaded texture without proper crossdomain.xml "
             "authorization");

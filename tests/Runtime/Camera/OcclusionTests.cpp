@@ -129,6 +129,19 @@ TEST_F(OcclusionCullTest, DataOfAnotherVersionIsNotLoadedAndTheFrustumDecides)
     EXPECT_EQ(GetRendererScene().GetStaticNodeCount(), 0);
 }
 
+// Asked as any scene manager, the settings have content only with loaded
+// data; other scene managers always have.
+TEST_F(OcclusionCullTest, SceneSettingsHaveContentOnlyWithLoadedData)
+{
+    const LevelGameManager& settings = *m_Settings;
+    EXPECT_TRUE(settings.HasContent());
+    m_Settings->SetOcclusionData(nullptr, 0);
+    EXPECT_FALSE(settings.HasContent());
+    LevelGameManager* other = static_cast<LevelGameManager*>(Object::Produce(ClassID::LightmapSettings));
+    EXPECT_TRUE(other->HasContent());
+    DestroyObjectWithChecks(other, true);
+}
+
 TEST_F(OcclusionCullTest, ARemovedStaticRendererLeavesAnEmptyNodeThatGoesWithTheData)
 {
     Camera& camera = MakeCamera(Vector3f(0, 1, 0));

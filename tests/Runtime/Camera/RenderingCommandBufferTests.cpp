@@ -349,4 +349,36 @@ TEST_F(CameraCommandBufferTest, BlitCopiesATemporaryIntoTheCameraTarget)
         DestroyObjectWithChecks(copy, true);
 }
 
+// A buffer that changes targets while one cube face or one mip level is
+// bound hands that face or level back, not the whole texture at mip 0.
+TEST_F(CameraCommandBufferTest, ChangedTargetsComeBackAtTheBoundFaceAndMip)
+{
+    struct Case
+    {
+        int dimension;
+        int mip, face;
+    } const cases[] = {{kTexDimCube, 0, 3}, {kTexDim2D, 2, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dimension);
+        RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
+        m_Assets.push_back(target);
+        target->SetWidth(16);
+        target->SetHeight(16);
+        target->SetDimension(c.dimension);
+        target->SetMipMap(c.mip > 0);
+        ASSERT_TRUE(RenderTextureSetActiveHelper(target, c.mip, c.face, 0));
+        auto* buffer = new RenderingCommandBuffer("to the screen");
+        Append(*buffer, kRenderCommandSetRenderTarget, 0, 2, -1);
+        buffer->Execute();
+        buffer->Release();
+        GfxDevice& device = GetGfxDevice();
+        EXPECT_EQ(RenderTexture::GetActive(), target);
+        EXPECT_EQ(device.GetActiveMipLevel(), c.mip);
+        EXPECT_EQ(device.GetActiveCubeFace(), c.face);
+        RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+        EXPECT_EQ(device.GetActiveCubeFace(), -1);
+    }
+}
+
 } // namespace RenderingCommandBufferTestsFile

@@ -439,3 +439,30 @@ TEST(ImagePixels, CompressedRegionsDecodeOnlyTheirBlockRows)
     EXPECT_EQ(12, GetCompressedBlockEdge(kTexFormatASTC_RGBA_12x12));
     EXPECT_EQ(5, GetCompressedBlockEdge(kTexFormatASTC_RGB_4x4 + 1));
 }
+
+// Rectangles are written for the 8-bit, 565, half and float formats; the
+// 4-bit and BGRA formats refuse them and keep their bytes.
+TEST(ImagePixels, RectangleWritesTakeOnlyTheirFormats)
+{
+    const ImageColorF colors[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    const char* unsupported = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
+    struct Case
+    {
+        int format;
+        bool writes;
+    } const cases[] = {{kTexFormatRGBA32, true},   {kTexFormatARGB32, true},    {kTexFormatRGB565, true}, {kTexFormatRGBAHalf, true},
+                       {kTexFormatARGB4444, false}, {kTexFormatRGBA4444, false}, {kTexFormatBGRA32, false}};
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes(2 * 2 * 16, 0x5A);
+        GfxReportCapture capture;
+        EXPECT_EQ(SetImagePixels(bytes.data(), 2, 2, c.format, 0, 0, 2, 2, 4, colors), c.writes) << c.format;
+        EXPECT_EQ(capture.Count(unsupported), c.writes ? 0 : 1) << c.format;
+        EXPECT_EQ(bytes[0] != 0x5A, c.writes) << c.format;
+    }
+    // A single pixel of a 4-bit format is written.
+    uint8_t pixel[2] = {};
+    ImageReference image(1, 1, 2, kTexFormatARGB4444, pixel);
+    EXPECT_TRUE(SetImagePixel(image, 0, 0, true, colors[0]));
+    EXPECT_EQ(pixel[1], 0xFF);
+}

@@ -415,6 +415,28 @@ TEST_F(DeferredDrawTest, ForwardDrawnObjectsAreAddedToTheStagesDepthNormals)
     EXPECT_EQ(0, m_Capture.Count("ERROR"));
 }
 
+// Transparent objects go into the camera's depth texture only where the
+// device can render depth textures at all.
+TEST_F(DeferredDrawTest, TransparentObjectsReachTheDepthTextureOnlyWhereDepthTexturesRender)
+{
+    MakeShader(ContentShaderText("Internal-CombineDepthNormals.shader").c_str());
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
+    camera.SetDepthTextureMode(1);
+    MakeQuads();
+    Shader* blended = MakeShader(SolidColorShaderText("Test/BlendedDepthOnly", "Transparent", true).c_str());
+    MakeQuad("transparent", Vector3f(0, -1.5f, -1), 0.5f, MakeMaterial(blended, ColorRGBAf(1, 0, 0, 0.5f)));
+    MakeDirectionalLight();
+    const bool saved = gGraphicsCaps.supportsRenderTextureFormat[kRenderTextureFormatDepth];
+    for (const bool renderable : {true, false})
+    {
+        gGraphicsCaps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = renderable;
+        RenderFrame();
+        EXPECT_EQ(GetDeferredStageCounters().depthTextureAdds, renderable ? 1 : 0) << renderable;
+        EXPECT_TRUE(gGraphicsCaps.hasRenderToTexture);
+    }
+    gGraphicsCaps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = saved;
+}
+
 // Which objects the stencil marks as lit by probes or realtime GI instead of
 // a lightmap, and the lightmap keywords an object's indices set.
 TEST_F(DeferredDrawTest, ProbeLitObjectsAndLightmapKeywordsFollowTheObjectsIndices)

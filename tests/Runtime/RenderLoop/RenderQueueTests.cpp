@@ -267,6 +267,9 @@ TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbac
     // The two glasses share one set-up: four set-ups for five draws.
     EXPECT_EQ(m_Services.setPassCalls, 4);
     EXPECT_EQ(device.CountLogged("Clear"), 1);
+    // The transparent list goes over the opaque picture: the uncleared
+    // target is not discarded before it.
+    EXPECT_EQ(device.CountLogged("DiscardContents"), 0);
 }
 
 TEST_F(RenderQueueTest, AnEmptyListStillRunsTheQueueCallbacksOfItsRange)

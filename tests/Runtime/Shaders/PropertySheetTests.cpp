@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -21,6 +24,9 @@ public:
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     float GetMipBias() const override { return 0.5f; }
+    int GetLightmapFormat() const override { return m_UsageMode; }
+
+    int m_UsageMode = 0;
 
 private:
     TextureID m_ID;
@@ -129,6 +135,54 @@ TEST_F(PropertySheetTest, SettingATextureRegistersAndMovesBetweenTextures)
     sheet.SetTextureByID(Id("_MainTex"), 99, 16, 16, 1.0f / 16, 1.0f / 16, 1, 1);
     EXPECT_EQ(b.GetTexEnvUserCount(), 1);
     EXPECT_EQ(env->m_AssignedTextureID, 99);
+}
+
+// Per usage mode, in gamma (colour space 0) and with the sRGB conversion on (1).
+TEST(TextureDecodeValues, FollowTheUsageModeAndConversion)
+{
+    struct Case
+    {
+        int usage, colorSpace;
+        float intensity;
+        Vector4f expected;
+    } const cases[] = {
+        {0, 0, 0.5f, Vector4f(0.5f, 0.01f, 0, 0)},
+        {0, 1, 0.5f, Vector4f(0.21404114f, 0.01f, 0, 0)},
+        {0, 1, 0.02f, Vector4f(0.02f / 12.92f, 0.01f, 0, 0)},
+        {0, 1, 2.0f, Vector4f(4.5947938f, 0.01f, 0, 0)},
+        {1, 0, 0.5f, Vector4f(1, 0.01f, 0, 0)},
+        {7, 1, 1.5f, Vector4f(3, 0.01f, 0, 0)},
+        {2, 0, 1.0f, Vector4f(5, 1, 0, 0)},
+        {5, 0, 0.5f, Vector4f(2.5f, 1, 0, 0)},
+        {2, 1, 1.0f, Vector4f(34.493244f, 2.2f, 0, 0)},
+        {5, 1, 0.5f, Vector4f(0.21404114f * 34.493244f, 2.2f, 0, 0)},
+        {4, 0, 0.5f, Vector4f(2, 0.01f, -1, 0)},
+        {4, 1, 3.0f, Vector4f(2, 0.01f, -1, 0)},
+        {3, 0, 0.5f, Vector4f(1, 0.01f, 0, 0)},
+        {6, 1, 0.5f, Vector4f(1, 0.01f, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector4f v = GetTextureDecodeValues(c.usage, c.colorSpace, c.intensity);
+        const std::string where = std::to_string(c.usage) + "/" + std::to_string(c.colorSpace);
+        EXPECT_NEAR(v.x, c.expected.x, 1e-4f * std::max(1.0f, c.expected.x)) << where;
+        EXPECT_EQ(v.y, c.expected.y) << where;
+        EXPECT_EQ(v.z, c.expected.z) << where;
+        EXPECT_EQ(v.w, c.expected.w) << where;
+    }
+}
+
+// A texture's "_HDR" companion tells the shader how the texture is encoded.
+TEST_F(PropertySheetTest, TheDecodeCompanionFollowsTheTexturesUsage)
+{
+    PropertySheet sheet;
+    FakeTexture rgbm(3, kTexDim2D, 4, 4), normals(4, kTexDim2D, 4, 4);
+    rgbm.m_UsageMode = 2;
+    normals.m_UsageMode = 4;
+    sheet.SetTexture(Id("_Lightmap"), &rgbm);
+    EXPECT_EQ(Vec(sheet, "_Lightmap_HDR"), Vector4f(5, 1, 0, 0));
+    sheet.SetTexture(Id("_Lightmap"), &normals);
+    EXPECT_EQ(Vec(sheet, "_Lightmap_HDR"), Vector4f(2, 0.01f, -1, 0));
 }
 
 TEST_F(PropertySheetTest, DimensionMismatchReportsBothMessagesAndKeepsTheTexture)

@@ -180,7 +180,14 @@ TEST_F(WWWBindingTest, ARequestGivesItsBytesTextHeadersAndErrorsAndEndsWithDispo
     ASSERT_NE(barred, nullptr);
     EXPECT_FALSE(static_cast<::Texture2D*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(barred)))->GetReadAllowed());
     EXPECT_FALSE(::Texture2D::GetReadAllowedEverywhere());
+    // Reading the screen into any texture, readable or not, is refused from now on.
+    VelkoEngine::Texture2D* readable = VelkoEngine::Texture2D::New(2, 2, VelkoEngine::TextureFormat::ARGB32, false);
+    EXPECT_EQ(Raised([readable] { readable->ReadPixels(VelkoEngine::Rect(0, 0, 2, 2), 0, 0, false); }),
+              std::make_pair(std::string("System.Security.SecurityException"),
+                             std::string("Reading from the screen is not allowed when you have used a downloaded texture without proper "
+                                         "crossdomain.xml authorization")));
     ::Texture2D::SetReadAllowedEverywhere(true);
+    DestroyNow(*static_cast<Object*>(ScriptingObjectGetCachedPtr(readable)));
     missing->Dispose();
 
     WWWForm* form = NewForm();

@@ -489,12 +489,12 @@ TEST_F(GraphicsBindingTest, ReadingTheScreenAfterARefusedDownloadIsASecurityErro
     ScriptingObjectPtr wrapper = ScriptingWrapperFor(texture);
     const Rectf rect(0, 0, 4, 4);
     EXPECT_EQ(Raised([&] { Texture2D_INTERNAL_CALL_ReadPixels(wrapper, rect, 0, 0, false); }).first, "");
-    ForbidScreenReading();
+    ::Texture2D::SetReadAllowedEverywhere(false);
     EXPECT_EQ(Raised([&] { Texture2D_INTERNAL_CALL_ReadPixels(wrapper, rect, 0, 0, false); }),
               std::make_pair(std::string("System.Security.SecurityException"),
                              std::string("Reading from the screen is not allowed when you have used a downloaded texture without proper "
                                          "crossdomain.xml authorization")));
-    AllowScreenReadingForTests();
+    ::Texture2D::SetReadAllowedEverywhere(true);
 }
 
 // The screen's bottom row red over green, read two rows high into a
