@@ -328,9 +328,9 @@ void TitleMenu::TurnOffMenu(bool keepTitle)
 {
     usingMenu = false;
     m_View.ShowMenu(false, keepTitle);
-    // The title stays over the slot row and the mode choice, which take the
-    // back button; the options panel hides it and brings a back of its own.
-    m_View.ShowBackButton(keepTitle);
+    // The back button shows exactly while the menu buttons are hidden, over
+    // the options panel too (it closes the panel the pointer opened).
+    m_View.ShowBackButton(true);
     Refresh();
 }
 

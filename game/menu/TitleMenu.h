@@ -24,8 +24,8 @@ public:
     virtual ~TitleMenuView() = default;
     // The five menu buttons and the title (hidden unless `keepTitle`).
     virtual void ShowMenu(bool show, bool keepTitle) = 0;
-    // The on-screen back button: shown on the slot row and the mode choice,
-    // hidden on the menu and on the options panel, which has its own.
+    // The on-screen back button: shown exactly while the menu buttons are
+    // hidden (slot row, mode choice, options panel).
     virtual void ShowBackButton(bool show) = 0;
     virtual void ShowModeChoice(bool show) = 0;
     // The question asked before a new game replaces what a slot holds, and

@@ -234,9 +234,10 @@ TEST_F(TitleMenuTest, OptionsOpenedByKeysIgnoreTheOnScreenBackButton)
     EXPECT_EQ(view.events.back(), "options closed");
 }
 
-// The options panel has a back row of its own: the title's back button
-// shows only under the title, on the slot row and the mode choice.
-TEST_F(TitleMenuTest, TheBackButtonShowsOnlyOnTheSlotRowAndTheModeChoice)
+// The title's back button shows exactly while the menu buttons are hidden:
+// on the slot row, the mode choice and the options panel, however it was
+// opened (opened by the keys, the button then does nothing).
+TEST_F(TitleMenuTest, TheBackButtonShowsExactlyWhileTheMenuButtonsAreHidden)
 {
     EXPECT_FALSE(view.backShown);
     menu.UseContinueMode();
@@ -245,14 +246,21 @@ TEST_F(TitleMenuTest, TheBackButtonShowsOnlyOnTheSlotRowAndTheModeChoice)
     EXPECT_TRUE(view.backShown);
     menu.PressedBackButton();
     EXPECT_FALSE(view.backShown);
+    EXPECT_TRUE(view.menuShown);
     menu.UsingOptions(); // by the pointer
+    EXPECT_FALSE(view.menuShown);
+    EXPECT_TRUE(view.backShown);
+    menu.PressedBackButton();
+    EXPECT_EQ(view.events.back(), "options closed");
+    menu.TurnOnMenu(); // the panel, closed, brings the menu back
     EXPECT_FALSE(view.backShown);
-    menu.QuitOptions();
-    menu.TurnOnMenu();
     Press(&TitleMenu::Input::downButton);
     Press(&TitleMenu::Input::downButton);
     Confirm(); // by the keys
     EXPECT_EQ(view.events.back(), "options open");
+    EXPECT_FALSE(view.menuShown);
+    EXPECT_TRUE(view.backShown);
+    menu.TurnOnMenu();
     EXPECT_FALSE(view.backShown);
 }
 
