@@ -43,8 +43,9 @@ NewGameResult StartSlotOver(SlotPreferences& preferences, const std::string& per
         // The slot stays the game it was: its keys untouched, its world back.
         if (!result.keptAs.empty())
         {
-            std::filesystem::rename(result.keptAs, path, ignored);
-            if (!ignored)
+            std::error_code failure;
+            std::filesystem::rename(result.keptAs, path, failure);
+            if (!failure)
                 result.keptAs.clear();
         }
         return result;
