@@ -36,15 +36,19 @@ struct LevelGenerator : VelkoEngine::TrellisBehaviour
         }
         if (lengths.empty())
             return;
-        const std::vector<LevelRun::Placed> run =
-            LevelRun::Lay(LevelLength, lengths, [](int32_t blocks) { return VelkoEngine::Random::Range(0, blocks); });
+        // Lays on from where the last call stopped: once the run is long
+        // enough, another call lays nothing.
+        const std::vector<LevelRun::Placed> run = LevelRun::Lay(
+            LevelLength, lengths, [](int32_t blocks) { return VelkoEngine::Random::Range(0, blocks); }, currentLength);
         for (const LevelRun::Placed& placed : run)
         {
-            const Vector3 at(StartingPosition.x + float(placed.x), StartingPosition.y, StartingPosition.z);
-            InstantiateAt(Blocks->At(size_t(placed.block))->Prefab, at);
+            if (currentLength == 0)
+                currentPosition = StartingPosition;
+            InstantiateAt(Blocks->At(size_t(placed.block))->Prefab, currentPosition);
+            const int32_t length = lengths[size_t(placed.block)];
+            currentPosition.x += float(length);
+            currentLength += length;
         }
-        currentLength = run.empty() ? 0 : run.back().x + lengths[size_t(run.back().block)];
-        currentPosition = Vector3(StartingPosition.x + float(currentLength), StartingPosition.y, StartingPosition.z);
     }
 };
 
@@ -52,6 +56,8 @@ const GameScript<LevelGenerator> s_LevelGenerator("LevelGenerator", [](auto& c) 
     c.Field("LevelLength", &LevelGenerator::LevelLength);
     c.Field("StartingPosition", &LevelGenerator::StartingPosition);
     c.Field("Blocks", &LevelGenerator::Blocks);
+    c.Field("currentLength", &LevelGenerator::currentLength, Trellis::kFieldAttrPrivate);
+    c.Field("currentPosition", &LevelGenerator::currentPosition, Trellis::kFieldAttrPrivate);
     c.template Method<&LevelGenerator::Draw>("Draw");
 });
 } // namespace LevelGeneratorFile

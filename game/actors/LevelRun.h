@@ -1,8 +1,8 @@
 #pragma once
 
 // The level generator's run: blocks picked at random, laid edge to edge
-// along X from the start until the laid length reaches the level's (the
-// last block may run past it).
+// along X until the laid length reaches the level's (the last block may run
+// past it).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -16,9 +16,11 @@ struct Placed
     int32_t x = 0;
 };
 
-// `pick(count)` draws an index below count. Blocks of no positive length
-// lay nothing: a run of them would never end.
-inline std::vector<Placed> Lay(int32_t levelLength, const std::vector<int32_t>& lengths, const std::function<int32_t(int32_t)>& pick)
+// `pick(count)` draws an index below count; `laid` is the length laid
+// before, so a run that reached the level's length lays nothing more. Blocks
+// of no positive length lay nothing: a run of them would never end.
+inline std::vector<Placed> Lay(int32_t levelLength, const std::vector<int32_t>& lengths, const std::function<int32_t(int32_t)>& pick,
+                               int32_t laid = 0)
 {
     std::vector<Placed> run;
     if (lengths.empty())
@@ -26,7 +28,6 @@ inline std::vector<Placed> Lay(int32_t levelLength, const std::vector<int32_t>& 
     for (int32_t length : lengths)
         if (length <= 0)
             return run;
-    int32_t laid = 0;
     while (laid < levelLength)
     {
         const int32_t block = pick(int32_t(lengths.size()));

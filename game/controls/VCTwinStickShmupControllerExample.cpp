@@ -8,8 +8,8 @@ namespace VirtualControlScripts
 {
 struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
 {
-    GameObject* moveJoystick = nullptr;
-    GameObject* rotateJoystick = nullptr;
+    Ref<VCAnalogJoystickBase> moveJoystick = nullptr;
+    Ref<VCAnalogJoystickBase> rotateJoystick = nullptr;
     Ref<GameObject> movingGo = nullptr;
     Ref<GameObject> rotatingGo = nullptr;
     Ref<Transform> bulletContainer = nullptr;
@@ -19,16 +19,12 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
     float shotInterval = 0.5f;
     float shotSpeed = 200.0f;
 
-    static VCAnalogJoystickLogic* StickOn(GameObject* object)
-    {
-        VCAnalogJoystickBase* stick = GameScriptOf<VCAnalogJoystickBase>(object, "VCAnalogJoystickBase");
-        return stick != nullptr ? stick->Logic() : nullptr;
-    }
+    // Null once the stick is gone.
+    static VCAnalogJoystickLogic* StickOf(const Ref<VCAnalogJoystickBase>& stick) { return stick ? stick->Logic() : nullptr; }
 
     void Start()
     {
-        if (GameScriptOf<VCAnalogJoystickBase>(moveJoystick, "VCAnalogJoystickBase") == nullptr ||
-            GameScriptOf<VCAnalogJoystickBase>(rotateJoystick, "VCAnalogJoystickBase") == nullptr)
+        if (!moveJoystick || !rotateJoystick)
         {
             VelkoEngine::Debug::LogError(
                 Text("Please assign both moveJoystick and rotateJoystick via the inspector before using.  Disabling for now."));
@@ -45,8 +41,8 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        VCAnalogJoystickLogic* move = StickOn(moveJoystick);
-        VCAnalogJoystickLogic* aim = StickOn(rotateJoystick);
+        VCAnalogJoystickLogic* move = StickOf(moveJoystick);
+        VCAnalogJoystickLogic* aim = StickOf(rotateJoystick);
         if (move == nullptr || aim == nullptr)
             return;
         const float t = VelkoEngine::Time::deltaTime();

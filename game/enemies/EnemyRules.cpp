@@ -18,9 +18,6 @@ BossRoutine AggroSight::Start()
 {
     co_yield kBlindTime;
     m_CanAggro = true;
-    m_LookingAround = true;
-    co_yield kLookAroundTime;
-    m_LookingAround = false;
 }
 
 AggroDecision AggroSight::Enter(const std::string& tag, const std::string& name) const

@@ -48,26 +48,16 @@ class AggroSight
 {
 public:
     static constexpr float kBlindTime = 4.0f;
-    // What is already inside when the blind time ends entered unseen; for
-    // this long after it, being inside counts as entering (else an animal
-    // that spawns with the deer in sight never notices it).
-    static constexpr float kLookAroundTime = 0.1f;
 
     explicit AggroSight(const AggroFlags& flags) : m_Flags(flags) {}
-    // The start's coroutine: blind for 4 s, then a moment of looking around.
+    // The start's coroutine: blind for 4 s.
     BossRoutine Start();
     bool CanAggro() const { return m_CanAggro; }
     AggroDecision Enter(const std::string& tag, const std::string& name) const;
-    // A physics step of something inside the trigger.
-    AggroDecision Stay(const std::string& tag, const std::string& name) const
-    {
-        return m_CanAggro && m_LookingAround ? Enter(tag, name) : AggroDecision{};
-    }
 
 private:
     AggroFlags m_Flags;
     bool m_CanAggro = false;
-    bool m_LookingAround = false;
 };
 
 // A bite, claw or fire: hurts its victim at most every 0.5 s.

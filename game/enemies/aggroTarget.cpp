@@ -26,19 +26,16 @@ struct aggroTarget : VelkoEngine::TrellisBehaviour, AggroFlags
         return *sight;
     }
 
-    // Blind for its first seconds.
+    // Blind for its first seconds: what enters then is never seen, even
+    // if it stays inside; it must leave and come back.
     ScriptEnumerator* Start() { return RunRoutine(Sight().Start()); }
 
-    void OnTriggerEnter(Collider* other) { See(other, false); }
-    void OnTriggerStay(Collider* other) { See(other, true); }
-
-    void See(Collider* other, bool inside)
+    void OnTriggerEnter(Collider* other)
     {
         if (!Exists(other))
             return;
         GameObject* entering = other->gameObject();
-        const AggroDecision decision =
-            inside ? Sight().Stay(TagOf(entering), NameOf(entering)) : Sight().Enter(TagOf(entering), NameOf(entering));
+        const AggroDecision decision = Sight().Enter(TagOf(entering), NameOf(entering));
         if (decision.passThrough)
         {
             Transform* parent = transform()->parent();

@@ -520,7 +520,7 @@ const Description kDescriptions[] = {
     {104, "- Fire Shield -\nEnemies that touch you\nare set on fire."},
     {105, "- Lightning Strike -\nCalls down lightning:\nheavy damage to everything\nnear the strike."},
     {106, "- Light -\nActivates relics,\npulls blocks\nand frightens enemies."},
-    {107, "- Growth -\nPlants a vine\nto reach higher places."},
+    {107, "- Growth -\nPlants a vine\nthat you can climb\nto reach higher places."},
     {108, "- Teleport -\nAn instant teleport\nin the direction\nyou are moving."},
     {109, "- Divine Antler -\nHeals everything\naround you."},
     {110, "- Tame -\nMakes the animals\naround you\nfriendly."},

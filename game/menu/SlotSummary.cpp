@@ -16,7 +16,10 @@ SlotCondition DescribeSlotCondition(SlotPreferences& preferences, int32_t slot, 
     SlotCondition condition;
     const bool worldHoldsMore = world == SlotWorld::kGrown;
     const std::string blockKey = SlotKey("playerBlock", slot);
-    // An absent key reads 0: a fresh install holds no game.
+    // An absent key reads 0: a fresh install holds no game. A stored 0 is
+    // a game: the world's first block is block 0, so a deer still on it
+    // stores 0, and reading that as Empty let a new game replace the game
+    // unasked.
     const bool hasBlock = preferences.HasKey(blockKey);
     const bool entered = hasBlock && preferences.GetInt(blockKey) >= 0;
     // No block entered as a new game writes it, not an older value the

@@ -7,8 +7,14 @@
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldText.h"
 
-NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
-                           const std::function<void()>& flush, NewWorldKind world)
+namespace
+{
+// A new game in `slot`: "saveNum", the slot's world replaced whole, then
+// every key of the slot fresh (and those `moreKeys` writes), flushed. A
+// world that could not be written stops it before any key of the slot is
+// written, the old world back in its place.
+NewGameResult StartSlotOver(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
+                            const std::function<void()>& flush, NewWorldKind world, const std::function<void()>& moreKeys)
 {
     NewGameResult result;
     preferences.SetInt(kSaveNumKey, slot);
@@ -16,17 +22,13 @@ NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& pers
     std::error_code ignored;
     result.worldFileExisted = std::filesystem::exists(path, ignored);
     // What a new game replaces is kept beside, never written over: a world
-    // that grew, and the world of a slot whose keys were lost. The slot a
-    // multiplayer game plays in starts over every time.
+    // that grew, and the world of a slot whose keys were lost (then the
+    // world is all that is left of the game, and a new game asked for by
+    // mistake would lose it). The slot a multiplayer game plays in starts
+    // over every time.
     const bool keep = result.worldFileExisted &&
                       (slot == kMultiplayerSlot ? preferences.SlotUnreadable(slot)
                                                 : DescribeSlotCondition(preferences, slot, ReadSlotWorld(persistentFolder, slot)).holdsAnything);
-    ResetSlotKeys(preferences, slot);
-    preferences.SlotRewritten(slot);
-    if (flush)
-        flush();
-    // Keys first: a crash before the world is written leaves fresh keys
-    // beside the old world, a slot that could not be read.
     if (keep && !KeepDamagedFile(path, result.keptAs, &result.error))
     {
         // Nothing is written while the old world stands in the new one's way.
@@ -35,8 +37,35 @@ NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& pers
         return result;
     }
     result.ok = WriteWorldFile(path, NewWorldText(world), result.error);
-    result.errorNumber = result.ok ? 0 : errno;
+    if (!result.ok)
+    {
+        result.errorNumber = errno;
+        // The slot stays the game it was: its keys untouched, its world back.
+        if (!result.keptAs.empty())
+        {
+            std::error_code failure;
+            std::filesystem::rename(result.keptAs, path, failure);
+            if (!failure)
+                result.keptAs.clear();
+        }
+        return result;
+    }
+    // The world first: a crash before the keys are flushed leaves the old
+    // game's keys beside the new world, the old world kept beside it.
+    ResetSlotKeys(preferences, slot);
+    if (moreKeys)
+        moreKeys();
+    preferences.SlotRewritten(slot);
+    if (flush)
+        flush();
     return result;
+}
+} // namespace
+
+NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
+                           const std::function<void()>& flush, NewWorldKind world)
+{
+    return StartSlotOver(preferences, persistentFolder, slot, flush, world, {});
 }
 
 SlotWorld ReadSlotWorld(const std::string& persistentFolder, int32_t slot)
@@ -59,10 +88,13 @@ NewGameResult WriteFreshMultiplayerData(SlotPreferences& preferences, const std:
                                         bool clearEnemyCount, const std::function<void()>& flush)
 {
     const int32_t slot = kMultiplayerSlot;
-    preferences.SetInt(SlotKey("clientId", slot), 0);
-    if (clearEnemyCount)
-        preferences.SetInt(SlotKey("enemyCount", slot), 0);
-    return WriteNewGame(preferences, persistentFolder, slot, flush, NewWorldKind::kMultiplayer);
+    return StartSlotOver(preferences, persistentFolder, slot, flush, NewWorldKind::kMultiplayer,
+                         [&]
+                         {
+                             preferences.SetInt(SlotKey("clientId", slot), 0);
+                             if (clearEnemyCount)
+                                 preferences.SetInt(SlotKey("enemyCount", slot), 0);
+                         });
 }
 
 bool TitleMenu::HoldsGame(SlotPreferences& preferences, int32_t slot)
@@ -328,9 +360,9 @@ void TitleMenu::TurnOffMenu(bool keepTitle)
 {
     usingMenu = false;
     m_View.ShowMenu(false, keepTitle);
-    // The title stays over the slot row and the mode choice, which take the
-    // back button; the options panel hides it and brings a back of its own.
-    m_View.ShowBackButton(keepTitle);
+    // The back button shows exactly while the menu buttons are hidden, over
+    // the options panel too (it closes the panel the pointer opened).
+    m_View.ShowBackButton(true);
     Refresh();
 }
 
@@ -414,6 +446,11 @@ void TitleMenu::AnswerConfirm(bool startOver)
         UseNewGameMode();
 }
 
+// A played game is never started over unseen: a slot that holds anything
+// (a game, a finished game's world, a save that could not be read) asks
+// first. Without the question, Continue on a slot that cannot be continued
+// went straight to a new game over it, and New Game's warning does not say
+// what the slot holds.
 void TitleMenu::ChooseNewGameIn(int32_t slot)
 {
     const SlotCondition condition = Condition(slot);

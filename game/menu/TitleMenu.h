@@ -24,8 +24,8 @@ public:
     virtual ~TitleMenuView() = default;
     // The five menu buttons and the title (hidden unless `keepTitle`).
     virtual void ShowMenu(bool show, bool keepTitle) = 0;
-    // The on-screen back button: shown on the slot row and the mode choice,
-    // hidden on the menu and on the options panel, which has its own.
+    // The on-screen back button: shown exactly while the menu buttons are
+    // hidden (slot row, mode choice, options panel).
     virtual void ShowBackButton(bool show) = 0;
     virtual void ShowModeChoice(bool show) = 0;
     // The question asked before a new game replaces what a slot holds, and
@@ -66,16 +66,15 @@ struct NewGameResult
     int errorNumber = 0;
 };
 
-// Resets slot `slot` for a new game: "saveNum", then every key of the slot
-// (and "firstTimeLoaded"), flushed to storage through `flush`, then the
-// slot's world file replaced whole. The keys go first so that a crash
-// between the two leaves a slot whose keys are older than its world (read
-// as one that could not be read), never a fresh world under an old game's
-// keys. The world of a slot that held anything (a game, a world that grew,
-// keys that could not be read) is the rest of that save: it is kept beside
-// as "<file>.damaged" before the new one is written; when it cannot be
-// moved, no world is written and the result says why. "gameMode" is written
-// by the caller before.
+// Resets slot `slot` for a new game: "saveNum", then the slot's world file
+// replaced whole, then every key of the slot (and "firstTimeLoaded"),
+// flushed to storage through `flush`. A world that cannot be written stops
+// it before any key of the slot is written: the slot stays the game it was,
+// and the result says why. The world of a slot that held anything (a game, a
+// world that grew, keys that could not be read) is the rest of that save:
+// it is kept beside as "<file>.damaged" before the new one is written; when
+// it cannot be moved, nothing more is written. "gameMode" is written by the
+// caller before.
 NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
                            const std::function<void()>& flush, NewWorldKind world = NewWorldKind::kNewGame);
 

@@ -24,6 +24,7 @@
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/gui/GUI.h"
 
 namespace inventoryManagerFile {
 using namespace MenuElements;
@@ -472,19 +473,16 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     }
 
     // The invisible button at the top left, in GUI coordinates (origin top
-    // left); pressed by a click or a touch through the mouse emulation.
-    bool OnScreenButtonPressed()
+    // left): an engine GUI button with no text and no style, so it draws
+    // nothing and fires as a button does, on a release over it after a
+    // press on it; a click or a touch through the mouse emulation.
+    void OnGUI()
     {
-        if (!Input::GetMouseButtonDown(0))
-            return false;
         const float width = float(VelkoEngine::Screen::width());
         const float height = float(VelkoEngine::Screen::height());
-        const Vector3 pointer = Input::mousePosition();
-        const float x = pointer.x;
-        const float y = height - pointer.y;
-        const float left = width / 39.1f;
-        const float top = height / 26.04f;
-        return x >= left && x < left + width / 15.1f && y >= top && y < top + height / 8.42f;
+        const VelkoEngine::Rect place(width / 39.1f, height / 26.04f, width / 15.1f, height / 8.42f);
+        if (VelkoEngine::GUI::Button(place, Text(""), VelkoEngine::GUIStyle::none()) && !inventoryLocked)
+            InventoryButton();
     }
 
     void ReadDirections()
@@ -566,7 +564,7 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         if (!Alive(target))
             target = LocalDeer();
         const bool toggle = Input::GetButtonDown("key1inventory") || Input::GetButtonDown("p1inventory");
-        if ((toggle || OnScreenButtonPressed()) && !inventoryLocked)
+        if (toggle && !inventoryLocked)
             InventoryButton();
         if (inventoryOn && Input::GetButtonDown("p1power"))
             checkInventoryState();
@@ -751,6 +749,8 @@ const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](aut
     c.Field("menuTxtrSelect", &inventoryManager::menuTxtrSelect);
     c.Field("closeButton", &inventoryManager::closeButton);
     c.Field("screenPicture", &inventoryManager::screenPicture);
+    c.Field("inventoryOn", &inventoryManager::inventoryOn, Trellis::kFieldAttrPrivate);
+    c.Field("usingInventory", &inventoryManager::usingInventory, Trellis::kFieldAttrPrivate);
     c.template Method<&inventoryManager::checkInventoryState>("checkInventoryState");
     c.template Method<&inventoryManager::turnOnInventory>("turnOnInventory");
     c.template Method<&inventoryManager::turnOffInventory>("turnOffInventory");

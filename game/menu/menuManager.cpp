@@ -113,7 +113,9 @@ struct menuManager : VelkoEngine::TrellisBehaviour
         if (Alive(quitButton))
             quitButton->SetActive(false);
         // What the damaged preferences cost a slot is mended while the damage
-        // is known: the file written next holds the slot whole again.
+        // is known: the file written next holds the slot whole again. A slot
+        // left as it was read would show a played game as Empty, and the
+        // next new game would replace it unasked.
         for (int32_t slot = 1; slot <= 3; ++slot)
             if (GetScriptPreferences().SlotUnreadable(slot))
                 RecoverSlot(slot);
@@ -140,7 +142,9 @@ struct menuManager : VelkoEngine::TrellisBehaviour
         if (leaving)
             return;
 
-        // Space starts or continues the focused slot from the first page.
+        // Space starts or continues the focused slot from the first page: one
+        // key from the title to play, for a keyboard player and for the
+        // scripted runs. It never starts a played slot over (QuickStart).
         if (Model().UsingMenu() && Input::GetKeyDown(KeyCode::Space))
         {
             Model().QuickStart();

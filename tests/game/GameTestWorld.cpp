@@ -2,9 +2,9 @@
 // scene layer, physics with meshes (the deer's collisions), the scripting
 // bridge and the script API the game's scripts are written against, lights
 // and shaders (the day's look on the scene), renderers and particles (the
-// deer's splashes), textures (the deer's frames), the network layer
-// (multiplayer), navigation agents (the actor kit's motor), and the game's
-// scripts.
+// deer's splashes), the network layer (multiplayer), navigation agents (the
+// actor kit's motor), textures, text and the immediate-mode GUI (the
+// scripts' OnGUI buttons and labels), and the game's scripts.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -17,7 +17,9 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/imgui/IMGUIModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "game/GameModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -26,6 +28,6 @@
 namespace
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kNetworkModule, &kNavigationModule,
-                 &kScriptingModule, &kScriptingAPIModule, &kMeshesModule, &kLightingModule, &kShadersModule, &kCameraModule,
-                 &kRenderLoopModule, &kParticleSystemModule, &kTexturesModule, &kGameModule);
+                 &kScriptingModule, &kScriptingAPIModule, &kMeshesModule, &kLightingModule, &kShadersModule, &kTexturesModule,
+                 &kCameraModule, &kRenderLoopModule, &kParticleSystemModule, &kTextModule, &kIMGUIModule, &kGameModule);
 } // namespace

@@ -497,6 +497,51 @@ TEST(ActorKitComponents, TheMoversAnswerTheirMembersByName)
     ExpectGameScriptCoroutines({{"PlayerController", "DashAttack", 0}, {"PlayerController", "OnDamage", 0}});
 }
 
+// A level generator on its own object choosing among one block record:
+// `prefab`, `width` units long.
+TrellisBehaviour* LevelGeneratorOf(ScriptWorld& world, GameObject& prefab, int32_t width)
+{
+    GameObject& holder = world.Make("Level Generator");
+    TrellisBehaviour* generator = world.AddScript(holder, "LevelGenerator");
+    if (generator == nullptr)
+        return nullptr;
+    Trellis::ScriptClass* recordClass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "LevelBlock");
+    EXPECT_NE(recordClass, nullptr);
+    if (recordClass == nullptr)
+        return nullptr;
+    Trellis::ScriptObject* record = Trellis::NewObject(recordClass);
+    for (Trellis::ScriptField* field : recordClass->GetFields())
+    {
+        char* at = reinterpret_cast<char*>(record) + field->GetOffset();
+        if (std::string(field->GetName()) == "Prefab")
+            *reinterpret_cast<VelkoEngine::GameObject**>(at) = Wrapped(prefab);
+        if (std::string(field->GetName()) == "Length")
+            *reinterpret_cast<int32_t*>(at) = width;
+    }
+    auto* blocks = static_cast<Trellis::ScriptArrayOf<Trellis::ScriptObject*>*>(Trellis::NewArray(recordClass, 1));
+    blocks->At(0) = record;
+    ScriptField<Trellis::ScriptObject*>(generator, "Blocks") = blocks;
+    ScriptField<int32_t>(generator, "LevelLength") = 25;
+    ScriptField<VelkoEngine::Vector3>(generator, "StartingPosition") = VelkoEngine::Vector3(-8.0f, 1.0f, 0.5f);
+    return generator;
+}
+
+// Where the copies named `name` stand along x, in order; they are removed.
+std::vector<float> TakeLaid(const char* name)
+{
+    std::vector<float> laid;
+    for (;;)
+    {
+        VelkoEngine::Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text(name));
+        if (!made)
+            break;
+        laid.push_back(made->transform()->position().x);
+        VelkoEngine::Object::DestroyImmediate(made);
+    }
+    std::sort(laid.begin(), laid.end());
+    return laid;
+}
+
 // The generator lays its records' prefabs edge to edge from its starting
 // position until the run reaches its length; a record of no width lays
 // nothing.
@@ -507,37 +552,35 @@ TEST(ActorKitComponents, TheLevelGeneratorLaysItsBlockRecordsEdgeToEdge)
         SCOPED_TRACE(width);
         ScriptWorld world;
         GameObject& step = world.Make("Step");
-        GameObject& holder = world.Make("Level Generator");
-        TrellisBehaviour* generator = world.AddScript(holder, "LevelGenerator");
+        TrellisBehaviour* generator = LevelGeneratorOf(world, step, width);
         ASSERT_NE(generator, nullptr);
-        Trellis::ScriptClass* recordClass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "LevelBlock");
-        ASSERT_NE(recordClass, nullptr);
-        Trellis::ScriptObject* record = Trellis::NewObject(recordClass);
-        for (Trellis::ScriptField* field : recordClass->GetFields())
-        {
-            char* at = reinterpret_cast<char*>(record) + field->GetOffset();
-            if (std::string(field->GetName()) == "Prefab")
-                *reinterpret_cast<VelkoEngine::GameObject**>(at) = Wrapped(step);
-            if (std::string(field->GetName()) == "Length")
-                *reinterpret_cast<int32_t*>(at) = width;
-        }
-        auto* blocks = static_cast<Trellis::ScriptArrayOf<Trellis::ScriptObject*>*>(Trellis::NewArray(recordClass, 1));
-        blocks->At(0) = record;
-        ScriptField<Trellis::ScriptObject*>(generator, "Blocks") = blocks;
-        ScriptField<int32_t>(generator, "LevelLength") = 25;
-        ScriptField<VelkoEngine::Vector3>(generator, "StartingPosition") = VelkoEngine::Vector3(-8.0f, 1.0f, 0.5f);
         world.RunFrame(0.02);
-        std::vector<float> laid;
-        for (int i = 0; i < 4; ++i)
-        {
-            VelkoEngine::Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text("Step(Clone)"));
-            if (!made)
-                break;
-            laid.push_back(made->transform()->position().x);
-            VelkoEngine::Object::DestroyImmediate(made);
-        }
-        std::sort(laid.begin(), laid.end());
-        EXPECT_EQ(laid, width > 0 ? (std::vector<float>{-8.0f, 2.0f, 12.0f}) : std::vector<float>{});
+        EXPECT_EQ(TakeLaid("Step(Clone)"), width > 0 ? (std::vector<float>{-8.0f, 2.0f, 12.0f}) : std::vector<float>{});
     }
+}
+
+// "Draw" lays on from where the run stopped, and only while the run is
+// shorter than the level: called again on a run long enough, it lays
+// nothing.
+TEST(ActorKitComponents, TheLevelGeneratorsDrawLaysOnOnlyWhileTheRunIsShort)
+{
+    ScriptWorld world;
+    GameObject& step = world.Make("Step");
+    TrellisBehaviour* generator = LevelGeneratorOf(world, step, 10);
+    ASSERT_NE(generator, nullptr);
+    world.RunFrame(0.02);
+    EXPECT_EQ(TakeLaid("Step(Clone)"), (std::vector<float>{-8.0f, 2.0f, 12.0f}));
+    EXPECT_EQ(ScriptField<int32_t>(generator, "currentLength"), 30);
+    EXPECT_EQ(ScriptField<VelkoEngine::Vector3>(generator, "currentPosition"), VelkoEngine::Vector3(22.0f, 1.0f, 0.5f));
+    auto* holder = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(generator->GetGameObjectPtr()));
+    const auto draw = [&] { holder->SendMessage(WorldScripts::Text("Draw"), nullptr, VelkoEngine::SendMessageOptions::RequireReceiver); };
+    draw();
+    EXPECT_EQ(TakeLaid("Step(Clone)"), std::vector<float>{}) << "the run already reaches the level's length";
+    EXPECT_EQ(ScriptField<int32_t>(generator, "currentLength"), 30);
+    // A longer level: the run goes on from its end, not from the start.
+    ScriptField<int32_t>(generator, "LevelLength") = 45;
+    draw();
+    EXPECT_EQ(TakeLaid("Step(Clone)"), (std::vector<float>{22.0f, 32.0f}));
+    EXPECT_EQ(ScriptField<int32_t>(generator, "currentLength"), 50);
 }
 } // namespace ActorKitComponentTestsFile

@@ -417,6 +417,13 @@ TEST(LevelRun, BlocksAreLaidEdgeToEdgeUntilTheLevelIsLong)
     EXPECT_EQ(mixed[4].x, 28);
     EXPECT_TRUE(LevelRun::Lay(500, {}, first).empty());
     EXPECT_TRUE(LevelRun::Lay(500, {10, 0}, first).empty()) << "a block of no length would never end the run";
+    // A run laid before goes on from its length, and only while it is short.
+    const std::vector<LevelRun::Placed> rest = LevelRun::Lay(500, {37}, first, 444);
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].x, 444);
+    EXPECT_EQ(rest[1].x, 481);
+    EXPECT_TRUE(LevelRun::Lay(500, {37}, first, 518).empty());
+    EXPECT_TRUE(LevelRun::Lay(500, {37}, first, 500).empty());
 }
 // The platform player's frame rules, frame by frame.
 struct PlatformRun

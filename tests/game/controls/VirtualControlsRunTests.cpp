@@ -3,9 +3,11 @@
 // presses it and lifting it releases it, a finger that lands beside it and
 // slides on does nothing; the kit's platform player runs by the stick, jumps
 // the patrolling wolf by the "Jump" button, eats the berries, opens the
-// switch and meets the spikes.
+// switch and meets the spikes; the twin-stick scene's controller reads the
+// two joysticks its fields hold.
 #include <gtest/gtest.h>
 
+#include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
 namespace VirtualControlsRunTestsFile
@@ -57,5 +59,40 @@ TEST_F(VirtualControlsRun, TheActorKitsPlayerRunsJumpsTheWolfAndMeetsTheSpikes)
     EXPECT_EQ(run.output.find("spike hit is:", hit + 1), std::string::npos) << run.output;
     EXPECT_EQ(IntKeyOf(PrefsFile(home), "killedInSpikes0"), 1);
     EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
+}
+// The controller's fields hold the two joystick components of the scene:
+// the move stick pushed right carries the ship (orange, at the middle of the
+// view when still) to the right.
+TEST_F(VirtualControlsRun, TheTwinStickControllerMovesTheShipByTheSticksItHolds)
+{
+    ASSERT_TRUE(s_Built);
+    const std::filesystem::path home = s_Scratch->Path() / "vctwinstick";
+    const std::filesystem::path script = s_Scratch->Path() / "vctwinstick.input";
+    // The move knob at 159, 486 (from the top) pushed right, the aim knob at
+    // 977, 486 pushed up.
+    std::ofstream(script) << "5 touch began 0 159 486\n8 touch moved 0 209 486\n10 touch began 1 977 486\n12 touch moved 1 977 436\n";
+    const std::string shot = Shot("vctwinstick");
+    const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                                         "' -headless -fixed-fps 60 -frames 60 -scene vcTwinStick -input-script '" + script.string() +
+                                         "' -screenshot '" + shot + "' -screenshot-frame 50 -rasterize-screenshot-only");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Please assign both"), std::string::npos) << run.output;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(shot, pixels, width, height));
+    double sumX = 0.0;
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+            if (p[0] > 180 && p[1] > 80 && p[1] < 170 && p[2] < 90)
+            {
+                sumX += x;
+                ++count;
+            }
+        }
+    ASSERT_GT(count, 50) << "the ship is in view";
+    EXPECT_GT(sumX / count, width * 0.5 + 100.0) << "the ship moved right";
 }
 } // namespace VirtualControlsRunTestsFile

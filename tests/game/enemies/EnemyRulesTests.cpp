@@ -47,28 +47,6 @@ TEST(AggroSightTest, BlindForItsFirstFourSeconds)
     EXPECT_EQ(1, sight.Enter("Player", "Player").newTargets);
 }
 
-// What is inside when the blind time ends is seen in the next physics steps,
-// as if it entered then; later, only entering counts.
-TEST(AggroSightTest, WhatIsInsideWhenTheBlindTimeEndsIsSeen)
-{
-    AggroFlags flags;
-    flags.player = true;
-    AggroSight sight(flags);
-    FrameClock clock;
-    clock.routines.Start(sight.Start());
-    clock.Through(3.95);
-    EXPECT_EQ(0, sight.Stay("Player", "Player").newTargets) << "still blind";
-    clock.Through(4.0);
-    EXPECT_EQ(1, sight.Stay("Player", "Player").newTargets);
-    EXPECT_TRUE(sight.Stay("Player", "Player").passThrough);
-    EXPECT_EQ(0, sight.Stay("Friendly", "Cow2(Clone)").newTargets) << "the flags still choose";
-    clock.Through(4.0 + AggroSight::kLookAroundTime);
-    EXPECT_EQ(0, sight.Stay("Player", "Player").newTargets);
-    EXPECT_FALSE(sight.Stay("Player", "Player").passThrough);
-    EXPECT_EQ(1, sight.Enter("Player", "Player").newTargets);
-    EXPECT_TRUE(clock.routines.Idle());
-}
-
 // Who becomes a target, by the flag set and what enters.
 TEST(AggroSightTest, TargetTable)
 {

@@ -290,6 +290,28 @@ TEST(InventoryPagesTest, InfoTexts)
     EXPECT_EQ(InventoryPages::DistanceLine(20.04f), "Traveled: 20.0 Meters");
 }
 
+// Each description has the short lines its table gives after the name
+// line, everything earned.
+TEST(InventoryPagesTest, EachDescriptionHasTheLinesOfItsTable)
+{
+    InventoryPages::Knowledge knowledge;
+    knowledge.darkPowerRank = 5;
+    knowledge.lightPowerRank = 5;
+    for (int32_t& skill : knowledge.skills)
+        skill = 1;
+    const std::pair<int32_t, int> kLines[] = {
+        {1, 3},    {2, 3},    {3, 3},    {4, 3},    {5, 3},    {6, 2},    {7, 3},    {8, 3},    {9, 3},    {10, 3},   {11, 3},
+        {12, 3},   {13, 3},   {14, 2},   {15, 1},   {16, 2},   {17, 2},   {18, 2},   {19, 2},   {101, 4},  {102, 2},  {103, 3},
+        {104, 2},  {105, 3},  {106, 3},  {107, 3},  {108, 3},  {109, 2},  {110, 3},  {1001, 2}, {1002, 4}, {1003, 3}, {1004, 2},
+    };
+    for (const auto& [id, lines] : kLines)
+    {
+        const std::optional<std::string> text = InventoryPages::InfoText(id, knowledge);
+        ASSERT_TRUE(text.has_value()) << id;
+        EXPECT_EQ(std::count(text->begin(), text->end(), '\n'), lines) << id << ": " << *text;
+    }
+}
+
 TEST_F(InventoryScreenTest, PickupCountersReportTheirAchievementsOnce)
 {
     for (int i = 0; i < 26; ++i)

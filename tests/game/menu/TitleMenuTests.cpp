@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Shell/AtomicFile.h"
 #include "game/menu/TitleMenu.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldText.h"
@@ -234,9 +235,10 @@ TEST_F(TitleMenuTest, OptionsOpenedByKeysIgnoreTheOnScreenBackButton)
     EXPECT_EQ(view.events.back(), "options closed");
 }
 
-// The options panel has a back row of its own: the title's back button
-// shows only under the title, on the slot row and the mode choice.
-TEST_F(TitleMenuTest, TheBackButtonShowsOnlyOnTheSlotRowAndTheModeChoice)
+// The title's back button shows exactly while the menu buttons are hidden:
+// on the slot row, the mode choice and the options panel, however it was
+// opened (opened by the keys, the button then does nothing).
+TEST_F(TitleMenuTest, TheBackButtonShowsExactlyWhileTheMenuButtonsAreHidden)
 {
     EXPECT_FALSE(view.backShown);
     menu.UseContinueMode();
@@ -245,14 +247,21 @@ TEST_F(TitleMenuTest, TheBackButtonShowsOnlyOnTheSlotRowAndTheModeChoice)
     EXPECT_TRUE(view.backShown);
     menu.PressedBackButton();
     EXPECT_FALSE(view.backShown);
+    EXPECT_TRUE(view.menuShown);
     menu.UsingOptions(); // by the pointer
+    EXPECT_FALSE(view.menuShown);
+    EXPECT_TRUE(view.backShown);
+    menu.PressedBackButton();
+    EXPECT_EQ(view.events.back(), "options closed");
+    menu.TurnOnMenu(); // the panel, closed, brings the menu back
     EXPECT_FALSE(view.backShown);
-    menu.QuitOptions();
-    menu.TurnOnMenu();
     Press(&TitleMenu::Input::downButton);
     Press(&TitleMenu::Input::downButton);
     Confirm(); // by the keys
     EXPECT_EQ(view.events.back(), "options open");
+    EXPECT_FALSE(view.menuShown);
+    EXPECT_TRUE(view.backShown);
+    menu.TurnOnMenu();
     EXPECT_FALSE(view.backShown);
 }
 
@@ -690,9 +699,13 @@ TEST(NewGameWriteTest, AWorldThatCannotBeKeptIsNotWrittenOver)
     EXPECT_NE(result.errorNumber, 0);
     EXPECT_EQ(ReadText(scratch.Path() / "SaveData1.xml"), grown);
     EXPECT_EQ(ReadText(scratch.Path() / "SaveData1.xml.damaged"), "kept before");
+    // The game's keys stay as they were.
+    EXPECT_EQ(preferences.ints["playerBlock1"], 6);
+    EXPECT_FALSE(preferences.HasKey("health1"));
+    EXPECT_FALSE(preferences.HasKey("firstTimeLoaded"));
 }
 
-TEST(NewGameWriteTest, KeysFirstThenTheWorldReplacedWhole)
+TEST(NewGameWriteTest, TheWorldReplacedWholeThenTheKeys)
 {
     ScratchFolder scratch;
     const std::filesystem::path world = scratch.Path() / "SaveData2.xml";
@@ -709,9 +722,9 @@ TEST(NewGameWriteTest, KeysFirstThenTheWorldReplacedWhole)
     const NewGameResult result = WriteNewGame(preferences, scratch.Path().string(), 2, [&] { worldAtFlush = ReadText(world); });
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(result.worldFileExisted);
-    // The keys were flushed while the old world was still whole, then it
-    // was kept beside.
-    EXPECT_NE(worldAtFlush.find("old-block"), std::string::npos);
+    // The old world was kept beside and the new one written before the keys
+    // were flushed.
+    EXPECT_EQ(worldAtFlush, NewWorldText(NewWorldKind::kNewGame));
     EXPECT_NE(ReadText(scratch.Path() / "SaveData2.xml.damaged").find("old-block"), std::string::npos);
     EXPECT_EQ(ReadText(world), "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
                                "<1><type>orchard-lesscommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
@@ -730,20 +743,58 @@ TEST(NewGameWriteTest, KeysFirstThenTheWorldReplacedWhole)
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "SaveData1.xml"));
 }
 
-TEST(NewGameWriteTest, AWorldThatCannotBeWrittenLeavesAnEmptySlot)
+// A world that cannot be written stops the new game before any key of the
+// slot is written: the slot stays the game it was, its old world back in
+// its place when it had been kept beside.
+TEST(NewGameWriteTest, AWorldThatCannotBeWrittenTouchesNoKeyOfTheSlot)
 {
-    ScratchFolder scratch;
-    // The folder is a file: no world can be written under it.
-    const std::filesystem::path blocked = scratch.Path() / "blocked";
-    std::ofstream(blocked) << "x";
-    MemoryPreferences preferences;
-    preferences.ints["playerBlock1"] = 6;
-    const NewGameResult result = WriteNewGame(preferences, blocked.string(), 1, {});
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.empty());
-    EXPECT_FALSE(result.worldFileExisted);
-    // The slot reads as empty, so Continue never loads the missing world.
-    EXPECT_FALSE(TitleMenu::HoldsGame(preferences, 1));
+    const std::string grown = NewWorldText(NewWorldKind::kNewGame) + "<3><type>orchard-common-large02(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n";
+    for (const bool oldWorld : {false, true})
+    {
+        SCOPED_TRACE(oldWorld ? "the temporary file's name is taken" : "the folder is a file");
+        ScratchFolder scratch;
+        std::string folder = scratch.Path().string();
+        if (oldWorld)
+        {
+            std::ofstream(scratch.Path() / "SaveData1.xml") << grown;
+            std::filesystem::create_directories(GetAtomicWriteTempPath((scratch.Path() / "SaveData1.xml").string()));
+        }
+        else
+        {
+            // No world can be written under it.
+            folder = (scratch.Path() / "blocked").string();
+            std::ofstream(folder) << "x";
+        }
+        MemoryPreferences preferences;
+        preferences.ints["playerBlock1"] = 6;
+        preferences.ints["slot3Id1"] = 7;
+        const NewGameResult result = WriteNewGame(preferences, folder, 1, {});
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_NE(result.errorNumber, 0);
+        EXPECT_EQ(result.worldFileExisted, oldWorld);
+        EXPECT_TRUE(result.keptAs.empty());
+        EXPECT_EQ(preferences.ints["playerBlock1"], 6);
+        EXPECT_EQ(preferences.ints["slot3Id1"], 7);
+        EXPECT_FALSE(preferences.HasKey("health1"));
+        EXPECT_FALSE(preferences.HasKey("firstTimeLoaded"));
+        if (oldWorld)
+        {
+            EXPECT_EQ(ReadText(scratch.Path() / "SaveData1.xml"), grown);
+            EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "SaveData1.xml.damaged"));
+            EXPECT_TRUE(TitleMenu::HoldsGame(preferences, 1));
+        }
+        else
+        {
+            // The multiplayer slot's reset the same way, its extra keys too.
+            preferences.ints["clientId0"] = 1;
+            preferences.ints["enemyCount0"] = 5;
+            EXPECT_FALSE(WriteFreshMultiplayerData(preferences, folder, true, {}).ok);
+            EXPECT_EQ(preferences.ints["clientId0"], 1);
+            EXPECT_EQ(preferences.ints["enemyCount0"], 5);
+            EXPECT_FALSE(preferences.HasKey("playerBlock0"));
+        }
+    }
 }
 
 TEST(FreshMultiplayerDataTest, EveryKeyOfSlotZeroIsWrittenThenTheWorldReplacedByThreeBlocks)
@@ -789,8 +840,8 @@ TEST(FreshMultiplayerDataTest, EveryKeyOfSlotZeroIsWrittenThenTheWorldReplacedBy
             WriteFreshMultiplayerData(preferences, scratch.Path().string(), lobby, [&] { worldAtFlush = ReadText(world); });
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(result.worldFileExisted);
-        // The keys were flushed before the world was replaced.
-        EXPECT_NE(worldAtFlush.find("</39>"), std::string::npos);
+        // The world was replaced before the keys were flushed.
+        EXPECT_EQ(worldAtFlush, NewWorldText(NewWorldKind::kMultiplayer));
         EXPECT_EQ(ReadText(world), "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
                                    "<1><type>orchard-uncommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
                                    "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n");

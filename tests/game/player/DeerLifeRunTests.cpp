@@ -27,11 +27,12 @@ struct DeerLifeRun : PlayerRunSuite
 
     // Continues the game for `frames`, the animals' dice thrown from seed 1,
     // the frame `shotFrame` (when above 0, the only one that fills pixels)
-    // written to Shot(name).
-    static ProcessResult Continue(const std::string& name, int frames, int shotFrame)
+    // written to Shot(name); `moves` are the input script's lines after the
+    // title's key, written as if the scene opened at once.
+    static ProcessResult Continue(const std::string& name, int frames, int shotFrame, const std::string& moves = std::string())
     {
         const fs::path script = s_Scratch->Path() / (name + ".input");
-        std::ofstream(script) << "30 key down space\n32 key up space\n";
+        std::ofstream(script) << "30 key down space\n32 key up space\n" << AfterTitle(moves);
         std::string command = ScratchHomeEnvironment(Home()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data + "' " +
                               (shotFrame > 0 ? "-headless" : "-batchmode") + " -fixed-fps 60 -random-seed 1 -frames " +
                               std::to_string(frames) + " -input-script '" + script.string() + "'";
@@ -87,7 +88,10 @@ TEST_F(DeerLifeRun, ANewGamesDeerIsHurtDiesAndIsBornAgain)
     // stored only as it regenerates, which the bites keep back), and at
     // the last the deer, neither light nor dark, dies into its save point
     // through the scene that clears a form, and lives again.
-    const ProcessResult died = Continue("died", 1500, 858);
+    // The wolf has the deer in its sight from its start, while it is blind
+    // to what enters: past its first 4 s the deer runs off to the right and
+    // back, entering the sight anew.
+    const ProcessResult died = Continue("died", 1500, 858, "320 key down right\n380 key up right\n380 key down left\n440 key up left\n");
     ASSERT_EQ(died.exitCode, 0) << died.output;
     const size_t death = died.output.find("playerHealth: the deer died (return to save)");
     ASSERT_NE(death, std::string::npos) << died.output;
