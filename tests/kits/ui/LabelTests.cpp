@@ -254,6 +254,16 @@ TEST_F(LabelScene, FontsOnAtlasSpritesWithSymbols)
     EXPECT_EQ(found->advance(), 19);
     EXPECT_TRUE(onAtlas.UsesSprite("smile"));
     EXPECT_FALSE(onAtlas.UsesSprite(""));
+    // A font in front of it matches on its own symbols, drawn from the
+    // atlas it forwards to.
+    UIFont front("Front");
+    front.set_replacement(&onAtlas);
+    EXPECT_EQ(front.MatchSymbol(text, 1, int(text.size())), nullptr);
+    front.AddSymbol(":)", "wink");
+    found = front.MatchSymbol(text, 1, int(text.size()));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->sequence, ":)");
+    EXPECT_EQ(found->advance(), 16);
 
     // Without an atlas the whole texture; a shader name with "Premultiplied".
     UIFont plain("Plain");
