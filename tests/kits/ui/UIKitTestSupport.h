@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,18 @@ struct UIScene : testing::Test
         else
             objects.push_back(go->GetInstanceID());
         return *go;
+    }
+    // Square sprites of `size` pixels at the texture's corner, one a name.
+    static std::vector<UISpriteData> SquareSprites(std::initializer_list<const char*> names, int size)
+    {
+        std::vector<UISpriteData> sprites;
+        for (const char* name : names)
+        {
+            UISpriteData& sd = sprites.emplace_back();
+            sd.name = name;
+            sd.SetRect(0, 0, size, size);
+        }
+        return sprites;
     }
     static Transform& T(GameObject& go) { return *static_cast<Transform*>(go.GetTransform()); }
     static Transform& T(UIBehaviour& b) { return *b.transform(); }
