@@ -87,6 +87,9 @@ struct UIScene : testing::Test
         LoadShader("UI-Transparent-Colored-SoftClip.shader");
         EXPECT_EQ(UIPanel::list().size, 0) << "a panel of an earlier test is left";
         EXPECT_EQ(UIBehaviour::All().size(), 0u) << "a component of an earlier test is left";
+        // The real-time clock runs from the scene's start, as in the player,
+        // so the first frame's delta reaches its readers.
+        RealTime::time();
     }
     void TearDown() override
     {
