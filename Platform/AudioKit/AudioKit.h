@@ -808,7 +808,9 @@ public:
     Result createDSP(const DSPDescription* description, DSP** dsp);
 
     Result getDSPClock(uint64_t* clock) const;
-    Result getSoftwareFormat(int* rate, int* channels) const;
+    // `maxInputChannels`: the most channels a unit is given a block in (the
+    // kit mixes every voice to the output's channels before its units).
+    Result getSoftwareFormat(int* rate, int* channels, int* maxInputChannels = nullptr) const;
     Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
     Result set3DListenerAttributes(const Vector* position, const Vector* velocity, const Vector* forward, const Vector* up);
     Result get3DListenerAttributes(Vector* position, Vector* velocity, Vector* forward, Vector* up) const;

@@ -1538,12 +1538,14 @@ void System::SelectRealVoices()
         order[size_t(i)]->m_Virtual = false;
 }
 
-Result System::getSoftwareFormat(int* rate, int* channels) const
+Result System::getSoftwareFormat(int* rate, int* channels, int* maxInputChannels) const
 {
     if (rate != nullptr)
         *rate = m_Rate;
     if (channels != nullptr)
         *channels = kOutputChannels;
+    if (maxInputChannels != nullptr)
+        *maxInputChannels = kOutputChannels;
     return kOK;
 }
 

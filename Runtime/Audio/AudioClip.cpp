@@ -202,20 +202,15 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startClock)
 
 float AudioClip::GetLength() const
 {
+    // Only a clip fed from outside measures its sound; the others answer
+    // their stored length, loaded or not.
+    AudioManager* manager = GetAudioManagerPtr();
+    if (m_LegacyData == nullptr || manager == nullptr || manager->IsAudioDisabled())
+        return m_Length;
     // A queue-fed clip has no end to measure.
-    if (m_LegacyData != nullptr && m_LegacyData->dataSource != nullptr)
+    if (m_LegacyData->dataSource != nullptr)
         return 0.0f;
-    if (AudioKit::Sound* sound = m_Sound.GetKitSound())
-    {
-        unsigned int frames = 0;
-        int frequency = 0;
-        sound->getLength(&frames, AudioKit::TimeUnit::kPCM);
-        sound->getFormat(nullptr, &frequency);
-        // A clip whose frequency is 0 has no length rather than a division by zero.
-        if (frequency > 0)
-            return float(frames) / float(frequency);
-    }
-    return m_Length;
+    return m_Sound.GetLengthMS() * 0.001f;
 }
 
 int GetAudioTypeFromExtension(const std::string& extension)

@@ -645,7 +645,7 @@ AudioScriptBuffer& AudioManager::GetScriptBuffer()
     static std::mutex s_AudioScriptBufferMade;
     std::lock_guard<std::mutex> lock(s_AudioScriptBufferMade);
     if (m_ScriptBuffer == nullptr)
-        m_ScriptBuffer = std::make_unique<AudioScriptBuffer>();
+        m_ScriptBuffer = std::make_unique<AudioScriptBuffer>(m_DisableAudio ? nullptr : GetKitSystem());
     return *m_ScriptBuffer;
 }
 

@@ -199,8 +199,6 @@ void AudioMixer::TransitionToSnapshot(const PPtr<AudioMixerSnapshot>& snapshot, 
     m_Runtime->SetTargetSnapshot(int32_t(FindSnapshotIndex(snapshot.Get())), duration);
 }
 
-#undef VELKO_MIXER_REQUIRE_RUNTIME
-
 uint32_t AudioMixer::FindSnapshotIndex(AudioMixerSnapshot* snapshot)
 {
     if (snapshot == nullptr)
@@ -232,15 +230,13 @@ float AudioMixer::GetSuspendThresholdRatio() const
 
 void AudioMixer::Update(float deltaTime)
 {
-    if (IsAudioOff() || !EnsureRuntime())
-        return;
+    VELKO_MIXER_REQUIRE_RUNTIME()
     m_Runtime->Update(*GetAudioManager().GetKitSystem(), deltaTime, GetSuspendThresholdRatio());
 }
 
 AudioKit::ChannelGroup* AudioMixer::GetGroupChannelGroup(const MixerGUID& groupID)
 {
-    if (IsAudioOff() || !EnsureRuntime())
-        return nullptr;
+    VELKO_MIXER_REQUIRE_RUNTIME(nullptr)
     return m_Runtime->GetGroupChannelGroup(groupID);
 }
 
@@ -252,8 +248,9 @@ AudioMixer* AudioMixer::MixerOfGroup(const PPtr<AudioMixerGroup>& group)
 
 void AudioMixer::RouteOutput()
 {
-    if (IsAudioOff() || !EnsureRuntime() || m_Routing)
+    if (m_Routing)
         return;
+    VELKO_MIXER_REQUIRE_RUNTIME()
     m_Routing = true;
     AudioManager& manager = GetAudioManager();
     AudioKit::ChannelGroup* target = manager.GetChannelGroup_FX_UseVolume();
@@ -287,16 +284,19 @@ void AudioMixer::ResumeProcessing()
          mixer = MixerOfGroup(mixer->m_OutputGroup))
     {
         visited.push_back(mixer);
-        if (mixer->IsAudioOff())
+        if (!mixer->ResumeOne())
             return;
-        if (!mixer->EnsureRuntime())
-        {
-            ErrorStringObject("Mixer is not initialized", mixer->GetInstanceID());
-            return;
-        }
-        mixer->m_Runtime->SetSuspended(false);
     }
 }
+
+bool AudioMixer::ResumeOne()
+{
+    VELKO_MIXER_REQUIRE_RUNTIME(false)
+    m_Runtime->SetSuspended(false);
+    return true;
+}
+
+#undef VELKO_MIXER_REQUIRE_RUNTIME
 
 void AudioMixer::ApplyMuteSolo()
 {

@@ -108,6 +108,8 @@ public:
 
 private:
     bool IsAudioOff() const;
+    // Lets this mixer's graph run again; false (reported) when it has none.
+    bool ResumeOne();
     // Leaves the manager the mixer joined, which a loaded scene may have
     // replaced in the manager slot since.
     void LeaveManager();

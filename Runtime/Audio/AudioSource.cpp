@@ -131,8 +131,12 @@ void AudioSource::AwakeAfterLoad(AwakeFromLoadMode mode)
     if (GetEnabled() && IsActive() && IsAudioOn())
     {
         ApplyParameters();
-        if (Transform* transform = QueryComponent<Transform>())
-            m_LastPosition = transform->GetPosition();
+        // Bits 0, 2 and 3: loaded, made by code or activated; the velocity
+        // starts from here.
+        constexpr int kRecordsPosition = 0x1 | 0x4 | 0x8;
+        if ((mode & kRecordsPosition) != 0)
+            if (Transform* transform = QueryComponent<Transform>())
+                m_LastPosition = transform->GetPosition();
     }
     Super::AwakeAfterLoad(mode);
 }

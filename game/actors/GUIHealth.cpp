@@ -104,7 +104,7 @@ struct GUIHealth : VelkoEngine::TrellisBehaviour
                 OnFinished();
         });
         finished->oneShot = true;
-        UI::EventDelegate::Set(&color->onFinished, finished);
+        color->SetOnFinished(finished);
     }
     void OnFinished()
     {
@@ -115,7 +115,7 @@ struct GUIHealth : VelkoEngine::TrellisBehaviour
     void DropFinished()
     {
         if (UI::TweenColor* color = ColorTween(); color != nullptr && finished != nullptr)
-            std::erase(color->onFinished, finished);
+            color->RemoveOnFinished(*finished);
         finished = nullptr;
         ++fade;
     }

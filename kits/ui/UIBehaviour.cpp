@@ -4,9 +4,12 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 #include "kits/ui/UIAnchor.h"
 
 namespace UI
@@ -21,8 +24,10 @@ struct UIBehaviourRegistry
     uint64_t version = 0;
     std::unordered_map<const GameObject*, std::vector<UIBehaviour*>> byObject;
     int32_t nextInstanceID = 1;
-    float realTime = 0.0f;
-    float realDelta = 0.0f;
+    // The sum of the frames' deltas: real time when the engine's clock is
+    // not read.
+    double frameClock = 0.0;
+    RealTime::Clock clock = nullptr;
     // Instance ids of objects that go when the frame is over.
     std::vector<int32_t> destroyAfterFrame;
     // What the last activation walk saw: with neither the list nor any game
@@ -252,8 +257,9 @@ void UIBehaviour::RunFrame(float deltaTime)
 {
     UIBehaviourRegistry& r = Registry();
     ++s_FrameCount;
-    r.realDelta = std::clamp(deltaTime, 0.0f, 1.0f);
-    r.realTime += deltaTime;
+    r.frameClock += double(deltaTime);
+    if (RealTime* clock = RealTime::instance(); clock != nullptr && clock->isActiveAndEnabled())
+        clock->Step();
     SyncActivation();
     UIScreenPlacer::CheckScreenSize();
     uint64_t version = r.version;
@@ -296,8 +302,10 @@ void UIBehaviour::ResetFrames()
 {
     s_FrameCount = 0;
     s_IsPlaying = true;
-    Registry().realTime = 0.0f;
-    Registry().realDelta = 0.0f;
+    if (RealTime* clock = RealTime::instance(); clock != nullptr && clock->gameObject() != nullptr)
+        DestroyHierarchy(*clock->gameObject());
+    Registry().frameClock = 0.0;
+    Registry().clock = nullptr;
     UIScreenPlacer::ForgetScreenSize();
 }
 
@@ -332,14 +340,65 @@ void UIBehaviour::VisitBelow(const Transform* transform, bool includeInactive, v
         VisitBelow(child, includeInactive, visit, context);
 }
 
+RealTime* RealTime::mInst = nullptr;
+
+namespace
+{
+double ReadRealTime()
+{
+    const UIBehaviourRegistry& r = Registry();
+    return r.clock != nullptr ? r.clock() : r.frameClock;
+}
+} // namespace
+
 float RealTime::time()
 {
-    return Registry().realTime;
+    RealTime* clock = mInst != nullptr ? mInst : Spawn();
+    return float(clock->mRealTime);
 }
 
 float RealTime::deltaTime()
 {
-    return Registry().realDelta;
+    RealTime* clock = mInst != nullptr ? mInst : Spawn();
+    return clock->mRealDelta;
+}
+
+void RealTime::SetClock(Clock clock)
+{
+    Registry().clock = clock;
+    // A clock made on the other one goes on from the new one's now, so its
+    // next delta is a frame's, not the gap between the two clocks.
+    if (mInst != nullptr)
+        mInst->mRealTime = ReadRealTime();
+}
+
+double RealTime::EngineClock()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+}
+
+RealTime* RealTime::Spawn()
+{
+    GameObject* go = CreateGameObjectWithComponents("_RealTime", "Transform", nullptr);
+    MarkDontDestroyOnLoad(go);
+    mInst = UIBehaviour::Add<RealTime>(*go);
+    // Starts at the time of its making: its first delta is the time since.
+    mInst->mRealTime = ReadRealTime();
+    return mInst;
+}
+
+void RealTime::Step()
+{
+    const double rt = ReadRealTime();
+    mRealDelta = std::clamp(float(rt - mRealTime), 0.0f, 1.0f);
+    mRealTime = rt;
+}
+
+void RealTime::OnDestroy()
+{
+    if (mInst == this)
+        mInst = nullptr;
 }
 
 Vector3 LocalPosition(const Transform& t)

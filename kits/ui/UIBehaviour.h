@@ -113,9 +113,10 @@ public:
         return out;
     }
 
-    // One frame of the kit: enable and disable what the hierarchy changed,
-    // Start what has not started, then every Update and every LateUpdate.
-    // `deltaTime` advances the kit's real time.
+    // One frame of the kit: the real-time clock steps, then enable and
+    // disable what the hierarchy changed, Start what has not started, then
+    // every Update and every LateUpdate. `deltaTime` is the frame's real
+    // length for a kit run without the engine's clock (`RealTime::SetClock`).
     static void RunFrame(float deltaTime = 1.0f / 60.0f);
     // Sends OnEnable and OnDisable where activation changed.
     static void SyncActivation();
@@ -124,7 +125,8 @@ public:
     static int frameCount() { return s_FrameCount; }
     static bool isPlaying() { return s_IsPlaying; }
     static void SetPlaying(bool playing) { s_IsPlaying = playing; }
-    // Forgets the frame count and time (tests leave no state behind).
+    // Forgets the frame count, the clock and its time (tests leave no state
+    // behind).
     static void ResetFrames();
 
     static GameObject* ObjectOf(const Transform* transform);
@@ -162,11 +164,36 @@ template <class F> void UIBehaviour::ForEachBelow(const Transform* transform, bo
     VisitBelow(transform, includeInactive, [](UIBehaviour* b, void* context) { (*static_cast<F*>(context))(b); }, &f);
 }
 
-// Real time for motion that ignores the time scale.
-struct RealTime
+// Real time for motion that ignores the time scale: one component on an
+// object of its own ("_RealTime"), made on first use and kept across scene
+// loads. It steps at the start of every kit frame, ahead of every Start and
+// Update, so all readers of a frame see the same time.
+class RealTime : public UIBehaviour
 {
+public:
+    // Real seconds since start-up at the last step; makes the clock when missing.
     static float time();
+    // The last frame's real length, within 0..1 (a long pause counts as 1 s).
     static float deltaTime();
+
+    // Where real time since start-up is read. The player reads the engine's
+    // clock; without one (tests and tools), it is the sum of the deltas the
+    // kit's frames were given.
+    using Clock = double (*)();
+    static void SetClock(Clock clock);
+    static double EngineClock();
+
+    static RealTime* instance() { return mInst; }
+    void OnDestroy() override;
+
+private:
+    friend class UIBehaviour;
+    static RealTime* Spawn();
+    void Step();
+
+    static RealTime* mInst;
+    double mRealTime = 0.0;
+    float mRealDelta = 0.0f;
 };
 
 // The engine's transforms in the kit's value types.

@@ -269,10 +269,11 @@ bool UIFont::CheckIfRelated(UIFont* a, UIFont* b)
 
 BMSymbol* UIFont::MatchSymbol(const WString& text, int offset, int textLength)
 {
-    UIFont* rep = Target();
-    if (rep->mSymbols.empty())
+    // This font's own symbols, drawn from the atlas at the chain's end.
+    if (mSymbols.empty())
         return nullptr;
-    for (BMSymbol& symbol : rep->mSymbols)
+    UIAtlas* sprites = atlas();
+    for (BMSymbol& symbol : mSymbols)
     {
         const int length = symbol.length();
         if (length == 0 || length > textLength - offset)
@@ -281,7 +282,7 @@ BMSymbol* UIFont::MatchSymbol(const WString& text, int offset, int textLength)
         bool match = true;
         for (int i = 0; i < length && match; ++i)
             match = size_t(offset + i) < text.size() && text[size_t(offset + i)] == sequence[size_t(i)];
-        if (match && symbol.Validate(rep->mAtlas))
+        if (match && symbol.Validate(sprites))
             return &symbol;
     }
     return nullptr;

@@ -105,6 +105,7 @@ void RegisterUIKitScripts() {}
 void UIKitFrame::Awake()
 {
     UIBehaviour::SetPlaying(true);
+    RealTime::SetClock(&RealTime::EngineClock);
 }
 
 void UIKitFrame::LateUpdate()

@@ -93,6 +93,8 @@ public:
     void ResetToBeginning();
     void Sample(float factor, bool isFinished);
     void SetOnFinished(EventDelegate::Callback callback) { EventDelegate::Set(&onFinished, std::move(callback)); }
+    // The list then holds this very delegate, so its owner can remove it.
+    void SetOnFinished(EventDelegate::Ptr del) { EventDelegate::Set(&onFinished, std::move(del)); }
     void AddOnFinished(EventDelegate::Callback callback) { EventDelegate::Add(&onFinished, std::move(callback)); }
     void AddOnFinished(const EventDelegate& del) { EventDelegate::Add(&onFinished, del); }
     void RemoveOnFinished(const EventDelegate& del);

@@ -62,6 +62,27 @@ TEST(AudioClipLegacy, AQueueFedClipPlaysWhatItsSourceQueuesAndWaitsSilentWhenThe
     EXPECT_TRUE(playing) << "a dry queue is a pause, not an end";
 }
 
+TEST(AudioClipLegacy, OnlyAClipFedFromOutsideMeasuresItsSound)
+{
+    AudioFixture fixture;
+    // A resource clip answers its stored length before its sound exists and
+    // after it loaded, whatever the sound's own length.
+    AudioClip* stored = MakeBareClip(fixture, "stored");
+    stored->m_Length = 3.0f;
+    EXPECT_EQ(3.0f, stored->GetLength());
+    AudioClip* tone = fixture.MakeSineClip("tone.wav", 1000.0f);
+    ASSERT_EQ(SampleClip::kLoaded, tone->GetLoadState());
+    tone->m_Length = 2.5f;
+    EXPECT_EQ(2.5f, tone->GetLength());
+
+    // A script clip of 0.1 s measures its sound.
+    AudioClip* script = MakeBareClip(fixture, "script");
+    script->InitScriptPCM(4410, 1, 44100, true);
+    ASSERT_TRUE(script->GetSoundHandle().IsValid());
+    script->m_Length = 9.0f;
+    EXPECT_NEAR(0.1f, script->GetLength(), 1e-3f);
+}
+
 TEST(AudioClipLegacy, TheQueueGivesOnlyWholeRequests)
 {
     AudioFixture fixture;

@@ -257,6 +257,13 @@ TEST(AudioMixer, ChainedMixersBuildDownstreamAndCleanUpWhatFeedsThem)
     EXPECT_GE(capture.Count("Mixer is not initialized"), 1);
     // The source is back on the manager's own groups and heard at full level.
     EXPECT_NEAR(0.0f, Db(FrameLevel(fixture) / level), 0.3f);
+    // Every use of A reports, the frame's update and the routing ones too.
+    const int before = capture.Count("Mixer is not initialized");
+    a.mixer->Update(0.02f);
+    EXPECT_EQ(nullptr, a.mixer->GetGroupChannelGroup(a.music->m_GroupID));
+    a.mixer->RouteOutput();
+    a.mixer->ResumeProcessing();
+    EXPECT_EQ(before + 4, capture.Count("Mixer is not initialized"));
 }
 
 TEST(AudioMixer, MixersThatFeedEachOtherAreRefusedAndCleanUpOnce)

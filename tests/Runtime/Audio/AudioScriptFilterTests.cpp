@@ -6,6 +6,8 @@
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilters.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptBuffer.h"
 #include "Runtime/Audio/ScriptAudioFilters.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -13,6 +15,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
@@ -64,12 +67,14 @@ const ScriptBehaviourRegistration<throwingFilter> s_ThrowingFilter(kImage, "Audi
 // What each block looked like: its array's length and the channel count.
 size_t s_SeenLength = 0;
 int32_t s_SeenChannels = 0;
+const void* s_SeenArray = nullptr;
 struct blockShapeFilter : VelkoEngine::TrellisBehaviour
 {
     void OnAudioFilterRead(Trellis::ScriptArrayOf<float>* data, int32_t channels)
     {
         s_SeenLength = data->Length();
         s_SeenChannels = channels;
+        s_SeenArray = data;
     }
 };
 const ScriptBehaviourRegistration<blockShapeFilter> s_BlockShapeFilter(kImage, "AudioFilterTests", "blockShapeFilter");
@@ -371,6 +376,41 @@ TEST_F(AudioScriptFilterTest, AScriptSeesTheWholeBlockAndWritesNoMoreThanIt)
     EXPECT_EQ(2048u, s_SeenLength);
     EXPECT_EQ(2, s_SeenChannels);
     EXPECT_NEAR(LeftRms(heard, 1024), 0.5f / std::sqrt(2.0f), 0.03f);
+    source.Stop(true);
+    m_Fixture->Manager().m_DSPBufferSize = 0;
+}
+
+// The filter array is made once on the main thread, for the kit's block in
+// its most channels, and every block of that length reuses it; a block of
+// another length gets an array of its own and leaves it in place.
+TEST_F(AudioScriptFilterTest, TheFilterArrayIsSizedFromTheKitAndKeptForItsBlocks)
+{
+    m_Fixture->Manager().m_DSPBufferSize = 512;
+    m_Fixture->Manager().RestartSystem();
+    GameObject& speaker = m_Fixture->MakeObject("Speaker", "AudioSource");
+    ASSERT_NE(AddScript<blockShapeFilter>(speaker), nullptr);
+    AudioScriptBuffer& buffer = m_Fixture->Manager().GetScriptBuffer();
+    EXPECT_EQ(1024u, buffer.GetFilterArrayLength());
+    EXPECT_EQ(AudioScriptBuffer::kSampleArrayCapacity, buffer.GetSampleArrayLength());
+    ScriptingArrayPtr kept = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(buffer.filterLock);
+        kept = buffer.GetFilterArray(1024);
+        ASSERT_NE(kept, nullptr);
+        ScriptingArrayPtr other = buffer.GetFilterArray(300);
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other, kept);
+        EXPECT_EQ(300, ScriptingArraySize(other));
+        EXPECT_EQ(kept, buffer.GetFilterArray(1024));
+    }
+
+    AudioSource& source = SourceOf(speaker);
+    source.SetClip(m_Fixture->MakeSineClip("shape.wav", 500.0f, 48000));
+    s_SeenArray = nullptr;
+    source.Play();
+    m_Fixture->Render(2048);
+    EXPECT_EQ(1024u, s_SeenLength);
+    EXPECT_EQ(static_cast<const void*>(kept), s_SeenArray);
     source.Stop(true);
     m_Fixture->Manager().m_DSPBufferSize = 0;
 }

@@ -168,6 +168,34 @@ TEST(AudioSource, EveryVoiceGetsTheSourcesVelocityAndTheConeFollowsTheFacing)
     }
 }
 
+// Loading, making by code and activating (bits 0, 2 and 3) restart the
+// velocity from where the source is; other awakenings keep the last update's.
+TEST(AudioSource, AwakeningRecordsTheLastPositionOnlyForSomeModes)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f);
+    AudioSource& source = PlayLooping(fixture, clip);
+    Transform& transform = TransformOf(source.GetGameObject());
+    const struct
+    {
+        int mode;
+        float moved;
+    } kCases[] = {{0, 0.3f}, {2, 0.3f}, {3, 0.2f}, {4, 0.2f}, {8, 0.2f}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.mode);
+        transform.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        source.Update();
+        transform.SetPosition(Vector3f(0.1f, 0.0f, 0.0f));
+        source.AwakeAfterLoad(AwakeFromLoadMode(c.mode));
+        transform.SetPosition(Vector3f(0.3f, 0.0f, 0.0f));
+        source.Update();
+        AudioKit::Vector velocity;
+        source.GetMainChannel()->GetKitChannel()->get3DAttributes(nullptr, &velocity);
+        EXPECT_NEAR(c.moved * GetTimeManager().GetInvDeltaTime(), velocity.x, 1e-3f);
+    }
+}
+
 TEST(AudioSource, OneShotVolumeScaleAndLoopRules)
 {
     AudioFixture fixture;
@@ -372,7 +400,7 @@ TEST(AudioClip, AnOggClipPlays)
     std::vector<float> sine = Sine(440.0f, 48000, 48000);
     AudioClip* clip = fixture.MakeClip("tone.ogg", AudioKit::EncodeOgg(sine.data(), 48000, 1, 48000, 0.4f));
     ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
-    EXPECT_NEAR(1.0f, clip->GetLength(), 1e-3f);
+    EXPECT_NEAR(1000.0f, clip->GetSoundHandle().GetLengthMS(), 1.0f);
     GameObject& object = fixture.MakeObject("Source", "AudioSource");
     AudioSource& source = *object.QueryComponent<AudioSource>();
     source.SetClip(clip);

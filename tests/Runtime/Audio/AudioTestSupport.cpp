@@ -93,7 +93,10 @@ AudioClip* AudioFixture::MakeClip(const std::string& fileName, const std::vector
 AudioClip* AudioFixture::MakeSineClip(const std::string& fileName, float frequency, int frames)
 {
     std::vector<float> sine = Sine(frequency, 48000, frames);
-    return MakeClip(fileName, AudioKit::EncodeWav16(sine.data(), frames, 1, 48000));
+    AudioClip* clip = MakeClip(fileName, AudioKit::EncodeWav16(sine.data(), frames, 1, 48000));
+    // The length the content stores with it.
+    clip->m_Length = float(frames) / 48000.0f;
+    return clip;
 }
 
 GameObject& AudioFixture::MakeObject(const char* name, const char* component, const char* component2)

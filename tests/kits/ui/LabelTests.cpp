@@ -254,6 +254,16 @@ TEST_F(LabelScene, FontsOnAtlasSpritesWithSymbols)
     EXPECT_EQ(found->advance(), 19);
     EXPECT_TRUE(onAtlas.UsesSprite("smile"));
     EXPECT_FALSE(onAtlas.UsesSprite(""));
+    // A font in front of it matches on its own symbols, drawn from the
+    // atlas it forwards to.
+    UIFont front("Front");
+    front.set_replacement(&onAtlas);
+    EXPECT_EQ(front.MatchSymbol(text, 1, int(text.size())), nullptr);
+    front.AddSymbol(":)", "wink");
+    found = front.MatchSymbol(text, 1, int(text.size()));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->sequence, ":)");
+    EXPECT_EQ(found->advance(), 16);
 
     // Without an atlas the whole texture; a shader name with "Premultiplied".
     UIFont plain("Plain");
@@ -480,15 +490,7 @@ TEST_F(LabelScene, SpriteFlipBooks)
 {
     UIAtlas atlas("walk");
     atlas.set_spriteMaterial(MakeMaterial("walk atlas"));
-    std::vector<UISpriteData> frames;
-    for (const char* name : {"walk10", "walk2", "walk1", "idle"})
-    {
-        UISpriteData sd;
-        sd.name = name;
-        sd.SetRect(0, 0, 8, 8);
-        frames.push_back(sd);
-    }
-    atlas.set_spriteList(frames);
+    atlas.set_spriteList(SquareSprites({"walk10", "walk2", "walk1", "idle"}, 8));
     GameObject& go = Make("deer", root->gameObject());
     UISprite* sprite = UIBehaviour::Add<UISprite>(go);
     sprite->set_atlas(&atlas);
@@ -513,6 +515,31 @@ TEST_F(LabelScene, SpriteFlipBooks)
     anim->set_framesPerSecond(0);
     UIBehaviour::RunFrame(0.5f);
     EXPECT_EQ(sprite->spriteName(), "walk1");
+    UIBehaviour::Destroy(anim);
+    UIBehaviour::Destroy(sprite);
+}
+
+// Frame names sort culture-aware, not byte by byte: letters first, case
+// after them (lower before upper), punctuation before digits.
+TEST_F(LabelScene, SpriteFramesSortInCultureOrder)
+{
+    UIAtlas atlas("mixed");
+    atlas.set_spriteMaterial(MakeMaterial("mixed atlas"));
+    atlas.set_spriteList(SquareSprites({"walk10", "Walk2", "walk1", "walk_1", "walk.1", "Walk1"}, 8));
+    GameObject& go = Make("mixed", root->gameObject());
+    UISprite* sprite = UIBehaviour::Add<UISprite>(go);
+    sprite->set_atlas(&atlas);
+    UISpriteAnimation* anim = UIBehaviour::Add<UISpriteAnimation>(go);
+    UIBehaviour::RunFrame(0.05f);
+    ASSERT_EQ(anim->frames(), 6);
+    anim->Reset();
+    std::vector<std::string> shown{sprite->spriteName()};
+    for (int i = 1; i < 6; ++i)
+    {
+        UIBehaviour::RunFrame(0.05f);
+        shown.push_back(sprite->spriteName());
+    }
+    EXPECT_EQ(shown, std::vector<std::string>({"walk_1", "walk.1", "walk1", "Walk1", "walk10", "Walk2"}));
     UIBehaviour::Destroy(anim);
     UIBehaviour::Destroy(sprite);
 }

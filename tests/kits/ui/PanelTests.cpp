@@ -311,7 +311,9 @@ TEST_F(PanelTest, ObjectsTheEngineDestroysTakeTheirKitComponentsAlong)
     EXPECT_EQ(panel->drawCalls.size, 1) << "drawn again in a batch of its own";
 
     DestroyObjectWithChecks(root->gameObject(), false);
-    EXPECT_EQ(UIBehaviour::All().size(), 0u) << "the root, its panel and widget, and the batch the last panel released";
+    // The real-time clock, on an object of its own, is all that is left.
+    ASSERT_EQ(UIBehaviour::All().size(), 1u) << "the root, its panel and widget, and the batch the last panel released";
+    EXPECT_EQ(UIBehaviour::All().front(), RealTime::instance());
     EXPECT_EQ(UIPanel::list().size, 0);
     UIBehaviour::RunFrame();
 }

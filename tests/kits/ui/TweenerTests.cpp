@@ -99,6 +99,31 @@ TEST_F(TweenerScene, AOneShotTweenFinishesSwitchesOffAndCallsBack)
     EXPECT_FALSE(s->enabled());
 }
 
+// A delegate given as the finish is the very entry the list holds, so its
+// owner can take it out, even from its own run, and it is not carried over.
+TEST_F(TweenerScene, ADelegateSetAsTheFinishIsTheOneItsOwnerRemoves)
+{
+    TweenColor* t = TweenColor::Begin(go(), 0.2f, Color(1, 0, 0, 1));
+    t->AddOnFinished([] {});
+    int runs = 0;
+    auto finished = std::make_shared<EventDelegate>();
+    EventDelegate* self = finished.get();
+    finished->Set([&runs, t, self] {
+        ++runs;
+        t->RemoveOnFinished(*self);
+    });
+    t->SetOnFinished(finished);
+    ASSERT_EQ(t->onFinished.size(), 1u) << "the list is cleared first";
+    EXPECT_EQ(t->onFinished[0], finished);
+    for (int i = 0; i < 5 && t->enabled(); ++i)
+        UIBehaviour::RunFrame(0.1f);
+    EXPECT_FALSE(t->enabled());
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(t->onFinished.empty());
+    t->PlayForward();
+    EXPECT_EQ(runs, 1) << "it removed itself";
+}
+
 TEST_F(TweenerScene, TheOlderReceiverHearsTheFinishAndAnEngineCurveShapes)
 {
     GameObject& receiver = Make("receiver");

@@ -12,7 +12,9 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIEventListener.h"
@@ -110,6 +112,25 @@ TEST_F(UICameraScene, StartSortsTransparencyOrthographicallyAndTakesTheEnginesEv
         EXPECT_TRUE(ui->stickyPress());
         UIBehaviour::DestroyHierarchy(go);
     }
+}
+
+// A panel takes the UI camera that draws its layer ahead of a main camera
+// that draws it too: that camera makes it a UI panel.
+TEST_F(UICameraScene, APanelTakesTheUICameraOfItsLayerBeforeTheMainCamera)
+{
+    GameObject& eye = Make("Main Camera");
+    auto* main = static_cast<Camera*>(AddComponent(eye, ClassID::Camera, nullptr, nullptr));
+    ASSERT_NE(main, nullptr);
+    main->SetOrthographic(false);
+    main->SetCullingMask(~0u);
+    eye.SetTag(TagManager::kMainCameraTag);
+    ASSERT_EQ(FindMainCamera(), main);
+    root->gameObject()->SetLayer(6);
+    UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(panel->usedForUI()) << "no UI camera draws layer 6: the main camera does";
+    root->gameObject()->SetLayer(5);
+    UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(panel->usedForUI()) << "the UI camera's, though the main camera draws layer 5 too";
 }
 
 TEST_F(UICameraScene, ScreenResizeAndCustomInputChainTheirSubscribers)
@@ -659,15 +680,7 @@ TEST_F(UICameraScene, MessageAndImageButtons)
 
     UIAtlas atlas("buttons");
     atlas.set_spriteMaterial(MakeMaterial("buttons"));
-    std::vector<UISpriteData> list;
-    for (const char* name : {"up", "over", "down", "off"})
-    {
-        UISpriteData sd;
-        sd.name = name;
-        sd.SetRect(0, 0, 10, 10);
-        list.push_back(sd);
-    }
-    atlas.set_spriteList(list);
+    atlas.set_spriteList(SquareSprites({"up", "over", "down", "off"}, 10));
     GameObject& image = Make("image", root->gameObject());
     UISprite* sprite = UIBehaviour::Add<UISprite>(image);
     sprite->set_atlas(&atlas);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ struct UIScene : testing::Test
         LoadShader("UI-Transparent-Colored-SoftClip.shader");
         EXPECT_EQ(UIPanel::list().size, 0) << "a panel of an earlier test is left";
         EXPECT_EQ(UIBehaviour::All().size(), 0u) << "a component of an earlier test is left";
+        // The real-time clock runs from the scene's start, as in the player,
+        // so the first frame's delta reaches its readers.
+        RealTime::time();
     }
     void TearDown() override
     {
@@ -155,6 +159,18 @@ struct UIScene : testing::Test
         else
             objects.push_back(go->GetInstanceID());
         return *go;
+    }
+    // Square sprites of `size` pixels at the texture's corner, one a name.
+    static std::vector<UISpriteData> SquareSprites(std::initializer_list<const char*> names, int size)
+    {
+        std::vector<UISpriteData> sprites;
+        for (const char* name : names)
+        {
+            UISpriteData& sd = sprites.emplace_back();
+            sd.name = name;
+            sd.SetRect(0, 0, size, size);
+        }
+        return sprites;
     }
     static Transform& T(GameObject& go) { return *static_cast<Transform*>(go.GetTransform()); }
     static Transform& T(UIBehaviour& b) { return *b.transform(); }

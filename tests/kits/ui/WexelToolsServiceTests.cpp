@@ -155,4 +155,52 @@ TEST_F(WexelToolsServiceScene, FilesAreSavedLoadedAndDeletedInThePersistentFolde
     EXPECT_EQ(log.back(), "Unable to create " + (scratch.Path() / "taken.bin").string());
     SetDocumentsPathOverride("");
 }
+
+double s_FakeClock = 0.0;
+
+// The real-time clock is one component on an object of its own, made on
+// first use at the time of its clock then; each kit frame steps it, a long
+// pause counting as one second.
+TEST_F(WexelToolsServiceScene, TheRealTimeClockStartsAtItsMakingAndCapsItsSteps)
+{
+    ASSERT_NE(RealTime::instance(), nullptr);
+    UIBehaviour::DestroyHierarchy(*RealTime::instance()->gameObject());
+    EXPECT_EQ(RealTime::instance(), nullptr);
+    s_FakeClock = 100.0;
+    RealTime::SetClock([] { return s_FakeClock; });
+    EXPECT_FLOAT_EQ(RealTime::time(), 100.0f) << "the clock's time at its making, not 0";
+    EXPECT_EQ(RealTime::deltaTime(), 0.0f);
+    RealTime* clock = RealTime::instance();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_STREQ(clock->gameObject()->GetName(), "_RealTime");
+    struct Step
+    {
+        double to;
+        float delta;
+    };
+    for (const Step& step : {Step{100.25, 0.25f}, Step{103.25, 1.0f}, Step{103.0, 0.0f}})
+    {
+        s_FakeClock = step.to;
+        // With a clock set, the frame's own delta is not read.
+        UIBehaviour::RunFrame(5.0f);
+        EXPECT_FLOAT_EQ(RealTime::deltaTime(), step.delta) << step.to;
+        EXPECT_FLOAT_EQ(RealTime::time(), float(step.to)) << step.to;
+    }
+    EXPECT_EQ(RealTime::instance(), clock);
+    // Another clock: the next step measures from its time of setting.
+    s_FakeClock = 50.0;
+    RealTime::SetClock([] { return s_FakeClock + 7.0; });
+    s_FakeClock = 50.5;
+    UIBehaviour::RunFrame(5.0f);
+    EXPECT_FLOAT_EQ(RealTime::deltaTime(), 0.5f);
+    EXPECT_FLOAT_EQ(RealTime::time(), 57.5f);
+    // Without one, the frames' deltas add up to the time.
+    RealTime::SetClock(nullptr);
+    UIBehaviour::ResetFrames();
+    UIBehaviour::RunFrame(0.5f);
+    EXPECT_FLOAT_EQ(RealTime::time(), 0.5f);
+    UIBehaviour::RunFrame(0.25f);
+    EXPECT_FLOAT_EQ(RealTime::time(), 0.75f);
+    EXPECT_FLOAT_EQ(RealTime::deltaTime(), 0.25f);
+}
 } // namespace WexelToolsServiceTestsFile
