@@ -96,6 +96,11 @@ std::string StringToUTF8(const ScriptString* s);
 // Conversions on plain text, shared with the engine.
 std::u16string UTF8ToUTF16(const char* utf8, size_t byteCount);
 std::string UTF16ToUTF8(const char16_t* units, size_t unitCount);
+// Culture-aware order of two texts: the root collation (letters first, then
+// accents, then case, lower before upper; punctuation before digits), so
+// "walk1" comes before "Walk2". The same on every machine, whatever locale
+// the process runs in.
+bool CollatesBefore(const std::string& a, const std::string& b);
 
 // ---- Arrays --------------------------------------------------------------
 

@@ -1,6 +1,9 @@
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
+
+#include <unicode/ucol.h>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisInternal.h"
@@ -297,4 +300,23 @@ void RaiseIndexOutOfRange()
 {
     throw IndexOutOfRangeException("Index was outside the bounds of the array.");
 }
+bool CollatesBefore(const std::string& a, const std::string& b)
+{
+    static const std::unique_ptr<UCollator, void (*)(UCollator*)> collator(
+        [] {
+            UErrorCode status = U_ZERO_ERROR;
+            UCollator* opened = ucol_open("", &status);
+            return U_SUCCESS(status) ? opened : nullptr;
+        }(),
+        [](UCollator* c) {
+            if (c != nullptr)
+                ucol_close(c);
+        });
+    if (collator == nullptr)
+        return a < b;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order = ucol_strcollUTF8(collator.get(), a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
+    return U_SUCCESS(status) ? order == UCOL_LESS : a < b;
+}
+
 } // namespace Trellis

@@ -3,39 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include <unicode/ucol.h>
-
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UISprite.h"
 
 namespace UI
 {
-namespace
-{
-// Culture-aware order: the root collation (letters first, then accents,
-// then case, lower before upper; punctuation before digits), so "walk1"
-// comes before "Walk2". It is the same on every machine, whatever locale
-// the process runs in.
-bool CollatesBefore(const std::string& a, const std::string& b)
-{
-    static const std::unique_ptr<UCollator, void (*)(UCollator*)> collator(
-        [] {
-            UErrorCode status = U_ZERO_ERROR;
-            UCollator* opened = ucol_open("", &status);
-            return U_SUCCESS(status) ? opened : nullptr;
-        }(),
-        [](UCollator* c) {
-            if (c != nullptr)
-                ucol_close(c);
-        });
-    if (collator == nullptr)
-        return a < b;
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult order = ucol_strcollUTF8(collator.get(), a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
-    return U_SUCCESS(status) ? order == UCOL_LESS : a < b;
-}
-} // namespace
 
 void UISpriteAnimation::set_namePrefix(const std::string& value)
 {
@@ -55,7 +29,7 @@ void UISpriteAnimation::RebuildSpriteList()
     for (const UISpriteData& sd : mSprite->atlas()->spriteList())
         if (mPrefix.empty() || sd.name.compare(0, mPrefix.size(), mPrefix) == 0)
             mSpriteNames.push_back(sd.name);
-    std::stable_sort(mSpriteNames.begin(), mSpriteNames.end(), CollatesBefore);
+    std::stable_sort(mSpriteNames.begin(), mSpriteNames.end(), Trellis::CollatesBefore);
 }
 
 void UISpriteAnimation::Show()
