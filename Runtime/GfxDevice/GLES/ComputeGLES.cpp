@@ -626,6 +626,9 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, ComputeBufferID argum
         int64_t(offset) + 16 > int64_t(buffer->data->GetSize()))
         return;
     m_State.compute->barriers.Require(MemoryBarrierTrackerGLES::kCommand, buffer->marker);
+    // Without the command bit among the relevant ones the barrier would stay
+    // pending and the draw could read arguments a kernel has not finished.
+    m_State.compute->barriers.SetRelevant(MemoryBarrierTrackerGLES::kDrawIndirectBits);
     BeforeDrawCall();
     m_Api.BindDrawIndirectBuffer(buffer->data->GetName());
     buffer->data->MarkUsed();

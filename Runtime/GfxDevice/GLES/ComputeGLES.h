@@ -29,6 +29,8 @@ public:
     };
     static constexpr GLbitfield kDrawBits = 0x3C2F;
     static constexpr GLbitfield kDispatchBits = 0x382C;
+    // An indirect draw also reads its arguments as commands.
+    static constexpr GLbitfield kDrawIndirectBits = kDrawBits | GL_COMMAND_BARRIER_BIT;
 
     static GLbitfield IndexBit(int index);
     // The marker of a resource bound for writing now.

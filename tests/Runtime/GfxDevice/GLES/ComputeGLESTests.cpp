@@ -75,6 +75,13 @@ layout(std430, binding = 0) buffer Result { vec4 values[]; };
 void main() { values[0] = textureLod(_Source, vec2(0.5, 0.5), 0.0); }
 )";
 
+// Indirect draw arguments: no vertices, one instance.
+const char* const kArgumentsKernel = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 0) buffer Arguments { uint values[]; };
+void main() { values[0] = 0u; values[1] = 1u; values[2] = 0u; values[3] = 0u; }
+)";
+
 class ComputeGLESTest : public testing::Test
 {
 protected:
@@ -333,6 +340,33 @@ TEST_F(ComputeGLESTest, AKernelWritesAnImageThatADrawThenSamplesBehindABarrier)
     m_Device->SetRenderTargets(back);
     m_Device->DestroyRenderSurface(color);
     m_Device->DeleteTexture(texture);
+}
+
+// The arguments a kernel wrote are read as commands: the indirect draw
+// issues the command barrier itself rather than leaving it pending.
+TEST_F(ComputeGLESTest, AnIndirectDrawWaitsForTheKernelThatWroteItsArguments)
+{
+    void* program = Program(kArgumentsKernel);
+    Resolve(program);
+    ASSERT_EQ(m_Kernel.inBuffers.size(), 1u);
+    const ComputeBufferID arguments = Buffer(4, 4, 256); // draw-indirect arguments
+    ComputeBufferBinding out;
+    out.resource = arguments;
+    out.bindPoint = m_Kernel.inBuffers[0].bindPoint;
+    MemoryBarrierTrackerGLES& barriers = m_Device->GetComputeState().barriers;
+    const uint64_t written = barriers.WriteMarker();
+    m_Device->UpdateComputeResources(0, nullptr, 0, nullptr, 0, nullptr, 1, &out);
+    m_Device->DispatchComputeProgram(program, 1, 1, 1);
+
+    m_Device->DrawNullGeometryIndirect(0, arguments, 0);
+    EXPECT_EQ(barriers.GetPending() & GL_COMMAND_BARRIER_BIT, 0u);
+    EXPECT_GE(barriers.GetLastBarrier(MemoryBarrierTrackerGLES::kCommand), written) << "the barrier came after the write";
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+
+    // Covered now: a second draw issues no command barrier again.
+    const uint64_t last = barriers.GetLastBarrier(MemoryBarrierTrackerGLES::kCommand);
+    m_Device->DrawNullGeometryIndirect(0, arguments, 0);
+    EXPECT_EQ(barriers.GetLastBarrier(MemoryBarrierTrackerGLES::kCommand), last);
 }
 
 // A kernel's texture samples through the fixed-state sampler given for its
