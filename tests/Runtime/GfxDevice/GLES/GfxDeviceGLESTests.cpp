@@ -1164,6 +1164,87 @@ TEST_F(GLESDeviceTest, TheFramebufferManagerSelectsAndForgetsPasses)
 
 namespace
 {
+std::vector<GLenum> s_InvalidatedAttachments;
+void RecordInvalidation(GLenum, GLsizei count, const GLenum* attachments)
+{
+    s_InvalidatedAttachments.assign(attachments, attachments + count);
+}
+} // namespace
+
+// Leaving a pass drops each colour attachment not needed after it; a
+// destroyed surface leaves neither the current nor the bound pass.
+TEST_F(GLESDeviceTest, PassesDropEachUnneededAttachmentAndLetGoOfDestroyedSurfaces)
+{
+    FramebufferManagerGLES& framebuffers = m_Device->GetFramebufferManager();
+    ApiLayerGLES& api = m_Device->GetApi();
+    auto surface = [&] {
+        return static_cast<RenderSurfaceGLES*>(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0));
+    };
+    RenderSurfaceGLES* first = surface();
+    RenderSurfaceGLES* second = surface();
+    RenderSurfaceGLES* third = surface();
+    RenderPassSetup both = FramebufferManagerGLES::InitRenderPassSetup(first, nullptr);
+    both.color[1] = second;
+    both.colorCount = 2;
+    framebuffers.ActivatePass(both);
+    framebuffers.ApplyPending();
+    const auto invalidate = api.glInvalidateFramebuffer;
+    api.glInvalidateFramebuffer = &RecordInvalidation;
+    s_InvalidatedAttachments.clear();
+    second->discardOnStore = true;
+    framebuffers.ActivatePass(FramebufferManagerGLES::InitRenderPassSetup(third, nullptr));
+    api.glInvalidateFramebuffer = invalidate;
+    const std::vector<GLenum> expected = gGraphicsCaps.gles.hasInvalidateFramebuffer ? std::vector<GLenum>{GL_COLOR_ATTACHMENT1}
+                                                                                     : std::vector<GLenum>{};
+    EXPECT_EQ(s_InvalidatedAttachments, expected) << "the second attachment alone";
+
+    // `both` is still bound while `third` waits to be: destroying a surface
+    // of the bound pass binds the current one, silently.
+    GfxReportCapture capture;
+    RenderSurfaceHandle handle = first;
+    m_Device->DestroyRenderSurface(handle);
+    EXPECT_TRUE(framebuffers.IsApplied());
+    EXPECT_EQ(api.GetFramebufferBinding(), framebuffers.GetFramebuffer(FramebufferManagerGLES::InitRenderPassSetup(third, nullptr)));
+    EXPECT_EQ(capture.Count("RenderTexture warning: Destroying active render texture. Switching to main context."), 0);
+    handle = third;
+    m_Device->DestroyRenderSurface(handle);
+    EXPECT_EQ(capture.Count("RenderTexture warning: Destroying active render texture. Switching to main context."), 1);
+    EXPECT_EQ(framebuffers.GetCurrentPass(), framebuffers.GetDefaultPass());
+    EXPECT_TRUE(framebuffers.IsApplied()) << "it was bound too: the window is bound at once";
+    handle = second;
+    m_Device->DestroyRenderSurface(handle);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A framebuffer takes the label its attachments share.
+TEST_F(GLESDeviceTest, AFramebufferIsLabelledLikeItsAttachments)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    if (!gGraphicsCaps.gles.hasDebugLabel || api.glGetObjectLabelEXT == nullptr)
+        GTEST_SKIP() << "no debug labels";
+    FramebufferManagerGLES& framebuffers = m_Device->GetFramebufferManager();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, kTexDim2D, 2, 0);
+    auto label = [&](GLuint framebuffer) {
+        char text[64] = {};
+        GLsizei length = 0;
+        api.glGetObjectLabelEXT(GL_FRAMEBUFFER, framebuffer, sizeof(text), &length, text);
+        return std::string(text, size_t(length));
+    };
+    m_Device->SetRenderSurfaceName(color, "Reflection");
+    m_Device->SetRenderSurfaceName(depth, "Reflection");
+    RenderPassSetup shared =
+        FramebufferManagerGLES::InitRenderPassSetup(static_cast<RenderSurfaceGLES*>(color), static_cast<RenderSurfaceGLES*>(depth));
+    EXPECT_EQ(label(framebuffers.GetFramebuffer(shared)), "Reflection");
+    m_Device->SetRenderSurfaceName(depth, "Shadow");
+    shared.cubeFace = -2; // a setup of its own
+    EXPECT_EQ(label(framebuffers.GetFramebuffer(shared)), "") << "labels that differ give none";
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+}
+
+namespace
+{
 // Every per-program built-in matrix a program may read, kept alive by the
 // position it computes.
 const char* const kBuiltinMatricesProgram =
