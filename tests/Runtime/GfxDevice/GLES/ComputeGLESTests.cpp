@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GLES/ComputeGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace ComputeGLESTestsFile
@@ -367,6 +368,58 @@ TEST_F(ComputeGLESTest, AnIndirectDrawWaitsForTheKernelThatWroteItsArguments)
     const uint64_t last = barriers.GetLastBarrier(MemoryBarrierTrackerGLES::kCommand);
     m_Device->DrawNullGeometryIndirect(0, arguments, 0);
     EXPECT_EQ(barriers.GetLastBarrier(MemoryBarrierTrackerGLES::kCommand), last);
+}
+
+// Random-write targets are bound for every draw at their index: render
+// textures as image units when their format allows it, buffers as storage
+// blocks even after a dispatch bound others there.
+TEST_F(ComputeGLESTest, DrawsBindTheirRandomWriteTargetsAtEachDraw)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    auto bound = [&](GLenum binding, GLuint index) {
+        GLint name = -1;
+        api.glGetIntegeri_v(binding, index, &name);
+        return GLuint(name);
+    };
+    GfxReportCapture capture;
+    m_Device->SetRandomWriteTargetTexture(8, 1);
+    m_Device->SetRandomWriteTargetBuffer(-1, 1);
+    EXPECT_EQ(capture.Count("Random write target index out of bounds"), 2);
+    EXPECT_EQ(m_Device->GetComputeState().highestRandomWrite, -1) << "nothing changes";
+
+    const TextureID writable = m_Device->CreateTextureID(), halfFloat = m_Device->CreateTextureID();
+    RenderSurfaceHandle writableSurface = m_Device->CreateRenderColorSurface(writable, 4, 4, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle halfSurface = m_Device->CreateRenderColorSurface(halfFloat, 4, 4, 1, 1, kTexDim2D, kRTFormatRHalf, 0);
+    const ComputeBufferID written = Buffer(4, 4);
+    m_Device->SetRandomWriteTargetTexture(1, writable);
+    m_Device->SetRandomWriteTargetBuffer(2, written);
+    m_Device->SetRandomWriteTargetTexture(7, halfFloat);
+    EXPECT_EQ(m_Device->GetComputeState().highestRandomWrite, 7);
+
+    // A kernel binds another buffer at index 2.
+    void* program = Program(kVectorKernel);
+    Resolve(program);
+    const ComputeBufferID other = Buffer(4, 16);
+    ComputeBufferBinding out;
+    out.resource = other;
+    out.bindPoint = 2;
+    m_Device->UpdateComputeResources(0, nullptr, 0, nullptr, 0, nullptr, 1, &out);
+    const GLuint otherName = m_Device->GetComputeState().FindBuffer(other)->data->GetName();
+    EXPECT_EQ(bound(GL_SHADER_STORAGE_BUFFER_BINDING, 2), otherName);
+
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(bound(GL_IMAGE_BINDING_NAME, 1), m_Device->GetNativeTextureName(writable));
+    EXPECT_EQ(bound(GL_SHADER_STORAGE_BUFFER_BINDING, 2), m_Device->GetComputeState().FindBuffer(written)->data->GetName());
+    EXPECT_EQ(bound(GL_IMAGE_BINDING_NAME, 7), 0u) << "a half-float R target is no image format of OpenGL ES";
+    EXPECT_EQ(capture.Count("Bad render texture format for random writes: Not supported as GL image unit format."), 1);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+
+    m_Device->ClearRandomWriteTargets();
+    EXPECT_EQ(m_Device->GetComputeState().highestRandomWrite, -1);
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(capture.Count("Bad render texture format for random writes: Not supported as GL image unit format."), 1);
+    m_Device->DestroyRenderSurface(writableSurface);
+    m_Device->DestroyRenderSurface(halfSurface);
 }
 
 // A kernel's texture samples through the fixed-state sampler given for its
