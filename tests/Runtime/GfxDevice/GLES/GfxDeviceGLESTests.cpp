@@ -216,6 +216,29 @@ TEST_F(GLESDeviceTest, TheFrameStartsOnAClearedBackBuffer)
     m_Device->EndFrame();
 }
 
+// Off, front and back reach GL; any other mode is only remembered.
+TEST_F(GLESDeviceTest, CullModesOutsideTheThreeChangeNothing)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    const struct
+    {
+        int before, mode;
+        bool culling;
+        GLint face;
+    } kCases[] = {{kCullOff, kCullFront, true, GL_FRONT}, {kCullFront, kCullBack, true, GL_BACK}, {kCullBack, kCullOff, false, GL_BACK},
+                  {kCullOff, kCullUnknown, false, GL_BACK}, {kCullFront, 3, true, GL_FRONT}};
+    for (const auto& c : kCases)
+    {
+        api.ApplyCullMode(c.before);
+        api.ApplyCullMode(c.mode);
+        GLint face = 0;
+        api.glGetIntegerv(GL_CULL_FACE_MODE, &face);
+        EXPECT_EQ(api.glIsEnabled(GL_CULL_FACE) == GL_TRUE, c.culling) << c.before << " then " << c.mode;
+        EXPECT_EQ(face, c.face) << c.before << " then " << c.mode;
+    }
+    api.ApplyCullMode(kCullBack);
+}
+
 TEST_F(GLESDeviceTest, ResettingCurrentStatesIssuesNoGLCall)
 {
     GfxBlendDesc additive;
