@@ -128,6 +128,20 @@ TEST_F(RenderSurfacesGLESTest, CreationFlagsDecideTheStorage)
         EXPECT_EQ(mode, flags != 0 ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE) << flags;
         Destroy(depth);
     }
+
+    // A 2D colour texture starts bilinear and clamped, mipmapped or not,
+    // until its render texture applies its own settings.
+    for (const uint32_t flags : {0u, uint32_t(kSurfaceFlagMipmapped)})
+    {
+        RenderSurfaceGLES* color = Color(m_Device->CreateTextureID(), 8, 1, kRTFormatARGB32, flags);
+        api.BindTexture(0, color->texture, GL_TEXTURE_2D);
+        GLint minFilter = -1, wrapR = -1;
+        api.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        api.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, &wrapR);
+        EXPECT_EQ(minFilter, GL_LINEAR) << flags;
+        EXPECT_EQ(wrapR, GL_CLAMP_TO_EDGE) << flags;
+        Destroy(color);
+    }
     EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
 }
 
