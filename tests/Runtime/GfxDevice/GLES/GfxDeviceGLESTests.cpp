@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -863,6 +864,40 @@ TEST_F(GLESDeviceTest, TextureAndRandomWriteFormatsFollowTheLevel)
     EXPECT_EQ(es31, gGraphicsCaps.supportsRandomWriteFormat[kRTFormatRInt]);
     EXPECT_FALSE(gGraphicsCaps.supportsRandomWriteFormat[kRTFormatRGHalf]);
     EXPECT_FALSE(gGraphicsCaps.supportsRandomWriteFormat[kRTFormatR8]);
+}
+
+// What uploads ask of the context follows its capabilities: an unsupported
+// ARGB float texture goes up as RGBA32, the level limit only where it exists.
+TEST_F(GLESDeviceTest, UploadsAskOnlyForWhatTheContextHas)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    bool& argbFloat = gGraphicsCaps.supportsTextureFormat[kTexFormatARGBFloat];
+    const bool savedFloat = argbFloat, savedMaxLevel = gGraphicsCaps.hasMipMaxLevel;
+    const struct
+    {
+        bool supported;
+        int expected;
+    } kFormats[] = {{false, kTexFormatRGBA32}, {true, kTexFormatARGBFloat}};
+    for (const auto& c : kFormats)
+    {
+        argbFloat = c.supported;
+        EXPECT_EQ(GetUploadFormat(kTexFormatARGBFloat), c.expected) << c.supported;
+    }
+    argbFloat = savedFloat;
+
+    for (const bool maxLevel : {false, true})
+    {
+        gGraphicsCaps.hasMipMaxLevel = maxLevel;
+        GLuint texture = CreateTexture(api, kTexDim2D);
+        api.BindTexture(0, texture, GL_TEXTURE_2D);
+        const uint8_t pixels[4 * 4 + 4] = {};
+        UploadTexture(api, kTexDim2D, pixels, sizeof(pixels), sizeof(pixels), 2, 2, 1, kTexFormatRGBA32, 2, 0);
+        GLint level = -1;
+        api.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &level);
+        EXPECT_EQ(level == 1000, !maxLevel) << "GL's own default stays without the limit: " << level;
+        DeleteTexture(api, texture);
+    }
+    gGraphicsCaps.hasMipMaxLevel = savedMaxLevel;
 }
 
 // The translation's context part on an ES 3 context, and the static tables'
