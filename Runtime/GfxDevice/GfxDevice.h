@@ -287,6 +287,9 @@ public:
     virtual void FinishRendering() = 0;
     virtual int InsertCPUFence() { return 0; }
     virtual int GetNextCPUFence() { return 0; }
+    // A value the device answers about itself (none of the real devices
+    // has one); a client answers from its copy, refreshed at each frame.
+    virtual int GetDeviceQueryValue() const { return 0; }
     virtual void WaitOnCPUFence(int /*fence*/) {}
     virtual void AcquireThreadOwnership() = 0;
     virtual void ReleaseThreadOwnership() = 0;

@@ -7,6 +7,7 @@ namespace
 Hook<void()> s_ReloadRenderTargets("GraphicsResourceReloader.renderTargets");
 Hook<void()> s_ReloadShaders("GraphicsResourceReloader.shaders");
 Hook<void()> s_ReloadTextures("GraphicsResourceReloader.textures");
+Hook<void()> s_ReleaseRenderTargets("GraphicsResourceReleaser.renderTargets");
 } // namespace
 
 void SetGraphicsResourceReloader(int flag, void (*reload)())
@@ -28,4 +29,14 @@ void ReloadGraphicsResources(int flags)
         s_ReloadShaders.CallIfFilled();
     if ((flags & kReloadRenderTargets) != 0)
         s_ReloadRenderTargets.CallIfFilled();
+}
+
+void SetGraphicsResourceReleaser(void (*release)())
+{
+    s_ReleaseRenderTargets.Fill(release);
+}
+
+void ReleaseGraphicsResources()
+{
+    s_ReleaseRenderTargets.CallIfFilled();
 }

@@ -12,3 +12,8 @@ enum GraphicsResourceReloadFlags
 // ".textures" of one flag (null empties it).
 void SetGraphicsResourceReloader(int flag, void (*reload)());
 void ReloadGraphicsResources(int flags);
+// Lets go of the render textures' device resources before the device
+// recovers from an invalid state; the render textures are made again when
+// next used. Fills the hook "GraphicsResourceReleaser.renderTargets".
+void SetGraphicsResourceReleaser(void (*release)());
+void ReleaseGraphicsResources();

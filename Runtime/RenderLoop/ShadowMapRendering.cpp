@@ -767,6 +767,8 @@ RenderTexture* RenderShadowMap(ShadowCullData& cd, const LightShadowInfo& info, 
     else
         format = gGraphicsCaps.hasNativeShadowMap ? int(kRTFormatShadowmap) : int(kRTFormatDepth);
     int width = size, height = count == 2 ? size / 2 : size;
+    // Textures' uploads and the render textures the device's statistics
+    // count; the screen's own memory is left to the budget's margin.
     const int64_t bytesInUse = TextureDeviceMemory::GetBytesInUse() + RenderTexture::GetCreatedBytes();
     if (!FitShadowMapToMemoryBudget(width, height, format, dimension, gGraphicsCaps.videoMemoryMB, bytesInUse))
         return nullptr;

@@ -18,7 +18,6 @@
 namespace
 {
 Hook<BackBufferViewportSource> s_BackBufferViewportSource("BackBufferViewportSource");
-int64_t s_RenderTextureBytes = 0;
 // Every awakened render texture (for ReleaseAll); main thread only.
 std::vector<RenderTexture*>& RenderTextureList()
 {
@@ -325,7 +324,7 @@ bool RenderTexture::Create()
         return false;
     }
     m_MemorySize = int32_t(GetRuntimeMemorySize());
-    s_RenderTextureBytes += m_MemorySize;
+    device.GetFrameStats().ChangeRenderTextureBytes(m_MemorySize);
     TextureIdRegistry::Register(m_TexID, this);
     if (m_DepthBufferIsTexture)
         TextureIdRegistry::Register(m_SecondaryTexID, this);
@@ -344,7 +343,7 @@ void RenderTexture::DestroySurfaces()
 {
     if (!IsCreated() && m_ResolveSurface == nullptr)
         return;
-    s_RenderTextureBytes -= m_MemorySize;
+    const int64_t bytes = m_MemorySize;
     m_MemorySize = 0;
     if (!IsGfxDevice())
     {
@@ -352,6 +351,7 @@ void RenderTexture::DestroySurfaces()
         return;
     }
     GfxDevice& device = GetGfxDevice();
+    device.GetFrameStats().ChangeRenderTextureBytes(-bytes);
     // The device deletes a surface's texture with it; the ids stay ours.
     device.DestroyRenderSurface(m_ColorSurface);
     device.DestroyRenderSurface(m_ResolveSurface);
@@ -461,7 +461,7 @@ RenderTexture* RenderTexture::GetActive()
 
 int64_t RenderTexture::GetCreatedBytes()
 {
-    return s_RenderTextureBytes;
+    return IsGfxDevice() ? GetGfxDevice().GetFrameStats().GetRenderTextureBytes() : 0;
 }
 
 void RenderTexture::ReleaseAll()

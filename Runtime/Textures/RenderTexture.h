@@ -72,7 +72,8 @@ public:
     // After a context loss: the back buffer active and every created render
     // texture made again on the device.
     static void RecreateAll();
-    // Bytes of the render textures created on the device.
+    // Bytes of the render textures created on the device, as its statistics
+    // count them.
     static int64_t GetCreatedBytes();
 
 private:

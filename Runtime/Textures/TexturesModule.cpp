@@ -69,6 +69,7 @@ void StartTextures()
     GetGlobalCallbackLists().gfxDeviceInitialized.Register(&CreateBuiltinTextures);
     SetGraphicsResourceReloader(kReloadTextures, &ReloadTexturesToDevice);
     SetGraphicsResourceReloader(kReloadRenderTargets, &RenderTexture::RecreateAll);
+    SetGraphicsResourceReleaser(&RenderTexture::ReleaseAll);
     SetSharedTextureDataRelease([](SharedTextureData* data) { SharedObjectRelease(data, data->GetLabel()); });
     Velko::g_CloneProceduralMaterial.Fill([](Velko::Material& source) -> Velko::Material* {
         return static_cast<ProceduralMaterial&>(source).Clone();
@@ -93,6 +94,7 @@ void CleanupTextures()
     SetSharedTextureDataRelease(nullptr);
     SetGraphicsResourceReloader(kReloadTextures, nullptr);
     SetGraphicsResourceReloader(kReloadRenderTargets, nullptr);
+    SetGraphicsResourceReleaser(nullptr);
     GetGlobalCallbackLists().gfxDeviceInitialized.Unregister(&CreateBuiltinTextures);
     DestroyBuiltinTextures();
     SetDefaultTextureSource(nullptr);

@@ -1,6 +1,8 @@
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -40,6 +42,20 @@ int s_ConversionsRegistered = s_Conversions.Register(kStaticGlobalCreateOnInitia
 constinit StaticGlobal<RenamedFieldMap> s_RenamedFields("AllowNameConversions", kMemSerialization);
 int s_RenamedFieldsRegistered = s_RenamedFields.Register(kStaticGlobalCreateOnInitialize);
 
+// The nearest float, as rounding to nearest gives it: from halfway past the
+// largest float on, the infinity of the sign (a plain cast of a value beyond
+// the float range is undefined).
+float NarrowToFloat(double value)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    constexpr double kOverflow = kLargest + 0x1p103;
+    if (value >= kOverflow)
+        return std::numeric_limits<float>::infinity();
+    if (value <= -kOverflow)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(std::clamp(value, -kLargest, kLargest));
+}
+
 // Reads the stored value as Stored and stores it as Requested by ordinary
 // numeric conversion; a requested bool is true for any nonzero value.
 template <class Stored, class Requested> bool StandardTypeConverter(void* member, SafeBinaryRead& transfer)
@@ -51,6 +67,8 @@ template <class Stored, class Requested> bool StandardTypeConverter(void* member
     Requested converted;
     if constexpr (std::is_same_v<Requested, bool>)
         converted = stored != 0;
+    else if constexpr (std::is_same_v<Stored, double> && std::is_same_v<Requested, float>)
+        converted = NarrowToFloat(stored);
     else
         converted = static_cast<Requested>(stored);
     std::memcpy(member, &converted, sizeof(converted));

@@ -1696,9 +1696,10 @@ void ApiLayerGLES::ApplyCullMode(int cullMode)
     if (m_CacheValid && m_CullMode == cullMode)
         return;
     m_CullMode = cullMode;
+    // Any other value (an unknown mode) is remembered and changes nothing.
     if (cullMode == kCullOff)
         DisableCap(kGLCapCullFace);
-    else
+    else if (cullMode == kCullFront || cullMode == kCullBack)
     {
         EnableCap(kGLCapCullFace);
         glCullFace(cullMode == kCullFront ? GL_FRONT : GL_BACK);

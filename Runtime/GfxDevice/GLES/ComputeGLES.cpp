@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GLES/ComputeGLES.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/ProgramReflectionGLES.h"
+#include "Runtime/GfxDevice/GLES/RenderSurfacesGLES.h"
 
 namespace
 {
@@ -176,13 +178,6 @@ ComputeBufferGLES* ComputeStateGLES::FindBuffer(ComputeBufferID id)
 {
     const auto found = buffers.find(id);
     return found != buffers.end() ? &found->second : nullptr;
-}
-
-void ComputeStateGLES::MarkRandomWrites()
-{
-    for (const auto& entry : randomWriteBuffers)
-        if (ComputeBufferGLES* buffer = FindBuffer(entry.second))
-            buffer->marker = barriers.WriteMarker();
 }
 
 bool IsImageUnitFormatGLES(GLenum internalFormat)
@@ -474,11 +469,17 @@ void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeT
                           kWarningMode, 0);
             continue;
         }
-        uint64_t& marker = compute.writtenTextures[binding.resource];
-        barriers.Require(MemoryBarrierTrackerGLES::kShaderImageAccess, marker);
-        marker = barriers.WriteMarker();
-        m_Api.glBindImageTexture(bindPoint & ~kComputeImageBindFlag, name, 0, GL_TRUE, 0, GL_READ_WRITE, static_cast<GLenum>(format));
+        BindImageForWriting(int(bindPoint & ~kComputeImageBindFlag), binding.resource, name, static_cast<GLenum>(format));
     }
+}
+
+void GfxDeviceGLES::BindImageForWriting(int unit, TextureID texture, GLuint name, GLenum internalFormat)
+{
+    ComputeStateGLES& compute = GetComputeState();
+    uint64_t& marker = compute.writtenTextures[texture];
+    compute.barriers.Require(MemoryBarrierTrackerGLES::kShaderImageAccess, marker);
+    marker = compute.barriers.WriteMarker();
+    m_Api.glBindImageTexture(GLuint(unit), name, 0, GL_TRUE, 0, GL_READ_WRITE, internalFormat);
 }
 
 void GfxDeviceGLES::DispatchComputeProgram(void* program, int groupsX, int groupsY, int groupsZ)
@@ -529,7 +530,6 @@ void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
         return;
     ReleaseComputeBuffer(found->second);
     m_State.compute->buffers.erase(found);
-    std::erase_if(m_State.compute->randomWriteBuffers, [id](const auto& entry) { return entry.second == id; });
 }
 
 void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
@@ -579,43 +579,99 @@ void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID source, ComputeBuffer
     to->data->CopyFrom(*from->counter, 0, int(offset), 4);
 }
 
-// Random-write buffers are the draws' own: bound at their index until
-// cleared, the counter of an append or counter buffer starting again at 0
-// (as the binding of a compute kernel's output does), so a buffer appended
-// to every frame never runs past its size.
-void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+namespace
 {
-    if (!gGraphicsCaps.hasComputeShaders || index < 0 || index >= 8)
+bool RandomWriteIndexInRange(int index)
+{
+    if (static_cast<unsigned>(index) < unsigned(ComputeStateGLES::kRandomWriteTargetCount))
+        return true;
+    ReportMessage("Random write target index out of bounds", 0, __FILE__, __LINE__, kWarningMode, 0);
+    return false;
+}
+} // namespace
+
+void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    if (!RandomWriteIndexInRange(index))
         return;
     ComputeStateGLES& compute = GetComputeState();
-    ComputeBufferGLES* buffer = compute.FindBuffer(id);
-    if (buffer == nullptr || buffer->data == nullptr)
+    compute.highestRandomWrite = std::max(compute.highestRandomWrite, index);
+    compute.randomWrites[index] = {texture, 0};
+}
+
+// The counter of an append or counter buffer starts again at 0 when the
+// buffer is set (as the binding of a compute kernel's output does), so a
+// buffer appended to every frame never runs past its size; draw programs
+// name no counter binding of their own, so the counter is bound at the index.
+void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+{
+    if (!RandomWriteIndexInRange(index))
         return;
-    MemoryBarrierTrackerGLES& barriers = compute.barriers;
-    if (buffer->counter != nullptr)
+    ComputeStateGLES& compute = GetComputeState();
+    compute.highestRandomWrite = std::max(compute.highestRandomWrite, index);
+    compute.randomWrites[index] = {0, id};
+    ComputeBufferGLES* buffer = compute.FindBuffer(id);
+    if (buffer != nullptr && buffer->counter != nullptr)
     {
-        barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, buffer->marker);
+        compute.barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, buffer->marker);
         const uint32_t zero = 0;
         buffer->counter->Upload(0, 4, &zero);
-        m_Api.BindAtomicCounterBuffer(index, buffer->counter->GetName());
-        buffer->counter->MarkUsed();
     }
-    barriers.Require(MemoryBarrierTrackerGLES::kShaderStorage, buffer->marker);
-    m_Api.BindShaderStorageBuffer(index, buffer->data->GetName());
-    buffer->data->MarkUsed();
-    compute.randomWriteBuffers[index] = id;
 }
 
 void GfxDeviceGLES::ClearRandomWriteTargets()
 {
     if (m_State.compute == nullptr)
         return;
-    for (const auto& entry : m_State.compute->randomWriteBuffers)
+    ComputeStateGLES& compute = *m_State.compute;
+    for (int slot = 0; slot <= compute.highestRandomWrite; ++slot)
     {
-        m_Api.BindShaderStorageBuffer(entry.first, 0);
-        m_Api.BindAtomicCounterBuffer(entry.first, 0);
+        if (compute.randomWrites[slot].buffer != 0 && gGraphicsCaps.hasComputeShaders)
+        {
+            m_Api.BindShaderStorageBuffer(slot, 0);
+            m_Api.BindAtomicCounterBuffer(slot, 0);
+        }
+        compute.randomWrites[slot] = {};
     }
-    m_State.compute->randomWriteBuffers.clear();
+    compute.highestRandomWrite = -1;
+}
+
+// Before every draw: a dispatch may have bound other resources at the same
+// indices since.
+void GfxDeviceGLES::BindRandomWriteTargets()
+{
+    if (!gGraphicsCaps.hasComputeShaders || m_State.compute == nullptr)
+        return;
+    ComputeStateGLES& compute = *m_State.compute;
+    for (int slot = 0; slot <= compute.highestRandomWrite; ++slot)
+    {
+        const ComputeStateGLES::RandomWriteTarget target = compute.randomWrites[slot];
+        if (target.texture != 0)
+        {
+            const GLuint name = GetNativeTextureName(target.texture);
+            const auto surface = std::find_if(m_Surfaces.begin(), m_Surfaces.end(), [&](const RenderSurfaceGLES* s) {
+                return s->isColor && !s->isDummy && s->textureID == target.texture;
+            });
+            if (name == 0 || surface == m_Surfaces.end())
+                continue;
+            const int format = GetRenderTextureFormatFromInternal((*surface)->internalFormat);
+            if (!gGraphicsCaps.supportsRandomWriteFormat[format])
+            {
+                ReportMessage("Bad render texture format for random writes: Not supported as GL image unit format.", 0, __FILE__, __LINE__,
+                              kWarningMode, 0);
+                continue;
+            }
+            BindImageForWriting(slot, target.texture, name, (*surface)->internalFormat);
+        }
+        else if (target.buffer != 0)
+        {
+            ComputeBufferBinding binding;
+            binding.resource = target.buffer;
+            binding.bindPoint = slot;
+            binding.counterBindPoint = slot;
+            BindComputeBuffer(binding, true);
+        }
+    }
 }
 
 void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset)
@@ -626,6 +682,9 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, ComputeBufferID argum
         int64_t(offset) + 16 > int64_t(buffer->data->GetSize()))
         return;
     m_State.compute->barriers.Require(MemoryBarrierTrackerGLES::kCommand, buffer->marker);
+    // Without the command bit among the relevant ones the barrier would stay
+    // pending and the draw could read arguments a kernel has not finished.
+    m_State.compute->barriers.SetRelevant(MemoryBarrierTrackerGLES::kDrawIndirectBits);
     BeforeDrawCall();
     m_Api.BindDrawIndirectBuffer(buffer->data->GetName());
     buffer->data->MarkUsed();

@@ -29,6 +29,8 @@ public:
     };
     static constexpr GLbitfield kDrawBits = 0x3C2F;
     static constexpr GLbitfield kDispatchBits = 0x382C;
+    // An indirect draw also reads its arguments as commands.
+    static constexpr GLbitfield kDrawIndirectBits = kDrawBits | GL_COMMAND_BARRIER_BIT;
 
     static GLbitfield IndexBit(int index);
     // The marker of a resource bound for writing now.
@@ -74,13 +76,18 @@ struct ComputeStateGLES
     std::map<ComputeBufferID, ComputeBufferGLES> buffers;
     // Textures written as images, with their markers.
     std::unordered_map<TextureID, uint64_t> writtenTextures;
-    // The draws' random-write buffers by binding index.
-    std::map<int, ComputeBufferID> randomWriteBuffers;
+    // The draws' random-write targets by index: a texture wins over a buffer.
+    struct RandomWriteTarget
+    {
+        TextureID texture = 0;
+        ComputeBufferID buffer = 0;
+    };
+    static constexpr int kRandomWriteTargetCount = 8;
+    RandomWriteTarget randomWrites[kRandomWriteTargetCount];
+    int highestRandomWrite = -1;
 
     ~ComputeStateGLES();
     ComputeBufferGLES* FindBuffer(ComputeBufferID id);
-    // Before a draw: the random-write buffers count as written by it.
-    void MarkRandomWrites();
 };
 
 // Whether a GL internal format can be bound as an image unit (the formats

@@ -1,8 +1,11 @@
 #include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/RenderSurfacesGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 
 bool RenderPassSetup::operator<(const RenderPassSetup& o) const
 {
@@ -38,15 +41,19 @@ void FramebufferManagerGLES::SetDefaultSurfaces(RenderSurfaceGLES* color, Render
     ActivatePass(m_Default);
 }
 
-void FramebufferManagerGLES::Invalidate(bool colorAttachment, bool depthAttachment)
+void FramebufferManagerGLES::Invalidate(uint32_t colorAttachments, bool depthAttachment)
 {
     if (!gGraphicsCaps.gles.hasInvalidateFramebuffer || m_Api.glInvalidateFramebuffer == nullptr)
         return;
     const bool window = m_Api.GetFramebufferBinding() == 0;
-    GLenum attachments[3];
+    GLenum attachments[kMaxColorRenderTargets + 2];
     int count = 0;
-    if (colorAttachment)
-        attachments[count++] = window ? GL_COLOR : GL_COLOR_ATTACHMENT0;
+    // The window has one colour buffer.
+    if (window && colorAttachments != 0)
+        attachments[count++] = GL_COLOR;
+    for (int i = 0; !window && i < kMaxColorRenderTargets; ++i)
+        if ((colorAttachments & (1u << i)) != 0)
+            attachments[count++] = GL_COLOR_ATTACHMENT0 + GLenum(i);
     if (depthAttachment)
     {
         attachments[count++] = window ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
@@ -60,11 +67,12 @@ void FramebufferManagerGLES::ActivatePass(const RenderPassSetup& setup)
 {
     // Contents not needed after the pass being left are dropped (from its
     // framebuffer, which is bound when the pass was applied).
-    bool discardColor = false, discardDepth = false;
-    for (int i = 0; i < m_Current.colorCount; ++i)
+    uint32_t discardColor = 0;
+    bool discardDepth = false;
+    for (int i = 0; i < m_Current.colorCount && i < kMaxColorRenderTargets; ++i)
         if (m_Current.color[i] != nullptr && m_Current.color[i]->discardOnStore)
         {
-            discardColor = discardColor || i == 0;
+            discardColor |= 1u << i;
             m_Current.color[i]->discardOnStore = false;
         }
     if (m_Current.depth != nullptr && m_Current.depth->discardOnStore)
@@ -72,7 +80,7 @@ void FramebufferManagerGLES::ActivatePass(const RenderPassSetup& setup)
         discardDepth = true;
         m_Current.depth->discardOnStore = false;
     }
-    if (m_Applied && (discardColor || discardDepth) && m_Api.GetFramebufferBinding() == m_CurrentFramebuffer)
+    if (m_Applied && (discardColor != 0 || discardDepth) && m_Api.GetFramebufferBinding() == m_CurrentFramebuffer)
         Invalidate(discardColor, discardDepth);
     m_Current = setup;
     m_Applied = false;
@@ -225,15 +233,49 @@ GLuint FramebufferManagerGLES::GetFramebuffer(const RenderPassSetup& setup)
             m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, packed ? depth->renderbuffer : 0);
         }
     }
+    if (gGraphicsCaps.gles.hasDebugLabel)
+        LabelFromAttachments(setup, framebuffer);
     m_Api.BindFramebuffer(previous);
     m_Framebuffers[setup] = framebuffer;
     return framebuffer;
+}
+
+// A framebuffer whose attachments all carry one label is shown under it.
+void FramebufferManagerGLES::LabelFromAttachments(const RenderPassSetup& setup, GLuint framebuffer)
+{
+    enum { kLabelTexture = 8, kLabelRenderbuffer = 9, kLabelFramebuffer = 10 };
+    std::string common;
+    bool any = false;
+    auto same = [&](const RenderSurfaceGLES* surface) {
+        if (surface == nullptr || surface->isDummy)
+            return true;
+        char label[256] = {};
+        GLsizei length = 0;
+        if (surface->texture != 0)
+            m_Api.GetObjectLabel(kLabelTexture, surface->texture, sizeof(label), &length, label);
+        else
+            m_Api.GetObjectLabel(kLabelRenderbuffer, surface->renderbuffer, sizeof(label), &length, label);
+        const std::string text(label, size_t(std::clamp(length, 0, int(sizeof(label)) - 1)));
+        if (!any)
+        {
+            any = true;
+            common = text;
+        }
+        return text == common;
+    };
+    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+        if (!same(setup.color[i]))
+            return;
+    if (!same(setup.depth) || common.empty())
+        return;
+    m_Api.ObjectLabel(kLabelFramebuffer, framebuffer, GLsizei(common.size()), common.c_str());
 }
 
 void FramebufferManagerGLES::ApplyPending()
 {
     if (m_Applied)
         return;
+    RenderSurfaceGLES* previousColor = m_AppliedPass.color[0];
     m_Api.BindFramebuffer(m_CurrentFramebuffer);
     if (gGraphicsCaps.gles.hasDrawBuffers && m_CurrentFramebuffer != 0 && m_Api.glDrawBuffers != nullptr)
     {
@@ -267,7 +309,7 @@ void FramebufferManagerGLES::ApplyPending()
     if (colorNotNeeded || depthNotNeeded || anyColorMark)
     {
         if (gGraphicsCaps.gles.isAdrenoCopy)
-            Invalidate(colorNotNeeded, depthNotNeeded);
+            Invalidate(colorNotNeeded ? 1u : 0u, depthNotNeeded);
         if (gGraphicsCaps.gles.isPowerVROrMali)
         {
             GLbitfield mask = 0;
@@ -291,6 +333,11 @@ void FramebufferManagerGLES::ApplyPending()
         if (depth != nullptr)
             depth->loadAction = 0;
     }
+    // Rendering into the surface left behind has ended: its lower levels
+    // follow what was drawn into level 0.
+    const uint32_t autoMipmaps = kSurfaceFlagMipmapped | kSurfaceFlagAutoMipmaps;
+    if (previousColor != nullptr && previousColor->texture != 0 && (previousColor->flags & autoMipmaps) == autoMipmaps)
+        GenerateMipmap(m_Api, previousColor->texture, previousColor->dimension);
 }
 
 void FramebufferManagerGLES::SetViewport(const RectInt& rect)
@@ -383,16 +430,25 @@ void FramebufferManagerGLES::SurfaceDestroyed(RenderSurfaceGLES* surface)
     bool current = m_Current.depth == surface;
     for (int i = 0; i < m_Current.colorCount; ++i)
         current = current || m_Current.color[i] == surface;
+    bool applied = m_AppliedPass.depth == surface;
+    for (int i = 0; i < m_AppliedPass.colorCount; ++i)
+        applied = applied || m_AppliedPass.color[i] == surface;
+    // The bound pass must not keep the surface: the next bind reads it.
     if (current)
     {
         ReportMessage("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, __FILE__, __LINE__,
                       kWarningMode, 0);
-        ActivatePass(m_Default);
+        if (applied)
+            ApplyPass(kDefaultPass);
+        else
+            ActivatePass(m_Default);
     }
+    else if (applied)
+        ApplyPending();
 }
 
 void FramebufferManagerGLES::InvalidateDepthStencil()
 {
     ApplyPending();
-    Invalidate(false, true);
+    Invalidate(0, true);
 }

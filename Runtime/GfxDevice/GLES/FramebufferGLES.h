@@ -18,7 +18,8 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     bool hasStencil = false;
     bool isSystem = false;
     // Creation flags: bit 1 mipmapped, 2 sRGB, 3 shadow comparison, 6 dummy
-    // (no GL storage), 10 storage from the VR device.
+    // (no GL storage), 7 mipmaps generated after rendering, 10 storage from
+    // the VR device.
     uint32_t flags = 0;
 };
 
@@ -105,8 +106,10 @@ public:
     GLuint GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
 
 private:
-    void Invalidate(bool colorAttachment, bool depthAttachment);
+    // Colour attachments by bit (bit i: attachment i).
+    void Invalidate(uint32_t colorAttachments, bool depthAttachment);
     const RenderPassSetup& PassOf(int which) const;
+    void LabelFromAttachments(const RenderPassSetup& setup, GLuint framebuffer);
     static RenderSurfaceGLES s_DefaultColor, s_DefaultDepth;
     RenderPassSetup m_AppliedPass;
 

@@ -984,7 +984,7 @@ void GfxDeviceGLES::BeforeDrawCall()
         m_State.constantBuffers->Commit();
     if (m_State.compute != nullptr)
     {
-        m_State.compute->MarkRandomWrites();
+        BindRandomWriteTargets();
         m_State.compute->barriers.Issue(m_Api);
     }
 }

@@ -208,8 +208,10 @@ public:
     void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
     void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override;
     void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
-    // Buffers the draws write (storage block and counter at the index), and
-    // draws whose vertex and instance counts a buffer holds.
+    // Render textures and buffers the draws write (image unit, or storage
+    // block and counter, at the index), bound before every draw, and draws
+    // whose vertex and instance counts a buffer holds.
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
     void ClearRandomWriteTargets() override;
     void DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset) override;
@@ -217,6 +219,10 @@ public:
     // A compute buffer bound for storage access (and its counter), with the
     // barriers its last write needs; `written` marks it written now.
     void BindComputeBuffer(const ComputeBufferBinding& binding, bool written);
+    // A texture bound as image unit for writing, behind the barrier its last
+    // write needs.
+    void BindImageForWriting(int unit, TextureID texture, GLuint name, GLenum internalFormat);
+    void BindRandomWriteTargets();
     // Skinning by transform feedback (GpuSkinningGLES.cpp).
     void* CreateGPUSkinningPoseBuffer() override;
     void DeleteGPUSkinningPoseBuffer(void* poseBuffer) override;

@@ -127,13 +127,9 @@ void GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface)
         // The VR device interface supplies no storage on this platform.
         AllocateRenderTextureStorage(m_Api, surface.dimension, surface.internalFormat, surface.width, surface.height, surface.depth,
                                      mipmapped);
-        if (surface.dimension == kTexDim2D || surface.dimension == kTexDimCube || surface.dimension == kTexDim3D)
-        {
-            m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-            m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
+        // Until the render texture applies its own settings.
+        if (surface.dimension == kTexDim2D)
+            SetTextureSamplerState(m_Api, kTexDim2D, 1, 1, 0, false);
         return;
     }
     if (surface.renderbuffer == 0)

@@ -11,6 +11,8 @@ enum RenderSurfaceFlagsGLES : uint32_t
     kSurfaceFlagSRGB = 1u << 2,
     kSurfaceFlagShadowCompare = 1u << 3,
     kSurfaceFlagDummy = 1u << 6,
+    // With kSurfaceFlagMipmapped: the levels follow level 0 after each pass.
+    kSurfaceFlagAutoMipmaps = 1u << 7,
     kSurfaceFlagVRStorage = 1u << 10,
 };
 

@@ -432,7 +432,7 @@ int UploadFormatOf(int format)
     case kTexFormatARGB32:
         return kTexFormatRGBA32;
     case kTexFormatARGBFloat:
-        return gGraphicsCaps.supportsTextureFormat[format] ? format : int(kTexFormatRGBAFloat);
+        return gGraphicsCaps.supportsTextureFormat[format] ? format : int(kTexFormatRGBA32);
     case kTexFormatBGR24:
         return kTexFormatRGB24;
     case kTexFormatBGRA32:
@@ -626,6 +626,8 @@ void AllocateTextureStorage(ApiLayerGLES& api, GLuint texture, int dimension, in
     }
     depth = std::max(depth, 1);
     mipCount = std::clamp(mipCount, 1, CalculateMipMapCount3D(width, height, dimension == kTexDim3D ? depth : 1));
+    // Multisampled textures are core in OpenGL ES 3.1, where the capability
+    // (a desktop extension's) stays false: the loaded entry point decides.
     const bool multisampled = dimension == kTexDim2D && samples >= 2 && api.glTexStorage2DMultisample != nullptr &&
                               gGraphicsCaps.gles.hasTextureStorage;
     const GLenum target = multisampled ? GL_TEXTURE_2D_MULTISAMPLE : GetTextureTargetGLES(dimension);
@@ -854,7 +856,8 @@ uint32_t UploadTexture(ApiLayerGLES& api, int dimension, const uint8_t* data, ui
         }
         consumed += uint64_t(bytes);
     }
-    api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    if (gGraphicsCaps.hasMipMaxLevel)
+        api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     return uint32_t(consumed);
 }
 
@@ -880,7 +883,7 @@ void AllocateRenderTextureStorage(ApiLayerGLES& api, int dimension, GLenum inter
         api.glTexImage2D(target, 0, image, width, height, 0, dataFormat, dataType, nullptr);
     if (mipmapped)
         api.glGenerateMipmap(target);
-    else
+    else if (gGraphicsCaps.hasMipMaxLevel)
         api.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
 }
 

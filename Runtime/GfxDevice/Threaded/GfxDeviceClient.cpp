@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -67,6 +68,7 @@ bool GfxDeviceClient::StartWorkerWith(GfxDevice* device, bool startThread)
     m_UsesHalfTexelOffset = m_Real->UsesHalfTexelOffset();
     m_DeviceParameter = m_Real->GetDeviceParameter();
     m_DeviceOption = m_Real->GetDeviceOption();
+    m_DeviceQueryValue = m_Real->GetDeviceQueryValue();
     // The shell presents from the main thread; the swap runs where the
     // context is (the render thread) once the client's present arrives.
     if (m_Threaded && surface != nullptr)
@@ -1708,6 +1710,8 @@ void GfxDeviceClient::BeginFrame()
     }
     else if (m_Real != nullptr)
         m_Real->BeginFrame();
+    if (m_Real != nullptr)
+        m_DeviceQueryValue = m_Real->GetDeviceQueryValue();
 }
 
 void GfxDeviceClient::EndFrame()
@@ -1750,6 +1754,7 @@ bool GfxDeviceClient::HandleInvalidState()
 {
     if (IsValidState())
         return true;
+    ReleaseGraphicsResources();
     const bool inside = m_InsideFrame;
     if (inside)
         EndFrame();

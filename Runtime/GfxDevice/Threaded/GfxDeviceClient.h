@@ -318,6 +318,7 @@ public:
     void ReloadResources() override {}
     int InsertCPUFence() override;
     int GetNextCPUFence() override { return m_Threaded ? m_FenceCounter + 1 : 0; }
+    int GetDeviceQueryValue() const override { return m_DeviceQueryValue; }
     void WaitOnCPUFence(int fence) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
@@ -453,6 +454,7 @@ private:
     int m_TargetHeight = 0;
     int m_OwnershipDepth = 0;
     int m_FenceCounter = 0;
+    int m_DeviceQueryValue = 0;
     uint32_t m_PresentCounter = 0;
     bool m_PresentPending = false;
     ClientSurface* m_BackBufferColor = nullptr;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -334,14 +335,16 @@ TEST_F(PersistentManagerTest, SafeReadConvertsChangedFieldTypes)
         const char* name;
         std::function<void(SerializedFileWriter&, bool)> add;
         int32_t expectedValue;
+        // The stored double and the float it reads as.
+        float expectedScale = 2.5f;
     };
-    auto layout = [](auto value)
+    auto layout = [](auto value, double scale = 2.5)
     {
         return [=](SerializedFileWriter& writer, bool bigEndian)
         {
             OldAssetLayout<decltype(value)> old;
             old.m_Value = value;
-            old.m_Scale = 2.5;
+            old.m_Scale = scale;
             old.m_Removed = 99;
             old.m_Numbers = {4, 5};
             TypeTree tree;
@@ -360,6 +363,11 @@ TEST_F(PersistentManagerTest, SafeReadConvertsChangedFieldTypes)
         {"UInt64 to int keeps the low bits", layout(uint64_t(0x100000005ull)), 5},
         // No converter from SInt64: the field keeps its value.
         {"SInt64 to int", layout(int64_t(7)), 0},
+        // Doubles beyond the float range read as infinities of their sign.
+        {"a huge double", layout(int32_t(1), 1e300), 1, std::numeric_limits<float>::infinity()},
+        {"a huge negative double", layout(int32_t(1), -1e300), 1, -std::numeric_limits<float>::infinity()},
+        {"just past the largest float", layout(int32_t(1), double(std::numeric_limits<float>::max()) + 0x1p102), 1,
+         std::numeric_limits<float>::max()},
     };
 
     for (const Case& test : cases)
@@ -378,7 +386,7 @@ TEST_F(PersistentManagerTest, SafeReadConvertsChangedFieldTypes)
             ASSERT_NE(nullptr, loaded);
             EXPECT_EQ(test.expectedValue, loaded->m_Value);
             // Stored as a double, swapped as 8 bytes in a big-endian file.
-            EXPECT_EQ(2.5f, loaded->m_Scale);
+            EXPECT_EQ(test.expectedScale, loaded->m_Scale);
             EXPECT_EQ((std::vector<int32_t>{4, 5}), loaded->m_Numbers);
             EXPECT_EQ("", loaded->m_Text);
             EXPECT_EQ(1, loaded->m_ResetCount);

@@ -73,6 +73,9 @@ TEST_F(RenderTextureTest, RenderedIntoAndReadBack)
     EXPECT_EQ(0, pixels[2]);
     EXPECT_EQ(255, pixels[31 * 4 + 3]);
     EXPECT_GT(RenderTexture::GetCreatedBytes(), 0);
+    EXPECT_EQ(RenderTexture::GetCreatedBytes(), m_Harness.device->GetFrameStats().GetRenderTextureBytes())
+        << "the device's statistics keep the count";
+    const int64_t created = RenderTexture::GetCreatedBytes();
 
     // Releasing the active texture is an error that leaves no active texture.
     GfxReportCapture capture;
@@ -80,6 +83,7 @@ TEST_F(RenderTextureTest, RenderedIntoAndReadBack)
     EXPECT_EQ(1, capture.Count("Releasing render texture that is set to be RenderTexture.active!"));
     EXPECT_EQ(nullptr, RenderTexture::GetActive());
     EXPECT_FALSE(t->IsCreated());
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetRenderTextureBytes(), created - int64_t(t->GetRuntimeMemorySize()));
 }
 
 // The active texture is the device's: another device starts on its back

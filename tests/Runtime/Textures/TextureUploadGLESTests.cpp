@@ -97,9 +97,9 @@ TEST_F(TextureUploadGLESTest, EveryUncompressedFormatUploadsAndSamplesBack)
     }
 }
 
-// A converted level larger than its RGBA32 form (ARGB float to RGBA float)
-// fits its conversion buffer and samples back whole.
-TEST_F(TextureUploadGLESTest, AConversionToAWiderFormatKeepsEveryTexel)
+// An ARGB float level the context cannot take is converted to RGBA32 and
+// samples back whole.
+TEST_F(TextureUploadGLESTest, AnUnsupportedFloatLevelIsConvertedAndKeepsEveryTexel)
 {
     ASSERT_FALSE(gGraphicsCaps.supportsTextureFormat[kTexFormatARGBFloat]);
     const int edge = 16;

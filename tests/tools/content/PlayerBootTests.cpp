@@ -604,6 +604,7 @@ const HookRow kHookTable[] = {
     {"GfxInited", "shell"},
     {"GfxVRDeviceForward", "VR"},
     {"GrabPassHandler", "Camera"},
+    {"GraphicsResourceReleaser.renderTargets", "Textures"},
     {"GraphicsResourceReloader.renderTargets", "Textures"},
     {"GraphicsResourceReloader.shaders", "Shaders"},
     {"GraphicsResourceReloader.textures", "Textures"},

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GLES/ComputeGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace ComputeGLESTestsFile
@@ -73,6 +74,13 @@ layout(local_size_x = 1) in;
 layout(binding = 1) uniform highp sampler2D _Source;
 layout(std430, binding = 0) buffer Result { vec4 values[]; };
 void main() { values[0] = textureLod(_Source, vec2(0.5, 0.5), 0.0); }
+)";
+
+// Indirect draw arguments: no vertices, one instance.
+const char* const kArgumentsKernel = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 0) buffer Arguments { uint values[]; };
+void main() { values[0] = 0u; values[1] = 1u; values[2] = 0u; values[3] = 0u; }
 )";
 
 class ComputeGLESTest : public testing::Test
@@ -333,6 +341,85 @@ TEST_F(ComputeGLESTest, AKernelWritesAnImageThatADrawThenSamplesBehindABarrier)
     m_Device->SetRenderTargets(back);
     m_Device->DestroyRenderSurface(color);
     m_Device->DeleteTexture(texture);
+}
+
+// The arguments a kernel wrote are read as commands: the indirect draw
+// issues the command barrier itself rather than leaving it pending.
+TEST_F(ComputeGLESTest, AnIndirectDrawWaitsForTheKernelThatWroteItsArguments)
+{
+    void* program = Program(kArgumentsKernel);
+    Resolve(program);
+    ASSERT_EQ(m_Kernel.inBuffers.size(), 1u);
+    const ComputeBufferID arguments = Buffer(4, 4, 256); // draw-indirect arguments
+    ComputeBufferBinding out;
+    out.resource = arguments;
+    out.bindPoint = m_Kernel.inBuffers[0].bindPoint;
+    MemoryBarrierTrackerGLES& barriers = m_Device->GetComputeState().barriers;
+    const uint64_t written = barriers.WriteMarker();
+    m_Device->UpdateComputeResources(0, nullptr, 0, nullptr, 0, nullptr, 1, &out);
+    m_Device->DispatchComputeProgram(program, 1, 1, 1);
+
+    m_Device->DrawNullGeometryIndirect(0, arguments, 0);
+    EXPECT_EQ(barriers.GetPending() & GL_COMMAND_BARRIER_BIT, 0u);
+    EXPECT_GE(barriers.GetLastBarrier(MemoryBarrierTrackerGLES::kCommand), written) << "the barrier came after the write";
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+
+    // Covered now: a second draw issues no command barrier again.
+    const uint64_t last = barriers.GetLastBarrier(MemoryBarrierTrackerGLES::kCommand);
+    m_Device->DrawNullGeometryIndirect(0, arguments, 0);
+    EXPECT_EQ(barriers.GetLastBarrier(MemoryBarrierTrackerGLES::kCommand), last);
+}
+
+// Random-write targets are bound for every draw at their index: render
+// textures as image units when their format allows it, buffers as storage
+// blocks even after a dispatch bound others there.
+TEST_F(ComputeGLESTest, DrawsBindTheirRandomWriteTargetsAtEachDraw)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    auto bound = [&](GLenum binding, GLuint index) {
+        GLint name = -1;
+        api.glGetIntegeri_v(binding, index, &name);
+        return GLuint(name);
+    };
+    GfxReportCapture capture;
+    m_Device->SetRandomWriteTargetTexture(8, 1);
+    m_Device->SetRandomWriteTargetBuffer(-1, 1);
+    EXPECT_EQ(capture.Count("Random write target index out of bounds"), 2);
+    EXPECT_EQ(m_Device->GetComputeState().highestRandomWrite, -1) << "nothing changes";
+
+    const TextureID writable = m_Device->CreateTextureID(), halfFloat = m_Device->CreateTextureID();
+    RenderSurfaceHandle writableSurface = m_Device->CreateRenderColorSurface(writable, 4, 4, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle halfSurface = m_Device->CreateRenderColorSurface(halfFloat, 4, 4, 1, 1, kTexDim2D, kRTFormatRHalf, 0);
+    const ComputeBufferID written = Buffer(4, 4);
+    m_Device->SetRandomWriteTargetTexture(1, writable);
+    m_Device->SetRandomWriteTargetBuffer(2, written);
+    m_Device->SetRandomWriteTargetTexture(7, halfFloat);
+    EXPECT_EQ(m_Device->GetComputeState().highestRandomWrite, 7);
+
+    // A kernel binds another buffer at index 2.
+    void* program = Program(kVectorKernel);
+    Resolve(program);
+    const ComputeBufferID other = Buffer(4, 16);
+    ComputeBufferBinding out;
+    out.resource = other;
+    out.bindPoint = 2;
+    m_Device->UpdateComputeResources(0, nullptr, 0, nullptr, 0, nullptr, 1, &out);
+    const GLuint otherName = m_Device->GetComputeState().FindBuffer(other)->data->GetName();
+    EXPECT_EQ(bound(GL_SHADER_STORAGE_BUFFER_BINDING, 2), otherName);
+
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(bound(GL_IMAGE_BINDING_NAME, 1), m_Device->GetNativeTextureName(writable));
+    EXPECT_EQ(bound(GL_SHADER_STORAGE_BUFFER_BINDING, 2), m_Device->GetComputeState().FindBuffer(written)->data->GetName());
+    EXPECT_EQ(bound(GL_IMAGE_BINDING_NAME, 7), 0u) << "a half-float R target is no image format of OpenGL ES";
+    EXPECT_EQ(capture.Count("Bad render texture format for random writes: Not supported as GL image unit format."), 1);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+
+    m_Device->ClearRandomWriteTargets();
+    EXPECT_EQ(m_Device->GetComputeState().highestRandomWrite, -1);
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(capture.Count("Bad render texture format for random writes: Not supported as GL image unit format."), 1);
+    m_Device->DestroyRenderSurface(writableSurface);
+    m_Device->DestroyRenderSurface(halfSurface);
 }
 
 // A kernel's texture samples through the fixed-state sampler given for its

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -214,6 +215,29 @@ TEST_F(GLESDeviceTest, TheFrameStartsOnAClearedBackBuffer)
     EXPECT_EQ(pixel[0], 0);
     EXPECT_EQ(pixel[3], 255);
     m_Device->EndFrame();
+}
+
+// Off, front and back reach GL; any other mode is only remembered.
+TEST_F(GLESDeviceTest, CullModesOutsideTheThreeChangeNothing)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    const struct
+    {
+        int before, mode;
+        bool culling;
+        GLint face;
+    } kCases[] = {{kCullOff, kCullFront, true, GL_FRONT}, {kCullFront, kCullBack, true, GL_BACK}, {kCullBack, kCullOff, false, GL_BACK},
+                  {kCullOff, kCullUnknown, false, GL_BACK}, {kCullFront, 3, true, GL_FRONT}};
+    for (const auto& c : kCases)
+    {
+        api.ApplyCullMode(c.before);
+        api.ApplyCullMode(c.mode);
+        GLint face = 0;
+        api.glGetIntegerv(GL_CULL_FACE_MODE, &face);
+        EXPECT_EQ(api.glIsEnabled(GL_CULL_FACE) == GL_TRUE, c.culling) << c.before << " then " << c.mode;
+        EXPECT_EQ(face, c.face) << c.before << " then " << c.mode;
+    }
+    api.ApplyCullMode(kCullBack);
 }
 
 TEST_F(GLESDeviceTest, ResettingCurrentStatesIssuesNoGLCall)
@@ -842,6 +866,40 @@ TEST_F(GLESDeviceTest, TextureAndRandomWriteFormatsFollowTheLevel)
     EXPECT_FALSE(gGraphicsCaps.supportsRandomWriteFormat[kRTFormatR8]);
 }
 
+// What uploads ask of the context follows its capabilities: an unsupported
+// ARGB float texture goes up as RGBA32, the level limit only where it exists.
+TEST_F(GLESDeviceTest, UploadsAskOnlyForWhatTheContextHas)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    bool& argbFloat = gGraphicsCaps.supportsTextureFormat[kTexFormatARGBFloat];
+    const bool savedFloat = argbFloat, savedMaxLevel = gGraphicsCaps.hasMipMaxLevel;
+    const struct
+    {
+        bool supported;
+        int expected;
+    } kFormats[] = {{false, kTexFormatRGBA32}, {true, kTexFormatARGBFloat}};
+    for (const auto& c : kFormats)
+    {
+        argbFloat = c.supported;
+        EXPECT_EQ(GetUploadFormat(kTexFormatARGBFloat), c.expected) << c.supported;
+    }
+    argbFloat = savedFloat;
+
+    for (const bool maxLevel : {false, true})
+    {
+        gGraphicsCaps.hasMipMaxLevel = maxLevel;
+        GLuint texture = CreateTexture(api, kTexDim2D);
+        api.BindTexture(0, texture, GL_TEXTURE_2D);
+        const uint8_t pixels[4 * 4 + 4] = {};
+        UploadTexture(api, kTexDim2D, pixels, sizeof(pixels), sizeof(pixels), 2, 2, 1, kTexFormatRGBA32, 2, 0);
+        GLint level = -1;
+        api.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &level);
+        EXPECT_EQ(level == 1000, !maxLevel) << "GL's own default stays without the limit: " << level;
+        DeleteTexture(api, texture);
+    }
+    gGraphicsCaps.hasMipMaxLevel = savedMaxLevel;
+}
+
 // The translation's context part on an ES 3 context, and the static tables'
 // edges: what GLES cannot express is the invalid marker.
 TEST_F(GLESDeviceTest, EnumTranslationFollowsTheContext)
@@ -1160,6 +1218,87 @@ TEST_F(GLESDeviceTest, TheFramebufferManagerSelectsAndForgetsPasses)
                                     m_Harness.surface->GetDefaultFramebuffer());
     RenderSurfaceHandle handle = color;
     m_Device->DestroyRenderSurface(handle);
+}
+
+namespace
+{
+std::vector<GLenum> s_InvalidatedAttachments;
+void RecordInvalidation(GLenum, GLsizei count, const GLenum* attachments)
+{
+    s_InvalidatedAttachments.assign(attachments, attachments + count);
+}
+} // namespace
+
+// Leaving a pass drops each colour attachment not needed after it; a
+// destroyed surface leaves neither the current nor the bound pass.
+TEST_F(GLESDeviceTest, PassesDropEachUnneededAttachmentAndLetGoOfDestroyedSurfaces)
+{
+    FramebufferManagerGLES& framebuffers = m_Device->GetFramebufferManager();
+    ApiLayerGLES& api = m_Device->GetApi();
+    auto surface = [&] {
+        return static_cast<RenderSurfaceGLES*>(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0));
+    };
+    RenderSurfaceGLES* first = surface();
+    RenderSurfaceGLES* second = surface();
+    RenderSurfaceGLES* third = surface();
+    RenderPassSetup both = FramebufferManagerGLES::InitRenderPassSetup(first, nullptr);
+    both.color[1] = second;
+    both.colorCount = 2;
+    framebuffers.ActivatePass(both);
+    framebuffers.ApplyPending();
+    const auto invalidate = api.glInvalidateFramebuffer;
+    api.glInvalidateFramebuffer = &RecordInvalidation;
+    s_InvalidatedAttachments.clear();
+    second->discardOnStore = true;
+    framebuffers.ActivatePass(FramebufferManagerGLES::InitRenderPassSetup(third, nullptr));
+    api.glInvalidateFramebuffer = invalidate;
+    const std::vector<GLenum> expected = gGraphicsCaps.gles.hasInvalidateFramebuffer ? std::vector<GLenum>{GL_COLOR_ATTACHMENT1}
+                                                                                     : std::vector<GLenum>{};
+    EXPECT_EQ(s_InvalidatedAttachments, expected) << "the second attachment alone";
+
+    // `both` is still bound while `third` waits to be: destroying a surface
+    // of the bound pass binds the current one, silently.
+    GfxReportCapture capture;
+    RenderSurfaceHandle handle = first;
+    m_Device->DestroyRenderSurface(handle);
+    EXPECT_TRUE(framebuffers.IsApplied());
+    EXPECT_EQ(api.GetFramebufferBinding(), framebuffers.GetFramebuffer(FramebufferManagerGLES::InitRenderPassSetup(third, nullptr)));
+    EXPECT_EQ(capture.Count("RenderTexture warning: Destroying active render texture. Switching to main context."), 0);
+    handle = third;
+    m_Device->DestroyRenderSurface(handle);
+    EXPECT_EQ(capture.Count("RenderTexture warning: Destroying active render texture. Switching to main context."), 1);
+    EXPECT_EQ(framebuffers.GetCurrentPass(), framebuffers.GetDefaultPass());
+    EXPECT_TRUE(framebuffers.IsApplied()) << "it was bound too: the window is bound at once";
+    handle = second;
+    m_Device->DestroyRenderSurface(handle);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A framebuffer takes the label its attachments share.
+TEST_F(GLESDeviceTest, AFramebufferIsLabelledLikeItsAttachments)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    if (!gGraphicsCaps.gles.hasDebugLabel || api.glGetObjectLabelEXT == nullptr)
+        GTEST_SKIP() << "no debug labels";
+    FramebufferManagerGLES& framebuffers = m_Device->GetFramebufferManager();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, kTexDim2D, 2, 0);
+    auto label = [&](GLuint framebuffer) {
+        char text[64] = {};
+        GLsizei length = 0;
+        api.glGetObjectLabelEXT(GL_FRAMEBUFFER, framebuffer, sizeof(text), &length, text);
+        return std::string(text, size_t(length));
+    };
+    m_Device->SetRenderSurfaceName(color, "Reflection");
+    m_Device->SetRenderSurfaceName(depth, "Reflection");
+    RenderPassSetup shared =
+        FramebufferManagerGLES::InitRenderPassSetup(static_cast<RenderSurfaceGLES*>(color), static_cast<RenderSurfaceGLES*>(depth));
+    EXPECT_EQ(label(framebuffers.GetFramebuffer(shared)), "Reflection");
+    m_Device->SetRenderSurfaceName(depth, "Shadow");
+    shared.cubeFace = -2; // a setup of its own
+    EXPECT_EQ(label(framebuffers.GetFramebuffer(shared)), "") << "labels that differ give none";
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
 }
 
 namespace

@@ -128,6 +128,20 @@ TEST_F(RenderSurfacesGLESTest, CreationFlagsDecideTheStorage)
         EXPECT_EQ(mode, flags != 0 ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE) << flags;
         Destroy(depth);
     }
+
+    // A 2D colour texture starts bilinear and clamped, mipmapped or not,
+    // until its render texture applies its own settings.
+    for (const uint32_t flags : {0u, uint32_t(kSurfaceFlagMipmapped)})
+    {
+        RenderSurfaceGLES* color = Color(m_Device->CreateTextureID(), 8, 1, kRTFormatARGB32, flags);
+        api.BindTexture(0, color->texture, GL_TEXTURE_2D);
+        GLint minFilter = -1, wrapR = -1;
+        api.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        api.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, &wrapR);
+        EXPECT_EQ(minFilter, GL_LINEAR) << flags;
+        EXPECT_EQ(wrapR, GL_CLAMP_TO_EDGE) << flags;
+        Destroy(color);
+    }
     EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -245,6 +259,41 @@ TEST_F(RenderSurfacesGLESTest, EveryLevelOfAMipMappedRenderTextureIsATarget)
 namespace RenderSurfacesGLESTestsFile {
 namespace
 {
+// A render texture with automatic mipmaps has its lower levels made from
+// level 0 when a pass leaves it; one without keeps what they held.
+TEST_F(RenderSurfacesGLESTest, AutomaticMipmapsFollowLevelZeroOnceItsPassEnds)
+{
+    const struct
+    {
+        uint32_t flags;
+        uint8_t expectedRed, expectedGreen;
+    } kCases[] = {{kSurfaceFlagMipmapped | kSurfaceFlagAutoMipmaps, 255, 0}, {kSurfaceFlagMipmapped, 0, 255}};
+    for (const auto& c : kCases)
+    {
+        RenderSurfaceGLES* surface = Color(m_Device->CreateTextureID(), 8, 1, kRTFormatARGB32, c.flags);
+        ASSERT_NE(surface, nullptr);
+        auto target = [&](int level) {
+            RenderTargetSetup setup;
+            setup.colorCount = 1;
+            setup.color[0] = surface;
+            setup.mipLevel = level;
+            m_Device->SetRenderTargets(setup);
+        };
+        target(1);
+        m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        target(0);
+        m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        target(1);
+        uint8_t pixel[4] = {};
+        ASSERT_TRUE(m_Device->CaptureScreenshot(1, 1, 1, 1, pixel));
+        EXPECT_EQ(pixel[0], c.expectedRed) << "flags " << c.flags;
+        EXPECT_EQ(pixel[1], c.expectedGreen) << "flags " << c.flags;
+        Target(static_cast<RenderSurfaceGLES*>(m_Device->GetBackBufferColorSurface()));
+        Destroy(surface);
+    }
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(RenderSurfacesGLESTest, DefaultFormatsFollowTheBackBuffer)
 {
     // The 8-bit window: ARGB32; HDR targets are half float here.

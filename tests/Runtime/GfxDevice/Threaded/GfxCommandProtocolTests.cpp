@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/ThreadedCommandStream.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
@@ -26,6 +27,8 @@ class SpyDevice : public GfxDeviceRecording
 {
 public:
     SpyDevice() : GfxDeviceRecording(true) {}
+    int GetDeviceQueryValue() const override { return queryValue; }
+    int queryValue = 0;
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override
     {
         GfxDeviceRecording::Clear(flags, color, depth, stencil);
@@ -715,6 +718,45 @@ TEST(GfxCommandProtocol, ReloadingResourcesSendsNothingToTheRealDevice)
     EXPECT_EQ(s.spy->CountLogged("ReloadResources"), 0);
     s.spy->ReloadResources();
     EXPECT_EQ(s.spy->CountLogged("ReloadResources"), 1) << "the recording device notes it when called itself";
+}
+
+// Recovering from an invalid state lets go of the render textures first;
+// a valid device is left alone.
+int s_RenderTextureReleases = 0;
+void CountRenderTextureRelease()
+{
+    ++s_RenderTextureReleases;
+}
+
+// The client answers the device's query value from its copy, taken at
+// creation and again at each frame's start.
+TEST(GfxCommandProtocol, TheQueryValueIsRefreshedWhenAFrameBegins)
+{
+    ClientOverSpy s;
+    s.spy->queryValue = 5;
+    EXPECT_EQ(s.client->GetDeviceQueryValue(), 0) << "the copy from creation";
+    s.client->BeginFrame();
+    EXPECT_EQ(s.client->GetDeviceQueryValue(), 5);
+    s.client->EndFrame();
+    s.RunAll();
+}
+
+TEST(GfxCommandProtocol, RecoveringReleasesRenderTexturesFirst)
+{
+    ClientOverSpy s;
+    s_RenderTextureReleases = 0;
+    SetGraphicsResourceReleaser(&CountRenderTextureRelease);
+    EXPECT_TRUE(s.client->HandleInvalidState());
+    EXPECT_EQ(s_RenderTextureReleases, 0);
+    s.spy->SetValid(false);
+    s.client->BeginFrame();
+    EXPECT_TRUE(s.client->HandleInvalidState());
+    EXPECT_EQ(s_RenderTextureReleases, 1);
+    EXPECT_EQ(s.spy->CountLogged("HandleInvalidState"), 1);
+    EXPECT_TRUE(s.client->IsInsideFrame()) << "the frame opens again after the recovery";
+    SetGraphicsResourceReleaser(nullptr);
+    s.client->EndFrame();
+    s.RunAll();
 }
 
 TEST(GfxCommandProtocol, RenderTargetsOfDifferentSizesAreReportedAndTheColourSizeUsed)
