@@ -324,8 +324,9 @@ void SubProgramDeleter::operator()(SubProgram* subProgram) const
 
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
     : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams),
-      m_ConstantBuffers(parsed.m_ConstantBuffers), m_ConstantBufferBindings(parsed.m_ConstantBufferBindings), m_Source(parsed.m_Source),
-      m_DebugName(GetCurrentParsedShaderName()), m_Keywords(parsed.m_Keywords), m_Channels(channels)
+      m_BufferParams(parsed.m_BufferParams), m_ConstantBuffers(parsed.m_ConstantBuffers),
+      m_ConstantBufferBindings(parsed.m_ConstantBufferBindings), m_Source(parsed.m_Source), m_DebugName(GetCurrentParsedShaderName()),
+      m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
     static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), InstallSubProgramDestroyer(), true);
     (void)s_Registered;
@@ -364,6 +365,9 @@ void SubProgram::BuildParametersFromText()
     }
     for (const ParserTextureParam& t : m_TextureParams)
         p.AddTextureParam(t.name.c_str(), t.index, t.samplerIndex, t.dimension, nullptr);
+    // The text names no counter for a buffer.
+    for (const ParserBufferParam& b : m_BufferParams)
+        p.AddBufferParam(b.index, b.name.c_str(), nullptr, -1);
     p.MakeReady();
 }
 

@@ -712,4 +712,41 @@ TEST_F(RuntimeShaderTest, PassesKnowThePropertiesTheyRead)
     EXPECT_FALSE(pass.ReadsProperty(FastPropertyName::FindOrCreate("_Time"))) << "built-in values are the device's";
     EXPECT_TRUE(std::is_sorted(pass.m_UsedProperties.begin(), pass.m_UsedProperties.end()));
 }
+
+TEST_F(RuntimeShaderTest, AVariantDescribedByTextGetsEveryParameterTheTextNames)
+{
+    ProgramCountingDevice device;
+    SetGfxDevice(&device);
+    RuntimeShader* s = Build("Described", R"(Shader "Described" {
+        SubShader { Pass {
+            Program "fp" { SubProgram "gles3 " {
+                ConstBuffer "$Globals" 20
+                Vector 0 [_Glow]
+                BindCB "$Globals" 3
+                SetTexture 0 [_MainTex] 2D 1
+                SetBuffer 2 [_Points]
+                "!!GLES3"
+            } }
+        } } })");
+    ASSERT_NE(s, nullptr);
+    const Pass& pass = *s->m_SubShaders[0]->m_Passes[0];
+    ASSERT_NE(pass.m_State.programs[kShaderFragment], nullptr);
+    const GpuProgramParameters* p = pass.m_State.programs[kShaderFragment]->GetSubProgram(0)->GetParameters();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetConstantBuffers().size(), 1u);
+    EXPECT_EQ(p->GetConstantBuffers()[0].size, 32) << "rounded up to 16 bytes";
+    EXPECT_EQ(p->GetConstantBuffers()[0].bindPoint, 3);
+    EXPECT_EQ(p->GetConstantBuffers()[0].values.size(), 1u);
+    ASSERT_EQ(p->GetTextureParams().size(), 1u);
+    EXPECT_EQ(p->GetTextureParams()[0].samplerIndex, 1);
+    // Slots below the named one stay empty; the text gives no counter.
+    ASSERT_EQ(p->GetBufferParams().size(), 3u);
+    EXPECT_EQ(p->GetBufferParams()[0].nameId, -1);
+    EXPECT_EQ(p->GetBufferParams()[2].nameId, FastPropertyName::FindOrCreate("_Points"));
+    EXPECT_EQ(p->GetBufferParams()[2].index, 2);
+    EXPECT_EQ(p->GetBufferParams()[2].bindPoint, -1);
+    EXPECT_TRUE(pass.ReadsProperty(FastPropertyName::FindOrCreate("_Points")));
+    m_Shaders.clear();
+    SetGfxDevice(nullptr);
+}
 } // namespace RuntimeShaderTestsFile
