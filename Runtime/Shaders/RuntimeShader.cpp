@@ -215,7 +215,8 @@ std::unique_ptr<SubShader> BuildSubShader(const ParserSubShader& parsed, const R
                 errors.AddShaderError("UsePass: unable to separate shader/passname part in '" + name + "'", -1, false);
                 return nullptr;
             }
-            // No length limit on the shader name: it is looked up as written.
+            // No length limit on the shader name: it is looked up as written,
+            // since a name cut short could find another shader.
             const RuntimeShader* other = lookup ? lookup(name.substr(0, slash)) : nullptr;
             if (other == ShaderFoundWithoutRuntime())
                 other = nullptr;

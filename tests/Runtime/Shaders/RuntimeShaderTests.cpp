@@ -165,6 +165,17 @@ TEST_F(RuntimeShaderTest, UsePassTakesNamedPassesOfTheFirstSubShader)
     longText += "/A\" } }";
     EXPECT_EQ(Build("Long", longText), nullptr);
     EXPECT_TRUE(m_Errors.Contains("No subshaders can run on this graphics card", true));
+
+    // A long shader name is looked up whole: cut short, it would name
+    // another shader.
+    const std::string longName(300, 'y');
+    ASSERT_NE(Build(longName, "Shader \"" + longName + "\" { SubShader { Pass { Name \"A\" } } }"), nullptr);
+    ASSERT_NE(Build(longName.substr(0, 255),
+                    "Shader \"" + longName.substr(0, 255) + "\" { SubShader { Pass { Name \"A\" } Pass { Name \"A\" } } }"),
+              nullptr);
+    RuntimeShader* whole = Build("Whole", "Shader \"Whole\" { SubShader { UsePass \"" + longName + "/A\" } }");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->m_SubShaders[0]->m_Passes.size(), 1u);
 }
 
 TEST_F(RuntimeShaderTest, FailuresAndTheErrorShader)
