@@ -118,9 +118,11 @@ void AddUsedParameters(Pass& pass, const ParserSubProgram& sub)
 std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIndex, int rendererKind, Pass& pass)
 {
     auto program = std::make_shared<Program>(programIndex);
-    bool first = true;
     for (const auto& sub : parsed.m_SubPrograms)
     {
+        // Only the first listed variant is made now, and none when that one
+        // is skipped: the rest wait for their first use.
+        const bool first = sub == parsed.m_SubPrograms.front();
         if (rendererKind != kGfxRendererNull && !gGraphicsCaps.hasNativeShadowMap && sub->m_Keywords.IsEnabled(11))
             continue;
         if (rendererKind != kGfxRendererNull && IsGpuProgramTextUnsupported(sub->m_Source))
@@ -132,7 +134,6 @@ std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIn
         auto built = std::make_unique<SubProgram>(*sub, channels);
         if (first)
             built->EnsureGpuProgram();
-        first = false;
         program->AddSubProgram(std::move(built));
     }
     return program;

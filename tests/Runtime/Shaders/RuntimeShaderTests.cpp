@@ -38,7 +38,7 @@ protected:
         CleanupShaderSystem();
     }
 
-    RuntimeShader* Build(const std::string& name, const std::string& text)
+    RuntimeShader* Build(const std::string& name, const std::string& text, int rendererKind = kGfxRendererNull)
     {
         m_Errors.Clear();
         RuntimeShaderLookup lookup = [this](const std::string& n) -> const RuntimeShader*
@@ -46,7 +46,7 @@ protected:
             auto it = m_Shaders.find(n);
             return it == m_Shaders.end() ? nullptr : it->second.get();
         };
-        auto shader = CreateShaderFromText(text.data(), text.size(), lookup, nullptr, m_Errors, kGfxRendererNull);
+        auto shader = CreateShaderFromText(text.data(), text.size(), lookup, nullptr, m_Errors, rendererKind);
         RuntimeShader* raw = shader.get();
         if (shader != nullptr)
             m_Shaders[name] = std::move(shader);
@@ -758,6 +758,39 @@ TEST_F(RuntimeShaderTest, AVariantDescribedByTextGetsEveryParameterTheTextNames)
     EXPECT_EQ(p->GetBufferParams()[2].bindPoint, -1);
     EXPECT_TRUE(pass.ReadsProperty(FastPropertyName::FindOrCreate("_Points")));
     m_Shaders.clear();
+    SetGfxDevice(nullptr);
+}
+
+// Only the first variant the text lists is made at once; when it is dropped,
+// the next one waits for its first use like the rest.
+TEST_F(RuntimeShaderTest, OnlyTheFirstListedVariantIsMadeAtOnce)
+{
+    ProgramCountingDevice device;
+    SetGfxDevice(&device);
+    struct Case
+    {
+        const char* firstKeywords;
+        int variants;
+        bool firstMade;
+    } cases[] = {{"FOG_EXP", 2, true}, {"SHADOWS_NATIVE", 1, false}};
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string(R"(Shader "Eager" { SubShader { Pass { Program "vp" {
+            SubProgram "metal " { Keywords { ")") +
+                                 c.firstKeywords + R"(" } "first" }
+            SubProgram "metal " { Keywords { "FOG_LINEAR" } "second" }
+        } } } })";
+        RuntimeShader* s = Build("Eager", text, kGfxRendererMetal);
+        ASSERT_NE(s, nullptr) << c.firstKeywords;
+        const Program& program = *s->m_SubShaders[0]->m_Passes[0]->m_State.programs[kShaderVertex];
+        ASSERT_EQ(program.GetSubProgramCount(), c.variants) << c.firstKeywords;
+        EXPECT_EQ(program.GetSubProgram(0)->HasTriedGpuProgram(), c.firstMade) << c.firstKeywords;
+        if (c.variants == 2)
+        {
+            EXPECT_FALSE(program.GetSubProgram(1)->HasTriedGpuProgram());
+        }
+        m_Shaders.clear();
+    }
     SetGfxDevice(nullptr);
 }
 } // namespace RuntimeShaderTestsFile
