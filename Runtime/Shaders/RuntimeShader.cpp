@@ -119,9 +119,11 @@ void AddUsedParameters(Pass& pass, const ParserSubProgram& sub)
 std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIndex, int rendererKind, Pass& pass)
 {
     auto program = std::make_shared<Program>(programIndex);
-    bool first = true;
     for (const auto& sub : parsed.m_SubPrograms)
     {
+        // Only the first listed variant is made now, and none when that one
+        // is skipped: the rest wait for their first use.
+        const bool first = sub == parsed.m_SubPrograms.front();
         if (rendererKind != kGfxRendererNull && !gGraphicsCaps.hasNativeShadowMap && sub->m_Keywords.IsEnabled(11))
             continue;
         if (rendererKind != kGfxRendererNull && IsGpuProgramTextUnsupported(sub->m_Source))
@@ -133,7 +135,6 @@ std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIn
         auto built = std::make_unique<SubProgram>(*sub, channels);
         if (first)
             built->EnsureGpuProgram();
-        first = false;
         program->AddSubProgram(std::move(built));
     }
     return program;
@@ -216,7 +217,8 @@ std::unique_ptr<SubShader> BuildSubShader(const ParserSubShader& parsed, const R
                 errors.AddShaderError("UsePass: unable to separate shader/passname part in '" + name + "'", -1, false);
                 return nullptr;
             }
-            // No length limit on the shader name: it is looked up as written.
+            // No length limit on the shader name: it is looked up as written,
+            // since a name cut short could find another shader.
             const RuntimeShader* other = lookup ? lookup(name.substr(0, slash)) : nullptr;
             if (other == ShaderFoundWithoutRuntime())
                 other = nullptr;
@@ -325,8 +327,9 @@ void SubProgramDeleter::operator()(SubProgram* subProgram) const
 
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
     : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams),
-      m_ConstantBuffers(parsed.m_ConstantBuffers), m_ConstantBufferBindings(parsed.m_ConstantBufferBindings), m_Source(parsed.m_Source),
-      m_DebugName(GetCurrentParsedShaderName()), m_Keywords(parsed.m_Keywords), m_Channels(channels)
+      m_BufferParams(parsed.m_BufferParams), m_ConstantBuffers(parsed.m_ConstantBuffers),
+      m_ConstantBufferBindings(parsed.m_ConstantBufferBindings), m_Source(parsed.m_Source), m_DebugName(GetCurrentParsedShaderName()),
+      m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
     static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), InstallSubProgramDestroyer(), true);
     (void)s_Registered;
@@ -365,6 +368,9 @@ void SubProgram::BuildParametersFromText()
     }
     for (const ParserTextureParam& t : m_TextureParams)
         p.AddTextureParam(t.name.c_str(), t.index, t.samplerIndex, t.dimension, nullptr);
+    // The text names no counter for a buffer.
+    for (const ParserBufferParam& b : m_BufferParams)
+        p.AddBufferParam(b.index, b.name.c_str(), nullptr, -1);
     p.MakeReady();
 }
 

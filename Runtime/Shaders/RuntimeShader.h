@@ -57,6 +57,7 @@ private:
     std::vector<ParserVectorParam> m_VectorParams;
     std::vector<ParserMatrixParam> m_MatrixParams;
     std::vector<ParserTextureParam> m_TextureParams;
+    std::vector<ParserBufferParam> m_BufferParams;
     // The parsed constant buffers, for programs that take their parameters
     // as the text describes them (not by the driver's reflection).
     std::vector<ParserConstantBuffer> m_ConstantBuffers;

@@ -789,7 +789,7 @@ void SkinnedMeshRenderer::ReleasePendingWrite()
     if (m_PendingWriteHandle == 0)
         return;
     if (GfxDevice* device = GetGfxDevicePtr())
-        device->ReleaseSkinWrite(m_PendingWriteHandle);
+        device->EndGeometryJob(m_PendingWriteHandle);
     m_PendingWriteHandle = 0;
 }
 
@@ -845,7 +845,7 @@ bool SkinnedMeshRenderer::SkinImmediately()
     int count = 0;
     SkinToDevice(*this, info, false, *device, &record, count);
     if (count != 0)
-        device->StartSkinWrites(&SkinJob, &record, count);
+        device->ScheduleGeometryJobs(&SkinJob, &record, count);
     return true;
 }
 
@@ -972,7 +972,7 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int kind, std::vector<SkinnedMe
         int written = 0;
         for (int i = 0; i < count; ++i)
             SkinToDevice(*renderers[size_t(i)], infos[size_t(i)], infos[size_t(i)] == lastGPU, *device, records, written);
-        device->StartSkinWrites(&SkinJob, records, written);
+        device->ScheduleGeometryJobs(&SkinJob, records, written);
         if (records != stackRecords)
             VELKO_FREE(kMemTempAlloc, records);
     }

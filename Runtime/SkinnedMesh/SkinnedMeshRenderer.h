@@ -124,7 +124,7 @@ public:
     bool SkinImmediately();
     // Hands a prepared skin to the device: a GPU skin runs at once; a CPU
     // skin becomes one more write record (records[count++]) whose job the
-    // caller starts with GfxDevice::StartSkinWrites.
+    // caller starts with GfxDevice::ScheduleGeometryJobs.
     static void SkinToDevice(SkinnedMeshRenderer& renderer, SkinMeshInfo* info, bool lastGPU, GfxDevice& device, SkinWriteRecord* records,
                              int& count);
     // Waits for the CPU skin job writing the output buffer and ends its write.

@@ -1265,6 +1265,57 @@ void GfxDeviceClient::EndDynamicBatching(int transformType)
     Submit();
 }
 
+// Threaded, the writes are mapped and their jobs scheduled on the render
+// thread, into the real buffers; the handles stay the client's, the render
+// thread keeps its own for each.
+void GfxDeviceClient::ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records, int count)
+{
+    if (!m_Threaded || !m_Serialize)
+    {
+        GfxDevice::ScheduleGeometryJobs(job, records, count);
+        return;
+    }
+    if (count <= 0)
+        return;
+    // A job destroys what it was given: a list cannot run it again.
+    MarkNotRecordable();
+    static_assert(sizeof(SkinWriteRecord) == 32);
+    WriteCommand(kGfxCmdDispatchVertexWriteJobs);
+    WritePointer(reinterpret_cast<const void*>(job));
+    WriteValue<uint32_t>(uint32_t(count));
+    SkinWriteRecord* written = static_cast<SkinWriteRecord*>(m_Stream->GetWriteDataPointer(sizeof(SkinWriteRecord) * size_t(count), 8));
+    std::memcpy(written, records, sizeof(SkinWriteRecord) * size_t(count));
+    // A write without a live handle is waited for at once there.
+    for (int i = 0; i < count; ++i)
+        if (!IsSkinWriteLive(written[i].writeHandle))
+            written[i].writeHandle = 0;
+    Submit();
+}
+
+void GfxDeviceClient::EndGeometryJob(uint32_t fence)
+{
+    if (!m_Threaded || !m_Serialize)
+    {
+        GfxDevice::EndGeometryJob(fence);
+        return;
+    }
+    if (!IsSkinWriteLive(fence))
+        return;
+    ReleaseSkinWrite(fence);
+    WriteCommand(kGfxCmdWaitVertexWriteJob);
+    // The handle's index, its low 24 bits.
+    WriteValue<uint32_t>(fence & 0xFFFFFFu);
+}
+
+void GfxDeviceClient::EndGeometryJobs()
+{
+    GfxDevice::EndGeometryJobs();
+    if (!m_Threaded || !m_Serialize)
+        return;
+    WriteCommand(kGfxCmdWaitAllVertexWriteJobs);
+    Submit();
+}
+
 void GfxDeviceClient::AddSetPassCall()
 {
     GfxDevice::AddSetPassCall();

@@ -272,6 +272,9 @@ public:
                               uint32_t indexCount, uint32_t transformFlags) override;
     bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request) override;
     void EndDynamicBatching(int transformType) override;
+    void ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records, int count) override;
+    void EndGeometryJob(uint32_t fence) override;
+    void EndGeometryJobs() override;
     void AddSetPassCall() override;
     void ReleaseSharedMeshData(SharedMeshData* data) override;
     void ReleaseSharedTextureData(SharedTextureData* data) override;

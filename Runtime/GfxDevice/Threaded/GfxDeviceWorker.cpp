@@ -427,6 +427,47 @@ void GfxDeviceWorker::RunCommand(ThreadedCommandStream& stream)
     case kGfxCmdDisableFog:
         d.DisableFog();
         break;
+    case kGfxCmdWaitAllVertexWriteJobs:
+        d.EndGeometryJobs();
+        m_VertexWriteJobs.clear();
+        s.ReadReleaseData();
+        break;
+    case kGfxCmdWaitVertexWriteJob:
+    {
+        const auto found = m_VertexWriteJobs.find(s.ReadValueType<uint32_t>() & 0xFFFFFFu);
+        if (found != m_VertexWriteJobs.end())
+        {
+            d.EndGeometryJob(found->second);
+            m_VertexWriteJobs.erase(found);
+        }
+        break;
+    }
+    case kGfxCmdDispatchVertexWriteJobs:
+    {
+        const JobFunc job = reinterpret_cast<JobFunc>(s.ReadValueType<void*>());
+        const uint32_t count = s.ReadValueType<uint32_t>();
+        std::vector<SkinWriteRecord> records(count);
+        if (count > 0)
+            std::memcpy(records.data(), s.GetReadDataPointer(sizeof(SkinWriteRecord) * count, 8), sizeof(SkinWriteRecord) * count);
+        // Each write goes to the real buffer under a real handle; a record
+        // whose client handle was not live gets none and is waited for at
+        // once, as without the thread.
+        for (SkinWriteRecord& record : records)
+        {
+            record.buffer = VertexBufferOf(record.buffer);
+            if (record.writeHandle == 0)
+                continue;
+            const uint32_t index = record.writeHandle & 0xFFFFFFu;
+            const auto previous = m_VertexWriteJobs.find(index);
+            if (previous != m_VertexWriteJobs.end())
+                d.EndGeometryJob(previous->second);
+            record.writeHandle = d.CreateSkinWriteHandle();
+            m_VertexWriteJobs[index] = record.writeHandle;
+        }
+        d.ScheduleGeometryJobs(job, records.data(), int(count));
+        s.ReadReleaseData();
+        break;
+    }
     case kGfxCmdAddBatchStats:
     {
         const int32_t* v = static_cast<const int32_t*>(s.GetReadDataPointer(12, 4));

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
@@ -81,6 +82,9 @@ private:
     ThreadedDisplayList* m_PlaybackLists[kMaxDisplayListDepth] = {};
     int m_Depth = 0;
     std::vector<uint8_t> m_Scratch;
+    // The real device's write handle for each client handle index with a
+    // job outstanding.
+    std::unordered_map<uint32_t, uint32_t> m_VertexWriteJobs;
     Semaphore m_Present;
     Semaphore m_Fence;
     Semaphore m_CommandDone;

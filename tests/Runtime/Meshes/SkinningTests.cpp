@@ -5,6 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Threads/ThreadedCommandStream.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Skinning.h"
 #include "tests/Support/SkinnedStrip.h"
@@ -316,5 +321,97 @@ TEST(Skinning, AnInfoIsOneBlockAndItsJobReleasesWhatItHeld)
     SkinJob(info);
     EXPECT_EQ(mapped[5].position[1], 2.0f) << "a plain copy into the mapped output";
     EXPECT_EQ(shared->GetRefCount(), 1);
+    shared->Release();
+}
+
+// Through the threaded device the skin job is scheduled by the render thread
+// (here the test, running the worker), into the real device's buffer, and
+// the buffer ends as it does on the real device alone.
+TEST(Skinning, ThroughTheThreadedDeviceTheRenderThreadRunsTheSkinJobAlike)
+{
+    const std::vector<SkinVertex> source = Strip();
+    const std::vector<Matrix4x4f> bones = BentSkinMatrices();
+    std::vector<BoneInfluence> influences(source.size());
+    for (size_t v = 0; v < source.size(); ++v)
+    {
+        const int row = int(v / 2);
+        const float w1 = row == 0 ? 0.0f : row == 1 ? 0.5f : 1.0f;
+        influences[v].weight[0] = 1.0f - w1;
+        influences[v].weight[1] = w1;
+        influences[v].boneIndex[1] = 1;
+    }
+    const int size = int(source.size() * sizeof(SkinVertex));
+    SharedMeshData* shared = new SharedMeshData();
+    const auto startSkin = [&](GfxDevice& device, VertexBuffer* buffer)
+    {
+        SkinMeshInfo* info = CreateSkinMeshInfo(2, 0);
+        std::memcpy(GetSkinMatrixStorage(*info), bones.data(), sizeof(Matrix4x4f) * bones.size());
+        info->boneCount = 2;
+        info->influences = influences.data();
+        info->source = reinterpret_cast<const uint8_t*>(source.data());
+        info->sourceStride = info->destinationStride = sizeof(SkinVertex);
+        info->normalOffset = 12;
+        info->tangentOffset = 24;
+        info->hasNormals = info->hasTangents = true;
+        info->vertexCount = int32_t(source.size());
+        shared->AddRef();
+        info->sourceKeepAlive = shared;
+        SkinWriteRecord record;
+        record.writeHandle = device.CreateSkinWriteHandle();
+        record.skinInfo = info;
+        record.buffer = buffer;
+        record.size = size;
+        device.ScheduleGeometryJobs(&SkinJob, &record, 1);
+        return record.writeHandle;
+    };
+
+    std::vector<SkinVertex> alone(source.size());
+    {
+        GfxDeviceRecording device;
+        VertexBuffer* buffer = device.CreateVertexBuffer();
+        device.UpdateVertexBuffer(buffer, 0, 0, size, nullptr);
+        device.EndGeometryJob(startSkin(device, buffer));
+        std::memcpy(alone.data(), device.BeginVertexBufferWrite(buffer, 0, size), size_t(size));
+        device.DeleteVertexBuffer(buffer);
+    }
+    EXPECT_NEAR(alone[5].position[0], -1.0f, 1e-5f);
+    EXPECT_EQ(shared->GetRefCount(), 1);
+
+    auto client = std::make_unique<GfxDeviceClient>(true, false);
+    GfxDeviceRecording* real = new GfxDeviceRecording();
+    SetRealGfxDevice(real);
+    SetGfxDevice(client.get());
+    ASSERT_TRUE(client->StartWorkerWith(real, false));
+    const auto runRenderThread = [&]
+    {
+        client->GetCommandStream().WriteSubmitData();
+        while (client->GetWorker()->RunPendingCommand(client->GetCommandStream()))
+        {
+        }
+    };
+    VertexBuffer* buffer = client->CreateVertexBuffer();
+    client->UpdateVertexBuffer(buffer, 0, 0, size, nullptr);
+    const uint32_t handle = startSkin(*client, buffer);
+    client->EndGeometryJob(handle);
+    EXPECT_FALSE(client->IsSkinWriteLive(handle));
+    EXPECT_EQ(shared->GetRefCount(), 2) << "the job waits for the render thread";
+    runRenderThread();
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    VertexBuffer* target = static_cast<ThreadedVertexBuffer*>(buffer)->device;
+    ASSERT_NE(target, nullptr);
+    const uint8_t* written = static_cast<const uint8_t*>(real->BeginVertexBufferWrite(target, 0, size));
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(std::memcmp(written, alone.data(), size_t(size)), 0);
+
+    // Writes still open when all are ended are waited for there too.
+    startSkin(*client, buffer);
+    client->EndGeometryJobs();
+    runRenderThread();
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    client->DeleteVertexBuffer(buffer);
+    runRenderThread();
+    client.reset();
+    SetRealGfxDevice(nullptr);
+    SetGfxDevice(nullptr);
     shared->Release();
 }

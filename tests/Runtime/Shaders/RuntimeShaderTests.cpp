@@ -38,7 +38,7 @@ protected:
         CleanupShaderSystem();
     }
 
-    RuntimeShader* Build(const std::string& name, const std::string& text)
+    RuntimeShader* Build(const std::string& name, const std::string& text, int rendererKind = kGfxRendererNull)
     {
         m_Errors.Clear();
         RuntimeShaderLookup lookup = [this](const std::string& n) -> const RuntimeShader*
@@ -46,7 +46,7 @@ protected:
             auto it = m_Shaders.find(n);
             return it == m_Shaders.end() ? nullptr : it->second.get();
         };
-        auto shader = CreateShaderFromText(text.data(), text.size(), lookup, nullptr, m_Errors, kGfxRendererNull);
+        auto shader = CreateShaderFromText(text.data(), text.size(), lookup, nullptr, m_Errors, rendererKind);
         RuntimeShader* raw = shader.get();
         if (shader != nullptr)
             m_Shaders[name] = std::move(shader);
@@ -168,6 +168,17 @@ TEST_F(RuntimeShaderTest, UsePassTakesNamedPassesOfTheFirstSubShader)
     longText += "/A\" } }";
     EXPECT_EQ(Build("Long", longText), nullptr);
     EXPECT_TRUE(m_Errors.Contains("No subshaders can run on this graphics card", true));
+
+    // A long shader name is looked up whole: cut short, it would name
+    // another shader.
+    const std::string longName(300, 'y');
+    ASSERT_NE(Build(longName, "Shader \"" + longName + "\" { SubShader { Pass { Name \"A\" } } }"), nullptr);
+    ASSERT_NE(Build(longName.substr(0, 255),
+                    "Shader \"" + longName.substr(0, 255) + "\" { SubShader { Pass { Name \"A\" } Pass { Name \"A\" } } }"),
+              nullptr);
+    RuntimeShader* whole = Build("Whole", "Shader \"Whole\" { SubShader { UsePass \"" + longName + "/A\" } }");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->m_SubShaders[0]->m_Passes.size(), 1u);
 }
 
 TEST_F(RuntimeShaderTest, FailuresAndTheErrorShader)
@@ -714,5 +725,75 @@ TEST_F(RuntimeShaderTest, PassesKnowThePropertiesTheyRead)
         EXPECT_EQ(pass.ReadsProperty(FastPropertyName::FindOrCreate(c.name)), c.read) << c.name;
     EXPECT_FALSE(pass.ReadsProperty(FastPropertyName::FindOrCreate("_Time"))) << "built-in values are the device's";
     EXPECT_TRUE(std::is_sorted(pass.m_UsedProperties.begin(), pass.m_UsedProperties.end()));
+}
+
+TEST_F(RuntimeShaderTest, AVariantDescribedByTextGetsEveryParameterTheTextNames)
+{
+    ProgramCountingDevice device;
+    SetGfxDevice(&device);
+    RuntimeShader* s = Build("Described", R"(Shader "Described" {
+        SubShader { Pass {
+            Program "fp" { SubProgram "gles3 " {
+                ConstBuffer "$Globals" 20
+                Vector 0 [_Glow]
+                BindCB "$Globals" 3
+                SetTexture 0 [_MainTex] 2D 1
+                SetBuffer 2 [_Points]
+                "!!GLES3"
+            } }
+        } } })");
+    ASSERT_NE(s, nullptr);
+    const Pass& pass = *s->m_SubShaders[0]->m_Passes[0];
+    ASSERT_NE(pass.m_State.programs[kShaderFragment], nullptr);
+    const GpuProgramParameters* p = pass.m_State.programs[kShaderFragment]->GetSubProgram(0)->GetParameters();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetConstantBuffers().size(), 1u);
+    EXPECT_EQ(p->GetConstantBuffers()[0].size, 32) << "rounded up to 16 bytes";
+    EXPECT_EQ(p->GetConstantBuffers()[0].bindPoint, 3);
+    EXPECT_EQ(p->GetConstantBuffers()[0].values.size(), 1u);
+    ASSERT_EQ(p->GetTextureParams().size(), 1u);
+    EXPECT_EQ(p->GetTextureParams()[0].samplerIndex, 1);
+    // Slots below the named one stay empty; the text gives no counter.
+    ASSERT_EQ(p->GetBufferParams().size(), 3u);
+    EXPECT_EQ(p->GetBufferParams()[0].nameId, -1);
+    EXPECT_EQ(p->GetBufferParams()[2].nameId, FastPropertyName::FindOrCreate("_Points"));
+    EXPECT_EQ(p->GetBufferParams()[2].index, 2);
+    EXPECT_EQ(p->GetBufferParams()[2].bindPoint, -1);
+    EXPECT_TRUE(pass.ReadsProperty(FastPropertyName::FindOrCreate("_Points")));
+    m_Shaders.clear();
+    SetGfxDevice(nullptr);
+}
+
+// Only the first variant the text lists is made at once; when it is dropped,
+// the next one waits for its first use like the rest.
+TEST_F(RuntimeShaderTest, OnlyTheFirstListedVariantIsMadeAtOnce)
+{
+    ProgramCountingDevice device;
+    SetGfxDevice(&device);
+    struct Case
+    {
+        const char* firstKeywords;
+        int variants;
+        bool firstMade;
+    } cases[] = {{"FOG_EXP", 2, true}, {"SHADOWS_NATIVE", 1, false}};
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string(R"(Shader "Eager" { SubShader { Pass { Program "vp" {
+            SubProgram "metal " { Keywords { ")") +
+                                 c.firstKeywords + R"(" } "first" }
+            SubProgram "metal " { Keywords { "FOG_LINEAR" } "second" }
+        } } } })";
+        RuntimeShader* s = Build("Eager", text, kGfxRendererMetal);
+        ASSERT_NE(s, nullptr) << c.firstKeywords;
+        const Program& program = *s->m_SubShaders[0]->m_Passes[0]->m_State.programs[kShaderVertex];
+        ASSERT_EQ(program.GetSubProgramCount(), c.variants) << c.firstKeywords;
+        EXPECT_EQ(program.GetSubProgram(0)->HasTriedGpuProgram(), c.firstMade) << c.firstKeywords;
+        if (c.variants == 2)
+        {
+            EXPECT_FALSE(program.GetSubProgram(1)->HasTriedGpuProgram());
+        }
+        m_Shaders.clear();
+    }
+    SetGfxDevice(nullptr);
 }
 } // namespace RuntimeShaderTestsFile

@@ -112,6 +112,25 @@ public:
                GfxDeviceRecording::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags);
     }
     bool buildBatches = false;
+    // Vertex-write jobs run as the device would run them, and are noted.
+    void ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records, int count) override
+    {
+        std::string handles;
+        for (int i = 0; i < count; ++i)
+            handles += records[i].writeHandle != 0 ? "1" : "0";
+        Note("geometry jobs " + std::to_string(count) + " " + handles);
+        GfxDeviceRecording::ScheduleGeometryJobs(job, records, count);
+    }
+    void EndGeometryJob(uint32_t fence) override
+    {
+        Note(std::string("end geometry job") + (IsSkinWriteLive(fence) ? "" : " not live"));
+        GfxDeviceRecording::EndGeometryJob(fence);
+    }
+    void EndGeometryJobs() override
+    {
+        Note("end geometry jobs");
+        GfxDeviceRecording::EndGeometryJobs();
+    }
     static std::string Rgb(const ColorRGBAf& c)
     {
         return std::to_string(int(c.r * 100)) + "," + std::to_string(int(c.g * 100)) + "," + std::to_string(int(c.b * 100));
@@ -197,6 +216,17 @@ struct CommandCase
     // What the device received when the worker read it back.
     const char* received;
 };
+
+void NoGeometryJob(void*) {}
+
+// One client write handle with its job started.
+uint32_t StartOneGeometryJob(GfxDeviceClient& d)
+{
+    SkinWriteRecord record;
+    record.writeHandle = d.CreateSkinWriteHandle();
+    d.ScheduleGeometryJobs(&NoGeometryJob, &record, 1);
+    return record.writeHandle;
+}
 
 uint64_t FloatBits(float value)
 {
@@ -387,6 +417,31 @@ const std::vector<CommandCase>& LayoutCases()
                      {188, 0x10, 4}},
                     192,
                     "batch mesh 5 12 4 3 3 16"},
+        CommandCase{"DispatchVertexWriteJobs: the job, the count, then the 32-byte records 8-aligned",
+                    [](GfxDeviceClient& d)
+                    {
+                        SkinWriteRecord records[2];
+                        records[0].writeHandle = d.CreateSkinWriteHandle();
+                        records[1].size = 7;
+                        d.ScheduleGeometryJobs(&NoGeometryJob, records, 2);
+                    },
+                    {{0, kGfxCmdDispatchVertexWriteJobs, 4},
+                     {8, uint64_t(reinterpret_cast<uintptr_t>(&NoGeometryJob)), 8},
+                     {16, 2, 4},
+                     {56, 0, 4},
+                     {56 + 28, 7, 4}},
+                    88,
+                    "geometry jobs 2 10"},
+        CommandCase{"WaitVertexWriteJob: the handle's index",
+                    [](GfxDeviceClient& d) { d.EndGeometryJob(StartOneGeometryJob(d)); },
+                    {{56, kGfxCmdWaitVertexWriteJob, 4}, {60, 0, 4}},
+                    64,
+                    "end geometry job"},
+        CommandCase{"WaitAllVertexWriteJobs: no payload",
+                    [](GfxDeviceClient& d) { d.EndGeometryJobs(); },
+                    {{0, kGfxCmdWaitAllVertexWriteJobs, 4}},
+                    4,
+                    "end geometry jobs"},
         CommandCase{"DrawBuffers: 64-byte group, 16-byte streams, 28-byte ranges",
                     [](GfxDeviceClient& d)
                     {
