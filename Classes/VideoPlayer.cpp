@@ -126,6 +126,8 @@ void VideoPlayer::Play(VideoPlayerView* view)
         view->SetPlayer(this);
     else
         prepareReader();
+    // Before the first frame, not at 0: only a frame stamped after the last
+    // texture's becomes one, and the frame at 0 must be shown too.
     m_NewestFrameTime = -1.0;
     m_TextureFrameTime = -1.0;
     m_CurrentTime = -1.0;
@@ -197,9 +199,10 @@ void VideoPlayer::seekToTimestamp(double seconds)
         m_Channel->setPosition(unsigned(std::lround(m_Position * 1000.0)), AudioKit::TimeUnit::kMS);
 }
 
+// Time scale 1: the target is a whole second.
 void VideoPlayer::seekTo(double seconds)
 {
-    seekToTimestamp(seconds);
+    seekToTimestamp(std::round(seconds));
 }
 
 void VideoPlayer::rewind()

@@ -41,6 +41,11 @@ MemoryPool* GetRenderBufferNodePool(size_t nodeSize, size_t alignment)
     return pool;
 }
 
+bool RenderBufferNodePoolsGone()
+{
+    return s_NodePoolsGone;
+}
+
 RenderBufferManager::RenderBufferManager()
     : m_FreeList(PoolNodeAllocator<FreeEntry>(&m_FreeListPool)), m_InUse(std::less<int32_t>(), PoolNodeAllocator<int32_t>(&m_InUsePool))
 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <new>
 #include <set>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -16,6 +17,8 @@
 // registered with the static pool list, which destroys it at clean-up; null
 // from then on. Main thread only.
 MemoryPool* GetRenderBufferNodePool(size_t nodeSize, size_t alignment);
+// The static clean-up has destroyed the node pools.
+bool RenderBufferNodePoolsGone();
 
 // Container nodes from the process's pool for their size; the slot records
 // that this container's nodes came from it.
@@ -27,20 +30,27 @@ public:
     explicit PoolNodeAllocator(MemoryPool** pool) noexcept : m_Pool(pool) {}
     template <class U> PoolNodeAllocator(const PoolNodeAllocator<U>& other) noexcept : m_Pool(other.m_Pool) {}
 
+    // The containers never expect null: an exhausted pool throws.
     T* allocate(size_t count)
     {
-        if (UsesPool(count))
-            return static_cast<T*>((*m_Pool)->Allocate());
-        return static_cast<T*>(VELKO_MALLOC_ALIGNED(kMemPoolAlloc, count * sizeof(T), kAlignment));
+        void* memory = UsesPool(count) ? (*m_Pool)->Allocate() : VELKO_MALLOC_ALIGNED(kMemPoolAlloc, count * sizeof(T), kAlignment);
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
     }
 
     void deallocate(T* pointer, size_t count) noexcept
     {
-        if (count != 1 || *m_Pool == nullptr || size_t((*m_Pool)->GetBlockSize()) < sizeof(T))
+        if (count != 1 || *m_Pool == nullptr)
             FreeWithLabelNoThrow(pointer, kMemPoolAlloc);
-        else if (GetRenderBufferNodePool(sizeof(T), kAlignment) == *m_Pool)
+        // Once the static clean-up took the pool, the node's memory went with
+        // it and the pool must not be read.
+        else if (RenderBufferNodePoolsGone())
+            return;
+        else if (size_t((*m_Pool)->GetBlockSize()) < sizeof(T))
+            FreeWithLabelNoThrow(pointer, kMemPoolAlloc);
+        else
             (*m_Pool)->Deallocate(pointer);
-        // Else the static clean-up took the pool, and the node's memory with it.
     }
 
     template <class U> bool operator==(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool == other.m_Pool; }

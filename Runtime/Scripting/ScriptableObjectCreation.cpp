@@ -47,16 +47,17 @@ ScriptingObjectPtr CreateScriptableObjectByName(const char* className)
         ErrorString(FormatString("Instance of %s couldn't be created because there is no script with that name.", className).c_str());
         return nullptr;
     }
-    if (script->GetClass() == nullptr)
-    {
-        ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!", className).c_str());
-        return nullptr;
-    }
+    // The kind first: a script whose class is not loaded has none of its own.
     if (script->GetScriptTypeCode() != kScriptKindScriptableObject)
     {
         ErrorString(
             FormatString("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", className)
                 .c_str());
+        return nullptr;
+    }
+    if (script->GetClass() == nullptr)
+    {
+        ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!", className).c_str());
         return nullptr;
     }
     TrellisBehaviour* behaviour = NewNativePart();

@@ -38,6 +38,9 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     const char* GetName() const override;
     void SetName(const char* name) override;
+    // Its fields are those of its script class: a copy between two
+    // behaviours compares their layouts first.
+    bool HasPerInstanceTypeTree() const override { return true; }
     uint32_t GetSupportedMessages() override;
     void WillDestroyComponent() override;
     void Deactivate(DeactivateOperation operation) override;

@@ -6,6 +6,7 @@
 #include "Classes/MoviePlayback.h"
 #include "Classes/VideoPlayer.h"
 #include "Platform/Media/MediaClip.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "tests/Support/ShellTestSupport.h"
 
 namespace MoviePlaybackTestsFile
@@ -202,6 +203,33 @@ TEST_F(MoviePlaybackTest, AChangedSoundOutputStartsAStoppedTexturePlayerOnce)
     player.pause();
     player.curFrameTexture();
     EXPECT_TRUE(player.isPlaying());
+}
+// The first frame is stamped 0 and becomes a texture at once (the frame
+// times start before it); a texture player's seek goes to whole seconds.
+TEST_F(MoviePlaybackTest, TheFirstFrameIsShownAtOnceAndSeeksTakeWholeSeconds)
+{
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+    VideoPlayer player;
+    ASSERT_TRUE(player.loadVideo(Movie()));
+    ASSERT_TRUE(player.playToTexture());
+    player.curFrameTexture();
+    EXPECT_EQ(device.CountLogged("UploadTexture2D"), 1) << "the frame at 0 is shown";
+
+    struct Row
+    {
+        double asked, reached;
+    };
+    for (const Row& row : {Row{0.4, 0.0}, Row{0.6, 1.0}, Row{0.5, 1.0}, Row{-0.7, 0.0}})
+    {
+        player.pause();
+        player.seekTo(row.asked);
+        EXPECT_EQ(player.GetCurrentTime(), row.reached) << row.asked;
+    }
+    player.seekToTimestamp(0.3);
+    EXPECT_EQ(player.GetCurrentTime(), 0.3) << "exact";
+    player.unloadPlayer();
+    SetGfxDevice(nullptr);
 }
 
 } // namespace MoviePlaybackTestsFile

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <new>
 
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 
@@ -65,5 +66,17 @@ TEST(RenderBufferManagerLifetime, NodesComeFromOneProcessPoolPerNodeSize)
     EXPECT_EQ(first->GetBubbleCount(), 1u) << "the pool outlived the first list";
     EXPECT_EQ(GetRenderBufferNodePool(size_t(first->GetBlockSize()), 16), first);
     EXPECT_NE(GetRenderBufferNodePool(size_t(first->GetBlockSize()) + 8, 16), first);
+}
+// A pool that gives no block ("out of memory!") makes the container throw
+// rather than link a null node.
+TEST(RenderBufferManagerLifetime, AnExhaustedPoolThrowsAndTheContainerStaysWhole)
+{
+    MemoryPool empty("test", 64, 0);
+    MemoryPool* slot = &empty;
+    std::list<int64_t, PoolNodeAllocator<int64_t>> list{PoolNodeAllocator<int64_t>(&slot)};
+    EXPECT_THROW(list.push_back(1), std::bad_alloc);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(slot, &empty) << "the slot keeps its pool";
+    EXPECT_FALSE(RenderBufferNodePoolsGone());
 }
 } // namespace

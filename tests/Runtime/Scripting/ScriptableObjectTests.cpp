@@ -194,7 +194,8 @@ TEST_F(ScriptableObjectTest, CreatingByNameRefusesWithItsMessages)
     const Case cases[] = {
         {"nowhere", "Instance of nowhere couldn't be created because there is no script with that name."},
         {"updater", "Instance of updater couldn't be created. The the script class needs to derive from ScriptableObject."},
-        {"ghostData", "Instance of ghostData couldn't be created. All script needs to successfully compile first!"},
+        // Without its class the script has no kind: not a scriptable object's.
+        {"ghostData", "Instance of ghostData couldn't be created. The the script class needs to derive from ScriptableObject."},
     };
     const int before = CountScriptComponents();
     for (const Case& test : cases)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/BaseClasses/ObjectTransferUtility.h"
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
@@ -19,6 +21,23 @@
 namespace
 {
 typedef std::vector<std::string> Lines;
+
+// Two stored layouts: the second class keeps one field more.
+struct plainRecord : TestScript
+{
+};
+struct scoredRecord : TestScript
+{
+    int32_t score = 0;
+};
+const Trellis::ClassRegistrationOf<plainRecord> s_PlainRecord(kGameAssembly, "", "plainRecord",
+                                                              [](auto& c) { c.template Parent<TestScript>(); });
+const Trellis::ClassRegistrationOf<scoredRecord> s_ScoredRecord(kGameAssembly, "", "scoredRecord",
+                                                                [](auto& c)
+                                                                {
+                                                                    c.template Parent<TestScript>();
+                                                                    c.Field("score", &scoredRecord::score);
+                                                                });
 
 class TrellisScriptTest : public ScriptComponentTest
 {
@@ -255,6 +274,37 @@ TEST_F(TrellisScriptTest, BehaviourTransferBindsTheScriptBeforeItsFields)
     EXPECT_EQ(copy->GetClass(), FindTestScriptClass("receiver"));
     EXPECT_NE(copy->GetInstance(), source->GetInstance());
     EXPECT_EQ(ScriptingObjectGetInstanceID(copy->GetInstance()), copy->GetInstanceID());
+}
+
+// A behaviour's stored fields are its script class's: a copy into a behaviour
+// of another class compares the two layouts and refuses.
+TEST_F(TrellisScriptTest, CopyingBetweenScriptClassesComparesTheirLayoutsFirst)
+{
+    auto make = [this](const char* className)
+    {
+        TrellisBehaviour* behaviour = static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour));
+        m_Owned.push_back(behaviour->GetInstanceID());
+        behaviour->SetScript(PPtr<TrellisScript>(&MakeScript(className)));
+        EXPECT_NE(behaviour->GetInstance(), nullptr) << className;
+        return behaviour;
+    };
+    auto score = [](TrellisBehaviour* behaviour) { return static_cast<scoredRecord*>(behaviour->GetInstance())->score; };
+    TrellisBehaviour* source = make("scoredRecord");
+    static_cast<scoredRecord*>(source->GetInstance())->score = 12;
+    TrellisBehaviour* same = make("scoredRecord");
+    TrellisBehaviour* plain = make("plainRecord");
+
+    CopyObjectData(*source, *same);
+    EXPECT_EQ(score(same), 12);
+    EXPECT_EQ(CountConsole("Source and Destination Types do not match"), 0) << Console();
+
+    static_cast<scoredRecord*>(same->GetInstance())->score = 5;
+    CopyObjectData(*source, *plain);
+    CopyObjectData(*plain, *same);
+    EXPECT_EQ(CountConsole("Source and Destination Types do not match"), 2) << Console();
+    EXPECT_EQ(plain->GetClass(), FindTestScriptClass("plainRecord"));
+    EXPECT_EQ(same->GetClass(), FindTestScriptClass("scoredRecord"));
+    EXPECT_EQ(score(same), 5);
 }
 
 TEST_F(TrellisScriptTest, NativeObjectArgumentIsItsWrapper)
