@@ -173,6 +173,9 @@ void PreparePresentGL(DisplaySurface& surface)
             std::fprintf(stderr, "%s\n", "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
             std::abort();
         }
+        // One framebuffer blit scales the target onto the window: the work a
+        // texture blit through the screen manager's lower-resolution texture
+        // would do, without a material or a quad, so that texture is not made.
         device->BlitToWindow(s_Offscreen.target);
         REPORT_GL_ERROR();
     }

@@ -3,10 +3,11 @@
 #include "Runtime/Textures/Texture.h"
 
 // Stands for the shell's own rendering surface, so that a frame rendered
-// below the display's resolution reaches the display through the ordinary
+// below the display's resolution can reach the display through the ordinary
 // texture blit. The shell sets its size and texel size and maps its texture
 // ID to the surface; nothing of it is uploaded, read back or saved. It has
-// no class ID of its own: it answers as a Texture.
+// no class ID of its own: it answers as a Texture. The OpenGL ES shell copies
+// such a frame with one framebuffer blit instead and makes none.
 class LowerResBlitTexture : public Texture
 {
     VELKO_DECLARE_OBJECT_CLASS_WITH_ID(LowerResBlitTexture, Texture, ClassID::Texture)

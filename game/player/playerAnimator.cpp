@@ -458,7 +458,9 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     {
         if (!other || ToText(other->gameObject()->tag()) != "Ramp")
             return;
-        if (controller && controller->isGrounded())
+        // The grounded flag of this frame's motion: another peer's deer has
+        // it from its synchroniser, not from a controller here.
+        if (checkGrounded)
         {
             onRamp = true;
             Tilt(-10.0f);

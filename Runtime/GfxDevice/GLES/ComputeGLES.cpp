@@ -599,10 +599,6 @@ void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, TextureID texture)
     compute.randomWrites[index] = {texture, 0};
 }
 
-// The counter of an append or counter buffer starts again at 0 when the
-// buffer is set (as the binding of a compute kernel's output does), so a
-// buffer appended to every frame never runs past its size; draw programs
-// name no counter binding of their own, so the counter is bound at the index.
 void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
 {
     if (!RandomWriteIndexInRange(index))
@@ -610,13 +606,6 @@ void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
     ComputeStateGLES& compute = GetComputeState();
     compute.highestRandomWrite = std::max(compute.highestRandomWrite, index);
     compute.randomWrites[index] = {0, id};
-    ComputeBufferGLES* buffer = compute.FindBuffer(id);
-    if (buffer != nullptr && buffer->counter != nullptr)
-    {
-        compute.barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, buffer->marker);
-        const uint32_t zero = 0;
-        buffer->counter->Upload(0, 4, &zero);
-    }
 }
 
 void GfxDeviceGLES::ClearRandomWriteTargets()
@@ -665,6 +654,17 @@ void GfxDeviceGLES::BindRandomWriteTargets()
         }
         else if (target.buffer != 0)
         {
+            // The counter of an append or counter buffer starts again at 0
+            // at each draw's binding, so a target appended to by every draw
+            // never runs past its size; draw programs name no counter binding
+            // of their own, so the counter is bound at the index.
+            ComputeBufferGLES* buffer = compute.FindBuffer(target.buffer);
+            if (buffer != nullptr && buffer->counter != nullptr)
+            {
+                compute.barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, buffer->marker);
+                const uint32_t zero = 0;
+                buffer->counter->Upload(0, 4, &zero);
+            }
             ComputeBufferBinding binding;
             binding.resource = target.buffer;
             binding.bindPoint = slot;

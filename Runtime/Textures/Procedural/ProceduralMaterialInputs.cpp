@@ -283,7 +283,8 @@ void ApplyTextureInput(ProceduralMaterial& material, uint32_t inputIndex, const 
     KitImageRecord& r = *ti.record;
     const uint32_t width = std::min<uint32_t>(request.requestedWidth, 4096), height = std::min<uint32_t>(request.requestedHeight, 4096);
     const bool reuse = r.requestedWidth == request.requestedWidth && r.requestedHeight == request.requestedHeight &&
-                       r.requestedFormat == request.requestedFormat && ti.image != nullptr && ti.image->GetFormat() == imageFormat;
+                       r.requestedFormat == request.requestedFormat && ti.image != nullptr && ti.image->GetFormat() == imageFormat &&
+                       (!wide || ti.buffer16 != nullptr);
     if (!reuse)
     {
         std::memcpy(&r, &request, sizeof(r));

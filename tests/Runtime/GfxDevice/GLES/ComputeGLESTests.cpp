@@ -492,6 +492,26 @@ TEST_F(ComputeGLESTest, MergingKeepsTheBuiltListsAndTakesTheProgramsBindings)
     EXPECT_NE(Loose("_Fill"), nullptr);
 }
 
+// A target set once and drawn with every frame starts its count again at
+// each draw.
+TEST_F(ComputeGLESTest, EachDrawStartsItsAppendTargetsCountAgain)
+{
+    const ComputeBufferID append = Buffer(4, 4, 2), plain = Buffer(4, 4);
+    m_Device->SetRandomWriteTargetBuffer(0, append);
+    const uint32_t counted = 3;
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        m_Device->GetComputeState().FindBuffer(append)->counter->Upload(0, 4, &counted);
+        m_Device->BeforeDrawCall();
+        uint32_t values[4] = {9, 9, 9, 9};
+        m_Device->SetComputeBufferData(plain, values, sizeof(values));
+        m_Device->CopyComputeBufferCount(append, plain, 0);
+        m_Device->GetComputeBufferData(plain, values, sizeof(values));
+        EXPECT_EQ(values[0], 0u) << "draw " << draw;
+    }
+    m_Device->ClearRandomWriteTargets();
+}
+
 TEST_F(ComputeGLESTest, BuffersStartZeroedAndCopyTheirCounters)
 {
     const ComputeBufferID plain = Buffer(4, 4);
