@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
