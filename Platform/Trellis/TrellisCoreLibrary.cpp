@@ -60,6 +60,9 @@ struct SecurityExceptionObject : SystemExceptionObject
 struct InvalidOperationExceptionObject : SystemExceptionObject
 {
 };
+struct NotSupportedExceptionObject : SystemExceptionObject
+{
+};
 
 int32_t s_ListDefaultCapacity = 4;
 
@@ -158,6 +161,8 @@ const Reg<InvalidOperationExceptionObject> s_InvalidOperation(kCoreLibrary, "Sys
                                                                   c.template Parent<SystemExceptionObject>();
                                                                   c.template Throws<InvalidOperationException>();
                                                               });
+const Reg<NotSupportedExceptionObject> s_NotSupported(kCoreLibrary, "System", "NotSupportedException",
+                                                      [](auto& c) { c.template Parent<SystemExceptionObject>(); });
 const Reg<ScriptStack> s_Stack(kCoreLibrary, "System.Collections", "Stack",
                                [](auto& c)
                                {

@@ -143,8 +143,77 @@ public:
         }
     }
 
-    T* begin() { return buffer.data(); }
-    T* end() { return buffer.data() + size; }
+    // Walks the list as it stands at each step: entries added on the way are
+    // visited and removals shift what comes next; there is no modification
+    // check. A new one per call; it cannot start again.
+    class Enumerator
+    {
+    public:
+        explicit Enumerator(BetterList& list) : mList(&list) {}
+        bool MoveNext()
+        {
+            const int state = mState;
+            mState = kFinished;
+            if (state == kNotStarted)
+            {
+                if (mList->buffer.empty())
+                    return false;
+                mIndex = 0;
+            }
+            else if (state == kRunning)
+                ++mIndex;
+            else
+                return false;
+            if (mIndex >= mList->size)
+                return false;
+            mCurrent = mList->buffer[static_cast<size_t>(mIndex)];
+            mState = kRunning;
+            return true;
+        }
+        const T& Current() const { return mCurrent; }
+        void Dispose() { mState = kFinished; }
+        [[noreturn]] void Reset() { RaiseManagedException("System", "NotSupportedException", "Specified method is not supported."); }
+
+    private:
+        enum
+        {
+            kFinished = -1,
+            kNotStarted = 0,
+            kRunning = 1
+        };
+        int mIndex = 0;
+        int mState = kNotStarted;
+        T mCurrent{};
+        BetterList* mList;
+    };
+    Enumerator GetEnumerator() { return Enumerator(*this); }
+
+    // A range loop reads the count and the storage at every step, as the
+    // enumerator does, so a body that adds (and so regrows the storage)
+    // never leaves the loop walking freed memory.
+    struct End
+    {
+    };
+    template <class List, class Element> class Iterator
+    {
+    public:
+        explicit Iterator(List& list) : mList(&list) {}
+        Element& operator*() const { return mList->buffer[static_cast<size_t>(mIndex)]; }
+        Element* operator->() const { return &**this; }
+        Iterator& operator++()
+        {
+            ++mIndex;
+            return *this;
+        }
+        bool operator==(End) const { return mIndex >= mList->size; }
+
+    private:
+        List* mList;
+        int mIndex = 0;
+    };
+    Iterator<BetterList, T> begin() { return Iterator<BetterList, T>(*this); }
+    Iterator<const BetterList, const T> begin() const { return Iterator<const BetterList, const T>(*this); }
+    End end() const { return {}; }
 
 private:
     void AllocateMore()

@@ -7,6 +7,7 @@
 
 #include <cxxabi.h>
 
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "kits/ui/UIBehaviour.h"
 #include "kits/ui/UIKitLog.h"
 
@@ -291,11 +292,10 @@ const EventDelegate::Callback* EventDelegate::Bind()
     if (target == nullptr || mMethodName.empty())
         return nullptr;
     mCachedCallback = Callback::Create(target, mMethodName);
+    // As the platform's delegate binding fails: raised to whoever runs the
+    // entry, so a list stops at it.
     if (!mCachedCallback)
-    {
-        UIKitError(ToString() + " - no method of that name to call");
-        return nullptr;
-    }
+        RaiseArgumentException("Error binding to target method.");
     return &mCachedCallback;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
@@ -140,7 +141,9 @@ UISpriteData* UIAtlas::GetSprite(const std::string& spriteName)
 
 void UIAtlas::SortAlphabetically()
 {
-    std::stable_sort(mSprites.begin(), mSprites.end(), [](const UISpriteData& a, const UISpriteData& b) { return a.name < b.name; });
+    // Culture-aware, as a reader orders names: "walk1" before "Walk2".
+    std::stable_sort(mSprites.begin(), mSprites.end(),
+                     [](const UISpriteData& a, const UISpriteData& b) { return Trellis::CollatesBefore(a.name, b.name); });
 }
 
 BetterList<std::string> UIAtlas::GetListOfSprites()

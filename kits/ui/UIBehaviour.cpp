@@ -253,6 +253,21 @@ void UIBehaviour::SetActive(GameObject& gameObject, bool state)
     SyncActivation();
 }
 
+void UIBehaviour::ApplicationPause(bool paused)
+{
+    UIBehaviourRegistry& r = Registry();
+    const uint64_t version = r.version;
+    // A copy: a handler may add or destroy components.
+    const std::vector<UIBehaviour*> all = r.all;
+    for (UIBehaviour* b : all)
+    {
+        if (r.version != version && std::find(r.all.begin(), r.all.end(), b) == r.all.end())
+            continue;
+        if (b->gameObject() != nullptr && b->gameObject()->IsActiveInHierarchy())
+            b->OnApplicationPause(paused);
+    }
+}
+
 void UIBehaviour::RunFrame(float deltaTime)
 {
     UIBehaviourRegistry& r = Registry();

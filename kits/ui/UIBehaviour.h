@@ -48,6 +48,8 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The application was paused (true) or resumed (false).
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
 
     // Adds a component of type T to the object, after the components it
     // requires: Awake, then OnEnable when the object is active.
@@ -120,6 +122,9 @@ public:
     static void RunFrame(float deltaTime = 1.0f / 60.0f);
     // Sends OnEnable and OnDisable where activation changed.
     static void SyncActivation();
+    // The engine's pause notification, to every component on an active
+    // object, as the engine sends it to every active object.
+    static void ApplicationPause(bool paused);
     // Activates or deactivates the object and tells the kit's components.
     static void SetActive(GameObject& gameObject, bool state);
     static int frameCount() { return s_FrameCount; }

@@ -200,7 +200,9 @@ public:
     void Update() override;
     // The end of the frame: a pending selection change is applied.
     void LateUpdate() override;
+    // Every pause notification, either way: presses and drags end.
     void OnApplicationPause();
+    void OnApplicationPause(bool) override { OnApplicationPause(); }
 
 protected:
     static void SetSelection(GameObject* go, ControlScheme scheme);

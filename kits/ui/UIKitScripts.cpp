@@ -117,6 +117,20 @@ void UIKitFrame::LateUpdate()
     UIBehaviour::RunFrame(VelkoEngine::Time::unscaledDeltaTime());
 }
 
+void UIKitFrame::OnApplicationPause(bool paused)
+{
+    // The engine tells every active object: the kit hears it once however
+    // many frames the scene holds.
+    static int s_Frame = -1;
+    static bool s_Paused = false;
+    const int frame = VelkoEngine::Time::frameCount();
+    if (frame == s_Frame && paused == s_Paused)
+        return;
+    s_Frame = frame;
+    s_Paused = paused;
+    UIBehaviour::ApplicationPause(paused);
+}
+
 void UIDemoScreen::Awake()
 {
     Velko::Material* material = UIKitNative<Velko::Material>(atlasMaterial);

@@ -25,6 +25,8 @@ struct UIKitFrame : VelkoEngine::TrellisBehaviour
 {
     void Awake();
     void LateUpdate();
+    // The engine's pause notification reaches the kit's components.
+    void OnApplicationPause(bool paused);
 };
 
 // The demonstration screen, built when it wakes from the content's atlas

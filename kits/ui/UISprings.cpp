@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/WexelMath.h"
@@ -135,4 +136,7 @@ void SpringPanel::AdvanceTowardsPosition()
         current = nullptr;
     }
 }
+
+// The clip offset it moves with the transform belongs to a panel of its own.
+const ClassAttributes<SpringPanel> s_SpringPanelClassAttributes{RequiresComponent<UIPanel>("UIPanel")};
 } // namespace UI

@@ -34,6 +34,8 @@ void UITextList::Clear()
     for (Paragraph* p : mParagraphs)
         delete p;
     mParagraphs.Clear();
+    // Else the scroll range would answer the old lines until the next rebuild.
+    mTotalLines = 0;
     UpdateVisibleText();
 }
 
@@ -107,6 +109,14 @@ void UITextList::OnScroll(float val)
     const int sh = scrollHeight();
     if (sh != 0)
         set_scrollValue(mScroll - val * lineHeight() / float(sh));
+}
+
+void UITextList::OnUIEvent(const std::string& name, const UIEventArgument& arg)
+{
+    if (name == "OnScroll" && std::holds_alternative<float>(arg))
+        OnScroll(std::get<float>(arg));
+    else if (name == "OnDrag" && std::holds_alternative<Vector2>(arg))
+        OnDrag(std::get<Vector2>(arg));
 }
 
 void UITextList::OnDrag(const Vector2& delta)

@@ -5,6 +5,7 @@
 
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UIBehaviour.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UISubscriptions.h"
 
 namespace UI
@@ -14,7 +15,7 @@ class UIProgressBar;
 
 // A scrolling list of paragraphs shown in one label: a log (read from the
 // top) or a chat (read from the bottom), with a bounded history.
-class UITextList : public UIBehaviour
+class UITextList : public UIBehaviour, public UIEventReceiver
 {
 public:
     enum class Style : int32_t
@@ -44,6 +45,8 @@ public:
     void OnDrag(const Vector2& delta);
     // The scroll bar's change: the list follows the running bar's value.
     void OnScrollBar();
+    // The UI camera's wheel and drag over the list.
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
 
     void Start() override;
     void Update() override;

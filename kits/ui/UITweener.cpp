@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIRect.h"
@@ -592,7 +593,8 @@ TweenTransform* TweenTransform::Begin(GameObject& go, float duration, Transform*
 
 void TweenTransform::OnUpdate(float f, bool isFinished)
 {
-    if (to == nullptr)
+    Transform* goal = to;
+    if (goal == nullptr)
         return;
     if (mTrans == nullptr)
     {
@@ -601,15 +603,23 @@ void TweenTransform::OnUpdate(float f, bool isFinished)
         mRot = Rotation(*mTrans);
         mScale = LocalScale(*mTrans);
     }
-    const Vector3 pos0 = from != nullptr ? Position(*from) : mPos;
-    const Quaternion rot0 = from != nullptr ? Rotation(*from) : mRot;
-    const Vector3 scale0 = from != nullptr ? LocalScale(*from) : mScale;
-    SetPosition(*mTrans, pos0 * (1.0f - f) + Position(*to) * f);
-    SetLocalScale(*mTrans, scale0 * (1.0f - f) + LocalScale(*to) * f);
-    const Quaternion rot = Quaternion::Slerp(rot0, Rotation(*to), f);
+    Transform* start = from;
+    const Vector3 pos0 = start != nullptr ? Position(*start) : mPos;
+    const Quaternion rot0 = start != nullptr ? Rotation(*start) : mRot;
+    const Vector3 scale0 = start != nullptr ? LocalScale(*start) : mScale;
+    SetPosition(*mTrans, pos0 * (1.0f - f) + Position(*goal) * f);
+    SetLocalScale(*mTrans, scale0 * (1.0f - f) + LocalScale(*goal) * f);
+    const Quaternion rot = Quaternion::Slerp(rot0, Rotation(*goal), f);
     Transform* parent = mTrans->GetParent();
     SetLocalRotation(*mTrans, parent != nullptr ? Quaternion::Inverse(Rotation(*parent)) * rot : rot);
     if (parentWhenFinished && isFinished)
-        mTrans->SetParent(to, kWorldPositionStays);
+        mTrans->SetParent(goal, kWorldPositionStays);
 }
+
+// The target each one tweens comes with it.
+const ClassAttributes<TweenFOV> s_TweenFOVClassAttributes{RequiresEngineComponent("Camera")};
+const ClassAttributes<TweenOrthoSize> s_TweenOrthoSizeClassAttributes{RequiresEngineComponent("Camera")};
+const ClassAttributes<TweenHeight> s_TweenHeightClassAttributes{RequiresComponent<UIWidget>("UIWidget")};
+const ClassAttributes<TweenWidth> s_TweenWidthClassAttributes{RequiresComponent<UIWidget>("UIWidget")};
+const ClassAttributes<TweenVolume> s_TweenVolumeClassAttributes{RequiresEngineComponent("AudioSource")};
 } // namespace UI

@@ -379,12 +379,13 @@ private:
 };
 
 // The own transform from one transform (or where it stood at the first
-// step) to another: position, rotation and scale.
+// step) to another: position, rotation and scale. The ends are references,
+// so a destroyed one reads as none.
 class TweenTransform : public UITweener
 {
 public:
-    Transform* from = nullptr;
-    Transform* to = nullptr;
+    PPtr<Transform> from;
+    PPtr<Transform> to;
     bool parentWhenFinished = false;
 
     static TweenTransform* Begin(GameObject& go, float duration, Transform* to) { return Begin(go, duration, nullptr, to); }

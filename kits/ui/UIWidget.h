@@ -116,7 +116,7 @@ public:
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void OnApplicationPause(bool paused)
+    void OnApplicationPause(bool paused) override
     {
         if (!paused)
             MarkAsChanged();

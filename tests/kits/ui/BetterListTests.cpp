@@ -1,7 +1,10 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UIGeometry.h"
 
@@ -105,6 +108,62 @@ TEST(BetterList, SortIsStableAndAnAllEqualComparerChangesNothing)
     list.Sort([](const Entry&, const Entry&) { return 0; });
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(list.buffer[size_t(i)].order, expectOrder[i]) << i;
+}
+
+TEST(BetterList, EnumerationReadsTheListLiveAtEachStep)
+{
+    BetterList<int> empty;
+    EXPECT_FALSE(empty.GetEnumerator().MoveNext());
+
+    // Added entries are visited; a removal shifts what comes next.
+    BetterList<int> list;
+    for (int i = 0; i < 4; ++i)
+        list.Add(i);
+    std::vector<int> seen;
+    auto walk = list.GetEnumerator();
+    while (walk.MoveNext())
+    {
+        seen.push_back(walk.Current());
+        if (walk.Current() == 1)
+            list.RemoveAt(0);
+        if (walk.Current() == 3)
+            list.Add(9);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 3, 9}));
+    EXPECT_FALSE(walk.MoveNext()) << "a finished walk stays finished";
+    auto stopped = list.GetEnumerator();
+    stopped.Dispose();
+    EXPECT_FALSE(stopped.MoveNext());
+
+    std::string raised;
+    try
+    {
+        list.GetEnumerator().Reset();
+    }
+    catch (const Trellis::ScriptException& e)
+    {
+        raised = e.GetException()->m_Class->GetFullName();
+    }
+    EXPECT_EQ(raised, "System.NotSupportedException");
+}
+
+TEST(BetterList, ARangeLoopThatOutgrowsTheStorageFollowsIt)
+{
+    // Each pass adds: the storage is replaced at 32, and the loop goes on in
+    // the new one up to the live count.
+    BetterList<std::string> list;
+    for (int i = 0; i < 30; ++i)
+        list.Add("entry " + std::to_string(i));
+    int visited = 0;
+    for (const std::string& entry : list)
+    {
+        if (list.size < 40)
+            list.Add(entry + " again");
+        ++visited;
+    }
+    EXPECT_EQ(visited, 40);
+    EXPECT_EQ(list.capacity(), 64);
+    EXPECT_EQ(list.buffer[39], "entry 9 again");
 }
 
 TEST(UIGeometry, TransformsIntoPanelSpaceAndWritesOneNormalPerVertex)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/ui/EventDelegate.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -54,10 +56,22 @@ TEST_F(EventDelegateScene, NamedEntriesBindByNameAndCompareByTargetAndName)
     list[0]->set_methodName("OnReset");
     EventDelegate::Execute(&list);
     EXPECT_EQ(counter->clicks, 0);
-    // A name the component lacks runs nothing and says so.
+    // A name the component lacks fails at binding, raised to the caller of
+    // the run: the entries after it do not run.
     list[0]->set_methodName("OnNothing");
-    EXPECT_FALSE(list[0]->Execute());
-    EXPECT_FALSE(log.empty());
+    EventDelegate::Add(&list, EventDelegate(counter, "OnClick"));
+    std::string raised;
+    try
+    {
+        EventDelegate::Execute(&list);
+    }
+    catch (const Trellis::ScriptException& e)
+    {
+        raised = e.GetException()->m_Class->GetFullName();
+    }
+    EXPECT_EQ(raised, "System.ArgumentException");
+    EXPECT_EQ(counter->clicks, 0);
+    list.pop_back();
     // Set keeps the given entry, Add a copy.
     auto entry = std::make_shared<EventDelegate>(counter, "OnClick");
     EventDelegate::Set(&list, entry);

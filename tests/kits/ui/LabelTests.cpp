@@ -12,6 +12,7 @@
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UISpriteAnimation.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UITextList.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/WexelDebug.h"
@@ -414,6 +415,16 @@ TEST_F(LabelScene, TextListsShowTheirLines)
         // Twenty hidden lines of 16: a wheel step of 0.1 scrolls by 0.08.
         list->OnScroll(0.1f);
         EXPECT_NEAR(list->scrollValue(), 0.92f, 1e-5f);
+        // The wheel and a drag over the list come from the UI camera.
+        UICamera::SendMessage(list->gameObject(), "OnScroll", 0.1f);
+        EXPECT_NEAR(list->scrollValue(), 0.84f, 1e-5f);
+        UICamera::SendMessage(list->gameObject(), "OnDrag", Vector2(0, 32));
+        EXPECT_NEAR(list->scrollValue(), 0.94f, 1e-5f);
+        // Cleared, there is nothing left to scroll.
+        list->Clear();
+        EXPECT_EQ(label->text(), "");
+        list->OnScroll(0.1f);
+        EXPECT_NEAR(list->scrollValue(), 0.94f, 1e-5f);
     }
     UILabel* label = Label("", 200, 160, UILabel::Overflow::ClampContent);
     UITextList* history = UIBehaviour::Add<UITextList>(*label->gameObject());

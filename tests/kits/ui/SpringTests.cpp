@@ -79,6 +79,18 @@ TEST_F(SpringScene, SpringPanelScrollsUnderItsFixedClipRegion)
     EXPECT_EQ(SpringPanel::current, nullptr);
 }
 
+TEST_F(SpringScene, SpringPanelBringsItsPanel)
+{
+    MakeRootCameraPanel(5);
+    GameObject& go = Make("bare list", root->gameObject());
+    SpringPanel::Begin(go, Vector3(-50, 0, 0), 8);
+    UIPanel* panel = UIBehaviour::Get<UIPanel>(&go);
+    ASSERT_NE(panel, nullptr);
+    UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_LT(LocalPosition(T(go)).x, 0.0f);
+    EXPECT_NEAR(panel->clipOffset().x, -LocalPosition(T(go)).x, 1e-3f);
+}
+
 TEST_F(SpringScene, SpringPositionSnapsNearItsTargetAndKeepsItsThreshold)
 {
     GameObject& go = Make("thing");

@@ -182,6 +182,25 @@ TEST_F(SpriteTest, ReplacementChainsAnswerFromTheTargetAndLoopsEnd)
     atlas.set_replacement(nullptr);
 }
 
+TEST_F(SpriteTest, SortingPutsNamesInTheReadersOrderOnTheAtlasItself)
+{
+    UIAtlas walk("walk");
+    std::vector<UISpriteData> sprites(4);
+    const char* names[] = {"Walk2", "walk1", "idle", "Idle"};
+    for (size_t i = 0; i < sprites.size(); ++i)
+        sprites[i].name = names[i];
+    walk.set_spriteList(sprites);
+    // The replacement is not what is sorted.
+    walk.set_replacement(&atlas);
+    walk.SortAlphabetically();
+    walk.set_replacement(nullptr);
+    std::vector<std::string> sorted;
+    for (const UISpriteData& s : walk.spriteList())
+        sorted.push_back(s.name);
+    EXPECT_EQ(sorted, (std::vector<std::string>{"idle", "Idle", "walk1", "Walk2"}));
+    EXPECT_EQ(atlas.spriteList()[0].name, "padded");
+}
+
 TEST_F(SpriteTest, SearchByWordsAndTheOlderList)
 {
     UIAtlas words("words");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Lighting/Light.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UITweener.h"
@@ -264,6 +266,51 @@ TEST_F(TweenerScene, ColoursOfAWidgetAndALightAndWholeTransforms)
     const Vector3 there = LocalPosition(T(go()));
     EXPECT_NEAR(there.x, 0.0f, 1e-3f);
     EXPECT_NEAR(there.y, 0.0f, 1e-3f);
+}
+TEST_F(TweenerScene, ADestroyedEndTransformReadsAsNone)
+{
+    GameObject& start = Make("start", root->gameObject());
+    GameObject& goal = Make("goal", root->gameObject());
+    SetLocalPosition(T(start), Vector3(2, 0, 0));
+    SetLocalPosition(T(goal), Vector3(10, 0, 0));
+    SetLocalPosition(T(go()), Vector3(0, 0, 0));
+    TweenTransform* t = TweenTransform::Begin(go(), 1.0f, &T(start), &T(goal));
+    t->Sample(0.5f, false);
+    EXPECT_NEAR(LocalPosition(T(go())).x, 6.0f, 1e-3f);
+    // Without its start it goes from where it stood at the first step.
+    UIBehaviour::DestroyHierarchy(start);
+    EXPECT_EQ(static_cast<Transform*>(t->from), nullptr);
+    t->Sample(0.5f, false);
+    EXPECT_NEAR(LocalPosition(T(go())).x, 5.0f, 1e-3f);
+    // Without its end it does nothing.
+    UIBehaviour::DestroyHierarchy(goal);
+    EXPECT_EQ(static_cast<Transform*>(t->to), nullptr);
+    t->Sample(1.0f, false);
+    EXPECT_NEAR(LocalPosition(T(go())).x, 5.0f, 1e-3f);
+}
+TEST_F(TweenerScene, TweensBringTheComponentTheyTween)
+{
+    GameObject& bare = Make("bare", root->gameObject());
+    UIBehaviour::Add<TweenFOV>(bare);
+    UIBehaviour::Add<TweenOrthoSize>(bare);
+    Camera* cam = bare.QueryComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    TweenFOV::Begin(bare, 0, 30);
+    EXPECT_FLOAT_EQ(cam->GetFieldOfView(), 30.0f);
+
+    TweenVolume* v = UIBehaviour::Add<TweenVolume>(bare);
+    ASSERT_NE(bare.QueryComponent<AudioSource>(), nullptr);
+    EXPECT_EQ(v->audioSource(), bare.QueryComponent<AudioSource>());
+    EXPECT_TRUE(log.empty()) << log.front();
+
+    GameObject& plain = Make("plain", root->gameObject());
+    UIBehaviour::Add<TweenWidth>(plain);
+    UIWidget* widget = UIBehaviour::Get<UIWidget>(&plain);
+    ASSERT_NE(widget, nullptr);
+    UIBehaviour::Add<TweenHeight>(plain);
+    EXPECT_EQ(UIBehaviour::On(&plain).size(), 3u);
+    TweenHeight::Begin(*widget, 0, 64);
+    EXPECT_EQ(widget->height(), 64);
 }
 TEST_F(TweenerScene, SizeAndScaleTweensAskTheirTableToLayOutAgain)
 {

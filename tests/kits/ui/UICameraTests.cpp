@@ -441,6 +441,36 @@ TEST_F(UICameraScene, PausingMidDragReleasesWithoutAClick)
     EXPECT_EQ(events, std::vector<std::string>({"ok OnDragOut", "ok OnDragEnd", "ok OnPress false", "ok OnHover true", "ok OnSelect true"}));
     EXPECT_EQ(UICamera::touchCount(), 0);
 }
+// Counts the changes it is told of.
+struct CountedQuad : QuadWidget
+{
+    int changes = 0;
+    void MarkAsChanged() override
+    {
+        ++changes;
+        QuadWidget::MarkAsChanged();
+    }
+};
+TEST_F(UICameraScene, TheEnginesPauseNotificationReachesTheKit)
+{
+    // As the player passes it on: a press in progress ends, and widgets
+    // on active objects change on resume.
+    Button("ok", 0, 0, 1);
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    events.clear();
+    CountedQuad* shown = UIBehaviour::Add<CountedQuad>(Make("shown", root->gameObject()));
+    CountedQuad* hidden = UIBehaviour::Add<CountedQuad>(Make("hidden", root->gameObject()));
+    UIBehaviour::SetActive(*hidden->gameObject(), false);
+    shown->changes = hidden->changes = 0;
+    UIBehaviour::ApplicationPause(true);
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnPress false", "ok OnHover true", "ok OnSelect true"}));
+    EXPECT_EQ(UICamera::touchCount(), 0);
+    EXPECT_EQ(shown->changes, 0);
+    UIBehaviour::ApplicationPause(false);
+    EXPECT_EQ(shown->changes, 1);
+    EXPECT_EQ(hidden->changes, 0);
+}
 TEST_F(UICameraScene, AButtonClickedByMouseAndByTouch)
 {
     GameObject& go = Button("ok", 0, 0, 1);

@@ -1408,9 +1408,15 @@ TEST_F(ControlScene, SoundsOnEventsAndAVolumeTween)
     EXPECT_FALSE(source->GetEnabled());
     fade->Sample(0.5f, false);
     EXPECT_TRUE(source->GetEnabled());
-    // Without a source: an error, and the tween turns itself off.
+    // The tween brings a source; once that is gone: an error, and the tween
+    // turns itself off.
     log.clear();
     TweenVolume* lost = TweenVolume::Begin(*button->gameObject(), 1.0f, 0.5f);
+    AudioSource* brought = button->gameObject()->QueryComponent<AudioSource>();
+    ASSERT_NE(brought, nullptr);
+    EXPECT_TRUE(log.empty());
+    DestroyObjectWithChecks(brought, true);
+    lost->Sample(0.5f, false);
     EXPECT_FALSE(lost->enabled());
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "TweenVolume needs an AudioSource to work with");
