@@ -547,3 +547,54 @@ TEST_F(PhysicsScene, AColliderRaycastMeetsItsShapeFromOutsideOnly)
     EXPECT_EQ(hit.m_Collider, &collider);
     EXPECT_FALSE(collider.Raycast(Vector3f(-5, 0, 0), Vector3f(1, 0, 0), 3.9f, hit)) << "too short";
 }
+
+namespace
+{
+// An animated collider below its body is placed again, not rebuilt, so it
+// stays in the trigger it stands in.
+TEST_F(PhysicsScene, AChildColliderMovingUnderItsBodyStaysInItsTrigger)
+{
+    PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
+    GameObject& volume = Make("volume", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    BoxCollider& trigger = *volume.QueryComponent<BoxCollider>();
+    trigger.SetIsTrigger(true);
+    trigger.SetSize(Vector3f(6, 6, 6));
+    GameObject& crate = Make("crate", Vector3f(0, 0, 0), "Rigidbody");
+    crate.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    GameObject& arm = Make("arm", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    Transform& armTransform = *static_cast<Transform*>(arm.GetTransform());
+    armTransform.SetParent(static_cast<Transform*>(crate.GetTransform()));
+    BoxCollider& box = *arm.QueryComponent<BoxCollider>();
+    ASSERT_NE(box.GetShape(), nullptr);
+    ASSERT_TRUE(box.GetShape()->GetActor()->IsDynamic());
+    Step(2);
+    ASSERT_NE(std::find(PhysicsLog().begin(), PhysicsLog().end(), "volume OnTriggerEnter arm"), PhysicsLog().end());
+    const PhysicsKit::Shape* shape = box.GetShape();
+    PhysicsLog().clear();
+    for (int i = 1; i <= 5; ++i)
+    {
+        armTransform.SetLocalPosition(Vector3f(0.2f * float(i), 0, 0));
+        Step(1);
+    }
+    EXPECT_EQ(box.GetShape(), shape);
+    EXPECT_NEAR(box.GetShape()->GetLocalPose().p.x, 1.0f, 1e-4f);
+    EXPECT_EQ(Without(PhysicsLog(), "Stay"), Lines{});
+}
+
+// Ignore pairs last only while both colliders stay active.
+TEST_F(PhysicsScene, DeactivatingAColliderDropsItsIgnorePairs)
+{
+    BoxCollider& ground = Ground();
+    GameObject& crate = Make("crate", Vector3f(0, 1, 0), "BoxCollider", "Rigidbody");
+    BoxCollider& box = *crate.QueryComponent<BoxCollider>();
+    m_Manager->IgnoreCollision(box, ground, true);
+    ASSERT_TRUE(ground.IsIgnoring(&box));
+    crate.SetActive(false);
+    EXPECT_FALSE(ground.IsIgnoring(&box));
+    EXPECT_FALSE(box.IsIgnoring(&ground));
+    crate.SetActive(true);
+    EXPECT_FALSE(ground.IsIgnoring(&box));
+    Step(40);
+    EXPECT_GT(static_cast<Transform*>(crate.GetTransform())->GetPosition().y, 0.0f);
+}
+} // namespace
