@@ -212,6 +212,7 @@ void PhysicsManager::CleanupClass()
     RemovePhysicsRaycast();
     ReleaseAllSharedCollisionMeshes();
     s_PhysicsControllers.reset();
+    PhysicMaterial::ReleaseAllKitMaterials();
     ForgetDynamicsSceneObjects();
     s_PhysicsScene.reset();
     if (s_PhysicsFoundationOwned)
