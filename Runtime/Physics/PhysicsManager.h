@@ -164,12 +164,8 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
     static void SendControllerHit(const ControllerHitRecord& record);
 
     // The material every collider without its own one gets, when set.
-    PhysicMaterial* GetDefaultMaterial() const { return m_DefaultMaterial; }
-    void SetDefaultMaterial(PhysicMaterial* material)
-    {
-        m_DefaultMaterial = material;
-        SetupDefaultMaterial();
-    }
+    PhysicMaterial* GetDefaultMaterial() const;
+    void SetDefaultMaterial(PhysicMaterial* material);
 
 private:
     typedef std::pair<PhysicsKit::Shape*, PhysicsKit::Shape*> TriggerPairKey;
