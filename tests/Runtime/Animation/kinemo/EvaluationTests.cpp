@@ -479,6 +479,20 @@ TEST(RootMotion, RecordBlendingAndRotationDeltas)
     EXPECT_NEAR(out.m_Velocity.x, 0.5f, 1e-6f) << "not renormalised";
     EXPECT_NEAR(out.m_Velocity.y, 0.5f, 1e-6f);
     EXPECT_GT(out.m_MotionX.q.w, 0.0f) << "opposite signs of one rotation do not cancel";
+    // The generic group carries the start and stop too; groups a blend does
+    // not take stay cleared, rotation (0, 0, 0, 0), whatever they held.
+    a.m_MotionStartX.t = {4, 0, 0, 0};
+    BlendRootMotionRecords(out, sources, weights, 2, true, false, HumanPoseMask());
+    EXPECT_NEAR(out.m_MotionStartX.t.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(out.m_MotionStopX.q.w, 1.0f, 1e-6f) << "identity share of 0.5";
+    for (bool startStop : {false, true})
+    {
+        out.m_PrevRootX = out.m_MotionStopX = XIdentity();
+        BlendRootMotionRecords(out, sources, weights, 2, !startStop, startStop, HumanPoseMask(), startStop);
+        const xform& untaken = startStop ? out.m_MotionStopX : out.m_PrevRootX;
+        EXPECT_EQ(untaken.q.w, 0.0f) << startStop;
+        EXPECT_EQ(untaken.s.x, 1.0f) << startStop;
+    }
 
     RootMotionRecord half;
     half.m_DeltaTime = 0.5f;
