@@ -476,7 +476,7 @@ bool AudioSource::PlayFilterAsVoice()
         if (result == AudioKit::kErrChannelAlloc)
             WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
         else
-            ErrorStringObject(FormatString("Sound could not be played. Audio kit error: %s", AudioKit::ResultText(result)).c_str(),
+            ErrorStringObject(FormatString("Sound could not be played. AudioKit Error: %s", AudioKit::ResultText(result)).c_str(),
                               GetInstanceID());
         // Nothing plays it: the unit goes back to the chains.
         filter->m_PlayingSource = nullptr;

@@ -223,7 +223,7 @@ void SoundChannelInstance::UpdateVolume()
     if (m_KitChannel == nullptr)
         return;
     float mixVolume = m_SourceVolume * (m_IsOneShot ? m_OneShotVolumeScale : 1.0f);
-    CheckChannelCall(m_KitChannel->setVolume(mixVolume), __LINE__, "m_KitChannel->setVolume(mixVolume)");
+    CheckChannelCall(m_KitChannel->setVolume(mixVolume), __LINE__, "m_AudioKitChannel->setVolume(mixVolume)");
 }
 
 void SoundChannelInstance::UpdatePitch()
@@ -231,14 +231,14 @@ void SoundChannelInstance::UpdatePitch()
     AssertAudioMainThread("void SoundChannelInstance::UpdatePitch()");
     if (m_KitChannel == nullptr)
         return;
-    CheckChannelCall(m_KitChannel->setFrequency(m_Pitch * m_BaseFrequency), __LINE__, "m_KitChannel->setFrequency(m_Pitch * m_BaseFrequency)");
+    CheckChannelCall(m_KitChannel->setFrequency(m_Pitch * m_BaseFrequency), __LINE__, "m_AudioKitChannel->setFrequency(m_Pitch * m_BaseFrequency)");
 }
 
 void SoundChannelInstance::UpdatePauseState()
 {
     AssertAudioMainThread("void SoundChannelInstance::UpdatePauseState()");
     if (m_KitChannel != nullptr)
-        CheckChannelCall(m_KitChannel->setPaused(m_Paused), __LINE__, "m_KitChannel->setPaused(paused)");
+        CheckChannelCall(m_KitChannel->setPaused(m_Paused), __LINE__, "m_AudioKitChannel->setPaused(paused)");
 }
 
 void SoundChannelInstance::Stop()
@@ -247,7 +247,7 @@ void SoundChannelInstance::Stop()
     if (m_Waiting)
         m_StopRequested = true;
     if (m_KitChannel != nullptr)
-        CheckChannelCall(m_KitChannel->stop(), __LINE__, "m_KitChannel->stop()");
+        CheckChannelCall(m_KitChannel->stop(), __LINE__, "m_AudioKitChannel->stop()");
 }
 
 void SoundChannelInstance::Update()
@@ -287,7 +287,7 @@ AudioKit::Result SoundChannelInstance::set3DAttributes(const AudioKit::Vector* p
     if (vel != nullptr)
         m_Parameters.vel = *vel;
     const uint16_t bits = uint16_t((pos != nullptr ? kPendingPos : 0) | (vel != nullptr ? kPendingVel : 0));
-    return SetParameter(bits, 0, __LINE__, "m_KitChannel->set3DAttributes(pos, vel)",
+    return SetParameter(bits, 0, __LINE__, "m_AudioKitChannel->set3DAttributes(pos, vel)",
                         [&](AudioKit::Channel* c) { return c->set3DAttributes(pos, vel); });
 }
 
@@ -296,7 +296,7 @@ AudioKit::Result SoundChannelInstance::set3DConeOrientation(const AudioKit::Vect
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DConeOrientation(AUDIOKIT_VECTOR *)");
     if (orientation != nullptr)
         m_Parameters.orientation = *orientation;
-    return SetParameter(orientation != nullptr ? kPendingOrientation : 0, 0, __LINE__, "m_KitChannel->set3DConeOrientation(orientation)",
+    return SetParameter(orientation != nullptr ? kPendingOrientation : 0, 0, __LINE__, "m_AudioKitChannel->set3DConeOrientation(orientation)",
                         [&](AudioKit::Channel* c) { return c->set3DConeOrientation(orientation); });
 }
 
@@ -306,7 +306,7 @@ AudioKit::Result SoundChannelInstance::set3DConeSettings(float insideconeangle, 
     m_Parameters.insideconeangle = insideconeangle;
     m_Parameters.outsideconeangle = outsideconeangle;
     m_Parameters.outsidevolume = outsidevolume;
-    return SetParameter(kPendingCone, 0, __LINE__, "m_KitChannel->set3DConeSettings(insideconeangle, outsideconeangle, outsidevolume)",
+    return SetParameter(kPendingCone, 0, __LINE__, "m_AudioKitChannel->set3DConeSettings(insideconeangle, outsideconeangle, outsidevolume)",
                         [&](AudioKit::Channel* c) { return c->set3DConeSettings(insideconeangle, outsideconeangle, outsidevolume); });
 }
 
@@ -314,7 +314,7 @@ AudioKit::Result SoundChannelInstance::set3DDopplerLevel(float dopplerlevel)
 {
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DDopplerLevel(float)");
     m_Parameters.dopplerlevel = dopplerlevel;
-    return SetParameter(kPendingDoppler, 0, __LINE__, "m_KitChannel->set3DDopplerLevel(dopplerlevel)",
+    return SetParameter(kPendingDoppler, 0, __LINE__, "m_AudioKitChannel->set3DDopplerLevel(dopplerlevel)",
                         [&](AudioKit::Channel* c) { return c->set3DDopplerLevel(dopplerlevel); });
 }
 
@@ -323,7 +323,7 @@ AudioKit::Result SoundChannelInstance::set3DMinMaxDistance(float minDist, float 
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DMinMaxDistance(float, float)");
     m_Parameters.minDist = minDist;
     m_Parameters.maxDist = maxDist;
-    return SetParameter(kPendingDistances, 0, __LINE__, "m_KitChannel->set3DMinMaxDistance(minDist, maxDist)",
+    return SetParameter(kPendingDistances, 0, __LINE__, "m_AudioKitChannel->set3DMinMaxDistance(minDist, maxDist)",
                         [&](AudioKit::Channel* c) { return c->set3DMinMaxDistance(minDist, maxDist); });
 }
 
@@ -331,7 +331,7 @@ AudioKit::Result SoundChannelInstance::set3DPanLevel(float panlevel)
 {
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DPanLevel(float)");
     m_Parameters.panlevel = panlevel;
-    return SetParameter(kPendingPanLevel, 0, __LINE__, "m_KitChannel->set3DPanLevel(clamp(panlevel, 0.0f, 1.0f))",
+    return SetParameter(kPendingPanLevel, 0, __LINE__, "m_AudioKitChannel->set3DPanLevel(clamp(panlevel, 0.0f, 1.0f))",
                         [&](AudioKit::Channel* c) { return c->set3DPanLevel(std::clamp(panlevel, 0.0f, 1.0f)); });
 }
 
@@ -339,7 +339,7 @@ AudioKit::Result SoundChannelInstance::set3DSpread(float spread)
 {
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DSpread(float)");
     m_Parameters.spread = spread;
-    return SetParameter(kPendingSpread, 0, __LINE__, "m_KitChannel->set3DSpread(spread)",
+    return SetParameter(kPendingSpread, 0, __LINE__, "m_AudioKitChannel->set3DSpread(spread)",
                         [&](AudioKit::Channel* c) { return c->set3DSpread(spread); });
 }
 
@@ -347,7 +347,7 @@ AudioKit::Result SoundChannelInstance::setChannelGroup(AudioKit::ChannelGroup* g
 {
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setChannelGroup(AudioKit::ChannelGroup *)");
     m_Parameters.group = group;
-    return SetParameter(kPendingGroup, 0, __LINE__, "m_KitChannel->setChannelGroup(group)",
+    return SetParameter(kPendingGroup, 0, __LINE__, "m_AudioKitChannel->setChannelGroup(group)",
                         [&](AudioKit::Channel* c) { return c->setChannelGroup(group); });
 }
 
@@ -358,7 +358,7 @@ AudioKit::Result SoundChannelInstance::setDelay(DelayType delaytype, unsigned in
         return AudioKit::kErrInvalidParam;
     m_Parameters.delayhi[delaytype] = delayhi;
     m_Parameters.delaylo[delaytype] = delaylo;
-    return SetParameter(0, DelayBits(delaytype), __LINE__, "m_KitChannel->setDelay(delaytype, delayhi, delaylo)",
+    return SetParameter(0, DelayBits(delaytype), __LINE__, "m_AudioKitChannel->setDelay(delaytype, delayhi, delaylo)",
                         [&](AudioKit::Channel* c) { return SendDelay(c, delaytype, delayhi, delaylo); });
 }
 
@@ -366,21 +366,21 @@ AudioKit::Result SoundChannelInstance::setMute(bool mute)
 {
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setMute(bool)");
     m_Parameters.mute = mute;
-    return SetParameter(0, kPendingMute, __LINE__, "m_KitChannel->setMute(mute)", [&](AudioKit::Channel* c) { return c->setMute(mute); });
+    return SetParameter(0, kPendingMute, __LINE__, "m_AudioKitChannel->setMute(mute)", [&](AudioKit::Channel* c) { return c->setMute(mute); });
 }
 
 AudioKit::Result SoundChannelInstance::setPan(float pan)
 {
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setPan(float)");
     m_Parameters.pan = pan;
-    return SetParameter(0, kPendingPan, __LINE__, "m_KitChannel->setPan(pan)", [&](AudioKit::Channel* c) { return c->setPan(pan); });
+    return SetParameter(0, kPendingPan, __LINE__, "m_AudioKitChannel->setPan(pan)", [&](AudioKit::Channel* c) { return c->setPan(pan); });
 }
 
 AudioKit::Result SoundChannelInstance::setPriority(int priority)
 {
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setPriority(int)");
     m_Parameters.priority = priority;
-    return SetParameter(0, kPendingPriority, __LINE__, "m_KitChannel->setPriority(priority)",
+    return SetParameter(0, kPendingPriority, __LINE__, "m_AudioKitChannel->setPriority(priority)",
                         [&](AudioKit::Channel* c) { return c->setPriority(priority); });
 }
 
@@ -389,7 +389,7 @@ AudioKit::Result SoundChannelInstance::setReverbProperties(const AudioKit::Rever
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setReverbProperties(AUDIOKIT_REVERB_CHANNELPROPERTIES *)");
     if (reverbproperties != nullptr)
         m_Parameters.reverbproperties = *reverbproperties;
-    return SetParameter(0, reverbproperties != nullptr ? kPendingReverb : 0, __LINE__, "m_KitChannel->setReverbProperties(reverbproperties)",
+    return SetParameter(0, reverbproperties != nullptr ? kPendingReverb : 0, __LINE__, "m_AudioKitChannel->setReverbProperties(reverbproperties)",
                         [&](AudioKit::Channel* c) { return c->setReverbProperties(reverbproperties); });
 }
 
@@ -397,7 +397,7 @@ AudioKit::Result SoundChannelInstance::SetLoop(bool loop)
 {
     AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::SetLoop(bool)");
     m_Parameters.loop = loop;
-    return SetParameter(0, kPendingLoop, __LINE__, "m_KitChannel->setMode(loop ? AUDIOKIT_LOOP_NORMAL : AUDIOKIT_LOOP_OFF)",
+    return SetParameter(0, kPendingLoop, __LINE__, "m_AudioKitChannel->setMode(loop ? AUDIOKIT_LOOP_NORMAL : AUDIOKIT_LOOP_OFF)",
                         [&](AudioKit::Channel* c) { return c->setMode(loop ? AudioKit::kModeLoopNormal : AudioKit::kModeLoopOff); });
 }
 
@@ -441,7 +441,7 @@ AudioKit::Result SoundChannelInstance::getReverbProperties(AudioKit::ReverbChann
     if (m_KitChannel == nullptr)
         return AudioKit::kOK;
     AudioKit::Result result = m_KitChannel->getReverbProperties(reverbproperties);
-    CheckChannelCall(result, __LINE__, "m_KitChannel->getReverbProperties(reverbproperties)");
+    CheckChannelCall(result, __LINE__, "m_AudioKitChannel->getReverbProperties(reverbproperties)");
     return result;
 }
 
@@ -454,7 +454,7 @@ AudioKit::Result SoundChannelInstance::isPlaying(bool* playing) const
         return AudioKit::kOK;
     }
     AudioKit::Result result = m_KitChannel->isPlaying(playing);
-    CheckChannelCall(result, __LINE__, "m_KitChannel->isPlaying(playing)");
+    CheckChannelCall(result, __LINE__, "m_AudioKitChannel->isPlaying(playing)");
     return result;
 }
 

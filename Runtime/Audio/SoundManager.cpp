@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 
 namespace
 {
@@ -107,7 +108,7 @@ float SoundHandle::GetLengthMS() const
     unsigned int length = 0;
     int result = instance->m_Sound->getLength(&length, AudioKit::TimeUnit::kMS);
     if (result != AudioKit::kOK)
-        ReportAudioKitError(kSoundManagerPath, __LINE__, "instance->m_Sound->getLength(&length, TimeUnit::kMS)", result);
+        ReportAudioKitError(kSoundManagerPath, __LINE__, "instance->m_Sound->getLength(&length, AUDIOKIT_TIMEUNIT_MS)", result);
     return float(length);
 }
 
@@ -211,6 +212,7 @@ SoundHandle::Instance* SoundHandle::Instance::FromKitSound(AudioKit::Sound* soun
 
 void SoundHandle::Instance::UpdateLoadState()
 {
+    AssertAudioMainThread("void SoundHandle::Instance::UpdateLoadState()");
     // Opening the bank: a bank without subsounds is itself the sound.
     if (m_LoadState == kOpeningBank && m_FSB != nullptr)
     {
@@ -306,6 +308,7 @@ void SoundHandle::Instance::LeaveRing()
 
 SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paused)
 {
+    AssertAudioMainThread("SoundChannel SoundHandle::Instance::CreateChannel()");
     if (m_LoadState == kFailed)
         return SoundChannel();
     if (m_Disposed)
@@ -357,6 +360,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
 
 void SoundHandle::Instance::Dispose()
 {
+    AssertAudioMainThread("void SoundHandle::Instance::Dispose()");
     SoundHandle keep(this);
     StopChannelsAndLeaveOwner();
     m_Manager->DisposeSound(this);
@@ -364,6 +368,7 @@ void SoundHandle::Instance::Dispose()
 
 void SoundHandle::Instance::ReleaseIfNotReferenced()
 {
+    AssertAudioMainThread("void SoundHandle::Instance::ReleaseIfNotReferenced()");
     if (m_Shared == nullptr || m_Shared->refs.load(std::memory_order_acquire) != 1)
         return;
     if (m_LoadState == kLoaded || m_LoadState == kFailed)
@@ -372,10 +377,23 @@ void SoundHandle::Instance::ReleaseIfNotReferenced()
 
 // --- SoundManager ---
 
-SoundManager::SoundManager(AudioKit::System* system) : m_System(system) {}
+namespace
+{
+void SoundManagerExitPlayMode()
+{
+    if (SoundManager* manager = GetSoundManager())
+        manager->OnExitPlayMode();
+}
+} // namespace
+
+SoundManager::SoundManager(AudioKit::System* system) : m_System(system)
+{
+    GetGlobalCallbackLists().exitPlayMode.Register(&SoundManagerExitPlayMode);
+}
 
 SoundManager::~SoundManager()
 {
+    GetGlobalCallbackLists().exitPlayMode.Unregister(&SoundManagerExitPlayMode);
     LoopWatchdog watchdog(__LINE__);
     while (!m_Lists[kLoading].empty())
     {
@@ -409,7 +427,7 @@ bool SoundManager::StartChannel(SoundHandle::Instance* instance, SoundChannelIns
         WarningStringObject("Ran out of virtual channels. Sound will not be played.", instance->m_ClipID);
     else if (result == AudioKit::kErrNotReady)
     {
-        WarningStringObject(FormatString("Streaming system overload -- deferring playback. Audio kit error: %s", AudioKit::ResultText(result)).c_str(),
+        WarningStringObject(FormatString("Streaming system overload -- deferring playback. AudioKit Error: %s", AudioKit::ResultText(result)).c_str(),
                             instance->m_ClipID);
         if (!channel->m_Waiting)
         {
@@ -418,7 +436,7 @@ bool SoundManager::StartChannel(SoundHandle::Instance* instance, SoundChannelIns
         }
     }
     else
-        ErrorStringObject(FormatString("Sound could not be played. Audio kit error: %s", AudioKit::ResultText(result)).c_str(), instance->m_ClipID);
+        ErrorStringObject(FormatString("Sound could not be played. AudioKit Error: %s", AudioKit::ResultText(result)).c_str(), instance->m_ClipID);
     return false;
 }
 
@@ -522,7 +540,7 @@ SoundHandle SoundManager::GetHandle(const std::string& path, uint64_t offset, ui
     if (result != AudioKit::kOK)
     {
         instance->m_FSB = nullptr;
-        ErrorStringObject(FormatString("Error: Cannot create audio kit sound for resource %s, (%s)", path.c_str(), AudioKit::ResultText(result))
+        ErrorStringObject(FormatString("Error: Cannot create AudioKit::Sound instance for resource %s, (%s)", path.c_str(), AudioKit::ResultText(result))
                               .c_str(),
                           instance->m_ClipID);
         instance->m_LoadState = SoundHandle::kFailed;

@@ -82,7 +82,7 @@ public:
     {
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range");
+        transfer.Transfer(range, "range", kCompoundValueMetaFlag);
     }
 };
 
@@ -117,7 +117,7 @@ public:
     {
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range");
+        transfer.Transfer(range, "range", kCompoundValueMetaFlag);
     }
 };
 
@@ -150,7 +150,7 @@ public:
     {
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(gradient, "gradient");
-        transfer.Transfer(range, "range");
+        transfer.Transfer(range, "range", kCompoundValueMetaFlag);
     }
 };
 

@@ -46,8 +46,8 @@ template <ParticleCall Call> void CallWithChildren(ParticleSystem* self, bool wi
 }
 } // namespace
 
-// No particle work runs outside the main thread, so nothing is waited for
-// before a call acts.
+// The frame's particle updates run as jobs: every call waits for them and
+// finishes the listed systems before it touches a module.
 VELKO_API_CALL_AS(ParticleSystem, "Internal_Play", &ParticleSystem::Internal_Play, void (*)(ScriptingObjectPtr))
 void ParticleSystem::Internal_Play()
 {
@@ -134,6 +134,9 @@ VELKO_API_METHOD(ParticleSystem, void, GetDirectParticleSystemChildrenRecursive,
 
 VELKO_API_CALL_FORM_AS(ParticleSystem, void, Emit, (int32_t count), void (*)(ScriptingObjectPtr, int32_t))
 {
+    // A count below 1 emits nothing, yet the wait happens all the same.
+    NativeObjectFor<::ParticleSystem>(this);
+    ::ParticleSystem::SyncAndFinish();
     NativeObjectFor<::ParticleSystem>(this).Emit(count);
 }
 

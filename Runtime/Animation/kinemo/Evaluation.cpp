@@ -11,9 +11,9 @@ namespace kinemo
 {
 namespace
 {
-// Blended and copied records leave a generic motion's start and stop out:
-// only the rebasing reads them, and that of the leaf's own record.
-constexpr bool kBlendStartStop = false;
+// Blended, copied and merged records carry a generic motion's start and stop
+// with its motion, so the layer and output records hold no stale ones.
+constexpr bool kBlendStartStop = true;
 
 // Human when the avatar has human skeleton nodes; generic with a root-motion
 // bone or clips that move the root.

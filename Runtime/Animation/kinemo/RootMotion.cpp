@@ -290,24 +290,19 @@ void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecor
     bool selected[7];
     SelectedX(generic, human, mask, startStop, selected);
     // The sums run over the groups the kind and mask take (a generic avatar's
-    // three of seven); the others end as identities.
+    // three of seven).
     int taken[7];
     int takenCount = 0;
     for (int i = 0; i < 7; ++i)
     {
+        // Every group starts cleared; only the taken ones get the identity
+        // share below, so the others stay cleared.
         xform* x = GroupX(destination, i);
-        if (!selected[i])
-        {
-            // A generic blend without start and stop leaves the groups it
-            // does not take as they were: nothing reads them.
-            if (startStop || human)
-                *x = XIdentity();
-            continue;
-        }
         x->t = kZero;
         x->q = kZero;
         x->s = {1, 1, 1, 1};
-        taken[takenCount++] = i;
+        if (selected[i])
+            taken[takenCount++] = i;
     }
     float sum = 0.0f;
     for (uint32_t j = 0; j < count; ++j)

@@ -41,10 +41,9 @@ enum
 // Every float and vector 0, every transform the identity.
 void InitRootMotionRecord(RootMotionRecord& record);
 void ResetRootMotionRecord(RootMotionRecord& record);
-// `startStop` false leaves a generic record's motion start and stop out
-// (a blend of a generic record without a human's parts leaves them and the
-// groups it does not take as they were): only a leaf's own record is read
-// for them.
+// `startStop` false leaves a generic record's motion start and stop out of
+// the generic group (a blend then leaves them cleared, like every group it
+// does not take). The evaluation passes true.
 void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask,
                           bool startStop = true);
 void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecord* const* sources, const float* weights, uint32_t count, bool generic,

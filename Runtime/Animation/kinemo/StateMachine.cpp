@@ -255,6 +255,7 @@ uint32_t ResolveDestination(StepContext& context, uint32_t destination)
 }
 
 // Tests the first `count` transitions of the list; starts the first that holds.
+// `overshoot` is that of the last transition tested.
 bool EvaluateTransitionList(StepContext& context, const BlobArray<TransitionConstant>& list, uint32_t count, float previousTime,
                             float currentTime, uint32_t sourceState, float& overshoot)
 {
@@ -269,6 +270,8 @@ bool EvaluateTransitionList(StepContext& context, const BlobArray<TransitionCons
     {
         const TransitionConstant& transition = list[i];
         const TransitionTest test = EvaluateTransition(transition, previousTime, currentTime, constant, values);
+        // The running fade's step takes the last tested overshoot, fired or not.
+        overshoot = test.m_Overshoot;
         if (!test.m_Holds)
             continue;
         if (!transition.m_CanTransitionToSelf && !memory.m_InTransition && transition.m_DestinationState == memory.m_CurrentStateIndex)
@@ -298,7 +301,6 @@ bool EvaluateTransitionList(StepContext& context, const BlobArray<TransitionCons
         const StateConstant& next = context.constant.m_StateConstantArray[memory.m_NextStateIndex];
         context.output.m_Next.m_FullPathID = next.m_FullPathID;
         context.output.m_Next.m_Flags = kStateEntered;
-        overshoot = test.m_Overshoot;
         return true;
     }
     return false;

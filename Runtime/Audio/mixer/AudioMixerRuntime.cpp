@@ -19,7 +19,7 @@ constexpr float kMixerUnset = -std::numeric_limits<float>::infinity();
 void MixerCheck(int result, int line)
 {
     if (result != AudioKit::kOK)
-        PrintConsole("Audio kit error in %s line %d: code=%s (%d)\n", kAudioMixerRuntimePath, line, AudioKit::ResultText(result), result);
+        PrintConsole("AudioKit error in %s line %d: code=%s (%d)\n", kAudioMixerRuntimePath, line, AudioKit::ResultText(result), result);
 }
 
 EffectDefinition MixerEngineDefinition(const char* name, uint64_t flags)

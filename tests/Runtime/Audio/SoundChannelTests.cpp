@@ -229,6 +229,21 @@ TEST(SoundChannel, AScheduledEndOrPauseCutsTheVoiceAtItsSampleOfTheMix)
     }
 }
 
+TEST(SoundChannel, AKitRefusalOfAnAttachedChannelIsLoggedWithItsCallText)
+{
+    AudioFixture fixture;
+    WriteFile(fixture, "tone.wav", SineWav(440.0f, 48000));
+    SoundHandle handle = GetSoundManager()->GetHandle("tone.wav", 0, 0, -1, AudioKit::kMode3D, 0, nullptr, false);
+    SoundChannel voice = handle.CreateChannel(true);
+    ASSERT_TRUE(voice.IsAlive());
+    ASSERT_TRUE(voice->IsAttached());
+    // The kit has no delay before the end in milliseconds.
+    ReportCapture capture;
+    EXPECT_EQ(AudioKit::kErrUnsupported, voice->setDelay(SoundChannelInstance::kDelayEndMS, 0, 10));
+    EXPECT_EQ(1, capture.Count("Error executing m_AudioKitChannel->setDelay(delaytype, delayhi, delaylo) ("));
+    voice->Stop();
+}
+
 TEST(SoundChannel, KitUserDataIsTaggedWithTheChecksumOfItsTypeText)
 {
     using ChannelData = SoundUserDataGeneric<SoundChannelInstance>;

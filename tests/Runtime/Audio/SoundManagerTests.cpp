@@ -6,6 +6,7 @@
 
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
 namespace SoundManagerTestsFile
@@ -29,6 +30,19 @@ void UpdateUntilLoaded(SoundManager& sounds)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         sounds.Update();
     }
+}
+// A 48 kHz clip of the fixture's folder whose audio data is loaded on request.
+AudioClip* MakeOnDemandClip(AudioFixture& fixture, const char* name, int loadType)
+{
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
+    fixture.m_Objects.push_back(clip);
+    clip->SetName(name);
+    clip->m_Resource.m_Source = name;
+    clip->m_Frequency = 48000;
+    clip->m_LoadType = loadType;
+    clip->m_PreloadAudioData = false;
+    clip->AwakeAfterLoad(kAwakeDefault);
+    return clip;
 }
 } // namespace
 
@@ -77,7 +91,7 @@ TEST(SoundManager, AResourceTheKitCannotOpenIsReportedWithAnEmptyHandle)
     ReportCapture capture;
     SoundHandle handle = GetSoundManager()->GetHandle("missing.wav", 0, 0, -1, AudioKit::kMode3D, 0, nullptr, false);
     EXPECT_FALSE(handle.IsValid());
-    EXPECT_EQ(1, capture.Count("Cannot create audio kit sound for resource missing.wav"));
+    EXPECT_EQ(1, capture.Count("Error: Cannot create AudioKit::Sound instance for resource missing.wav, ("));
     // Outside the data folder is refused the same way.
     handle = GetSoundManager()->GetHandle("../../etc/passwd", 0, 0, -1, AudioKit::kMode3D, 0, nullptr, false);
     EXPECT_FALSE(handle.IsValid());
@@ -87,14 +101,7 @@ TEST(SoundManager, StreamedClipGivesEachOverlappingPlayItsOwnSoundInOneRing)
 {
     AudioFixture fixture;
     WriteSine(fixture, "music.wav", 48000);
-    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
-    fixture.m_Objects.push_back(clip);
-    clip->SetName("music.wav");
-    clip->m_Resource.m_Source = "music.wav";
-    clip->m_Frequency = 48000;
-    clip->m_LoadType = 2;
-    clip->m_PreloadAudioData = false;
-    clip->AwakeAfterLoad(kAwakeDefault);
+    AudioClip* clip = MakeOnDemandClip(fixture, "music.wav", 2);
     SoundManager& sounds = *GetSoundManager();
     const size_t before = sounds.GetLoadedCount();
     ASSERT_TRUE(clip->LoadAudioData());
@@ -123,6 +130,19 @@ TEST(SoundManager, StreamedClipGivesEachOverlappingPlayItsOwnSoundInOneRing)
     EXPECT_FALSE(first.IsAlive());
     EXPECT_FALSE(second.IsAlive());
     EXPECT_EQ(0.0f, LeftRms(fixture.Render(4800)));
+}
+
+TEST(SoundManager, LeavingPlayModeUnloadsClipsLoadedOnDemand)
+{
+    AudioFixture fixture;
+    WriteSine(fixture, "ondemand.wav", 4800);
+    AudioClip* clip = MakeOnDemandClip(fixture, "ondemand.wav", 0);
+    ASSERT_TRUE(clip->LoadAudioData());
+    ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
+
+    // The manager listens to the global exit-play-mode list from its construction.
+    GetGlobalCallbackLists().exitPlayMode.Invoke();
+    EXPECT_EQ(SampleClip::kUnloaded, clip->GetLoadState());
 }
 
 TEST(SoundManager, ADisposedSoundStillLoadingWaitsForItsLoadAndCannotPlay)

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -82,6 +88,25 @@ TEST(ParticleModules, SizeAndColourChangeOnlyWhatIsDrawn)
     ColorRGBA32 white(255, 255, 255, 255);
     bySpeed.Update(moving, &white, 0, 1);
     EXPECT_NEAR(white.r, 127, 1);
+}
+
+TEST(ParticleModules, BySpeedRangesAreCompoundValuesInTheTypeTree)
+{
+    GameObject* gameObject = CreateGameObjectWithComponents("ranges", "Transform", "ParticleSystem", nullptr);
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object&>(*gameObject->QueryComponent<ParticleSystem>()).VirtualRedirectTransfer(generate);
+    std::vector<std::string> owners;
+    for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        const TypeTreeIterator node(&tree, i);
+        if (std::strcmp(node.Name(), "range") != 0)
+            continue;
+        owners.push_back(node.Father().Name());
+        EXPECT_NE(node.GetNode().m_MetaFlag & kCompoundValueMetaFlag, 0u) << owners.back();
+    }
+    EXPECT_EQ(owners, (std::vector<std::string>{"SizeBySpeedModule", "RotationBySpeedModule", "ColorBySpeedModule"}));
+    DestroyGameObjectHierarchy(*gameObject);
 }
 
 TEST(ParticleModules, SheetPositions)

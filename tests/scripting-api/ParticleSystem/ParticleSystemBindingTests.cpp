@@ -128,8 +128,14 @@ TEST_F(ParticleSystemBindingTest, ScriptsPlayStopAndPauseWithChildrenAndEmitAndS
     EXPECT_EQ(m_Root->GetParticleCount(), 100u);
     EXPECT_EQ(m_Root->GetParticles().size[99], 0.25f);
     EXPECT_EQ(m_Child->GetParticleCount(), 0u);
-    splash->Emit(0);
-    splash->Emit(-3);
+    // Nothing to emit still waits for the frame's particle jobs.
+    for (int count : {0, -3})
+    {
+        ::ParticleSystem::ScheduleParticleUpdates(1.0f / 32.0f);
+        ASSERT_TRUE(::ParticleSystem::AreJobsPending());
+        splash->Emit(count);
+        EXPECT_FALSE(::ParticleSystem::AreJobsPending()) << count;
+    }
     EXPECT_EQ(m_Root->GetParticleCount(), 100u);
 
     // Stopped, the emitted particles live on.

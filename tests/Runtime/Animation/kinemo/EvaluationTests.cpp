@@ -122,14 +122,20 @@ ClipMuscleConstant* WalkClip(memory::Allocator& allocator, float length = 1.0f)
     clip->m_IndexArray[6] = 2; // MotionQ.w
     return clip;
 }
+// A controller with the bool "moving" and "jump" of the given type.
+ControllerDescription MovingAndJump(uint32_t jumpType)
+{
+    ControllerDescription description;
+    description.parameters = {{ComputeCRC32("moving"), kBoolType, 0.0f}, {ComputeCRC32("jump"), jumpType, 0.0f}};
+    return description;
+}
 } // namespace
 
 TEST(StateMachine, TransitionsOnConditionsAndExitTimesOverFakeTime)
 {
     const uint32_t moving = ComputeCRC32("moving");
     const uint32_t jump = ComputeCRC32("jump");
-    ControllerDescription description;
-    description.parameters = {{moving, kBoolType, 0.0f}, {jump, kTriggerType, 0.0f}};
+    ControllerDescription description = MovingAndJump(kTriggerType);
     StateDescription idle = State(kIdle, {Leaf(1)});
     idle.transitions = {WhenSet(1, moving, 0.25f)};
     StateDescription walk = State(kWalk, {Leaf(2)});
@@ -180,6 +186,44 @@ TEST(StateMachine, TransitionsOnConditionsAndExitTimesOverFakeTime)
         {
             EXPECT_FALSE(animator.GetBool(jump)) << "a taken trigger is consumed";
         }
+    }
+}
+
+// A running cross-fade also advances by the overshoot of the last transition
+// its source tested, even one whose conditions failed.
+TEST(StateMachine, TheFadeStepAddsTheOvershootOfTheLastTestedTransition)
+{
+    const uint32_t moving = ComputeCRC32("moving");
+    const uint32_t jump = ComputeCRC32("jump");
+    ControllerDescription description = MovingAndJump(kBoolType);
+    StateDescription idle = State(kIdle, {Leaf(1)});
+    TransitionDescription toWalk = WhenSet(1, moving, 1.0f);
+    toWalk.interruptionSource = kInterruptSource;
+    TransitionDescription late = WhenSet(1, jump, 1.0f);
+    late.hasExitTime = true;
+    late.exitTime = 0.5f;
+    idle.transitions = {toWalk, late};
+    description.states = {idle, State(kWalk, {Leaf(2)})};
+
+    memory::ChainedAllocator clipAllocator(1 << 16);
+    ClipMuscleConstant* clip = WalkClip(clipAllocator);
+    TestAnimator animator(description, {{1, clip}, {2, clip}}, false, 1);
+    EvaluateController(*animator.set, 0.1f);
+    animator.SetBool(moving, true);
+    EvaluateController(*animator.set, 0.1f);
+    ASSERT_TRUE(animator.Machine().m_InTransition);
+    animator.SetBool(moving, false);
+    struct Step
+    {
+        float deltaTime;
+        float blend;
+    };
+    // 0.1 of the fade; then 0.3 more, plus 0.1 past the exit time at 0.5.
+    for (const Step& step : {Step{0.1f, 0.1f}, Step{0.3f, 0.5f}, Step{0.1f, 0.6f}})
+    {
+        EvaluateController(*animator.set, step.deltaTime);
+        ASSERT_TRUE(animator.Machine().m_InTransition) << step.deltaTime;
+        EXPECT_NEAR(animator.Output().m_BlendFactor, step.blend, 1e-4f) << step.deltaTime;
     }
 }
 
@@ -435,6 +479,20 @@ TEST(RootMotion, RecordBlendingAndRotationDeltas)
     EXPECT_NEAR(out.m_Velocity.x, 0.5f, 1e-6f) << "not renormalised";
     EXPECT_NEAR(out.m_Velocity.y, 0.5f, 1e-6f);
     EXPECT_GT(out.m_MotionX.q.w, 0.0f) << "opposite signs of one rotation do not cancel";
+    // The generic group carries the start and stop too; groups a blend does
+    // not take stay cleared, rotation (0, 0, 0, 0), whatever they held.
+    a.m_MotionStartX.t = {4, 0, 0, 0};
+    BlendRootMotionRecords(out, sources, weights, 2, true, false, HumanPoseMask());
+    EXPECT_NEAR(out.m_MotionStartX.t.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(out.m_MotionStopX.q.w, 1.0f, 1e-6f) << "identity share of 0.5";
+    for (bool startStop : {false, true})
+    {
+        out.m_PrevRootX = out.m_MotionStopX = XIdentity();
+        BlendRootMotionRecords(out, sources, weights, 2, !startStop, startStop, HumanPoseMask(), startStop);
+        const xform& untaken = startStop ? out.m_MotionStopX : out.m_PrevRootX;
+        EXPECT_EQ(untaken.q.w, 0.0f) << startStop;
+        EXPECT_EQ(untaken.s.x, 1.0f) << startStop;
+    }
 
     RootMotionRecord half;
     half.m_DeltaTime = 0.5f;
