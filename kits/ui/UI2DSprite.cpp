@@ -1,5 +1,6 @@
 #include "kits/ui/UI2DSprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -137,6 +138,14 @@ float UI2DSpriteAnimation::Now() const
     return ignoreTimeScale ? RealTime::time() : GetTimeManager().GetTime();
 }
 
+UI2DSprite* UI2DSpriteAnimation::WexelSprite() const
+{
+    if (mWexelSprite == nullptr)
+        return nullptr;
+    const std::vector<UIBehaviour*>& onObject = UIBehaviour::On(gameObject());
+    return std::find(onObject.begin(), onObject.end(), mWexelSprite) != onObject.end() ? mWexelSprite : nullptr;
+}
+
 void UI2DSpriteAnimation::Start()
 {
     SpriteRenderer* renderer = gameObject()->QueryComponent<SpriteRenderer>();
@@ -157,8 +166,8 @@ void UI2DSpriteAnimation::Update()
     mUpdate = now + std::fabs(1.0f / float(framerate));
     if (auto* renderer = mVelkoSprite != 0 ? dynamic_cast<SpriteRenderer*>(Object::IDToPointer(mVelkoSprite)) : nullptr)
         renderer->SetSprite(PPtr<Sprite>(frames[size_t(mIndex)]));
-    else if (mWexelSprite != nullptr)
-        mWexelSprite->nextSprite = frames[size_t(mIndex)];
+    else if (UI2DSprite* widget = WexelSprite())
+        widget->nextSprite = frames[size_t(mIndex)];
 }
 
 namespace

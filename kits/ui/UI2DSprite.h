@@ -59,6 +59,9 @@ private:
     // The engine's sprite renderer on the object, by instance ID: the
     // engine may destroy it under the component.
     int32_t mVelkoSprite = 0;
+    // The widget found at Start; read only while it is still on the object,
+    // as it may be destroyed alone.
+    UI2DSprite* WexelSprite() const;
     UI2DSprite* mWexelSprite = nullptr;
     int mIndex = 0;
     float mUpdate = 0.0f;

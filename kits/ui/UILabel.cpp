@@ -814,7 +814,7 @@ void UILabel::PrintOverlay(int start, int end, UIGeometry& caret, UIGeometry* hi
     if (highlight != nullptr && start != end)
     {
         const int h0 = highlight->verts.size;
-        WexelText::PrintCaretAndSelection(text, start, end, caret.verts, &highlight->verts);
+        WexelText::PrintCaretAndSelection(text, start, end, &caret.verts, &highlight->verts);
         if (highlight->verts.size > h0)
         {
             ApplyOffset(highlight->verts, h0);
@@ -829,7 +829,7 @@ void UILabel::PrintOverlay(int start, int end, UIGeometry& caret, UIGeometry* hi
         }
     }
     else
-        WexelText::PrintCaretAndSelection(text, start, end, caret.verts, nullptr);
+        WexelText::PrintCaretAndSelection(text, start, end, &caret.verts, nullptr);
     ApplyOffset(caret.verts, c0);
     Color cc = caretColor;
     cc.a *= alpha;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Runtime/Camera/Camera.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
@@ -282,6 +283,17 @@ float WexelMath::DistanceToRectangle(const Vector2 (&screenPoints)[4], const Vec
             dist = d;
     }
     return dist;
+}
+
+float WexelMath::DistanceToRectangle(const Vector3 (&worldPoints)[4], const Vector2& mousePos, Camera& cam)
+{
+    Vector2 screenPoints[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f screen = cam.WorldToScreenPoint(Vector3f(worldPoints[i].x, worldPoints[i].y, worldPoints[i].z));
+        screenPoints[i] = Vector2(screen.x, screen.y);
+    }
+    return DistanceToRectangle(screenPoints, mousePos);
 }
 
 int WexelMath::AdjustByDPI(float height, float dpi, bool phonePlatform)

@@ -1098,7 +1098,7 @@ int WexelText::GetClosestCharacter(const BetterList<Vector3>& verts, const Vecto
     return best;
 }
 
-void WexelText::PrintCaretAndSelection(const WString& input, int start, int end, BetterList<Vector3>& caret, BetterList<Vector3>* highlight)
+void WexelText::PrintCaretAndSelection(const WString& input, int start, int end, BetterList<Vector3>* caret, BetterList<Vector3>* highlight)
 {
     const WString text = input.empty() ? WString(u" ") : input;
     Prepare(text);
@@ -1107,17 +1107,17 @@ void WexelText::PrintCaretAndSelection(const WString& input, int start, int end,
         std::swap(start, end);
     const int s = start, e = end;
     const float lineSize = float(fontSize) * fontScale;
-    int caretFrom = caret.size;
+    int caretFrom = caret != nullptr ? caret->size : 0;
     int highlightFrom = highlight != nullptr ? highlight->size : 0;
     float x = 0.0f, y = 0.0f;
     int prev = 0;
-    bool marking = false, caretDone = false, caretOpen = true;
+    bool marking = false, caretDone = false, caretOpen = caret != nullptr;
     Vector2 endBottom(0, 0), endTop(0, 0);
     auto finishCaret = [&]() {
         if (caretOpen && caretDone)
         {
             if (alignment != Alignment::Left)
-                Align(caret, caretFrom, x - finalSpacingX);
+                Align(*caret, caretFrom, x - finalSpacingX);
             caretOpen = false;
         }
     };
@@ -1140,7 +1140,7 @@ void WexelText::PrintCaretAndSelection(const WString& input, int start, int end,
         if (caretOpen && !caretDone && index >= caretPos)
         {
             caretDone = true;
-            AddTextQuad(caret, x - 1, -y - lineSize, x + 1, -y);
+            AddTextQuad(*caret, x - 1, -y - lineSize, x + 1, -y);
         }
         if (ch == '\n')
         {
@@ -1213,10 +1213,10 @@ void WexelText::PrintCaretAndSelection(const WString& input, int start, int end,
         if (!caretDone)
         {
             caretDone = true;
-            AddTextQuad(caret, x - 1, -y - lineSize, x + 1, -y);
+            AddTextQuad(*caret, x - 1, -y - lineSize, x + 1, -y);
         }
         if (alignment != Alignment::Left)
-            Align(caret, caretFrom, x - finalSpacingX);
+            Align(*caret, caretFrom, x - finalSpacingX);
     }
     if (highlight != nullptr)
     {

@@ -109,7 +109,8 @@ public:
     static void Print(const WString& text, BetterList<Vector3>& verts, BetterList<Vector2>* uvs, BetterList<Color32>* cols);
     static void PrintCharacterPositions(const WString& text, BetterList<Vector3>& verts, BetterList<int>& indices);
     static int GetClosestCharacter(const BetterList<Vector3>& verts, const Vector2& pos);
-    static void PrintCaretAndSelection(const WString& text, int start, int end, BetterList<Vector3>& caret,
+    // Either list may be null: that part is then not printed.
+    static void PrintCaretAndSelection(const WString& text, int start, int end, BetterList<Vector3>* caret,
                                        BetterList<Vector3>* highlight);
 
     // Every setting back to its first value (tests leave no state behind).

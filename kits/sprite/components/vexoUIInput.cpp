@@ -687,15 +687,27 @@ vexoUIItem* vexoUIItem::GetParentUIItem()
     return nullptr;
 }
 
+// The presses, releases and hovers walk the parent chain to its end, so a
+// parent that already has this item above it is refused: it would close a loop.
+void vexoUIItem::SetParentItem(vexoUIItem* parent)
+{
+    if (parent != nullptr && (parent == this || CheckIsUIItemChildOfMe(parent)))
+    {
+        VexoLogError("vexoUIItem: the parent item must not be the item itself or one of its descendants; the parent is left unchanged.");
+        return;
+    }
+    parentUIItem = parent;
+}
+
 void vexoUIItem::UpdateParent()
 {
-    parentUIItem = GetParentUIItem();
+    SetParentItem(GetParentUIItem());
 }
 
 void vexoUIItem::Awake()
 {
     if (isChildOfAnotherUIItem)
-        parentUIItem = GetParentUIItem();
+        SetParentItem(GetParentUIItem());
 }
 
 void vexoUIItem::Start()
@@ -703,7 +715,7 @@ void vexoUIItem::Start()
     if (vexoUIManager::Instance() == nullptr)
         VexoLogError("Unable to find vexoUIManager. Please create a vexoUIManager in the scene before proceeding.");
     if (isChildOfAnotherUIItem && !KitAlive(parentUIItem))
-        parentUIItem = GetParentUIItem();
+        SetParentItem(GetParentUIItem());
 }
 
 void vexoUIItem::DoSendMessage(Trellis::ScriptString* name)

@@ -182,7 +182,7 @@ struct vexoUIItem : VelkoEngine::TrellisBehaviour
     const vexoUITouch& Touch() const { return touch; }
     vexoUIItem* ParentUIItem() const { return parentUIItem; }
     void UpdateParent();
-    void ManuallySetParent(vexoUIItem* parent) { parentUIItem = parent; }
+    void ManuallySetParent(vexoUIItem* parent) { SetParentItem(parent); }
     void RemoveParent() { parentUIItem = nullptr; }
     bool Press(const vexoUITouch& pressTouch) { return Press(pressTouch, nullptr); }
     bool Press(const vexoUITouch& pressTouch, vexoUIItem* sendingChild);
@@ -216,6 +216,7 @@ struct vexoUIItem : VelkoEngine::TrellisBehaviour
     VEXO_KIT_EVENT(OnHoverOutUIItem, vexoUIItem*)
 
     vexoUIItem* GetParentUIItem();
+    void SetParentItem(vexoUIItem* parent);
     void DoSendMessage(Trellis::ScriptString* name);
     void FireDown();
     void FireUp();

@@ -1204,18 +1204,61 @@ template <class Each> void ForSolidTiles(vexoTileMap& map, SpriteChunk& chunk, i
         }
 }
 
+// An exact, total order on coordinates (NaN last) for sorting: the weld
+// comparison's tolerance is not transitive, and std::sort under it is
+// undefined for chains of points less than the tolerance apart.
+bool ExactLess(float a, float b)
+{
+    const bool nanA = std::isnan(a), nanB = std::isnan(b);
+    if (nanA || nanB)
+        return !nanA && nanB;
+    return a < b;
+}
+
+bool ExactLess(const Vector2& a, const Vector2& b)
+{
+    if (ExactLess(a.x, b.x) || ExactLess(b.x, a.x))
+        return ExactLess(a.x, b.x);
+    return ExactLess(a.y, b.y);
+}
+
+bool ExactLess(const Vector3& a, const Vector3& b)
+{
+    if (ExactLess(a.x, b.x) || ExactLess(b.x, a.x))
+        return ExactLess(a.x, b.x);
+    if (ExactLess(a.y, b.y) || ExactLess(b.y, a.y))
+        return ExactLess(a.y, b.y);
+    return ExactLess(a.z, b.z);
+}
+
+// Sorts by exact coordinates, then welds each point to the first kept point
+// within tolerance; kept points come in x order, so the search back stops at
+// the first one more than the tolerance to the left.
 template <class Compare, class Point> void WeldPoints(std::vector<Point>& points, std::vector<int32_t>& indices, Compare&& compare)
 {
+    constexpr float kTolerance = 0.01f;
     std::vector<int32_t> order(points.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return compare(points[size_t(a)], points[size_t(b)]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return ExactLess(points[size_t(a)], points[size_t(b)]); });
     std::vector<Point> out;
     std::vector<int32_t> remap(points.size(), 0);
     for (int32_t i : order)
     {
-        if (out.empty() || compare(points[size_t(i)], out.back()) != 0)
-            out.push_back(points[size_t(i)]);
-        remap[size_t(i)] = static_cast<int32_t>(out.size()) - 1;
+        const Point& p = points[size_t(i)];
+        int32_t found = -1;
+        for (size_t k = out.size(); k-- > 0;)
+        {
+            if (!(p.x - out[k].x <= kTolerance))
+                break;
+            if (compare(p, out[k]) == 0)
+                found = static_cast<int32_t>(k);
+        }
+        if (found < 0)
+        {
+            out.push_back(p);
+            found = static_cast<int32_t>(out.size()) - 1;
+        }
+        remap[size_t(i)] = found;
     }
     for (int32_t& index : indices)
         if (index >= 0 && static_cast<size_t>(index) < remap.size())

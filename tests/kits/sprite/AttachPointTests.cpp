@@ -45,6 +45,19 @@ TEST_F(AttachFixture, ChildrenFollowThePointsOfTheSpriteShown)
     EXPECT_EQ(attach.attachPoints.size(), 2u) << "no child is made twice";
 }
 
+// Marks of an update without the deactivation pass do not linger: a later
+// update with the pass turns off the child its sprite no longer has.
+TEST_F(AttachFixture, MarksOfAnUpdateWithoutDeactivationDoNotKeepChildrenOn)
+{
+    ASSERT_FALSE(attach.deactivateUnusedAttachPoints);
+    ASSERT_EQ(attach.attachPoints.size(), 2u);
+    ASSERT_TRUE(attach.attachPoints[1]->active);
+    attach.deactivateUnusedAttachPoints = true;
+    sprite.set_spriteId(1);
+    EXPECT_TRUE(attach.attachPoints[0]->active);
+    EXPECT_FALSE(attach.attachPoints[1]->active);
+}
+
 TEST_F(AttachFixture, MirroringMirrorsPositionsAndNegatesAngles)
 {
     sprite.set_scale(Vector3(-1, 1, 1));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -310,6 +311,24 @@ TEST(TiledSpriteGeometry, LastColumnAndTopRowAreCutWithTheirTextureCoordinates)
     ExpectVec(r.uv[19], Vector2(1.0f, 0.25f));
     EXPECT_EQ(std::vector<int32_t>(r.indices.begin() + 6, r.indices.begin() + 12), (std::vector<int32_t>{4, 7, 5, 6, 7, 4}));
     ExpectVec(r.center, Vector3(50, 20, 0));
+}
+
+// One sprite's tiles stay within one mesh's 65536 vertices: a rectangle
+// larger than 16384 tiles is filled by whole rows up to that count, the rest
+// left empty.
+TEST(TiledSpriteGeometry, TilesAreCappedToOneMeshsReach)
+{
+    TiledResult square = BuildTiled(MakeQuad(1, 1), Vector2(200, 200), Anchor::LowerLeft);
+    const int rows = 16384 / 200;
+    ASSERT_EQ(square.nv, 4 * 200 * rows);
+    ASSERT_EQ(square.ni, 6 * 200 * rows);
+    EXPECT_LE(square.nv, 65536);
+    EXPECT_EQ(*std::max_element(square.indices.begin(), square.indices.end()), square.nv - 1);
+    ExpectVec(square.pos[size_t(square.nv - 1)], Vector3(200, float(rows), 0));
+
+    TiledResult strip = BuildTiled(MakeQuad(1, 1), Vector2(100000, 1), Anchor::LowerLeft);
+    EXPECT_EQ(strip.nv, 4 * 16384);
+    ExpectVec(strip.pos[size_t(strip.nv - 1)], Vector3(16384, 1, 0));
 }
 
 TEST(TiledSpriteGeometry, ExactMultiplesGainNoSliverAndCentreAnchorsAreNotTruncated)

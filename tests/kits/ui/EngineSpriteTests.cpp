@@ -75,6 +75,25 @@ TEST_F(EngineSpriteScene, AnimationBackwardsOnRealTime)
     UIBehaviour::RunFrame(1.0f);
     EXPECT_EQ(anim->index(), 2);
 }
+// The widget may be destroyed alone; the animation then drives nothing, not
+// even a widget that took its place in memory on another object.
+TEST_F(EngineSpriteScene, AnimationOutlivesItsDestroyedWidget)
+{
+    GameObject& go = Make("flip", root->gameObject());
+    UI2DSprite* w = UIBehaviour::Add<UI2DSprite>(go);
+    UI2DSpriteAnimation* anim = UIBehaviour::Add<UI2DSpriteAnimation>(go);
+    anim->frames = {MakeSprite(Rectf(0, 0, 8, 8)), MakeSprite(Rectf(8, 0, 8, 8))};
+    UIBehaviour::RunFrame(0.06f);
+    UIBehaviour::Destroy(w);
+    GameObject& other = Make("other", root->gameObject());
+    UI2DSprite* stranger = UIBehaviour::Add<UI2DSprite>(other);
+    const int before = anim->index();
+    for (int i = 0; i < 3; ++i)
+        UIBehaviour::RunFrame(0.06f);
+    EXPECT_NE(anim->index(), before) << "still running";
+    EXPECT_EQ(stranger->sprite2D(), nullptr);
+}
+
 TEST_F(EngineSpriteScene, WidgetCollidersFollowTheWidget)
 {
     GameObject& go = Make("button", root->gameObject());

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "kits/ui/UIAnchor.h"
+#include "kits/ui/WexelMath.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace ScreenAnchorTestsFile
@@ -88,6 +89,20 @@ TEST_F(ScreenAnchorTest, StretchKeepsRatiosAndSizesSprites)
     EXPECT_EQ(LocalScale(T(fitObject)), Vector3(1200, 900, 1));
     EXPECT_EQ(bar->width(), 790);
     EXPECT_EQ(bar->height(), 20);
+}
+
+TEST_F(ScreenAnchorTest, PickingDistanceToAWorldRectangleIsMeasuredOnTheScreen)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 960, 640));
+    GameObject& camObject = Make("picking camera");
+    AddComponentByName(camObject, "Camera", nullptr);
+    Camera* cam = camObject.QueryComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(320.0f); // one unit a pixel, the origin at the screen's centre
+    const Vector3 square[4] = {{-10, -10, 5}, {-10, 10, 5}, {10, 10, 5}, {10, -10, 5}};
+    EXPECT_EQ(WexelMath::DistanceToRectangle(square, Vector2(480, 320), *cam), 0.0f);
+    EXPECT_NEAR(WexelMath::DistanceToRectangle(square, Vector2(460, 320), *cam), 10.0f, 1e-3f);
+    EXPECT_NEAR(WexelMath::DistanceToRectangle(square, Vector2(480, 345), *cam), 15.0f, 1e-3f);
 }
 
 TEST_F(ScreenAnchorTest, AnOrthoCameraShowsOnePixelAUnitUnlessARootRules)

@@ -279,12 +279,22 @@ TEST_F(TextLayout, CaretSelectionAndClosestCharacter)
 {
     BetterList<Vector3> caret, highlight;
     // Start 3, end 1: the caret before character 1, characters 1 and 2 lit.
-    WexelText::PrintCaretAndSelection(W("abcd"), 3, 1, caret, &highlight);
+    WexelText::PrintCaretAndSelection(W("abcd"), 3, 1, &caret, &highlight);
     ASSERT_EQ(caret.size, 4);
     EXPECT_FLOAT_EQ(caret[0].x, 9.0f);
     ASSERT_EQ(highlight.size, 4);
     EXPECT_FLOAT_EQ(highlight[0].x, 10.0f);
     EXPECT_FLOAT_EQ(highlight[2].x, 30.0f);
+    // The highlight alone, or the caret alone, is the same as with both.
+    BetterList<Vector3> highlightOnly, caretOnly;
+    WexelText::PrintCaretAndSelection(W("abcd"), 3, 1, nullptr, &highlightOnly);
+    WexelText::PrintCaretAndSelection(W("abcd"), 3, 1, &caretOnly, nullptr);
+    ASSERT_EQ(highlightOnly.size, highlight.size);
+    for (int i = 0; i < highlight.size; ++i)
+        EXPECT_EQ(highlightOnly[i], highlight[i]) << i;
+    ASSERT_EQ(caretOnly.size, caret.size);
+    for (int i = 0; i < caret.size; ++i)
+        EXPECT_EQ(caretOnly[i], caret[i]) << i;
 
     BetterList<Vector3> positions;
     BetterList<int> indices;

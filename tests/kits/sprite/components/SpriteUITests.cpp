@@ -275,6 +275,41 @@ TEST_F(SpriteUITest, ChildPressesTravelToTheParentItem)
     }
 }
 
+TEST_F(SpriteUITest, AParentThatWouldCloseALoopIsRefused)
+{
+    GameObject* panelHolder = nullptr;
+    vexoUIItem* panel = Item("panel", 0, 0, 8, 8, &panelHolder);
+    GameObject* buttonHolder = nullptr;
+    vexoUIItem* button = Item("button", 0, 0, 2, 2, &buttonHolder);
+    static_cast<Transform*>(buttonHolder->GetTransform())->SetParent(static_cast<Transform*>(panelHolder->GetTransform()));
+    static_cast<Transform*>(buttonHolder->GetTransform())->SetPosition(Vector3f(0, 0, -1));
+    log.clear();
+
+    button->ManuallySetParent(panel);
+    EXPECT_TRUE(log.empty());
+    panel->ManuallySetParent(button); // by hand
+    EXPECT_EQ(panel->ParentUIItem(), nullptr);
+    panel->ManuallySetParent(panel); // itself
+    EXPECT_EQ(panel->ParentUIItem(), nullptr);
+    button->RemoveParent();
+    panel->ManuallySetParent(button);
+    ASSERT_EQ(panel->ParentUIItem(), button);
+    button->UpdateParent(); // through the transforms
+    EXPECT_EQ(button->ParentUIItem(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>(
+                       3, "vexoUIItem: the parent item must not be the item itself or one of its descendants; the parent is left unchanged.")));
+
+    // The chain stays open, so a press and release end.
+    Events events;
+    Record(button, events, "button ");
+    Record(panel, events, "panel ");
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_EQ(events, (Events{"button down", "button up", "button click", "button release"}));
+    DestroyObjectWithChecks(panelHolder, true);
+    Frame(0, 0);
+}
+
 TEST_F(SpriteUITest, DisablingInputReleasesAHeldButtonWithoutAClick)
 {
     vexoUIItem* button = Item("button", 0, 0);

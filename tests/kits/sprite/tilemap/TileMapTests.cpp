@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -489,6 +491,49 @@ TEST(TileMapColliders2D, EdgesWeldCancelAndMerge)
     EXPECT_GE(lines[0].size(), 5u);
     EXPECT_EQ(ColliderBuilder2D::CompareWeldVertices(Vector2(0, 0), Vector2(0.009f, -0.009f)), 0);
     EXPECT_EQ(ColliderBuilder2D::CompareWeldVertices(Vector2(0, 0), Vector2(0.02f, 0)), -1);
+}
+
+TEST(TileMapColliders, WeldOfAChainCloserThanTheToleranceIsOrderFree)
+{
+    // Each point is within the weld tolerance of the next but not of the one
+    // after: the tolerance comparison is no order to sort by.
+    constexpr int kCount = 300;
+    std::vector<Vector2> chain;
+    for (int i = 0; i < kCount; ++i)
+        chain.emplace_back(0.006f * float(i), (i % 3) * 0.004f);
+    std::vector<Vector2> reversed(chain.rbegin(), chain.rend());
+    std::vector<Vector2> shuffled = chain;
+    std::mt19937 random(7);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+
+    std::vector<std::vector<Vector2>> results;
+    for (const std::vector<Vector2>& input : {chain, reversed, shuffled})
+    {
+        std::vector<Vector2> points = input;
+        std::vector<int32_t> indices(points.size());
+        std::iota(indices.begin(), indices.end(), 0);
+        ColliderBuilder2D::WeldVertices(points, indices);
+        ASSERT_LT(points.size(), input.size());
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_LT(size_t(indices[i]), points.size());
+            EXPECT_EQ(ColliderBuilder2D::CompareWeldVertices(input[i], points[size_t(indices[i])]), 0) << i;
+        }
+        results.push_back(points);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0], results[2]);
+
+    std::vector<Vector3> chain3;
+    for (int i = 0; i < kCount; ++i)
+        chain3.emplace_back(0.0f, 0.0f, 0.006f * float(kCount - i));
+    std::vector<int32_t> indices3(chain3.size());
+    std::iota(indices3.begin(), indices3.end(), 0);
+    const std::vector<Vector3> input3 = chain3;
+    ColliderBuilder3D::WeldVertices(chain3, indices3);
+    ASSERT_LT(chain3.size(), input3.size());
+    for (size_t i = 0; i < input3.size(); ++i)
+        EXPECT_EQ(ColliderBuilder3D::CompareWeldVertices(input3[i], chain3[size_t(indices3[i])]), 0) << i;
 }
 
 TEST_F(TileMapTest, NeighbouringBoxesShareNoInnerWallIn3D)
