@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
@@ -237,4 +239,48 @@ TEST_F(ImageFilterTest, BlitsRefuseWhatTheyCannotDraw)
     gGraphicsCaps.npotRenderTextureSupport = saved;
     EXPECT_EQ(m_Capture.Count("can't use image filters (npot-RT are not supported or RT are disabled completely)"), 1);
     EXPECT_EQ(first.GetFirstTexture(), nullptr);
+}
+
+// A camera that keeps what is under it draws straight to the screen; its
+// after-everything filter starts from a copy of its rectangle. The screen is
+// not marked as not needing its contents before that copy (a tiled GPU would
+// drop them): beside the rectangle the other camera's picture stays.
+TEST_F(ImageFilterTest, AStraightToScreenFilterKeepsTheScreenBesideItsRectangle)
+{
+    Camera& below = MakeCamera(Vector3f(0, 0, -5));
+    below.SetClearFlags(kClearSolidColor);
+    below.SetBackgroundColor(ColorRGBAf(0, 1, 0, 1));
+    below.SetDepth(0.0f);
+    below.SetCullingMask(0);
+    Camera& camera = MakeFilteredScene();
+    camera.SetClearFlags(kClearDepth);
+    camera.SetDepth(1.0f);
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 1.0f));
+    s_FilterMaterials[&Layer(camera)] = FilterMaterial("Test/Invert", "fragColor = vec4(1.0 - c.rgb, 1.0);");
+    camera.GetImageFilters().Add({&Layer(camera), &DrawFilter, false, false});
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    ASSERT_EQ(s_Calls.size(), 1u);
+    EXPECT_TRUE(s_Calls[0].toBackBuffer);
+    // Around the quad in the rectangle the other camera's green comes through
+    // inverted; beside the rectangle it is as that camera left it.
+    ExpectColor(PixelAt(frame, 2, 2), 255, 0, 255, kFilterTolerance);
+    ExpectColor(PixelAt(frame, kWidth - 2, 2), 0, 255, 0, kFilterTolerance);
+    ExpectColor(PixelAt(frame, kWidth * 3 / 4, kHeight / 2), 0, 255, 0, kFilterTolerance);
+
+    // The same frame on a recording device: nothing is discarded before the
+    // filter has its copy (Mesa keeps a discarded screen; a tiled GPU would not).
+    GfxDeviceRecording recording(true);
+    SetGfxDevice(&recording);
+    s_Calls.clear();
+    recording.BeginFrame();
+    GetRenderManager().RenderCameras();
+    recording.EndFrame();
+    SetGfxDevice(m_Harness.device);
+    ASSERT_EQ(s_Calls.size(), 1u);
+    const std::vector<std::string>& log = recording.GetLog();
+    // The copy of the camera's part of the screen into the filter's texture.
+    const auto grab = std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("UploadTextureSubData2D", 0) == 0; });
+    ASSERT_NE(grab, log.end());
+    EXPECT_EQ(std::count(log.begin(), grab, std::string("DiscardContents")), 0);
 }

@@ -2,6 +2,7 @@
 // other scripts read: the motion's, the item effects' and the touch steps'.
 #include <gtest/gtest.h>
 
+#include "game/GameScripts.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Math/Vector.h"
 #include "tests/game/ScriptWorld.h"
@@ -99,5 +100,33 @@ TEST_F(DeerControlsFieldTest, TheToadRunsAtTen)
     EXPECT_FLOAT_EQ(ScriptField<float>(controls, "runSpeed"), 10.0f);
     EXPECT_FLOAT_EQ(ScriptField<float>(controls, "jumpHeight"), 16.0f);
     EXPECT_FLOAT_EQ(ScriptField<VelkoEngine::Vector3>(controls, "vel").y, 12.0f) << "the toad's hop";
+}
+// Stands beside the controls and keeps the speed "getSpeed" told it, as the
+// animator does.
+struct heardSpeed : VelkoEngine::TrellisBehaviour
+{
+    float speed = 0.0f;
+    void getSpeed(float value) { speed = value; }
+};
+const GameScript<heardSpeed> s_HeardSpeed("heardSpeedProbe", [](auto& c) {
+    c.Field("speed", &heardSpeed::speed);
+    c.template Method<&heardSpeed::getSpeed>("getSpeed");
+});
+
+// The play scene sets the controls' run speed to 20, which no life stage
+// reaches; the animator runs only above its speed less a half, so the start
+// tells it the life stage's speed: a new game's fawn, 11.
+TEST_F(DeerControlsFieldTest, TheAnimatorHearsTheLifeStagesSpeedNotTheScenes)
+{
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* controls = world.AddScript(deer, "playerControls");
+    TrellisBehaviour* heard = world.AddScript(deer, "heardSpeedProbe");
+    ASSERT_NE(controls, nullptr);
+    ASSERT_NE(heard, nullptr);
+    ScriptField<float>(controls, "runSpeed") = 20.0f;
+    world.RunFrame(0.02);
+    EXPECT_FLOAT_EQ(ScriptField<float>(heard, "speed"), 11.0f);
+    EXPECT_FLOAT_EQ(ScriptField<float>(controls, "runSpeed"), 11.0f);
 }
 } // namespace DeerControlsFieldTestsFile
