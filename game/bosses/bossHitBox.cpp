@@ -51,7 +51,7 @@ const GameScript<bossHitBox> s_BossHitBox("bossHitBox", [](auto& c) {
     c.Field("canSend", &bossHitBox::canSend);
     c.template Method<&bossHitBox::gotHit>("gotHit");
     c.template Method<&bossHitBox::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
-    c.template Method<&bossHitBox::networkDamage>("networkDamage");
+    c.template Method<&bossHitBox::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
     c.template Method<&bossHitBox::resetSend>("resetSend");
 });
 } // namespace bossHitBoxFile

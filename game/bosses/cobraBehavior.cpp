@@ -152,8 +152,8 @@ const GameScript<cobraBehavior> s_CobraBehavior("cobraBehavior",
                                                     c.template Method<&cobraBehavior::stalactiteHit>("stalactiteHit");
                                                     c.template Method<&cobraBehavior::doDeath>("doDeath");
                                                     c.template Method<&cobraBehavior::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
-                                                    c.template Method<&cobraBehavior::networkTarget>("networkTarget");
-                                                    c.template Method<&cobraBehavior::networkHit>("networkHit");
+                                                    c.template Method<&cobraBehavior::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
+                                                    c.template Method<&cobraBehavior::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
                                                     c.template Method<&cobraBehavior::materialChange>("materialChange");
                                                     c.template Method<&cobraBehavior::resetHurt>("resetHurt");
                                                     c.template Method<&cobraBehavior::resetDamage>("resetDamage");

@@ -216,7 +216,7 @@ const GameScript<toadBehavior> s_ToadBehavior("toadBehavior",
                                                   c.Field("tongueSound", &toadBehavior::tongueSound);
                                                   c.Field("toadParticle", &toadBehavior::toadParticle);
                                                   HuntMethods<toadBehavior, VelkoEngine::RPC>(c);
-                                                  c.template Method<&toadBehavior::networkTarget>("networkTarget");
+                                                  c.template Method<&toadBehavior::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
                                                   c.template Method<&toadBehavior::tongueHitTarget>("tongueHitTarget");
                                                   c.template Method<&toadBehavior::doTongueAttack>("doTongueAttack").template Attribute<VelkoEngine::RPC>();
                                                   c.template Method<&toadBehavior::doBabyAttack>("doBabyAttack").template Attribute<VelkoEngine::RPC>();

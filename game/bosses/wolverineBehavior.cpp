@@ -249,13 +249,13 @@ const GameScript<wolverineBehavior> s_WolverineBehavior("wolverineBehavior",
                                                             c.Field("hurtSound", &wolverineBehavior::hurtSound);
                                                             c.template Method<&wolverineBehavior::newTarget>("newTarget");
                                                             c.template Method<&wolverineBehavior::gotHit>("gotHit");
-                                                            c.template Method<&wolverineBehavior::networkHit>("networkHit");
+                                                            c.template Method<&wolverineBehavior::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
                                                             c.template Method<&wolverineBehavior::thornsHit>("thornsHit").template Attribute<VelkoEngine::RPC>();
                                                             c.template Method<&wolverineBehavior::knockbackLeft>("knockbackLeft");
                                                             c.template Method<&wolverineBehavior::knockbackRight>("knockbackRight");
                                                             c.template Method<&wolverineBehavior::doDeath>("doDeath").template Attribute<VelkoEngine::RPC>();
-                                                            c.template Method<&wolverineBehavior::networkTarget>("networkTarget");
-                                                            c.template Method<&wolverineBehavior::networkDamage>("networkDamage");
+                                                            c.template Method<&wolverineBehavior::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
+                                                            c.template Method<&wolverineBehavior::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
                                                             c.template Method<&wolverineBehavior::materialChange>("materialChange");
                                                             c.template Method<&wolverineBehavior::setupDash>("setupDash");
                                                             c.template Method<&wolverineBehavior::setupStomp>("setupStomp");

@@ -301,7 +301,7 @@ const GameScript<enemyHealth> s_EnemyHealth("enemyHealth", [](auto& c) {
     c.template Method<&enemyHealth::gotTamed>("gotTamed");
     c.template Method<&enemyHealth::healthOn>("healthOn");
     c.template Method<&enemyHealth::healthOff>("healthOff");
-    c.template Method<&enemyHealth::networkTarget>("networkTarget");
+    c.template Method<&enemyHealth::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
     c.template Method<&enemyHealth::OnDamage>("OnDamage");
     c.template Method<&enemyHealth::resetCanHurt>("resetCanHurt");
     c.template Method<&enemyHealth::hurtFlash>("hurtFlash");

@@ -74,7 +74,7 @@ const GameScript<objectDamage> s_ObjectDamage("objectDamage", [](auto& c) {
     c.Field("damageAmount", &objectDamage::damageAmount);
     c.Field("bloodAnimation", &objectDamage::bloodAnimation);
     c.Field("destroyOnTouch", &objectDamage::destroyOnTouch);
-    c.template Method<&objectDamage::networkDamage>("networkDamage");
-    c.template Method<&objectDamage::networkHit>("networkHit");
+    c.template Method<&objectDamage::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&objectDamage::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
 });
 } // namespace objectDamageFile

@@ -974,8 +974,8 @@ const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) 
     c.template Method<&playerControls::knockbackLeft>("knockbackLeft");
     c.template Method<&playerControls::knockbackRight>("knockbackRight");
     c.template Method<&playerControls::knockbackUp>("knockbackUp");
-    c.template Method<&playerControls::networkKnockLeft>("networkKnockLeft");
-    c.template Method<&playerControls::networkKnockRight>("networkKnockRight");
+    c.template Method<&playerControls::networkKnockLeft>("networkKnockLeft").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&playerControls::networkKnockRight>("networkKnockRight").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerControls::eatAnimation>("eatAnimation");
     c.template Method<&playerControls::growUp>("growUp");
     c.template Method<&playerControls::turnToToad>("turnToToad");

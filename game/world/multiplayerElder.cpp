@@ -70,6 +70,6 @@ const GameScript<multiplayerElder> s_MultiplayerElder("multiplayerElder",
                                                           c.Field("controller", &multiplayerElder::controller);
                                                           c.Field("origX", &multiplayerElder::origX);
                                                           c.Field("yVel", &multiplayerElder::yVel);
-                                                          c.template Method<&multiplayerElder::networkHit>("networkHit");
+                                                          c.template Method<&multiplayerElder::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
                                                       });
 } // namespace multiplayerElderFile

@@ -212,11 +212,11 @@ const GameScript<objectHealth> s_ObjectHealth("objectHealth", [](auto& c) {
     c.Field("cantUse", &objectHealth::cantUse);
     c.Field("saveNum", &objectHealth::saveNum);
     c.template Method<&objectHealth::gotHit>("gotHit");
-    c.template Method<&objectHealth::networkHit>("networkHit");
+    c.template Method<&objectHealth::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
     c.template Method<&objectHealth::razorHit>("razorHit");
     c.template Method<&objectHealth::projectileHit>("projectileHit");
     c.template Method<&objectHealth::turtleBite>("turtleBite");
-    c.template Method<&objectHealth::networkDamage>("networkDamage");
+    c.template Method<&objectHealth::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
     c.template Method<&objectHealth::alreadyUsed>("alreadyUsed");
     c.template Method<&objectHealth::delay>("delay").template Attribute<VelkoEngine::RPC>();
     c.template Method<&objectHealth::destroy>("destroy");

@@ -62,6 +62,6 @@ struct objectPusher : VelkoEngine::TrellisBehaviour
 const GameScript<objectPusher> s_ObjectPusher("objectPusher", [](auto& c) {
     c.Field("pushPower", &objectPusher::pushPower);
     c.Field("checkVel", &objectPusher::checkVel);
-    c.template Method<&objectPusher::networkHit>("networkHit");
+    c.template Method<&objectPusher::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
 });
 } // namespace objectPusherFile

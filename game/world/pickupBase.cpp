@@ -66,6 +66,6 @@ void pickupBase::Taken(GameObject* takeParticle)
 
 const GameScript<pickupBase> s_PickupBase("pickupBase", [](auto& c) {
     c.template Method<&pickupBase::alreadyUsed>("alreadyUsed");
-    c.template Method<&pickupBase::networkHit>("networkHit");
+    c.template Method<&pickupBase::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
 });
 } // namespace PickupScripts

@@ -16,6 +16,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Platform/Trellis/TrellisClass.h"
+#include "Platform/Trellis/TrellisInternal.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "game/player/heartMeter.h"
 #include "game/world/HostCalls.h"
@@ -102,6 +104,26 @@ float PositionX(GameObject& object)
 float ScaleX(GameObject& object)
 {
     return object.QueryComponent<Transform>()->GetLocalScale().x;
+}
+
+// What a peer calls through another object's view runs only when its
+// method is marked as a remote call: an unmarked receiver logs "RPC '...' was
+// not run" and, for hits, leaves the boss or the breakable unhurt in a
+// network game.
+TEST_F(MultiplayerScriptsTest, EveryReceiverThePeersCallThroughAViewIsMarkedAsARemoteCall)
+{
+    const char* const remoteCalls[] = {"networkHit", "networkDamage", "networkTarget", "networkKnockLeft", "networkKnockRight"};
+    ScriptingClassPtr mark = Trellis::ClassOf<VelkoEngine::RPC>();
+    int receivers = 0;
+    for (Trellis::ScriptClass* klass : Trellis::Registry::Get().GetAllClasses())
+        for (Trellis::ScriptMethod* method : klass->GetMethods())
+            for (const char* name : remoteCalls)
+                if (method->GetName() == std::string(name))
+                {
+                    ++receivers;
+                    EXPECT_TRUE(method->HasAttribute(mark)) << klass->GetName() << "." << name;
+                }
+    EXPECT_GE(receivers, 17) << "the game's receivers are registered";
 }
 
 TEST_F(MultiplayerScriptsTest, HostOnlyObjectsLeaveAClientAndStayOnTheHostAndInSinglePlay)
