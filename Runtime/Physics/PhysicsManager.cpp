@@ -242,17 +242,6 @@ void PhysicsManager::RebuildEmptySceneAfterUnload()
     }
 }
 
-PhysicMaterial* PhysicsManager::GetDefaultMaterial() const
-{
-    return m_DefaultMaterial;
-}
-
-void PhysicsManager::SetDefaultMaterial(PhysicMaterial* material)
-{
-    m_DefaultMaterial = material;
-    SetupDefaultMaterial();
-}
-
 void PhysicsManager::SetupDefaultMaterial()
 {
     PhysicMaterial* material = m_DefaultMaterial;

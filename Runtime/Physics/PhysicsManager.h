@@ -164,8 +164,12 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
     static void SendControllerHit(const ControllerHitRecord& record);
 
     // The material every collider without its own one gets, when set.
-    PhysicMaterial* GetDefaultMaterial() const;
-    void SetDefaultMaterial(PhysicMaterial* material);
+    PhysicMaterial* GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PhysicMaterial* material)
+    {
+        m_DefaultMaterial = material;
+        SetupDefaultMaterial();
+    }
 
 private:
     typedef std::pair<PhysicsKit::Shape*, PhysicsKit::Shape*> TriggerPairKey;
