@@ -212,7 +212,6 @@ void PhysicsManager::CleanupClass()
     RemovePhysicsRaycast();
     ReleaseAllSharedCollisionMeshes();
     s_PhysicsControllers.reset();
-    PhysicMaterial::ReleaseAllKitMaterials();
     ForgetDynamicsSceneObjects();
     s_PhysicsScene.reset();
     if (s_PhysicsFoundationOwned)

@@ -163,14 +163,6 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
     // Sends a controller hit to its game object as "OnControllerColliderHit".
     static void SendControllerHit(const ControllerHitRecord& record);
 
-    // The material every collider without its own one gets, when set.
-    PhysicMaterial* GetDefaultMaterial() const { return m_DefaultMaterial; }
-    void SetDefaultMaterial(PhysicMaterial* material)
-    {
-        m_DefaultMaterial = material;
-        SetupDefaultMaterial();
-    }
-
 private:
     typedef std::pair<PhysicsKit::Shape*, PhysicsKit::Shape*> TriggerPairKey;
     typedef std::pair<Collider*, Collider*> TriggerPairColliders;
