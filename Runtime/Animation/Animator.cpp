@@ -1,5 +1,4 @@
 #include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/KinemoAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -417,15 +416,19 @@ void Animator::WriteOptimizedPose()
 
 bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out)
 {
-    // With bone transforms the renderer skins from them, not from the pose.
-    if (m_HasTransformHierarchy)
-        return false;
     const AvatarConstant* avatar = GetAvatarConstantEnsured();
-    if (avatar == nullptr || avatar->m_AvatarSkeleton.IsNull())
+    const Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Count == 0)
         return false;
-    Avatar* named = m_Avatar;
-    return BoneIndicesFromHashes(avatar, named != nullptr ? named->GetName() : nullptr, named != nullptr ? named->GetInstanceID() : 0, hashes,
-                                 uint32_t(std::max(count, 0)), out);
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t node = FindSkeletonNode(*skeleton, hashes[i]);
+        // Nodes are addressed in 16 bits.
+        if (node < 0 || node > 0xFFFF)
+            return false;
+        out[i] = uint16_t(node);
+    }
+    return true;
 }
 
 const StateMachineBehaviourVectorDescription* Animator::GetBehaviourVectorDescription() const

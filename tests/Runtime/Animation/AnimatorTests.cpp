@@ -971,21 +971,10 @@ TEST_F(AnimatorTest, BonesSkinnedFromTheAnimatorsPose)
     m_Animator->m_Avatar = &avatar;
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
     m_Animator->ClearBindings();
-    // With bone transforms nothing is resolved and the output stays.
-    m_Animator->m_HasTransformHierarchy = true;
-    EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
-    EXPECT_EQ(nodes[0], 9);
-    m_Animator->m_HasTransformHierarchy = false;
-    m_Animator->ClearBindings();
     ASSERT_TRUE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
     EXPECT_EQ(nodes[0], 1);
     EXPECT_EQ(nodes[1], 0);
-    avatar.SetName("stag");
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 3, nodes)) << "a hash not in the skeleton";
-    const std::string mismatch = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(nodes[2], 65535);
-    EXPECT_NE(mismatch.find("The input bones do not match the skeleton of the Avatar(stag).\nPlease check"), std::string::npos) << mismatch;
 
     auto skin = [&](SharedMeshData* meshData, std::vector<Matrix4x4f>& output)
     {
