@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
@@ -614,18 +615,28 @@ void CanvasManager::RemoveRoot(Canvas& canvas)
 
 void CanvasManager::SortRoots()
 {
-    std::sort(m_Roots.begin(), m_Roots.end(),
-              [](const Canvas* a, const Canvas* b)
-              {
-                  const int mode = a->GetEffectiveRenderMode();
-                  if (mode != b->GetEffectiveRenderMode())
-                      return false;
-                  if (mode == kCanvasScreenSpaceCamera)
-                      return a->GetPlaneDistance() > b->GetPlaneDistance();
-                  if (mode == kCanvasScreenSpaceOverlay)
-                      return a->GetSortingOrder() < b->GetSortingOrder();
-                  return false;
-              });
+    // The roots of one mode are ordered among themselves in the places the
+    // others leave them: one sort that calls roots of two modes equal is no
+    // strict weak order, undefined and free to read past the range.
+    std::vector<size_t> places;
+    std::vector<Canvas*> roots;
+    for (const int mode : {int(kCanvasScreenSpaceCamera), int(kCanvasScreenSpaceOverlay)})
+    {
+        places.clear();
+        roots.clear();
+        for (size_t i = 0; i < m_Roots.size(); ++i)
+            if (m_Roots[i]->GetEffectiveRenderMode() == mode)
+            {
+                places.push_back(i);
+                roots.push_back(m_Roots[i]);
+            }
+        if (mode == kCanvasScreenSpaceCamera)
+            std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->GetPlaneDistance() > b->GetPlaneDistance(); });
+        else
+            std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->GetSortingOrder() < b->GetSortingOrder(); });
+        for (size_t k = 0; k < places.size(); ++k)
+            m_Roots[places[k]] = roots[k];
+    }
 }
 
 void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -161,6 +163,29 @@ TEST_F(CanvasTreeTest, AMaskHasAnElementAtItsPlaceAndAnEndAfterItsLastDescendant
     DestroyObjectWithChecks(shader, true);
     Shader::CleanupShaderAssets();
     CleanupShaderSystem();
+}
+
+// Many overlay roots with ties: sorting orders them by their sorting order
+// and keeps each tie in the order it had.
+TEST_F(CanvasTreeTest, SortingManyRootsKeepsTiesInTheirOrder)
+{
+    std::vector<Canvas*> made;
+    for (int i = 0; i < 40; ++i)
+    {
+        Canvas& canvas = scene.MakeCanvas(("root" + std::to_string(i)).c_str(), nullptr);
+        made.push_back(&canvas);
+    }
+    for (int i = 0; i < 40; ++i)
+        made[size_t(i)]->SetSortingOrder((i * 7) % 3);
+    CanvasManager& manager = *GetCanvasManagerPtr();
+    manager.SortRoots();
+    std::vector<Canvas*> seen;
+    for (Canvas* root : manager.GetRoots())
+        if (std::find(made.begin(), made.end(), root) != made.end())
+            seen.push_back(root);
+    std::vector<Canvas*> wanted = made;
+    std::stable_sort(wanted.begin(), wanted.end(), [](const Canvas* a, const Canvas* b) { return a->GetSortingOrder() < b->GetSortingOrder(); });
+    EXPECT_EQ(seen, wanted);
 }
 
 TEST_F(CanvasTreeTest, RootsKeepTheirSortingOrderAndNestedCanvasesFindTheirParent)
