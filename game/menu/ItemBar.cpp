@@ -34,15 +34,23 @@ ItemBar::Result ItemBar::Update(float y, const Input& input, const Send& send)
         }
         if (input.powerButton && CanUse(input.hasPlayer))
             sendNow("checkAssignType");
-        const int32_t before = m_AssignSlot;
         for (int32_t slot = 1; slot <= kSlots; ++slot)
             if (input.numberKeys[slot - 1])
+            {
                 Select(slot, y);
+                result.selectorMoves = true;
+            }
+        // At the ends a bar button only shows the bar.
         if (input.leftButton)
+        {
+            result.selectorMoves |= m_AssignSlot > 1;
             Select(std::max(1, m_AssignSlot - 1), y);
+        }
         if (input.rightButton)
+        {
+            result.selectorMoves |= m_AssignSlot < kSlots;
             Select(std::min(kSlots, m_AssignSlot + 1), y);
-        result.selectionMoved = m_AssignSlot != before;
+        }
     }
     m_Counter += input.deltaTime;
     if (m_Counter > 3.0f)

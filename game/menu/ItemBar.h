@@ -49,7 +49,7 @@ public:
     struct Result
     {
         float y = 0.0f;
-        bool selectionMoved = false;
+        bool selectorMoves = false; // a number key, or a bar button short of its end
         bool showButton = false; // the bring-back button appears
     };
 

@@ -67,7 +67,13 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         if (!MultiplayerScripts::NetworkGame())
             player = Find("Player");
         Model().SetReincarnationType(PlayerPrefs::GetInt(Text(SlotKey("reincarnationType", saveNum))));
-        MoveSelector();
+        // The power button starts with the selected slot's icon, even over a
+        // "button-mobile" picture. Without slots the start stops with an
+        // error; a scene with no power button (no touch screen) skips it
+        // quietly, as the icon's step of every frame does.
+        GUITexture* slot = Needed(NeededAt(slots, Model().AssignSlot() - 1));
+        if (Alive(mobilePowerButton))
+            mobilePowerButton->set_texture(slot->texture());
     }
 
     float BarY() { return transform()->position().y; }
@@ -118,8 +124,11 @@ struct gameplaySelector : VelkoEngine::TrellisBehaviour
         input.hasPlayer = Alive(player);
         const ItemBar::Result result = Model().Update(BarY(), input, [this](const ItemBar::Message& message)
                                                       { Broadcast(player, message.name, Boxed(VelkoEngine::Vector2(float(message.slot), float(message.entry)))); });
+        // Only a selection moves the selector: a missing one stops that
+        // frame's handling, and the frames between selections run whole.
+        if (result.selectorMoves)
+            MoveSelector();
         SetBarY(result.y);
-        MoveSelector();
         if (result.showButton)
             Send(itemBarButton, "showButton");
         GUITexture* slot = ElementAt(slots, Model().AssignSlot() - 1);

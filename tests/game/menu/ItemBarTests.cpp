@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "game/menu/ItemBar.h"
+#include "tests/game/ConsoleLines.h"
+#include "tests/game/ScriptWorld.h"
 
 namespace
 {
@@ -34,6 +39,7 @@ TEST(ItemBarTest, SelectionStopsAtBothEndsAndShowsTheBar)
     left.leftButton = true;
     ItemBar::Result result = bar.Update(ItemBar::kHiddenY, left, kNoSend);
     EXPECT_EQ(bar.AssignSlot(), 1);
+    EXPECT_FALSE(result.selectorMoves);
     EXPECT_NEAR(result.y, ItemBar::kShownY, 1e-6f);
     ItemBar::Input key = Frame();
     key.numberKeys[5] = true;
@@ -43,6 +49,8 @@ TEST(ItemBarTest, SelectionStopsAtBothEndsAndShowsTheBar)
     result = bar.Update(ItemBar::kHiddenY, right, kNoSend);
     EXPECT_EQ(bar.AssignSlot(), 6);
     EXPECT_NEAR(result.y, ItemBar::kShownY, 1e-6f);
+    EXPECT_FALSE(result.selectorMoves) << "a bar button at its end leaves the selector";
+    EXPECT_TRUE(bar.Update(ItemBar::kShownY, key, kNoSend).selectorMoves) << "a number key moves it, also to the slot it is on";
 
     float y = 0.0f;
     EXPECT_FALSE(bar.SwitchAssign("slot7", y));
@@ -174,7 +182,7 @@ TEST(ItemBarTest, AFramesUsesGoBeforeItsSelection)
         const ItemBar::Result result = bar.Update(ItemBar::kHiddenY, input, sent.Recorder());
         EXPECT_EQ(sent.lines, c.sent);
         EXPECT_EQ(bar.AssignSlot(), c.slotAfter);
-        EXPECT_EQ(result.selectionMoved, c.slotAfter != 1);
+        EXPECT_EQ(result.selectorMoves, c.slotAfter != 1);
     }
 
     // Another form uses nothing and lets go of nothing; paused, the bar
@@ -220,5 +228,68 @@ TEST(ItemBarTest, BringBackButtonFollowsTheController)
     EXPECT_EQ(button.Update(true), 0);
     EXPECT_EQ(button.Update(false), 1);
     EXPECT_TRUE(button.IsEnabled());
+}
+
+// The bar on the scene: without its selector only a selection stops with an
+// error, so the frames between run whole and the bring-back button comes;
+// the power button starts with slot 1's icon, even over "button-mobile".
+TEST(ItemBarScriptTest, WithOrWithoutASelectorTheBarSlidesAndThePowerButtonStartsWithSlotOne)
+{
+    for (bool withSelector : {true, false})
+    {
+        SCOPED_TRACE(withSelector ? "with a selector" : "without a selector");
+        ScriptWorld world;
+        std::string error;
+        auto guiTexture = [&](const char* name) -> GUITexture&
+        {
+            GameObject& object = world.Make(name);
+            EXPECT_NE(AddComponent(object, ClassID::GUITexture, nullptr, &error), nullptr) << error;
+            return *object.QueryComponent<GUITexture>();
+        };
+        std::vector<Texture2D*> pictures;
+        auto picture = [&](const char* name)
+        {
+            Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+            texture->Reset();
+            texture->AwakeAfterLoad(kAwakeCreatedFromCode);
+            texture->SetName(name);
+            pictures.push_back(texture);
+            return texture;
+        };
+        GUITexture& back = guiTexture("ItemBarButton");
+        ASSERT_NE(world.AddScript(back.GetGameObject(), "itemBarButton"), nullptr);
+        GUITexture& power = guiTexture("PowerButton");
+        power.SetTexture(picture("button-mobile"));
+        GameObject& holder = world.Make("ItemBar");
+        TrellisBehaviour* bar = world.AddScript(holder, "gameplaySelector");
+        ASSERT_NE(bar, nullptr);
+        auto* slots = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GUITexture*>*>(
+            Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GUITexture>(), 6));
+        for (uint32_t i = 0; i < 6; ++i)
+        {
+            GUITexture& slot = guiTexture("slot");
+            slot.SetTexture(picture("icon"));
+            slots->At(i) = static_cast<VelkoEngine::GUITexture*>(ScriptingWrapperFor(&slot));
+        }
+        ScriptField<Trellis::ScriptArrayOf<VelkoEngine::GUITexture*>*>(bar, "slots") = slots;
+        if (withSelector)
+            ScriptField<VelkoEngine::GUITexture*>(bar, "selector") =
+                static_cast<VelkoEngine::GUITexture*>(ScriptingWrapperFor(&guiTexture("Selector")));
+        ScriptField<VelkoEngine::GUITexture*>(bar, "mobilePowerButton") =
+            static_cast<VelkoEngine::GUITexture*>(ScriptingWrapperFor(&power));
+        ScriptField<VelkoEngine::GameObject*>(bar, "itemBarButton") =
+            static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&back.GetGameObject()));
+
+        {
+            ConsoleLines errors("NullReferenceException");
+            world.RunFor(1.0);
+            EXPECT_EQ(errors.Seen(), 0);
+        }
+        EXPECT_EQ(power.GetTexture(), pictures[1]) << "slot 1's icon";
+        EXPECT_NEAR(back.GetGameObject().QueryComponent<Transform>()->GetPosition().y, ItemBarButton::kShownY, 1e-6f);
+        EXPECT_NEAR(holder.QueryComponent<Transform>()->GetPosition().y, ItemBar::kHiddenY, 1e-4f);
+        for (Texture2D* texture : pictures)
+            DestroyObjectWithChecks(texture, true);
+    }
 }
 } // namespace
