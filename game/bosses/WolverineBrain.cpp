@@ -21,6 +21,9 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight, bool decides)
     const EnemyVector own = m_Body.Position();
     newVel.y = grounded ? -3.0f : newVel.y - kGravity * dt;
 
+    // From where it stands before the frame's move (0 outside the chase):
+    // the stomp below tests the same distance.
+    float distance = 0.0f;
     if (isAggro && sight.hasTarget && canControl)
     {
         attackCounter += dt;
@@ -29,7 +32,7 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight, bool decides)
             m_CanAttack = true;
             attackCounter = 0.0f;
         }
-        const float distance = std::fabs(sight.targetPosition.x - own.x);
+        distance = std::fabs(sight.targetPosition.x - own.x);
         if (isWalking)
         {
             const bool left = sight.targetPosition.x < own.x;
@@ -74,8 +77,7 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight, bool decides)
     const float factor = std::clamp(goTime, 0.0f, 1.0f);
     m_Body.Move((oldVel.x + (newVel.x - oldVel.x) * factor) * dt, newVel.y * dt);
 
-    const EnemyVector after = m_Body.Position();
-    if (isStomping && sight.hasTarget && std::fabs(sight.targetPosition.x - after.x) < 0.5f && sight.targetPosition.y < after.y)
+    if (isStomping && sight.hasTarget && distance < 0.5f && sight.targetPosition.y < m_Body.Position().y)
         m_Body.Signal(WolverineBody::kStomp);
     if (isStomping && m_Body.Grounded())
     {

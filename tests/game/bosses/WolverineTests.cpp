@@ -171,6 +171,33 @@ TEST(Wolverine, AStompOverTheDeerDropsStraightDownForThreeAndShakesTheCamera)
     EXPECT_EQ(scene.body.Count(WolverineBody::kCameraShake), 1);
 }
 
+// The drop is decided on the distance of the frame's chase, from where the
+// leap stood before the frame's move of 0.2 (at 12 a second): a deer 0.6
+// ahead is not yet under it, one 0.4 behind still is.
+TEST(Wolverine, AStompDropsOnTheDistanceBeforeTheFramesMove)
+{
+    const struct
+    {
+        float deerOffset;
+        int stomps;
+    } cases[] = {{0.6f, 0}, {0.4f, 1}, {-0.4f, 1}, {-0.6f, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.deerOffset);
+        WolverineScene scene;
+        scene.random.choice = 1;
+        scene.brain.NewTarget("Player", false);
+        // The deer keeps 6 ahead until the leap is up.
+        for (int frame = 0; frame < 240 && !scene.brain.IsStomping(); ++frame)
+            scene.Step(scene.DeerAt(scene.body.position.x + 6.0f));
+        ASSERT_TRUE(scene.brain.IsStomping());
+        ASSERT_GT(scene.body.position.y, 0.0f);
+        ASSERT_EQ(scene.body.Count(WolverineBody::kStomp), 0);
+        scene.Step(scene.DeerAt(scene.body.position.x + c.deerOffset));
+        EXPECT_EQ(scene.body.Count(WolverineBody::kStomp), c.stomps);
+    }
+}
+
 TEST(Wolverine, HitsCostOneWhateverTheAmountAndThornsTheirAmount)
 {
     WolverineScene scene;
