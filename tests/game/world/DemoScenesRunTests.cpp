@@ -1,7 +1,9 @@
 // The demonstration scenes in the player, each against its reference
 // picture: the terrain's trees on trunks, the lighting room without a ring
 // on its wall, the video screen saying what its camera needs, the sprite
-// kit's scenes filling a large screen, the push demonstration's menu.
+// kit's scenes filling a large screen, the push demonstration's menu, and
+// every other one as it opens. The network tester is not among them: its
+// result says whether this machine's addresses are public.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ TEST_F(DemoScenesRun, EachDemonstrationSceneShowsItsReferencePicture)
         // frame is filled, so those runs fill every frame.
         bool fillAll;
         const char* name;
+        // The asset bundle under the data's "Bundles" the scene comes from.
+        const char* bundle = nullptr;
     } scenes[] = {
         {"terrainDemo", "568x320", 120, false, "demo_terrain"},
         {"lightingDemo", "568x320", 60, false, "demo_lighting"},
@@ -36,6 +40,34 @@ TEST_F(DemoScenesRun, EachDemonstrationSceneShowsItsReferencePicture)
         {"vexoDemo", "1280x720", 20, false, "demo_vexo"},
         {"vexoUIDemo", "1280x720", 20, false, "demo_vexo_ui"},
         {"GameControllerExample", "640x360", 20, false, "demo_game_controller_example"},
+        {"uiDemo", "640x400", 20, false, "demo_ui"},
+        {"vcDemo", "568x320", 60, false, "demo_vc"},
+        {"vcTwinStick", "568x320", 60, false, "demo_vc_twin_stick"},
+        {"actorDemo", "568x320", 120, false, "demo_actor"},
+        {"renderDemo", "568x320", 60, false, "demo_render"},
+        {"computeDemo", "568x320", 30, false, "demo_compute"},
+        {"proceduralDemo", "568x320", 30, false, "demo_procedural"},
+        {"navDemo", "568x320", 120, false, "demo_nav"},
+        // Once the light has glided to the red wall, the floor by it reddens.
+        {"giDemo", "568x320", 240, false, "demo_gi"},
+        {"bundleDemo", "568x320", 60, false, "demo_bundle", "bundleDemo.bundle"},
+        // The services screens, laid out for 1136 x 640.
+        {"PavrelFeaturesPreview", "1136x640", 20, false, "demo_services_preview"},
+        {"GameCenterGeneral", "1136x640", 20, false, "demo_game_center_general"},
+        {"FriendsLoadExample", "1136x640", 20, false, "demo_friends_load_example"},
+        {"CustomLeaderboardGUIExample", "1136x640", 20, false, "demo_custom_leaderboard_gui_example"},
+        {"iAdExample", "1136x640", 20, false, "demo_iad_example"},
+        // Advertisements never load here: the background alone.
+        {"iAdNoCodingExample", "1136x640", 20, false, "demo_iad_no_coding_example"},
+        {"iCloudExampleScene", "1136x640", 20, false, "demo_icloud_example"},
+        {"SocialPostingExample", "1136x640", 20, false, "demo_social_posting_example"},
+        {"NotificationExample", "1136x640", 20, false, "demo_notification_example"},
+        {"TMB_Multiplayer_Example", "1136x640", 20, false, "demo_tmb_multiplayer_example"},
+        {"RTM_Multiplayer_Example", "1136x640", 20, false, "demo_rtm_multiplayer_example"},
+        {"Peer-To-PeerGameExample", "1136x640", 20, false, "demo_peer_to_peer_game_example"},
+        {"PopUpsAndAppEventsHandler", "1136x640", 20, false, "demo_popups_example"},
+        {"MediaExample", "1136x640", 20, false, "demo_media_example"},
+        {"NativeIOSActionsExample", "1136x640", 20, false, "demo_native_actions_example"},
     };
     for (const auto& demo : scenes)
     {
@@ -43,8 +75,9 @@ TEST_F(DemoScenesRun, EachDemonstrationSceneShowsItsReferencePicture)
         const std::filesystem::path home = s_Scratch->Path() / demo.name;
         const ProcessResult run =
             RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
-                       "' -headless -fixed-fps 60 -random-seed 3 -frames " + std::to_string(demo.frame + 1) + " -scene " + demo.scene +
-                       " -screen-size " + demo.size + " -screenshot '" + Shot(demo.name) + "' -screenshot-frame " +
+                       "' -headless -fixed-fps 60 -random-seed 3 -frames " + std::to_string(demo.frame + 1) +
+                       (demo.bundle != nullptr ? " -bundle '" + s_Data + "/Bundles/" + demo.bundle + "'" : std::string()) + " -scene " +
+                       demo.scene + " -screen-size " + demo.size + " -screenshot '" + Shot(demo.name) + "' -screenshot-frame " +
                        std::to_string(demo.frame) + (demo.fillAll ? "" : " -rasterize-screenshot-only"));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         for (const char* fault : {"Missing shader", "' not found", "must use the", "Exception", "Unsupported"})
