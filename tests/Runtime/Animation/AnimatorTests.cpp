@@ -208,6 +208,21 @@ TEST_F(AnimatorTest, ADestroyedTargetLeavesTheOtherBindingsWorking)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
 }
 
+// Of two siblings sharing a name the first in child order takes the path's
+// curves; the second is left alone.
+TEST_F(AnimatorTest, TheFirstOfSameNamedSiblingsIsBound)
+{
+    GameObject* twin = CreateGameObjectWithComponents("bone", "Transform", nullptr);
+    Transform& twinTransform = *static_cast<Transform*>(twin->GetTransform());
+    twinTransform.SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    ASSERT_EQ(&static_cast<Transform*>(m_Root->GetTransform())->GetChild(0), &Bone());
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(PositionClip("held", 2.0f), {}));
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(twinTransform.GetLocalPosition().x, 0.0f, 1e-4f);
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+
 // A transform value every clip holds at one constant is not bound when the
 // target already stands there (unless the optimization is off): scripts may
 // then move it freely. A constant the target does not hold is written.
