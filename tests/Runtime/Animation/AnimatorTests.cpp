@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -342,7 +343,7 @@ TEST_F(AnimatorTest, AnOverrideControllerFollowsItsClipsAndItsBase)
     EXPECT_EQ(override.CopyAnimationClips(), (std::vector<int32_t>{0, walk.GetInstanceID(), 0}));
     override.RegisterClipDependencies();
     EXPECT_EQ(override.GetClipDependencies().GetCount(), 1u) << "only walk resolves";
-    EXPECT_EQ(override.IntegerQuery(1, 2), 0);
+    EXPECT_EQ(override.ForwardedQuery(1, 2), nullptr);
 
     controller.m_AnimationClips = {&idle, &walk};
     override.m_Clips = {{&walk, &run}};
@@ -365,7 +366,7 @@ TEST_F(AnimatorTest, AnOverrideControllerFollowsItsClipsAndItsBase)
     lone.m_Clips = {{&walk, &run}};
     EXPECT_EQ(lone.GetClipBindingSet(), nullptr);
     EXPECT_TRUE(lone.m_Clips.empty());
-    EXPECT_EQ(lone.IntegerQuery(1, 2), 0);
+    EXPECT_EQ(lone.ForwardedQuery(1, 2), nullptr);
 }
 
 // A controller relays a change of one of its clips to its animators; a
@@ -955,13 +956,22 @@ TEST_F(AnimatorTest, CorruptStoredControllersAreReadAsEmptyOnes)
     }
 }
 
-// A controller never built writes an empty constant, and reads back as one.
+// A controller never built writes its size 0 and an empty constant, and
+// reads back as one.
 TEST_F(AnimatorTest, AnEmptyControllerWritesAnEmptyConstant)
 {
     AnimatorController& controller = Make<AnimatorController>();
     dynamic_array<uint8_t> buffer;
     WriteObjectToBuffer(controller, buffer, 0);
     ASSERT_NE(controller.GetControllerConstant(), nullptr);
+    // The empty name's length, then the size.
+    ASSERT_GE(buffer.size(), 12u);
+    uint32_t storedSize = 1;
+    std::memcpy(&storedSize, buffer.data() + 4, 4);
+    EXPECT_EQ(storedSize, 0u);
+    EXPECT_EQ(controller.GetControllerSize(), 0u) << "the write left the size as it was";
+    // The multi-threaded flag, then the alignment.
+    EXPECT_EQ(std::vector<uint8_t>(buffer.end() - 4, buffer.end()), (std::vector<uint8_t>{1, 0, 0, 0}));
     AnimatorController& read = Make<AnimatorController>();
     ASSERT_TRUE(ReadObjectFromBuffer(read, buffer, 0));
     ASSERT_NE(read.GetControllerConstant(), nullptr);
