@@ -880,7 +880,7 @@ bool Animator::ValidateGotoState(int layer, uint32_t stateHash)
     return true;
 }
 
-void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
+void Animator::GotoState(int layer, uint32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime)
 {
     if (!ValidateGotoState(layer, stateHash))
         return;
@@ -902,9 +902,10 @@ void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
     // Recorded even for a state this layer lacks: the machine takes it up
     // once it can find it.
     GotoStateRequest& request = m_Set->m_Input->m_GotoRequests[layer];
-    request = GotoStateRequest();
     request.m_StateID = stateHash;
     request.m_NormalizedTime = normalizedTime;
+    request.m_TransitionDuration = transitionDuration;
+    request.m_TransitionTime = transitionTime;
     m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_ActiveGotoState = true;
 }
 

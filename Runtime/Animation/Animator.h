@@ -62,7 +62,8 @@ public:
     // The script form of Play: a layer of -1 is the first layer holding the
     // state (layer 0 for the hash 0); a normalized time of -infinity keeps a
     // state that is already current. Errors are reported, nothing changes.
-    void GotoState(uint32_t stateHash, int layer, float normalizedTime);
+    // The request's time offset and fixed duration stay as they were.
+    void GotoState(int layer, uint32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     // True for a layer with a state machine of its own; "Invalid Layer
     // Index" for a layer not there, false silently otherwise.
     bool ValidateLayer(int layer);

@@ -435,6 +435,34 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
 }
 
+// GotoState with a transition duration starts a transition into the state;
+// without one the layer jumps there.
+TEST_F(AnimatorTest, GotoStateTransitionsOverTheDurationItIsGiven)
+{
+    for (const float duration : {0.5f, 0.0f})
+    {
+        SCOPED_TRACE(duration);
+        BoundTwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+        const uint32_t walk = ComputeCRC32("walk");
+        m_Animator->GotoState(0, walk, 0.0f, duration, 0.0f);
+        m_Animator->Update(0.1f);
+        Animator::StateInfo next;
+        if (duration > 0.0f)
+        {
+            EXPECT_TRUE(m_Animator->IsInTransition(0));
+            ASSERT_TRUE(m_Animator->GetAnimatorStateInfo(0, Animator::kNextState, next));
+            EXPECT_EQ(uint32_t(next.name), walk);
+            EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("idle"));
+        }
+        else
+        {
+            EXPECT_FALSE(m_Animator->IsInTransition(0));
+            EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), walk);
+        }
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+    }
+}
+
 // A completely culled animator that starts unseen still makes its first
 // evaluation (its state advances, nothing is written) until a write pass of
 // some time is done; then nothing is evaluated while it stays unseen. The
