@@ -1390,7 +1390,7 @@ void Animator::FinishStep()
     // The move phase: scripts that handle "OnAnimatorMove", or states'
     // behaviours that handle the move, move the game object themselves.
     const CallbackScope moving(*this, kInAnimatorMove);
-    bool handled = HasRootMotion() && GetGameObject().WillHandleMessage(kOnAnimatorMove);
+    bool handled = GetGameObject().WillHandleMessage(kOnAnimatorMove);
     if (handled)
     {
         GetGameObject().SendMessage(kOnAnimatorMove);
@@ -1437,13 +1437,15 @@ void Animator::FinishStep()
     if (HasRootMotion())
         PlaceAvatarAtRoot();
     m_HasOutput = true;
+    FinishControllerStep(*m_Set);
 }
 
 void Animator::WriteStep()
 {
     // Culled for the writes while no renderer of the hierarchy is visible;
-    // nothing to write before a first evaluation.
-    if (m_Set == nullptr || !m_HasOutput || (m_CullingMode != kCullAlwaysAnimate && !m_Visible))
+    // nothing to write before a first evaluation, nor once a callback of
+    // the step deactivated the game object.
+    if (m_Set == nullptr || !m_HasOutput || (m_CullingMode != kCullAlwaysAnimate && !m_Visible) || !IsActive())
         return;
     // Handlers may destroy objects: not before the writes are over.
     const bool disabled = GetDisableImmediateDestruction();
