@@ -325,7 +325,7 @@ TEST_F(AnimatorTest, TheFirstOverridePairOfAClipDecides)
 // dependencies link only the clips of the copied list that resolve. A change
 // of a substituted clip drops its bindings without telling its users; a
 // change of its base drops them and tells them. Without a base it answers
-// no bindings, 0 to the integer query, and keeps no pairs.
+// no bindings, null to the forwarded query, and keeps no pairs.
 TEST_F(AnimatorTest, AnOverrideControllerFollowsItsClipsAndItsBase)
 {
     AnimationClip& idle = PositionClip("idle", 1.0f);
@@ -1010,24 +1010,37 @@ TEST_F(AnimatorTest, AnEmptyControllerWritesAnEmptyConstant)
     m_Animator->Update(0.1f);
 }
 
-// Skinned meshes without bone transforms follow the pose of the animator's
-// avatar skeleton: the matrices come from the nodes' poses, with the mesh
-// data also through the root node's inverse and the bind poses.
+// Skinned meshes without bone transforms follow the pose of the avatar
+// skeleton of an animator without a transform hierarchy: the matrices come
+// from the nodes' poses, with the mesh data also through the root node's
+// inverse and the bind poses.
 TEST_F(AnimatorTest, BonesSkinnedFromTheAnimatorsPose)
 {
     Avatar& avatar = Make<Avatar>();
     FillRootAndBoneAvatar(avatar);
     const uint32_t hashes[3] = {ComputeCRC32("bone"), ComputeCRC32(""), ComputeCRC32("tail")};
     uint16_t nodes[3] = {9, 9, 9};
+    m_Animator->m_HasTransformHierarchy = false;
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes)) << "no avatar yet";
     // Bound with its default avatar constant until the bindings are cleared.
     m_Animator->m_Avatar = &avatar;
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
     m_Animator->ClearBindings();
+    // With bone transforms nothing is resolved and the output stays.
+    m_Animator->m_HasTransformHierarchy = true;
+    EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
+    EXPECT_EQ(nodes[0], 9);
+    m_Animator->m_HasTransformHierarchy = false;
+    m_Animator->ClearBindings();
     ASSERT_TRUE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
     EXPECT_EQ(nodes[0], 1);
     EXPECT_EQ(nodes[1], 0);
+    avatar.SetName("stag");
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 3, nodes)) << "a hash not in the skeleton";
+    const std::string mismatch = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nodes[2], 65535);
+    EXPECT_NE(mismatch.find("The input bones do not match the skeleton of the Avatar(stag).\nPlease check"), std::string::npos) << mismatch;
 
     auto skin = [&](SharedMeshData* meshData, std::vector<Matrix4x4f>& output)
     {

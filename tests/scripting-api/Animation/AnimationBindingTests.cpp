@@ -1025,8 +1025,10 @@ TEST_F(LegacyStateBindingTest, ALegacyEventHoldsOffImmediateDestruction)
     EXPECT_TRUE(m_Animation->IsPlaying("leap")) << "the state plays on";
 }
 // A skinned renderer without bone transforms below an animator with an
-// avatar takes its bone matrices from the animator's skeleton pose, its bones
-// found by their path hashes in the skeleton.
+// avatar and no transform hierarchy takes its bone matrices from the
+// animator's skeleton pose, its bones found by their path hashes in the
+// skeleton. An animator with its transform hierarchy skins through the bone
+// transforms: it gives such a renderer no pose.
 TEST_F(AnimationBindingTest, ASkinnedRendererWithoutBoneTransformsFollowsTheAnimatorsPose)
 {
     Avatar& avatar = Make<Avatar>();
@@ -1060,6 +1062,12 @@ TEST_F(AnimationBindingTest, ASkinnedRendererWithoutBoneTransformsFollowsTheAnim
     EXPECT_EQ(TakeReports(), (std::vector<std::string>{"Bones do not match bindpose."}));
     mesh.SetBoneNameHashes({ComputeCRC32("bone"), ComputeCRC32("")});
     mesh.SetRootBoneNameHash(ComputeCRC32("bone"));
+    EXPECT_FALSE(renderer->GetBoneMatrices(matrices, 2)) << "the animator has its transform hierarchy";
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    EXPECT_TRUE(TakeReports().empty());
+    m_Animator->m_HasTransformHierarchy = false;
+    m_Animator->ClearBindings();
+    m_Animator->Update(0.1f);
     ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
     EXPECT_EQ(renderer->GetBoundAnimator(), m_Animator);
     EXPECT_NEAR(matrices[0].GetPosition().x, 3.5f, 1e-5f);
