@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/KinemoAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,8 +271,6 @@ void Animator::ClearBindings()
     m_ControllerConstant = nullptr;
     m_AvatarRoot = nullptr;
     m_AvatarRootID = 0;
-    m_SkeletonTransforms.clear();
-    m_SkeletonTransformIDs.clear();
     m_SkeletonPose.clear();
     m_SkeletonPoseReady = false;
     m_DeferredStores.clear();
@@ -331,49 +330,6 @@ Transform* Animator::GetAvatarRoot()
     return m_AvatarRoot;
 }
 
-void Animator::BindSkeleton()
-{
-    m_SkeletonTransforms.clear();
-    m_SkeletonTransformIDs.clear();
-    const Skeleton* skeleton = AvatarSkeleton();
-    Transform* root = skeleton != nullptr ? GetAvatarRoot() : nullptr;
-    if (root == nullptr)
-        return;
-    std::map<uint32_t, Transform*> paths;
-    CollectTransformPaths(*root, paths);
-    for (uint32_t node = 0; node < skeleton->m_Count; ++node)
-    {
-        auto found = paths.find(skeleton->m_ID[node]);
-        Transform* transform = found != paths.end() ? found->second : nullptr;
-        m_SkeletonTransforms.push_back(transform);
-        m_SkeletonTransformIDs.push_back(transform != nullptr ? transform->GetInstanceID() : 0);
-    }
-}
-
-void Animator::UpdateSkeletonPose()
-{
-    const Skeleton* skeleton = AvatarSkeleton();
-    if (skeleton == nullptr)
-        return;
-    if (m_SkeletonTransforms.size() != skeleton->m_Count)
-        BindSkeleton();
-    m_SkeletonPose.assign(m_SkeletonTransforms.size(), xform());
-    for (size_t node = 0; node < m_SkeletonTransforms.size(); ++node)
-    {
-        // A node without a live transform keeps the identity.
-        Transform* transform = m_SkeletonTransforms[node];
-        if (transform == nullptr || Object::IDToPointer(m_SkeletonTransformIDs[node]) != transform)
-            continue;
-        const Vector3f p = transform->GetPosition();
-        const Quaternionf q = transform->GetRotation();
-        const Vector3f s = transform->GetWorldScaleLossy();
-        m_SkeletonPose[node].t = float4(p.x, p.y, p.z, 0.0f);
-        m_SkeletonPose[node].q = float4(q.x, q.y, q.z, q.w);
-        m_SkeletonPose[node].s = float4(s.x, s.y, s.z, 0.0f);
-    }
-    m_SkeletonPoseReady = true;
-}
-
 const std::vector<kinemo::xform>* Animator::GetSkeletonPoseOutput() const
 {
     return m_SkeletonPoseReady ? &m_SkeletonPose : nullptr;
@@ -416,19 +372,15 @@ void Animator::WriteOptimizedPose()
 
 bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out)
 {
-    const AvatarConstant* avatar = GetAvatarConstantEnsured();
-    const Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
-    if (skeleton == nullptr || skeleton->m_Count == 0)
+    // With bone transforms the renderer skins from them, not from the pose.
+    if (m_HasTransformHierarchy)
         return false;
-    for (int i = 0; i < count; ++i)
-    {
-        const int32_t node = FindSkeletonNode(*skeleton, hashes[i]);
-        // Nodes are addressed in 16 bits.
-        if (node < 0 || node > 0xFFFF)
-            return false;
-        out[i] = uint16_t(node);
-    }
-    return true;
+    const AvatarConstant* avatar = GetAvatarConstantEnsured();
+    if (avatar == nullptr || avatar->m_AvatarSkeleton.IsNull())
+        return false;
+    Avatar* named = m_Avatar;
+    return BoneIndicesFromHashes(avatar, named != nullptr ? named->GetName() : nullptr, named != nullptr ? named->GetInstanceID() : 0, hashes,
+                                 uint32_t(std::max(count, 0)), out);
 }
 
 const StateMachineBehaviourVectorDescription* Animator::GetBehaviourVectorDescription() const
@@ -880,7 +832,7 @@ bool Animator::ValidateGotoState(int layer, uint32_t stateHash)
     return true;
 }
 
-void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
+void Animator::GotoState(int layer, uint32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime)
 {
     if (!ValidateGotoState(layer, stateHash))
         return;
@@ -902,9 +854,10 @@ void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
     // Recorded even for a state this layer lacks: the machine takes it up
     // once it can find it.
     GotoStateRequest& request = m_Set->m_Input->m_GotoRequests[layer];
-    request = GotoStateRequest();
     request.m_StateID = stateHash;
     request.m_NormalizedTime = normalizedTime;
+    request.m_TransitionDuration = transitionDuration;
+    request.m_TransitionTime = transitionTime;
     m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex]->m_ActiveGotoState = true;
 }
 
@@ -1389,7 +1342,7 @@ void Animator::FinishStep()
     // The move phase: scripts that handle "OnAnimatorMove", or states'
     // behaviours that handle the move, move the game object themselves.
     const CallbackScope moving(*this, kInAnimatorMove);
-    bool handled = HasRootMotion() && GetGameObject().WillHandleMessage(kOnAnimatorMove);
+    bool handled = GetGameObject().WillHandleMessage(kOnAnimatorMove);
     if (handled)
     {
         GetGameObject().SendMessage(kOnAnimatorMove);
@@ -1436,13 +1389,15 @@ void Animator::FinishStep()
     if (HasRootMotion())
         PlaceAvatarAtRoot();
     m_HasOutput = true;
+    FinishControllerStep(*m_Set);
 }
 
 void Animator::WriteStep()
 {
     // Culled for the writes while no renderer of the hierarchy is visible;
-    // nothing to write before a first evaluation.
-    if (m_Set == nullptr || !m_HasOutput || (m_CullingMode != kCullAlwaysAnimate && !m_Visible))
+    // nothing to write before a first evaluation, nor once a callback of
+    // the step deactivated the game object.
+    if (m_Set == nullptr || !m_HasOutput || (m_CullingMode != kCullAlwaysAnimate && !m_Visible) || !IsActive())
         return;
     // Handlers may destroy objects: not before the writes are over.
     const bool disabled = GetDisableImmediateDestruction();
@@ -1450,8 +1405,6 @@ void Animator::WriteStep()
     WriteBack();
     if (m_Set != nullptr && m_GlobalPose != nullptr && m_SkeletonPoseReady)
         WriteExposedTransforms(*m_AvatarBindings, *m_GenericBindings, *m_GlobalPose);
-    else if (m_Set != nullptr)
-        UpdateSkeletonPose();
     // The first evaluation stays pending through steps of no time.
     if (m_Set != nullptr)
         FinishHumanPasses(*m_Set);

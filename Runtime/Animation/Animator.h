@@ -62,7 +62,8 @@ public:
     // The script form of Play: a layer of -1 is the first layer holding the
     // state (layer 0 for the hash 0); a normalized time of -infinity keeps a
     // state that is already current. Errors are reported, nothing changes.
-    void GotoState(uint32_t stateHash, int layer, float normalizedTime);
+    // The request's time offset and fixed duration stay as they were.
+    void GotoState(int layer, uint32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     // True for a layer with a state machine of its own; "Invalid Layer
     // Index" for a layer not there, false silently otherwise.
     bool ValidateLayer(int layer);
@@ -147,8 +148,9 @@ public:
     // The transform standing for the skeleton's root (found when the
     // animator binds; its own transform when none matches).
     Transform* GetAvatarRoot();
-    // The skeleton nodes of path hashes below the avatar root; false without
-    // a skeleton or when a hash is not in it.
+    // The skeleton nodes of path hashes below the avatar root; false with a
+    // transform hierarchy (skinning goes through the bone transforms), without
+    // a skeleton, or when a hash is not in it (reported, written as 65535).
     bool ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out);
     PPtr<RuntimeAnimatorController> m_Controller;
     // 0 always animate; 1 without a visible renderer skip the writes; 2
@@ -364,14 +366,11 @@ private:
     bool DispatchBehaviourMessage(uint32_t stateKey, int layer, const StateInfo& info, uint32_t message);
     // An evaluation since binding left values to write.
     bool m_HasOutput = false;
-    // The avatar skeleton's nodes bound to transforms, and their pose.
     const kinemo::Skeleton* AvatarSkeleton() const;
-    void BindSkeleton();
-    void UpdateSkeletonPose();
     Transform* m_AvatarRoot = nullptr;
     int32_t m_AvatarRootID = 0;
-    std::vector<Transform*> m_SkeletonTransforms;
-    std::vector<int32_t> m_SkeletonTransformIDs;
+    // Without a transform hierarchy: the global skeleton pose skinned
+    // meshes follow.
     std::vector<kinemo::xform> m_SkeletonPose;
     bool m_SkeletonPoseReady = false;
     JobFence m_SkinMatrixFence;

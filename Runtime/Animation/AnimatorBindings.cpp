@@ -433,7 +433,9 @@ void CollectTransformPaths(Transform& root, std::map<uint32_t, Transform*>& out)
         Transform* transform = stack.back();
         stack.pop_back();
         out.emplace(ComputeCRC32(transform->GetTransformPath(&root)), transform);
-        for (int c = 0; c < transform->GetChildrenCount(); ++c)
+        // Children pushed last first: the walk visits them in child order,
+        // so of same-named siblings the first keeps the path.
+        for (int c = transform->GetChildrenCount() - 1; c >= 0; --c)
             stack.push_back(&transform->GetChild(c));
     }
 }

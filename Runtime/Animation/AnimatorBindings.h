@@ -88,7 +88,8 @@ struct GenericBindings
     uint8_t* exposedNeedsScale = nullptr;
 };
 
-// Every transform of the hierarchy under its path hash below the root.
+// Every transform of the hierarchy under its path hash below the root; of
+// transforms sharing a path, the first in a depth-first walk in child order.
 void CollectTransformPaths(Transform& root, std::map<uint32_t, Transform*>& out);
 
 // The avatar's skeleton bound below `root` (its skeleton's root stands

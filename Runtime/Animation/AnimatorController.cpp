@@ -338,11 +338,11 @@ void AnimatorOverrideController::ClipDependencyMessage(const MessageIdentifier& 
         ReleaseBindingsCache();
 }
 
-int32_t AnimatorOverrideController::IntegerQuery(int32_t first, int32_t second) const
+Object* AnimatorOverrideController::ForwardedQuery(int32_t first, int32_t second) const
 {
     ForwardScope scope;
     RuntimeAnimatorController* controller = Base();
-    return controller != nullptr ? controller->IntegerQuery(first, second) : 0;
+    return controller != nullptr ? controller->ForwardedQuery(first, second) : nullptr;
 }
 
 std::vector<int32_t> AnimatorOverrideController::CopyAnimationClips() const

@@ -56,12 +56,12 @@ class RuntimeAnimatorController : public NamedObject
     // What the bindings are made in: null, blocks of the set's own.
     virtual const kinemo::memory::KinemoAllocator* GetBindingsAllocator() const { return nullptr; }
     // A query the override controller passes on to the controller it wraps;
-    // 0 here.
-    virtual int32_t IntegerQuery(int32_t first, int32_t second) const
+    // null here.
+    virtual Object* ForwardedQuery(int32_t first, int32_t second) const
     {
         (void)first;
         (void)second;
-        return 0;
+        return nullptr;
     }
     // A copy of the clip list (instance IDs), as the clip dependencies see it.
     virtual std::vector<int32_t> CopyAnimationClips() const { return {}; }
@@ -230,7 +230,7 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     RuntimeAnimatorController* GetOverriddenController() const override { return Base(); }
     // Links to the base's users, then the animators bound before rebind.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
-    int32_t IntegerQuery(int32_t first, int32_t second) const override;
+    Object* ForwardedQuery(int32_t first, int32_t second) const override;
     // The base's clips with every pair's override, even one that does not
     // resolve.
     std::vector<int32_t> CopyAnimationClips() const override;
@@ -298,9 +298,10 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
     transfer.SetVersion(5);
     if constexpr (TransferFunction::IsWriting())
     {
+        // The size goes out as it stands (0 for a controller never built or
+        // read): writing changes nothing but the empty root it may make.
         if (m_Controller == nullptr)
             m_Controller = MakeEmptyConstant();
-        m_ControllerSize = uint32_t(m_Allocator.GetUsedSize());
     }
     // A read changes the constant in place: bindings built on it are stale.
     if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())

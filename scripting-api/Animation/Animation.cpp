@@ -479,7 +479,7 @@ VELKO_API_CALL_AS(Animator, "Play", (static_cast<PlayByHash>(&Animator::Play)), 
 VELKO_API_ROW(Animator, "Play", (static_cast<PlayByHash>(&Animator::Play)))
 void Animator::Play(int32_t stateNameHash, int32_t layer, float normalizedTime)
 {
-    NativeObjectFor<::Animator>(this).GotoState(uint32_t(stateNameHash), layer, normalizedTime);
+    NativeObjectFor<::Animator>(this).GotoState(layer, uint32_t(stateNameHash), normalizedTime, 0.0f, 0.0f);
 }
 
 VELKO_API_ROW(Animator, "Play", (static_cast<PlayByStateName>(&Animator::Play)))

@@ -1373,12 +1373,16 @@ void EvaluateLayers(ControllerDataSet& set)
 
 void EvaluateController(ControllerDataSet& set, float deltaTime)
 {
-    if (!EvaluateControllerFirstPass(set, deltaTime) || !KindOf(*set.m_Bindings).human)
+    if (!EvaluateControllerFirstPass(set, deltaTime))
         return;
-    EvaluateHumanPosePass(set);
-    SolveHumanPoseIK(set, true);
-    WriteHumanSkeletonPose(set);
-    FinishHumanPasses(set);
+    if (KindOf(*set.m_Bindings).human)
+    {
+        EvaluateHumanPosePass(set);
+        SolveHumanPoseIK(set, true);
+        WriteHumanSkeletonPose(set);
+        FinishHumanPasses(set);
+    }
+    FinishControllerStep(set);
 }
 
 void FinishHumanPasses(ControllerDataSet& set)
@@ -1389,8 +1393,15 @@ void FinishHumanPasses(ControllerDataSet& set)
 void BeginControllerStep(ControllerDataSet& set, float deltaTime)
 {
     StoreChanged(set.m_Input->m_DeltaTime, deltaTime);
-    if (deltaTime != 0.0f && set.m_Memory->m_FirstEval < 2)
-        set.m_Memory->m_FirstEval += 1;
+    if (deltaTime != 0.0f && set.m_Memory->m_FirstEval == 0)
+        set.m_Memory->m_FirstEval = 1;
+}
+
+void FinishControllerStep(ControllerDataSet& set)
+{
+    // Past its first step: steps of no time that follow enter no state again.
+    if (set.m_Memory->m_FirstEval == 1)
+        set.m_Memory->m_FirstEval = 2;
 }
 
 bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool stateMachinesDone)

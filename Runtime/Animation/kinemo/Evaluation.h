@@ -334,7 +334,10 @@ void EvaluateController(ControllerDataSet& set, float deltaTime);
 // `stateMachinesDone` the step was begun and its state machines evaluated
 // before (on the thread that may send their messages).
 bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool stateMachinesDone = false);
+// The first step of some time marks the controller memory's first
+// evaluation (1); once that step's move phase is over it is done (2).
 void BeginControllerStep(ControllerDataSet& set, float deltaTime);
+void FinishControllerStep(ControllerDataSet& set);
 // The step's root motion applied to the avatar's place (`m_AvatarX`), a
 // human's translation at the human's scale; the first pass runs it after the
 // layers whenever there is root motion.

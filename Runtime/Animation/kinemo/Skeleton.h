@@ -67,6 +67,9 @@ struct alignas(8) Skeleton
     {
         TransferBlobArray(transfer, m_Node, m_Count, "m_Node");
         const uint32_t nodeCount = m_Count;
+        // A flat copy holds the shared count once.
+        if constexpr (requires { transfer.SkipNextMember(); })
+            transfer.SkipNextMember();
         TransferBlobArray(transfer, m_ID, m_Count, "m_ID");
         // The shared count is stored twice; read data that disagrees keeps
         // what both arrays hold.

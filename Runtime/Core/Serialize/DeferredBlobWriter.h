@@ -8,6 +8,7 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Core/Serialize/TransferFlags.h"
 
 typedef std::vector<uint8_t, stl_allocator<uint8_t, kMemDynamicArray, 16>> BlobOutput;
 
@@ -58,6 +59,8 @@ public:
     bool GetAppendNext() const { return m_AppendNext; }
     bool IsRunningPlatform() const { return m_TargetPlatform == kBlobRunningPlatform; }
     uint32_t GetFlags() const { return m_Flags; }
+    // The blob write transfer writes the other byte order.
+    bool IsSwapping() const { return (m_Flags & kSwapEndianess) != 0; }
     size_t GetDepth() const { return m_Stack.size(); }
 
     // Step 4 of a copy: the output in a fresh 16-byte aligned block of

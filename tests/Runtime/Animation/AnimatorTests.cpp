@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -208,6 +209,21 @@ TEST_F(AnimatorTest, ADestroyedTargetLeavesTheOtherBindingsWorking)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
 }
 
+// Of two siblings sharing a name the first in child order takes the path's
+// curves; the second is left alone.
+TEST_F(AnimatorTest, TheFirstOfSameNamedSiblingsIsBound)
+{
+    GameObject* twin = CreateGameObjectWithComponents("bone", "Transform", nullptr);
+    Transform& twinTransform = *static_cast<Transform*>(twin->GetTransform());
+    twinTransform.SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    ASSERT_EQ(&static_cast<Transform*>(m_Root->GetTransform())->GetChild(0), &Bone());
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(PositionClip("held", 2.0f), {}));
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(twinTransform.GetLocalPosition().x, 0.0f, 1e-4f);
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+
 // A transform value every clip holds at one constant is not bound when the
 // target already stands there (unless the optimization is off): scripts may
 // then move it freely. A constant the target does not hold is written.
@@ -309,7 +325,7 @@ TEST_F(AnimatorTest, TheFirstOverridePairOfAClipDecides)
 // dependencies link only the clips of the copied list that resolve. A change
 // of a substituted clip drops its bindings without telling its users; a
 // change of its base drops them and tells them. Without a base it answers
-// no bindings, 0 to the integer query, and keeps no pairs.
+// no bindings, null to the forwarded query, and keeps no pairs.
 TEST_F(AnimatorTest, AnOverrideControllerFollowsItsClipsAndItsBase)
 {
     AnimationClip& idle = PositionClip("idle", 1.0f);
@@ -327,7 +343,7 @@ TEST_F(AnimatorTest, AnOverrideControllerFollowsItsClipsAndItsBase)
     EXPECT_EQ(override.CopyAnimationClips(), (std::vector<int32_t>{0, walk.GetInstanceID(), 0}));
     override.RegisterClipDependencies();
     EXPECT_EQ(override.GetClipDependencies().GetCount(), 1u) << "only walk resolves";
-    EXPECT_EQ(override.IntegerQuery(1, 2), 0);
+    EXPECT_EQ(override.ForwardedQuery(1, 2), nullptr);
 
     controller.m_AnimationClips = {&idle, &walk};
     override.m_Clips = {{&walk, &run}};
@@ -350,7 +366,7 @@ TEST_F(AnimatorTest, AnOverrideControllerFollowsItsClipsAndItsBase)
     lone.m_Clips = {{&walk, &run}};
     EXPECT_EQ(lone.GetClipBindingSet(), nullptr);
     EXPECT_TRUE(lone.m_Clips.empty());
-    EXPECT_EQ(lone.IntegerQuery(1, 2), 0);
+    EXPECT_EQ(lone.ForwardedQuery(1, 2), nullptr);
 }
 
 // A controller relays a change of one of its clips to its animators; a
@@ -417,6 +433,34 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
     m_Animator->Update(0.1f);
     EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
+
+// GotoState with a transition duration starts a transition into the state;
+// without one the layer jumps there.
+TEST_F(AnimatorTest, GotoStateTransitionsOverTheDurationItIsGiven)
+{
+    for (const float duration : {0.5f, 0.0f})
+    {
+        SCOPED_TRACE(duration);
+        BoundTwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
+        const uint32_t walk = ComputeCRC32("walk");
+        m_Animator->GotoState(0, walk, 0.0f, duration, 0.0f);
+        m_Animator->Update(0.1f);
+        Animator::StateInfo next;
+        if (duration > 0.0f)
+        {
+            EXPECT_TRUE(m_Animator->IsInTransition(0));
+            ASSERT_TRUE(m_Animator->GetAnimatorStateInfo(0, Animator::kNextState, next));
+            EXPECT_EQ(uint32_t(next.name), walk);
+            EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("idle"));
+        }
+        else
+        {
+            EXPECT_FALSE(m_Animator->IsInTransition(0));
+            EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), walk);
+        }
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+    }
 }
 
 // A completely culled animator that starts unseen still makes its first
@@ -940,13 +984,22 @@ TEST_F(AnimatorTest, CorruptStoredControllersAreReadAsEmptyOnes)
     }
 }
 
-// A controller never built writes an empty constant, and reads back as one.
+// A controller never built writes its size 0 and an empty constant, and
+// reads back as one.
 TEST_F(AnimatorTest, AnEmptyControllerWritesAnEmptyConstant)
 {
     AnimatorController& controller = Make<AnimatorController>();
     dynamic_array<uint8_t> buffer;
     WriteObjectToBuffer(controller, buffer, 0);
     ASSERT_NE(controller.GetControllerConstant(), nullptr);
+    // The empty name's length, then the size.
+    ASSERT_GE(buffer.size(), 12u);
+    uint32_t storedSize = 1;
+    std::memcpy(&storedSize, buffer.data() + 4, 4);
+    EXPECT_EQ(storedSize, 0u);
+    EXPECT_EQ(controller.GetControllerSize(), 0u) << "the write left the size as it was";
+    // The multi-threaded flag, then the alignment.
+    EXPECT_EQ(std::vector<uint8_t>(buffer.end() - 4, buffer.end()), (std::vector<uint8_t>{1, 0, 0, 0}));
     AnimatorController& read = Make<AnimatorController>();
     ASSERT_TRUE(ReadObjectFromBuffer(read, buffer, 0));
     ASSERT_NE(read.GetControllerConstant(), nullptr);
@@ -957,24 +1010,37 @@ TEST_F(AnimatorTest, AnEmptyControllerWritesAnEmptyConstant)
     m_Animator->Update(0.1f);
 }
 
-// Skinned meshes without bone transforms follow the pose of the animator's
-// avatar skeleton: the matrices come from the nodes' poses, with the mesh
-// data also through the root node's inverse and the bind poses.
+// Skinned meshes without bone transforms follow the pose of the avatar
+// skeleton of an animator without a transform hierarchy: the matrices come
+// from the nodes' poses, with the mesh data also through the root node's
+// inverse and the bind poses.
 TEST_F(AnimatorTest, BonesSkinnedFromTheAnimatorsPose)
 {
     Avatar& avatar = Make<Avatar>();
     FillRootAndBoneAvatar(avatar);
     const uint32_t hashes[3] = {ComputeCRC32("bone"), ComputeCRC32(""), ComputeCRC32("tail")};
     uint16_t nodes[3] = {9, 9, 9};
+    m_Animator->m_HasTransformHierarchy = false;
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes)) << "no avatar yet";
     // Bound with its default avatar constant until the bindings are cleared.
     m_Animator->m_Avatar = &avatar;
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
     m_Animator->ClearBindings();
+    // With bone transforms nothing is resolved and the output stays.
+    m_Animator->m_HasTransformHierarchy = true;
+    EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
+    EXPECT_EQ(nodes[0], 9);
+    m_Animator->m_HasTransformHierarchy = false;
+    m_Animator->ClearBindings();
     ASSERT_TRUE(m_Animator->ResolveSkeletonNodes(hashes, 2, nodes));
     EXPECT_EQ(nodes[0], 1);
     EXPECT_EQ(nodes[1], 0);
+    avatar.SetName("stag");
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(m_Animator->ResolveSkeletonNodes(hashes, 3, nodes)) << "a hash not in the skeleton";
+    const std::string mismatch = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nodes[2], 65535);
+    EXPECT_NE(mismatch.find("The input bones do not match the skeleton of the Avatar(stag).\nPlease check"), std::string::npos) << mismatch;
 
     auto skin = [&](SharedMeshData* meshData, std::vector<Matrix4x4f>& output)
     {

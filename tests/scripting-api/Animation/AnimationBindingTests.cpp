@@ -550,6 +550,35 @@ TEST_F(AnimationBindingTest, StateBehavioursGetEnterUpdateAndExit)
     for (const PPtr<Object>& behaviour : controller.m_StateMachineBehaviours)
         EXPECT_NE(static_cast<Object*>(behaviour), nullptr);
 }
+// The first step of time enters the default state; a step of no time after
+// it updates the state and does not enter it again.
+TEST_F(AnimationBindingTest, AStepOfNoTimeAfterTheFirstEntersNoStateAgain)
+{
+    AnimatorController& controller = static_cast<AnimatorController&>(*m_Animator->GetRuntimeAnimatorController());
+    TrellisBehaviour& behaviour = *static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour, 0, kMemBaseObject));
+    m_Owned.push_back(behaviour.GetInstanceID());
+    behaviour.RebuildScriptInstance(FindScriptingClass("GameScripts", "", "stateLogger"));
+    controller.m_StateMachineBehaviours.push_back(PPtr<Object>(&behaviour));
+    controller.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges = {{StateKey{ComputeCRC32("idle"), 0}, StateRange{0, 1}}};
+    controller.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices = {0};
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+    m_Animator->SetRuntimeAnimatorController(&controller);
+
+    VelkoEngine::Animator& animator = Script();
+    animator.Update(0.1f);
+    animator.Update(0.0f);
+    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"enter idle 0@outside", "move idle 0@outside", "update idle 0@outside", "move idle 0@outside"}));
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+// A script that handles "OnAnimatorMove" hears it every step, root motion
+// or not.
+TEST_F(AnimationBindingTest, OnAnimatorMoveReachesAScriptWithoutRootMotion)
+{
+    AddScript(*m_Deer, "rootMover");
+    m_Animator->Update(0.1f);
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"move@outside", "move@outside"}));
+}
 // A clip's object-reference curve, bound through the sprite renderer's
 // binding, swaps the renderer's sprite: its values index the clip's table.
 // A one-second clip whose object-reference curve `id` holds reference 0
@@ -996,8 +1025,10 @@ TEST_F(LegacyStateBindingTest, ALegacyEventHoldsOffImmediateDestruction)
     EXPECT_TRUE(m_Animation->IsPlaying("leap")) << "the state plays on";
 }
 // A skinned renderer without bone transforms below an animator with an
-// avatar takes its bone matrices from the animator's skeleton pose, its bones
-// found by their path hashes in the skeleton.
+// avatar and no transform hierarchy takes its bone matrices from the
+// animator's skeleton pose, its bones found by their path hashes in the
+// skeleton. An animator with its transform hierarchy skins through the bone
+// transforms: it gives such a renderer no pose.
 TEST_F(AnimationBindingTest, ASkinnedRendererWithoutBoneTransformsFollowsTheAnimatorsPose)
 {
     Avatar& avatar = Make<Avatar>();
@@ -1031,6 +1062,12 @@ TEST_F(AnimationBindingTest, ASkinnedRendererWithoutBoneTransformsFollowsTheAnim
     EXPECT_EQ(TakeReports(), (std::vector<std::string>{"Bones do not match bindpose."}));
     mesh.SetBoneNameHashes({ComputeCRC32("bone"), ComputeCRC32("")});
     mesh.SetRootBoneNameHash(ComputeCRC32("bone"));
+    EXPECT_FALSE(renderer->GetBoneMatrices(matrices, 2)) << "the animator has its transform hierarchy";
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    EXPECT_TRUE(TakeReports().empty());
+    m_Animator->m_HasTransformHierarchy = false;
+    m_Animator->ClearBindings();
+    m_Animator->Update(0.1f);
     ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
     EXPECT_EQ(renderer->GetBoundAnimator(), m_Animator);
     EXPECT_NEAR(matrices[0].GetPosition().x, 3.5f, 1e-5f);

@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/kinemo/Controller.h"
 #include "Runtime/Animation/kinemo/Human.h"
+#include "Runtime/Core/Serialize/BlobCopy.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/SafeBinaryRead.h"
@@ -620,5 +621,112 @@ TEST(KinemoBlob, TheSwappedReadOfAnOtherOrderStreamGivesTheSameStructures)
     ASSERT_EQ(valuesBack.m_PositionCount, 1u);
     EXPECT_EQ(valuesBack.m_PositionValues[0].y, -2.0f);
     EXPECT_EQ(valuesBack.m_PositionValues[0].z, 3.5f);
+}
+template <class T> size_t CountedSize()
+{
+    T record;
+    BlobSizeCounter counter;
+    counter.Transfer(record);
+    return counter.GetSize();
+}
+
+// The size counter measures records as they lie in memory: each member at
+// its alignment (a vector aligned to 16 before and after its four floats),
+// offset-pointer slots of 16 bytes, pointees and array elements elsewhere;
+// a skipped member counts nothing.
+TEST(BlobCopy, TheSizeCounterMeasuresRecordsInPlace)
+{
+    EXPECT_EQ(CountedSize<float4>(), 16u);
+    EXPECT_EQ(CountedSize<xform>(), 48u);
+    EXPECT_EQ(CountedSize<Node>(), sizeof(Node));
+    EXPECT_EQ(CountedSize<Axes>(), sizeof(Axes));
+    EXPECT_EQ(CountedSize<SkeletonPose>(), sizeof(SkeletonPose));
+    EXPECT_EQ(CountedSize<Skeleton>(), sizeof(Skeleton)) << "the shared count once";
+
+    BlobSizeCounter counter;
+    uint32_t count = 0;
+    float4 vector;
+    float length = 0.0f;
+    counter.Transfer(count);
+    counter.Transfer(vector);
+    EXPECT_EQ(counter.GetSize(), 32u);
+    counter.SkipNextMember();
+    counter.Transfer(length);
+    EXPECT_EQ(counter.GetSize(), 32u) << "skipped";
+    counter.Transfer(length);
+    EXPECT_EQ(counter.GetSize(), 36u) << "the flag lasts one member";
+}
+
+// A flat copy lays the skeleton and its arrays out in one block, each array
+// after the root at its alignment; the block is a working skeleton wherever
+// it is copied to, byte for byte.
+TEST(BlobCopy, AFlatCopyOfASkeletonIsOneBlockThatWorksAnywhere)
+{
+    memory::ChainedAllocator allocator(4096);
+    Skeleton* skeleton = CreateSkeleton(3, 2, allocator);
+    for (uint32_t node = 0; node < 3; ++node)
+    {
+        skeleton->m_Node[node].m_ParentId = int32_t(node) - 1;
+        skeleton->m_Node[node].m_AxesId = node < 2 ? int32_t(node) : -1;
+        skeleton->m_ID[node] = 100u + node;
+    }
+    skeleton->m_AxesArray[1].m_Length = 2.5f;
+    skeleton->m_AxesArray[1].m_Limit.m_Max = float4(1.0f, 2.0f, 3.0f, 4.0f);
+
+    memory::KinemoAllocator heap;
+    size_t size = 0;
+    Skeleton* copy = CopyBlob(*skeleton, heap, size);
+    ASSERT_NE(copy, nullptr);
+    // Root, then 3 nodes, 3 ids and 2 axes, each aligned.
+    const size_t nodes = sizeof(Skeleton);
+    const size_t ids = nodes + 3 * sizeof(Node);
+    const size_t axes = (ids + 3 * sizeof(uint32_t) + 15) / 16 * 16;
+    EXPECT_EQ(size, axes + 2 * sizeof(Axes));
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(copy);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(copy->m_Node.Get()), block + nodes);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(copy->m_ID.Get()), block + ids);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(copy->m_AxesArray.Get()), block + axes);
+
+    std::vector<uint8_t> moved(size + 16);
+    uint8_t* aligned = moved.data() + (16 - reinterpret_cast<uintptr_t>(moved.data()) % 16) % 16;
+    std::memcpy(aligned, copy, size);
+    heap.Deallocate(copy);
+    const Skeleton& again = *reinterpret_cast<const Skeleton*>(aligned);
+    ASSERT_EQ(again.m_Count, 3u);
+    ASSERT_EQ(again.m_AxesCount, 2u);
+    EXPECT_EQ(again.m_Node[2].m_ParentId, 1);
+    EXPECT_EQ(again.m_Node[1].m_AxesId, 1);
+    EXPECT_EQ(FindSkeletonNode(again, 102u), 2);
+    EXPECT_EQ(again.m_AxesArray[1].m_Length, 2.5f);
+    EXPECT_EQ(again.m_AxesArray[1].m_Limit.m_Max.w, 4.0f);
+    EXPECT_EQ(again.m_AxesArray[0].m_Length, 1.0f);
+}
+
+// An empty array keeps its count 0 and a null slot and adds nothing; the
+// swap flag writes every value in the other byte order.
+TEST(BlobCopy, EmptyArraysAddNothingAndTheSwapFlagTurnsEveryValue)
+{
+    memory::KinemoAllocator heap;
+    SkeletonPose empty;
+    size_t size = 0;
+    SkeletonPose* copy = CopyBlob(empty, heap, size);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(size, sizeof(SkeletonPose));
+    EXPECT_EQ(copy->m_Count, 0u);
+    EXPECT_TRUE(copy->m_X.IsNull());
+    heap.Deallocate(copy);
+
+    memory::ChainedAllocator allocator(4096);
+    SkeletonPose pose;
+    pose.m_Count = 1;
+    pose.m_X.Set(allocator.Construct<xform>());
+    pose.m_X[0].t = float4(1.0f, 2.0f, 3.0f, 0.0f);
+    copy = CopyBlob(pose, heap, size, kSwapEndianess);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(size, (sizeof(SkeletonPose) + 15) / 16 * 16 + sizeof(xform)) << "the pose at its alignment";
+    EXPECT_EQ(copy->m_Count, SwapEndianBytesCopy(uint32_t(1)));
+    EXPECT_EQ(copy->m_X[0].t.y, SwapEndianBytesCopy(2.0f));
+    EXPECT_EQ(copy->m_X[0].q.w, SwapEndianBytesCopy(1.0f));
+    heap.Deallocate(copy);
 }
 } // namespace BlobTestsFile
