@@ -324,7 +324,8 @@ void GameCenterManager::HandleAnswer(const std::string& method, const std::strin
         const std::vector<std::string> fields = Split(payload, ",");
         if (fields.size() < 3)
             return skip();
-        _player = std::make_shared<GK_Player>(fields[0], Services::UnescapeAnswerField(fields[1]), Services::UnescapeAnswerField(fields[2]));
+        _player =
+            std::make_shared<GK_Player>(fields[0], Services::UnescapeAnswerField(fields[1]), Services::UnescapeAnswerField(fields[2]));
         PAV_CacheManager::SendAchievementCachedRequest();
         _IsPlayerAuthenticated = true;
         OnAuthFinished.Invoke(PAV_Result(true));
@@ -480,7 +481,8 @@ void GameCenterManager::HandleAnswer(const std::string& method, const std::strin
         const std::vector<std::string> fields = Split(payload, "|");
         if (fields.size() < 3)
             return skip();
-        auto player = std::make_shared<GK_Player>(fields[0], Services::UnescapeAnswerField(fields[2]), Services::UnescapeAnswerField(fields[1]));
+        auto player =
+            std::make_shared<GK_Player>(fields[0], Services::UnescapeAnswerField(fields[2]), Services::UnescapeAnswerField(fields[1]));
         _players[fields[0]] = player;
         if (_player != nullptr && _player->Id() == fields[0])
             _player = player;

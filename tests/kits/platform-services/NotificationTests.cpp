@@ -2,9 +2,9 @@
 // date, the answers, and notifications scheduled in the kit arriving.
 #include "Platform/Services/AppEventsPlugin.h"
 #include "Platform/Services/NotificationPlugin.h"
-#include "kits/platform-services/IOSNotificationController.h"
-#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Shell/PlatformValue.h"
+#include "Platform/Trellis/TrellisException.h"
+#include "kits/platform-services/IOSNotificationController.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
@@ -148,7 +148,11 @@ TEST_F(Notifications, TheLaunchNotificationKeepsTheIdAndDataOfItsUserInformation
         std::string data;
     };
     const Case cases[] = {
-        {"id text and data", true, {{"AlarmKey", PlatformValue::String("42")}, {"data", PlatformValue::String("x=1, 50%")}}, 42, "x=1, 50%"},
+        {"id text and data",
+         true,
+         {{"AlarmKey", PlatformValue::String("42")}, {"data", PlatformValue::String("x=1, 50%")}},
+         42,
+         "x=1, 50%"},
         {"id as a number", true, {{"AlarmKey", PlatformValue::Int32(9)}}, 9, ""},
         {"data that is a number", true, {{"data", PlatformValue::Int32(5)}}, 0, "5"},
         {"no id", true, {{"other", PlatformValue::String("1")}}, 0, ""},

@@ -78,8 +78,8 @@ TEST_F(ServicesTest, AnswerTextsReachScriptsAsTheKitHadThem)
         return [data](const std::string& escaped)
         {
             std::string text;
-            const int key = IOSNotificationController::OnLocalNotificationReceived.Add(
-                [&](const PAV_LocalNotification& n) { text = data ? n.Data() : n.Message(); });
+            const int key = IOSNotificationController::OnLocalNotificationReceived.Add([&](const PAV_LocalNotification& n)
+                                                                                       { text = data ? n.Data() : n.Message(); });
             IOSNotificationController::instance()->HandleAnswer("OnLocalNotificationReceived_Event", escaped + "|3|" + escaped + "|0");
             IOSNotificationController::OnLocalNotificationReceived.Remove(key);
             return text;
