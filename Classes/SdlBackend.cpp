@@ -1,6 +1,5 @@
 #include "Classes/SdlBackend.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <thread>
 
@@ -15,30 +14,15 @@
 #include "Classes/ShellApplication.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
+#include "Platform/Shell/DesktopURL.h"
 #include "Platform/Shell/Pasteboard.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
-#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
-bool IsDesktopOpenableURL(const std::string& url)
-{
-    for (unsigned char c : url)
-    {
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    }
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos)
-        return false;
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return scheme == "http" || scheme == "https" || scheme == "mailto";
-}
-
 // Controllers in the order they were connected: index i is joystick i + 1.
 std::vector<SDL_GameController*> s_Controllers;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Services/ServicesKit.h"
+#include "Platform/Shell/DesktopURL.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/PluginMessageQueue.h"
 
@@ -81,7 +82,9 @@ extern "C"
     void _PAV_checkUrl(const char* url)
     {
         const std::string address = url != nullptr ? url : "";
-        const bool opens = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0 || address.rfind("mailto:", 0) == 0;
+        // Only what the player hands to the desktop, and only when an
+        // installed application takes its scheme.
+        const bool opens = IsDesktopOpenableURL(address) && DesktopHandlesURLScheme(DesktopURLScheme(address));
         PluginSendMessage("IOSSharedApplication", opens ? "UrlCheckSuccess" : "UrlCheckFailed", address.c_str());
     }
 

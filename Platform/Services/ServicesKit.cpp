@@ -91,6 +91,32 @@ std::string EscapeAnswerField(const std::string& text)
     return escaped;
 }
 
+std::string UnescapeAnswerField(std::string_view field)
+{
+    static const struct
+    {
+        std::string_view escape;
+        char c;
+    } kEscapes[] = {{"%25", '%'}, {"%2C", ','}, {"%7C", '|'}, {"%00", '\0'}};
+    std::string text;
+    text.reserve(field.size());
+    for (size_t i = 0; i < field.size();)
+    {
+        bool replaced = false;
+        for (const auto& e : kEscapes)
+            if (field.substr(i, 3) == e.escape)
+            {
+                text += e.c;
+                i += 3;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            text += field[i++];
+    }
+    return text;
+}
+
 bool IsAnswerIdentifier(const std::string& text)
 {
     if (text.empty() || text.size() > 256 || text == "endofline")

@@ -47,6 +47,9 @@ void SetSignedInPlayer(const std::string& playerId);
 // can never split its record, nor cut it short where the record goes on as
 // a C string.
 std::string EscapeAnswerField(const std::string& text);
+// The text back from such a field, for the script side that reads it; any
+// other "%" stays as it is.
+std::string UnescapeAnswerField(std::string_view field);
 // An identifier the records join unescaped: refused when it holds a
 // separator, a "&" or a control character, or is empty or long.
 bool IsAnswerIdentifier(const std::string& text);

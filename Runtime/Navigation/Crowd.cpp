@@ -906,7 +906,9 @@ void Crowd::SteerAgents(int begin, int end, JobSlot& slot, float dt)
         {
             FindCornersOf(agent, query);
             const Vector3f& position = agent.corridor.GetPosition();
-            if (agent.cornerCount == 1 && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
+            // A partial search made the corridor invalid: it is planned anew,
+            // not shortened toward a corner it may not reach.
+            if (agent.cornerCount == 1 && !agent.cornersPartial && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
                 agent.corridor.OptimizePathVisibility(agent.cornerVerts[0], query, filter);
             else if (agent.cornerCount >= 2 && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
             {

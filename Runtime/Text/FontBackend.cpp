@@ -251,9 +251,8 @@ void SetupDynamicFaces(Font& font)
         FT_Long size = FT_Long(font.m_FontData.size());
         if (gLibrary == nullptr || FT_New_Memory_Face(gLibrary, data, size, 0, &face) != 0)
         {
-            // Named once per font: the font then draws from its fallbacks.
-            ErrorStringObject((std::string("Failed to load font from memory (font '") + font.GetName() + "')").c_str(),
-                              font.GetInstanceID());
+            // Once per font, on the font: it then draws from its fallbacks.
+            ErrorStringObject("Failed to load font from memory", font.GetInstanceID());
         }
         else
         {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Platform/Services/GameCenterPlugin.h"
+#include "Platform/Services/ServicesKit.h"
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
@@ -323,7 +324,8 @@ void GameCenterManager::HandleAnswer(const std::string& method, const std::strin
         const std::vector<std::string> fields = Split(payload, ",");
         if (fields.size() < 3)
             return skip();
-        _player = std::make_shared<GK_Player>(fields[0], fields[1], fields[2]);
+        _player =
+            std::make_shared<GK_Player>(fields[0], Services::UnescapeAnswerField(fields[1]), Services::UnescapeAnswerField(fields[2]));
         PAV_CacheManager::SendAchievementCachedRequest();
         _IsPlayerAuthenticated = true;
         OnAuthFinished.Invoke(PAV_Result(true));
@@ -345,7 +347,7 @@ void GameCenterManager::HandleAnswer(const std::string& method, const std::strin
         {
             auto tpl = std::make_shared<GK_AchievementTemplate>();
             tpl->Id = fields[i];
-            tpl->Description = fields[i + 1];
+            tpl->Description = Services::UnescapeAnswerField(fields[i + 1]);
             if (!Pavrel::ParseFloat(fields[i + 2], tpl->_progress))
                 continue;
             submitAchievement(tpl);
@@ -479,7 +481,8 @@ void GameCenterManager::HandleAnswer(const std::string& method, const std::strin
         const std::vector<std::string> fields = Split(payload, "|");
         if (fields.size() < 3)
             return skip();
-        auto player = std::make_shared<GK_Player>(fields[0], fields[2], fields[1]);
+        auto player =
+            std::make_shared<GK_Player>(fields[0], Services::UnescapeAnswerField(fields[2]), Services::UnescapeAnswerField(fields[1]));
         _players[fields[0]] = player;
         if (_player != nullptr && _player->Id() == fields[0])
             _player = player;

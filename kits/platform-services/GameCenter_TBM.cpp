@@ -157,7 +157,7 @@ std::shared_ptr<GK_TBM_Match> GameCenter_TBM::ParceMatchInfo(const std::vector<s
         !match->SetData(fields[index + 4]))
         return nullptr;
     match->Status = GK_TurnBasedMatchStatus(status);
-    match->Message = fields[index + 2];
+    match->Message = Services::UnescapeAnswerField(fields[index + 2]);
     bool wellFormed = true;
     match->Participants = GameCenterManager::ParseParticipantsData(fields, index + 6, wellFormed);
     if (!wellFormed)

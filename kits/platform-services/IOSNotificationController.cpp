@@ -9,6 +9,7 @@
 #include "scripting-api/Application/Device.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
+#include "scripting-api/Lang/ScriptValues.h"
 
 PAV_Event<const IOSNotificationDeviceToken&> IOSNotificationController::OnDeviceTokenReceived;
 PAV_Event<const PAV_Result&> IOSNotificationController::OnNotificationScheduleResult;
@@ -140,9 +141,20 @@ void IOSNotificationController::Awake()
     Trellis::ScriptString* body = received->alertBody();
     auto launch = std::make_shared<PAV_LocalNotification>(std::chrono::system_clock::now(),
                                                           body != nullptr ? Trellis::StringToUTF8(body) : std::string(), true);
-    // The runtime has no dictionary type: a received notification's user
-    // information is always empty, so its id is 0 and it has no data.
-    launch->SetId(0);
+    int32_t id = 0;
+    if (Trellis::ScriptHashtable* info = received->userInfo())
+    {
+        Trellis::ScriptString* alarmKey = Trellis::NewString("AlarmKey");
+        Trellis::ScriptString* dataKey = Trellis::NewString("data");
+        if (info->ContainsKey(alarmKey) && !Pavrel::ParseInt32(VelkoEngine::ObjectToText(info->Item(alarmKey)), id))
+        {
+            Pavrel::PluginLog("IOSNotificationController: the launch notification's id is no number and was taken as 0");
+            id = 0;
+        }
+        if (info->ContainsKey(dataKey))
+            launch->SetData(VelkoEngine::ObjectToText(info->Item(dataKey)));
+    }
+    launch->SetId(id);
     _LaunchNotification = launch;
 }
 
@@ -175,8 +187,8 @@ void IOSNotificationController::HandleAnswer(const std::string& method, const st
         int32_t id = 0, badges = 0;
         if (fields.size() < 4 || !Pavrel::ParseInt32(fields[1], id) || !Pavrel::ParseInt32(fields[3], badges))
             return skip();
-        PAV_LocalNotification notification(std::chrono::system_clock::now(), fields[0], true);
-        notification.SetData(fields[2]);
+        PAV_LocalNotification notification(std::chrono::system_clock::now(), Services::UnescapeAnswerField(fields[0]), true);
+        notification.SetData(Services::UnescapeAnswerField(fields[2]));
         notification.SetBadgesNumber(badges);
         notification.SetId(id);
         OnLocalNotificationReceived.Invoke(notification);

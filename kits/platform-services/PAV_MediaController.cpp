@@ -1,6 +1,7 @@
 #include "kits/platform-services/PAV_MediaController.h"
 
 #include "Platform/Services/MediaPlayerPlugin.h"
+#include "Platform/Services/ServicesKit.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "scripting-api/Object/GameObject.h"
 
@@ -79,8 +80,8 @@ std::shared_ptr<MP_MediaItem> PAV_MediaController::ParseMediaItemData(const std:
 {
     if (index + 7 > fields.size())
         return nullptr;
-    return std::make_shared<MP_MediaItem>(fields[index], fields[index + 1], fields[index + 2], fields[index + 3], fields[index + 4],
-                                          fields[index + 5], fields[index + 6]);
+    const auto text = [&fields, index](size_t i) { return Services::UnescapeAnswerField(fields[index + i]); };
+    return std::make_shared<MP_MediaItem>(fields[index], text(1), text(2), text(3), text(4), text(5), text(6));
 }
 
 MP_MediaItemList PAV_MediaController::ParseMediaItemsList(const std::vector<std::string>& fields, size_t index, bool& wellFormed)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Platform/Services/ServicesKit.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/platform-services/PavrelSettings.h"
 #include "scripting-api/Application/Debug.h"
@@ -139,7 +140,7 @@ PAV_Error::PAV_Error(std::string_view errorData)
     const std::vector<std::string> fields = Pavrel::Split(errorData, Pavrel::DATA_SPLITTER);
     Pavrel::ParseInt32(fields[0], _Code);
     if (fields.size() > 1)
-        _Description = fields[1];
+        _Description = Services::UnescapeAnswerField(fields[1]);
 }
 
 PAV_Pinned::PAV_Pinned(Trellis::ScriptObject* object)

@@ -372,12 +372,15 @@ private:
                     }
                     else
                     {
-                        text.push_back(kReplacementUnit); // a high half alone; what follows is read on its own
+                        Fail(); // a high half needs its low half escaped right after it
+                        return std::u16string();
                     }
                 }
                 else if (unit >= 0xDC00 && unit <= 0xDFFF)
                 {
-                    text.push_back(kReplacementUnit); // a low half alone
+                    // A low half alone: the replacement character, where the
+                    // runtime's error would end the caller's coroutine uncaught.
+                    text.push_back(kReplacementUnit);
                 }
                 else
                 {

@@ -209,10 +209,12 @@ VELKO_API_METHOD(WWW, ScriptingStringPtr, text, (), "get_text")
     ::WWW& request = WWWSupport::Request(m_Ptr);
     if (!request.IsDone())
         RaiseVelkoException("WWW is not ready downloading yet");
-    request.LockBuffer();
-    const std::string data(reinterpret_cast<const char*>(request.GetBuffer()), request.GetDownloadedBytes());
-    request.UnlockBuffer();
-    return GetTextEncoder()->Decode(data);
+    // Through bytes, so text withholds what bytes withholds: a cached
+    // download's data and a download the cross-domain policy refuses.
+    ScriptingArrayPtr data = bytes();
+    if (data == nullptr)
+        RaiseNullReferenceException("%s", "");
+    return GetTextEncoder()->Decode(ScriptBytes(data));
 }
 
 VELKO_API_METHOD(WWW, StringDictionary*, responseHeaders, (), "get_responseHeaders")

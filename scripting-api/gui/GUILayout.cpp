@@ -382,9 +382,10 @@ void CalcGroupAxis(GUILayoutGroup& g, const LayoutAxis& a, bool horizontal)
     float& maxSize = g.*a.maxSize;
     if (g.entries.empty())
     {
-        // Sizes fixed by options stay (a window given its rectangle keeps it).
         const float pad = float(padStart + padEnd);
-        if (g.*a.userSpecifiedSize && maxSize != 0.0f)
+        // A window's root keeps the size its options gave it: a window drawn
+        // without layout calls would otherwise shrink to its padding.
+        if (g.windowID != -1 && g.*a.userSpecifiedSize && maxSize != 0.0f)
         {
             minSize = std::max(minSize, pad);
             maxSize = std::max(maxSize, minSize);

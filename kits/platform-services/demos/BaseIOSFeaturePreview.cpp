@@ -121,7 +121,8 @@ void PavrelFeaturesPreview::OnGUI()
     if (NextButton("P2P Game Example"))
         open("Peer-To-PeerGameExample");
 
-    MenuTitleAfterRow("Additional Features");
+    // The heading's own text, its second "Features" included: not a typo to mend.
+    MenuTitleAfterRow("Additional Features Features");
     if (FirstButton("Native Popups and Events"))
         open("PopUpsAndAppEventsHandler");
     if (NextButton("Media Player API"))

@@ -113,7 +113,7 @@ TEST(FontBackend, MonochromeGlyphsBecomeFullCoverage)
     EXPECT_GT(set, 0);
 }
 
-TEST(FontBackend, CorruptFontIsReportedOnceByNameAndDrawsNothing)
+TEST(FontBackend, CorruptFontIsReportedOnceOnTheFontAndDrawsNothing)
 {
     ReportedMessages messages;
     FontObjects fonts;
@@ -129,8 +129,9 @@ TEST(FontBackend, CorruptFontIsReportedOnceByNameAndDrawsNothing)
     const uint16_t text[] = {'H', 'i', '!'};
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(font->RequestCharacters(text, 3, 0, 0));
-    EXPECT_EQ(messages.Count("Failed to load font from memory"), 1);
-    EXPECT_EQ(messages.Count("Broken Sans"), 1);
+    // The text as it stands; the font is the object the message names.
+    ASSERT_EQ(messages.Get(), std::vector<std::string>{"Failed to load font from memory"});
+    EXPECT_EQ(messages.ContextIDs(), std::vector<int32_t>{font->GetInstanceID()});
     EXPECT_EQ(font->GetCharacterAdvance('H'), 0.0f);
 }
 

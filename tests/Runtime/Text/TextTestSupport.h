@@ -27,6 +27,7 @@ public:
     ReportedMessages()
     {
         Messages().clear();
+        Contexts().clear();
         SetReportPreprocessHook(&Hook);
     }
     ~ReportedMessages() { SetReportPreprocessHook(nullptr); }
@@ -38,6 +39,8 @@ public:
             n += m.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
+    // The instance ids of the objects the messages named, one a message.
+    const std::vector<int32_t>& ContextIDs() const { return Contexts(); }
 
 private:
     static std::vector<std::string>& Messages()
@@ -45,9 +48,15 @@ private:
         static std::vector<std::string> messages;
         return messages;
     }
-    static void Hook(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t)
+    static std::vector<int32_t>& Contexts()
+    {
+        static std::vector<int32_t> contexts;
+        return contexts;
+    }
+    static void Hook(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t context)
     {
         Messages().push_back(message);
+        Contexts().push_back(context);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "kits/platform-services/IOSStoreProductView.h"
 #include "kits/platform-services/iCloudManager.h"
 #include "scripting-api/Object/GameObject.h"
+#include "tests/Support/DesktopFolders.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
 namespace CloudTestsFile
@@ -192,12 +193,20 @@ TEST_F(Cloud, AddressesTheDesktopOpensCheckAndTheAdvertisingIdentifierIsEmpty)
     std::string identifier = "unset";
     IOSSharedApplication::OnAdvertisingIdentifierLoadedAction.Add([&](const std::string& id) { identifier = id; });
     IOSSharedApplication* shared = IOSSharedApplication::instance();
-    shared->CheckUrl("https://example.org/deer");
-    shared->CheckUrl("deer://profile");
+    {
+        // A browser takes https; deer addresses have an application too, but
+        // the player hands only web and mail addresses to the desktop.
+        const DesktopFoldersForTest desktop;
+        desktop.Application("browser.desktop", "MimeType=x-scheme-handler/https;x-scheme-handler/deer;\n");
+        shared->CheckUrl("https://example.org/deer");
+        shared->CheckUrl("deer://profile");
+        shared->CheckUrl("http://example.org/ with spaces");
+    }
     shared->GetAdvertisingIdentifier();
     for (const Answer& answer : TakeAnswers())
         IOSSharedApplication::HandleAnswer(answer.method, answer.payload);
-    EXPECT_EQ(checks, (std::vector<std::pair<std::string, bool>>{{"https://example.org/deer", true}, {"deer://profile", false}}));
+    EXPECT_EQ(checks, (std::vector<std::pair<std::string, bool>>{
+                          {"https://example.org/deer", true}, {"deer://profile", false}, {"http://example.org/ with spaces", false}}));
     EXPECT_EQ(identifier, "");
     IOSSharedApplication::ResetForTests();
     // A video goes to the opener as its address.

@@ -2,8 +2,10 @@
 // date, the answers, and notifications scheduled in the kit arriving.
 #include "Platform/Services/AppEventsPlugin.h"
 #include "Platform/Services/NotificationPlugin.h"
-#include "kits/platform-services/IOSNotificationController.h"
+#include "Platform/Shell/PlatformValue.h"
 #include "Platform/Trellis/TrellisException.h"
+#include "kits/platform-services/IOSNotificationController.h"
+#include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
@@ -103,7 +105,7 @@ TEST_F(Notifications, AnswersAndTheKitsNotificationsArrive)
     DeliverAll();
     EXPECT_EQ(scheduled, (std::vector<bool>{false, true, true, true}));
     EXPECT_EQ(IOSNotificationController::AllowedNotificationsType(), 7);
-    EXPECT_EQ(received, (std::vector<std::string>{"Dawn%7Cbreaks/" + std::to_string(now.Id()) + "/x=1/2"}));
+    EXPECT_EQ(received, (std::vector<std::string>{"Dawn|breaks/" + std::to_string(now.Id()) + "/x=1/2"}));
     EXPECT_EQ(Services::GetScheduledNotificationCount(), 1);
     EXPECT_EQ(Services::GetApplicationBadgeNumber(), 2);
     controller->CancelAllLocalNotifications();
@@ -116,5 +118,66 @@ TEST_F(Notifications, AnswersAndTheKitsNotificationsArrive)
     EXPECT_EQ(settings, (std::vector<int32_t>{7}));
     controller->RegisterForRemoteNotifications(7);
     EXPECT_EQ(IOSNotificationDeviceToken({0x0A, 0xFF}).tokenString(), "0aff");
+}
+// A device that launched the application from one notification.
+struct LaunchDevice
+{
+    static inline PlatformValue s_UserInfo;
+    static inline bool s_HasUserInfo = false;
+    static int32_t Generation() { return 0; }
+    static int32_t Count() { return 1; }
+    static void* Copy(int32_t) { return &s_UserInfo; }
+    static bool AlertBody(void*, std::string& body)
+    {
+        body = "Come back";
+        return true;
+    }
+    static const PlatformValue* UserInfo(void*) { return s_HasUserInfo ? &s_UserInfo : nullptr; }
+    static void Release(void*) {}
+    static constexpr DeviceServices kServices = {&Generation, &Count, &Copy, &AlertBody, &UserInfo, &Release};
+};
+
+TEST_F(Notifications, TheLaunchNotificationKeepsTheIdAndDataOfItsUserInformation)
+{
+    struct Case
+    {
+        const char* what;
+        bool hasUserInfo;
+        std::vector<std::pair<std::string, PlatformValue>> entries;
+        int32_t id;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"id text and data",
+         true,
+         {{"AlarmKey", PlatformValue::String("42")}, {"data", PlatformValue::String("x=1, 50%")}},
+         42,
+         "x=1, 50%"},
+        {"id as a number", true, {{"AlarmKey", PlatformValue::Int32(9)}}, 9, ""},
+        {"data that is a number", true, {{"data", PlatformValue::Int32(5)}}, 0, "5"},
+        {"no id", true, {{"other", PlatformValue::String("1")}}, 0, ""},
+        {"an id that is no number", true, {{"AlarmKey", PlatformValue::String("soon")}}, 0, ""},
+        {"no user information", false, {}, 0, ""},
+    };
+    SetDeviceServices(&LaunchDevice::kServices);
+    for (const Case& c : cases)
+    {
+        LaunchDevice::s_HasUserInfo = c.hasUserInfo;
+        LaunchDevice::s_UserInfo = PlatformValue::Dictionary();
+        for (const auto& [key, value] : c.entries)
+        {
+            LaunchDevice::s_UserInfo.keys.push_back(PlatformValue::String(key));
+            LaunchDevice::s_UserInfo.values.push_back(value);
+        }
+        IOSNotificationController::ResetForTests();
+        const std::shared_ptr<PAV_LocalNotification>& launch = IOSNotificationController::instance()->LaunchNotification();
+        ASSERT_NE(launch, nullptr) << c.what;
+        EXPECT_EQ(launch->Message(), "Come back") << c.what;
+        EXPECT_EQ(launch->Id(), c.id) << c.what;
+        EXPECT_EQ(launch->Data(), c.data) << c.what;
+        EXPECT_TRUE(launch->UseSound()) << c.what;
+    }
+    SetDeviceServices(nullptr);
+    LaunchDevice::s_UserInfo = PlatformValue();
 }
 } // namespace NotificationTestsFile

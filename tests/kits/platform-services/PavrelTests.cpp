@@ -2,8 +2,14 @@
 // conversions.
 #include <cmath>
 
+#include <functional>
+
 #include "kits/platform-services/GameCenterRecords.h"
+#include "kits/platform-services/GameCenter_TBM.h"
+#include "kits/platform-services/IOSNotificationController.h"
+#include "kits/platform-services/PAV_MediaController.h"
 #include "kits/platform-services/Pavrel.h"
+#include "scripting-api/Application/PlayerPrefs.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
 namespace PavrelTestsFile
@@ -60,6 +66,76 @@ TEST(Pavrel, ErrorPayloadsGiveCodeAndDescription)
         EXPECT_EQ(error.Code(), c.code) << c.payload;
         EXPECT_EQ(error.Description(), c.description) << c.payload;
     }
+}
+
+// The kit escapes the separators, "%" and NUL in the display texts of its
+// answers; every answer that carries one gives the script the text itself.
+TEST_F(ServicesTest, AnswerTextsReachScriptsAsTheKitHadThem)
+{
+    using Read = std::function<std::string(const std::string& escaped)>;
+    const auto notification = [](bool data)
+    {
+        return [data](const std::string& escaped)
+        {
+            std::string text;
+            const int key = IOSNotificationController::OnLocalNotificationReceived.Add([&](const PAV_LocalNotification& n)
+                                                                                       { text = data ? n.Data() : n.Message(); });
+            IOSNotificationController::instance()->HandleAnswer("OnLocalNotificationReceived_Event", escaped + "|3|" + escaped + "|0");
+            IOSNotificationController::OnLocalNotificationReceived.Remove(key);
+            return text;
+        };
+    };
+    const struct
+    {
+        const char* answer;
+        Read read;
+    } answers[] = {
+        {"notification message", notification(false)},
+        {"notification data", notification(true)},
+        {"media item title",
+         [](const std::string& escaped)
+         {
+             bool wellFormed = false;
+             const MP_MediaItemList items =
+                 PAV_MediaController::ParseMediaItemsList(Pavrel::Split("7|" + escaped + "|||||", "|"), 0, wellFormed);
+             return wellFormed && items.size() == 1 ? items[0]->Title() : "(malformed)";
+         }},
+        {"signed-in player's names",
+         [](const std::string& escaped)
+         {
+             GameCenterManager::HandleAnswer("onAuthenticateLocalPlayer", "G:T," + escaped + "," + escaped);
+             const std::shared_ptr<GK_Player> player = GameCenterManager::Player();
+             return player != nullptr && player->DisplayName() == player->Alias() ? player->DisplayName() : "(differ)";
+         }},
+        {"player information's names",
+         [](const std::string& escaped)
+         {
+             GameCenterManager::HandleAnswer("OnUserInfoLoadedEvent", "G:U|" + escaped + "|" + escaped);
+             const std::shared_ptr<GK_Player> player = GameCenterManager::GetPlayerById("G:U");
+             return player != nullptr && player->DisplayName() == player->Alias() ? player->DisplayName() : "(differ)";
+         }},
+        {"achievement description",
+         [](const std::string& escaped)
+         {
+             GameCenterManager::Achievements().clear();
+             GameCenterManager::HandleAnswer("onAchievementsLoaded", "a1," + escaped + ",50.000000");
+             return GameCenterManager::Achievements().size() == 1 ? GameCenterManager::Achievements()[0]->Description : "(none)";
+         }},
+        {"error description", [](const std::string& escaped) { return PAV_Error(std::string_view("4|" + escaped)).Description(); }},
+        {"turn-based match message",
+         [](const std::string& escaped)
+         {
+             const std::shared_ptr<GK_TBM_Match> match =
+                 GameCenter_TBM::ParceMatchInfo("m|1|" + escaped + "|2015-06-01 12:00:00|||endofline");
+             return match != nullptr ? match->Message : "(malformed)";
+         }},
+    };
+    const std::string texts[] = {"Hi, 50% off", "Dawn|breaks", "100%2C", "%7", std::string("Kept\0name", 9), ""};
+    for (const auto& answer : answers)
+        for (const std::string& text : texts)
+            EXPECT_EQ(answer.read(Services::EscapeAnswerField(text)), text) << answer.answer << ": " << text;
+    IOSNotificationController::ResetForTests();
+    VelkoEngine::PlayerPrefs::DeleteKey(Trellis::NewString(IOSNotificationController::PP_ID_KEY));
 }
 
 TEST(Pavrel, ResultsTellSuccessFromFailure)

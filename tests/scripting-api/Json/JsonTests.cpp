@@ -151,12 +151,13 @@ TEST(JsonReader, ReadsTheTextsAsTheScriptsExpect)
         {"\"\\u004G\"", "FAIL"},
         {"\"\\u12\"", "FAIL"},
         {"\"\\ud83d\\ude00\"", "\"<D83D><DE00>\""},
-        // Unpaired halves become the replacement character; what follows is
-        // read on its own.
-        {"\"\\ud83d\"", "\"<FFFD>\""},
-        {"\"\\ud83dA\"", "\"<FFFD>A\""},
-        {"\"\\ud83d\\u0041\"", "\"<FFFD>A\""},
-        {"\"\\ud83d\\ud83d\\ude00\"", "\"<FFFD><D83D><DE00>\""},
+        // A high half fails unless its low half is escaped right after it;
+        // a low half alone becomes the replacement character.
+        {"\"\\ud83d\"", "FAIL"},
+        {"\"\\ud83dA\"", "FAIL"},
+        {"\"\\ud83d\\u0041\"", "FAIL"},
+        {"\"\\ud83d\\ud83d\\ude00\"", "FAIL"},
+        {"[\"ok\", \"\\udbff\"]", "FAIL"},
         {"\"\\ude00x\"", "\"<FFFD>x\""},
         // Truncated texts.
         {"\"abc", "FAIL"},

@@ -167,12 +167,15 @@ TEST_F(WWWBindingTest, ARequestGivesItsBytesTextHeadersAndErrorsAndEndsWithDispo
     native.SetRequestKind(::WWW::kCachedDownload);
     EXPECT_EQ(missing->bytes(), nullptr);
     EXPECT_EQ(missing->GetTexture(false), nullptr);
-    EXPECT_EQ(CountConsole("WWWCached data can only be accessed using the assetBundle property!"), 2);
+    // Text is read through bytes: withheld bytes give no text either.
+    EXPECT_EQ(Raised([missing] { missing->text(); }).first, "System.NullReferenceException");
+    EXPECT_EQ(CountConsole("WWWCached data can only be accessed using the assetBundle property!"), 3);
     native.SetRequestKind(::WWW::kOrdinaryRequest);
     native.SetAccessPolicy(::WWW::kAccessRefused);
-    EXPECT_EQ(Raised([missing] { missing->bytes(); }),
-              std::make_pair(std::string("System.Security.SecurityException"),
-                             std::string("No valid crossdomain policy available to allow access")));
+    for (auto read : {+[](WWW* request) { request->bytes(); }, +[](WWW* request) { request->text(); }})
+        EXPECT_EQ(Raised([missing, read] { read(missing); }),
+                  std::make_pair(std::string("System.Security.SecurityException"),
+                                 std::string("No valid crossdomain policy available to allow access")));
     // The texture of a refused download is made all the same, with reading
     // its pixels barred for it and for every texture.
     ASSERT_TRUE(::Texture2D::GetReadAllowedEverywhere());

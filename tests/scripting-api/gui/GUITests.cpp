@@ -431,6 +431,15 @@ TEST_F(GUITest, GUILayoutPlacesNestedGroupsAsTheTableGives)
              GUILayout::EndHorizontal();
          },
          {Rect(0, 0, 40, 10), Rect(0, 20, 40, 10), Rect(44, 0, 30, 30)}},
+        {"an empty column takes its padding as its size, whatever its options asked for (a window keeps its own)",
+         [&]
+         {
+             GUILayout::BeginVertical(GUILayout::Options(GUILayout::Width(300), GUILayout::Height(40)));
+             GUILayout::EndVertical();
+             kept.push_back(GUILayoutUtility::GetLastRect());
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(70, 10)));
+         },
+         {Rect(0, 0, 0, 0), Rect(4, 4, 70, 10)}},
     };
     for (const LayoutRow& row : rows)
     {
