@@ -238,6 +238,50 @@ TEST_F(PhysicsScene, CharacterControllerWalksAndReportsHits)
     EXPECT_NEAR(transform.GetPosition().x, -5.0f, 1e-4f);
 }
 
+// Reaches the stored trigger flag, as a load would write it.
+struct StoredTrigger : CharacterController
+{
+    static bool Collider::* Flag() { return &StoredTrigger::m_IsTrigger; }
+};
+
+TEST_F(PhysicsScene, ALoadedControllerTakesItsMaterialAndDropsATriggerFlag)
+{
+    GameObject& deer = Make("deer", Vector3f(0, 1, 0), "CharacterController");
+    CharacterController& controller = *deer.QueryComponent<CharacterController>();
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(PhysicMaterial::GetClassIDStatic()));
+    Object::AllocateInstanceID(material);
+    material->Reset();
+    controller.SetMaterial(material);
+    controller.*StoredTrigger::Flag() = true;
+    controller.AwakeAfterLoad(kAwakeLoadedFromFile);
+    ASSERT_NE(controller.GetShape(), nullptr);
+    EXPECT_EQ(controller.GetShape()->GetMaterial(), material->GetKitMaterial());
+    EXPECT_FALSE(controller.GetIsTrigger());
+    EXPECT_FALSE(controller.GetShape()->IsTrigger());
+
+    controller.SetMaterial(nullptr);
+    controller.AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(controller.GetShape()->GetMaterial(), GetDefaultKitMaterial());
+    DestroyObjectWithChecks(material, true);
+}
+
+TEST_F(PhysicsScene, AMoveLeavesTheCallersDestructionSettingAsItWas)
+{
+    Ground();
+    GameObject& deer = Make("deer", Vector3f(0, 1.2f, 0), "CharacterController", "PhysicsProbe");
+    CharacterController& controller = *deer.QueryComponent<CharacterController>();
+    for (bool outer : {true, false})
+    {
+        SCOPED_TRACE(outer);
+        SetDisableImmediateDestruction(outer);
+        PhysicsLog().clear();
+        controller.Move(Vector3f(0, -0.5f, 0));
+        EXPECT_NE(std::find(PhysicsLog().begin(), PhysicsLog().end(), "deer OnControllerColliderHit ground"), PhysicsLog().end());
+        EXPECT_EQ(GetDisableImmediateDestruction(), outer);
+    }
+    SetDisableImmediateDestruction(false);
+}
+
 TEST_F(PhysicsScene, CharacterControllerRefusesTriggerAndBadStepOffset)
 {
     GameObject& deer = Make("deer", Vector3f(0, 1, 0), "CharacterController");
