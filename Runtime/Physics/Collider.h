@@ -110,6 +110,7 @@ protected:
     virtual void WorldPose(Vector3f& position, Quaternionf& rotation) const;
     virtual void Create();
     void CreateShape(const PhysicsKit::Geometry& geometry);
+    bool RelativePose(const PhysicsKit::Pose& bodyPose, PhysicsKit::Pose& local) const;
     Transform& GetTransform() const;
     Rigidbody* FindRigidbody() const;
     void SetGeometry(const PhysicsKit::Geometry& geometry);

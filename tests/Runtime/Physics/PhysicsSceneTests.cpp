@@ -547,3 +547,79 @@ TEST_F(PhysicsScene, AColliderRaycastMeetsItsShapeFromOutsideOnly)
     EXPECT_EQ(hit.m_Collider, &collider);
     EXPECT_FALSE(collider.Raycast(Vector3f(-5, 0, 0), Vector3f(1, 0, 0), 3.9f, hit)) << "too short";
 }
+
+namespace
+{
+// An animated collider below its body is placed again, not rebuilt, so it
+// stays in the trigger it stands in.
+TEST_F(PhysicsScene, AChildColliderMovingUnderItsBodyStaysInItsTrigger)
+{
+    PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
+    GameObject& volume = Make("volume", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    BoxCollider& trigger = *volume.QueryComponent<BoxCollider>();
+    trigger.SetIsTrigger(true);
+    trigger.SetSize(Vector3f(6, 6, 6));
+    GameObject& crate = Make("crate", Vector3f(0, 0, 0), "Rigidbody");
+    crate.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    GameObject& arm = Make("arm", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    Transform& armTransform = *static_cast<Transform*>(arm.GetTransform());
+    armTransform.SetParent(static_cast<Transform*>(crate.GetTransform()));
+    BoxCollider& box = *arm.QueryComponent<BoxCollider>();
+    ASSERT_NE(box.GetShape(), nullptr);
+    ASSERT_TRUE(box.GetShape()->GetActor()->IsDynamic());
+    Step(2);
+    ASSERT_NE(std::find(PhysicsLog().begin(), PhysicsLog().end(), "volume OnTriggerEnter arm"), PhysicsLog().end());
+    const PhysicsKit::Shape* shape = box.GetShape();
+    PhysicsLog().clear();
+    for (int i = 1; i <= 5; ++i)
+    {
+        armTransform.SetLocalPosition(Vector3f(0.2f * float(i), 0, 0));
+        Step(1);
+    }
+    EXPECT_EQ(box.GetShape(), shape);
+    EXPECT_NEAR(box.GetShape()->GetLocalPose().p.x, 1.0f, 1e-4f);
+    EXPECT_EQ(Without(PhysicsLog(), "Stay"), Lines{});
+}
+
+// A new scale from above moves a centred shape on its body's own object: the
+// centre offset grows with the scale, so the shape stays where its collider
+// says, not where it was built.
+TEST_F(PhysicsScene, ACentredColliderOnItsBodyFollowsANewScaleFromAbove)
+{
+    GameObject& holder = Make("holder", Vector3f(0, 0, 0), nullptr);
+    GameObject& bar = Make("bar", Vector3f(0, 2, 0), "SphereCollider", "Rigidbody");
+    bar.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    SphereCollider& sphere = *bar.QueryComponent<SphereCollider>();
+    sphere.SetIsTrigger(true);
+    sphere.SetRadius(0.25f);
+    sphere.SetCenter(Vector3f(0, -0.5f, 0));
+    Transform& barTransform = *static_cast<Transform*>(bar.GetTransform());
+    barTransform.SetParent(static_cast<Transform*>(holder.GetTransform()));
+    ASSERT_NE(sphere.GetShape(), nullptr);
+    ASSERT_NEAR(sphere.GetShape()->GetLocalPose().p.y, -0.5f, 1e-5f);
+    static_cast<Transform*>(holder.GetTransform())->SetLocalScale(Vector3f(2, 2, 2));
+    Step(1);
+    EXPECT_NEAR(sphere.GetShape()->GetLocalPose().p.y, -1.0f, 1e-5f);
+    Vector3f center, extents;
+    sphere.GetBounds(center, extents);
+    EXPECT_NEAR(center.y, barTransform.GetPosition().y - 1.0f, 1e-4f);
+    EXPECT_NEAR(extents.y, 0.5f, 1e-4f);
+}
+
+// Ignore pairs last only while both colliders stay active.
+TEST_F(PhysicsScene, DeactivatingAColliderDropsItsIgnorePairs)
+{
+    BoxCollider& ground = Ground();
+    GameObject& crate = Make("crate", Vector3f(0, 1, 0), "BoxCollider", "Rigidbody");
+    BoxCollider& box = *crate.QueryComponent<BoxCollider>();
+    m_Manager->IgnoreCollision(box, ground, true);
+    ASSERT_TRUE(ground.IsIgnoring(&box));
+    crate.SetActive(false);
+    EXPECT_FALSE(ground.IsIgnoring(&box));
+    EXPECT_FALSE(box.IsIgnoring(&ground));
+    crate.SetActive(true);
+    EXPECT_FALSE(ground.IsIgnoring(&box));
+    Step(40);
+    EXPECT_GT(static_cast<Transform*>(crate.GetTransform())->GetPosition().y, 0.0f);
+}
+} // namespace
