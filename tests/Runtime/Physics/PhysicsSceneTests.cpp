@@ -37,6 +37,16 @@ protected:
         box.SetSize(Vector3f(40, 1, 40));
         return box;
     }
+    // A cube trigger named "volume" whose game object hears stays too.
+    BoxCollider& TriggerVolume(const Vector3f& position, float size)
+    {
+        PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
+        GameObject& volume = Make("volume", position, "BoxCollider", "PhysicsProbe");
+        BoxCollider& trigger = *volume.QueryComponent<BoxCollider>();
+        trigger.SetIsTrigger(true);
+        trigger.SetSize(Vector3f(size, size, size));
+        return trigger;
+    }
 };
 
 TEST_F(PhysicsScene, FallingBoxGetsEnterStayAndExitOnBothSides)
@@ -554,11 +564,7 @@ namespace
 // stays in the trigger it stands in.
 TEST_F(PhysicsScene, AChildColliderMovingUnderItsBodyStaysInItsTrigger)
 {
-    PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
-    GameObject& volume = Make("volume", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
-    BoxCollider& trigger = *volume.QueryComponent<BoxCollider>();
-    trigger.SetIsTrigger(true);
-    trigger.SetSize(Vector3f(6, 6, 6));
+    TriggerVolume(Vector3f(0, 0, 0), 6);
     GameObject& crate = Make("crate", Vector3f(0, 0, 0), "Rigidbody");
     crate.QueryComponent<Rigidbody>()->SetUseGravity(false);
     GameObject& arm = Make("arm", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
