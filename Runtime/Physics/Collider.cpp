@@ -22,7 +22,21 @@ PhysicMaterial::PhysicMaterial(MemLabelIdentifier label, ObjectCreationMode mode
 
 PhysicMaterial::~PhysicMaterial()
 {
+    ReleaseKitMaterial();
+}
+
+void PhysicMaterial::ReleaseKitMaterial()
+{
     PhysicsKit::ReleaseMaterial(m_Material);
+    m_Material = nullptr;
+}
+
+void PhysicMaterial::ReleaseAllKitMaterials()
+{
+    std::vector<Object*> materials;
+    Object::FindAllObjectsOfType(PhysicMaterial::GetClassIDStatic(), &materials, false);
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->ReleaseKitMaterial();
 }
 
 void PhysicMaterial::Reset()
@@ -43,16 +57,6 @@ void PhysicMaterial::InitializeClass()
     RegisterAllowNameConversion("PhysicMaterial", "bouncyness", "bounciness");
 }
 
-// The stored bounciness stays as given; the kit gets it clamped to [0, 1].
-void PhysicMaterial::CheckConsistency()
-{
-    Super::CheckConsistency();
-    m_DynamicFriction = std::max(m_DynamicFriction, 0.0f);
-    m_StaticFriction = std::max(m_StaticFriction, 0.0f);
-    m_FrictionCombine = std::clamp(m_FrictionCombine, 0, 3);
-    m_BounceCombine = std::clamp(m_BounceCombine, 0, 3);
-}
-
 void PhysicMaterial::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
@@ -60,6 +64,11 @@ void PhysicMaterial::AwakeAfterLoad(AwakeFromLoadMode mode)
         return;
     if (PhysicsKit::Material* material = GetKitMaterial())
         CopyTo(*material);
+    // The kit's first material follows the physics manager's default one.
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && manager->GetDefaultMaterial() == this)
+        if (PhysicsKit::Material* first = GetDefaultKitMaterial())
+            CopyTo(*first);
 }
 
 PhysicsKit::Material* PhysicMaterial::GetKitMaterial()
@@ -78,10 +87,14 @@ PhysicsKit::Material* PhysicMaterial::GetKitMaterial()
     return m_Material;
 }
 
+// Stored values stay as given: the kit gets the bounciness clamped to
+// [0, 1] and the frictions raised to 0, and takes a combine mode it does not
+// know as the average.
 void PhysicMaterial::CopyTo(PhysicsKit::Material& material) const
 {
-    material.dynamicFriction = m_DynamicFriction;
-    material.staticFriction = m_StaticFriction;
+    // A negative friction would make the solver push along the surface.
+    material.dynamicFriction = std::max(m_DynamicFriction, 0.0f);
+    material.staticFriction = std::max(m_StaticFriction, 0.0f);
     material.restitution = std::clamp(m_Bounciness, 0.0f, 1.0f);
     material.frictionCombine = static_cast<PhysicsKit::CombineMode>(m_FrictionCombine);
     material.restitutionCombine = static_cast<PhysicsKit::CombineMode>(m_BounceCombine);

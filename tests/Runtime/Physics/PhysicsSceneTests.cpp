@@ -369,6 +369,8 @@ TEST_F(PhysicsScene, PhysicMaterialsKeepEveryStoredFieldAndClampOnlyWhatTheKitGe
     material->m_FrictionDirection2 = Vector3f(0.0f, 1.0f, 0.5f);
     material->m_DynamicFriction2 = 0.25f;
     material->m_StaticFriction2 = 0.75f;
+    material->m_StaticFriction = -0.5f;
+    material->m_FrictionCombine = 7;
     material->CheckConsistency();
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(WriteObjectToBuffer(*material, bytes, 0));
@@ -381,10 +383,15 @@ TEST_F(PhysicsScene, PhysicMaterialsKeepEveryStoredFieldAndClampOnlyWhatTheKitGe
     EXPECT_FLOAT_EQ(0.5f, back->m_FrictionDirection2.z);
     EXPECT_FLOAT_EQ(0.25f, back->m_DynamicFriction2);
     EXPECT_FLOAT_EQ(0.75f, back->m_StaticFriction2);
+    EXPECT_FLOAT_EQ(-0.5f, back->m_StaticFriction);
+    EXPECT_EQ(7, back->m_FrictionCombine);
 
     PhysicsKit::Material kit;
     back->CopyTo(kit);
     EXPECT_FLOAT_EQ(1.0f, kit.restitution);
+    // A negative friction would push along the surface.
+    EXPECT_FLOAT_EQ(0.0f, kit.staticFriction);
+    EXPECT_EQ(7, int(kit.frictionCombine));
     back->m_Bounciness = -0.2f;
     back->CopyTo(kit);
     EXPECT_FLOAT_EQ(0.0f, kit.restitution);
@@ -627,5 +634,33 @@ TEST_F(PhysicsScene, DeactivatingAColliderDropsItsIgnorePairs)
     EXPECT_FALSE(ground.IsIgnoring(&box));
     Step(40);
     EXPECT_GT(static_cast<Transform*>(crate.GetTransform())->GetPosition().y, 0.0f);
+}
+} // namespace
+
+namespace
+{
+// Waking the manager's default material reaches every collider without one;
+// shutting physics down leaves no kit material behind.
+TEST_F(PhysicsScene, TheDefaultMaterialFollowsItsWakeAndShutdownReleasesKitMaterials)
+{
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(PhysicMaterial::GetClassIDStatic()));
+    Object::AllocateInstanceID(material);
+    material->Reset();
+    m_Manager->SetDefaultMaterial(material);
+    BoxCollider& ground = Ground();
+    ASSERT_EQ(ground.GetShape()->GetMaterial(), GetDefaultKitMaterial());
+    material->m_DynamicFriction = 0.1f;
+    material->m_Bounciness = 0.5f;
+    material->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_FLOAT_EQ(0.1f, ground.GetShape()->GetMaterial()->dynamicFriction);
+    EXPECT_FLOAT_EQ(0.5f, ground.GetShape()->GetMaterial()->restitution);
+
+    ASSERT_NE(material->GetKitMaterial(), nullptr);
+    uint32_t count = PhysicsKit::GetMaterialCount();
+    PhysicMaterial::ReleaseAllKitMaterials();
+    EXPECT_EQ(PhysicsKit::GetMaterialCount(), count - 1);
+    m_Manager->SetDefaultMaterial(nullptr);
+    DestroyObjectWithChecks(material, true);
+    EXPECT_EQ(PhysicsKit::GetMaterialCount(), count - 1);
 }
 } // namespace
