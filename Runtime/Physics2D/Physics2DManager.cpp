@@ -18,6 +18,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Contacts2D.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -345,6 +346,7 @@ void Physics2DManager::Step(float dt)
     }
 
     LimitStepMotion(*world, dt);
+    UpdateSpringJoints2D(*world);
     const Physics2DSettings* settings = GetPhysics2DSettings();
     world->Step(dt, settings != nullptr ? settings->m_VelocityIterations : 8, settings != nullptr ? settings->m_PositionIterations : 3);
     s_World2D->listener.UpdateSensorPairsWithoutDynamicBody(*world, s_World2D->filter);
