@@ -68,6 +68,8 @@ public:
     {
         if (shape == m_Self.GetShape())
             return PhysicsKit::QueryHitType::None;
+        if (shape == nullptr)
+            return PhysicsKit::QueryHitType::Block;
         const PhysicsKit::FilterData& other = shape->GetQueryFilterData();
         PhysicsManager* manager = GetPhysicsManagerPtr();
         if (manager != nullptr &&
@@ -127,6 +129,13 @@ void CharacterController::Reset()
     m_Height = 2.0f;
     m_Radius = 0.3f;
     m_Center = Vector3f();
+}
+
+void CharacterController::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    // A controller is never a trigger, whatever the stored flag says.
+    m_IsTrigger = false;
+    Super::AwakeAfterLoad(mode);
 }
 
 void CharacterController::SetIsTrigger(bool trigger)
@@ -209,6 +218,7 @@ void CharacterController::Create()
     }
     m_Shape = m_Controller->GetShape();
     m_Shape->userData = this;
+    m_Shape->SetMaterial(KitMaterial());
     UpdateFilterData();
     SetDetectCollisions(m_DetectCollisions);
 }
@@ -260,6 +270,9 @@ int CharacterController::Move(const Vector3f& motion)
     hits.swap(s_ControllerHits);
     if (!hits.empty())
     {
+        // A move made from inside a hit message must not lift the outer
+        // delivery's ban: its list still holds raw collider pointers.
+        bool wasDisabled = GetDisableImmediateDestruction();
         SetDisableImmediateDestruction(true);
         for (const ControllerHitRecord& hit : hits)
         {
@@ -267,7 +280,7 @@ int CharacterController::Move(const Vector3f& motion)
             if (m_Controller == nullptr)
                 break;
         }
-        SetDisableImmediateDestruction(false);
+        SetDisableImmediateDestruction(wasDisabled);
         if (m_Controller == nullptr)
             return flags;
     }

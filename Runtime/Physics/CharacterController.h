@@ -22,6 +22,7 @@ class CharacterController : public Collider
     ~CharacterController() override;
 
     void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void SetIsTrigger(bool trigger) override;
     void Cleanup() override;
     void TransformChanged(int mask) override;

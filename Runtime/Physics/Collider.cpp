@@ -22,7 +22,21 @@ PhysicMaterial::PhysicMaterial(MemLabelIdentifier label, ObjectCreationMode mode
 
 PhysicMaterial::~PhysicMaterial()
 {
+    ReleaseKitMaterial();
+}
+
+void PhysicMaterial::ReleaseKitMaterial()
+{
     PhysicsKit::ReleaseMaterial(m_Material);
+    m_Material = nullptr;
+}
+
+void PhysicMaterial::ReleaseAllKitMaterials()
+{
+    std::vector<Object*> materials;
+    Object::FindAllObjectsOfType(PhysicMaterial::GetClassIDStatic(), &materials, false);
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->ReleaseKitMaterial();
 }
 
 void PhysicMaterial::Reset()
@@ -43,16 +57,6 @@ void PhysicMaterial::InitializeClass()
     RegisterAllowNameConversion("PhysicMaterial", "bouncyness", "bounciness");
 }
 
-// The stored bounciness stays as given; the kit gets it clamped to [0, 1].
-void PhysicMaterial::CheckConsistency()
-{
-    Super::CheckConsistency();
-    m_DynamicFriction = std::max(m_DynamicFriction, 0.0f);
-    m_StaticFriction = std::max(m_StaticFriction, 0.0f);
-    m_FrictionCombine = std::clamp(m_FrictionCombine, 0, 3);
-    m_BounceCombine = std::clamp(m_BounceCombine, 0, 3);
-}
-
 void PhysicMaterial::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
@@ -60,6 +64,11 @@ void PhysicMaterial::AwakeAfterLoad(AwakeFromLoadMode mode)
         return;
     if (PhysicsKit::Material* material = GetKitMaterial())
         CopyTo(*material);
+    // The kit's first material follows the physics manager's default one.
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && manager->GetDefaultMaterial() == this)
+        if (PhysicsKit::Material* first = GetDefaultKitMaterial())
+            CopyTo(*first);
 }
 
 PhysicsKit::Material* PhysicMaterial::GetKitMaterial()
@@ -78,10 +87,14 @@ PhysicsKit::Material* PhysicMaterial::GetKitMaterial()
     return m_Material;
 }
 
+// Stored values stay as given: the kit gets the bounciness clamped to
+// [0, 1] and the frictions raised to 0, and takes a combine mode it does not
+// know as the average.
 void PhysicMaterial::CopyTo(PhysicsKit::Material& material) const
 {
-    material.dynamicFriction = m_DynamicFriction;
-    material.staticFriction = m_StaticFriction;
+    // A negative friction would make the solver push along the surface.
+    material.dynamicFriction = std::max(m_DynamicFriction, 0.0f);
+    material.staticFriction = std::max(m_StaticFriction, 0.0f);
     material.restitution = std::clamp(m_Bounciness, 0.0f, 1.0f);
     material.frictionCombine = static_cast<PhysicsKit::CombineMode>(m_FrictionCombine);
     material.restitutionCombine = static_cast<PhysicsKit::CombineMode>(m_BounceCombine);
@@ -151,9 +164,11 @@ void Collider::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Collider::Deactivate(DeactivateOperation operation)
 {
+    Cleanup();
+    // Ignore pairs last only while both colliders stay active.
+    ClearIgnores();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ForgetTriggerPairsOfCollider(*this);
-    Cleanup();
     Super::Deactivate(operation);
 }
 
@@ -264,6 +279,23 @@ bool ColliderFinitePose(const PhysicsKit::Pose& pose)
 }
 } // namespace
 
+// The shape's pose relative to the body; the identity when it is not finite.
+bool Collider::RelativePose(const PhysicsKit::Pose& bodyPose, PhysicsKit::Pose& local) const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    WorldPose(position, rotation);
+    Quaternionf inverse(-bodyPose.q.x, -bodyPose.q.y, -bodyPose.q.z, bodyPose.q.w);
+    Vector3f offset(position.x - bodyPose.p.x, position.y - bodyPose.p.y, position.z - bodyPose.p.z);
+    local.p = ColliderGeometry::Rotate(inverse, offset);
+    local.q = inverse * rotation;
+    if (ColliderFinitePose(local))
+        return true;
+    ErrorStringObject("Infinity or nan floating point numbers appear when calculating matrices for collider.", GetInstanceID());
+    local = PhysicsKit::Pose();
+    return false;
+}
+
 void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
 {
     Cleanup();
@@ -276,18 +308,8 @@ void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
     Rigidbody* body = FindRigidbody();
     if (body != nullptr)
     {
-        // The shape's pose relative to the body's transform.
-        PhysicsKit::Pose bodyPose = body->GetActor()->GetGlobalPose();
-        Quaternionf inverse(-bodyPose.q.x, -bodyPose.q.y, -bodyPose.q.z, bodyPose.q.w);
-        Vector3f offset(position.x - bodyPose.p.x, position.y - bodyPose.p.y, position.z - bodyPose.p.z);
         PhysicsKit::Pose local;
-        local.p = ColliderGeometry::Rotate(inverse, offset);
-        local.q = inverse * rotation;
-        if (!ColliderFinitePose(local))
-        {
-            ErrorStringObject("Infinity or nan floating point numbers appear when calculating matrices for collider.", GetInstanceID());
-            local = PhysicsKit::Pose();
-        }
+        RelativePose(body->GetActor()->GetGlobalPose(), local);
         m_Shape = body->GetActor()->CreateShape(geometry, KitMaterial(), local);
     }
     else
@@ -405,14 +427,26 @@ void Collider::TransformChanged(int mask)
         return;
     }
     Rigidbody* body = GetRigidbody();
-    if (body == nullptr || body->GetGameObjectPtr() == GetGameObjectPtr())
-    {
-        if (body != nullptr && (mask & 0x80000000))
-            Create();
+    if (body == nullptr)
         return;
+    bool ownBody = body->GetGameObjectPtr() == GetGameObjectPtr();
+    // On the body's own object only a new centre or scale moves the shape
+    // relative to it.
+    if (ownBody && !(mask & (8 | 0x80000000)))
+        return;
+    // Placed again, not rebuilt: a rebuilt shape would leave and re-enter
+    // every trigger it stands in.
+    PhysicsKit::Pose bodyPose;
+    static_cast<Transform*>(body->GetGameObject().GetTransform())->GetPositionAndRotation(bodyPose.p, bodyPose.q);
+    PhysicsKit::Pose local;
+    if (RelativePose(bodyPose, local))
+    {
+        m_Shape->SetLocalPose(local);
+        PhysicsKit::RigidActor* actor = m_Shape->GetActor();
+        if (actor->IsDynamic() && actor->GetScene() != nullptr && !actor->IsKinematic())
+            actor->WakeUp();
     }
-    // A collider below its body moved relative to it: place it again.
-    Create();
+    body->UpdateMassDistribution();
 }
 
 bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit) const

@@ -25,10 +25,12 @@ class PhysicMaterial : public NamedObject
 
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
-    void CheckConsistency() override;
 
     PhysicsKit::Material* GetKitMaterial();
     void CopyTo(PhysicsKit::Material& material) const;
+    void ReleaseKitMaterial();
+    // At physics shutdown: no kit material outlives the kit.
+    static void ReleaseAllKitMaterials();
 
     float m_DynamicFriction = 0.6f;
     float m_StaticFriction = 0.6f;
@@ -110,6 +112,7 @@ protected:
     virtual void WorldPose(Vector3f& position, Quaternionf& rotation) const;
     virtual void Create();
     void CreateShape(const PhysicsKit::Geometry& geometry);
+    bool RelativePose(const PhysicsKit::Pose& bodyPose, PhysicsKit::Pose& local) const;
     Transform& GetTransform() const;
     Rigidbody* FindRigidbody() const;
     void SetGeometry(const PhysicsKit::Geometry& geometry);

@@ -212,6 +212,7 @@ void PhysicsManager::CleanupClass()
     RemovePhysicsRaycast();
     ReleaseAllSharedCollisionMeshes();
     s_PhysicsControllers.reset();
+    PhysicMaterial::ReleaseAllKitMaterials();
     ForgetDynamicsSceneObjects();
     s_PhysicsScene.reset();
     if (s_PhysicsFoundationOwned)
@@ -239,6 +240,17 @@ void PhysicsManager::RebuildEmptySceneAfterUnload()
         s_PhysicsScene->SetSimulationEventCallback(manager);
         manager->AwakeAfterLoad(kAwakeDefault);
     }
+}
+
+PhysicMaterial* PhysicsManager::GetDefaultMaterial() const
+{
+    return m_DefaultMaterial;
+}
+
+void PhysicsManager::SetDefaultMaterial(PhysicMaterial* material)
+{
+    m_DefaultMaterial = material;
+    SetupDefaultMaterial();
 }
 
 void PhysicsManager::SetupDefaultMaterial()

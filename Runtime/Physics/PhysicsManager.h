@@ -163,6 +163,10 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
     // Sends a controller hit to its game object as "OnControllerColliderHit".
     static void SendControllerHit(const ControllerHitRecord& record);
 
+    // The material every collider without its own one gets, when set.
+    PhysicMaterial* GetDefaultMaterial() const;
+    void SetDefaultMaterial(PhysicMaterial* material);
+
 private:
     typedef std::pair<PhysicsKit::Shape*, PhysicsKit::Shape*> TriggerPairKey;
     typedef std::pair<Collider*, Collider*> TriggerPairColliders;

@@ -448,10 +448,10 @@ void WheelCollider::UpdateWheelLayer()
     vehicle->SetSceneQueryFilterData(uint32_t(m_WheelIndex), filter);
 }
 
+// Each setter rewrites the wheel's kit data even when the value is the
+// stored one: a load that changed the members relies on it.
 void WheelCollider::SetCenter(const Vector3f& center)
 {
-    if (center == m_Center)
-        return;
     m_Center = center;
     if (LiveVehicle() != nullptr)
     {
@@ -462,8 +462,6 @@ void WheelCollider::SetCenter(const Vector3f& center)
 
 void WheelCollider::SetRadius(float radius)
 {
-    if (radius == m_Radius)
-        return;
     m_Radius = radius;
     if (PhysicsKit::Vehicle* vehicle = LiveVehicle())
     {
@@ -476,9 +474,6 @@ void WheelCollider::SetRadius(float radius)
 
 void WheelCollider::SetSuspensionSpring(const JointSpring& spring)
 {
-    if (spring.spring == m_SuspensionSpring.spring && spring.damper == m_SuspensionSpring.damper &&
-        spring.targetPosition == m_SuspensionSpring.targetPosition)
-        return;
     m_SuspensionSpring = spring;
     if (PhysicsKit::Vehicle* vehicle = LiveVehicle())
     {
@@ -495,8 +490,6 @@ void WheelCollider::SetSuspensionSpring(const JointSpring& spring)
 
 void WheelCollider::SetSuspensionDistance(float distance)
 {
-    if (distance == m_SuspensionDistance)
-        return;
     m_SuspensionDistance = distance;
     if (PhysicsKit::Vehicle* vehicle = LiveVehicle())
     {
@@ -509,8 +502,6 @@ void WheelCollider::SetSuspensionDistance(float distance)
 
 void WheelCollider::SetForceAppPointDistance(float distance)
 {
-    if (distance == m_ForceAppPointDistance)
-        return;
     m_ForceAppPointDistance = distance;
     if (PhysicsKit::Vehicle* vehicle = LiveVehicle())
     {
@@ -522,10 +513,7 @@ void WheelCollider::SetForceAppPointDistance(float distance)
 
 void WheelCollider::SetMass(float mass)
 {
-    mass = std::max(mass, 1e-5f);
-    if (mass == m_Mass)
-        return;
-    m_Mass = mass;
+    m_Mass = std::max(mass, 1e-5f);
     if (PhysicsKit::Vehicle* vehicle = LiveVehicle())
     {
         PhysicsKit::VehicleWheelData wheel = vehicle->GetWheelData(uint32_t(m_WheelIndex));
@@ -538,10 +526,7 @@ void WheelCollider::SetMass(float mass)
 
 void WheelCollider::SetWheelDampingRate(float rate)
 {
-    rate = std::max(rate, 0.001f);
-    if (rate == m_WheelDampingRate)
-        return;
-    m_WheelDampingRate = rate;
+    m_WheelDampingRate = std::max(rate, 0.001f);
     if (PhysicsKit::Vehicle* vehicle = LiveVehicle())
     {
         PhysicsKit::VehicleWheelData wheel = vehicle->GetWheelData(uint32_t(m_WheelIndex));

@@ -704,10 +704,8 @@ void EdgeCollider2D::Create(Rigidbody2D* ignoredBody)
 
 // ---- PolygonCollider2D -----------------------------------------------------------------
 
-PolygonCollider2D::PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMode mode) : Collider2D(label, mode)
-{
-    CreatePrimitive(5, Vector2f(1.0f, 1.0f), Vector2f());
-}
+// Holds the path list's own square until Reset or a load replaces it.
+PolygonCollider2D::PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMode mode) : Collider2D(label, mode) {}
 
 PolygonCollider2D::~PolygonCollider2D() = default;
 
@@ -831,19 +829,10 @@ void PolygonCollider2D::Create(Rigidbody2D* ignoredBody)
     Matrix4x4f m;
     b2Body* body = FindBodyAndRelativeMatrix(ignoredBody, m);
     std::vector<b2PolygonShape> polygons;
-    const int dropped = Tessellate(m, polygons);
-    if (dropped != 0)
-        WarningStringObject(FormatString("The 2D polygon collider on '%s' has %d path(s) with non-finite or huge points; they are left out.",
-                                         GetGameObject().GetName(), dropped)
-                                .c_str(),
-                            GetInstanceID());
+    // Paths and pieces that fail are left out without a word.
+    Tessellate(m, polygons);
     if (polygons.empty())
-    {
-        WarningStringObject(
-            FormatString("The 2D polygon collider on '%s' has no area and takes no part in physics.", GetGameObject().GetName()).c_str(),
-            GetInstanceID());
         return;
-    }
     std::vector<const b2Shape*> shapes;
     for (const b2PolygonShape& polygon : polygons)
         shapes.push_back(&polygon);

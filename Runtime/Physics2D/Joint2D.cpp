@@ -302,6 +302,45 @@ void SpringJoint2D::Create()
     FinalizeCreateJoint(definition);
 }
 
+// Box2D 2.4 takes a spring's stiffness and damping as given; the 2D joints
+// are tuned by frequency and damping ratio, which hold only for the mass
+// felt along the spring's axis at its anchors. That mass changes with the
+// pose and with the bodies' masses, so the two are derived again before
+// every step, as the older solver did at every step.
+void UpdateSpringJoints2D(b2World& world)
+{
+    for (b2Joint* joint = world.GetJointList(); joint != nullptr; joint = joint->GetNext())
+    {
+        if (joint->GetType() != e_distanceJoint)
+            continue;
+        const Joint2D* owner = reinterpret_cast<const Joint2D*>(joint->GetUserData().pointer);
+        const SpringJoint2D* spring = dynamic_cast<const SpringJoint2D*>(owner);
+        if (spring == nullptr || !(spring->m_Frequency > 0.0f))
+            continue;
+        b2DistanceJoint& distance = *static_cast<b2DistanceJoint*>(joint);
+        const b2Vec2 anchorA = distance.GetAnchorA();
+        const b2Vec2 anchorB = distance.GetAnchorB();
+        b2Vec2 axis = anchorB - anchorA;
+        if (axis.Normalize() < b2_linearSlop)
+            axis.SetZero();
+        float inverseMass = 0.0f;
+        for (b2Body* body : {joint->GetBodyA(), joint->GetBodyB()})
+        {
+            if (body->GetType() != b2_dynamicBody)
+                continue;
+            const float mass = body->GetMass();
+            const b2Vec2 r = (body == joint->GetBodyA() ? anchorA : anchorB) - body->GetWorldCenter();
+            const float central = body->GetInertia() - mass * b2Dot(body->GetLocalCenter(), body->GetLocalCenter());
+            const float arm = b2Cross(r, axis);
+            inverseMass += (mass > 0.0f ? 1.0f / mass : 0.0f) + (central > 0.0f ? arm * arm / central : 0.0f);
+        }
+        const float mass = inverseMass > 0.0f ? 1.0f / inverseMass : 0.0f;
+        const float omega = 2.0f * b2_pi * spring->m_Frequency;
+        distance.SetStiffness(mass * omega * omega);
+        distance.SetDamping(2.0f * mass * spring->m_DampingRatio * omega);
+    }
+}
+
 // ---- HingeJoint2D --------------------------------------------------------------------
 
 HingeJoint2D::HingeJoint2D(MemLabelIdentifier label, ObjectCreationMode mode) : AnchoredJoint2D(label, mode) {}

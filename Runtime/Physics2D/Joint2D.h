@@ -149,6 +149,10 @@ protected:
     void Create() override;
 };
 
+// Derives each spring's stiffness and damping from its frequency, damping
+// ratio and the mass along its axis; run before every world step.
+void UpdateSpringJoints2D(class b2World& world);
+
 class HingeJoint2D : public AnchoredJoint2D
 {
     VELKO_DECLARE_OBJECT_CLASS(HingeJoint2D, AnchoredJoint2D)

@@ -18,6 +18,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Contacts2D.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -299,6 +300,32 @@ void Physics2DManager::Simulate()
         Step(time->GetFixedDeltaTime());
 }
 
+namespace
+{
+// Box2D caps a step's motion with its built-in limits only; limits from the
+// settings that are tighter are applied to the velocities the step starts
+// with, scaled the way its solver scales them.
+void LimitStepMotion(b2World& world, float dt)
+{
+    const Physics2DTuning& tuning = GetPhysics2DTuning();
+    bool translation = tuning.maxTranslation < b2_maxTranslation;
+    bool rotation = tuning.maxRotation < b2_maxRotation;
+    if (!translation && !rotation)
+        return;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() == b2_staticBody || !body->IsAwake())
+            continue;
+        b2Vec2 move = dt * body->GetLinearVelocity();
+        if (translation && b2Dot(move, move) > tuning.maxTranslationSquared)
+            body->SetLinearVelocity((tuning.maxTranslation / move.Length()) * body->GetLinearVelocity());
+        float turn = dt * body->GetAngularVelocity();
+        if (rotation && turn * turn > tuning.maxRotationSquared)
+            body->SetAngularVelocity((tuning.maxRotation / std::fabs(turn)) * body->GetAngularVelocity());
+    }
+}
+} // namespace
+
 void Physics2DManager::Step(float dt)
 {
     b2World* world = GetWorld2D();
@@ -318,6 +345,8 @@ void Physics2DManager::Step(float dt)
             body->m_PreviousPoseValid = false;
     }
 
+    LimitStepMotion(*world, dt);
+    UpdateSpringJoints2D(*world);
     const Physics2DSettings* settings = GetPhysics2DSettings();
     world->Step(dt, settings != nullptr ? settings->m_VelocityIterations : 8, settings != nullptr ? settings->m_PositionIterations : 3);
     s_World2D->listener.UpdateSensorPairsWithoutDynamicBody(*world, s_World2D->filter);

@@ -26,7 +26,8 @@ class PhysicsMaterial2D : public NamedObject
 
 // The values the 2D world is tuned with. Box2D fixes most of them when it
 // is built; the glue applies those it can reach (restitution threshold,
-// skin radius) and keeps the rest for reading.
+// skin radius, per-step motion limits tighter than the library's) and keeps
+// the rest for reading.
 struct Physics2DTuning
 {
     float velocityThreshold = 1.0f;

@@ -37,6 +37,16 @@ protected:
         box.SetSize(Vector3f(40, 1, 40));
         return box;
     }
+    // A cube trigger named "volume" whose game object hears stays too.
+    BoxCollider& TriggerVolume(const Vector3f& position, float size)
+    {
+        PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
+        GameObject& volume = Make("volume", position, "BoxCollider", "PhysicsProbe");
+        BoxCollider& trigger = *volume.QueryComponent<BoxCollider>();
+        trigger.SetIsTrigger(true);
+        trigger.SetSize(Vector3f(size, size, size));
+        return trigger;
+    }
 };
 
 TEST_F(PhysicsScene, FallingBoxGetsEnterStayAndExitOnBothSides)
@@ -238,6 +248,50 @@ TEST_F(PhysicsScene, CharacterControllerWalksAndReportsHits)
     EXPECT_NEAR(transform.GetPosition().x, -5.0f, 1e-4f);
 }
 
+// Reaches the stored trigger flag, as a load would write it.
+struct StoredTrigger : CharacterController
+{
+    static bool Collider::* Flag() { return &StoredTrigger::m_IsTrigger; }
+};
+
+TEST_F(PhysicsScene, ALoadedControllerTakesItsMaterialAndDropsATriggerFlag)
+{
+    GameObject& deer = Make("deer", Vector3f(0, 1, 0), "CharacterController");
+    CharacterController& controller = *deer.QueryComponent<CharacterController>();
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(PhysicMaterial::GetClassIDStatic()));
+    Object::AllocateInstanceID(material);
+    material->Reset();
+    controller.SetMaterial(material);
+    controller.*StoredTrigger::Flag() = true;
+    controller.AwakeAfterLoad(kAwakeLoadedFromFile);
+    ASSERT_NE(controller.GetShape(), nullptr);
+    EXPECT_EQ(controller.GetShape()->GetMaterial(), material->GetKitMaterial());
+    EXPECT_FALSE(controller.GetIsTrigger());
+    EXPECT_FALSE(controller.GetShape()->IsTrigger());
+
+    controller.SetMaterial(nullptr);
+    controller.AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(controller.GetShape()->GetMaterial(), GetDefaultKitMaterial());
+    DestroyObjectWithChecks(material, true);
+}
+
+TEST_F(PhysicsScene, AMoveLeavesTheCallersDestructionSettingAsItWas)
+{
+    Ground();
+    GameObject& deer = Make("deer", Vector3f(0, 1.2f, 0), "CharacterController", "PhysicsProbe");
+    CharacterController& controller = *deer.QueryComponent<CharacterController>();
+    for (bool outer : {true, false})
+    {
+        SCOPED_TRACE(outer);
+        SetDisableImmediateDestruction(outer);
+        PhysicsLog().clear();
+        controller.Move(Vector3f(0, -0.5f, 0));
+        EXPECT_NE(std::find(PhysicsLog().begin(), PhysicsLog().end(), "deer OnControllerColliderHit ground"), PhysicsLog().end());
+        EXPECT_EQ(GetDisableImmediateDestruction(), outer);
+    }
+    SetDisableImmediateDestruction(false);
+}
+
 TEST_F(PhysicsScene, CharacterControllerRefusesTriggerAndBadStepOffset)
 {
     GameObject& deer = Make("deer", Vector3f(0, 1, 0), "CharacterController");
@@ -315,6 +369,8 @@ TEST_F(PhysicsScene, PhysicMaterialsKeepEveryStoredFieldAndClampOnlyWhatTheKitGe
     material->m_FrictionDirection2 = Vector3f(0.0f, 1.0f, 0.5f);
     material->m_DynamicFriction2 = 0.25f;
     material->m_StaticFriction2 = 0.75f;
+    material->m_StaticFriction = -0.5f;
+    material->m_FrictionCombine = 7;
     material->CheckConsistency();
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(WriteObjectToBuffer(*material, bytes, 0));
@@ -327,10 +383,15 @@ TEST_F(PhysicsScene, PhysicMaterialsKeepEveryStoredFieldAndClampOnlyWhatTheKitGe
     EXPECT_FLOAT_EQ(0.5f, back->m_FrictionDirection2.z);
     EXPECT_FLOAT_EQ(0.25f, back->m_DynamicFriction2);
     EXPECT_FLOAT_EQ(0.75f, back->m_StaticFriction2);
+    EXPECT_FLOAT_EQ(-0.5f, back->m_StaticFriction);
+    EXPECT_EQ(7, back->m_FrictionCombine);
 
     PhysicsKit::Material kit;
     back->CopyTo(kit);
     EXPECT_FLOAT_EQ(1.0f, kit.restitution);
+    // A negative friction would push along the surface.
+    EXPECT_FLOAT_EQ(0.0f, kit.staticFriction);
+    EXPECT_EQ(7, int(kit.frictionCombine));
     back->m_Bounciness = -0.2f;
     back->CopyTo(kit);
     EXPECT_FLOAT_EQ(0.0f, kit.restitution);
@@ -503,3 +564,103 @@ TEST_F(PhysicsScene, AColliderRaycastMeetsItsShapeFromOutsideOnly)
     EXPECT_EQ(hit.m_Collider, &collider);
     EXPECT_FALSE(collider.Raycast(Vector3f(-5, 0, 0), Vector3f(1, 0, 0), 3.9f, hit)) << "too short";
 }
+
+namespace
+{
+// An animated collider below its body is placed again, not rebuilt, so it
+// stays in the trigger it stands in.
+TEST_F(PhysicsScene, AChildColliderMovingUnderItsBodyStaysInItsTrigger)
+{
+    TriggerVolume(Vector3f(0, 0, 0), 6);
+    GameObject& crate = Make("crate", Vector3f(0, 0, 0), "Rigidbody");
+    crate.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    GameObject& arm = Make("arm", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    Transform& armTransform = *static_cast<Transform*>(arm.GetTransform());
+    armTransform.SetParent(static_cast<Transform*>(crate.GetTransform()));
+    BoxCollider& box = *arm.QueryComponent<BoxCollider>();
+    ASSERT_NE(box.GetShape(), nullptr);
+    ASSERT_TRUE(box.GetShape()->GetActor()->IsDynamic());
+    Step(2);
+    ASSERT_NE(std::find(PhysicsLog().begin(), PhysicsLog().end(), "volume OnTriggerEnter arm"), PhysicsLog().end());
+    const PhysicsKit::Shape* shape = box.GetShape();
+    PhysicsLog().clear();
+    for (int i = 1; i <= 5; ++i)
+    {
+        armTransform.SetLocalPosition(Vector3f(0.2f * float(i), 0, 0));
+        Step(1);
+    }
+    EXPECT_EQ(box.GetShape(), shape);
+    EXPECT_NEAR(box.GetShape()->GetLocalPose().p.x, 1.0f, 1e-4f);
+    EXPECT_EQ(Without(PhysicsLog(), "Stay"), Lines{});
+}
+
+// A new scale from above moves a centred shape on its body's own object: the
+// centre offset grows with the scale, so the shape stays where its collider
+// says, not where it was built.
+TEST_F(PhysicsScene, ACentredColliderOnItsBodyFollowsANewScaleFromAbove)
+{
+    GameObject& holder = Make("holder", Vector3f(0, 0, 0), nullptr);
+    GameObject& bar = Make("bar", Vector3f(0, 2, 0), "SphereCollider", "Rigidbody");
+    bar.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    SphereCollider& sphere = *bar.QueryComponent<SphereCollider>();
+    sphere.SetIsTrigger(true);
+    sphere.SetRadius(0.25f);
+    sphere.SetCenter(Vector3f(0, -0.5f, 0));
+    Transform& barTransform = *static_cast<Transform*>(bar.GetTransform());
+    barTransform.SetParent(static_cast<Transform*>(holder.GetTransform()));
+    ASSERT_NE(sphere.GetShape(), nullptr);
+    ASSERT_NEAR(sphere.GetShape()->GetLocalPose().p.y, -0.5f, 1e-5f);
+    static_cast<Transform*>(holder.GetTransform())->SetLocalScale(Vector3f(2, 2, 2));
+    Step(1);
+    EXPECT_NEAR(sphere.GetShape()->GetLocalPose().p.y, -1.0f, 1e-5f);
+    Vector3f center, extents;
+    sphere.GetBounds(center, extents);
+    EXPECT_NEAR(center.y, barTransform.GetPosition().y - 1.0f, 1e-4f);
+    EXPECT_NEAR(extents.y, 0.5f, 1e-4f);
+}
+
+// Ignore pairs last only while both colliders stay active.
+TEST_F(PhysicsScene, DeactivatingAColliderDropsItsIgnorePairs)
+{
+    BoxCollider& ground = Ground();
+    GameObject& crate = Make("crate", Vector3f(0, 1, 0), "BoxCollider", "Rigidbody");
+    BoxCollider& box = *crate.QueryComponent<BoxCollider>();
+    m_Manager->IgnoreCollision(box, ground, true);
+    ASSERT_TRUE(ground.IsIgnoring(&box));
+    crate.SetActive(false);
+    EXPECT_FALSE(ground.IsIgnoring(&box));
+    EXPECT_FALSE(box.IsIgnoring(&ground));
+    crate.SetActive(true);
+    EXPECT_FALSE(ground.IsIgnoring(&box));
+    Step(40);
+    EXPECT_GT(static_cast<Transform*>(crate.GetTransform())->GetPosition().y, 0.0f);
+}
+} // namespace
+
+namespace
+{
+// Waking the manager's default material reaches every collider without one;
+// shutting physics down leaves no kit material behind.
+TEST_F(PhysicsScene, TheDefaultMaterialFollowsItsWakeAndShutdownReleasesKitMaterials)
+{
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(PhysicMaterial::GetClassIDStatic()));
+    Object::AllocateInstanceID(material);
+    material->Reset();
+    m_Manager->SetDefaultMaterial(material);
+    BoxCollider& ground = Ground();
+    ASSERT_EQ(ground.GetShape()->GetMaterial(), GetDefaultKitMaterial());
+    material->m_DynamicFriction = 0.1f;
+    material->m_Bounciness = 0.5f;
+    material->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_FLOAT_EQ(0.1f, ground.GetShape()->GetMaterial()->dynamicFriction);
+    EXPECT_FLOAT_EQ(0.5f, ground.GetShape()->GetMaterial()->restitution);
+
+    ASSERT_NE(material->GetKitMaterial(), nullptr);
+    uint32_t count = PhysicsKit::GetMaterialCount();
+    PhysicMaterial::ReleaseAllKitMaterials();
+    EXPECT_EQ(PhysicsKit::GetMaterialCount(), count - 1);
+    m_Manager->SetDefaultMaterial(nullptr);
+    DestroyObjectWithChecks(material, true);
+    EXPECT_EQ(PhysicsKit::GetMaterialCount(), count - 1);
+}
+} // namespace

@@ -83,6 +83,31 @@ TEST_F(WheelTest, SuspensionTravelScaleAndClamps)
     EXPECT_EQ(vehicle.GetWheelData(0).dampingRate, 0.001f);
 }
 
+// A load writes the members directly and then calls each setter with the
+// stored value: the setter still hands it to the kit.
+TEST_F(WheelTest, ASetterRewritesTheVehicleDataEvenWithTheStoredValue)
+{
+    GameObject& car = Make("car", Vector3f(0, 5, 0), "BoxCollider", "Rigidbody");
+    WheelCollider& wheel = AddWheel(car, Vector3f(1, 0, 0));
+    ASSERT_EQ(wheel.GetWheelIndex(), 0);
+    PhysicsKit::Vehicle& vehicle = *car.QueryComponent<Rigidbody>()->GetVehicle();
+    wheel.m_Radius = 0.8f;
+    wheel.SetRadius(0.8f);
+    EXPECT_NEAR(vehicle.GetWheelData(0).radius, 0.8f, 1e-6f);
+    wheel.m_Mass = 40.0f;
+    wheel.SetMass(40.0f);
+    EXPECT_NEAR(vehicle.GetWheelData(0).mass, 40.0f, 1e-6f);
+    wheel.m_WheelDampingRate = 0.5f;
+    wheel.SetWheelDampingRate(0.5f);
+    EXPECT_NEAR(vehicle.GetWheelData(0).dampingRate, 0.5f, 1e-6f);
+    wheel.m_SuspensionDistance = 0.5f;
+    wheel.SetSuspensionDistance(0.5f);
+    EXPECT_NEAR(vehicle.GetSuspensionData(0).maxCompression, 0.25f, 1e-6f);
+    wheel.m_SuspensionSpring.spring = 1000.0f;
+    wheel.SetSuspensionSpring(wheel.m_SuspensionSpring);
+    EXPECT_NEAR(vehicle.GetSuspensionData(0).springStrength, 1000.0f, 1e-3f);
+}
+
 TEST_F(WheelTest, TwentyWheelsJoinOneBodySlotsAreReusedAndTheLastFreesTheVehicle)
 {
     PhysicsReportCapture capture;

@@ -71,6 +71,11 @@ TEST_F(Colliders2DTests, PolygonsAreCutIntoConvexPiecesOfAtMostEightVertices)
     EXPECT_NEAR(1.0f, pentagon[0].y, 1e-5f);
     EXPECT_NEAR(0.951f, pentagon[1].x, 1e-3f);
     EXPECT_NEAR(-0.809f, pentagon[2].y, 1e-3f);
+    // Before Reset or a load a collider holds the path list's own square.
+    PolygonCollider2D* raw = static_cast<PolygonCollider2D*>(Object::Produce(PolygonCollider2D::GetClassIDStatic()));
+    ASSERT_EQ(1u, raw->GetPaths().size());
+    EXPECT_EQ(raw->GetPaths()[0], (std::vector<Vector2f>{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}));
+    DestroyObjectWithChecks(raw, true);
 
     EXPECT_EQ(1u, Polygon({Square(1)}).GetShapes().size());
 
@@ -180,9 +185,10 @@ TEST_F(Colliders2DTests, BadShapesOfCirclesEdgesAndPolygonsAreWarnedAndMadeSafe)
     EXPECT_FALSE(line.QueryComponent<EdgeCollider2D>()->SetPoints(points, 1));
 
     EXPECT_TRUE(Polygon({{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}).GetShapes().empty());
-    EXPECT_EQ(1, Physics2DReportCapture::Count("has no area"));
+    // Polygon paths and pieces that fail are skipped silently.
+    EXPECT_EQ(0, Physics2DReportCapture::Count("has no area"));
     PolygonCollider2D& half = Polygon({{{0, 0}, {kNaN, 0}, {1, 1}}, Square(1)});
-    EXPECT_EQ(1, Physics2DReportCapture::Count("non-finite or huge points"));
+    EXPECT_EQ(0, Physics2DReportCapture::Count("non-finite or huge points"));
     EXPECT_FALSE(half.GetShapes().empty());
 }
 

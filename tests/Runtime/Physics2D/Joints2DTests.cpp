@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_distance_joint.h>
 #include <box2d/b2_revolute_joint.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -143,5 +144,46 @@ TEST_F(Joints2DTests, SelfConnectionWarnsAndHingesKeepTheirReferenceAngle)
     // Deactivating the body's object takes the joint away before the body.
     door.Deactivate(kNormalDeactivate);
     EXPECT_EQ(nullptr, hinge.GetJoint());
+}
+} // namespace Joints2DTestsFile
+
+namespace Joints2DTestsFile
+{
+// A spring's stiffness follows the mass felt along its axis, turning terms
+// included, and a later change of the body's mass.
+TEST_F(Joints2DTests, ASpringsStiffnessFollowsTheMassAlongItsAxis)
+{
+    GameObject& bob = Crate("bob", Vector2f(0, -1));
+    AddComponentsByName(bob, "SpringJoint2D", nullptr);
+    SpringJoint2D& spring = *bob.QueryComponent<SpringJoint2D>();
+    spring.m_Frequency = 2.0f;
+    spring.m_DampingRatio = 0.5f;
+    // Off the centre and across the axis, so the body turns as it swings.
+    spring.m_Anchor = Vector2f(0.5f, 0.5f);
+    spring.m_ConnectedAnchor = Vector2f(0.0f, 1.0f);
+    spring.ReCreate(false);
+    ASSERT_NE(spring.GetJoint(), nullptr);
+    Rigidbody2D& body = *bob.QueryComponent<Rigidbody2D>();
+    for (float mass : {1.0f, 4.0f})
+    {
+        SCOPED_TRACE(mass);
+        body.GetBody()->SetGravityScale(0.0f);
+        b2MassData data;
+        body.GetBody()->GetMassData(&data);
+        data.mass = mass;
+        data.I = mass / 6.0f + mass * b2Dot(data.center, data.center);
+        body.GetBody()->SetMassData(&data);
+        const b2DistanceJoint& joint = *static_cast<const b2DistanceJoint*>(spring.GetJoint());
+        b2Vec2 axis = joint.GetAnchorB() - joint.GetAnchorA();
+        axis.Normalize();
+        const b2Vec2 r = joint.GetAnchorA() - body.GetBody()->GetWorldCenter();
+        const float arm = b2Cross(r, axis);
+        Step(1);
+        const float effective = 1.0f / (1.0f / mass + arm * arm / (mass / 6.0f));
+        const float omega = 2.0f * 3.1415927f * 2.0f;
+        EXPECT_NEAR(joint.GetStiffness() / (effective * omega * omega), 1.0f, 1e-4f);
+        EXPECT_NEAR(joint.GetDamping() / (2.0f * effective * 0.5f * omega), 1.0f, 1e-4f);
+        EXPECT_LT(effective, 0.5f * mass) << "the turning terms weigh in";
+    }
 }
 } // namespace Joints2DTestsFile

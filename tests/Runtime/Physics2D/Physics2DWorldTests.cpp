@@ -298,3 +298,31 @@ TEST_F(Physics2DWorldTests, TheLoopsFixedStepTakesTheFixedTimeStep)
     EXPECT_LT(TransformOf(crate).GetPosition().y, 5.0f);
 }
 } // namespace Physics2DWorldTestsFile
+
+namespace Physics2DWorldTestsFile
+{
+// Limits tighter than the library's own cap a step's motion as its solver
+// would; the default ones leave fast bodies to the library.
+TEST_F(Physics2DWorldTests, TightTuningLimitsCapEachStepsMotion)
+{
+    const Physics2DTuning saved = GetPhysics2DTuning();
+    m_Settings->m_MaxTranslationSpeed = 0.05f;
+    m_Settings->m_MaxRotationSpeed = 1.0f;
+    m_Settings->ApplyTuning();
+    GameObject& crate = Crate("crate", Vector2f(0, 0));
+    Rigidbody2D& body = *crate.QueryComponent<Rigidbody2D>();
+    body.SetGravityScale(0.0f);
+    body.SetVelocity(Vector2f(60.0f, 0.0f));
+    body.GetBody()->SetAngularVelocity(60.0f);
+    Step(1);
+    EXPECT_NEAR(body.GetBody()->GetPosition().x, 0.05f, 1e-4f);
+    EXPECT_NEAR(body.GetBody()->GetAngle(), 1.0f * 3.1415927f / 180.0f, 1e-4f);
+
+    GetPhysics2DTuning() = saved;
+    body.SetVelocity(Vector2f(60.0f, 0.0f));
+    body.GetBody()->SetAngularVelocity(0.0f);
+    float before = body.GetBody()->GetPosition().x;
+    Step(1);
+    EXPECT_NEAR(body.GetBody()->GetPosition().x - before, 1.0f, 1e-3f);
+}
+} // namespace Physics2DWorldTestsFile

@@ -36,18 +36,20 @@ TEST(SceneFlowRun, BootTitleNewGameAndAWorldThatGrowsAndComesBack)
     // units a second (some nine blocks), then left back to the start. The
     // deer jumps the brook of block 1 (x 57 to 61) on the way out; on the
     // way back it falls in and is put back on block 1, left of the brook.
-    // The way back has ten seconds to spare (the deer stops at the world's
-    // start): a hunter's shot holds the deer for two seconds at a time.
+    // Near x 265 a spider's web from above holds the deer for 2.5 s: the
+    // walk right has those seconds on top. The way back has ten seconds to
+    // spare (the deer stops at the world's start): a hunter's shot holds the
+    // deer for two seconds at a time.
     std::ofstream(input) << AfterTitle("30 key down space\n"
                                        "32 key up space\n"
                                        "90 key down right\n"
                                        "596 key down space\n"
                                        "608 key up space\n"
-                                       "2150 key up right\n"
-                                       "2160 key down left\n"
-                                       "4500 key up left\n");
+                                       "2300 key up right\n"
+                                       "2310 key down left\n"
+                                       "4650 key up left\n");
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(scratch.Path()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -batchmode -fixed-fps 60 -random-seed 5 -frames " + std::to_string(AfterTitle(4700)) +
+                                         "' -batchmode -fixed-fps 60 -random-seed 5 -frames " + std::to_string(AfterTitle(4850)) +
                                          " -input-script '" + input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string& out = run.output;
