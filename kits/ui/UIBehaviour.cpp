@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/SceneManager/LevelLoad.h"
-#include "kits/ui/UIAnchor.h"
 
 namespace UI
 {
@@ -276,7 +275,6 @@ void UIBehaviour::RunFrame(float deltaTime)
     if (RealTime* clock = RealTime::instance(); clock != nullptr && clock->isActiveAndEnabled())
         clock->Step();
     SyncActivation();
-    UIScreenPlacer::CheckScreenSize();
     uint64_t version = r.version;
     auto live = [&](UIBehaviour* b) {
         return (r.version == version || std::find(r.all.begin(), r.all.end(), b) != r.all.end()) && b->m_WasActive;
@@ -321,7 +319,6 @@ void UIBehaviour::ResetFrames()
         DestroyHierarchy(*clock->gameObject());
     Registry().frameClock = 0.0;
     Registry().clock = nullptr;
-    UIScreenPlacer::ForgetScreenSize();
 }
 
 GameObject* UIBehaviour::ObjectOf(const Transform* transform)
