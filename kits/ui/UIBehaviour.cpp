@@ -41,6 +41,18 @@ UIBehaviourRegistry& Registry()
     return registry;
 }
 
+// Each component, over a copy of the list: a handler may add or destroy
+// components, and one destroyed meanwhile is passed over.
+template <class F> void ForEachStillRegistered(F&& f)
+{
+    UIBehaviourRegistry& r = Registry();
+    const uint64_t version = r.version;
+    const std::vector<UIBehaviour*> all = r.all;
+    for (UIBehaviour* b : all)
+        if (r.version == version || std::find(r.all.begin(), r.all.end(), b) != r.all.end())
+            f(b);
+}
+
 const std::vector<UIBehaviour*> kNoBehaviours;
 
 Vector3 FromEngine(const Vector3f& v)
@@ -254,17 +266,10 @@ void UIBehaviour::SetActive(GameObject& gameObject, bool state)
 
 void UIBehaviour::ApplicationPause(bool paused)
 {
-    UIBehaviourRegistry& r = Registry();
-    const uint64_t version = r.version;
-    // A copy: a handler may add or destroy components.
-    const std::vector<UIBehaviour*> all = r.all;
-    for (UIBehaviour* b : all)
-    {
-        if (r.version != version && std::find(r.all.begin(), r.all.end(), b) == r.all.end())
-            continue;
+    ForEachStillRegistered([&](UIBehaviour* b) {
         if (b->gameObject() != nullptr && b->gameObject()->IsActiveInHierarchy())
             b->OnApplicationPause(paused);
-    }
+    });
 }
 
 void UIBehaviour::RunFrame(float deltaTime)
@@ -309,6 +314,14 @@ void UIBehaviour::RunFrame(float deltaTime)
             static_cast<Transform*>(go->GetTransform())->SetParent(nullptr, kWorldPositionStays);
             DestroyHierarchy(*go);
         }
+}
+
+void UIBehaviour::RunFixedStep()
+{
+    ForEachStillRegistered([](UIBehaviour* b) {
+        if (b->m_WasActive && b->m_Started)
+            b->FixedUpdate();
+    });
 }
 
 void UIBehaviour::ResetFrames()
