@@ -2,8 +2,8 @@
 // picture: the terrain's trees on trunks, the lighting room without a ring
 // on its wall, the video screen saying what its camera needs, the sprite
 // kit's scenes filling a large screen, the push demonstration's menu, and
-// every other one as it opens. The network tester is not among them: its
-// result says whether this machine's addresses are public.
+// every other one as it opens. The network tester's result says whether this
+// machine's addresses are public: only its status line is held to a picture.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -123,5 +123,25 @@ TEST_F(DemoScenesRun, TheSpriteKitScenesFillALargeScreenByWholeNumbers)
         EXPECT_GT(right - left + 1, 480) << "drawn across more than half the width";
         EXPECT_GT(top - bottom + 1, 300) << "and more than 40 % of the height";
     }
+}
+// The network tester's result line names this machine's addresses, so the
+// picture holds its status line alone: the strip above the result.
+TEST_F(DemoScenesRun, TheNetworkTesterShowsItsStatusLine)
+{
+    ASSERT_TRUE(s_Built);
+    const char* name = "demo_network_test_status";
+    const ProcessResult run = RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                                         "' -headless -fixed-fps 60 -random-seed 3 -frames 121 -scene networkTest -screen-size 568x320"
+                                         " -rasterize-screenshot-only -screenshot '" +
+                                         Shot(name) + "' -screenshot-frame 120");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot(name), pixels, width, height));
+    ASSERT_EQ(height, 320);
+    // Rows run from the bottom up: the status line is in the last ones.
+    constexpr int kStatusRows = 24;
+    pixels.erase(pixels.begin(), pixels.end() - std::ptrdiff_t(width) * kStatusRows * 4);
+    ExpectMatchesGolden(pixels, width, kStatusRows, name, 12, width * kStatusRows / 100);
 }
 } // namespace DemoScenesRunTestsFile
