@@ -25,6 +25,7 @@
 #include "kits/ui/UIRecipes.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UISprite.h"
+#include "kits/ui/UIStoredComponents.h"
 #include "kits/ui/WexelTools.h"
 #include "scripting-api/Application/Time.h"
 
@@ -100,7 +101,10 @@ struct UIDemoBuilder
 };
 } // namespace
 
-void RegisterUIKitScripts() {}
+void RegisterUIKitScripts()
+{
+    RegisterUIStoredComponents();
+}
 
 void UIKitFrame::Awake()
 {

@@ -1,0 +1,597 @@
+#include "kits/ui/UIStoredComponents.h"
+
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/Font.h"
+#include "kits/ui/UIAtlas.h"
+#include "kits/ui/UILabel.h"
+#include "kits/ui/UIPanel.h"
+#include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UIRoot.h"
+#include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISprite.h"
+
+namespace UI
+{
+namespace
+{
+constexpr const char* kUIStoredAssemblyName = "KitScripts.dll";
+
+template <class T> T* StoredEngineObject(Trellis::ScriptObject* wrapper)
+{
+    return wrapper != nullptr ? dynamic_cast<T*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
+}
+
+std::string StoredText(const Trellis::ScriptString* s)
+{
+    return s != nullptr ? Trellis::StringToUTF8(s) : std::string();
+}
+
+template <class T> std::vector<T*> StoredItems(Trellis::ScriptListOf<T*>* list)
+{
+    std::vector<T*> out;
+    if (list == nullptr || list->_items == nullptr)
+        return out;
+    T* const* items = static_cast<Trellis::ScriptArrayOf<T*>*>(list->_items)->Data();
+    for (int32_t i = 0; i < list->_size; ++i)
+        out.push_back(items[i]);
+    return out;
+}
+
+template <class E> void PutStoredEnum(E& to, int32_t value)
+{
+    to = static_cast<E>(value);
+}
+
+// Makes a stored kind's kit component on the object, its fields in place.
+using MakeFunction = UIBehaviour* (*)(UIStoredComponent& stored, GameObject& gameObject, bool enabled);
+std::unordered_map<const Trellis::ScriptClass*, MakeFunction>& StoredMakers()
+{
+    static std::unordered_map<const Trellis::ScriptClass*, MakeFunction> makers;
+    return makers;
+}
+
+MakeFunction StoredMakerOf(const ::TrellisBehaviour& behaviour)
+{
+    std::unordered_map<const Trellis::ScriptClass*, MakeFunction>& makers = StoredMakers();
+    auto found = makers.find(behaviour.GetClass());
+    return found != makers.end() ? found->second : nullptr;
+}
+} // namespace
+
+// The one path from stored fields to the kit's components: each kind puts
+// its own fields after its base's, as the kind's stored order lists them.
+struct UIStoredForm
+{
+    static void Put(const UIStoredAnchorPoint* stored, AnchorPoint& anchor)
+    {
+        if (stored == nullptr)
+            return;
+        anchor.target = StoredEngineObject<Transform>(stored->target);
+        anchor.relative = stored->relative;
+        anchor.absolute = stored->absolute;
+    }
+    static void Put(const UIStoredRect& s, UIRect& r)
+    {
+        Put(s.leftAnchor, r.leftAnchor);
+        Put(s.rightAnchor, r.rightAnchor);
+        Put(s.bottomAnchor, r.bottomAnchor);
+        Put(s.topAnchor, r.topAnchor);
+    }
+    static void Put(const UIStoredWidget& s, UIWidget& w)
+    {
+        Put(static_cast<const UIStoredRect&>(s), w);
+        w.mColor = s.mColor;
+        PutStoredEnum(w.mPivot, s.mPivot);
+        w.mWidth = s.mWidth;
+        w.mHeight = s.mHeight;
+        w.mDepth = s.mDepth;
+        w.autoResizeBoxCollider = s.autoResizeBoxCollider;
+        w.hideIfOffScreen = s.hideIfOffScreen;
+        PutStoredEnum(w.keepAspectRatio, s.keepAspectRatio);
+        w.aspectRatio = s.aspectRatio;
+    }
+    static void Put(const UIStoredSprite& s, UISprite& w)
+    {
+        Put(static_cast<const UIStoredWidget&>(s), w);
+        w.mAtlas = s.mAtlas != nullptr ? s.mAtlas->Atlas() : nullptr;
+        w.mSpriteName = StoredText(s.mSpriteName);
+        PutStoredEnum(w.mType, s.mType);
+        PutStoredEnum(w.mFillDirection, s.mFillDirection);
+        w.mFillAmount = s.mFillAmount;
+        w.mInvert = s.mInvert;
+        PutStoredEnum(w.mFlip, s.mFlip);
+        w.mFillCenter = s.mFillCenter;
+        PutStoredEnum(w.centerType, s.centerType);
+        PutStoredEnum(w.leftType, s.leftType);
+        PutStoredEnum(w.rightType, s.rightType);
+        PutStoredEnum(w.bottomType, s.bottomType);
+        PutStoredEnum(w.topType, s.topType);
+    }
+    static void Put(const UIStoredLabel& s, UILabel& l)
+    {
+        Put(static_cast<const UIStoredWidget&>(s), l);
+        PutStoredEnum(l.keepCrispWhenShrunk, s.keepCrispWhenShrunk);
+        l.mTrueTypeFont = StoredEngineObject<DynamicFont>(s.mTrueTypeFont);
+        l.mText = StoredText(s.mText);
+        l.mFontSize = s.mFontSize;
+        PutStoredEnum(l.mFontStyle, s.mFontStyle);
+        PutStoredEnum(l.mAlignment, s.mAlignment);
+        l.mEncoding = s.mEncoding;
+        l.mMaxLineCount = s.mMaxLineCount;
+        PutStoredEnum(l.mEffectStyle, s.mEffectStyle);
+        l.mEffectColor = s.mEffectColor;
+        PutStoredEnum(l.mSymbols, s.mSymbols);
+        l.mEffectDistance = s.mEffectDistance;
+        PutStoredEnum(l.mOverflow, s.mOverflow);
+        l.mMaterial = StoredEngineObject<Material>(s.mMaterial);
+        l.mApplyGradient = s.mApplyGradient;
+        l.mGradientTop = s.mGradientTop;
+        l.mGradientBottom = s.mGradientBottom;
+        l.mSpacingX = s.mSpacingX;
+        l.mSpacingY = s.mSpacingY;
+        l.mShrinkToFit = s.mShrinkToFit;
+        l.mMaxLineWidth = s.mMaxLineWidth;
+        l.mMaxLineHeight = s.mMaxLineHeight;
+        l.mLineWidth = s.mLineWidth;
+        l.mMultiline = s.mMultiline;
+    }
+    static void Put(const UIStoredPanel& s, UIPanel& p)
+    {
+        Put(static_cast<const UIStoredRect&>(s), p);
+        p.showInPanelTool = s.showInPanelTool;
+        p.generateNormals = s.generateNormals;
+        p.widgetsAreStatic = s.widgetsAreStatic;
+        p.cullWhileDragging = s.cullWhileDragging;
+        p.alwaysOnScreen = s.alwaysOnScreen;
+        p.anchorOffset = s.anchorOffset;
+        PutStoredEnum(p.renderQueue, s.renderQueue);
+        p.startingRenderQueue = s.startingRenderQueue;
+        p.mAlpha = s.mAlpha;
+        PutStoredEnum(p.mClipping, s.mClipping);
+        p.mClipRange = s.mClipRange;
+        p.mClipSoftness = s.mClipSoftness;
+        p.mDepth = s.mDepth;
+        p.mSortingOrder = s.mSortingOrder;
+        p.mClipOffset = s.mClipOffset;
+    }
+    static void Put(const UIStoredRoot& s, UIRoot& r)
+    {
+        PutStoredEnum(r.scalingStyle, s.scalingStyle);
+        r.manualHeight = s.manualHeight;
+        r.minimumHeight = s.minimumHeight;
+        r.maximumHeight = s.maximumHeight;
+        r.adjustByDPI = s.adjustByDPI;
+        r.shrinkPortraitUI = s.shrinkPortraitUI;
+    }
+    static void Put(const UIStoredProgressBar& s, UIProgressBar& b)
+    {
+        b.thumb = StoredEngineObject<Transform>(s.thumb);
+        b.mBG = NativeOf<UIWidget>(s.mBG);
+        b.mFG = NativeOf<UIWidget>(s.mFG);
+        b.mValue = s.mValue;
+        PutStoredEnum(b.mFill, s.mFill);
+        b.numberOfSteps = s.numberOfSteps;
+    }
+    static void Put(const UIStoredSlider& s, UISlider& b)
+    {
+        Put(static_cast<const UIStoredProgressBar&>(s), b);
+        b.foreground = StoredEngineObject<Transform>(s.foreground);
+        b.oldRawValue = s.rawValue;
+        PutStoredEnum(b.direction, s.direction);
+        b.mInverted = s.mInverted;
+    }
+    static void Put(const UIStoredScrollBar& s, UIScrollBar& b)
+    {
+        Put(static_cast<const UIStoredSlider&>(s), b);
+        b.mSize = s.mSize;
+        b.mScroll = s.mScroll;
+        PutStoredEnum(b.mDir, s.mDir);
+    }
+    static void Put(const UIStoredScrollView& s, UIScrollView& v)
+    {
+        PutStoredEnum(v.movement, s.movement);
+        PutStoredEnum(v.dragEffect, s.dragEffect);
+        v.restrictWithinPanel = s.restrictWithinPanel;
+        v.disableDragIfFits = s.disableDragIfFits;
+        v.smoothDragStart = s.smoothDragStart;
+        v.iOSDragEmulation = s.iOSDragEmulation;
+        v.scrollWheelFactor = s.scrollWheelFactor;
+        v.momentumAmount = s.momentumAmount;
+        v.horizontalScrollBar = NativeOf<UIProgressBar>(s.horizontalScrollBar);
+        v.verticalScrollBar = NativeOf<UIProgressBar>(s.verticalScrollBar);
+        PutStoredEnum(v.showScrollBars, s.showScrollBars);
+        v.customMovement = s.customMovement;
+        PutStoredEnum(v.contentPivot, s.contentPivot);
+        v.scale = s.scale;
+        v.relativePositionOnReset = s.relativePositionOnReset;
+    }
+    static void Put(UIStoredAtlas& s, UIAtlas& a)
+    {
+        a.material = StoredEngineObject<Velko::Material>(s.material);
+        for (UIStoredSpriteData* d : StoredItems(s.mSprites))
+        {
+            if (d == nullptr)
+                continue;
+            UISpriteData sd;
+            sd.name = StoredText(d->name);
+            sd.SetRect(d->x, d->y, d->width, d->height);
+            sd.borderLeft = d->borderLeft;
+            sd.borderRight = d->borderRight;
+            sd.borderTop = d->borderTop;
+            sd.borderBottom = d->borderBottom;
+            sd.paddingLeft = d->paddingLeft;
+            sd.paddingRight = d->paddingRight;
+            sd.paddingTop = d->paddingTop;
+            sd.paddingBottom = d->paddingBottom;
+            a.mSprites.push_back(sd);
+        }
+        a.mPixelSize = s.mPixelSize;
+        PutStoredEnum(a.mCoordinates, s.mCoordinates);
+        for (UIStoredLegacySprite* old : StoredItems(s.sprites))
+        {
+            if (old == nullptr)
+                continue;
+            UIAtlas::Sprite sprite;
+            sprite.name = old->name != nullptr ? StoredText(old->name) : sprite.name;
+            auto rect = [](const UIStoredRectangle* r, Rect fallback)
+            { return r != nullptr ? Rect(r->x, r->y, r->width, r->height) : fallback; };
+            sprite.outer = rect(old->outer, sprite.outer);
+            sprite.inner = rect(old->inner, sprite.inner);
+            sprite.rotated = old->rotated;
+            sprite.paddingLeft = old->paddingLeft;
+            sprite.paddingRight = old->paddingRight;
+            sprite.paddingTop = old->paddingTop;
+            sprite.paddingBottom = old->paddingBottom;
+            a.sprites.push_back(sprite);
+        }
+        // Through the setter, so a two-way loop is broken as the kit breaks it.
+        if (s.mReplacement != nullptr && s.mReplacement != &s)
+            a.set_replacement(s.mReplacement->Atlas());
+    }
+};
+
+namespace
+{
+template <class Stored, class Native> UIBehaviour* MakeStored(UIStoredComponent& stored, GameObject& gameObject, bool enabled)
+{
+    return UIBehaviour::AddLoaded<Native>(gameObject, enabled, [&](Native& native) { UIStoredForm::Put(static_cast<Stored&>(stored), native); });
+}
+
+// A stored kind's script class: its fields as the description lists them;
+// the kinds whose parent is the engine's script component also take the
+// lifecycle every stored kind shares.
+template <class Stored, class Native, class Parent = VelkoEngine::TrellisBehaviour>
+class UIStoredRegistration : public ScriptBehaviourRegistration<Stored, Parent>
+{
+    typedef ScriptBehaviourRegistration<Stored, Parent> Base;
+
+public:
+    UIStoredRegistration(const char* name, typename Base::DescribeFunction describe) : Base(kUIStoredAssemblyName, "", name, describe) {}
+
+protected:
+    void Describe(Trellis::ScriptClass* klass) override
+    {
+        Base::Describe(klass);
+        if constexpr (std::is_same_v<Parent, VelkoEngine::TrellisBehaviour>)
+        {
+            Trellis::ClassBuilder<Stored> c(klass);
+            c.template Method<&UIStoredComponent::Awake>("Awake");
+            c.template Method<&UIStoredComponent::OnEnable>("OnEnable");
+            c.template Method<&UIStoredComponent::OnDisable>("OnDisable");
+            c.template Method<&UIStoredComponent::OnDestroy>("OnDestroy");
+        }
+        if constexpr (!std::is_void_v<Native>)
+            StoredMakers()[klass] = &MakeStored<Stored, Native>;
+    }
+};
+} // namespace
+
+UIBehaviour* UIStoredComponent::Native()
+{
+    if (!m_Made)
+    {
+        ::TrellisBehaviour* self = StoredEngineObject<::TrellisBehaviour>(this);
+        GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            return nullptr;
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            auto* behaviour = dynamic_cast<::TrellisBehaviour*>(gameObject->GetComponentPtrAtIndex(i));
+            MakeFunction make = behaviour != nullptr ? StoredMakerOf(*behaviour) : nullptr;
+            auto* stored = make != nullptr ? static_cast<UIStoredComponent*>(behaviour->GetInstance()) : nullptr;
+            if (stored == nullptr || stored->m_Made)
+                continue;
+            // Marked first: fields that reach back to it find none yet.
+            stored->m_Made = true;
+            stored->m_Native = make(*stored, *gameObject, behaviour->GetEnabled());
+            stored->m_NativeID = stored->m_Native != nullptr ? stored->m_Native->GetInstanceID() : 0;
+            if (stored == this)
+                break;
+        }
+    }
+    if (m_Native == nullptr)
+        return nullptr;
+    // The kit's component may have gone first (destroyed by code, or with
+    // its object): its place is not read again.
+    for (UIBehaviour* b : UIBehaviour::All())
+        if (b == m_Native && b->GetInstanceID() == m_NativeID)
+            return m_Native;
+    m_Native = nullptr;
+    return nullptr;
+}
+
+void UIStoredComponent::Awake()
+{
+    Native();
+}
+
+void UIStoredComponent::OnEnable()
+{
+    if (UIBehaviour* native = Native())
+        native->set_enabled(true);
+}
+
+void UIStoredComponent::OnDisable()
+{
+    if (UIBehaviour* native = Native())
+        native->set_enabled(false);
+}
+
+void UIStoredComponent::OnDestroy()
+{
+    if (!m_Made)
+        return;
+    UIBehaviour* native = Native();
+    m_Native = nullptr;
+    UIBehaviour::Destroy(native);
+}
+
+UIAtlas* UIStoredAtlas::Atlas()
+{
+    if (m_Atlas == nullptr && !m_Making)
+    {
+        m_Making = true;
+        ::Object* self = StoredEngineObject<::Object>(this);
+        auto atlas = std::make_unique<UIAtlas>(self != nullptr ? self->GetName() : "Atlas");
+        UIStoredForm::Put(*this, *atlas);
+        m_Atlas = std::move(atlas);
+        m_Making = false;
+    }
+    return m_Atlas.get();
+}
+
+void UIStoredAtlas::OnDestroy()
+{
+    m_Atlas.reset();
+}
+
+void RegisterUIStoredComponents() {}
+
+namespace
+{
+const Trellis::ClassRegistrationOf<UIStoredAnchorPoint> s_AnchorPoint(kUIStoredAssemblyName, "", "AnchorPoint",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.Serializable();
+                                                                           c.Field("target", &UIStoredAnchorPoint::target);
+                                                                           c.Field("relative", &UIStoredAnchorPoint::relative);
+                                                                           c.Field("absolute", &UIStoredAnchorPoint::absolute);
+                                                                       });
+
+const UIStoredRegistration<UIStoredRect, void> s_Rect("UIRect",
+                                                      [](auto& c)
+                                                      {
+                                                          c.Abstract();
+                                                          c.Field("leftAnchor", &UIStoredRect::leftAnchor);
+                                                          c.Field("rightAnchor", &UIStoredRect::rightAnchor);
+                                                          c.Field("bottomAnchor", &UIStoredRect::bottomAnchor);
+                                                          c.Field("topAnchor", &UIStoredRect::topAnchor);
+                                                      });
+
+template <class W> void WidgetFields(Trellis::ClassBuilder<W>& c)
+{
+    c.Field("mColor", &W::mColor);
+    c.Field("mPivot", &W::mPivot);
+    c.Field("mWidth", &W::mWidth);
+    c.Field("mHeight", &W::mHeight);
+    c.Field("mDepth", &W::mDepth);
+    c.Field("autoResizeBoxCollider", &W::autoResizeBoxCollider);
+    c.Field("hideIfOffScreen", &W::hideIfOffScreen);
+    c.Field("keepAspectRatio", &W::keepAspectRatio);
+    c.Field("aspectRatio", &W::aspectRatio);
+}
+
+const UIStoredRegistration<UIStoredWidget, UIWidget, UIStoredRect> s_Widget("UIWidget", [](auto& c) { WidgetFields(c); });
+
+const Trellis::ClassRegistrationOf<UIStoredSpriteData> s_SpriteData(kUIStoredAssemblyName, "", "UISpriteData",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         typedef UIStoredSpriteData D;
+                                                                         c.Serializable();
+                                                                         c.Field("name", &D::name);
+                                                                         c.Field("x", &D::x);
+                                                                         c.Field("y", &D::y);
+                                                                         c.Field("width", &D::width);
+                                                                         c.Field("height", &D::height);
+                                                                         c.Field("borderLeft", &D::borderLeft);
+                                                                         c.Field("borderRight", &D::borderRight);
+                                                                         c.Field("borderTop", &D::borderTop);
+                                                                         c.Field("borderBottom", &D::borderBottom);
+                                                                         c.Field("paddingLeft", &D::paddingLeft);
+                                                                         c.Field("paddingRight", &D::paddingRight);
+                                                                         c.Field("paddingTop", &D::paddingTop);
+                                                                         c.Field("paddingBottom", &D::paddingBottom);
+                                                                     });
+const Trellis::ClassRegistrationOf<UIStoredRectangle> s_Rectangle(kUIStoredAssemblyName, "", "UIAtlasRect",
+                                                                   [](auto& c)
+                                                                   {
+                                                                       c.Serializable();
+                                                                       c.Field("x", &UIStoredRectangle::x);
+                                                                       c.Field("y", &UIStoredRectangle::y);
+                                                                       c.Field("width", &UIStoredRectangle::width);
+                                                                       c.Field("height", &UIStoredRectangle::height);
+                                                                   });
+const Trellis::ClassRegistrationOf<UIStoredLegacySprite> s_LegacySprite(kUIStoredAssemblyName, "", "UIAtlasSprite",
+                                                                         [](auto& c)
+                                                                         {
+                                                                             typedef UIStoredLegacySprite S;
+                                                                             c.Serializable();
+                                                                             c.Field("name", &S::name);
+                                                                             c.Field("outer", &S::outer);
+                                                                             c.Field("inner", &S::inner);
+                                                                             c.Field("rotated", &S::rotated);
+                                                                             c.Field("paddingLeft", &S::paddingLeft);
+                                                                             c.Field("paddingRight", &S::paddingRight);
+                                                                             c.Field("paddingTop", &S::paddingTop);
+                                                                             c.Field("paddingBottom", &S::paddingBottom);
+                                                                         });
+const ScriptBehaviourRegistration<UIStoredAtlas> s_Atlas(kUIStoredAssemblyName, "", "UIAtlas",
+                                                         [](auto& c)
+                                                         {
+                                                             c.Field("material", &UIStoredAtlas::material);
+                                                             c.Field("mSprites", &UIStoredAtlas::mSprites);
+                                                             c.Field("mPixelSize", &UIStoredAtlas::mPixelSize);
+                                                             c.Field("mReplacement", &UIStoredAtlas::mReplacement);
+                                                             c.Field("mCoordinates", &UIStoredAtlas::mCoordinates);
+                                                             c.Field("sprites", &UIStoredAtlas::sprites);
+                                                         });
+
+const UIStoredRegistration<UIStoredSprite, UISprite, UIStoredWidget> s_Sprite("UISprite",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 typedef UIStoredSprite S;
+                                                                                 c.Field("mAtlas", &S::mAtlas);
+                                                                                 c.Field("mSpriteName", &S::mSpriteName);
+                                                                                 c.Field("mType", &S::mType);
+                                                                                 c.Field("mFillDirection", &S::mFillDirection);
+                                                                                 c.Field("mFillAmount", &S::mFillAmount);
+                                                                                 c.Field("mInvert", &S::mInvert);
+                                                                                 c.Field("mFlip", &S::mFlip);
+                                                                                 c.Field("mFillCenter", &S::mFillCenter);
+                                                                                 c.Field("centerType", &S::centerType);
+                                                                                 c.Field("leftType", &S::leftType);
+                                                                                 c.Field("rightType", &S::rightType);
+                                                                                 c.Field("bottomType", &S::bottomType);
+                                                                                 c.Field("topType", &S::topType);
+                                                                             });
+
+const UIStoredRegistration<UIStoredLabel, UILabel, UIStoredWidget> s_Label("UILabel",
+                                                                           [](auto& c)
+                                                                           {
+                                                                               typedef UIStoredLabel L;
+                                                                               c.Field("keepCrispWhenShrunk", &L::keepCrispWhenShrunk);
+                                                                               c.Field("mTrueTypeFont", &L::mTrueTypeFont);
+                                                                               c.Field("mText", &L::mText);
+                                                                               c.Field("mFontSize", &L::mFontSize);
+                                                                               c.Field("mFontStyle", &L::mFontStyle);
+                                                                               c.Field("mAlignment", &L::mAlignment);
+                                                                               c.Field("mEncoding", &L::mEncoding);
+                                                                               c.Field("mMaxLineCount", &L::mMaxLineCount);
+                                                                               c.Field("mEffectStyle", &L::mEffectStyle);
+                                                                               c.Field("mEffectColor", &L::mEffectColor);
+                                                                               c.Field("mSymbols", &L::mSymbols);
+                                                                               c.Field("mEffectDistance", &L::mEffectDistance);
+                                                                               c.Field("mOverflow", &L::mOverflow);
+                                                                               c.Field("mMaterial", &L::mMaterial);
+                                                                               c.Field("mApplyGradient", &L::mApplyGradient);
+                                                                               c.Field("mGradientTop", &L::mGradientTop);
+                                                                               c.Field("mGradientBottom", &L::mGradientBottom);
+                                                                               c.Field("mSpacingX", &L::mSpacingX);
+                                                                               c.Field("mSpacingY", &L::mSpacingY);
+                                                                               c.Field("mShrinkToFit", &L::mShrinkToFit);
+                                                                               c.Field("mMaxLineWidth", &L::mMaxLineWidth);
+                                                                               c.Field("mMaxLineHeight", &L::mMaxLineHeight);
+                                                                               c.Field("mLineWidth", &L::mLineWidth);
+                                                                               c.Field("mMultiline", &L::mMultiline);
+                                                                           });
+
+const UIStoredRegistration<UIStoredPanel, UIPanel, UIStoredRect> s_Panel("UIPanel",
+                                                                         [](auto& c)
+                                                                         {
+                                                                             typedef UIStoredPanel P;
+                                                                             c.Field("showInPanelTool", &P::showInPanelTool);
+                                                                             c.Field("generateNormals", &P::generateNormals);
+                                                                             c.Field("widgetsAreStatic", &P::widgetsAreStatic);
+                                                                             c.Field("cullWhileDragging", &P::cullWhileDragging);
+                                                                             c.Field("alwaysOnScreen", &P::alwaysOnScreen);
+                                                                             c.Field("anchorOffset", &P::anchorOffset);
+                                                                             c.Field("renderQueue", &P::renderQueue);
+                                                                             c.Field("startingRenderQueue", &P::startingRenderQueue);
+                                                                             c.Field("mAlpha", &P::mAlpha);
+                                                                             c.Field("mClipping", &P::mClipping);
+                                                                             c.Field("mClipRange", &P::mClipRange);
+                                                                             c.Field("mClipSoftness", &P::mClipSoftness);
+                                                                             c.Field("mDepth", &P::mDepth);
+                                                                             c.Field("mSortingOrder", &P::mSortingOrder);
+                                                                             c.Field("mClipOffset", &P::mClipOffset);
+                                                                         });
+
+const UIStoredRegistration<UIStoredRoot, UIRoot> s_Root("UIRoot",
+                                                        [](auto& c)
+                                                        {
+                                                            c.Field("scalingStyle", &UIStoredRoot::scalingStyle);
+                                                            c.Field("manualHeight", &UIStoredRoot::manualHeight);
+                                                            c.Field("minimumHeight", &UIStoredRoot::minimumHeight);
+                                                            c.Field("maximumHeight", &UIStoredRoot::maximumHeight);
+                                                            c.Field("adjustByDPI", &UIStoredRoot::adjustByDPI);
+                                                            c.Field("shrinkPortraitUI", &UIStoredRoot::shrinkPortraitUI);
+                                                        });
+
+const UIStoredRegistration<UIStoredProgressBar, UIProgressBar> s_ProgressBar("UIProgressBar",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 typedef UIStoredProgressBar B;
+                                                                                 c.Field("thumb", &B::thumb);
+                                                                                 c.Field("mBG", &B::mBG);
+                                                                                 c.Field("mFG", &B::mFG);
+                                                                                 c.Field("mValue", &B::mValue);
+                                                                                 c.Field("mFill", &B::mFill);
+                                                                                 c.Field("numberOfSteps", &B::numberOfSteps);
+                                                                             });
+const UIStoredRegistration<UIStoredSlider, UISlider, UIStoredProgressBar> s_Slider("UISlider",
+                                                                                  [](auto& c)
+                                                                                  {
+                                                                                      c.Field("foreground", &UIStoredSlider::foreground);
+                                                                                      c.Field("rawValue", &UIStoredSlider::rawValue);
+                                                                                      c.Field("direction", &UIStoredSlider::direction);
+                                                                                      c.Field("mInverted", &UIStoredSlider::mInverted);
+                                                                                  });
+const UIStoredRegistration<UIStoredScrollBar, UIScrollBar, UIStoredSlider> s_ScrollBar("UIScrollBar",
+                                                                                      [](auto& c)
+                                                                                      {
+                                                                                          c.Field("mSize", &UIStoredScrollBar::mSize);
+                                                                                          c.Field("mScroll", &UIStoredScrollBar::mScroll);
+                                                                                          c.Field("mDir", &UIStoredScrollBar::mDir);
+                                                                                      });
+
+const UIStoredRegistration<UIStoredScrollView, UIScrollView> s_ScrollView("UIScrollView",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              typedef UIStoredScrollView V;
+                                                                              c.Field("movement", &V::movement);
+                                                                              c.Field("dragEffect", &V::dragEffect);
+                                                                              c.Field("restrictWithinPanel", &V::restrictWithinPanel);
+                                                                              c.Field("disableDragIfFits", &V::disableDragIfFits);
+                                                                              c.Field("smoothDragStart", &V::smoothDragStart);
+                                                                              c.Field("iOSDragEmulation", &V::iOSDragEmulation);
+                                                                              c.Field("scrollWheelFactor", &V::scrollWheelFactor);
+                                                                              c.Field("momentumAmount", &V::momentumAmount);
+                                                                              c.Field("horizontalScrollBar", &V::horizontalScrollBar);
+                                                                              c.Field("verticalScrollBar", &V::verticalScrollBar);
+                                                                              c.Field("showScrollBars", &V::showScrollBars);
+                                                                              c.Field("customMovement", &V::customMovement);
+                                                                              c.Field("contentPivot", &V::contentPivot);
+                                                                              c.Field("scale", &V::scale);
+                                                                              c.Field("relativePositionOnReset", &V::relativePositionOnReset);
+                                                                          });
+} // namespace
+} // namespace UI

@@ -1,0 +1,239 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "scripting-api/Math/Color.h"
+#include "scripting-api/Math/Vector.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Text/Text.h"
+#include "scripting-api/Transform/Transform.h"
+
+class GameObject;
+
+// The kit's components as scenes store them: one script component per
+// kind, holding the fields that kind keeps in scene data under their stored
+// names. When it wakes, it makes the kit's component on its object with
+// those fields in place before that component's Awake, as a loaded scene's
+// component has them, so the kit's conversions of older data run from
+// loading. The kit's component stays the working one; this one follows its
+// enabling and takes it along when it goes.
+namespace UI
+{
+class UIAtlas;
+class UIBehaviour;
+
+// Links the stored kinds into a program (the kit's scripts call it).
+void RegisterUIStoredComponents();
+
+struct UIStoredComponent : VelkoEngine::TrellisBehaviour
+{
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void OnDestroy();
+
+    // The kit's component made from these fields, or null for a kind that
+    // makes none. A reference that reaches it before its own Awake makes it
+    // then, with the stored components ahead of it on its object first.
+    UIBehaviour* Native();
+    template <class T> T* NativeAs() { return dynamic_cast<T*>(Native()); }
+
+    UIBehaviour* m_Native = nullptr;
+    int32_t m_NativeID = 0;
+    bool m_Made = false;
+};
+
+// The kit's component a stored one made, or null (none stored, or gone).
+template <class T> T* NativeOf(UIStoredComponent* stored)
+{
+    return stored != nullptr ? stored->NativeAs<T>() : nullptr;
+}
+
+// One edge's anchor as rectangles store it.
+struct UIStoredAnchorPoint : Trellis::ScriptObject
+{
+    VelkoEngine::Transform* target = nullptr;
+    float relative = 0.0f;
+    int32_t absolute = 0;
+};
+
+struct UIStoredRect : UIStoredComponent
+{
+    UIStoredAnchorPoint* leftAnchor = nullptr;
+    UIStoredAnchorPoint* rightAnchor = nullptr;
+    UIStoredAnchorPoint* bottomAnchor = nullptr;
+    UIStoredAnchorPoint* topAnchor = nullptr;
+};
+
+struct UIStoredWidget : UIStoredRect
+{
+    VelkoEngine::Color mColor = VelkoEngine::Color(1, 1, 1, 1);
+    int32_t mPivot = 4;
+    int32_t mWidth = 100;
+    int32_t mHeight = 100;
+    int32_t mDepth = 0;
+    bool autoResizeBoxCollider = false;
+    bool hideIfOffScreen = false;
+    int32_t keepAspectRatio = 0;
+    float aspectRatio = 1.0f;
+};
+
+// One sprite of an atlas, as atlases store their list.
+struct UIStoredSpriteData : Trellis::ScriptObject
+{
+    Trellis::ScriptString* name = nullptr;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    int32_t borderLeft = 0, borderRight = 0, borderTop = 0, borderBottom = 0;
+    int32_t paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+};
+
+// A rectangle as older atlases stored their sprites'.
+struct UIStoredRectangle : Trellis::ScriptObject
+{
+    float x = 0, y = 0, width = 1, height = 1;
+};
+
+// A sprite of an atlas's older list.
+struct UIStoredLegacySprite : Trellis::ScriptObject
+{
+    Trellis::ScriptString* name = nullptr;
+    UIStoredRectangle* outer = nullptr;
+    UIStoredRectangle* inner = nullptr;
+    bool rotated = false;
+    float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+};
+
+// An atlas: its material and sprites; the kit's atlas is made from them on
+// first use and lives as long as this component.
+struct UIStoredAtlas : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::Material* material = nullptr;
+    Trellis::ScriptListOf<UIStoredSpriteData*>* mSprites = nullptr;
+    float mPixelSize = 1.0f;
+    UIStoredAtlas* mReplacement = nullptr;
+    int32_t mCoordinates = 0;
+    Trellis::ScriptListOf<UIStoredLegacySprite*>* sprites = nullptr;
+
+    UIAtlas* Atlas();
+    void OnDestroy();
+
+    std::unique_ptr<UIAtlas> m_Atlas;
+    bool m_Making = false;
+};
+
+struct UIStoredSprite : UIStoredWidget
+{
+    UIStoredAtlas* mAtlas = nullptr;
+    Trellis::ScriptString* mSpriteName = nullptr;
+    int32_t mType = 0;
+    int32_t mFillDirection = 4;
+    float mFillAmount = 1.0f;
+    bool mInvert = false;
+    int32_t mFlip = 0;
+    bool mFillCenter = true;
+    int32_t centerType = 1, leftType = 1, rightType = 1, bottomType = 1, topType = 1;
+};
+
+struct UIStoredLabel : UIStoredWidget
+{
+    int32_t keepCrispWhenShrunk = 1;
+    VelkoEngine::Font* mTrueTypeFont = nullptr;
+    Trellis::ScriptString* mText = nullptr;
+    int32_t mFontSize = 16;
+    int32_t mFontStyle = 0;
+    int32_t mAlignment = 0;
+    bool mEncoding = true;
+    int32_t mMaxLineCount = 0;
+    int32_t mEffectStyle = 0;
+    VelkoEngine::Color mEffectColor = VelkoEngine::Color(0, 0, 0, 1);
+    int32_t mSymbols = 1;
+    VelkoEngine::Vector2 mEffectDistance = VelkoEngine::Vector2(1, 1);
+    int32_t mOverflow = 0;
+    VelkoEngine::Material* mMaterial = nullptr;
+    bool mApplyGradient = false;
+    VelkoEngine::Color mGradientTop = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color mGradientBottom = VelkoEngine::Color(0.7f, 0.7f, 0.7f, 1);
+    int32_t mSpacingX = 0;
+    int32_t mSpacingY = 0;
+    bool mShrinkToFit = false;
+    int32_t mMaxLineWidth = 0;
+    int32_t mMaxLineHeight = 0;
+    float mLineWidth = 0.0f;
+    bool mMultiline = true;
+};
+
+struct UIStoredPanel : UIStoredRect
+{
+    bool showInPanelTool = true;
+    bool generateNormals = false;
+    bool widgetsAreStatic = false;
+    bool cullWhileDragging = false;
+    bool alwaysOnScreen = false;
+    bool anchorOffset = false;
+    int32_t renderQueue = 0;
+    int32_t startingRenderQueue = 3000;
+    float mAlpha = 1.0f;
+    int32_t mClipping = 0;
+    VelkoEngine::Vector4 mClipRange = VelkoEngine::Vector4(0, 0, 300, 200);
+    VelkoEngine::Vector2 mClipSoftness = VelkoEngine::Vector2(4, 4);
+    int32_t mDepth = 0;
+    int32_t mSortingOrder = 0;
+    VelkoEngine::Vector2 mClipOffset = VelkoEngine::Vector2(0, 0);
+};
+
+struct UIStoredRoot : UIStoredComponent
+{
+    int32_t scalingStyle = 0;
+    int32_t manualHeight = 720;
+    int32_t minimumHeight = 320;
+    int32_t maximumHeight = 1536;
+    bool adjustByDPI = false;
+    bool shrinkPortraitUI = false;
+};
+
+struct UIStoredProgressBar : UIStoredComponent
+{
+    VelkoEngine::Transform* thumb = nullptr;
+    UIStoredWidget* mBG = nullptr;
+    UIStoredWidget* mFG = nullptr;
+    float mValue = 1.0f;
+    int32_t mFill = 0;
+    int32_t numberOfSteps = 0;
+};
+
+struct UIStoredSlider : UIStoredProgressBar
+{
+    VelkoEngine::Transform* foreground = nullptr;
+    float rawValue = 1.0f;
+    int32_t direction = 2;
+    bool mInverted = false;
+};
+
+struct UIStoredScrollBar : UIStoredSlider
+{
+    float mSize = 1.0f;
+    float mScroll = 0.0f;
+    int32_t mDir = 2;
+};
+
+struct UIStoredScrollView : UIStoredComponent
+{
+    int32_t movement = 0;
+    int32_t dragEffect = 2;
+    bool restrictWithinPanel = true;
+    bool disableDragIfFits = false;
+    bool smoothDragStart = true;
+    bool iOSDragEmulation = true;
+    float scrollWheelFactor = 0.25f;
+    float momentumAmount = 35.0f;
+    UIStoredProgressBar* horizontalScrollBar = nullptr;
+    UIStoredProgressBar* verticalScrollBar = nullptr;
+    int32_t showScrollBars = 1;
+    VelkoEngine::Vector2 customMovement = VelkoEngine::Vector2(1, 0);
+    int32_t contentPivot = 0;
+    VelkoEngine::Vector3 scale = VelkoEngine::Vector3(1, 0, 0);
+    VelkoEngine::Vector2 relativePositionOnReset = VelkoEngine::Vector2(0, 0);
+};
+} // namespace UI

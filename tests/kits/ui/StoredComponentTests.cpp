@@ -1,0 +1,322 @@
+// The kit's components as scenes store them: the stored fields reach the
+// kit's component before its Awake, so the conversions of older data run
+// from loading.
+#include <gtest/gtest.h>
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/ui/UILabel.h"
+#include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UIScrollView.h"
+#include "kits/ui/UIStoredComponents.h"
+#include "tests/Support/ScriptManagerSlot.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace StoredComponentTestsFile
+{
+using namespace UIKitTestSupport;
+
+template <class T> Trellis::ScriptListOf<T>* ListOf(std::initializer_list<T> values)
+{
+    auto* list = static_cast<Trellis::ScriptListOf<T>*>(
+        static_cast<Trellis::ScriptList*>(Trellis::NewObject(Trellis::TypeOf<Trellis::ScriptListOf<T>>::Class())));
+    list->_items = Trellis::NewArray(Trellis::TypeOf<T>::Class(), intptr_t(std::max<size_t>(values.size(), 1)));
+    std::copy(values.begin(), values.end(), static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data());
+    list->_size = int32_t(values.size());
+    return list;
+}
+
+struct StoredComponentTest : UIScene
+{
+    Object* scriptManager = nullptr;
+
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        scriptManager = MakeScriptManagerIfMissing();
+    }
+    void TearDown() override
+    {
+        UIScene::TearDown();
+        TakeAwayScriptManager(scriptManager);
+    }
+
+    // An object that wakes only when the test activates it, as a loaded
+    // scene's objects wake once all their fields are in place.
+    GameObject& MakeAsleep(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject& go = Make(name, parent);
+        go.Deactivate(kNormalDeactivate);
+        return go;
+    }
+    template <class T> T* AddStored(GameObject& go, const char* className)
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", className);
+        EXPECT_NE(klass, nullptr) << className;
+        std::string error;
+        auto* behaviour = dynamic_cast<::TrellisBehaviour*>(AddComponent(go, ClassID::TrellisBehaviour, klass, &error));
+        EXPECT_EQ(error, "");
+        return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
+    }
+    static VelkoEngine::Transform* TransformOf(GameObject& go)
+    {
+        return static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(go.GetTransform()));
+    }
+    UIStoredAtlas* StoredAtlas(GameObject& go)
+    {
+        auto* atlas = AddStored<UIStoredAtlas>(go, "UIAtlas");
+        atlas->material = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(MakeMaterial("atlas")));
+        auto* frame = Trellis::New<UIStoredSpriteData>();
+        frame->name = Trellis::NewString("frame");
+        frame->width = frame->height = 16;
+        frame->borderLeft = frame->borderRight = frame->borderTop = frame->borderBottom = 4;
+        atlas->mSprites = ListOf<UIStoredSpriteData*>({frame});
+        return atlas;
+    }
+};
+
+// Every stored field of a sprite reaches the kit's sprite before it wakes;
+// the older "fill centre" flag becomes the centre's advanced type on init.
+TEST_F(StoredComponentTest, ASpritesStoredFieldsReachTheKitsSpriteAndItsOldCentreFlagIsConverted)
+{
+    MakeRootCameraPanel();
+    GameObject& go = MakeAsleep("sprite", root->gameObject());
+    auto* stored = AddStored<UIStoredSprite>(go, "UISprite");
+    ASSERT_NE(stored, nullptr);
+    stored->mColor = Color(1, 0.5f, 0.25f, 0.8f);
+    stored->mPivot = int32_t(Pivot::BottomLeft);
+    stored->mWidth = 40;
+    stored->mHeight = 24;
+    stored->mDepth = 7;
+    stored->hideIfOffScreen = true;
+    stored->keepAspectRatio = 1;
+    stored->aspectRatio = 2.0f;
+    stored->mAtlas = StoredAtlas(go);
+    stored->mSpriteName = Trellis::NewString("frame");
+    stored->mType = int32_t(UISprite::Type::Filled);
+    stored->mFillDirection = int32_t(UISprite::FillDirection::Vertical);
+    stored->mFillAmount = 0.25f;
+    stored->mInvert = true;
+    stored->mFlip = int32_t(UISprite::Flip::Vertically);
+    stored->mFillCenter = false;
+    stored->leftAnchor = Trellis::New<UIStoredAnchorPoint>();
+    stored->leftAnchor->target = TransformOf(*root->gameObject());
+    stored->leftAnchor->relative = 0.5f;
+    stored->leftAnchor->absolute = 3;
+    go.Activate();
+
+    auto* sprite = UIBehaviour::Get<UISprite>(&go);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(stored->Native(), sprite);
+    EXPECT_EQ(sprite->color(), Color(1, 0.5f, 0.25f, 0.8f));
+    EXPECT_EQ(sprite->pivot(), Pivot::BottomLeft);
+    EXPECT_EQ(sprite->width(), 40);
+    EXPECT_EQ(sprite->height(), 24);
+    EXPECT_EQ(sprite->depth(), 7);
+    EXPECT_TRUE(sprite->hideIfOffScreen);
+    EXPECT_EQ(sprite->keepAspectRatio, UIWidget::AspectRatioSource::BasedOnWidth);
+    ASSERT_NE(sprite->atlas(), nullptr);
+    EXPECT_EQ(sprite->atlas()->spriteMaterial()->GetName(), std::string("atlas"));
+    ASSERT_NE(sprite->atlas()->GetSprite("frame"), nullptr);
+    EXPECT_EQ(sprite->atlas()->GetSprite("frame")->borderLeft, 4);
+    EXPECT_EQ(sprite->spriteName(), "frame");
+    EXPECT_EQ(sprite->type(), UISprite::Type::Filled);
+    EXPECT_EQ(sprite->fillDirection(), UISprite::FillDirection::Vertical);
+    EXPECT_FLOAT_EQ(sprite->fillAmount(), 0.25f);
+    EXPECT_TRUE(sprite->invert());
+    EXPECT_EQ(sprite->mFlip, UISprite::Flip::Vertically);
+    EXPECT_EQ(sprite->leftAnchor.target, &T(*root->gameObject()));
+    EXPECT_FLOAT_EQ(sprite->leftAnchor.relative, 0.5f);
+    EXPECT_EQ(sprite->leftAnchor.absolute, 3);
+    // Older data: no centre drawn, converted when it starts.
+    EXPECT_FALSE(sprite->mFillCenter);
+    UIBehaviour::RunFrame();
+    EXPECT_TRUE(sprite->mFillCenter);
+    EXPECT_EQ(sprite->centerType, UISprite::AdvancedType::Invisible);
+}
+
+// A slider and a scroll bar stored by an older version keep their value,
+// orientation and foreground in fields that their upgrade folds into the
+// current ones when they start; the foreground is found on its object
+// whichever of the two woke first.
+TEST_F(StoredComponentTest, OlderSlidersAndScrollBarsAreUpgradedFromTheirStoredFieldsWhenTheyStart)
+{
+    MakeRootCameraPanel();
+    struct Case
+    {
+        const char* kind;
+        int32_t direction;
+        bool inverted;
+        UIProgressBar::FillDirection fill;
+    } cases[] = {
+        {"UISlider", 1, true, UIProgressBar::FillDirection::TopToBottom},
+        {"UISlider", 0, true, UIProgressBar::FillDirection::RightToLeft},
+        {"UIScrollBar", 1, false, UIProgressBar::FillDirection::TopToBottom},
+        {"UIScrollBar", 1, true, UIProgressBar::FillDirection::BottomToTop},
+        {"UIScrollBar", 0, false, UIProgressBar::FillDirection::LeftToRight},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.direction << " " << c.inverted);
+        const bool scrollBar = std::string(c.kind) == "UIScrollBar";
+        GameObject& barObject = MakeAsleep(c.kind, root->gameObject());
+        GameObject& fgObject = MakeAsleep("foreground", &barObject);
+        auto* fg = AddStored<UIStoredSprite>(fgObject, "UISprite");
+        fg->mAtlas = StoredAtlas(fgObject);
+        fg->mSpriteName = Trellis::NewString("frame");
+        auto* bar = AddStored<UIStoredSlider>(barObject, c.kind);
+        ASSERT_NE(bar, nullptr);
+        bar->mInverted = c.inverted;
+        if (scrollBar)
+        {
+            auto* sb = static_cast<UIStoredScrollBar*>(bar);
+            sb->mDir = c.direction;
+            sb->mScroll = 0.4f;
+            sb->mSize = 0.3f;
+            sb->mFG = fg;
+        }
+        else
+        {
+            bar->direction = c.direction;
+            bar->rawValue = 0.3f;
+            bar->foreground = TransformOf(fgObject);
+        }
+        // The bar wakes first; its foreground's object is still asleep.
+        barObject.Activate();
+        fgObject.Activate();
+        UIBehaviour::RunFrame();
+
+        auto* native = UIBehaviour::Get<UISlider>(&barObject);
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(native->foregroundWidget(), UIBehaviour::Get<UISprite>(&fgObject));
+        EXPECT_EQ(native->fillDirection(), c.fill);
+        EXPECT_FLOAT_EQ(native->value(), scrollBar ? 0.4f : 0.3f);
+        if (scrollBar)
+        {
+            EXPECT_FLOAT_EQ(static_cast<UIScrollBar*>(native)->barSize(), 0.3f);
+            EXPECT_EQ(static_cast<UIScrollBar*>(native)->mDir, UIScrollBar::Direction::Upgraded);
+        }
+        else
+            EXPECT_EQ(native->direction, UISlider::Direction::Upgraded);
+        UIBehaviour::DestroyHierarchy(barObject);
+    }
+}
+
+// A scroll view stored by an older version moves along the axes of its old
+// factors and resets to the pivot of its old reset position when it wakes.
+TEST_F(StoredComponentTest, AnOlderScrollViewIsUpgradedFromItsStoredFieldsWhenItWakes)
+{
+    MakeRootCameraPanel();
+    struct Case
+    {
+        Vector3 scale;
+        Vector2 resetAt;
+        UIScrollView::Movement movement;
+        Pivot pivot;
+    } cases[] = {
+        {Vector3(0, 1, 0), Vector2(0, 0), UIScrollView::Movement::Vertical, Pivot::TopLeft},
+        {Vector3(1, 1, 0), Vector2(0.5f, 0.5f), UIScrollView::Movement::Unrestricted, Pivot::Center},
+        {Vector3(0.5f, 1, 0), Vector2(1, 1), UIScrollView::Movement::Custom, Pivot::BottomRight},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y);
+        GameObject& go = MakeAsleep("view", root->gameObject());
+        auto* panelStored = AddStored<UIStoredPanel>(go, "UIPanel");
+        panelStored->mClipping = int32_t(UIDrawCall::Clipping::SoftClip);
+        panelStored->mClipRange = Vector4(0, 0, 200, 100);
+        auto* stored = AddStored<UIStoredScrollView>(go, "UIScrollView");
+        stored->scale = c.scale;
+        stored->relativePositionOnReset = c.resetAt;
+        go.Activate();
+        auto* view = UIBehaviour::Get<UIScrollView>(&go);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->movement, c.movement);
+        EXPECT_EQ(view->contentPivot, c.pivot);
+        EXPECT_EQ(view->scale, Vector3(0, 0, 0));
+        if (c.movement == UIScrollView::Movement::Custom)
+        {
+            EXPECT_EQ(view->customMovement, Vector2(0.5f, 1));
+        }
+        // The stored panel, not one the view added for itself.
+        int panels = 0;
+        for (UIBehaviour* b : UIBehaviour::On(&go))
+            panels += dynamic_cast<UIPanel*>(b) != nullptr ? 1 : 0;
+        EXPECT_EQ(panels, 1);
+        EXPECT_EQ(UIBehaviour::Get<UIPanel>(&go)->clipping(), UIDrawCall::Clipping::SoftClip);
+        EXPECT_EQ(UIBehaviour::Get<UIPanel>(&go)->baseClipRegion(), Vector4(0, 0, 200, 100));
+        UIBehaviour::DestroyHierarchy(go);
+    }
+}
+
+// The kit's component follows its stored one: disabled and enabled with
+// it, and gone with it; one the kit destroyed first is not touched again.
+TEST_F(StoredComponentTest, TheKitsComponentIsEnabledDisabledAndDestroyedWithItsStoredOne)
+{
+    MakeRootCameraPanel();
+    GameObject& go = MakeAsleep("label", root->gameObject());
+    auto* stored = AddStored<UIStoredLabel>(go, "UILabel");
+    stored->mText = Trellis::NewString("[ff0000]hay[-]");
+    stored->mFontSize = 11;
+    stored->mOverflow = int32_t(UILabel::Overflow::ClampContent);
+    stored->mMultiline = false;
+    go.Activate();
+    auto* label = UIBehaviour::Get<UILabel>(&go);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "[ff0000]hay[-]");
+    EXPECT_EQ(label->fontSize(), 11);
+    EXPECT_EQ(label->overflowMethod(), UILabel::Overflow::ClampContent);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(label->maxLineCount(), 1) << "the older single-line flag, converted on start";
+
+    auto* behaviour = static_cast<::TrellisBehaviour*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(stored)));
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(label->enabled());
+    behaviour->SetEnabled(true);
+    EXPECT_TRUE(label->enabled());
+    DestroyObjectWithChecks(behaviour, true);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&go), nullptr);
+
+    // Destroyed by the kit first: the stored one finds it gone.
+    auto* again = AddStored<UIStoredLabel>(go, "UILabel");
+    ASSERT_NE(again->Native(), nullptr);
+    UIBehaviour::Destroy(again->Native());
+    EXPECT_EQ(again->Native(), nullptr);
+    DestroyObjectWithChecks(static_cast<::Object*>(ScriptingObjectGetCachedPtr(again)), true);
+}
+
+// An atlas stored by an older version, its sprites in the old layout,
+// converts them once on first use.
+TEST_F(StoredComponentTest, AnOlderAtlasConvertsItsStoredSpriteListOnFirstUse)
+{
+    GameObject& go = MakeAsleep("atlas");
+    auto* stored = AddStored<UIStoredAtlas>(go, "UIAtlas");
+    stored->material = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(MakeMaterial("old")));
+    auto* old = Trellis::New<UIStoredLegacySprite>();
+    old->name = Trellis::NewString("old");
+    old->outer = Trellis::New<UIStoredRectangle>();
+    old->inner = Trellis::New<UIStoredRectangle>();
+    old->outer->x = 10;
+    old->outer->y = 20;
+    old->outer->width = 30;
+    old->outer->height = 40;
+    old->inner->x = 15;
+    old->inner->y = 25;
+    old->inner->width = 20;
+    old->inner->height = 30;
+    old->paddingLeft = 0.1f;
+    stored->sprites = ListOf<UIStoredLegacySprite*>({old});
+    go.Activate();
+    UISpriteData* sd = stored->Atlas()->GetSprite("old");
+    ASSERT_NE(sd, nullptr);
+    EXPECT_EQ(sd->x, 10);
+    EXPECT_EQ(sd->height, 40);
+    EXPECT_EQ(sd->borderLeft, 5);
+    EXPECT_EQ(sd->borderBottom, 5);
+    EXPECT_EQ(sd->paddingLeft, 3);
+    EXPECT_TRUE(stored->Atlas()->sprites.empty());
+}
+} // namespace StoredComponentTestsFile
