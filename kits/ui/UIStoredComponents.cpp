@@ -12,7 +12,11 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIButton.h"
+#include "kits/ui/UICamera.h"
+#include "kits/ui/UIFont.h"
 #include "kits/ui/UILabel.h"
+#include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRoot.h"
@@ -33,6 +37,22 @@ template <class T> T* StoredEngineObject(Trellis::ScriptObject* wrapper)
 std::string StoredText(const Trellis::ScriptString* s)
 {
     return s != nullptr ? Trellis::StringToUTF8(s) : std::string();
+}
+
+// A stored string over the kit's default; none stored keeps the default.
+void PutStoredText(std::string& to, const Trellis::ScriptString* s)
+{
+    if (s != nullptr)
+        to = Trellis::StringToUTF8(s);
+}
+
+template <class T> std::vector<T> StoredValues(Trellis::ScriptListOf<T>* list)
+{
+    std::vector<T> out;
+    if (list != nullptr && list->_items != nullptr)
+        out.assign(static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data(),
+                   static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data() + list->_size);
+    return out;
 }
 
 template <class T> std::vector<T*> StoredItems(Trellis::ScriptListOf<T*>* list)
@@ -121,6 +141,7 @@ struct UIStoredForm
         Put(static_cast<const UIStoredWidget&>(s), l);
         PutStoredEnum(l.keepCrispWhenShrunk, s.keepCrispWhenShrunk);
         l.mTrueTypeFont = StoredEngineObject<DynamicFont>(s.mTrueTypeFont);
+        l.mFont = s.mFont != nullptr ? s.mFont->Font() : nullptr;
         l.mText = StoredText(s.mText);
         l.mFontSize = s.mFontSize;
         PutStoredEnum(l.mFontStyle, s.mFontStyle);
@@ -213,6 +234,91 @@ struct UIStoredForm
         PutStoredEnum(v.contentPivot, s.contentPivot);
         v.scale = s.scale;
         v.relativePositionOnReset = s.relativePositionOnReset;
+    }
+    static void Put(const UIStoredCamera& s, UICamera& c)
+    {
+        PutStoredEnum(c.eventType, s.eventType);
+        c.eventReceiverMask = s.eventReceiverMask;
+        c.debug = s.debug;
+        c.useMouse = s.useMouse;
+        c.useTouch = s.useTouch;
+        c.allowMultiTouch = s.allowMultiTouch;
+        c.useKeyboard = s.useKeyboard;
+        c.useController = s.useController;
+        c.stickyTooltip = s.stickyTooltip;
+        c.tooltipDelay = s.tooltipDelay;
+        c.mouseDragThreshold = s.mouseDragThreshold;
+        c.mouseClickThreshold = s.mouseClickThreshold;
+        c.touchDragThreshold = s.touchDragThreshold;
+        c.touchClickThreshold = s.touchClickThreshold;
+        c.rangeDistance = s.rangeDistance;
+        PutStoredText(c.scrollAxisName, s.scrollAxisName);
+        PutStoredText(c.verticalAxisName, s.verticalAxisName);
+        PutStoredText(c.horizontalAxisName, s.horizontalAxisName);
+        c.submitKey0 = s.submitKey0;
+        c.submitKey1 = s.submitKey1;
+        c.cancelKey0 = s.cancelKey0;
+        c.cancelKey1 = s.cancelKey1;
+    }
+    static void Put(const UIStoredButtonColor& s, UIButtonColor& b)
+    {
+        b.tweenTarget = StoredEngineObject<GameObject>(s.tweenTarget);
+        b.hover = s.hover;
+        b.pressed = s.pressed;
+        b.disabledColor = s.disabledColor;
+        b.duration = s.duration;
+    }
+    static void Put(const UIStoredButton& s, UIButton& b)
+    {
+        Put(static_cast<const UIStoredButtonColor&>(s), b);
+        b.dragHighlight = s.dragHighlight;
+        PutStoredText(b.hoverSprite, s.hoverSprite);
+        PutStoredText(b.pressedSprite, s.pressedSprite);
+        PutStoredText(b.disabledSprite, s.disabledSprite);
+        b.pixelSnap = s.pixelSnap;
+    }
+    static void Put(const UIStoredLocalize& s, UILocalize& l) { PutStoredText(l.key, s.key); }
+    static void Put(UIStoredFont& s, UIFont& f)
+    {
+        f.mMat = StoredEngineObject<Velko::Material>(s.mMat);
+        f.mUVRect = s.mUVRect;
+        if (const UIStoredBMFont* table = s.mFont)
+        {
+            f.mFont.set_charSize(table->mSize);
+            f.mFont.set_baseOffset(table->mBase);
+            f.mFont.set_texWidth(table->mWidth);
+            f.mFont.set_texHeight(table->mHeight);
+            f.mFont.set_spriteName(StoredText(table->mSpriteName));
+            for (const UIStoredGlyph* g : StoredItems(table->mSaved))
+            {
+                if (g == nullptr)
+                    continue;
+                BMGlyph& glyph = f.mFont.glyphs().emplace_back();
+                glyph.index = g->index;
+                glyph.x = g->x;
+                glyph.y = g->y;
+                glyph.width = g->width;
+                glyph.height = g->height;
+                glyph.offsetX = g->offsetX;
+                glyph.offsetY = g->offsetY;
+                glyph.advance = g->advance;
+                glyph.channel = g->channel;
+                glyph.kerning = StoredValues(g->kerning);
+            }
+        }
+        f.mAtlas = s.mAtlas != nullptr ? s.mAtlas->Atlas() : nullptr;
+        for (const UIStoredSymbol* symbol : StoredItems(s.mSymbols))
+            if (symbol != nullptr)
+            {
+                BMSymbol& added = f.mSymbols.emplace_back();
+                added.sequence = StoredText(symbol->sequence);
+                added.spriteName = StoredText(symbol->spriteName);
+            }
+        f.mDynamicFont = StoredEngineObject<DynamicFont>(s.mDynamicFont);
+        f.mDynamicFontSize = s.mDynamicFontSize;
+        PutStoredEnum(f.mDynamicFontStyle, s.mDynamicFontStyle);
+        if (s.mReplacement != nullptr && s.mReplacement != &s)
+            f.set_replacement(s.mReplacement->Font());
     }
     static void Put(UIStoredAtlas& s, UIAtlas& a)
     {
@@ -374,6 +480,25 @@ void UIStoredAtlas::OnDestroy()
     m_Atlas.reset();
 }
 
+UIFont* UIStoredFont::Font()
+{
+    if (m_Font == nullptr && !m_Making)
+    {
+        m_Making = true;
+        ::Object* self = StoredEngineObject<::Object>(this);
+        auto font = std::make_unique<UIFont>(self != nullptr ? self->GetName() : "Font");
+        UIStoredForm::Put(*this, *font);
+        m_Font = std::move(font);
+        m_Making = false;
+    }
+    return m_Font.get();
+}
+
+void UIStoredFont::OnDestroy()
+{
+    m_Font.reset();
+}
+
 void RegisterUIStoredComponents() {}
 
 namespace
@@ -490,6 +615,7 @@ const UIStoredRegistration<UIStoredLabel, UILabel, UIStoredWidget> s_Label("UILa
                                                                                typedef UIStoredLabel L;
                                                                                c.Field("keepCrispWhenShrunk", &L::keepCrispWhenShrunk);
                                                                                c.Field("mTrueTypeFont", &L::mTrueTypeFont);
+                                                                               c.Field("mFont", &L::mFont);
                                                                                c.Field("mText", &L::mText);
                                                                                c.Field("mFontSize", &L::mFontSize);
                                                                                c.Field("mFontStyle", &L::mFontStyle);
@@ -593,5 +719,106 @@ const UIStoredRegistration<UIStoredScrollView, UIScrollView> s_ScrollView("UIScr
                                                                               c.Field("scale", &V::scale);
                                                                               c.Field("relativePositionOnReset", &V::relativePositionOnReset);
                                                                           });
+const Trellis::ClassRegistrationOf<UIStoredGlyph> s_Glyph(kUIStoredAssemblyName, "", "BMGlyph",
+                                                          [](auto& c)
+                                                          {
+                                                              typedef UIStoredGlyph G;
+                                                              c.Serializable();
+                                                              c.Field("index", &G::index);
+                                                              c.Field("x", &G::x);
+                                                              c.Field("y", &G::y);
+                                                              c.Field("width", &G::width);
+                                                              c.Field("height", &G::height);
+                                                              c.Field("offsetX", &G::offsetX);
+                                                              c.Field("offsetY", &G::offsetY);
+                                                              c.Field("advance", &G::advance);
+                                                              c.Field("channel", &G::channel);
+                                                              c.Field("kerning", &G::kerning);
+                                                          });
+const Trellis::ClassRegistrationOf<UIStoredBMFont> s_BMFont(kUIStoredAssemblyName, "", "BMFont",
+                                                            [](auto& c)
+                                                            {
+                                                                typedef UIStoredBMFont B;
+                                                                c.Serializable();
+                                                                c.Field("mSize", &B::mSize);
+                                                                c.Field("mBase", &B::mBase);
+                                                                c.Field("mWidth", &B::mWidth);
+                                                                c.Field("mHeight", &B::mHeight);
+                                                                c.Field("mSpriteName", &B::mSpriteName);
+                                                                c.Field("mSaved", &B::mSaved);
+                                                            });
+const Trellis::ClassRegistrationOf<UIStoredSymbol> s_Symbol(kUIStoredAssemblyName, "", "BMSymbol",
+                                                            [](auto& c)
+                                                            {
+                                                                c.Serializable();
+                                                                c.Field("sequence", &UIStoredSymbol::sequence);
+                                                                c.Field("spriteName", &UIStoredSymbol::spriteName);
+                                                            });
+const ScriptBehaviourRegistration<UIStoredFont> s_Font(kUIStoredAssemblyName, "", "UIFont",
+                                                       [](auto& c)
+                                                       {
+                                                           typedef UIStoredFont F;
+                                                           c.Field("mMat", &F::mMat);
+                                                           c.Field("mUVRect", &F::mUVRect);
+                                                           c.Field("mFont", &F::mFont);
+                                                           c.Field("mAtlas", &F::mAtlas);
+                                                           c.Field("mReplacement", &F::mReplacement);
+                                                           c.Field("mSymbols", &F::mSymbols);
+                                                           c.Field("mDynamicFont", &F::mDynamicFont);
+                                                           c.Field("mDynamicFontSize", &F::mDynamicFontSize);
+                                                           c.Field("mDynamicFontStyle", &F::mDynamicFontStyle);
+                                                       });
+
+const UIStoredRegistration<UIStoredCamera, UICamera> s_Camera("UICamera",
+                                                              [](auto& c)
+                                                              {
+                                                                  typedef UIStoredCamera K;
+                                                                  c.Field("eventType", &K::eventType);
+                                                                  c.Field("eventReceiverMask", &K::eventReceiverMask);
+                                                                  c.Field("debug", &K::debug);
+                                                                  c.Field("useMouse", &K::useMouse);
+                                                                  c.Field("useTouch", &K::useTouch);
+                                                                  c.Field("allowMultiTouch", &K::allowMultiTouch);
+                                                                  c.Field("useKeyboard", &K::useKeyboard);
+                                                                  c.Field("useController", &K::useController);
+                                                                  c.Field("stickyTooltip", &K::stickyTooltip);
+                                                                  c.Field("tooltipDelay", &K::tooltipDelay);
+                                                                  c.Field("mouseDragThreshold", &K::mouseDragThreshold);
+                                                                  c.Field("mouseClickThreshold", &K::mouseClickThreshold);
+                                                                  c.Field("touchDragThreshold", &K::touchDragThreshold);
+                                                                  c.Field("touchClickThreshold", &K::touchClickThreshold);
+                                                                  c.Field("rangeDistance", &K::rangeDistance);
+                                                                  c.Field("scrollAxisName", &K::scrollAxisName);
+                                                                  c.Field("verticalAxisName", &K::verticalAxisName);
+                                                                  c.Field("horizontalAxisName", &K::horizontalAxisName);
+                                                                  c.Field("submitKey0", &K::submitKey0);
+                                                                  c.Field("submitKey1", &K::submitKey1);
+                                                                  c.Field("cancelKey0", &K::cancelKey0);
+                                                                  c.Field("cancelKey1", &K::cancelKey1);
+                                                              });
+
+const UIStoredRegistration<UIStoredButtonColor, UIButtonColor> s_ButtonColor("UIButtonColor",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 typedef UIStoredButtonColor B;
+                                                                                 c.Field("tweenTarget", &B::tweenTarget);
+                                                                                 c.Field("hover", &B::hover);
+                                                                                 c.Field("pressed", &B::pressed);
+                                                                                 c.Field("disabledColor", &B::disabledColor);
+                                                                                 c.Field("duration", &B::duration);
+                                                                             });
+const UIStoredRegistration<UIStoredButton, UIButton, UIStoredButtonColor> s_Button("UIButton",
+                                                                                  [](auto& c)
+                                                                                  {
+                                                                                      typedef UIStoredButton B;
+                                                                                      c.Field("dragHighlight", &B::dragHighlight);
+                                                                                      c.Field("hoverSprite", &B::hoverSprite);
+                                                                                      c.Field("pressedSprite", &B::pressedSprite);
+                                                                                      c.Field("disabledSprite", &B::disabledSprite);
+                                                                                      c.Field("pixelSnap", &B::pixelSnap);
+                                                                                  });
+
+const UIStoredRegistration<UIStoredLocalize, UILocalize> s_Localize("UILocalize",
+                                                                    [](auto& c) { c.Field("key", &UIStoredLocalize::key); });
 } // namespace
 } // namespace UI

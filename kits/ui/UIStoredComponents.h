@@ -5,6 +5,8 @@
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Math/Color.h"
+#include "scripting-api/Math/Rect.h"
+#include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/Text.h"
@@ -23,6 +25,7 @@ namespace UI
 {
 class UIAtlas;
 class UIBehaviour;
+class UIFont;
 
 // Links the stored kinds into a program (the kit's scripts call it).
 void RegisterUIStoredComponents();
@@ -123,6 +126,56 @@ struct UIStoredAtlas : VelkoEngine::TrellisBehaviour
     bool m_Making = false;
 };
 
+// One glyph of a bitmap font's table.
+struct UIStoredGlyph : Trellis::ScriptObject
+{
+    int32_t index = 0;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    int32_t offsetX = 0, offsetY = 0;
+    int32_t advance = 0;
+    int32_t channel = 0;
+    Trellis::ScriptListOf<int32_t>* kerning = nullptr;
+};
+
+// A bitmap font's glyph table and metrics.
+struct UIStoredBMFont : Trellis::ScriptObject
+{
+    int32_t mSize = 16;
+    int32_t mBase = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    Trellis::ScriptString* mSpriteName = nullptr;
+    Trellis::ScriptListOf<UIStoredGlyph*>* mSaved = nullptr;
+};
+
+// A font's symbol: the characters it replaces and the sprite drawn instead.
+struct UIStoredSymbol : Trellis::ScriptObject
+{
+    Trellis::ScriptString* sequence = nullptr;
+    Trellis::ScriptString* spriteName = nullptr;
+};
+
+// A font: bitmap glyphs (on its material or an atlas's sprite) or an
+// engine font; the kit's font is made on first use, as the atlas is.
+struct UIStoredFont : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::Material* mMat = nullptr;
+    VelkoEngine::Rect mUVRect = VelkoEngine::Rect(0, 0, 1, 1);
+    UIStoredBMFont* mFont = nullptr;
+    UIStoredAtlas* mAtlas = nullptr;
+    UIStoredFont* mReplacement = nullptr;
+    Trellis::ScriptListOf<UIStoredSymbol*>* mSymbols = nullptr;
+    VelkoEngine::Font* mDynamicFont = nullptr;
+    int32_t mDynamicFontSize = 16;
+    int32_t mDynamicFontStyle = 0;
+
+    UIFont* Font();
+    void OnDestroy();
+
+    std::unique_ptr<UIFont> m_Font;
+    bool m_Making = false;
+};
+
 struct UIStoredSprite : UIStoredWidget
 {
     UIStoredAtlas* mAtlas = nullptr;
@@ -140,6 +193,7 @@ struct UIStoredLabel : UIStoredWidget
 {
     int32_t keepCrispWhenShrunk = 1;
     VelkoEngine::Font* mTrueTypeFont = nullptr;
+    UIStoredFont* mFont = nullptr;
     Trellis::ScriptString* mText = nullptr;
     int32_t mFontSize = 16;
     int32_t mFontStyle = 0;
@@ -235,5 +289,54 @@ struct UIStoredScrollView : UIStoredComponent
     int32_t contentPivot = 0;
     VelkoEngine::Vector3 scale = VelkoEngine::Vector3(1, 0, 0);
     VelkoEngine::Vector2 relativePositionOnReset = VelkoEngine::Vector2(0, 0);
+};
+
+struct UIStoredCamera : UIStoredComponent
+{
+    int32_t eventType = 1;
+    int32_t eventReceiverMask = -1;
+    bool debug = false;
+    bool useMouse = true;
+    bool useTouch = true;
+    bool allowMultiTouch = true;
+    bool useKeyboard = true;
+    bool useController = true;
+    bool stickyTooltip = true;
+    float tooltipDelay = 1.0f;
+    float mouseDragThreshold = 4.0f;
+    float mouseClickThreshold = 10.0f;
+    float touchDragThreshold = 40.0f;
+    float touchClickThreshold = 40.0f;
+    float rangeDistance = -1.0f;
+    Trellis::ScriptString* scrollAxisName = nullptr;
+    Trellis::ScriptString* verticalAxisName = nullptr;
+    Trellis::ScriptString* horizontalAxisName = nullptr;
+    int32_t submitKey0 = 13;
+    int32_t submitKey1 = 330;
+    int32_t cancelKey0 = 27;
+    int32_t cancelKey1 = 331;
+};
+
+struct UIStoredButtonColor : UIStoredComponent
+{
+    VelkoEngine::GameObject* tweenTarget = nullptr;
+    VelkoEngine::Color hover = VelkoEngine::Color(225.0f / 255.0f, 200.0f / 255.0f, 150.0f / 255.0f, 1);
+    VelkoEngine::Color pressed = VelkoEngine::Color(183.0f / 255.0f, 163.0f / 255.0f, 123.0f / 255.0f, 1);
+    VelkoEngine::Color disabledColor = VelkoEngine::Color(0.5f, 0.5f, 0.5f, 1);
+    float duration = 0.2f;
+};
+
+struct UIStoredButton : UIStoredButtonColor
+{
+    bool dragHighlight = false;
+    Trellis::ScriptString* hoverSprite = nullptr;
+    Trellis::ScriptString* pressedSprite = nullptr;
+    Trellis::ScriptString* disabledSprite = nullptr;
+    bool pixelSnap = false;
+};
+
+struct UIStoredLocalize : UIStoredComponent
+{
+    Trellis::ScriptString* key = nullptr;
 };
 } // namespace UI

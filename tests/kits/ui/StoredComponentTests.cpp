@@ -8,7 +8,11 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/ui/UIButton.h"
+#include "kits/ui/UICamera.h"
+#include "kits/ui/UIFont.h"
 #include "kits/ui/UILabel.h"
+#include "kits/ui/UILocalize.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UIStoredComponents.h"
@@ -318,5 +322,80 @@ TEST_F(StoredComponentTest, AnOlderAtlasConvertsItsStoredSpriteListOnFirstUse)
     EXPECT_EQ(sd->borderBottom, 5);
     EXPECT_EQ(sd->paddingLeft, 3);
     EXPECT_TRUE(stored->Atlas()->sprites.empty());
+}
+// A label's bitmap font, its glyph table stored with it and drawn from an
+// atlas's sprite; the key a localized label stores; a camera's event
+// settings; a button's colours.
+TEST_F(StoredComponentTest, FontsLocalizedLabelsCamerasAndButtonsTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& assetsObject = MakeAsleep("assets");
+    auto* atlas = StoredAtlas(assetsObject);
+    auto* font = AddStored<UIStoredFont>(assetsObject, "UIFont");
+    font->mAtlas = atlas;
+    font->mFont = Trellis::New<UIStoredBMFont>();
+    font->mFont->mSize = 6;
+    font->mFont->mBase = 5;
+    font->mFont->mSpriteName = Trellis::NewString("frame");
+    auto* glyph = Trellis::New<UIStoredGlyph>();
+    glyph->index = 'A';
+    glyph->x = 4;
+    glyph->width = 4;
+    glyph->height = 6;
+    glyph->advance = 5;
+    glyph->kerning = ListOf<int32_t>({'V', -1});
+    font->mFont->mSaved = ListOf<UIStoredGlyph*>({glyph});
+    font->mDynamicFontSize = 20;
+    assetsObject.Activate();
+
+    GameObject& go = MakeAsleep("label", root->gameObject());
+    auto* label = AddStored<UIStoredLabel>(go, "UILabel");
+    label->mFont = font;
+    label->mText = Trellis::NewString("A");
+    auto* localize = AddStored<UIStoredLocalize>(go, "UILocalize");
+    localize->key = Trellis::NewString("Title");
+    auto* button = AddStored<UIStoredButton>(go, "UIButton");
+    button->hover = Color(0, 1, 0, 1);
+    button->duration = 0.5f;
+    button->pressedSprite = Trellis::NewString("down");
+    go.Activate();
+
+    UIFont* kitFont = font->Font();
+    ASSERT_NE(kitFont, nullptr);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&go)->bitmapFont(), kitFont);
+    EXPECT_EQ(kitFont->atlas(), atlas->Atlas());
+    EXPECT_EQ(kitFont->bmFont()->charSize(), 6);
+    EXPECT_EQ(kitFont->bmFont()->baseOffset(), 5);
+    EXPECT_EQ(kitFont->bmFont()->spriteName(), "frame");
+    BMGlyph* a = kitFont->bmFont()->GetGlyph('A', false);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->x, 4);
+    EXPECT_EQ(a->advance, 5);
+    EXPECT_EQ(a->GetKerning('V'), -1);
+    EXPECT_EQ(UIBehaviour::Get<UILocalize>(&go)->key, "Title");
+    auto* kitButton = UIBehaviour::Get<UIButton>(&go);
+    ASSERT_NE(kitButton, nullptr);
+    EXPECT_EQ(kitButton->hover, Color(0, 1, 0, 1));
+    EXPECT_FLOAT_EQ(kitButton->duration, 0.5f);
+    EXPECT_EQ(kitButton->pressedSprite, "down");
+    EXPECT_EQ(kitButton->hoverSprite, "") << "none stored";
+
+    GameObject& camObject = MakeAsleep("event camera");
+    AddComponentByName(camObject, "Camera", nullptr);
+    auto* storedCamera = AddStored<UIStoredCamera>(camObject, "UICamera");
+    storedCamera->eventReceiverMask = 32;
+    storedCamera->useKeyboard = false;
+    storedCamera->touchDragThreshold = 12.0f;
+    storedCamera->verticalAxisName = Trellis::NewString("Climb");
+    storedCamera->cancelKey1 = 0;
+    camObject.Activate();
+    auto* events = UIBehaviour::Get<UICamera>(&camObject);
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->eventReceiverMask, 32);
+    EXPECT_FALSE(events->useKeyboard);
+    EXPECT_FLOAT_EQ(events->touchDragThreshold, 12.0f);
+    EXPECT_EQ(events->verticalAxisName, "Climb");
+    EXPECT_EQ(events->scrollAxisName, "Mouse ScrollWheel") << "none stored";
+    EXPECT_EQ(events->cancelKey1, 0);
 }
 } // namespace StoredComponentTestsFile
