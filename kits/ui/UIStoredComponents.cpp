@@ -14,7 +14,9 @@
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIDragObject.h"
 #include "kits/ui/UIFont.h"
+#include "kits/ui/UIGrid.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPanel.h"
@@ -22,6 +24,7 @@
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UISprite.h"
+#include "kits/ui/UIToggle.h"
 
 namespace UI
 {
@@ -319,6 +322,67 @@ struct UIStoredForm
         PutStoredEnum(f.mDynamicFontStyle, s.mDynamicFontStyle);
         if (s.mReplacement != nullptr && s.mReplacement != &s)
             f.set_replacement(s.mReplacement->Font());
+    }
+    static void Put(const UIStoredGrid& s, UIGrid& g)
+    {
+        PutStoredEnum(g.arrangement, s.arrangement);
+        PutStoredEnum(g.sorting, s.sorting);
+        g.maxPerLine = s.maxPerLine;
+        g.cellWidth = s.cellWidth;
+        g.cellHeight = s.cellHeight;
+        g.animateSmoothly = s.animateSmoothly;
+        g.hideInactive = s.hideInactive;
+        g.keepWithinPanel = s.keepWithinPanel;
+        g.sorted = s.sorted;
+    }
+    static void Put(const UIStoredTable& s, UITable& t)
+    {
+        t.columns = s.columns;
+        PutStoredEnum(t.direction, s.direction);
+        PutStoredEnum(t.sorting, s.sorting);
+        t.hideInactive = s.hideInactive;
+        t.keepWithinPanel = s.keepWithinPanel;
+        t.padding = s.padding;
+        t.sorted = s.sorted;
+    }
+    static void Put(const UIStoredDragObject& s, UIDragObject& d)
+    {
+        d.target = StoredEngineObject<Transform>(s.target);
+        d.scrollMomentum = s.scrollMomentum;
+        d.restrictWithinPanel = s.restrictWithinPanel;
+        d.contentRect = NativeOf<UIRect>(s.contentRect);
+        PutStoredEnum(d.dragEffect, s.dragEffect);
+        d.momentumAmount = s.momentumAmount;
+        d.scale = s.scale;
+        d.scrollWheelFactor = s.scrollWheelFactor;
+    }
+    static void Put(const UIStoredDragScrollView& s, UIDragScrollView& d)
+    {
+        d.scrollView = NativeOf<UIScrollView>(s.scrollView);
+        d.draggablePanel = NativeOf<UIScrollView>(s.draggablePanel);
+    }
+    static void Put(const UIStoredToggle& s, UIToggle& t)
+    {
+        t.group = s.group;
+        t.activeSprite = NativeOf<UIWidget>(s.activeSprite);
+        t.activeAnimation = StoredEngineObject<::Animation>(s.activeAnimation);
+        t.startsActive = s.startsActive;
+        t.instantTween = s.instantTween;
+        t.optionCanBeNone = s.optionCanBeNone;
+        t.checkSprite = NativeOf<UISprite>(s.checkSprite);
+        t.checkAnimation = StoredEngineObject<::Animation>(s.checkAnimation);
+        t.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        PutStoredText(t.functionName, s.functionName);
+        t.startsChecked = s.startsChecked;
+    }
+    static void Put(const UIStoredToggledObjects& s, UIToggledObjects& t)
+    {
+        for (VelkoEngine::GameObject* go : StoredItems(s.activate))
+            t.activate.push_back(StoredEngineObject<GameObject>(go));
+        for (VelkoEngine::GameObject* go : StoredItems(s.deactivate))
+            t.deactivate.push_back(StoredEngineObject<GameObject>(go));
+        t.target = StoredEngineObject<GameObject>(s.target);
+        t.inverse = s.inverse;
     }
     static void Put(UIStoredAtlas& s, UIAtlas& a)
     {
@@ -820,5 +884,76 @@ const UIStoredRegistration<UIStoredButton, UIButton, UIStoredButtonColor> s_Butt
 
 const UIStoredRegistration<UIStoredLocalize, UILocalize> s_Localize("UILocalize",
                                                                     [](auto& c) { c.Field("key", &UIStoredLocalize::key); });
+const UIStoredRegistration<UIStoredGrid, UIGrid> s_Grid("UIGrid",
+                                                        [](auto& c)
+                                                        {
+                                                            typedef UIStoredGrid G;
+                                                            c.Field("arrangement", &G::arrangement);
+                                                            c.Field("sorting", &G::sorting);
+                                                            c.Field("maxPerLine", &G::maxPerLine);
+                                                            c.Field("cellWidth", &G::cellWidth);
+                                                            c.Field("cellHeight", &G::cellHeight);
+                                                            c.Field("animateSmoothly", &G::animateSmoothly);
+                                                            c.Field("hideInactive", &G::hideInactive);
+                                                            c.Field("keepWithinPanel", &G::keepWithinPanel);
+                                                            c.Field("sorted", &G::sorted);
+                                                        });
+const UIStoredRegistration<UIStoredTable, UITable> s_Table("UITable",
+                                                           [](auto& c)
+                                                           {
+                                                               typedef UIStoredTable T;
+                                                               c.Field("columns", &T::columns);
+                                                               c.Field("direction", &T::direction);
+                                                               c.Field("sorting", &T::sorting);
+                                                               c.Field("hideInactive", &T::hideInactive);
+                                                               c.Field("keepWithinPanel", &T::keepWithinPanel);
+                                                               c.Field("padding", &T::padding);
+                                                               c.Field("sorted", &T::sorted);
+                                                           });
+const UIStoredRegistration<UIStoredDragObject, UIDragObject> s_DragObject("UIDragObject",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              typedef UIStoredDragObject D;
+                                                                              c.Field("target", &D::target);
+                                                                              c.Field("scrollMomentum", &D::scrollMomentum);
+                                                                              c.Field("restrictWithinPanel", &D::restrictWithinPanel);
+                                                                              c.Field("contentRect", &D::contentRect);
+                                                                              c.Field("dragEffect", &D::dragEffect);
+                                                                              c.Field("momentumAmount", &D::momentumAmount);
+                                                                              c.Field("scale", &D::scale);
+                                                                              c.Field("scrollWheelFactor", &D::scrollWheelFactor);
+                                                                          });
+const UIStoredRegistration<UIStoredDragScrollView, UIDragScrollView> s_DragScrollView(
+    "UIDragScrollView",
+    [](auto& c)
+    {
+        c.Field("scrollView", &UIStoredDragScrollView::scrollView);
+        c.Field("draggablePanel", &UIStoredDragScrollView::draggablePanel);
+    });
+const UIStoredRegistration<UIStoredToggle, UIToggle> s_Toggle("UIToggle",
+                                                              [](auto& c)
+                                                              {
+                                                                  typedef UIStoredToggle T;
+                                                                  c.Field("group", &T::group);
+                                                                  c.Field("activeSprite", &T::activeSprite);
+                                                                  c.Field("activeAnimation", &T::activeAnimation);
+                                                                  c.Field("startsActive", &T::startsActive);
+                                                                  c.Field("instantTween", &T::instantTween);
+                                                                  c.Field("optionCanBeNone", &T::optionCanBeNone);
+                                                                  c.Field("checkSprite", &T::checkSprite);
+                                                                  c.Field("checkAnimation", &T::checkAnimation);
+                                                                  c.Field("eventReceiver", &T::eventReceiver);
+                                                                  c.Field("functionName", &T::functionName);
+                                                                  c.Field("startsChecked", &T::startsChecked);
+                                                              });
+const UIStoredRegistration<UIStoredToggledObjects, UIToggledObjects> s_ToggledObjects("UIToggledObjects",
+                                                                                      [](auto& c)
+                                                                                      {
+                                                                                          typedef UIStoredToggledObjects T;
+                                                                                          c.Field("activate", &T::activate);
+                                                                                          c.Field("deactivate", &T::deactivate);
+                                                                                          c.Field("target", &T::target);
+                                                                                          c.Field("inverse", &T::inverse);
+                                                                                      });
 } // namespace
 } // namespace UI

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Object/GameObject.h"
@@ -338,5 +339,70 @@ struct UIStoredButton : UIStoredButtonColor
 struct UIStoredLocalize : UIStoredComponent
 {
     Trellis::ScriptString* key = nullptr;
+};
+
+struct UIStoredGrid : UIStoredComponent
+{
+    int32_t arrangement = 0;
+    int32_t sorting = 0;
+    int32_t maxPerLine = 0;
+    float cellWidth = 200.0f;
+    float cellHeight = 200.0f;
+    bool animateSmoothly = false;
+    bool hideInactive = true;
+    bool keepWithinPanel = false;
+    bool sorted = false;
+};
+
+struct UIStoredTable : UIStoredComponent
+{
+    int32_t columns = 0;
+    int32_t direction = 0;
+    int32_t sorting = 0;
+    bool hideInactive = true;
+    bool keepWithinPanel = false;
+    VelkoEngine::Vector2 padding = VelkoEngine::Vector2(0, 0);
+    bool sorted = false;
+};
+
+struct UIStoredDragObject : UIStoredComponent
+{
+    VelkoEngine::Transform* target = nullptr;
+    VelkoEngine::Vector3 scrollMomentum = VelkoEngine::Vector3(0, 0, 0);
+    bool restrictWithinPanel = false;
+    UIStoredRect* contentRect = nullptr;
+    int32_t dragEffect = 2;
+    float momentumAmount = 35.0f;
+    VelkoEngine::Vector3 scale = VelkoEngine::Vector3(1, 1, 0);
+    float scrollWheelFactor = 0.0f;
+};
+
+struct UIStoredDragScrollView : UIStoredComponent
+{
+    UIStoredScrollView* scrollView = nullptr;
+    UIStoredScrollView* draggablePanel = nullptr;
+};
+
+struct UIStoredToggle : UIStoredComponent
+{
+    int32_t group = 0;
+    UIStoredWidget* activeSprite = nullptr;
+    VelkoEngine::Animation* activeAnimation = nullptr;
+    bool startsActive = false;
+    bool instantTween = false;
+    bool optionCanBeNone = false;
+    UIStoredSprite* checkSprite = nullptr;
+    VelkoEngine::Animation* checkAnimation = nullptr;
+    VelkoEngine::GameObject* eventReceiver = nullptr;
+    Trellis::ScriptString* functionName = nullptr;
+    bool startsChecked = false;
+};
+
+struct UIStoredToggledObjects : UIStoredComponent
+{
+    Trellis::ScriptListOf<VelkoEngine::GameObject*>* activate = nullptr;
+    Trellis::ScriptListOf<VelkoEngine::GameObject*>* deactivate = nullptr;
+    VelkoEngine::GameObject* target = nullptr;
+    bool inverse = false;
 };
 } // namespace UI

@@ -10,12 +10,15 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIDragObject.h"
 #include "kits/ui/UIFont.h"
+#include "kits/ui/UIGrid.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UIStoredComponents.h"
+#include "kits/ui/UIToggle.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -397,5 +400,58 @@ TEST_F(StoredComponentTest, FontsLocalizedLabelsCamerasAndButtonsTakeTheirStored
     EXPECT_EQ(events->verticalAxisName, "Climb");
     EXPECT_EQ(events->scrollAxisName, "Mouse ScrollWheel") << "none stored";
     EXPECT_EQ(events->cancelKey1, 0);
+}
+// The older fields of the controls stored by an earlier version reach
+// their conversions: a toggle's "starts checked", a toggled object's single
+// target, a drag's wheel factor, a drag-scroll's old reference, a grid's
+// old sorting flag.
+TEST_F(StoredComponentTest, OlderTogglesDragsAndGridsAreConvertedFromTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& shown = MakeAsleep("shown", root->gameObject());
+    GameObject& go = MakeAsleep("controls", root->gameObject());
+    auto* toggle = AddStored<UIStoredToggle>(go, "UIToggle");
+    toggle->startsChecked = true;
+    toggle->functionName = Trellis::NewString("OnTick");
+    auto* toggled = AddStored<UIStoredToggledObjects>(go, "UIToggledObjects");
+    toggled->target = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&shown));
+    toggled->inverse = true;
+    auto* drag = AddStored<UIStoredDragObject>(go, "UIDragObject");
+    drag->target = TransformOf(shown);
+    drag->scale = Vector3(1, 0, 0);
+    drag->scrollWheelFactor = 3.0f;
+    GameObject& viewObject = MakeAsleep("view", root->gameObject());
+    auto* view = AddStored<UIStoredScrollView>(viewObject, "UIScrollView");
+    auto* dragScroll = AddStored<UIStoredDragScrollView>(go, "UIDragScrollView");
+    dragScroll->draggablePanel = view;
+    auto* grid = AddStored<UIStoredGrid>(go, "UIGrid");
+    grid->sorted = true;
+    grid->cellWidth = 32.0f;
+    go.Activate();
+    viewObject.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitToggle = UIBehaviour::Get<UIToggle>(&go);
+    ASSERT_NE(kitToggle, nullptr);
+    EXPECT_FALSE(kitToggle->startsChecked);
+    EXPECT_TRUE(kitToggle->startsActive);
+    EXPECT_EQ(kitToggle->functionName, "OnTick");
+    auto* kitToggled = UIBehaviour::Get<UIToggledObjects>(&go);
+    ASSERT_NE(kitToggled, nullptr);
+    EXPECT_EQ(kitToggled->deactivate, std::vector<GameObject*>{&shown});
+    EXPECT_TRUE(kitToggled->activate.empty());
+    auto* kitDrag = UIBehaviour::Get<UIDragObject>(&go);
+    ASSERT_NE(kitDrag, nullptr);
+    EXPECT_EQ(kitDrag->target, &T(shown));
+    EXPECT_EQ(kitDrag->scrollMomentum, Vector3(3, 0, 0));
+    EXPECT_EQ(kitDrag->scrollWheelFactor, 0.0f);
+    auto* kitDragScroll = UIBehaviour::Get<UIDragScrollView>(&go);
+    ASSERT_NE(kitDragScroll, nullptr);
+    EXPECT_EQ(kitDragScroll->scrollView, UIBehaviour::Get<UIScrollView>(&viewObject));
+    EXPECT_EQ(kitDragScroll->draggablePanel, nullptr);
+    auto* kitGrid = UIBehaviour::Get<UIGrid>(&go);
+    ASSERT_NE(kitGrid, nullptr);
+    EXPECT_TRUE(kitGrid->sorted);
+    EXPECT_FLOAT_EQ(kitGrid->cellWidth, 32.0f);
 }
 } // namespace StoredComponentTestsFile
