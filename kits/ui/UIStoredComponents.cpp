@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
@@ -25,6 +27,7 @@
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UIToggle.h"
+#include "kits/ui/UITweener.h"
 
 namespace UI
 {
@@ -384,6 +387,40 @@ struct UIStoredForm
         t.target = StoredEngineObject<GameObject>(s.target);
         t.inverse = s.inverse;
     }
+    static void Put(const UIStoredTweener& s, UITweener& t)
+    {
+        PutStoredEnum(t.method, s.method);
+        PutStoredEnum(t.style, s.style);
+        if (s.animationCurve != nullptr)
+            t.animationCurve = std::make_shared<::AnimationCurve>(GetScriptWrapperNative<::AnimationCurve>(s.animationCurve));
+        t.ignoreTimeScale = s.ignoreTimeScale;
+        t.delay = s.delay;
+        t.duration = s.duration;
+        t.steeperCurves = s.steeperCurves;
+        t.tweenGroup = s.tweenGroup;
+        t.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        PutStoredText(t.callWhenFinished, s.callWhenFinished);
+    }
+    template <class Native, class V> static void Put(const UIStoredTween<Native, V>& s, Native& t)
+    {
+        Put(static_cast<const UIStoredTweener&>(s), t);
+        if constexpr (std::is_same_v<V, VelkoEngine::Transform*>)
+        {
+            t.from = StoredEngineObject<Transform>(s.from);
+            t.to = StoredEngineObject<Transform>(s.to);
+        }
+        else
+        {
+            t.from = s.from;
+            t.to = s.to;
+        }
+        if constexpr (requires { t.worldSpace; })
+            t.worldSpace = s.worldSpace;
+        if constexpr (requires { t.updateTable; })
+            t.updateTable = s.updateTable;
+        if constexpr (requires { t.parentWhenFinished; })
+            t.parentWhenFinished = s.parentWhenFinished;
+    }
     static void Put(UIStoredAtlas& s, UIAtlas& a)
     {
         a.material = StoredEngineObject<Velko::Material>(s.material);
@@ -562,6 +599,19 @@ void UIStoredFont::OnDestroy()
 {
     m_Font.reset();
 }
+
+// Each tween kind starts from its kind's own values.
+template <> UIStoredTweenAlpha::UIStoredTween() : from(1.0f), to(1.0f) {}
+template <> UIStoredTweenColor::UIStoredTween() : from(1, 1, 1, 1), to(1, 1, 1, 1) {}
+template <> UIStoredTweenFOV::UIStoredTween() : from(45.0f), to(45.0f) {}
+template <> UIStoredTweenHeight::UIStoredTween() : from(100), to(100) {}
+template <> UIStoredTweenOrthoSize::UIStoredTween() : from(1.0f), to(1.0f) {}
+template <> UIStoredTweenPosition::UIStoredTween() : from(0, 0, 0), to(0, 0, 0) {}
+template <> UIStoredTweenRotation::UIStoredTween() : from(0, 0, 0), to(0, 0, 0) {}
+template <> UIStoredTweenScale::UIStoredTween() : from(1, 1, 1), to(1, 1, 1) {}
+template <> UIStoredTweenTransform::UIStoredTween() : from(nullptr), to(nullptr) {}
+template <> UIStoredTweenVolume::UIStoredTween() : from(1.0f), to(1.0f) {}
+template <> UIStoredTweenWidth::UIStoredTween() : from(100), to(100) {}
 
 void RegisterUIStoredComponents() {}
 
@@ -955,5 +1005,54 @@ const UIStoredRegistration<UIStoredToggledObjects, UIToggledObjects> s_ToggledOb
                                                                                           c.Field("target", &T::target);
                                                                                           c.Field("inverse", &T::inverse);
                                                                                       });
+const UIStoredRegistration<UIStoredTweener, void> s_Tweener("UITweener",
+                                                            [](auto& c)
+                                                            {
+                                                                typedef UIStoredTweener T;
+                                                                c.Abstract();
+                                                                c.Field("method", &T::method);
+                                                                c.Field("style", &T::style);
+                                                                c.AddField("animationCurve",
+                                                                           GetNativeBackedScriptClass(kNativeAnimationCurve)->GetType(),
+                                                                           Trellis::Detail::MemberOffset<T>(&T::animationCurve),
+                                                                           Trellis::kFieldAttrPublic);
+                                                                c.Field("ignoreTimeScale", &T::ignoreTimeScale);
+                                                                c.Field("delay", &T::delay);
+                                                                c.Field("duration", &T::duration);
+                                                                c.Field("steeperCurves", &T::steeperCurves);
+                                                                c.Field("tweenGroup", &T::tweenGroup);
+                                                                c.Field("eventReceiver", &T::eventReceiver);
+                                                                c.Field("callWhenFinished", &T::callWhenFinished);
+                                                            });
+
+// A tween kind: `from` and `to`, then the further field it declares.
+template <class S> void TweenFields(Trellis::ClassBuilder<S>& c, const char* further)
+{
+    c.Field("from", &S::from);
+    c.Field("to", &S::to);
+    if (further == std::string("worldSpace"))
+        c.Field("worldSpace", &S::worldSpace);
+    else if (further == std::string("updateTable"))
+        c.Field("updateTable", &S::updateTable);
+    else if (further == std::string("parentWhenFinished"))
+        c.Field("parentWhenFinished", &S::parentWhenFinished);
+}
+template <class S, class Native> using UIStoredTweenRegistration = UIStoredRegistration<S, Native, UIStoredTweener>;
+const UIStoredTweenRegistration<UIStoredTweenAlpha, TweenAlpha> s_TweenAlpha("TweenAlpha", [](auto& c) { TweenFields(c, ""); });
+const UIStoredTweenRegistration<UIStoredTweenColor, TweenColor> s_TweenColor("TweenColor", [](auto& c) { TweenFields(c, ""); });
+const UIStoredTweenRegistration<UIStoredTweenFOV, TweenFOV> s_TweenFOV("TweenFOV", [](auto& c) { TweenFields(c, ""); });
+const UIStoredTweenRegistration<UIStoredTweenHeight, TweenHeight> s_TweenHeight("TweenHeight",
+                                                                                [](auto& c) { TweenFields(c, "updateTable"); });
+const UIStoredTweenRegistration<UIStoredTweenOrthoSize, TweenOrthoSize> s_TweenOrthoSize("TweenOrthoSize",
+                                                                                         [](auto& c) { TweenFields(c, ""); });
+const UIStoredTweenRegistration<UIStoredTweenPosition, TweenPosition> s_TweenPosition("TweenPosition",
+                                                                                      [](auto& c) { TweenFields(c, "worldSpace"); });
+const UIStoredTweenRegistration<UIStoredTweenRotation, TweenRotation> s_TweenRotation("TweenRotation",
+                                                                                      [](auto& c) { TweenFields(c, ""); });
+const UIStoredTweenRegistration<UIStoredTweenScale, TweenScale> s_TweenScale("TweenScale", [](auto& c) { TweenFields(c, "updateTable"); });
+const UIStoredTweenRegistration<UIStoredTweenTransform, TweenTransform> s_TweenTransform(
+    "TweenTransform", [](auto& c) { TweenFields(c, "parentWhenFinished"); });
+const UIStoredTweenRegistration<UIStoredTweenVolume, TweenVolume> s_TweenVolume("TweenVolume", [](auto& c) { TweenFields(c, ""); });
+const UIStoredTweenRegistration<UIStoredTweenWidth, TweenWidth> s_TweenWidth("TweenWidth", [](auto& c) { TweenFields(c, "updateTable"); });
 } // namespace
 } // namespace UI

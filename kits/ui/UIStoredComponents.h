@@ -27,6 +27,17 @@ namespace UI
 class UIAtlas;
 class UIBehaviour;
 class UIFont;
+class TweenAlpha;
+class TweenColor;
+class TweenFOV;
+class TweenHeight;
+class TweenOrthoSize;
+class TweenPosition;
+class TweenRotation;
+class TweenScale;
+class TweenTransform;
+class TweenVolume;
+class TweenWidth;
 
 // Links the stored kinds into a program (the kit's scripts call it).
 void RegisterUIStoredComponents();
@@ -405,4 +416,54 @@ struct UIStoredToggledObjects : UIStoredComponent
     VelkoEngine::GameObject* target = nullptr;
     bool inverse = false;
 };
+
+struct UIStoredTweener : UIStoredComponent
+{
+    int32_t method = 0;
+    int32_t style = 0;
+    // The engine's script curve (its keys live in the engine's curve).
+    Trellis::ScriptObject* animationCurve = nullptr;
+    bool ignoreTimeScale = true;
+    float delay = 0.0f;
+    float duration = 1.0f;
+    bool steeperCurves = false;
+    int32_t tweenGroup = 0;
+    VelkoEngine::GameObject* eventReceiver = nullptr;
+    Trellis::ScriptString* callWhenFinished = nullptr;
+};
+
+// A tween of the kit's kind Native over values of V; each kind stores only
+// the further fields it declares (`worldSpace`, `updateTable`,
+// `parentWhenFinished`), and starts from its kind's `from` and `to`.
+template <class Native, class V> struct UIStoredTween : UIStoredTweener
+{
+    UIStoredTween();
+    V from;
+    V to;
+    bool worldSpace = false;
+    bool updateTable = false;
+    bool parentWhenFinished = false;
+};
+using UIStoredTweenAlpha = UIStoredTween<TweenAlpha, float>;
+using UIStoredTweenColor = UIStoredTween<TweenColor, VelkoEngine::Color>;
+using UIStoredTweenFOV = UIStoredTween<TweenFOV, float>;
+using UIStoredTweenHeight = UIStoredTween<TweenHeight, int32_t>;
+using UIStoredTweenOrthoSize = UIStoredTween<TweenOrthoSize, float>;
+using UIStoredTweenPosition = UIStoredTween<TweenPosition, VelkoEngine::Vector3>;
+using UIStoredTweenRotation = UIStoredTween<TweenRotation, VelkoEngine::Vector3>;
+using UIStoredTweenScale = UIStoredTween<TweenScale, VelkoEngine::Vector3>;
+using UIStoredTweenTransform = UIStoredTween<TweenTransform, VelkoEngine::Transform*>;
+using UIStoredTweenVolume = UIStoredTween<TweenVolume, float>;
+using UIStoredTweenWidth = UIStoredTween<TweenWidth, int32_t>;
+template <> UIStoredTweenAlpha::UIStoredTween();
+template <> UIStoredTweenColor::UIStoredTween();
+template <> UIStoredTweenFOV::UIStoredTween();
+template <> UIStoredTweenHeight::UIStoredTween();
+template <> UIStoredTweenOrthoSize::UIStoredTween();
+template <> UIStoredTweenPosition::UIStoredTween();
+template <> UIStoredTweenRotation::UIStoredTween();
+template <> UIStoredTweenScale::UIStoredTween();
+template <> UIStoredTweenTransform::UIStoredTween();
+template <> UIStoredTweenVolume::UIStoredTween();
+template <> UIStoredTweenWidth::UIStoredTween();
 } // namespace UI

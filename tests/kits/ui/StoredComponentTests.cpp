@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
@@ -19,6 +20,7 @@
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UIStoredComponents.h"
 #include "kits/ui/UIToggle.h"
+#include "kits/ui/UITweener.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -453,5 +455,48 @@ TEST_F(StoredComponentTest, OlderTogglesDragsAndGridsAreConvertedFromTheirStored
     ASSERT_NE(kitGrid, nullptr);
     EXPECT_TRUE(kitGrid->sorted);
     EXPECT_FLOAT_EQ(kitGrid->cellWidth, 32.0f);
+}
+// A tween's stored settings and range reach the kit's tween, and its kind
+// starts from its own range where none is stored: a position tween runs to
+// its stored end, a scale tween keeps its range of one.
+TEST_F(StoredComponentTest, TweensTakeTheirStoredSettingsAndRange)
+{
+    MakeRootCameraPanel();
+    GameObject& go = MakeAsleep("moving", root->gameObject());
+    auto* position = AddStored<UIStoredTweenPosition>(go, "TweenPosition");
+    ASSERT_NE(position, nullptr);
+    position->from = Vector3(0, 0, 0);
+    position->to = Vector3(30, 10, 0);
+    position->duration = 0.5f;
+    position->tweenGroup = 2;
+    position->ignoreTimeScale = true;
+    position->callWhenFinished = Trellis::NewString("Arrived");
+    // A curve of three keys, where the default has two.
+    position->animationCurve = Trellis::NewObject(GetNativeBackedScriptClass(kNativeAnimationCurve));
+    ::AnimationCurve& curve = GetScriptWrapperNative<::AnimationCurve>(position->animationCurve);
+    for (float t : {0.0f, 0.5f, 1.0f})
+        curve.AddKey(::AnimationCurve::Keyframe(t, t));
+    auto* scale = AddStored<UIStoredTweenScale>(go, "TweenScale");
+    scale->updateTable = true;
+    scale->style = int32_t(UITweener::Style::Loop);
+    go.Activate();
+
+    auto* kitPosition = UIBehaviour::Get<TweenPosition>(&go);
+    auto* kitScale = UIBehaviour::Get<TweenScale>(&go);
+    ASSERT_NE(kitPosition, nullptr);
+    ASSERT_NE(kitScale, nullptr);
+    EXPECT_EQ(kitPosition->to, Vector3(30, 10, 0));
+    EXPECT_FLOAT_EQ(kitPosition->duration, 0.5f);
+    EXPECT_EQ(kitPosition->tweenGroup, 2);
+    EXPECT_EQ(kitPosition->callWhenFinished, "Arrived");
+    ASSERT_NE(kitPosition->animationCurve, nullptr);
+    EXPECT_EQ(kitPosition->animationCurve->GetKeyCount(), 3);
+    EXPECT_EQ(kitScale->from, Vector3(1, 1, 1));
+    EXPECT_EQ(kitScale->to, Vector3(1, 1, 1));
+    EXPECT_TRUE(kitScale->updateTable);
+    EXPECT_EQ(kitScale->style, UITweener::Style::Loop);
+    for (int i = 0; i < 40; ++i)
+        UIBehaviour::RunFrame(0.05f);
+    EXPECT_EQ(LocalPosition(T(go)), Vector3(30, 10, 0));
 }
 } // namespace StoredComponentTestsFile
