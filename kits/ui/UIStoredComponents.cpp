@@ -12,6 +12,8 @@
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Text/Font.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIButton.h"
@@ -22,10 +24,12 @@
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UISprite.h"
+#include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
 #include "kits/ui/UITweener.h"
 
@@ -420,6 +424,39 @@ struct UIStoredForm
             t.updateTable = s.updateTable;
         if constexpr (requires { t.parentWhenFinished; })
             t.parentWhenFinished = s.parentWhenFinished;
+    }
+    static void Put(const UIStoredTexture& s, UITexture& t)
+    {
+        Put(static_cast<const UIStoredWidget&>(s), t);
+        t.mRect = s.mRect;
+        t.mTexture = StoredEngineObject<Texture>(s.mTexture);
+        t.mMat = StoredEngineObject<Material>(s.mMat);
+        t.mShader = StoredEngineObject<Shader>(s.mShader);
+    }
+    static void Put(const UIStoredPopupList& s, UIPopupList& p)
+    {
+        p.atlas = s.atlas != nullptr ? s.atlas->Atlas() : nullptr;
+        p.bitmapFont = s.bitmapFont != nullptr ? s.bitmapFont->Font() : nullptr;
+        p.trueTypeFont = StoredEngineObject<DynamicFont>(s.trueTypeFont);
+        p.fontSize = s.fontSize;
+        PutStoredEnum(p.fontStyle, s.fontStyle);
+        p.backgroundSprite = StoredText(s.backgroundSprite);
+        p.highlightSprite = StoredText(s.highlightSprite);
+        PutStoredEnum(p.position, s.position);
+        for (Trellis::ScriptString* item : StoredItems(s.items))
+            p.items.push_back(StoredText(item));
+        p.padding = s.padding;
+        p.textColor = s.textColor;
+        p.backgroundColor = s.backgroundColor;
+        p.highlightColor = s.highlightColor;
+        p.isAnimated = s.isAnimated;
+        p.isLocalized = s.isLocalized;
+        p.mSelectedItem = StoredText(s.mSelectedItem);
+        p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        PutStoredText(p.functionName, s.functionName);
+        p.textScale = s.textScale;
+        p.font = s.font != nullptr ? s.font->Font() : nullptr;
+        p.textLabel = NativeOf<UILabel>(s.textLabel);
     }
     static void Put(UIStoredAtlas& s, UIAtlas& a)
     {
@@ -1054,5 +1091,39 @@ const UIStoredTweenRegistration<UIStoredTweenTransform, TweenTransform> s_TweenT
     "TweenTransform", [](auto& c) { TweenFields(c, "parentWhenFinished"); });
 const UIStoredTweenRegistration<UIStoredTweenVolume, TweenVolume> s_TweenVolume("TweenVolume", [](auto& c) { TweenFields(c, ""); });
 const UIStoredTweenRegistration<UIStoredTweenWidth, TweenWidth> s_TweenWidth("TweenWidth", [](auto& c) { TweenFields(c, "updateTable"); });
+const UIStoredRegistration<UIStoredTexture, UITexture, UIStoredWidget> s_Texture("UITexture",
+                                                                                [](auto& c)
+                                                                                {
+                                                                                    c.Field("mRect", &UIStoredTexture::mRect);
+                                                                                    c.Field("mTexture", &UIStoredTexture::mTexture);
+                                                                                    c.Field("mMat", &UIStoredTexture::mMat);
+                                                                                    c.Field("mShader", &UIStoredTexture::mShader);
+                                                                                });
+const UIStoredRegistration<UIStoredPopupList, UIPopupList> s_PopupList("UIPopupList",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           typedef UIStoredPopupList P;
+                                                                           c.Field("atlas", &P::atlas);
+                                                                           c.Field("bitmapFont", &P::bitmapFont);
+                                                                           c.Field("trueTypeFont", &P::trueTypeFont);
+                                                                           c.Field("fontSize", &P::fontSize);
+                                                                           c.Field("fontStyle", &P::fontStyle);
+                                                                           c.Field("backgroundSprite", &P::backgroundSprite);
+                                                                           c.Field("highlightSprite", &P::highlightSprite);
+                                                                           c.Field("position", &P::position);
+                                                                           c.Field("items", &P::items);
+                                                                           c.Field("padding", &P::padding);
+                                                                           c.Field("textColor", &P::textColor);
+                                                                           c.Field("backgroundColor", &P::backgroundColor);
+                                                                           c.Field("highlightColor", &P::highlightColor);
+                                                                           c.Field("isAnimated", &P::isAnimated);
+                                                                           c.Field("isLocalized", &P::isLocalized);
+                                                                           c.Field("mSelectedItem", &P::mSelectedItem);
+                                                                           c.Field("eventReceiver", &P::eventReceiver);
+                                                                           c.Field("functionName", &P::functionName);
+                                                                           c.Field("textScale", &P::textScale);
+                                                                           c.Field("font", &P::font);
+                                                                           c.Field("textLabel", &P::textLabel);
+                                                                       });
 } // namespace
 } // namespace UI

@@ -466,4 +466,37 @@ template <> UIStoredTweenScale::UIStoredTween();
 template <> UIStoredTweenTransform::UIStoredTween();
 template <> UIStoredTweenVolume::UIStoredTween();
 template <> UIStoredTweenWidth::UIStoredTween();
+
+struct UIStoredTexture : UIStoredWidget
+{
+    VelkoEngine::Rect mRect = VelkoEngine::Rect(0, 0, 1, 1);
+    VelkoEngine::Texture* mTexture = nullptr;
+    VelkoEngine::Material* mMat = nullptr;
+    VelkoEngine::Shader* mShader = nullptr;
+};
+
+struct UIStoredPopupList : UIStoredComponent
+{
+    UIStoredAtlas* atlas = nullptr;
+    UIStoredFont* bitmapFont = nullptr;
+    VelkoEngine::Font* trueTypeFont = nullptr;
+    int32_t fontSize = 16;
+    int32_t fontStyle = 0;
+    Trellis::ScriptString* backgroundSprite = nullptr;
+    Trellis::ScriptString* highlightSprite = nullptr;
+    int32_t position = 0;
+    Trellis::ScriptListOf<Trellis::ScriptString*>* items = nullptr;
+    VelkoEngine::Vector2 padding = VelkoEngine::Vector2(4, 4);
+    VelkoEngine::Color textColor = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color backgroundColor = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color highlightColor = VelkoEngine::Color(225.0f / 255.0f, 200.0f / 255.0f, 150.0f / 255.0f, 1);
+    bool isAnimated = true;
+    bool isLocalized = false;
+    Trellis::ScriptString* mSelectedItem = nullptr;
+    VelkoEngine::GameObject* eventReceiver = nullptr;
+    Trellis::ScriptString* functionName = nullptr;
+    float textScale = 0.0f;
+    UIStoredFont* font = nullptr;
+    UIStoredLabel* textLabel = nullptr;
+};
 } // namespace UI

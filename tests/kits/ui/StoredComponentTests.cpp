@@ -16,9 +16,11 @@
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
+#include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UIStoredComponents.h"
+#include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
 #include "kits/ui/UITweener.h"
 #include "tests/Support/ScriptManagerSlot.h"
@@ -498,5 +500,53 @@ TEST_F(StoredComponentTest, TweensTakeTheirStoredSettingsAndRange)
     for (int i = 0; i < 40; ++i)
         UIBehaviour::RunFrame(0.05f);
     EXPECT_EQ(LocalPosition(T(go)), Vector3(30, 10, 0));
+}
+// A pop-up list stored by an older version: its old font reference becomes
+// its bitmap font and its old text scale a font size when it is enabled,
+// and its old label the one that shows the selection when it starts; its
+// items and selection come with it. A texture widget takes its rectangle
+// and material.
+TEST_F(StoredComponentTest, AnOlderPopupListIsConvertedFromItsStoredFieldsAndATextureTakesItsOwn)
+{
+    MakeRootCameraPanel();
+    GameObject& assetsObject = MakeAsleep("assets");
+    auto* font = AddStored<UIStoredFont>(assetsObject, "UIFont");
+    font->mFont = Trellis::New<UIStoredBMFont>();
+    font->mFont->mSize = 10;
+    assetsObject.Activate();
+    GameObject& shown = MakeAsleep("shown", root->gameObject());
+    auto* shownLabel = AddStored<UIStoredLabel>(shown, "UILabel");
+    GameObject& go = MakeAsleep("list", root->gameObject());
+    auto* list = AddStored<UIStoredPopupList>(go, "UIPopupList");
+    list->font = font;
+    list->textScale = 1.5f;
+    list->textLabel = shownLabel;
+    list->items = ListOf<Trellis::ScriptString*>({Trellis::NewString("Oats"), Trellis::NewString("Hay")});
+    list->mSelectedItem = Trellis::NewString("Hay");
+    GameObject& pictureObject = MakeAsleep("picture", root->gameObject());
+    auto* picture = AddStored<UIStoredTexture>(pictureObject, "UITexture");
+    picture->mRect = Rect(0.25f, 0, 0.5f, 1);
+    picture->mMat = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(MakeMaterial("picture")));
+    picture->mWidth = 64;
+    shown.Activate();
+    go.Activate();
+    pictureObject.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitList = UIBehaviour::Get<UIPopupList>(&go);
+    ASSERT_NE(kitList, nullptr);
+    EXPECT_EQ(kitList->bitmapFont, font->Font());
+    EXPECT_EQ(kitList->font, nullptr);
+    EXPECT_EQ(kitList->fontSize, 15);
+    EXPECT_EQ(kitList->textScale, 0.0f);
+    EXPECT_EQ(kitList->textLabel, nullptr);
+    ASSERT_EQ(kitList->onChange.size(), 1u);
+    EXPECT_EQ(kitList->items, (std::vector<std::string>{"Oats", "Hay"}));
+    EXPECT_EQ(kitList->value(), "Hay");
+    auto* kitPicture = UIBehaviour::Get<UITexture>(&pictureObject);
+    ASSERT_NE(kitPicture, nullptr);
+    EXPECT_EQ(kitPicture->uvRect(), Rect(0.25f, 0, 0.5f, 1));
+    EXPECT_EQ(kitPicture->material()->GetName(), std::string("picture"));
+    EXPECT_EQ(kitPicture->width(), 64);
 }
 } // namespace StoredComponentTestsFile
