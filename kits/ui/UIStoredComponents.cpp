@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Text/Font.h"
+#include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
@@ -29,6 +31,8 @@
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UISprite.h"
+#include "kits/ui/UISpriteAnimation.h"
+#include "kits/ui/UITextList.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
 #include "kits/ui/UITweener.h"
@@ -457,6 +461,41 @@ struct UIStoredForm
         p.textScale = s.textScale;
         p.font = s.font != nullptr ? s.font->Font() : nullptr;
         p.textLabel = NativeOf<UILabel>(s.textLabel);
+    }
+    static void Put(const UIStoredScreenPlacer& s, UIScreenPlacer& p)
+    {
+        p.uiCamera = StoredEngineObject<Camera>(s.uiCamera);
+        p.container = StoredEngineObject<GameObject>(s.container);
+        p.runOnlyOnce = s.runOnlyOnce;
+        p.widgetContainer = NativeOf<UIWidget>(s.widgetContainer);
+    }
+    static void Put(const UIStoredAnchor& s, UIAnchor& a)
+    {
+        Put(static_cast<const UIStoredScreenPlacer&>(s), a);
+        PutStoredEnum(a.side, s.side);
+        a.relativeOffset = s.relativeOffset;
+        a.pixelOffset = s.pixelOffset;
+    }
+    static void Put(const UIStoredStretch& s, UIStretch& a)
+    {
+        Put(static_cast<const UIStoredScreenPlacer&>(s), a);
+        PutStoredEnum(a.style, s.style);
+        a.relativeSize = s.relativeSize;
+        a.initialSize = s.initialSize;
+        a.borderPadding = s.borderPadding;
+    }
+    static void Put(const UIStoredTextList& s, UITextList& t)
+    {
+        t.textLabel = NativeOf<UILabel>(s.textLabel);
+        t.scrollBar = NativeOf<UIProgressBar>(s.scrollBar);
+        PutStoredEnum(t.style, s.style);
+        t.paragraphHistory = s.paragraphHistory;
+    }
+    static void Put(const UIStoredSpriteAnimation& s, UISpriteAnimation& a)
+    {
+        a.mFPS = s.mFPS;
+        a.mPrefix = StoredText(s.mPrefix);
+        a.mLoop = s.mLoop;
     }
     static void Put(UIStoredAtlas& s, UIAtlas& a)
     {
@@ -1125,5 +1164,45 @@ const UIStoredRegistration<UIStoredPopupList, UIPopupList> s_PopupList("UIPopupL
                                                                            c.Field("font", &P::font);
                                                                            c.Field("textLabel", &P::textLabel);
                                                                        });
+template <class S> void ScreenPlacerFields(Trellis::ClassBuilder<S>& c)
+{
+    c.Field("uiCamera", &S::uiCamera);
+    c.Field("container", &S::container);
+    c.Field("runOnlyOnce", &S::runOnlyOnce);
+    c.Field("widgetContainer", &S::widgetContainer);
+}
+const UIStoredRegistration<UIStoredAnchor, UIAnchor> s_Anchor("UIAnchor",
+                                                              [](auto& c)
+                                                              {
+                                                                  ScreenPlacerFields(c);
+                                                                  c.Field("side", &UIStoredAnchor::side);
+                                                                  c.Field("relativeOffset", &UIStoredAnchor::relativeOffset);
+                                                                  c.Field("pixelOffset", &UIStoredAnchor::pixelOffset);
+                                                              });
+const UIStoredRegistration<UIStoredStretch, UIStretch> s_Stretch("UIStretch",
+                                                                 [](auto& c)
+                                                                 {
+                                                                     ScreenPlacerFields(c);
+                                                                     c.Field("style", &UIStoredStretch::style);
+                                                                     c.Field("relativeSize", &UIStoredStretch::relativeSize);
+                                                                     c.Field("initialSize", &UIStoredStretch::initialSize);
+                                                                     c.Field("borderPadding", &UIStoredStretch::borderPadding);
+                                                                 });
+const UIStoredRegistration<UIStoredTextList, UITextList> s_TextList("UITextList",
+                                                                    [](auto& c)
+                                                                    {
+                                                                        c.Field("textLabel", &UIStoredTextList::textLabel);
+                                                                        c.Field("scrollBar", &UIStoredTextList::scrollBar);
+                                                                        c.Field("style", &UIStoredTextList::style);
+                                                                        c.Field("paragraphHistory", &UIStoredTextList::paragraphHistory);
+                                                                    });
+const UIStoredRegistration<UIStoredSpriteAnimation, UISpriteAnimation> s_SpriteAnimation(
+    "UISpriteAnimation",
+    [](auto& c)
+    {
+        c.Field("mFPS", &UIStoredSpriteAnimation::mFPS);
+        c.Field("mPrefix", &UIStoredSpriteAnimation::mPrefix);
+        c.Field("mLoop", &UIStoredSpriteAnimation::mLoop);
+    });
 } // namespace
 } // namespace UI

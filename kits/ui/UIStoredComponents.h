@@ -9,6 +9,7 @@
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Math/Vector.h"
+#include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Transform/Transform.h"
@@ -498,5 +499,43 @@ struct UIStoredPopupList : UIStoredComponent
     float textScale = 0.0f;
     UIStoredFont* font = nullptr;
     UIStoredLabel* textLabel = nullptr;
+};
+
+struct UIStoredScreenPlacer : UIStoredComponent
+{
+    VelkoEngine::Camera* uiCamera = nullptr;
+    VelkoEngine::GameObject* container = nullptr;
+    bool runOnlyOnce = true;
+    UIStoredWidget* widgetContainer = nullptr;
+};
+
+struct UIStoredAnchor : UIStoredScreenPlacer
+{
+    int32_t side = 8;
+    VelkoEngine::Vector2 relativeOffset = VelkoEngine::Vector2(0, 0);
+    VelkoEngine::Vector2 pixelOffset = VelkoEngine::Vector2(0, 0);
+};
+
+struct UIStoredStretch : UIStoredScreenPlacer
+{
+    int32_t style = 0;
+    VelkoEngine::Vector2 relativeSize = VelkoEngine::Vector2(1, 1);
+    VelkoEngine::Vector2 initialSize = VelkoEngine::Vector2(1, 1);
+    VelkoEngine::Vector2 borderPadding = VelkoEngine::Vector2(0, 0);
+};
+
+struct UIStoredTextList : UIStoredComponent
+{
+    UIStoredLabel* textLabel = nullptr;
+    UIStoredProgressBar* scrollBar = nullptr;
+    int32_t style = 0;
+    int32_t paragraphHistory = 50;
+};
+
+struct UIStoredSpriteAnimation : UIStoredComponent
+{
+    int32_t mFPS = 30;
+    Trellis::ScriptString* mPrefix = nullptr;
+    bool mLoop = true;
 };
 } // namespace UI

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragObject.h"
@@ -19,7 +20,9 @@
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISpriteAnimation.h"
 #include "kits/ui/UIStoredComponents.h"
+#include "kits/ui/UITextList.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
 #include "kits/ui/UITweener.h"
@@ -548,5 +551,56 @@ TEST_F(StoredComponentTest, AnOlderPopupListIsConvertedFromItsStoredFieldsAndATe
     EXPECT_EQ(kitPicture->uvRect(), Rect(0.25f, 0, 0.5f, 1));
     EXPECT_EQ(kitPicture->material()->GetName(), std::string("picture"));
     EXPECT_EQ(kitPicture->width(), 64);
+}
+// An anchor stored by an older version names its container by the widget
+// on it, and takes the widget's object as its container when it starts;
+// a stretch, a text list and a sprite animation take their own fields.
+TEST_F(StoredComponentTest, AnOlderAnchorFindsItsContainerFromItsStoredWidgetAndPlacersListsAndAnimationsTakeTheirFields)
+{
+    MakeRootCameraPanel();
+    GameObject& boxObject = MakeAsleep("box", root->gameObject());
+    auto* box = AddStored<UIStoredWidget>(boxObject, "UIWidget");
+    box->mWidth = 200;
+    GameObject& go = MakeAsleep("placed", root->gameObject());
+    auto* anchor = AddStored<UIStoredAnchor>(go, "UIAnchor");
+    anchor->widgetContainer = box;
+    anchor->side = int32_t(UIAnchor::Side::TopRight);
+    anchor->pixelOffset = Vector2(-4, -4);
+    auto* stretch = AddStored<UIStoredStretch>(go, "UIStretch");
+    stretch->style = int32_t(UIStretch::Style::Horizontal);
+    stretch->borderPadding = Vector2(8, 0);
+    auto* label = AddStored<UIStoredLabel>(go, "UILabel");
+    auto* lines = AddStored<UIStoredTextList>(go, "UITextList");
+    lines->textLabel = label;
+    lines->style = int32_t(UITextList::Style::Chat);
+    lines->paragraphHistory = 5;
+    auto* animation = AddStored<UIStoredSpriteAnimation>(go, "UISpriteAnimation");
+    animation->mFPS = 12;
+    animation->mPrefix = Trellis::NewString("run");
+    animation->mLoop = false;
+    boxObject.Activate();
+    go.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitAnchor = UIBehaviour::Get<UIAnchor>(&go);
+    ASSERT_NE(kitAnchor, nullptr);
+    EXPECT_EQ(kitAnchor->container, &boxObject);
+    EXPECT_EQ(kitAnchor->widgetContainer, nullptr);
+    EXPECT_EQ(kitAnchor->side, UIAnchor::Side::TopRight);
+    EXPECT_EQ(kitAnchor->pixelOffset, Vector2(-4, -4));
+    auto* kitStretch = UIBehaviour::Get<UIStretch>(&go);
+    ASSERT_NE(kitStretch, nullptr);
+    EXPECT_EQ(kitStretch->style, UIStretch::Style::Horizontal);
+    EXPECT_EQ(kitStretch->borderPadding, Vector2(8, 0));
+    auto* kitLines = UIBehaviour::Get<UITextList>(&go);
+    ASSERT_NE(kitLines, nullptr);
+    EXPECT_EQ(kitLines->textLabel, UIBehaviour::Get<UILabel>(&go));
+    EXPECT_EQ(kitLines->style, UITextList::Style::Chat);
+    EXPECT_EQ(kitLines->paragraphHistory, 5);
+    auto* kitAnimation = UIBehaviour::Get<UISpriteAnimation>(&go);
+    ASSERT_NE(kitAnimation, nullptr);
+    EXPECT_EQ(kitAnimation->framesPerSecond(), 12);
+    EXPECT_EQ(kitAnimation->mPrefix, "run");
+    EXPECT_FALSE(kitAnimation->mLoop);
 }
 } // namespace StoredComponentTestsFile
