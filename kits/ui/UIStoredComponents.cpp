@@ -20,6 +20,7 @@
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
@@ -497,6 +498,39 @@ struct UIStoredForm
         a.mPrefix = StoredText(s.mPrefix);
         a.mLoop = s.mLoop;
     }
+    template <class Native> static void Put(const UIStoredButtonEffect<Native>& s, Native& b)
+    {
+        b.tweenTarget = StoredEngineObject<Transform>(s.tweenTarget);
+        b.hover = s.hover;
+        b.pressed = s.pressed;
+        b.duration = s.duration;
+    }
+    static void Put(const UIStoredDragResize& s, UIDragResize& d)
+    {
+        d.target = NativeOf<UIWidget>(s.target);
+        PutStoredEnum(d.pivot, s.pivot);
+        d.minWidth = s.minWidth;
+        d.minHeight = s.minHeight;
+        d.maxWidth = s.maxWidth;
+        d.maxHeight = s.maxHeight;
+    }
+    static void Put(const UIStoredDragDropContainer& s, UIDragDropContainer& c)
+    {
+        c.reparentTarget = StoredEngineObject<Transform>(s.reparentTarget);
+    }
+    static void Put(const UIStoredCenterOnChild& s, UICenterOnChild& c)
+    {
+        c.springStrength = s.springStrength;
+        c.nextPageThreshold = s.nextPageThreshold;
+    }
+    static void Put(const UIStoredSavedOption& s, UISavedOption& o) { o.keyName = StoredText(s.keyName); }
+    static void Put(const UIStoredViewport& s, UIViewport& v)
+    {
+        v.sourceCamera = StoredEngineObject<Camera>(s.sourceCamera);
+        v.topLeft = StoredEngineObject<Transform>(s.topLeft);
+        v.bottomRight = StoredEngineObject<Transform>(s.bottomRight);
+        v.fullSize = s.fullSize;
+    }
     static void Put(UIStoredAtlas& s, UIAtlas& a)
     {
         a.material = StoredEngineObject<Velko::Material>(s.material);
@@ -688,6 +722,11 @@ template <> UIStoredTweenScale::UIStoredTween() : from(1, 1, 1), to(1, 1, 1) {}
 template <> UIStoredTweenTransform::UIStoredTween() : from(nullptr), to(nullptr) {}
 template <> UIStoredTweenVolume::UIStoredTween() : from(1.0f), to(1.0f) {}
 template <> UIStoredTweenWidth::UIStoredTween() : from(100), to(100) {}
+
+// Each button effect starts from its kind's own amounts.
+template <> UIStoredButtonEffect<UIButtonOffset>::UIStoredButtonEffect() : hover(0, 0, 0), pressed(2, -2, 0) {}
+template <> UIStoredButtonEffect<UIButtonRotation>::UIStoredButtonEffect() : hover(0, 0, 0), pressed(0, 0, 0) {}
+template <> UIStoredButtonEffect<UIButtonScale>::UIStoredButtonEffect() : hover(1.1f, 1.1f, 1.1f), pressed(1.05f, 1.05f, 1.05f) {}
 
 void RegisterUIStoredComponents() {}
 
@@ -1204,5 +1243,48 @@ const UIStoredRegistration<UIStoredSpriteAnimation, UISpriteAnimation> s_SpriteA
         c.Field("mPrefix", &UIStoredSpriteAnimation::mPrefix);
         c.Field("mLoop", &UIStoredSpriteAnimation::mLoop);
     });
+template <class S> void ButtonEffectFields(Trellis::ClassBuilder<S>& c)
+{
+    c.Field("tweenTarget", &S::tweenTarget);
+    c.Field("hover", &S::hover);
+    c.Field("pressed", &S::pressed);
+    c.Field("duration", &S::duration);
+}
+const UIStoredRegistration<UIStoredButtonEffect<UIButtonOffset>, UIButtonOffset> s_ButtonOffset("UIButtonOffset",
+                                                                                               [](auto& c) { ButtonEffectFields(c); });
+const UIStoredRegistration<UIStoredButtonEffect<UIButtonRotation>, UIButtonRotation> s_ButtonRotation("UIButtonRotation",
+                                                                                                     [](auto& c) { ButtonEffectFields(c); });
+const UIStoredRegistration<UIStoredButtonEffect<UIButtonScale>, UIButtonScale> s_ButtonScale("UIButtonScale",
+                                                                                            [](auto& c) { ButtonEffectFields(c); });
+const UIStoredRegistration<UIStoredDragResize, UIDragResize> s_DragResize("UIDragResize",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              typedef UIStoredDragResize D;
+                                                                              c.Field("target", &D::target);
+                                                                              c.Field("pivot", &D::pivot);
+                                                                              c.Field("minWidth", &D::minWidth);
+                                                                              c.Field("minHeight", &D::minHeight);
+                                                                              c.Field("maxWidth", &D::maxWidth);
+                                                                              c.Field("maxHeight", &D::maxHeight);
+                                                                          });
+const UIStoredRegistration<UIStoredDragDropContainer, UIDragDropContainer> s_DragDropContainer(
+    "UIDragDropContainer", [](auto& c) { c.Field("reparentTarget", &UIStoredDragDropContainer::reparentTarget); });
+const UIStoredRegistration<UIStoredCenterOnChild, UICenterOnChild> s_CenterOnChild("UICenterOnChild",
+                                                                                  [](auto& c)
+                                                                                  {
+                                                                                      c.Field("springStrength", &UIStoredCenterOnChild::springStrength);
+                                                                                      c.Field("nextPageThreshold",
+                                                                                              &UIStoredCenterOnChild::nextPageThreshold);
+                                                                                  });
+const UIStoredRegistration<UIStoredSavedOption, UISavedOption> s_SavedOption("UISavedOption",
+                                                                             [](auto& c) { c.Field("keyName", &UIStoredSavedOption::keyName); });
+const UIStoredRegistration<UIStoredViewport, UIViewport> s_Viewport("UIViewport",
+                                                                    [](auto& c)
+                                                                    {
+                                                                        c.Field("sourceCamera", &UIStoredViewport::sourceCamera);
+                                                                        c.Field("topLeft", &UIStoredViewport::topLeft);
+                                                                        c.Field("bottomRight", &UIStoredViewport::bottomRight);
+                                                                        c.Field("fullSize", &UIStoredViewport::fullSize);
+                                                                    });
 } // namespace
 } // namespace UI

@@ -28,6 +28,9 @@ namespace UI
 class UIAtlas;
 class UIBehaviour;
 class UIFont;
+class UIButtonOffset;
+class UIButtonRotation;
+class UIButtonScale;
 class TweenAlpha;
 class TweenColor;
 class TweenFOV;
@@ -537,5 +540,53 @@ struct UIStoredSpriteAnimation : UIStoredComponent
     int32_t mFPS = 30;
     Trellis::ScriptString* mPrefix = nullptr;
     bool mLoop = true;
+};
+
+// A button's move, turn or scale on hover and press; each kind starts from
+// its own amounts.
+template <class Native> struct UIStoredButtonEffect : UIStoredComponent
+{
+    UIStoredButtonEffect();
+    VelkoEngine::Transform* tweenTarget = nullptr;
+    VelkoEngine::Vector3 hover;
+    VelkoEngine::Vector3 pressed;
+    float duration = 0.2f;
+};
+template <> UIStoredButtonEffect<UIButtonOffset>::UIStoredButtonEffect();
+template <> UIStoredButtonEffect<UIButtonRotation>::UIStoredButtonEffect();
+template <> UIStoredButtonEffect<UIButtonScale>::UIStoredButtonEffect();
+
+struct UIStoredDragResize : UIStoredComponent
+{
+    UIStoredWidget* target = nullptr;
+    int32_t pivot = 8;
+    int32_t minWidth = 100;
+    int32_t minHeight = 100;
+    int32_t maxWidth = 100000;
+    int32_t maxHeight = 100000;
+};
+
+struct UIStoredDragDropContainer : UIStoredComponent
+{
+    VelkoEngine::Transform* reparentTarget = nullptr;
+};
+
+struct UIStoredCenterOnChild : UIStoredComponent
+{
+    float springStrength = 8.0f;
+    float nextPageThreshold = 0.0f;
+};
+
+struct UIStoredSavedOption : UIStoredComponent
+{
+    Trellis::ScriptString* keyName = nullptr;
+};
+
+struct UIStoredViewport : UIStoredComponent
+{
+    VelkoEngine::Camera* sourceCamera = nullptr;
+    VelkoEngine::Transform* topLeft = nullptr;
+    VelkoEngine::Transform* bottomRight = nullptr;
+    float fullSize = 1.0f;
 };
 } // namespace UI

@@ -12,6 +12,7 @@
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
@@ -602,5 +603,55 @@ TEST_F(StoredComponentTest, AnOlderAnchorFindsItsContainerFromItsStoredWidgetAnd
     EXPECT_EQ(kitAnimation->framesPerSecond(), 12);
     EXPECT_EQ(kitAnimation->mPrefix, "run");
     EXPECT_FALSE(kitAnimation->mLoop);
+}
+// A button's scale effect starts from its kind's amounts where none are
+// stored; a resize handle, a drop container, a centring, a saved option
+// and a viewport take their stored fields.
+TEST_F(StoredComponentTest, ButtonEffectsHandlesAndViewportsTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& boxObject = MakeAsleep("box", root->gameObject());
+    auto* box = AddStored<UIStoredWidget>(boxObject, "UIWidget");
+    GameObject& go = MakeAsleep("controls", root->gameObject());
+    auto* scale = AddStored<UIStoredButtonEffect<UIButtonScale>>(go, "UIButtonScale");
+    scale->duration = 0.1f;
+    auto* resize = AddStored<UIStoredDragResize>(go, "UIDragResize");
+    resize->target = box;
+    resize->pivot = int32_t(Pivot::TopLeft);
+    resize->maxWidth = 400;
+    auto* container = AddStored<UIStoredDragDropContainer>(go, "UIDragDropContainer");
+    container->reparentTarget = TransformOf(boxObject);
+    auto* centring = AddStored<UIStoredCenterOnChild>(go, "UICenterOnChild");
+    centring->nextPageThreshold = 30.0f;
+    auto* option = AddStored<UIStoredSavedOption>(go, "UISavedOption");
+    option->keyName = Trellis::NewString("Difficulty");
+    boxObject.Activate();
+    go.Activate();
+
+    auto* kitScale = UIBehaviour::Get<UIButtonScale>(&go);
+    ASSERT_NE(kitScale, nullptr);
+    EXPECT_EQ(kitScale->hover, Vector3(1.1f, 1.1f, 1.1f));
+    EXPECT_EQ(kitScale->pressed, Vector3(1.05f, 1.05f, 1.05f));
+    EXPECT_FLOAT_EQ(kitScale->duration, 0.1f);
+    auto* kitResize = UIBehaviour::Get<UIDragResize>(&go);
+    ASSERT_NE(kitResize, nullptr);
+    EXPECT_EQ(kitResize->target, UIBehaviour::Get<UIWidget>(&boxObject));
+    EXPECT_EQ(kitResize->pivot, Pivot::TopLeft);
+    EXPECT_EQ(kitResize->maxWidth, 400);
+    EXPECT_EQ(kitResize->minWidth, 100);
+    EXPECT_EQ(UIBehaviour::Get<UIDragDropContainer>(&go)->reparentTarget, &T(boxObject));
+    EXPECT_FLOAT_EQ(UIBehaviour::Get<UICenterOnChild>(&go)->nextPageThreshold, 30.0f);
+    EXPECT_EQ(UIBehaviour::Get<UISavedOption>(&go)->keyName, "Difficulty");
+
+    GameObject& camObject = MakeAsleep("viewport camera");
+    AddComponentByName(camObject, "Camera", nullptr);
+    auto* viewport = AddStored<UIStoredViewport>(camObject, "UIViewport");
+    viewport->topLeft = TransformOf(boxObject);
+    viewport->fullSize = 2.0f;
+    camObject.Activate();
+    auto* kitViewport = UIBehaviour::Get<UIViewport>(&camObject);
+    ASSERT_NE(kitViewport, nullptr);
+    EXPECT_EQ(kitViewport->topLeft, &T(boxObject));
+    EXPECT_FLOAT_EQ(kitViewport->fullSize, 2.0f);
 }
 } // namespace StoredComponentTestsFile
