@@ -62,6 +62,17 @@ public:
         added->Attach(gameObject);
         return added;
     }
+    // As Add, for a component whose stored fields `load` puts in place
+    // before its Awake, enabled or not as stored, as a loaded scene's are.
+    template <class T, class Load> static T* AddLoaded(GameObject& gameObject, bool enabled, Load&& load)
+    {
+        AddRequiredComponents(gameObject, typeid(T));
+        T* added = new T();
+        load(*added);
+        added->m_Enabled = enabled;
+        added->Attach(gameObject);
+        return added;
+    }
     // OnDisable when it was enabled, OnDestroy, then gone.
     static void Destroy(UIBehaviour* behaviour);
     // A copy of this component's settings added to `target` (the copy of its

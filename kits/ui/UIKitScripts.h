@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Resources/Resources.h"
@@ -12,8 +10,7 @@ class GameObject;
 // The UI kit's script components: what a scene holds of the kit.
 namespace UI
 {
-class UIAtlas;
-class UIFont;
+struct UIStoredButton;
 
 // Links the kit's script classes into a program (the module calls it).
 void RegisterUIKitScripts();
@@ -31,26 +28,17 @@ struct UIKitFrame : VelkoEngine::TrellisBehaviour
     void OnApplicationPause(bool paused);
 };
 
-// The demonstration screen, built when it wakes from the content's atlas
-// (its material and sprite list), bitmap font, dynamic font and
-// localization table: a window with a title strip, a progress bar, a
-// radial clock, a note in markup, and a list scrolled inside a soft-clipped
-// panel, the texts in `language`.
+// The demonstration screen's own part; its widgets come from the scene:
+// the localization table loaded and `language` shown, the dynamic font
+// drawn with the kit's text shader, and the language button stepping
+// through the table's languages.
 struct UIDemoScreen : VelkoEngine::TrellisBehaviour
 {
-    VelkoEngine::Material* atlasMaterial = nullptr;
-    VelkoEngine::TextAsset* atlasSprites = nullptr;
-    VelkoEngine::TextAsset* bitmapFont = nullptr;
     VelkoEngine::Font* font = nullptr;
     VelkoEngine::TextAsset* localization = nullptr;
     Trellis::ScriptString* language = nullptr;
+    UIStoredButton* languageButton = nullptr;
 
     void Awake();
-    void OnDestroy();
-
-    std::unique_ptr<UIAtlas> m_Atlas;
-    std::unique_ptr<UIFont> m_Glyphs;
-    GameObject* m_Root = nullptr;
-    int32_t m_RootID = 0;
 };
 } // namespace UI

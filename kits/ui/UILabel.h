@@ -165,6 +165,8 @@ protected:
     void SetActiveFont(DynamicFont* fnt);
 
 private:
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
     void ApplyShadow(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols, int start, int end, float x, float y);
     void MarkForProcessing()
     {

@@ -115,6 +115,8 @@ protected:
     void OnAnchor() override;
 
 private:
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
     void UpdateSelf();
     void UpdateLayers();
     void UpdateWidgets();

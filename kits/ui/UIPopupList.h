@@ -114,6 +114,8 @@ public:
     void Update() override;
 
 private:
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
     void Highlight(UILabel* lbl, bool instant);
     void Select(UILabel* lbl, bool instant);
     void AnimateColor(UIWidget& w);

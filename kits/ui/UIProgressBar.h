@@ -68,6 +68,8 @@ public:
     void OnValidate();
 
 protected:
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
     virtual void Upgrade() {}
     virtual void OnStart() {}
     void RunOnChange();
@@ -153,6 +155,8 @@ public:
     void ForceUpdate() override;
 
 protected:
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
     void Upgrade() override;
     void OnStart() override;
 

@@ -87,6 +87,8 @@ protected:
     void SetAtlasSprite(UISpriteData* sp);
 
 private:
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
     Color32 FillColor() const;
     void SimpleFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols);
     void SlicedFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols);

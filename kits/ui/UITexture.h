@@ -28,6 +28,8 @@ protected:
     void OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols) override;
 
 private:
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
     Rect mRect = Rect(0, 0, 1, 1);
     // By instance ID: one destroyed under the texture reads as none.
     PPtr<Texture> mTexture;

@@ -176,5 +176,7 @@ protected:
     Vector3 mOldV1;
 
     friend class WexelMath;
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
 };
 } // namespace UI

@@ -1,0 +1,657 @@
+// The kit's components as scenes store them: the stored fields reach the
+// kit's component before its Awake, so the conversions of older data run
+// from loading.
+#include <gtest/gtest.h>
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/ui/UIAnchor.h"
+#include "kits/ui/UIButton.h"
+#include "kits/ui/UICamera.h"
+#include "kits/ui/UIDragDrop.h"
+#include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIFont.h"
+#include "kits/ui/UIGrid.h"
+#include "kits/ui/UILabel.h"
+#include "kits/ui/UILocalize.h"
+#include "kits/ui/UIPopupList.h"
+#include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISpriteAnimation.h"
+#include "kits/ui/UIStoredComponents.h"
+#include "kits/ui/UITextList.h"
+#include "kits/ui/UITexture.h"
+#include "kits/ui/UIToggle.h"
+#include "kits/ui/UITweener.h"
+#include "tests/Support/ScriptManagerSlot.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace StoredComponentTestsFile
+{
+using namespace UIKitTestSupport;
+
+template <class T> Trellis::ScriptListOf<T>* ListOf(std::initializer_list<T> values)
+{
+    auto* list = static_cast<Trellis::ScriptListOf<T>*>(
+        static_cast<Trellis::ScriptList*>(Trellis::NewObject(Trellis::TypeOf<Trellis::ScriptListOf<T>>::Class())));
+    list->_items = Trellis::NewArray(Trellis::TypeOf<T>::Class(), intptr_t(std::max<size_t>(values.size(), 1)));
+    std::copy(values.begin(), values.end(), static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data());
+    list->_size = int32_t(values.size());
+    return list;
+}
+
+struct StoredComponentTest : UIScene
+{
+    Object* scriptManager = nullptr;
+
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        scriptManager = MakeScriptManagerIfMissing();
+    }
+    void TearDown() override
+    {
+        UIScene::TearDown();
+        TakeAwayScriptManager(scriptManager);
+    }
+
+    // An object that wakes only when the test activates it, as a loaded
+    // scene's objects wake once all their fields are in place.
+    GameObject& MakeAsleep(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject& go = Make(name, parent);
+        go.Deactivate(kNormalDeactivate);
+        return go;
+    }
+    template <class T> T* AddStored(GameObject& go, const char* className)
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", className);
+        EXPECT_NE(klass, nullptr) << className;
+        std::string error;
+        auto* behaviour = dynamic_cast<::TrellisBehaviour*>(AddComponent(go, ClassID::TrellisBehaviour, klass, &error));
+        EXPECT_EQ(error, "");
+        return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
+    }
+    static VelkoEngine::Transform* TransformOf(GameObject& go)
+    {
+        return static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(go.GetTransform()));
+    }
+    UIStoredAtlas* StoredAtlas(GameObject& go)
+    {
+        auto* atlas = AddStored<UIStoredAtlas>(go, "UIAtlas");
+        atlas->material = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(MakeMaterial("atlas")));
+        auto* frame = Trellis::New<UIStoredSpriteData>();
+        frame->name = Trellis::NewString("frame");
+        frame->width = frame->height = 16;
+        frame->borderLeft = frame->borderRight = frame->borderTop = frame->borderBottom = 4;
+        atlas->mSprites = ListOf<UIStoredSpriteData*>({frame});
+        return atlas;
+    }
+};
+
+// Every stored field of a sprite reaches the kit's sprite before it wakes;
+// the older "fill centre" flag becomes the centre's advanced type on init.
+TEST_F(StoredComponentTest, ASpritesStoredFieldsReachTheKitsSpriteAndItsOldCentreFlagIsConverted)
+{
+    MakeRootCameraPanel();
+    GameObject& go = MakeAsleep("sprite", root->gameObject());
+    auto* stored = AddStored<UIStoredSprite>(go, "UISprite");
+    ASSERT_NE(stored, nullptr);
+    stored->mColor = Color(1, 0.5f, 0.25f, 0.8f);
+    stored->mPivot = int32_t(Pivot::BottomLeft);
+    stored->mWidth = 40;
+    stored->mHeight = 24;
+    stored->mDepth = 7;
+    stored->hideIfOffScreen = true;
+    stored->keepAspectRatio = 1;
+    stored->aspectRatio = 2.0f;
+    stored->mAtlas = StoredAtlas(go);
+    stored->mSpriteName = Trellis::NewString("frame");
+    stored->mType = int32_t(UISprite::Type::Filled);
+    stored->mFillDirection = int32_t(UISprite::FillDirection::Vertical);
+    stored->mFillAmount = 0.25f;
+    stored->mInvert = true;
+    stored->mFlip = int32_t(UISprite::Flip::Vertically);
+    stored->mFillCenter = false;
+    stored->leftAnchor = Trellis::New<UIStoredAnchorPoint>();
+    stored->leftAnchor->target = TransformOf(*root->gameObject());
+    stored->leftAnchor->relative = 0.5f;
+    stored->leftAnchor->absolute = 3;
+    go.Activate();
+
+    auto* sprite = UIBehaviour::Get<UISprite>(&go);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(stored->Native(), sprite);
+    EXPECT_EQ(sprite->color(), Color(1, 0.5f, 0.25f, 0.8f));
+    EXPECT_EQ(sprite->pivot(), Pivot::BottomLeft);
+    EXPECT_EQ(sprite->width(), 40);
+    EXPECT_EQ(sprite->height(), 24);
+    EXPECT_EQ(sprite->depth(), 7);
+    EXPECT_TRUE(sprite->hideIfOffScreen);
+    EXPECT_EQ(sprite->keepAspectRatio, UIWidget::AspectRatioSource::BasedOnWidth);
+    ASSERT_NE(sprite->atlas(), nullptr);
+    EXPECT_EQ(sprite->atlas()->spriteMaterial()->GetName(), std::string("atlas"));
+    ASSERT_NE(sprite->atlas()->GetSprite("frame"), nullptr);
+    EXPECT_EQ(sprite->atlas()->GetSprite("frame")->borderLeft, 4);
+    EXPECT_EQ(sprite->spriteName(), "frame");
+    EXPECT_EQ(sprite->type(), UISprite::Type::Filled);
+    EXPECT_EQ(sprite->fillDirection(), UISprite::FillDirection::Vertical);
+    EXPECT_FLOAT_EQ(sprite->fillAmount(), 0.25f);
+    EXPECT_TRUE(sprite->invert());
+    EXPECT_EQ(sprite->mFlip, UISprite::Flip::Vertically);
+    EXPECT_EQ(sprite->leftAnchor.target, &T(*root->gameObject()));
+    EXPECT_FLOAT_EQ(sprite->leftAnchor.relative, 0.5f);
+    EXPECT_EQ(sprite->leftAnchor.absolute, 3);
+    // Older data: no centre drawn, converted when it starts.
+    EXPECT_FALSE(sprite->mFillCenter);
+    UIBehaviour::RunFrame();
+    EXPECT_TRUE(sprite->mFillCenter);
+    EXPECT_EQ(sprite->centerType, UISprite::AdvancedType::Invisible);
+}
+
+// A slider and a scroll bar stored by an older version keep their value,
+// orientation and foreground in fields that their upgrade folds into the
+// current ones when they start; the foreground is found on its object
+// whichever of the two woke first.
+TEST_F(StoredComponentTest, OlderSlidersAndScrollBarsAreUpgradedFromTheirStoredFieldsWhenTheyStart)
+{
+    MakeRootCameraPanel();
+    struct Case
+    {
+        const char* kind;
+        int32_t direction;
+        bool inverted;
+        UIProgressBar::FillDirection fill;
+    } cases[] = {
+        {"UISlider", 1, true, UIProgressBar::FillDirection::TopToBottom},
+        {"UISlider", 0, true, UIProgressBar::FillDirection::RightToLeft},
+        {"UIScrollBar", 1, false, UIProgressBar::FillDirection::TopToBottom},
+        {"UIScrollBar", 1, true, UIProgressBar::FillDirection::BottomToTop},
+        {"UIScrollBar", 0, false, UIProgressBar::FillDirection::LeftToRight},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.direction << " " << c.inverted);
+        const bool scrollBar = std::string(c.kind) == "UIScrollBar";
+        GameObject& barObject = MakeAsleep(c.kind, root->gameObject());
+        GameObject& fgObject = MakeAsleep("foreground", &barObject);
+        auto* fg = AddStored<UIStoredSprite>(fgObject, "UISprite");
+        fg->mAtlas = StoredAtlas(fgObject);
+        fg->mSpriteName = Trellis::NewString("frame");
+        auto* bar = AddStored<UIStoredSlider>(barObject, c.kind);
+        ASSERT_NE(bar, nullptr);
+        bar->mInverted = c.inverted;
+        if (scrollBar)
+        {
+            auto* sb = static_cast<UIStoredScrollBar*>(bar);
+            sb->mDir = c.direction;
+            sb->mScroll = 0.4f;
+            sb->mSize = 0.3f;
+            sb->mFG = fg;
+        }
+        else
+        {
+            bar->direction = c.direction;
+            bar->rawValue = 0.3f;
+            bar->foreground = TransformOf(fgObject);
+        }
+        // The bar wakes first; its foreground's object is still asleep.
+        barObject.Activate();
+        fgObject.Activate();
+        UIBehaviour::RunFrame();
+
+        auto* native = UIBehaviour::Get<UISlider>(&barObject);
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(native->foregroundWidget(), UIBehaviour::Get<UISprite>(&fgObject));
+        EXPECT_EQ(native->fillDirection(), c.fill);
+        EXPECT_FLOAT_EQ(native->value(), scrollBar ? 0.4f : 0.3f);
+        if (scrollBar)
+        {
+            EXPECT_FLOAT_EQ(static_cast<UIScrollBar*>(native)->barSize(), 0.3f);
+            EXPECT_EQ(static_cast<UIScrollBar*>(native)->mDir, UIScrollBar::Direction::Upgraded);
+        }
+        else
+            EXPECT_EQ(native->direction, UISlider::Direction::Upgraded);
+        UIBehaviour::DestroyHierarchy(barObject);
+    }
+}
+
+// A scroll view stored by an older version moves along the axes of its old
+// factors and resets to the pivot of its old reset position when it wakes.
+TEST_F(StoredComponentTest, AnOlderScrollViewIsUpgradedFromItsStoredFieldsWhenItWakes)
+{
+    MakeRootCameraPanel();
+    struct Case
+    {
+        Vector3 scale;
+        Vector2 resetAt;
+        UIScrollView::Movement movement;
+        Pivot pivot;
+    } cases[] = {
+        {Vector3(0, 1, 0), Vector2(0, 0), UIScrollView::Movement::Vertical, Pivot::TopLeft},
+        {Vector3(1, 1, 0), Vector2(0.5f, 0.5f), UIScrollView::Movement::Unrestricted, Pivot::Center},
+        {Vector3(0.5f, 1, 0), Vector2(1, 1), UIScrollView::Movement::Custom, Pivot::BottomRight},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y);
+        GameObject& go = MakeAsleep("view", root->gameObject());
+        auto* panelStored = AddStored<UIStoredPanel>(go, "UIPanel");
+        panelStored->mClipping = int32_t(UIDrawCall::Clipping::SoftClip);
+        panelStored->mClipRange = Vector4(0, 0, 200, 100);
+        auto* stored = AddStored<UIStoredScrollView>(go, "UIScrollView");
+        stored->scale = c.scale;
+        stored->relativePositionOnReset = c.resetAt;
+        go.Activate();
+        auto* view = UIBehaviour::Get<UIScrollView>(&go);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->movement, c.movement);
+        EXPECT_EQ(view->contentPivot, c.pivot);
+        EXPECT_EQ(view->scale, Vector3(0, 0, 0));
+        if (c.movement == UIScrollView::Movement::Custom)
+        {
+            EXPECT_EQ(view->customMovement, Vector2(0.5f, 1));
+        }
+        // The stored panel, not one the view added for itself.
+        int panels = 0;
+        for (UIBehaviour* b : UIBehaviour::On(&go))
+            panels += dynamic_cast<UIPanel*>(b) != nullptr ? 1 : 0;
+        EXPECT_EQ(panels, 1);
+        EXPECT_EQ(UIBehaviour::Get<UIPanel>(&go)->clipping(), UIDrawCall::Clipping::SoftClip);
+        EXPECT_EQ(UIBehaviour::Get<UIPanel>(&go)->baseClipRegion(), Vector4(0, 0, 200, 100));
+        UIBehaviour::DestroyHierarchy(go);
+    }
+}
+
+// The kit's component follows its stored one: disabled and enabled with
+// it, and gone with it; one the kit destroyed first is not touched again.
+TEST_F(StoredComponentTest, TheKitsComponentIsEnabledDisabledAndDestroyedWithItsStoredOne)
+{
+    MakeRootCameraPanel();
+    GameObject& go = MakeAsleep("label", root->gameObject());
+    auto* stored = AddStored<UIStoredLabel>(go, "UILabel");
+    stored->mText = Trellis::NewString("[ff0000]hay[-]");
+    stored->mFontSize = 11;
+    stored->mOverflow = int32_t(UILabel::Overflow::ClampContent);
+    stored->mMultiline = false;
+    go.Activate();
+    auto* label = UIBehaviour::Get<UILabel>(&go);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "[ff0000]hay[-]");
+    EXPECT_EQ(label->fontSize(), 11);
+    EXPECT_EQ(label->overflowMethod(), UILabel::Overflow::ClampContent);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(label->maxLineCount(), 1) << "the older single-line flag, converted on start";
+
+    auto* behaviour = static_cast<::TrellisBehaviour*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(stored)));
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(label->enabled());
+    behaviour->SetEnabled(true);
+    EXPECT_TRUE(label->enabled());
+    DestroyObjectWithChecks(behaviour, true);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&go), nullptr);
+
+    // Destroyed by the kit first: the stored one finds it gone.
+    auto* again = AddStored<UIStoredLabel>(go, "UILabel");
+    ASSERT_NE(again->Native(), nullptr);
+    UIBehaviour::Destroy(again->Native());
+    EXPECT_EQ(again->Native(), nullptr);
+    DestroyObjectWithChecks(static_cast<::Object*>(ScriptingObjectGetCachedPtr(again)), true);
+}
+
+// An atlas stored by an older version, its sprites in the old layout,
+// converts them once on first use.
+TEST_F(StoredComponentTest, AnOlderAtlasConvertsItsStoredSpriteListOnFirstUse)
+{
+    GameObject& go = MakeAsleep("atlas");
+    auto* stored = AddStored<UIStoredAtlas>(go, "UIAtlas");
+    stored->material = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(MakeMaterial("old")));
+    auto* old = Trellis::New<UIStoredLegacySprite>();
+    old->name = Trellis::NewString("old");
+    old->outer = Trellis::New<UIStoredRectangle>();
+    old->inner = Trellis::New<UIStoredRectangle>();
+    old->outer->x = 10;
+    old->outer->y = 20;
+    old->outer->width = 30;
+    old->outer->height = 40;
+    old->inner->x = 15;
+    old->inner->y = 25;
+    old->inner->width = 20;
+    old->inner->height = 30;
+    old->paddingLeft = 0.1f;
+    stored->sprites = ListOf<UIStoredLegacySprite*>({old});
+    go.Activate();
+    UISpriteData* sd = stored->Atlas()->GetSprite("old");
+    ASSERT_NE(sd, nullptr);
+    EXPECT_EQ(sd->x, 10);
+    EXPECT_EQ(sd->height, 40);
+    EXPECT_EQ(sd->borderLeft, 5);
+    EXPECT_EQ(sd->borderBottom, 5);
+    EXPECT_EQ(sd->paddingLeft, 3);
+    EXPECT_TRUE(stored->Atlas()->sprites.empty());
+}
+// A label's bitmap font, its glyph table stored with it and drawn from an
+// atlas's sprite; the key a localized label stores; a camera's event
+// settings; a button's colours.
+TEST_F(StoredComponentTest, FontsLocalizedLabelsCamerasAndButtonsTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& assetsObject = MakeAsleep("assets");
+    auto* atlas = StoredAtlas(assetsObject);
+    auto* font = AddStored<UIStoredFont>(assetsObject, "UIFont");
+    font->mAtlas = atlas;
+    font->mFont = Trellis::New<UIStoredBMFont>();
+    font->mFont->mSize = 6;
+    font->mFont->mBase = 5;
+    font->mFont->mSpriteName = Trellis::NewString("frame");
+    auto* glyph = Trellis::New<UIStoredGlyph>();
+    glyph->index = 'A';
+    glyph->x = 4;
+    glyph->width = 4;
+    glyph->height = 6;
+    glyph->advance = 5;
+    glyph->kerning = ListOf<int32_t>({'V', -1});
+    font->mFont->mSaved = ListOf<UIStoredGlyph*>({glyph});
+    font->mDynamicFontSize = 20;
+    assetsObject.Activate();
+
+    GameObject& go = MakeAsleep("label", root->gameObject());
+    auto* label = AddStored<UIStoredLabel>(go, "UILabel");
+    label->mFont = font;
+    label->mText = Trellis::NewString("A");
+    auto* localize = AddStored<UIStoredLocalize>(go, "UILocalize");
+    localize->key = Trellis::NewString("Title");
+    auto* button = AddStored<UIStoredButton>(go, "UIButton");
+    button->hover = Color(0, 1, 0, 1);
+    button->duration = 0.5f;
+    button->pressedSprite = Trellis::NewString("down");
+    go.Activate();
+
+    UIFont* kitFont = font->Font();
+    ASSERT_NE(kitFont, nullptr);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&go)->bitmapFont(), kitFont);
+    EXPECT_EQ(kitFont->atlas(), atlas->Atlas());
+    EXPECT_EQ(kitFont->bmFont()->charSize(), 6);
+    EXPECT_EQ(kitFont->bmFont()->baseOffset(), 5);
+    EXPECT_EQ(kitFont->bmFont()->spriteName(), "frame");
+    BMGlyph* a = kitFont->bmFont()->GetGlyph('A', false);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->x, 4);
+    EXPECT_EQ(a->advance, 5);
+    EXPECT_EQ(a->GetKerning('V'), -1);
+    EXPECT_EQ(UIBehaviour::Get<UILocalize>(&go)->key, "Title");
+    auto* kitButton = UIBehaviour::Get<UIButton>(&go);
+    ASSERT_NE(kitButton, nullptr);
+    EXPECT_EQ(kitButton->hover, Color(0, 1, 0, 1));
+    EXPECT_FLOAT_EQ(kitButton->duration, 0.5f);
+    EXPECT_EQ(kitButton->pressedSprite, "down");
+    EXPECT_EQ(kitButton->hoverSprite, "") << "none stored";
+
+    GameObject& camObject = MakeAsleep("event camera");
+    AddComponentByName(camObject, "Camera", nullptr);
+    auto* storedCamera = AddStored<UIStoredCamera>(camObject, "UICamera");
+    storedCamera->eventReceiverMask = 32;
+    storedCamera->useKeyboard = false;
+    storedCamera->touchDragThreshold = 12.0f;
+    storedCamera->verticalAxisName = Trellis::NewString("Climb");
+    storedCamera->cancelKey1 = 0;
+    camObject.Activate();
+    auto* events = UIBehaviour::Get<UICamera>(&camObject);
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->eventReceiverMask, 32);
+    EXPECT_FALSE(events->useKeyboard);
+    EXPECT_FLOAT_EQ(events->touchDragThreshold, 12.0f);
+    EXPECT_EQ(events->verticalAxisName, "Climb");
+    EXPECT_EQ(events->scrollAxisName, "Mouse ScrollWheel") << "none stored";
+    EXPECT_EQ(events->cancelKey1, 0);
+}
+// The older fields of the controls stored by an earlier version reach
+// their conversions: a toggle's "starts checked", a toggled object's single
+// target, a drag's wheel factor, a drag-scroll's old reference, a grid's
+// old sorting flag.
+TEST_F(StoredComponentTest, OlderTogglesDragsAndGridsAreConvertedFromTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& shown = MakeAsleep("shown", root->gameObject());
+    GameObject& go = MakeAsleep("controls", root->gameObject());
+    auto* toggle = AddStored<UIStoredToggle>(go, "UIToggle");
+    toggle->startsChecked = true;
+    toggle->functionName = Trellis::NewString("OnTick");
+    auto* toggled = AddStored<UIStoredToggledObjects>(go, "UIToggledObjects");
+    toggled->target = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&shown));
+    toggled->inverse = true;
+    auto* drag = AddStored<UIStoredDragObject>(go, "UIDragObject");
+    drag->target = TransformOf(shown);
+    drag->scale = Vector3(1, 0, 0);
+    drag->scrollWheelFactor = 3.0f;
+    GameObject& viewObject = MakeAsleep("view", root->gameObject());
+    auto* view = AddStored<UIStoredScrollView>(viewObject, "UIScrollView");
+    auto* dragScroll = AddStored<UIStoredDragScrollView>(go, "UIDragScrollView");
+    dragScroll->draggablePanel = view;
+    auto* grid = AddStored<UIStoredGrid>(go, "UIGrid");
+    grid->sorted = true;
+    grid->cellWidth = 32.0f;
+    go.Activate();
+    viewObject.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitToggle = UIBehaviour::Get<UIToggle>(&go);
+    ASSERT_NE(kitToggle, nullptr);
+    EXPECT_FALSE(kitToggle->startsChecked);
+    EXPECT_TRUE(kitToggle->startsActive);
+    EXPECT_EQ(kitToggle->functionName, "OnTick");
+    auto* kitToggled = UIBehaviour::Get<UIToggledObjects>(&go);
+    ASSERT_NE(kitToggled, nullptr);
+    EXPECT_EQ(kitToggled->deactivate, std::vector<GameObject*>{&shown});
+    EXPECT_TRUE(kitToggled->activate.empty());
+    auto* kitDrag = UIBehaviour::Get<UIDragObject>(&go);
+    ASSERT_NE(kitDrag, nullptr);
+    EXPECT_EQ(kitDrag->target, &T(shown));
+    EXPECT_EQ(kitDrag->scrollMomentum, Vector3(3, 0, 0));
+    EXPECT_EQ(kitDrag->scrollWheelFactor, 0.0f);
+    auto* kitDragScroll = UIBehaviour::Get<UIDragScrollView>(&go);
+    ASSERT_NE(kitDragScroll, nullptr);
+    EXPECT_EQ(kitDragScroll->scrollView, UIBehaviour::Get<UIScrollView>(&viewObject));
+    EXPECT_EQ(kitDragScroll->draggablePanel, nullptr);
+    auto* kitGrid = UIBehaviour::Get<UIGrid>(&go);
+    ASSERT_NE(kitGrid, nullptr);
+    EXPECT_TRUE(kitGrid->sorted);
+    EXPECT_FLOAT_EQ(kitGrid->cellWidth, 32.0f);
+}
+// A tween's stored settings and range reach the kit's tween, and its kind
+// starts from its own range where none is stored: a position tween runs to
+// its stored end, a scale tween keeps its range of one.
+TEST_F(StoredComponentTest, TweensTakeTheirStoredSettingsAndRange)
+{
+    MakeRootCameraPanel();
+    GameObject& go = MakeAsleep("moving", root->gameObject());
+    auto* position = AddStored<UIStoredTweenPosition>(go, "TweenPosition");
+    ASSERT_NE(position, nullptr);
+    position->from = Vector3(0, 0, 0);
+    position->to = Vector3(30, 10, 0);
+    position->duration = 0.5f;
+    position->tweenGroup = 2;
+    position->ignoreTimeScale = true;
+    position->callWhenFinished = Trellis::NewString("Arrived");
+    // A curve of three keys, where the default has two.
+    position->animationCurve = Trellis::NewObject(GetNativeBackedScriptClass(kNativeAnimationCurve));
+    ::AnimationCurve& curve = GetScriptWrapperNative<::AnimationCurve>(position->animationCurve);
+    for (float t : {0.0f, 0.5f, 1.0f})
+        curve.AddKey(::AnimationCurve::Keyframe(t, t));
+    auto* scale = AddStored<UIStoredTweenScale>(go, "TweenScale");
+    scale->updateTable = true;
+    scale->style = int32_t(UITweener::Style::Loop);
+    go.Activate();
+
+    auto* kitPosition = UIBehaviour::Get<TweenPosition>(&go);
+    auto* kitScale = UIBehaviour::Get<TweenScale>(&go);
+    ASSERT_NE(kitPosition, nullptr);
+    ASSERT_NE(kitScale, nullptr);
+    EXPECT_EQ(kitPosition->to, Vector3(30, 10, 0));
+    EXPECT_FLOAT_EQ(kitPosition->duration, 0.5f);
+    EXPECT_EQ(kitPosition->tweenGroup, 2);
+    EXPECT_EQ(kitPosition->callWhenFinished, "Arrived");
+    ASSERT_NE(kitPosition->animationCurve, nullptr);
+    EXPECT_EQ(kitPosition->animationCurve->GetKeyCount(), 3);
+    EXPECT_EQ(kitScale->from, Vector3(1, 1, 1));
+    EXPECT_EQ(kitScale->to, Vector3(1, 1, 1));
+    EXPECT_TRUE(kitScale->updateTable);
+    EXPECT_EQ(kitScale->style, UITweener::Style::Loop);
+    for (int i = 0; i < 40; ++i)
+        UIBehaviour::RunFrame(0.05f);
+    EXPECT_EQ(LocalPosition(T(go)), Vector3(30, 10, 0));
+}
+// A pop-up list stored by an older version: its old font reference becomes
+// its bitmap font and its old text scale a font size when it is enabled,
+// and its old label the one that shows the selection when it starts; its
+// items and selection come with it. A texture widget takes its rectangle
+// and material.
+TEST_F(StoredComponentTest, AnOlderPopupListIsConvertedFromItsStoredFieldsAndATextureTakesItsOwn)
+{
+    MakeRootCameraPanel();
+    GameObject& assetsObject = MakeAsleep("assets");
+    auto* font = AddStored<UIStoredFont>(assetsObject, "UIFont");
+    font->mFont = Trellis::New<UIStoredBMFont>();
+    font->mFont->mSize = 10;
+    assetsObject.Activate();
+    GameObject& shown = MakeAsleep("shown", root->gameObject());
+    auto* shownLabel = AddStored<UIStoredLabel>(shown, "UILabel");
+    GameObject& go = MakeAsleep("list", root->gameObject());
+    auto* list = AddStored<UIStoredPopupList>(go, "UIPopupList");
+    list->font = font;
+    list->textScale = 1.5f;
+    list->textLabel = shownLabel;
+    list->items = ListOf<Trellis::ScriptString*>({Trellis::NewString("Oats"), Trellis::NewString("Hay")});
+    list->mSelectedItem = Trellis::NewString("Hay");
+    GameObject& pictureObject = MakeAsleep("picture", root->gameObject());
+    auto* picture = AddStored<UIStoredTexture>(pictureObject, "UITexture");
+    picture->mRect = Rect(0.25f, 0, 0.5f, 1);
+    picture->mMat = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(MakeMaterial("picture")));
+    picture->mWidth = 64;
+    shown.Activate();
+    go.Activate();
+    pictureObject.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitList = UIBehaviour::Get<UIPopupList>(&go);
+    ASSERT_NE(kitList, nullptr);
+    EXPECT_EQ(kitList->bitmapFont, font->Font());
+    EXPECT_EQ(kitList->font, nullptr);
+    EXPECT_EQ(kitList->fontSize, 15);
+    EXPECT_EQ(kitList->textScale, 0.0f);
+    EXPECT_EQ(kitList->textLabel, nullptr);
+    ASSERT_EQ(kitList->onChange.size(), 1u);
+    EXPECT_EQ(kitList->items, (std::vector<std::string>{"Oats", "Hay"}));
+    EXPECT_EQ(kitList->value(), "Hay");
+    auto* kitPicture = UIBehaviour::Get<UITexture>(&pictureObject);
+    ASSERT_NE(kitPicture, nullptr);
+    EXPECT_EQ(kitPicture->uvRect(), Rect(0.25f, 0, 0.5f, 1));
+    EXPECT_EQ(kitPicture->material()->GetName(), std::string("picture"));
+    EXPECT_EQ(kitPicture->width(), 64);
+}
+// An anchor stored by an older version names its container by the widget
+// on it, and takes the widget's object as its container when it starts;
+// a stretch, a text list and a sprite animation take their own fields.
+TEST_F(StoredComponentTest, AnOlderAnchorFindsItsContainerFromItsStoredWidgetAndPlacersListsAndAnimationsTakeTheirFields)
+{
+    MakeRootCameraPanel();
+    GameObject& boxObject = MakeAsleep("box", root->gameObject());
+    auto* box = AddStored<UIStoredWidget>(boxObject, "UIWidget");
+    box->mWidth = 200;
+    GameObject& go = MakeAsleep("placed", root->gameObject());
+    auto* anchor = AddStored<UIStoredAnchor>(go, "UIAnchor");
+    anchor->widgetContainer = box;
+    anchor->side = int32_t(UIAnchor::Side::TopRight);
+    anchor->pixelOffset = Vector2(-4, -4);
+    auto* stretch = AddStored<UIStoredStretch>(go, "UIStretch");
+    stretch->style = int32_t(UIStretch::Style::Horizontal);
+    stretch->borderPadding = Vector2(8, 0);
+    auto* label = AddStored<UIStoredLabel>(go, "UILabel");
+    auto* lines = AddStored<UIStoredTextList>(go, "UITextList");
+    lines->textLabel = label;
+    lines->style = int32_t(UITextList::Style::Chat);
+    lines->paragraphHistory = 5;
+    auto* animation = AddStored<UIStoredSpriteAnimation>(go, "UISpriteAnimation");
+    animation->mFPS = 12;
+    animation->mPrefix = Trellis::NewString("run");
+    animation->mLoop = false;
+    boxObject.Activate();
+    go.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitAnchor = UIBehaviour::Get<UIAnchor>(&go);
+    ASSERT_NE(kitAnchor, nullptr);
+    EXPECT_EQ(kitAnchor->container, &boxObject);
+    EXPECT_EQ(kitAnchor->widgetContainer, nullptr);
+    EXPECT_EQ(kitAnchor->side, UIAnchor::Side::TopRight);
+    EXPECT_EQ(kitAnchor->pixelOffset, Vector2(-4, -4));
+    auto* kitStretch = UIBehaviour::Get<UIStretch>(&go);
+    ASSERT_NE(kitStretch, nullptr);
+    EXPECT_EQ(kitStretch->style, UIStretch::Style::Horizontal);
+    EXPECT_EQ(kitStretch->borderPadding, Vector2(8, 0));
+    auto* kitLines = UIBehaviour::Get<UITextList>(&go);
+    ASSERT_NE(kitLines, nullptr);
+    EXPECT_EQ(kitLines->textLabel, UIBehaviour::Get<UILabel>(&go));
+    EXPECT_EQ(kitLines->style, UITextList::Style::Chat);
+    EXPECT_EQ(kitLines->paragraphHistory, 5);
+    auto* kitAnimation = UIBehaviour::Get<UISpriteAnimation>(&go);
+    ASSERT_NE(kitAnimation, nullptr);
+    EXPECT_EQ(kitAnimation->framesPerSecond(), 12);
+    EXPECT_EQ(kitAnimation->mPrefix, "run");
+    EXPECT_FALSE(kitAnimation->mLoop);
+}
+// A button's scale effect starts from its kind's amounts where none are
+// stored; a resize handle, a drop container, a centring, a saved option
+// and a viewport take their stored fields.
+TEST_F(StoredComponentTest, ButtonEffectsHandlesAndViewportsTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& boxObject = MakeAsleep("box", root->gameObject());
+    auto* box = AddStored<UIStoredWidget>(boxObject, "UIWidget");
+    GameObject& go = MakeAsleep("controls", root->gameObject());
+    auto* scale = AddStored<UIStoredButtonEffect<UIButtonScale>>(go, "UIButtonScale");
+    scale->duration = 0.1f;
+    auto* resize = AddStored<UIStoredDragResize>(go, "UIDragResize");
+    resize->target = box;
+    resize->pivot = int32_t(Pivot::TopLeft);
+    resize->maxWidth = 400;
+    auto* container = AddStored<UIStoredDragDropContainer>(go, "UIDragDropContainer");
+    container->reparentTarget = TransformOf(boxObject);
+    auto* centring = AddStored<UIStoredCenterOnChild>(go, "UICenterOnChild");
+    centring->nextPageThreshold = 30.0f;
+    auto* option = AddStored<UIStoredSavedOption>(go, "UISavedOption");
+    option->keyName = Trellis::NewString("Difficulty");
+    boxObject.Activate();
+    go.Activate();
+
+    auto* kitScale = UIBehaviour::Get<UIButtonScale>(&go);
+    ASSERT_NE(kitScale, nullptr);
+    EXPECT_EQ(kitScale->hover, Vector3(1.1f, 1.1f, 1.1f));
+    EXPECT_EQ(kitScale->pressed, Vector3(1.05f, 1.05f, 1.05f));
+    EXPECT_FLOAT_EQ(kitScale->duration, 0.1f);
+    auto* kitResize = UIBehaviour::Get<UIDragResize>(&go);
+    ASSERT_NE(kitResize, nullptr);
+    EXPECT_EQ(kitResize->target, UIBehaviour::Get<UIWidget>(&boxObject));
+    EXPECT_EQ(kitResize->pivot, Pivot::TopLeft);
+    EXPECT_EQ(kitResize->maxWidth, 400);
+    EXPECT_EQ(kitResize->minWidth, 100);
+    EXPECT_EQ(UIBehaviour::Get<UIDragDropContainer>(&go)->reparentTarget, &T(boxObject));
+    EXPECT_FLOAT_EQ(UIBehaviour::Get<UICenterOnChild>(&go)->nextPageThreshold, 30.0f);
+    EXPECT_EQ(UIBehaviour::Get<UISavedOption>(&go)->keyName, "Difficulty");
+
+    GameObject& camObject = MakeAsleep("viewport camera");
+    AddComponentByName(camObject, "Camera", nullptr);
+    auto* viewport = AddStored<UIStoredViewport>(camObject, "UIViewport");
+    viewport->topLeft = TransformOf(boxObject);
+    viewport->fullSize = 2.0f;
+    camObject.Activate();
+    auto* kitViewport = UIBehaviour::Get<UIViewport>(&camObject);
+    ASSERT_NE(kitViewport, nullptr);
+    EXPECT_EQ(kitViewport->topLeft, &T(boxObject));
+    EXPECT_FLOAT_EQ(kitViewport->fullSize, 2.0f);
+}
+} // namespace StoredComponentTestsFile
