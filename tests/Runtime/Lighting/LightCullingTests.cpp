@@ -1,7 +1,9 @@
+#include <atomic>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
@@ -211,4 +213,54 @@ TEST_F(LightCullingTest, OcclusionCullsOnlyTheVisibleLightsAndLeavesFadingOnesAl
     EXPECT_EQ(active.lights[0].index, 0);
     EXPECT_EQ(active.offScreenPointCount, 1u);
     s_OcclusionAsked.clear();
+}
+
+namespace
+{
+std::atomic<int> s_RangeCalls{0};
+int32_t KeepAllCountingRanges(const void*, const float*, int32_t*, int32_t count)
+{
+    ++s_RangeCalls;
+    return count;
+}
+} // namespace
+
+TEST_F(LightCullingTest, TheCullingJobTestsSpheresInRangesAndJoinsTheirListsInOrder)
+{
+    LightCullingCamera camera = MakeCullingCamera();
+    camera.occlusionFilter = &KeepAllCountingRanges;
+    std::vector<Light*> lights;
+    std::vector<Vector3f> centers;
+    std::vector<float> radii;
+    std::vector<int32_t> expectedVisible, expectedFading;
+    for (int i = 0; i < 40; ++i)
+    {
+        const int kind = i % 3;  // visible, fading at 0.5, dropped
+        const Vector3f position = kind == 0 ? Vector3f(0, 0, -50.0f - float(i)) : PointOutsideLeftPlane(camera, kind == 1 ? 15.0f : 30.0f);
+        lights.push_back(&MakeLight(kLightPoint, position));
+        centers.push_back(position);
+        radii.push_back(10.0f);
+        if (kind == 0)
+            expectedVisible.push_back(i);
+        else if (kind == 1)
+            expectedFading.push_back(i);
+    }
+    s_RangeCalls = 0;
+    LightCullingJobOutput out;
+    JobFence fence;
+    ScheduleLightCullingJob(fence, camera, centers.data(), radii.data(), 40, lights.data(), out, JobFence());
+    SyncFence(fence);
+    EXPECT_EQ(out.visible, expectedVisible);
+    EXPECT_EQ(out.fading, expectedFading);
+    ASSERT_EQ(out.fades.size(), expectedFading.size());
+    for (float fade : out.fades)
+        EXPECT_NEAR(fade, 0.5f, 1e-4f);
+    for (int32_t index : expectedVisible)
+        EXPECT_TRUE(out.rects[size_t(index)].made) << index;
+    EXPECT_EQ(s_RangeCalls.load(), CalculateJobBatchCount(40, 16)) << "occlusion once per range";
+
+    // Nothing to test: nothing scheduled.
+    ScheduleLightCullingJob(fence, camera, nullptr, nullptr, 0, nullptr, out, JobFence());
+    SyncFence(fence);
+    EXPECT_TRUE(out.visible.empty() && out.fading.empty());
 }
