@@ -1006,6 +1006,17 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
             lightCamera.occlusionFilter = &CullLightsWithOcclusion;
             lightCamera.occlusionUserData = params.kitVisibility;
         }
+        // A light that cannot reach the shadow range casts no shadows here.
+        if (const ShadowCullData* shadowData = SetupCameraShadowCullData(*this, results))
+        {
+            lightCamera.hasShadowCullSphere = shadowData->useShadowCullSphere;
+            lightCamera.shadowCullSphereCenter = shadowData->shadowCullSphereCenter;
+            lightCamera.shadowCullSphereRadius = shadowData->shadowCullSphereRadius;
+            lightCamera.shadowCasterBoundsTest = [](const void* data, const AABB& bounds) {
+                return IsWithinShadowDistance(*static_cast<const ShadowCullData*>(data), bounds);
+            };
+            lightCamera.shadowCasterUserData = shadowData;
+        }
         CullLights(lightCamera, *lights, results.activeLights);
         ObjectLightCullingFlags lightFlags;
         GetSceneLightProbeFlags(lightFlags.lightProbesPresent, lightFlags.secondProbeSourcePresent);

@@ -410,16 +410,24 @@ void CullShadowCastersForLocalLights(std::vector<ShadowedLightCull*>& entries, c
             ScheduleShadowCasterCulling(*entry, cullData);
 }
 
-void CullShadowCasters(const Camera& camera, CullResults& results)
+const ShadowCullData* SetupCameraShadowCullData(const Camera& camera, CullResults& results)
 {
-    results.shadowedLights.clear();
     if (!ShadowsSupported(1))
-        return;
+        return nullptr;
     if (results.shadowCullData == nullptr)
         results.shadowCullData = std::make_unique<ShadowCullData>();
-    ShadowCullData& cullData = *results.shadowCullData;
     SetupShadowCullData(camera, results.sceneCullParameters.position, results.replacementShaderID, results.replacementTag,
-                        results.sceneCullParameters, cullData);
+                        results.sceneCullParameters, *results.shadowCullData);
+    return results.shadowCullData.get();
+}
+
+void CullShadowCasters(const Camera&, CullResults& results)
+{
+    results.shadowedLights.clear();
+    // Light culling set the data up for this cull already.
+    if (!ShadowsSupported(1) || results.shadowCullData == nullptr)
+        return;
+    ShadowCullData& cullData = *results.shadowCullData;
     std::vector<ShadowedLightCull*> entries;
     const std::vector<ActiveLight>& lights = results.activeLights.lights;
     for (size_t i = 0; i < lights.size(); ++i)

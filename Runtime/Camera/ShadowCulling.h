@@ -91,7 +91,9 @@ void CullShadowCastersForLocalLights(std::vector<ShadowedLightCull*>& entries, c
 // A light's caster test of one batch of one node list, as its jobs run it.
 void CullShadowCasterRange(const ShadowedLightCull& entry, const ShadowCullData& cullData, int list, int begin, int end,
                            std::vector<int32_t>& out);
-// The camera's shadow cull: its ShadowCullData and an entry with culling
-// jobs for each light of the cull that casts shadows (none when shadows are
-// not supported or the quality level has none).
+// The camera's ShadowCullData for this cull, before its lights are culled;
+// null when shadows are not supported or the quality level has none.
+const ShadowCullData* SetupCameraShadowCullData(const Camera& camera, CullResults& results);
+// An entry with culling jobs for each light of the cull that casts shadows,
+// against the data SetupCameraShadowCullData made (none without it).
 void CullShadowCasters(const Camera& camera, CullResults& results);

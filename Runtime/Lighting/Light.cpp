@@ -16,7 +16,11 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -111,7 +115,19 @@ void Light::Reset()
 void Light::CheckConsistency()
 {
     Super::CheckConsistency();
-    // Cookie shape rules need the texture classes; a dangling cookie reads as none.
+    // Before the type clamp: an out-of-range type counts as not a point light.
+    if (Object* cookie = m_Cookie.Get())
+    {
+        const bool cube = cookie->GetClassID() == ClassID::Cubemap;
+        if (m_Type == kLightPoint ? !cube : cube)
+            m_Cookie.SetInstanceID(0);
+        else if (m_Type == kLightSpot && cookie->IsDerivedFrom<Texture>() &&
+                 static_cast<Texture*>(cookie)->GetDataWidth() != static_cast<Texture*>(cookie)->GetDataHeight())
+        {
+            ErrorStringObject("Spotlight cookies must be square (width and height must be equal)", GetInstanceID());
+            m_Cookie.SetInstanceID(0);
+        }
+    }
     m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
     if (m_Lightmapping != 1 && m_Lightmapping != 2 && m_Lightmapping != 4)
         m_Lightmapping = 4;
@@ -303,8 +319,23 @@ void Light::SetupForwardAddLight(GfxDevice& device, float multiplier) const
     int matrixIndex = -1;
     if (IsBuiltinMatrixName("_LightMatrix0", &matrixIndex))
         ComputeLightMatrix(m_WorldToLocal, device.GetBuiltinMatrix(matrixIndex));
+    SetLightKeyword();
+    SetLightColorAndTexture(device, multiplier);
+}
+
+Texture* Light::GetLightTexture() const
+{
+    Object* texture = m_LightTexture.Get();
+    return texture != nullptr && texture->IsDerivedFrom<Texture>() ? static_cast<Texture*>(texture) : nullptr;
+}
+
+void Light::SetLightColorAndTexture(GfxDevice& device, float multiplier) const
+{
+    static const ShaderPropertyID s_LightTexture0("_LightTexture0");
     const ColorRGBAf& c = m_FinalColor;
     SetBuiltinVectorByName(device, "_LightColor0", Vector4f(c.r * multiplier, c.g * multiplier, c.b * multiplier, c.a * multiplier));
+    if (Texture* texture = GetLightTexture())
+        GetGlobalProperties().SetTexture(s_LightTexture0, texture);
 }
 
 void Light::UpdateTransformCache()
@@ -423,20 +454,33 @@ void Light::UpdateFlare()
 void Light::UpdateLightTexture()
 {
     const bool cookie = HasCookie();
+    const int32_t cookieID = cookie ? m_Cookie.GetInstanceID() : 0;
     switch (m_Type)
     {
     case kLightPoint:
+    {
+        Texture2D* attenuation = cookie ? nullptr : GetAttenuationTexture();
+        m_LightTexture.SetInstanceID(cookie ? cookieID : attenuation != nullptr ? attenuation->GetInstanceID() : 0);
         m_LightTextureMode = 1;
         m_LightKeyword = cookie ? kLightKeywordPointCookie : kLightKeywordPoint;
         break;
+    }
     case kLightDirectional:
+        m_LightTexture.SetInstanceID(cookieID);
         m_LightTextureMode = cookie ? 2 : 3;
         m_LightKeyword = cookie ? kLightKeywordDirectionalCookie : kLightKeywordDirectional;
         break;
     case kLightSpot:
+    {
+        int32_t texture = cookieID;
+        if (!cookie && ShowsOverlays())
+            if (RenderSettings* settings = GetRenderSettingsPtr())
+                texture = settings->GetSpotCookieInstanceID();
+        m_LightTexture.SetInstanceID(texture);
         m_LightTextureMode = 0;
         m_LightKeyword = kLightKeywordSpot;
         break;
+    }
     default:
         break;
     }

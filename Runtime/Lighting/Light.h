@@ -77,6 +77,7 @@ struct VertexLightRecord
 };
 
 class GfxDevice;
+class Texture;
 class Light;
 
 typedef OwnedListNode<Light> LightListNode;
@@ -183,9 +184,15 @@ public:
     // Clears the five light-type keywords of the global set and sets this
     // light's.
     void SetLightKeyword() const;
-    // One additive pass: position or direction, light matrix and colour x
-    // multiplier into the device's built-in values.
+    // One additive pass: position or direction, light matrix, keyword, colour
+    // and light texture.
     void SetupForwardAddLight(GfxDevice& device, float multiplier) const;
+    // "_LightColor0" = final colour x multiplier; the light texture, when it
+    // resolves, as the global "_LightTexture0".
+    void SetLightColorAndTexture(GfxDevice& device, float multiplier) const;
+    // Cookie, attenuation ramp or the render settings' spot cookie; null when
+    // none or dangling.
+    Texture* GetLightTexture() const;
 
     // Refreshes the cached matrix and position from the transform.
     void UpdateTransformCache();
@@ -241,6 +248,7 @@ private:
     bool m_DrawHalo = false;
     bool m_ActuallyLightmapped = false;
     float m_BounceIntensity = 1.0f;
+    PPtr<Object> m_LightTexture;
     int32_t m_LightTextureMode = 1;
     int32_t m_LightKeyword = kLightKeywordPoint;
 };

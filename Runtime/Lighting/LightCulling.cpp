@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/Jobs/BlockRange.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Lighting/Light.h"
 
@@ -135,9 +137,16 @@ void AddSpotOrPoint(const LightCullingCamera& camera, const GatheredLights& gath
         }
         record.bounds = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
     }
-    // Shadow casting within the camera's shadow distance; the caster-bounds
-    // test belongs to the shadow code.
+    // Shadow casting within the camera's shadow distance, and only for a
+    // light that reaches the shadow culling sphere and passes the caster test.
     record.mayCastShadows = w < camera.shadowDistance && camera.shadowDistance > camera.nearClip;
+    if (record.mayCastShadows && camera.hasShadowCullSphere)
+    {
+        const float reach = r + camera.shadowCullSphereRadius;
+        if (SqrMagnitude(c - camera.shadowCullSphereCenter) > reach * reach ||
+            (camera.shadowCasterBoundsTest != nullptr && !camera.shadowCasterBoundsTest(camera.shadowCasterUserData, record.bounds)))
+            record.mayCastShadows = false;
+    }
     if (record.lightmappingState == 1 && !record.mayCastShadows)
     {
         record.onScreen = false;
@@ -268,6 +277,120 @@ bool ComputeLightScreenRect(const LightCullingCamera& camera, const Light& light
     return lo.x < hi.x || lo.y < hi.y;
 }
 
+namespace
+{
+constexpr int kMinLightsPerCullingJob = 16;
+
+// The job's one block: the inputs, the split and each range's counts.
+struct LightCullingJobData
+{
+    LightCullingCamera camera;
+    const Vector3f* centers = nullptr;
+    const float* radii = nullptr;
+    Light* const* lights = nullptr;
+    LightCullingJobOutput* out = nullptr;
+    BlockRange ranges[kMaxJobBatchCount] = {};
+    int visibleCount[kMaxJobBatchCount] = {};
+    int fadingCount[kMaxJobBatchCount] = {};
+    std::vector<float> spheres;
+};
+
+// One range writes only its own slice of the lists and its lights' rects.
+void LightCullingJob(void* userData, unsigned rangeIndex)
+{
+    LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
+    LightCullingJobOutput& out = *data.out;
+    const BlockRange& range = data.ranges[rangeIndex];
+    const size_t begin = range.startIndex;
+    int visible = 0, fading = 0;
+    for (size_t i = begin; i < begin + range.rangeSize; ++i)
+    {
+        const float d = SphereDistanceOutsidePlanes(data.centers[i], data.camera.planes, kPlaneCount);
+        const float r = data.radii[i];
+        if (r > d)
+        {
+            out.visible[begin + size_t(visible++)] = int32_t(i);
+            float rect[4] = {0, 0, 0, 0};
+            LightScreenRect& result = out.rects[i];
+            result.made = ComputeLightScreenRect(data.camera, *data.lights[i], rect);
+            result.x = rect[0];
+            result.y = rect[1];
+            result.width = rect[2];
+            result.height = rect[3];
+        }
+        else if (d < 2.0f * r)
+        {
+            out.fading[begin + size_t(fading)] = int32_t(i);
+            out.fades[begin + size_t(fading++)] = 1.0f - (d - r) / r;
+        }
+    }
+    // Occlusion sees only the visible lights; fading ones stay as they are.
+    if (data.camera.occlusionFilter != nullptr && visible > 0)
+    {
+        const int32_t kept = data.camera.occlusionFilter(data.camera.occlusionUserData, data.spheres.data(), out.visible.data() + begin, visible);
+        visible = std::clamp(int(kept), 0, visible);
+    }
+    data.visibleCount[rangeIndex] = visible;
+    data.fadingCount[rangeIndex] = fading;
+}
+
+// The ranges' lists one after the other, in range order.
+void LightCullingCombine(void* userData)
+{
+    LightCullingJobData* data = static_cast<LightCullingJobData*>(userData);
+    LightCullingJobOutput& out = *data->out;
+    size_t visible = 0, fading = 0;
+    for (size_t r = 0; r < data->ranges[0].rangesTotal; ++r)
+    {
+        const size_t begin = data->ranges[r].startIndex;
+        for (int k = 0; k < data->visibleCount[r]; ++k)
+            out.visible[visible++] = out.visible[begin + size_t(k)];
+        for (int k = 0; k < data->fadingCount[r]; ++k)
+        {
+            out.fading[fading] = out.fading[begin + size_t(k)];
+            out.fades[fading++] = out.fades[begin + size_t(k)];
+        }
+    }
+    out.visible.resize(visible);
+    out.fading.resize(fading);
+    out.fades.resize(fading);
+    delete data;
+}
+} // namespace
+
+void ScheduleLightCullingJob(JobFence& fence, const LightCullingCamera& camera, const Vector3f* centers, const float* radii, int count,
+                             Light* const* lights, LightCullingJobOutput& out, const JobFence& dependency)
+{
+    out.visible.clear();
+    out.fading.clear();
+    out.fades.clear();
+    out.rects.clear();
+    if (count <= 0)
+        return;
+    out.visible.resize(size_t(count));
+    out.fading.resize(size_t(count));
+    out.fades.resize(size_t(count));
+    out.rects.assign(size_t(count), LightScreenRect());
+    LightCullingJobData* data = new LightCullingJobData;
+    data->camera = camera;
+    data->centers = centers;
+    data->radii = radii;
+    data->lights = lights;
+    data->out = &out;
+    if (camera.occlusionFilter != nullptr)
+    {
+        data->spheres.resize(size_t(count) * 4);
+        for (size_t i = 0; i < size_t(count); ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+                data->spheres[i * 4 + size_t(k)] = centers[i][k];
+            data->spheres[i * 4 + 3] = radii[i];
+        }
+    }
+    const int ranges = ConfigureBlockRangesWithMinIndices(data->ranges, count, kMinLightsPerCullingJob);
+    ScheduleJobForEachDepends(fence, &LightCullingJob, data, ranges, dependency, &LightCullingCombine);
+}
+
 void CullLights(const LightCullingCamera& camera, const LightManager& manager, ActiveLights& out)
 {
     out.Clear();
@@ -316,46 +439,22 @@ void CullLights(const LightCullingCamera& camera, const LightManager& manager, A
         }
     out.directionalCount = uint32_t(out.lights.size());
 
-    // Spot and point lights hidden behind the occlusion data's walls go.
-    std::vector<uint8_t> occluded(gathered.spotPoint.size(), 0);
-    if (camera.occlusionFilter != nullptr && !gathered.spotPoint.empty())
-    {
-        std::vector<float> spheres(gathered.spotPoint.size() * 4);
-        std::vector<int32_t> kept(gathered.spotPoint.size());
-        for (size_t i = 0; i < gathered.spotPoint.size(); ++i)
-        {
-            for (int k = 0; k < 3; ++k)
-                spheres[i * 4 + size_t(k)] = gathered.sphereCenters[i][k];
-            spheres[i * 4 + 3] = gathered.sphereRadii[i];
-            kept[i] = int32_t(i);
-            occluded[i] = 1;
-        }
-        const int32_t count = camera.occlusionFilter(camera.occlusionUserData, spheres.data(), kept.data(), int32_t(kept.size()));
-        for (int32_t k = 0; k < count && size_t(k) < kept.size(); ++k)
-            if (kept[size_t(k)] >= 0 && size_t(kept[size_t(k)]) < occluded.size())
-                occluded[size_t(kept[size_t(k)])] = 0;
-    }
-
-    // Spot and point lights: sphere against the culling planes.
+    // Spot and point lights: spheres against the culling planes on the job queue.
+    LightCullingJobOutput culledOut;
+    JobFence fence;
+    ScheduleLightCullingJob(fence, camera, gathered.sphereCenters.data(), gathered.sphereRadii.data(), int(gathered.spotPoint.size()),
+                            gathered.spotPoint.data(), culledOut, JobFence());
+    SyncFence(fence);
     std::vector<CulledLight> visible, fading;
-    for (size_t i = 0; i < gathered.spotPoint.size(); ++i)
+    visible.reserve(gathered.spotPoint.size());
+    fading.reserve(gathered.spotPoint.size());
+    for (int32_t index : culledOut.visible)
     {
-        if (occluded[i])
-            continue;
-        const float d = SphereDistanceOutsidePlanes(gathered.sphereCenters[i], camera.planes, kPlaneCount);
-        const float r = gathered.sphereRadii[i];
-        CulledLight culled{int(i), 1.0f, false, {0, 0, 0, 0}};
-        if (r > d)
-        {
-            culled.hasRect = ComputeLightScreenRect(camera, *gathered.spotPoint[i], culled.rect);
-            visible.push_back(culled);
-        }
-        else if (d < 2.0f * r)
-        {
-            culled.fade = 1.0f - (d - r) / r;
-            fading.push_back(culled);
-        }
+        const LightScreenRect& rect = culledOut.rects[size_t(index)];
+        visible.push_back(CulledLight{index, 1.0f, rect.made, {rect.x, rect.y, rect.width, rect.height}});
     }
+    for (size_t k = 0; k < culledOut.fading.size(); ++k)
+        fading.push_back(CulledLight{culledOut.fading[k], culledOut.fades[k], false, {0, 0, 0, 0}});
 
     for (int type : {int(kLightSpot), int(kLightPoint)})
     {

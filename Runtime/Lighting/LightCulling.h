@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Lighting/CullingGeometry.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -71,6 +72,13 @@ struct LightCullingCamera
     // can see; returns the new count.
     int32_t (*occlusionFilter)(const void* userData, const float* spheres, int32_t* indices, int32_t count) = nullptr;
     const void* occlusionUserData = nullptr;
+    // The shadow culling sphere of the camera's shadow cull data, when it has
+    // one, and its caster bounds test (false rejects).
+    bool hasShadowCullSphere = false;
+    Vector3f shadowCullSphereCenter;
+    float shadowCullSphereRadius = 0.0f;
+    bool (*shadowCasterBoundsTest)(const void* userData, const AABB& bounds) = nullptr;
+    const void* shadowCasterUserData = nullptr;
 };
 
 // A light takes part unless it is an area light, baked and not mode 1,
@@ -87,6 +95,32 @@ float SphereDistanceOutsidePlanes(const Vector3f& center, const CullingPlane* pl
 // The normalized screen rectangle of a spot or point light's volume; false
 // when nothing of it lies in front of the camera.
 bool ComputeLightScreenRect(const LightCullingCamera& camera, const Light& light, float rect[4]);
+
+// A visible spot or point light's normalized screen rectangle; `made` is false
+// when nothing of its volume lies in front of the camera.
+struct LightScreenRect
+{
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    bool made = false;
+};
+
+// What the culling job leaves once its fence completes: the visible and the
+// fading sphere indices (with their fades) and a rect per sphere.
+struct LightCullingJobOutput
+{
+    std::vector<int32_t> visible;
+    std::vector<int32_t> fading;
+    std::vector<float> fades;
+    std::vector<LightScreenRect> rects;
+};
+
+// Tests the spheres against the camera's planes on the job queue, in ranges
+// of at least 16: visible (radius beyond the outside distance, rect
+// computed, then occlusion culled per range), fading (within twice the
+// radius) or dropped. Nothing is scheduled without spheres. The inputs must
+// stay unchanged until the fence is synced.
+void ScheduleLightCullingJob(JobFence& fence, const LightCullingCamera& camera, const Vector3f* centers, const float* radii, int count,
+                             Light* const* lights, LightCullingJobOutput& out, const JobFence& dependency);
 
 // Fills `out` with the camera's lights from the manager's list.
 void CullLights(const LightCullingCamera& camera, const LightManager& manager, ActiveLights& out);

@@ -93,6 +93,7 @@ public:
     // The default cookie of spot lights without one (null when none is set).
     Object* GetSpotCookieObject() const { return m_SpotCookie.Get(); }
     int32_t GetSpotCookieInstanceID() const { return m_SpotCookie.GetInstanceID(); }
+    void SetSpotCookieInstanceID(int32_t id) { m_SpotCookie.SetInstanceID(id); }
     void SetHaloTextureInstanceID(int32_t id) { m_HaloTexture.SetInstanceID(id); }
 
     // 1 - exp(-(density d)²) with fog on (whatever the mode), else 0.

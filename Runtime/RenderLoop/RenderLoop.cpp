@@ -294,7 +294,7 @@ RenderLoopServices& GetRenderLoopServices()
 namespace
 {
 // Built-in keywords hold fixed indices in the keyword registry.
-constexpr int kKeywordSpot = 0, kKeywordDirectional = 1, kKeywordPoint = 3, kKeywordVertexLight = 24, kKeywordLodFadePercentage = 29,
+constexpr int kKeywordVertexLight = 24, kKeywordLodFadePercentage = 29,
               kKeywordLodFadeCrossfade = 30;
 
 void ForwardSetKeyword(int index, bool on)
@@ -304,14 +304,6 @@ void ForwardSetKeyword(int index, bool on)
         keywords.Enable(index);
     else
         keywords.Disable(index);
-}
-
-// The light-type keyword of an additive light; the others off.
-void ForwardLightTypeKeywords(int lightType)
-{
-    ForwardSetKeyword(kKeywordSpot, lightType == kLightSpot);
-    ForwardSetKeyword(kKeywordDirectional, lightType == kLightDirectional);
-    ForwardSetKeyword(kKeywordPoint, lightType == kLightPoint);
 }
 
 } // namespace
@@ -1298,10 +1290,12 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
                 bool shadowed = false;
                 if (device != nullptr)
                 {
+                    // Keyword (cookie variants included), colour and "_LightTexture0".
                     light.light->SetupForwardAddLight(*device, fade);
                     shadowed = loop.SetupShadowedLight(*device, m_Camera, light.light, receivesShadows);
                 }
-                ForwardLightTypeKeywords(light.light->GetType());
+                else
+                    light.light->SetLightKeyword();
                 // A spot or point light lights only its part of the screen.
                 const bool scissored = device != nullptr && light.light->GetType() != kLightDirectional && light.onScreen;
                 if (scissored)
@@ -1406,7 +1400,7 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
         // A cached map stays for the rest of the render.
         loop.ReleaseShadows(m_ShadowMapCache == nullptr);
     }
-    ForwardLightTypeKeywords(-1);
+    DisableLightTypeKeywords();
     ForwardSetKeyword(kKeywordVertexLight, false);
     ForwardSetKeyword(kKeywordLodFadeCrossfade, false);
     ForwardSetKeyword(kKeywordLodFadePercentage, false);

@@ -4,8 +4,12 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tests/Runtime/Textures/TextureTestSupport.h"
 
 namespace
 {
@@ -254,4 +258,26 @@ TEST_F(ForwardLightTest, VertexLitLightsAreScaledByTheirFadeUpToTheDeviceLimit)
     EXPECT_EQ(device.GetBuiltinVector(kShaderVecLightColor0), Vector4f(1, 0.5f, 0.25f, 1));
     EXPECT_EQ(device.GetBuiltinVector(kShaderVecLightColor0 + 1), Vector4f(0.25f, 0.125f, 0.0625f, 1));
     EXPECT_EQ(device.GetBuiltinVector(kShaderVecLightColor0 + 2), Vector4f(0, 0, 0, 0));
+}
+
+TEST_F(ForwardLightTest, AnAdditivePassBindsTheLightTextureAndSetsTheCookieKeyword)
+{
+    TextureObjects textures;
+    Cubemap* cube = textures.Make<Cubemap>();
+    Light& light = MakeLight(kLightPoint);
+    light.SetCookieInstanceID(cube->GetInstanceID());
+    light.UpdateLightTexture();
+    GetGlobalShaderState().m_GlobalKeywords.Enable(kLightKeywordSpot);
+    GfxDeviceRecording device(false);
+    light.SetupForwardAddLight(device, 1.0f);
+    EXPECT_TRUE(GlobalKeywordOn(kLightKeywordPointCookie));
+    for (int keyword : {kLightKeywordSpot, kLightKeywordDirectional, kLightKeywordDirectionalCookie, kLightKeywordPoint})
+        EXPECT_FALSE(GlobalKeywordOn(keyword)) << keyword;
+    static const ShaderPropertyID s_LightTexture0("_LightTexture0");
+    Tintwork::PropertySheet::TextureProperty* property = GetGlobalProperties().GetTextureProperty(s_LightTexture0);
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(property->texEnv, nullptr);
+    EXPECT_EQ(property->texEnv->m_UserTexture, static_cast<ShaderTextureSource*>(cube));
+    DisableLightTypeKeywords();
+    GetGlobalProperties().SetTexture(s_LightTexture0, nullptr);
 }

@@ -1,5 +1,9 @@
+#include <atomic>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
@@ -136,4 +140,127 @@ TEST_F(LightCullingTest, APointLightAroundTheCameraCrossesTheNearPlane)
     EXPECT_TRUE(active.lights[0].intersectsNear);
     EXPECT_FALSE(active.lights[0].intersectsFar);
     EXPECT_TRUE(active.lights[0].mayCastShadows);
+}
+
+namespace
+{
+bool s_CasterBoundsPass = true;
+bool CasterBoundsTest(const void*, const AABB&)
+{
+    return s_CasterBoundsPass;
+}
+} // namespace
+
+TEST_F(LightCullingTest, ALightOutsideTheShadowCullingSphereOrRejectedByTheCasterTestCastsNoShadows)
+{
+    LightCullingCamera camera = MakeCullingCamera();
+    camera.hasShadowCullSphere = true;
+    camera.shadowCullSphereCenter = Vector3f(0, 0, -20);
+    camera.shadowCullSphereRadius = 20.0f;
+    camera.shadowCasterBoundsTest = &CasterBoundsTest;
+    const struct
+    {
+        float z;
+        bool casterBoundsPass, lightmapped, mayCastShadows, onScreen;
+    } cases[] = {
+        {-45.0f, true, false, true, true},    // sphere of 10 touches the shadow sphere
+        {-55.0f, true, false, false, true},   // 5 beyond it
+        {-45.0f, false, false, false, true},  // the caster test rejects it
+        {-55.0f, true, true, false, false},   // lightmapped, no shadows here: off screen
+    };
+    for (const auto& c : cases)
+    {
+        Light& light = MakeLight(kLightPoint, Vector3f(0, 0, c.z));
+        light.SetActuallyLightmapped(c.lightmapped);
+        light.SetLightmapping(c.lightmapped ? 1 : 4);
+        s_CasterBoundsPass = c.casterBoundsPass;
+        ActiveLights active;
+        CullLights(camera, GetLightManager(), active);
+        ASSERT_EQ(active.lights.size(), 1u) << c.z;
+        EXPECT_EQ(active.lights[0].mayCastShadows, c.mayCastShadows) << c.z << " " << c.casterBoundsPass;
+        EXPECT_EQ(active.lights[0].onScreen, c.onScreen) << c.z;
+        light.SetEnabled(false);
+    }
+    s_CasterBoundsPass = true;
+}
+
+namespace
+{
+int32_t s_OcclusionCalls = 0;
+std::vector<int32_t> s_OcclusionAsked;
+// Keeps nothing: every light handed over is occluded.
+int32_t OccludeAll(const void*, const float*, int32_t* indices, int32_t count)
+{
+    ++s_OcclusionCalls;
+    s_OcclusionAsked.assign(indices, indices + count);
+    return 0;
+}
+} // namespace
+
+TEST_F(LightCullingTest, OcclusionCullsOnlyTheVisibleLightsAndLeavesFadingOnesAlone)
+{
+    LightCullingCamera camera = MakeCullingCamera();
+    camera.occlusionFilter = &OccludeAll;
+    MakeLight(kLightPoint, PointOutsideLeftPlane(camera, 15.0f));  // fading
+    MakeLight(kLightPoint, Vector3f(0, 0, -50));                   // visible
+    MakeLight(kLightPoint, PointOutsideLeftPlane(camera, 30.0f));  // dropped
+    s_OcclusionCalls = 0;
+    ActiveLights active;
+    CullLights(camera, GetLightManager(), active);
+    EXPECT_EQ(s_OcclusionCalls, 1);
+    EXPECT_EQ(s_OcclusionAsked, std::vector<int32_t>{1});
+    ASSERT_EQ(active.lights.size(), 1u);
+    EXPECT_EQ(active.lights[0].index, 0);
+    EXPECT_EQ(active.offScreenPointCount, 1u);
+    s_OcclusionAsked.clear();
+}
+
+namespace
+{
+std::atomic<int> s_RangeCalls{0};
+int32_t KeepAllCountingRanges(const void*, const float*, int32_t*, int32_t count)
+{
+    ++s_RangeCalls;
+    return count;
+}
+} // namespace
+
+TEST_F(LightCullingTest, TheCullingJobTestsSpheresInRangesAndJoinsTheirListsInOrder)
+{
+    LightCullingCamera camera = MakeCullingCamera();
+    camera.occlusionFilter = &KeepAllCountingRanges;
+    std::vector<Light*> lights;
+    std::vector<Vector3f> centers;
+    std::vector<float> radii;
+    std::vector<int32_t> expectedVisible, expectedFading;
+    for (int i = 0; i < 40; ++i)
+    {
+        const int kind = i % 3;  // visible, fading at 0.5, dropped
+        const Vector3f position = kind == 0 ? Vector3f(0, 0, -50.0f - float(i)) : PointOutsideLeftPlane(camera, kind == 1 ? 15.0f : 30.0f);
+        lights.push_back(&MakeLight(kLightPoint, position));
+        centers.push_back(position);
+        radii.push_back(10.0f);
+        if (kind == 0)
+            expectedVisible.push_back(i);
+        else if (kind == 1)
+            expectedFading.push_back(i);
+    }
+    s_RangeCalls = 0;
+    LightCullingJobOutput out;
+    JobFence fence;
+    ScheduleLightCullingJob(fence, camera, centers.data(), radii.data(), 40, lights.data(), out, JobFence());
+    SyncFence(fence);
+    EXPECT_EQ(out.visible, expectedVisible);
+    EXPECT_EQ(out.fading, expectedFading);
+    ASSERT_EQ(out.fades.size(), expectedFading.size());
+    for (float fade : out.fades)
+        EXPECT_NEAR(fade, 0.5f, 1e-4f);
+    for (int32_t index : expectedVisible)
+        EXPECT_TRUE(out.rects[size_t(index)].made) << index;
+    EXPECT_EQ(s_RangeCalls.load(), CalculateJobBatchCount(40, 16)) << "occlusion once per range";
+
+    // Nothing to test: nothing scheduled.
+    ScheduleLightCullingJob(fence, camera, nullptr, nullptr, 0, nullptr, out, JobFence());
+    SyncFence(fence);
+    EXPECT_TRUE(out.visible.empty() && out.fading.empty());
 }

@@ -1,7 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tests/Runtime/Textures/TextureTestSupport.h"
 
 using LightTest = LightingTest;
 
@@ -122,4 +133,72 @@ TEST_F(LightTest, AVertexLightRecordOfAnUnknownTypeIsReported)
     light.BuildVertexLightRecord(record);
     ASSERT_EQ(ReportCollector::Messages().size(), 1u);
     EXPECT_EQ(ReportCollector::Messages()[0], "Unsupported light type");
+}
+
+TEST_F(LightTest, ConsistencyCheckKeepsOnlyCookiesThatFitTheLightsShape)
+{
+    TextureObjects textures;
+    Texture2D* square = textures.Make<Texture2D>();
+    ASSERT_TRUE(square->CreateStorage(64, 64, kTexFormatRGBA32, 0, 1));
+    Texture2D* wide = textures.Make<Texture2D>();
+    ASSERT_TRUE(wide->CreateStorage(128, 64, kTexFormatRGBA32, 0, 1));
+    Cubemap* cube = textures.Make<Cubemap>();
+    ASSERT_TRUE(cube->CreateStorage(8, 8, kTexFormatRGBA32, 0, 6));
+    const char* const kNotSquare = "Spotlight cookies must be square (width and height must be equal)";
+    const struct
+    {
+        int type;
+        Texture* cookie;
+        bool kept, reported;
+    } cases[] = {
+        {kLightPoint, cube, true, false},         {kLightPoint, square, false, false},       {kLightDirectional, square, true, false},
+        {kLightDirectional, cube, false, false},  {kLightSpot, cube, false, false},          {kLightSpot, square, true, false},
+        {kLightSpot, wide, false, true},          {kLightDirectional, wide, true, false},    {7, cube, false, false},
+    };
+    Light& light = MakeLight(kLightSpot);
+    for (const auto& c : cases)
+    {
+        light.SetType(c.type);
+        light.SetCookieInstanceID(c.cookie->GetInstanceID());
+        ReportCollector reports;
+        light.CheckConsistency();
+        EXPECT_EQ(light.GetCookieInstanceID(), c.kept ? c.cookie->GetInstanceID() : 0) << c.type << " " << c.cookie->GetWidth();
+        const std::vector<std::string> expected = c.reported ? std::vector<std::string>{kNotSquare} : std::vector<std::string>{};
+        EXPECT_EQ(ReportCollector::Messages(), expected) << c.type;
+    }
+}
+
+TEST_F(LightTest, TheLightTextureIsTheCookieTheAttenuationRampOrTheSpotCookieOfTheRenderSettings)
+{
+    TextureObjects textures;
+    Texture2D* cookie = textures.Make<Texture2D>();
+    Texture2D* spotCookie = textures.Make<Texture2D>();
+    Cubemap* cube = textures.Make<Cubemap>();
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
+    settings->Reset();
+    settings->SetSpotCookieInstanceID(spotCookie->GetInstanceID());
+    Object* previous = GetManagerFromContext(ManagerContext::kRenderSettings);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+
+    Light& light = MakeLight(kLightSpot);
+    const auto lightTexture = [&light](int type, Texture* withCookie) {
+        light.SetCookieInstanceID(withCookie != nullptr ? withCookie->GetInstanceID() : 0);
+        light.SetType(type);
+        return light.GetLightTexture();
+    };
+    EXPECT_EQ(lightTexture(kLightSpot, cookie), cookie);
+    EXPECT_EQ(lightTexture(kLightSpot, nullptr), spotCookie);
+    EXPECT_EQ(lightTexture(kLightDirectional, cookie), cookie);
+    EXPECT_EQ(light.GetLightKeyword(), kLightKeywordDirectionalCookie);
+    EXPECT_EQ(lightTexture(kLightDirectional, nullptr), nullptr);
+    EXPECT_EQ(lightTexture(kLightPoint, cube), cube);
+    EXPECT_EQ(light.GetLightKeyword(), kLightKeywordPointCookie);
+    EXPECT_EQ(lightTexture(kLightPoint, nullptr), GetAttenuationTexture());
+    // A disabled spot light takes no render-settings cookie.
+    light.SetEnabled(false);
+    EXPECT_EQ(lightTexture(kLightSpot, nullptr), nullptr);
+    light.SetEnabled(true);
+
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, previous);
+    DeleteObjectUnderLock(settings);
 }
