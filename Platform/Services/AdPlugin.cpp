@@ -28,12 +28,15 @@ extern "C"
         AdUnavailable(id);
     }
 
-    void _IADShowAd(int32_t)
+    // No banner view to change: the call is only logged.
+    void _IADShowAd(int32_t id)
     {
+        PrintConsole("Services: banner %d shown (no advertisement to draw)\n", int(id));
     }
 
-    void _IADHideAd(int32_t)
+    void _IADHideAd(int32_t id)
     {
+        PrintConsole("Services: banner %d hidden\n", int(id));
     }
 
     void _IADDestroyBanner(int32_t)
@@ -52,6 +55,6 @@ extern "C"
 
     void _IADShowInterstitialAd()
     {
-        // Nothing loaded, nothing shown.
+        PrintConsole("Services: no interstitial is loaded; nothing shown\n");
     }
 }

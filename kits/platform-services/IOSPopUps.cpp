@@ -24,11 +24,11 @@ template <class T> T* MakePopUp(const char* objectName)
     return static_cast<T*>(holder->AddComponent(Trellis::GetSystemType(Trellis::ClassOf<T>())));
 }
 
-// The pressed button's index; -1 for an answer that is no 16-bit number.
-int32_t PressedButton(Trellis::ScriptString* buttonIndex)
+// The pressed button's index; false for an answer that is no 16-bit number,
+// which leaves the pop-up waiting for a well-formed one.
+bool PressedButton(Trellis::ScriptString* buttonIndex, int32_t& index)
 {
-    int32_t index = -1;
-    return Pavrel::ParseInt32(PopUpUtf8(buttonIndex), index) && index >= -32768 && index <= 32767 ? index : -1;
+    return Pavrel::ParseInt32(PopUpUtf8(buttonIndex), index) && index >= -32768 && index <= 32767;
 }
 } // namespace
 
@@ -55,7 +55,9 @@ void IOSDialog::init()
 
 void IOSDialog::onPopUpCallBack(Trellis::ScriptString* buttonIndex)
 {
-    const int32_t index = PressedButton(buttonIndex);
+    int32_t index = -1;
+    if (!PressedButton(buttonIndex, index))
+        return;
     if (index == 0)
         OnComplete.Invoke(IOSDialogResult::YES);
     else if (index == 1)
@@ -83,8 +85,11 @@ void IOSMessage::init()
     _PAV_ShowMessage(PopUpUtf8(title).c_str(), PopUpUtf8(message).c_str(), PopUpUtf8(ok).c_str());
 }
 
-void IOSMessage::onPopUpCallBack(Trellis::ScriptString*)
+void IOSMessage::onPopUpCallBack(Trellis::ScriptString* buttonIndex)
 {
+    int32_t index = -1;
+    if (!PressedButton(buttonIndex, index))
+        return;
     OnComplete.Invoke();
     VelkoEngine::Object::Destroy(gameObject());
 }
@@ -120,7 +125,9 @@ void IOSRateUsPopUp::init()
 
 void IOSRateUsPopUp::onPopUpCallBack(Trellis::ScriptString* buttonIndex)
 {
-    const int32_t index = PressedButton(buttonIndex);
+    int32_t index = -1;
+    if (!PressedButton(buttonIndex, index))
+        return;
     if (index == 0)
     {
         PavrelUtility::RedirectToAppStoreRatingPage();

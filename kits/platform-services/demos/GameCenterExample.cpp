@@ -35,9 +35,6 @@ struct GameCenterExample : BaseIOSFeaturePreview
 
     static inline bool IsInitialized = false;
     static inline int64_t LB2BestScores = 0;
-    static inline int s_SubmittedKey = 0;
-    static inline int s_SignatureKey = 0;
-    static inline int s_SetsKey = 0;
 
     static std::string Id1() { return "your.achievement.id1.here"; }
     static std::string Id2() { return "your.achievement.id2.here"; }
@@ -78,7 +75,7 @@ struct GameCenterExample : BaseIOSFeaturePreview
             GameCenterManager::ShowLeaderboards();
         if (NextButton("Load Sets Info"))
         {
-            s_SetsKey = GameCenterManager::OnLeaderboardSetsInfoLoaded.Add(&OnLeaderboardSetsInfoLoaded);
+            PreviewSubscribeOnce(GameCenterManager::OnLeaderboardSetsInfoLoaded, &OnLeaderboardSetsInfoLoaded);
             GameCenterManager::LoadLeaderboardSetInfo();
         }
         if (NextRowButton("Show Leaderboard 1"))
@@ -95,7 +92,7 @@ struct GameCenterExample : BaseIOSFeaturePreview
         if (NextButton("Report Score LB2"))
         {
             ++hiScore;
-            s_SubmittedKey = GameCenterManager::OnScoreSubmitted.Add(&OnScoreSubmitted);
+            PreviewSubscribeOnce(GameCenterManager::OnScoreSubmitted, &OnScoreSubmitted);
             GameCenterManager::ReportScore(int64_t(hiScore), Board2());
         }
         if (NextButton("Get Score LB 2"))
@@ -117,7 +114,7 @@ struct GameCenterExample : BaseIOSFeaturePreview
         if (FirstButton("Retrieve Signature"))
         {
             GameCenterManager::RetrievePlayerSignature();
-            s_SignatureKey = GameCenterManager::OnPlayerSignatureRetrieveResult.Add(&OnPlayerSignatureRetrieveResult);
+            PreviewSubscribeOnce(GameCenterManager::OnPlayerSignatureRetrieveResult, &OnPlayerSignatureRetrieveResult);
         }
     }
 
@@ -170,7 +167,6 @@ struct GameCenterExample : BaseIOSFeaturePreview
 
     static void OnScoreSubmitted(const PAV_Result& result)
     {
-        GameCenterManager::OnScoreSubmitted.Remove(s_SubmittedKey);
         Pavrel::AlwaysLog(result.IsSucceeded() ? "Score Submitted" : "Score Submit Failed");
     }
 
@@ -189,7 +185,6 @@ struct GameCenterExample : BaseIOSFeaturePreview
     static void OnLeaderboardSetsInfoLoaded(const PAV_Result& result)
     {
         Pavrel::AlwaysLog("OnLeaderboardSetsInfoLoaded");
-        GameCenterManager::OnLeaderboardSetsInfoLoaded.Remove(s_SetsKey);
         if (result.IsSucceeded())
             for (const auto& set : GameCenterManager::LeaderboardSets())
             {
@@ -200,20 +195,19 @@ struct GameCenterExample : BaseIOSFeaturePreview
         if (GameCenterManager::LeaderboardSets().empty())
             return;
         GK_LeaderboardSet& first = *GameCenterManager::LeaderboardSets().front();
-        static int s_BoardsKey = 0;
-        s_BoardsKey = first.OnLoaderboardsInfoLoaded.Add(
-            [](const PAV_LoadSetLeaderboardsInfoResult& loaded)
-            {
-                loaded.LeaderBoardsSet()->OnLoaderboardsInfoLoaded.Remove(s_BoardsKey);
-                if (loaded.IsSucceeded())
-                    for (const auto& info : loaded.LeaderBoardsSet()->BoardsInfo())
-                    {
-                        Pavrel::AlwaysLog(info->Title);
-                        Pavrel::AlwaysLog(info->Description);
-                        Pavrel::AlwaysLog(info->Identifier);
-                    }
-            });
+        PreviewSubscribeOnce(first.OnLoaderboardsInfoLoaded, &OnSetBoardsLoaded);
         first.LoadLeaderBoardsInfo();
+    }
+
+    static void OnSetBoardsLoaded(const PAV_LoadSetLeaderboardsInfoResult& loaded)
+    {
+        if (loaded.IsSucceeded())
+            for (const auto& info : loaded.LeaderBoardsSet()->BoardsInfo())
+            {
+                Pavrel::AlwaysLog(info->Title);
+                Pavrel::AlwaysLog(info->Description);
+                Pavrel::AlwaysLog(info->Identifier);
+            }
     }
 
     static void OnPlayerSignatureRetrieveResult(const GK_PlayerSignatureResult& result)
@@ -231,7 +225,6 @@ struct GameCenterExample : BaseIOSFeaturePreview
             Pavrel::AlwaysLog("Error code: " + std::to_string(result.Error()->Code()));
             Pavrel::AlwaysLog("Error description: " + result.Error()->Description());
         }
-        GameCenterManager::OnPlayerSignatureRetrieveResult.Remove(s_SignatureKey);
     }
 };
 

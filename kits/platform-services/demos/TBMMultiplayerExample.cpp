@@ -204,8 +204,10 @@ struct TBM_Multiplayer_Example : BaseIOSFeaturePreview
     {
         if (result.IsFailed())
             return;
-        TurnDemoLog(result.Photo() != nullptr ? "Texture2D" : "Null");
-        TurnDemoLog(GameCenterManager::Player() != nullptr && GameCenterManager::Player()->BigPhoto() != nullptr ? "Texture2D" : "Null");
+        // Each texture's own text, "Null" for none.
+        VelkoEngine::Debug::Log(result.Photo());
+        const std::shared_ptr<GK_Player>& player = GameCenterManager::Player();
+        VelkoEngine::Debug::Log(player != nullptr ? player->BigPhoto() : nullptr);
     }
     static void ActionMatchesResultLoaded(const GK_TBM_LoadMatchesResult& result)
     {

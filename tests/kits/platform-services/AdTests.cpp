@@ -1,6 +1,8 @@
 // Advertising banners and interstitials: ids, gravity codes, the first load
 // showing a banner, unknown ids, and this machine answering that no
 // advertisement is available.
+#include <string>
+
 #include "Platform/Services/AdPlugin.h"
 #include "kits/platform-services/iAdBannerController.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
@@ -9,6 +11,15 @@ namespace AdTestsFile
 {
 using namespace ServicesTestSupport;
 using VelkoEngine::TextAnchor;
+
+// How often the line occurs in the text.
+int Occurrences(const std::string& text, const std::string& line)
+{
+    int found = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++found;
+    return found;
+}
 
 class Ads : public ServicesTest
 {
@@ -43,14 +54,20 @@ TEST_F(Ads, BannersGetRisingIdsAndShowAtTheirFirstLoad)
 
     bool shownWhenLoaded = false;
     banner->AdLoadedAction.Add([&] { shownWhenLoaded = banner->IsOnScreen(); });
+    // Each change of the on-screen flag reaches the platform once.
+    testing::internal::CaptureStdout();
     controller->HandleAnswer("bannerViewDidLoadAd", "3");
     EXPECT_TRUE(banner->IsLoaded());
     EXPECT_TRUE(shownWhenLoaded);
+    banner->Show();
     banner->Hide();
     banner->Hide();
     EXPECT_FALSE(banner->IsOnScreen());
     controller->HandleAnswer("bannerViewDidLoadAd", "3");
     EXPECT_FALSE(banner->IsOnScreen()) << "only the first load shows it";
+    const std::string platform = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Occurrences(platform, "banner 3 shown"), 1) << platform;
+    EXPECT_EQ(Occurrences(platform, "banner 3 hidden"), 1) << platform;
     controller->HandleAnswer("bannerViewDidLoadAd", "99");
     EXPECT_EQ(controller->GetBanner(99), nullptr);
 
@@ -75,6 +92,13 @@ TEST_F(Ads, InterstitialsFailOnADeviceWithoutAdvertisements)
     controller->LoadInterstitialAd();
     EXPECT_EQ(failures, 2) << "refused at once";
     EXPECT_TRUE(TakeAnswers().empty()) << "nothing reached the platform";
+    // Showing is sent without the device check; with nothing loaded it shows
+    // nothing and answers nothing.
+    testing::internal::CaptureStdout();
     controller->ShowInterstitialAd();
+    const std::string platform = testing::internal::GetCapturedStdout();
+    EXPECT_NE(platform.find("no interstitial is loaded; nothing shown"), std::string::npos) << platform;
+    EXPECT_TRUE(TakeAnswers().empty());
+    EXPECT_EQ(failures, 2);
 }
 } // namespace AdTestsFile

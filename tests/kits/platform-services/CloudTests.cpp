@@ -9,6 +9,9 @@
 #include "Platform/Services/SocialPlugin.h"
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "kits/platform-services/IOSPopUps.h"
 #include "kits/platform-services/IOSSharedApplication.h"
@@ -155,6 +158,18 @@ namespace CloudTestsFile
 {
 TEST_F(Cloud, PopUpsAnswerTheirFirstButtonHeadlessAndGoAway)
 {
+    // Destruction waits for the end of the frame: a delayed-call manager of
+    // the test's own runs it.
+    Object* savedCalls = GetManagerFromContext(ManagerContext::kDelayedCallManager);
+    auto* calls = static_cast<DelayedCallManager*>(Object::Produce(ClassID::DelayedCallManager));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, calls);
+    const auto objectOf = [](VelkoEngine::Component* popUp) { return popUp->gameObject()->GetInstanceID(); };
+    const auto goneAfterTheFrame = [&](int32_t id)
+    {
+        calls->Update(DelayedCallManager::kRunDynamicFrameRate);
+        return Object::IDToPointer(id) == nullptr;
+    };
+
     IOSDialog* dialog = IOSDialog::Create("Leave?", "The fawn waits");
     std::vector<IOSDialogResult> results;
     dialog->OnComplete.Add([&](IOSDialogResult r) { results.push_back(r); });
@@ -162,8 +177,11 @@ TEST_F(Cloud, PopUpsAnswerTheirFirstButtonHeadlessAndGoAway)
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].object, "IOSPopUp");
     EXPECT_EQ(answers[0].payload, "0");
+    const int32_t dialogId = objectOf(dialog);
+    EXPECT_FALSE(goneAfterTheFrame(dialogId)) << "kept until its answer";
     dialog->onPopUpCallBack(Trellis::NewString(answers[0].payload.c_str()));
     EXPECT_EQ(results, std::vector<IOSDialogResult>{IOSDialogResult::YES});
+    EXPECT_TRUE(goneAfterTheFrame(dialogId));
     IOSRateUsPopUp* rate = IOSRateUsPopUp::Create();
     rate->OnComplete.Add([&](IOSDialogResult r) { results.push_back(r); });
     answers = TakeAnswers();
@@ -171,16 +189,52 @@ TEST_F(Cloud, PopUpsAnswerTheirFirstButtonHeadlessAndGoAway)
     EXPECT_EQ(answers[0].object, "IOSRateUsPopUp");
     rate->onPopUpCallBack(Trellis::NewString("2"));
     EXPECT_EQ(results, (std::vector<IOSDialogResult>{IOSDialogResult::YES, IOSDialogResult::DECLINED}));
+    EXPECT_TRUE(goneAfterTheFrame(objectOf(rate)));
     IOSMessage* note = IOSMessage::Create("Dawn", "A new day");
     int done = 0;
     note->OnComplete.Add([&] { ++done; });
     TakeAnswers();
     note->onPopUpCallBack(Trellis::NewString("7"));
     EXPECT_EQ(done, 1);
-    // Their objects go at the end of a frame; this test runs none.
-    for (const char* name : {"IOSPopUp", "IOSRateUsPopUp"})
-        while (VelkoEngine::GameObject* left = VelkoEngine::GameObject::Find(Trellis::NewString(name)))
-            VelkoEngine::Object::DestroyImmediate(left);
+    EXPECT_TRUE(goneAfterTheFrame(objectOf(note)));
+    // A known number with no button fires nothing and still goes away.
+    IOSDialog* unknown = IOSDialog::Create("Leave?", "The fawn waits");
+    unknown->onPopUpCallBack(Trellis::NewString("2"));
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_TRUE(goneAfterTheFrame(objectOf(unknown)));
+
+    // An answer that is no 16-bit number fires nothing and keeps the pop-up
+    // for the next answer.
+    for (const char* malformed : {"abc", "", "1x", "40000"})
+    {
+        SCOPED_TRACE(malformed);
+        results.clear();
+        done = 0;
+        IOSDialog* kept = IOSDialog::Create("Leave?", "The fawn waits");
+        kept->OnComplete.Add([&](IOSDialogResult r) { results.push_back(r); });
+        IOSRateUsPopUp* keptRate = IOSRateUsPopUp::Create();
+        keptRate->OnComplete.Add([&](IOSDialogResult r) { results.push_back(r); });
+        IOSMessage* keptNote = IOSMessage::Create("Dawn", "A new day");
+        keptNote->OnComplete.Add([&] { ++done; });
+        TakeAnswers();
+        const int32_t keptIds[] = {objectOf(kept), objectOf(keptRate), objectOf(keptNote)};
+        kept->onPopUpCallBack(Trellis::NewString(malformed));
+        keptRate->onPopUpCallBack(Trellis::NewString(malformed));
+        keptNote->onPopUpCallBack(Trellis::NewString(malformed));
+        for (int32_t id : keptIds)
+            EXPECT_FALSE(goneAfterTheFrame(id));
+        EXPECT_TRUE(results.empty());
+        EXPECT_EQ(done, 0);
+        kept->onPopUpCallBack(Trellis::NewString("1"));
+        keptRate->onPopUpCallBack(Trellis::NewString("1"));
+        keptNote->onPopUpCallBack(Trellis::NewString("0"));
+        EXPECT_EQ(results, (std::vector<IOSDialogResult>{IOSDialogResult::NO, IOSDialogResult::REMIND}));
+        EXPECT_EQ(done, 1);
+        for (int32_t id : keptIds)
+            EXPECT_TRUE(goneAfterTheFrame(id));
+    }
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, savedCalls);
+    DestroyObjectWithChecks(calls, true);
 }
 } // namespace CloudTestsFile
 
