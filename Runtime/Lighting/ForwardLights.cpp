@@ -238,8 +238,7 @@ void SetupForwardBaseLights(GfxDevice& device, const ObjectLightBlock& block, bo
         if (IsBuiltinMatrixName("_LightMatrix0", &matrixIndex))
             light.ComputeLightMatrix(light.GetWorldToLocalMatrix(), device.GetBuiltinMatrix(matrixIndex));
         light.SetLightKeyword();
-        const ColorRGBAf& c = light.GetFinalColor();
-        SetBuiltinVectorByName(device, "_LightColor0", Vector4f(c.r, c.g, c.b, c.a));
+        light.SetLightColorAndTexture(device, 1.0f);
     }
     else
     {

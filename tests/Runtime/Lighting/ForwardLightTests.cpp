@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
 
@@ -228,6 +229,20 @@ TEST_F(ForwardLightTest, TheBasePassSetsItsMainLightsKeywordOverAnAdditiveLights
     SetupForwardBaseLights(device, withSun, vertexLightsOn);
     EXPECT_TRUE(GlobalKeywordOn(kLightKeywordDirectional));
     EXPECT_FALSE(GlobalKeywordOn(kLightKeywordPoint));
+
+    // A sun with a cookie sets its cookie keyword and binds the cookie.
+    TextureObjects textures;
+    Texture2D* cookie = textures.Make<Texture2D>();
+    sun.SetCookieInstanceID(cookie->GetInstanceID());
+    sun.UpdateLightTexture();
+    SetupForwardBaseLights(device, withSun, vertexLightsOn);
+    EXPECT_TRUE(GlobalKeywordOn(kLightKeywordDirectionalCookie));
+    static const ShaderPropertyID s_LightTexture0("_LightTexture0");
+    Tintwork::PropertySheet::TextureProperty* property = GetGlobalProperties().GetTextureProperty(s_LightTexture0);
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(property->texEnv, nullptr);
+    EXPECT_EQ(property->texEnv->m_UserTexture, static_cast<ShaderTextureSource*>(cookie));
+    GetGlobalProperties().SetTexture(s_LightTexture0, nullptr);
 
     SetupForwardBaseLights(device, withoutSun, vertexLightsOn);
     for (int keyword = kLightKeywordSpot; keyword <= kLightKeywordPointCookie; ++keyword)
