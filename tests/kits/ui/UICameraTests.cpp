@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIEventListener.h"
@@ -131,6 +132,13 @@ TEST_F(UICameraScene, APanelTakesTheUICameraOfItsLayerBeforeTheMainCamera)
     root->gameObject()->SetLayer(5);
     UIBehaviour::RunFrame(1.0f / 60.0f);
     EXPECT_TRUE(panel->usedForUI()) << "the UI camera's, though the main camera draws layer 5 too";
+    // Every kit part asking for the layer's camera gets the same answer.
+    EXPECT_EQ(WexelTools::FindCameraForLayer(5), camera);
+    EXPECT_EQ(WexelTools::FindCameraForLayer(6), main);
+    GameObject& corner = Make("corner", root->gameObject());
+    UIScreenPlacer* placer = UIBehaviour::Add<UIScreenPlacer>(corner);
+    UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(placer->uiCamera, camera);
 }
 
 TEST_F(UICameraScene, ScreenResizeAndCustomInputChainTheirSubscribers)
