@@ -526,8 +526,18 @@ TEST_F(LabelScene, SpriteFlipBooks)
     anim->set_framesPerSecond(0);
     UIBehaviour::RunFrame(0.5f);
     EXPECT_EQ(sprite->spriteName(), "walk1");
-    UIBehaviour::Destroy(anim);
+    // The sprite destroyed alone: the book plays on without one, then on the
+    // object's next sprite.
+    anim->set_framesPerSecond(30);
     UIBehaviour::Destroy(sprite);
+    UIBehaviour::RunFrame(0.05f);
+    UISprite* again = UIBehaviour::Add<UISprite>(go);
+    again->set_atlas(&atlas);
+    EXPECT_EQ(again->spriteName(), "walk10");
+    anim->Reset();
+    EXPECT_EQ(again->spriteName(), "walk1");
+    UIBehaviour::Destroy(anim);
+    UIBehaviour::Destroy(again);
 }
 
 // Frame names sort culture-aware, not byte by byte: letters first, case
