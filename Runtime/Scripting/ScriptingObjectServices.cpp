@@ -18,6 +18,7 @@
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/SceneObjectFilter.h"
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -201,8 +202,6 @@ ScriptingClassPtr ScriptingClassForClassIDOfManager(int classID)
 
 // ---- Object queries and unloading ---------------------------------------
 
-namespace
-{
 bool PassesSceneFilter(Object& object)
 {
     if (object.IsPersistent())
@@ -219,7 +218,6 @@ bool PassesSceneFilter(Object& object)
     }
     return true;
 }
-} // namespace
 
 ScriptingArrayPtr FindAllObjectsOfType(ScriptingSystemTypeObjectPtr type, int mode)
 {

@@ -97,6 +97,9 @@ bool BMSymbol::Validate(UIAtlas* atlas)
 {
     if (atlas == nullptr)
         return false;
+    // A list replaced or grown since moves the entry: validated again.
+    if (mIsValid && mSprite != nullptr && !atlas->Holds(mSprite, spriteName))
+        mIsValid = false;
     if (mIsValid)
         return mSprite != nullptr;
     if (spriteName.empty())

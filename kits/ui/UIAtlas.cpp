@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Shaders/Material.h"
@@ -137,6 +138,15 @@ UISpriteData* UIAtlas::GetSprite(const std::string& spriteName)
         if (!s.name.empty() && s.name == spriteName)
             return &s;
     return nullptr;
+}
+
+bool UIAtlas::Holds(const UISpriteData* sprite, const std::string& name) const
+{
+    const std::vector<UISpriteData>& list = Target()->mSprites;
+    // A total order: the pointer may be into storage since freed.
+    const std::less<const UISpriteData*> before;
+    return sprite != nullptr && !list.empty() && !before(sprite, list.data()) && before(sprite, list.data() + list.size()) &&
+           sprite->name == name;
 }
 
 void UIAtlas::SortAlphabetically()

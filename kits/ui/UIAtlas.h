@@ -97,6 +97,10 @@ public:
     UIAtlas* replacement() const { return mReplacement; }
     void set_replacement(UIAtlas* value);
     UISpriteData* GetSprite(const std::string& spriteName);
+    // Whether `sprite` is still the entry named `name` of the list reads go
+    // to: a list replaced, grown or sorted moves its entries, so a cached
+    // entry is checked before it is read.
+    bool Holds(const UISpriteData* sprite, const std::string& name) const;
     void SortAlphabetically();
     BetterList<std::string> GetListOfSprites();
     BetterList<std::string> GetListOfSprites(const std::string& match);

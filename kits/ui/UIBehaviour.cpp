@@ -306,8 +306,13 @@ void UIBehaviour::RunFrame(float deltaTime)
     for (UIBehaviour* b : all)
         if (live(b) && b->m_Started)
             b->LateUpdate();
+    DestroyWaiting();
+}
+
+void UIBehaviour::DestroyWaiting()
+{
     std::vector<int32_t> leaving;
-    leaving.swap(r.destroyAfterFrame);
+    leaving.swap(Registry().destroyAfterFrame);
     for (int32_t id : leaving)
         if (auto* go = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
         {
@@ -326,6 +331,8 @@ void UIBehaviour::RunFixedStep()
 
 void UIBehaviour::ResetFrames()
 {
+    // What waited for the end of the last frame goes with it.
+    DestroyWaiting();
     s_FrameCount = 0;
     s_IsPlaying = true;
     if (RealTime* clock = RealTime::instance(); clock != nullptr && clock->gameObject() != nullptr)

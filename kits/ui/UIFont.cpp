@@ -152,9 +152,17 @@ int UIFont::defaultSize()
     return rep->mDynamicFont != nullptr ? rep->mDynamicFontSize : rep->mFont.charSize();
 }
 
+void UIFont::ForgetMovedSprite()
+{
+    if (mSprite != nullptr &&
+        (mAtlas == nullptr || (!mAtlas->Holds(mSprite, mFont.spriteName()) && !mAtlas->Holds(mSprite, m_Name))))
+        mSprite = nullptr;
+}
+
 UISpriteData* UIFont::sprite()
 {
     UIFont* rep = Target();
+    rep->ForgetMovedSprite();
     if (rep->mSprite != nullptr)
         return rep->mSprite;
     if (rep->mAtlas == nullptr || rep->mFont.spriteName().empty())
@@ -173,6 +181,7 @@ UISpriteData* UIFont::sprite()
 
 void UIFont::UpdateUVRect()
 {
+    ForgetMovedSprite();
     if (mAtlas == nullptr || mSprite == nullptr)
         return;
     Texture* tex = mAtlas->texture();

@@ -88,6 +88,8 @@ private:
     bool References(UIFont* font);
     BMSymbol* GetSymbol(const std::string& sequence, bool createIfMissing);
     void Trim();
+    // The cached sprite is dropped once the atlas's list no longer holds it.
+    void ForgetMovedSprite();
     bool ShaderNameHas(const char* word);
 
     template <class T> friend void ForgetInstance(std::vector<T*>& all, T* self);

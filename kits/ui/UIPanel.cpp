@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "kits/ui/UICamera.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
@@ -502,10 +501,7 @@ void UIPanel::FindCamera()
 {
     // The UI camera that draws the layer first: it decides whether the panel
     // is drawn for the UI and how its draw calls are snapped to pixels.
-    UICamera* ui = mLayer >= 0 && mLayer < 32 ? UICamera::FindCameraForLayer(mLayer) : nullptr;
-    mCam = ui != nullptr ? ui->cachedCamera() : nullptr;
-    if (mCam == nullptr)
-        mCam = WexelTools::FindCameraForLayer(mLayer);
+    mCam = WexelTools::FindCameraForLayer(mLayer);
 }
 
 void UIPanel::Awake()

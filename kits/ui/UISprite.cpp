@@ -250,8 +250,15 @@ void UISprite::set_fillCenter(bool value)
     }
 }
 
+void UISprite::ForgetMovedSprite()
+{
+    if (mSprite != nullptr && (mAtlas == nullptr || !mAtlas->Holds(mSprite, mSpriteName)))
+        mSprite = nullptr;
+}
+
 UISpriteData* UISprite::GetAtlasSprite()
 {
+    ForgetMovedSprite();
     if (!mSpriteSet)
         mSprite = nullptr;
     if (mSprite == nullptr && mAtlas != nullptr)
@@ -284,6 +291,7 @@ void UISprite::SetAtlasSprite(UISpriteData* sp)
     }
     else
     {
+        ForgetMovedSprite();
         mSpriteName = mSprite != nullptr ? mSprite->name : "";
         mSprite = nullptr;
     }
@@ -458,6 +466,7 @@ void UISprite::OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, Bett
     Texture* tex = mainTexture();
     if (tex != nullptr)
     {
+        ForgetMovedSprite();
         if (mSprite == nullptr)
             mSprite = mAtlas != nullptr ? mAtlas->GetSprite(mSpriteName) : nullptr;
         if (mSprite == nullptr)

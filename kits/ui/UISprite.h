@@ -85,6 +85,8 @@ protected:
     void OnUpdate() override;
     void OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols) override;
     void SetAtlasSprite(UISpriteData* sp);
+    // The cached sprite is dropped once the atlas's list no longer holds it.
+    void ForgetMovedSprite();
 
 private:
     // Stored fields are put in place before Awake by the loader.

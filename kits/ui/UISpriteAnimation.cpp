@@ -19,10 +19,21 @@ void UISpriteAnimation::set_namePrefix(const std::string& value)
     RebuildSpriteList();
 }
 
-void UISpriteAnimation::RebuildSpriteList()
+UISprite* UISpriteAnimation::LiveSprite()
 {
+    // The sprite may be destroyed alone: a pointer no longer among the
+    // object's components reads as none, and the object's sprite is taken.
+    const std::vector<UIBehaviour*>& onObject = UIBehaviour::On(gameObject());
+    if (mSprite != nullptr && std::find(onObject.begin(), onObject.end(), mSprite) == onObject.end())
+        mSprite = nullptr;
     if (mSprite == nullptr)
         mSprite = UIBehaviour::Get<UISprite>(gameObject());
+    return mSprite;
+}
+
+void UISpriteAnimation::RebuildSpriteList()
+{
+    LiveSprite();
     mSpriteNames.clear();
     if (mSprite == nullptr || mSprite->atlas() == nullptr)
         return;
@@ -34,6 +45,8 @@ void UISpriteAnimation::RebuildSpriteList()
 
 void UISpriteAnimation::Show()
 {
+    if (LiveSprite() == nullptr)
+        return;
     mSprite->set_spriteName(mSpriteNames[size_t(mIndex)]);
     mSprite->MakePixelPerfect();
 }
@@ -42,7 +55,7 @@ void UISpriteAnimation::Reset()
 {
     mActive = true;
     mIndex = 0;
-    if (mSprite != nullptr && !mSpriteNames.empty())
+    if (!mSpriteNames.empty())
         Show();
 }
 

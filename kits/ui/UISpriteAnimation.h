@@ -34,6 +34,7 @@ public:
 
 private:
     void RebuildSpriteList();
+    UISprite* LiveSprite();
     void Show();
 
     UISprite* mSprite = nullptr;

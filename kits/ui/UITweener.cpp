@@ -374,7 +374,8 @@ Vector3 TweenPosition::value() const
 
 void TweenPosition::set_value(const Vector3& v)
 {
-    if (mRect != nullptr && mRect->isAnchored() && !worldSpace)
+    // A rectangle destroyed alone reads as none; it is not looked up again.
+    if (TweenLive(mRect) != nullptr && mRect->isAnchored() && !worldSpace)
     {
         const Vector3 now = LocalPosition(*transform());
         WexelMath::MoveRect(*mRect, v.x - now.x, v.y - now.y);
@@ -405,7 +406,8 @@ void TweenTableStep(UIBehaviour& tween, bool& updateTable, UITable*& table)
 {
     if (!updateTable)
         return;
-    if (table == nullptr)
+    // A destroyed table is looked up again.
+    if (TweenLive(table) == nullptr)
         table = WexelTools::FindInParents<UITable>(tween.transform());
     if (table == nullptr)
     {

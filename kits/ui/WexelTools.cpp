@@ -76,12 +76,14 @@ Camera* WexelTools::FindCameraForLayer(int layer)
 {
     if (layer < 0 || layer > 31)
         return nullptr;
+    // The UI camera that draws the layer comes first: it takes the layer's
+    // input, even where the main camera draws the layer too.
+    if (UICamera* ui = UICamera::FindCameraForLayer(layer))
+        return ui->cachedCamera();
     Camera* main = static_cast<Camera*>(FindMainCamera());
     if (CameraDraws(main, layer))
         return main;
-    std::vector<Object*> cameras;
-    Object::FindObjectsOfTypeCount(ClassID::Camera, &cameras, true);
-    for (Object* o : cameras)
+    for (Object* o : FindSceneObjects(ClassID::Camera))
         if (Camera* cam = static_cast<Camera*>(o); CameraDraws(cam, layer))
             return cam;
     return nullptr;
@@ -372,9 +374,16 @@ void WexelTools::Destroy(GameObject* go)
 {
     if (go == nullptr)
         return;
+    if (!UIBehaviour::isPlaying())
+    {
+        UIBehaviour::DestroyHierarchy(*go);
+        return;
+    }
+    // Detached at once, so that nothing finds it under its parent; it goes
+    // once the frame is over, as its caller may still be inside it.
     Transform& t = *static_cast<Transform*>(go->GetTransform());
     t.SetParent(nullptr, kWorldPositionStays);
-    UIBehaviour::DestroyHierarchy(*go);
+    UIBehaviour::DestroyAfterFrame(*go);
 }
 
 UIPanel* WexelTools::CreateUI(Transform* trans, bool advanced3D, int layer)

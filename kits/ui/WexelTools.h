@@ -30,6 +30,9 @@ class UISprite;
 class UIWidget;
 const Transform* UIBehaviourTransformOf(const GameObject* go);
 void UIBehaviourRename(GameObject& go, const std::string& name);
+// The loaded objects of an engine class that a find in the scene lists, in
+// the order of their making: no assets, nothing on inactive objects.
+std::vector<Object*> FindSceneObjects(int32_t classID);
 
 // The kit's static utilities that need no particular widget: hierarchy and
 // camera queries, layers, rounding, colours, creation and activation.

@@ -1,5 +1,6 @@
 // The kit's utilities over the engine's services: sounds, web requests,
 // messages, destruction, prefab instances and the clipboard.
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Scripting/SceneObjectFilter.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelTools.h"
@@ -32,16 +34,16 @@ AudioListener* WexelSceneListener()
     auto* listener = dynamic_cast<AudioListener*>(Object::IDToPointer(s_WexelListenerID));
     if (listener != nullptr && listener->GetGameObject().IsActiveInHierarchy())
         return listener;
-    std::vector<Object*> found;
-    Object::FindObjectsOfTypeCount(ClassID::AudioListener, &found, true);
+    // A listener or camera of a prefab asset, or an inactive one, does not
+    // hear for the scene (and an asset must not gain a listener).
+    const std::vector<Object*> found = FindSceneObjects(ClassID::AudioListener);
     listener = found.empty() ? nullptr : static_cast<AudioListener*>(found.front());
     if (listener == nullptr)
     {
         Component* camera = FindMainCamera();
         if (camera == nullptr)
         {
-            std::vector<Object*> cameras;
-            Object::FindObjectsOfTypeCount(ClassID::Camera, &cameras, true);
+            const std::vector<Object*> cameras = FindSceneObjects(ClassID::Camera);
             camera = cameras.empty() ? nullptr : static_cast<Component*>(cameras.front());
         }
         std::string error;
@@ -52,6 +54,14 @@ AudioListener* WexelSceneListener()
     return listener;
 }
 } // namespace
+
+std::vector<Object*> FindSceneObjects(int32_t classID)
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfTypeCount(classID, &found, true);
+    found.erase(std::remove_if(found.begin(), found.end(), [](Object* o) { return !PassesSceneFilter(*o); }), found.end());
+    return found;
+}
 
 AudioSource* WexelTools::PlaySound(AudioClip* clip, float volume, float pitch)
 {
@@ -93,8 +103,7 @@ VelkoEngine::WWW* WexelTools::OpenURL(const std::string& url, VelkoEngine::WWWFo
 
 void WexelTools::Broadcast(const std::string& functionName, Trellis::ScriptObject* parameter)
 {
-    std::vector<Object*> objects;
-    Object::FindObjectsOfTypeCount(ClassID::GameObject, &objects, true);
+    const std::vector<Object*> objects = FindSceneObjects(ClassID::GameObject);
     Trellis::ScriptString* name = Trellis::NewString(functionName.c_str());
     for (Object* object : objects)
         if (auto* go = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(object)))

@@ -278,6 +278,34 @@ TEST_F(LabelScene, FontsOnAtlasSpritesWithSymbols)
     atlas.spriteList()[0].x = 24;
     atlas.MarkAsChanged();
     EXPECT_FLOAT_EQ(onAtlas.uvRect().xMin(), 22.0f / 64.0f);
+
+    // The list grown until its entries move, then the moved entries edited:
+    // the font's, a sprite's and a symbol's cached entries follow the list
+    // without being told.
+    GameObject& faceObject = Make("face", root->gameObject());
+    UISprite* face = UIBehaviour::Add<UISprite>(faceObject);
+    face->set_atlas(&atlas);
+    face->set_spriteName("wink");
+    ASSERT_NE(face->GetAtlasSprite(), nullptr);
+    ASSERT_NE(onAtlas.MatchSymbol(text, 1, int(text.size())), nullptr);
+    std::vector<UISpriteData>& list = atlas.spriteList();
+    for (const UISpriteData* before = list.data(); list.data() == before;)
+        list.emplace_back().name = "extra " + std::to_string(list.size());
+    list[0].x = 26;
+    list[1].SetRect(0, 48, 20, 16);
+    list[2].SetRect(16, 48, 12, 12);
+    EXPECT_FLOAT_EQ(onAtlas.uvRect().xMin(), 24.0f / 64.0f);
+    found = onAtlas.MatchSymbol(text, 1, int(text.size()));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->advance(), 23);
+    ASSERT_NE(face->GetAtlasSprite(), nullptr);
+    EXPECT_EQ(face->GetAtlasSprite()->width, 12);
+    // A list replaced whole: the same.
+    atlas.set_spriteList({list[2]});
+    EXPECT_EQ(face->GetAtlasSprite()->width, 12);
+    EXPECT_EQ(onAtlas.sprite(), nullptr) << "no sprite of its name is left";
+    UIBehaviour::RunFrame();
+    UIBehaviour::Destroy(face);
     onAtlas.set_atlas(nullptr);
 }
 
@@ -526,8 +554,18 @@ TEST_F(LabelScene, SpriteFlipBooks)
     anim->set_framesPerSecond(0);
     UIBehaviour::RunFrame(0.5f);
     EXPECT_EQ(sprite->spriteName(), "walk1");
-    UIBehaviour::Destroy(anim);
+    // The sprite destroyed alone: the book plays on without one, then on the
+    // object's next sprite.
+    anim->set_framesPerSecond(30);
     UIBehaviour::Destroy(sprite);
+    UIBehaviour::RunFrame(0.05f);
+    UISprite* again = UIBehaviour::Add<UISprite>(go);
+    again->set_atlas(&atlas);
+    EXPECT_EQ(again->spriteName(), "walk10");
+    anim->Reset();
+    EXPECT_EQ(again->spriteName(), "walk1");
+    UIBehaviour::Destroy(anim);
+    UIBehaviour::Destroy(again);
 }
 
 // Frame names sort culture-aware, not byte by byte: letters first, case

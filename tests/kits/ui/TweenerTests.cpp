@@ -194,6 +194,19 @@ TEST_F(TweenerScene, AWidgetThatGoesAwayIsNoTarget)
     // The steps go on writing nowhere.
     UIBehaviour::RunFrame(0.1f);
     EXPECT_TRUE(colour->enabled());
+
+    // An anchored rectangle moves by its anchors (z dropped); once it is
+    // destroyed alone, the transform is written as it stands.
+    QuadWidget* pinned = AddQuad(*root->gameObject(), "pinned", 2, MakeMaterial("pinned"));
+    pinned->SetAnchor(root->gameObject());
+    TweenPosition* move = TweenPosition::Begin(*pinned->gameObject(), 1.0f, Vector3(10, 20, 30));
+    move->from = Vector3(0, 0, 0);
+    move->Sample(1.0f, false);
+    EXPECT_EQ(LocalPosition(T(*pinned)), Vector3(10, 20, 0));
+    GameObject& mover = *pinned->gameObject();
+    UIBehaviour::Destroy(pinned);
+    move->Sample(1.0f, false);
+    EXPECT_EQ(LocalPosition(T(mover)), Vector3(10, 20, 30));
 }
 
 TEST_F(TweenerScene, BeginReusesTheTweenOfGroupZero)
@@ -329,5 +342,14 @@ TEST_F(TweenerScene, SizeAndScaleTweensAskTheirTableToLayOutAgain)
     wide->Sample(0.5f, false);
     EXPECT_FALSE(wide->updateTable);
     EXPECT_EQ(quad->width(), 110);
+    // The table destroyed alone: the next step asks the nearest one there now.
+    grow->set_enabled(false);
+    auto* next = UIBehaviour::Add<UITable>(cell);
+    UIBehaviour::Destroy(table);
+    UIBehaviour::RunFrame();
+    EXPECT_FALSE(next->enabled());
+    grow->Sample(0.75f, false);
+    EXPECT_TRUE(next->enabled());
+    EXPECT_TRUE(grow->updateTable);
 }
 } // namespace TweenerTestsFile

@@ -132,6 +132,13 @@ TEST_F(UICameraScene, APanelTakesTheUICameraOfItsLayerBeforeTheMainCamera)
     root->gameObject()->SetLayer(5);
     UIBehaviour::RunFrame(1.0f / 60.0f);
     EXPECT_TRUE(panel->usedForUI()) << "the UI camera's, though the main camera draws layer 5 too";
+    // Every kit part asking for the layer's camera gets the same answer.
+    EXPECT_EQ(WexelTools::FindCameraForLayer(5), camera);
+    EXPECT_EQ(WexelTools::FindCameraForLayer(6), main);
+    GameObject& corner = Make("corner", root->gameObject());
+    UIScreenPlacer* placer = UIBehaviour::Add<UIScreenPlacer>(corner);
+    UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(placer->uiCamera, camera);
 }
 
 TEST_F(UICameraScene, ScreenResizeAndCustomInputChainTheirSubscribers)

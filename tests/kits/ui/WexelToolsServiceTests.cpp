@@ -10,7 +10,9 @@
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
+#include "Runtime/Camera/Camera.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/ManualAudio.h"
 #include "tests/Support/ScriptManagerSlot.h"
@@ -68,6 +70,61 @@ TEST_F(WexelToolsServiceScene, SoundsPlayFromTheScenesListenerAtTheKitsVolume)
     EXPECT_EQ(source->GetOneShotCount(), 2);
 }
 
+// Only what the scene holds hears: a listener on an inactive object is
+// passed over.
+TEST_F(WexelToolsServiceScene, SoundsPassOverListenersOnInactiveObjects)
+{
+    AudioClip* clip = audio->Tone("ping.wav", 660.0f);
+    // Inactive ones made before and after: one of them is listed first.
+    std::string error;
+    GameObject* awake = nullptr;
+    for (const char* name : {"asleep", "awake", "asleep too"})
+    {
+        GameObject& go = Make(name);
+        ASSERT_NE(AddComponent(go, ClassID::AudioListener, nullptr, &error), nullptr);
+        if (std::string(name) == "awake")
+            awake = &go;
+        else
+            go.Deactivate(kNormalDeactivate);
+    }
+    AudioSource* source = WexelTools::PlaySound(clip, 0.5f);
+    ASSERT_NE(source, nullptr) << "the active listener, though an inactive one is listed first";
+    EXPECT_EQ(&source->GetGameObject(), awake);
+}
+
+// A prefab asset's camera is no camera of the scene: it gains no listener
+// and draws no layer, and the asset's scripts hear no broadcast.
+struct WexelToolsAssetScene : UIScene
+{
+};
+
+TEST_F(WexelToolsAssetScene, AnAssetsCameraGetsNoListenerAndHearsNoBroadcast)
+{
+    ManualAudio audio("velko_kit_ui_asset_sounds");
+    AudioClip* clip = audio.Tone("ping.wav", 660.0f);
+    GameObject& prefab = Make("prefab");
+    auto* prefabCamera = static_cast<Camera*>(AddComponent(prefab, ClassID::Camera, nullptr, nullptr));
+    ASSERT_NE(prefabCamera, nullptr);
+    Object* scriptManager = MakeScriptManagerIfMissing();
+    std::string error;
+    AddComponent(prefab, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "wexelToolsTestListener"),
+                 &error);
+    const auto setAsset = [&](bool asset) {
+        for (int i = 0; i < prefab.GetComponentCount(); ++i)
+            prefab.GetComponentPtrAtIndex(i)->SetIsPersistent(asset);
+        prefab.SetIsPersistent(asset);
+    };
+    setAsset(true);
+    s_WexelToolsPings = 0;
+    WexelTools::Broadcast("OnPing");
+    EXPECT_EQ(s_WexelToolsPings, 0);
+    EXPECT_EQ(WexelTools::PlaySound(clip), nullptr) << "the scene has no camera";
+    EXPECT_EQ(prefab.QueryComponent<AudioListener>(), nullptr);
+    EXPECT_EQ(WexelTools::FindCameraForLayer(0), nullptr);
+    setAsset(false);
+    TakeAwayScriptManager(scriptManager);
+}
+
 TEST_F(WexelToolsServiceScene, BroadcastsPrefabChildrenDestructionAndTheClipboard)
 {
     // Every game object hears a broadcast; none needs a receiver.
@@ -80,6 +137,12 @@ TEST_F(WexelToolsServiceScene, BroadcastsPrefabChildrenDestructionAndTheClipboar
                      Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "wexelToolsTestListener"), &error);
         EXPECT_EQ(error, "");
     }
+    // Not one on an inactive object.
+    GameObject& asleep = Make("asleep");
+    std::string error;
+    AddComponent(asleep, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "wexelToolsTestListener"),
+                 &error);
+    asleep.Deactivate(kNormalDeactivate);
     WexelTools::Broadcast("OnPing");
     WexelTools::Broadcast("OnNothing");
     EXPECT_EQ(s_WexelToolsPings, 2);
@@ -113,6 +176,27 @@ TEST_F(WexelToolsServiceScene, BroadcastsPrefabChildrenDestructionAndTheClipboar
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
     SetManagerPtrInContext(ManagerContext::kDelayedCallManager, savedCalls);
     DestroyObjectWithChecks(calls, true);
+
+    // While playing, detached at once and destroyed once the kit's frame is
+    // over: the rest of the frame still finds it and its components.
+    GameObject& leaving = Make("leaving", &parent);
+    UIWidget* widget = UIBehaviour::Add<UIWidget>(leaving);
+    const int32_t leavingID = leaving.GetInstanceID();
+    WexelTools::Destroy(&leaving);
+    ASSERT_NE(Object::IDToPointer(leavingID), nullptr);
+    EXPECT_EQ(T(leaving).GetParent(), nullptr);
+    EXPECT_EQ(T(parent).GetChildrenCount(), 1) << "only the prefab's instance";
+    EXPECT_EQ(UIBehaviour::Get<UIWidget>(&leaving), widget);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(Object::IDToPointer(leavingID), nullptr);
+    // Outside play, at once.
+    UIBehaviour::SetPlaying(false);
+    GameObject& atOnce = Make("at once", &parent);
+    const int32_t atOnceID = atOnce.GetInstanceID();
+    WexelTools::Destroy(&atOnce);
+    WexelTools::Destroy(nullptr);
+    UIBehaviour::SetPlaying(true);
+    EXPECT_EQ(Object::IDToPointer(atOnceID), nullptr);
 
     WexelTools::set_clipboard("meadow");
     EXPECT_EQ(WexelTools::clipboard(), "meadow");
