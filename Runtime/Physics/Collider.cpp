@@ -277,6 +277,16 @@ bool ColliderFinitePose(const PhysicsKit::Pose& pose)
     const float values[] = {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w};
     return std::all_of(std::begin(values), std::end(values), [](float value) { return std::isfinite(value); });
 }
+
+// Where the body is drawn, not where its actor is: the two differ while an
+// interpolating body is shown between steps, and shapes are placed against
+// what the transforms show.
+PhysicsKit::Pose BodyTransformPose(Rigidbody& body)
+{
+    PhysicsKit::Pose pose;
+    static_cast<Transform*>(body.GetGameObject().GetTransform())->GetPositionAndRotation(pose.p, pose.q);
+    return pose;
+}
 } // namespace
 
 // The shape's pose relative to the body; the identity when it is not finite.
@@ -309,7 +319,7 @@ void Collider::CreateShape(const PhysicsKit::Geometry& geometry)
     if (body != nullptr)
     {
         PhysicsKit::Pose local;
-        RelativePose(body->GetActor()->GetGlobalPose(), local);
+        RelativePose(BodyTransformPose(*body), local);
         m_Shape = body->GetActor()->CreateShape(geometry, KitMaterial(), local);
     }
     else
@@ -436,10 +446,8 @@ void Collider::TransformChanged(int mask)
         return;
     // Placed again, not rebuilt: a rebuilt shape would leave and re-enter
     // every trigger it stands in.
-    PhysicsKit::Pose bodyPose;
-    static_cast<Transform*>(body->GetGameObject().GetTransform())->GetPositionAndRotation(bodyPose.p, bodyPose.q);
     PhysicsKit::Pose local;
-    if (RelativePose(bodyPose, local))
+    if (RelativePose(BodyTransformPose(*body), local))
     {
         m_Shape->SetLocalPose(local);
         PhysicsKit::RigidActor* actor = m_Shape->GetActor();

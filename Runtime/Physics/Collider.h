@@ -222,9 +222,9 @@ template <class TransferFunction> void PhysicMaterial::Transfer(TransferFunction
 template <class TransferFunction> void Collider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Material, "m_Material");
-    transfer.Transfer(m_IsTrigger, "m_IsTrigger");
-    transfer.Transfer(m_Enabled, "m_Enabled");
+    transfer.Transfer(m_Material, "m_Material", kMetaFlag0x800);
+    transfer.Transfer(m_IsTrigger, "m_IsTrigger", kMetaFlag0x800);
+    transfer.Transfer(m_Enabled, "m_Enabled", TransferMetaFlags(0x101));
     transfer.Align();
 }
 

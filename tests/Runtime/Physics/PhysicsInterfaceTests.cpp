@@ -271,4 +271,30 @@ TEST_F(PhysicsInterfaces, InterpolationBlendsAndExtrapolationLeadsBetweenSteps)
         m_Objects.pop_back();
     }
 }
+
+// A collider built under a body drawn between steps sits where the
+// transforms show it against the body, not against the body's actor.
+TEST_F(PhysicsInterfaces, AColliderBuiltUnderAnInterpolatedBodyIsPlacedAgainstItsTransform)
+{
+    ScopedPhysicsTime time;
+    GameObject& ball = Make("ball", Vector3f(0, 0, 0), "SphereCollider", "Rigidbody");
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetInterpolation(Rigidbody::kInterpolate);
+    body.SetVelocity(Vector3f(10, 0, 0));
+    time.Get().SetCurFixedTime(0.02);
+    Step(1);
+    time.Get().SetCurFrameTime(0.025);
+    m_Manager->InterpolateRigidbodies();
+    Transform& ballTransform = *static_cast<Transform*>(ball.GetTransform());
+    ASSERT_NEAR(ballTransform.GetPosition().x, 0.05f, 1e-3f);
+    ASSERT_NEAR(body.GetActor()->GetGlobalPose().p.x, 0.2f, 1e-3f);
+
+    GameObject& arm = Make("arm", ballTransform.GetPosition() + Vector3f(1, 0, 0), "BoxCollider");
+    static_cast<Transform*>(arm.GetTransform())->SetParent(&ballTransform);
+    BoxCollider& box = *arm.QueryComponent<BoxCollider>();
+    ASSERT_NE(box.GetShape(), nullptr);
+    ASSERT_EQ(box.GetShape()->GetActor(), body.GetActor());
+    EXPECT_NEAR(box.GetShape()->GetLocalPose().p.x, 1.0f, 1e-4f);
+}
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -617,6 +618,35 @@ TEST_F(PhysicsScene, ACentredColliderOnItsBodyFollowsANewScaleFromAbove)
     sphere.GetBounds(center, extents);
     EXPECT_NEAR(center.y, barTransform.GetPosition().y - 1.0f, 1e-4f);
     EXPECT_NEAR(extents.y, 0.5f, 1e-4f);
+}
+
+// The collider's own fields carry their meta flags into the type tree; a
+// tree stored without them is still the same type, so stored files read as
+// before.
+TEST_F(PhysicsScene, EveryColliderKindStoresItsBaseFieldsWithTheirMetaFlags)
+{
+    for (const char* kind : {"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "CharacterController"})
+    {
+        SCOPED_TRACE(kind);
+        GameObject& object = Make(kind, Vector3f(0, 0, 0), kind);
+        Object& collider = *object.QueryComponent<Collider>();
+        TypeTree tree;
+        GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+        collider.VirtualRedirectTransfer(generate);
+        std::vector<std::pair<std::string, uint32_t>> fields;
+        for (TypeTreeIterator field = tree.Root().Children(); field; field = field.Next())
+            if (field.Name() == std::string("m_Material") || field.Name() == std::string("m_IsTrigger") || field.Name() == std::string("m_Enabled"))
+                fields.emplace_back(field.Name(), field.GetNode().m_MetaFlag);
+        EXPECT_EQ(fields, (std::vector<std::pair<std::string, uint32_t>>{
+                              {"m_Material", 0x800}, {"m_IsTrigger", 0x800}, {"m_Enabled", 0x101 | kAlignBytesMetaFlag}}));
+
+        TypeTree stored;
+        GenerateTypeTreeTransfer again(stored, 0, nullptr, 0);
+        collider.VirtualRedirectTransfer(again);
+        for (TypeTreeIterator field = stored.Root().Children(); field; field = field.Next())
+            stored.EditNode(field).m_MetaFlag &= kAlignBytesMetaFlag | kAnyChildUsesAlignBytesMetaFlag;
+        EXPECT_TRUE(TypeTreesEqual(stored.Root(), tree.Root()));
+    }
 }
 
 // Ignore pairs last only while both colliders stay active.

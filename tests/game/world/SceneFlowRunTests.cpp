@@ -32,24 +32,26 @@ TEST(SceneFlowRun, BootTitleNewGameAndAWorldThatGrowsAndComesBack)
     ASSERT_FALSE(data.empty());
 
     const std::filesystem::path input = scratch.Path() / "walk.input";
-    // Space on the title; then right for about 31 seconds at the fawn's 11
-    // units a second (some nine blocks), then left back to the start. The
+    // Space on the title; then right for about 35 seconds at the fawn's 11
+    // units a second (some ten blocks), then left back to the start. The
     // deer jumps the brook of block 1 (x 57 to 61) on the way out; on the
     // way back it falls in and is put back on block 1, left of the brook.
     // Near x 265 a spider's web from above holds the deer for 2.5 s: the
-    // walk right has those seconds on top. The way back has ten seconds to
-    // spare (the deer stops at the world's start): a hunter's shot holds the
-    // deer for two seconds at a time.
+    // walk right has those seconds on top. The walk right grows thirteen
+    // blocks, and it is four seconds longer than the twelve asserted below
+    // need, so a slower deer still grows them. The way back has ten seconds
+    // to spare (the deer stops at the world's start): a hunter's shot holds
+    // the deer for two seconds at a time.
     std::ofstream(input) << AfterTitle("30 key down space\n"
                                        "32 key up space\n"
                                        "90 key down right\n"
                                        "596 key down space\n"
                                        "608 key up space\n"
-                                       "2300 key up right\n"
-                                       "2310 key down left\n"
-                                       "4650 key up left\n");
+                                       "2540 key up right\n"
+                                       "2550 key down left\n"
+                                       "5130 key up left\n");
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(scratch.Path()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -batchmode -fixed-fps 60 -random-seed 5 -frames " + std::to_string(AfterTitle(4850)) +
+                                         "' -batchmode -fixed-fps 60 -random-seed 5 -frames " + std::to_string(AfterTitle(5330)) +
                                          " -input-script '" + input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string& out = run.output;
