@@ -1156,17 +1156,18 @@ void Crowd::UpdateOffMeshLinks(float dt)
     for (int index : m_Active)
     {
         CrowdAgent& agent = m_Agents[size_t(index)];
-        if (agent.state == kCrowdTraversing || agent.cornerCount == 0)
+        if (agent.state == kCrowdTraversing)
             continue;
         const int last = agent.cornerCount - 1;
-        if (!(agent.cornerFlags[last] & kNavStraightPathOffMesh))
+        // A waiting agent whose corners no longer end at a near link (none
+        // left at all included) walks on.
+        bool atLink = last >= 0 && (agent.cornerFlags[last] & kNavStraightPathOffMesh);
+        if (atLink)
         {
-            if (agent.state == kCrowdWaitingForLink)
-                agent.state = kCrowdMoving;
-            continue;
+            const float distance = std::sqrt(NavDistSqr2D(agent.npos, agent.cornerVerts[last]));
+            atLink = distance < 2.25f * agent.params.radius || distance < dt * Magnitude(agent.vel);
         }
-        const float distance = std::sqrt(NavDistSqr2D(agent.npos, agent.cornerVerts[last]));
-        if (!(distance < 2.25f * agent.params.radius || distance < dt * Magnitude(agent.vel)))
+        if (!atLink)
         {
             if (agent.state == kCrowdWaitingForLink)
                 agent.state = kCrowdMoving;

@@ -178,4 +178,18 @@ private:
     Callback mCachedCallback;
     bool mRawDelegate = false;
 };
+
+// A component's `current` while its callbacks run, cleared however the run
+// ends: a misnamed entry raises out of it.
+template <class T> class CurrentDuringRun
+{
+public:
+    CurrentDuringRun(T*& slot, T* value) : mSlot(slot) { mSlot = value; }
+    ~CurrentDuringRun() { mSlot = nullptr; }
+    CurrentDuringRun(const CurrentDuringRun&) = delete;
+    CurrentDuringRun& operator=(const CurrentDuringRun&) = delete;
+
+private:
+    T*& mSlot;
+};
 } // namespace UI

@@ -233,11 +233,12 @@ void ActiveAnimation::Finish()
     if (!mNotify)
         return;
     mNotify = false;
-    current = this;
-    EventDelegate::Execute(&onFinished);
-    if (eventReceiver != nullptr && !callWhenFinished.empty())
-        SendUIMessage(eventReceiver, callWhenFinished);
-    current = nullptr;
+    {
+        const CurrentDuringRun<ActiveAnimation> running(current, this);
+        EventDelegate::Execute(&onFinished);
+        if (eventReceiver != nullptr && !callWhenFinished.empty())
+            SendUIMessage(eventReceiver, callWhenFinished);
+    }
     if (mDisableDirection != Direction::Toggle && mLastDirection == mDisableDirection)
         WexelTools::SetActive(gameObject(), false);
 }

@@ -301,9 +301,8 @@ void UIButton::OnClick()
 {
     if (!isEnabled())
         return;
-    current = this;
+    const CurrentDuringRun<UIButton> running(current, this);
     EventDelegate::Execute(&onClick);
-    current = nullptr;
 }
 } // namespace UI
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIInput.h"
@@ -223,6 +225,7 @@ bool s_DeliveringToScripts = false;
 bool DeliverToKit(GameObject* go, const std::string& funcName, const UIEventArgument& arg)
 {
     bool received = false;
+    const int32_t id = go->GetInstanceID();
     // A copy: a handler may add or remove components; one it removed is
     // not called.
     const std::vector<UIBehaviour*> receivers = UIBehaviour::On(go);
@@ -236,7 +239,17 @@ bool DeliverToKit(GameObject* go, const std::string& funcName, const UIEventArgu
         }
         if (auto* r = dynamic_cast<UIEventReceiver*>(receivers[i]))
         {
-            r->OnUIEvent(funcName, arg);
+            // As the engine's send-message: a receiver's error is reported
+            // and ends that receiver only, so the dispatch that sent it
+            // (a press, a release, the notify guard) finishes its work.
+            try
+            {
+                r->OnUIEvent(funcName, arg);
+            }
+            catch (const Trellis::ScriptException& e)
+            {
+                ScriptingLogException(e.GetException(), id);
+            }
             received = true;
         }
     }

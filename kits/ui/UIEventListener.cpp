@@ -47,9 +47,8 @@ void UIEventListener::OnUIEvent(const std::string& name, const UIEventArgument& 
 
 void UIEventTrigger::Run(EventDelegate::List& list)
 {
-    current = this;
+    const CurrentDuringRun<UIEventTrigger> running(current, this);
     EventDelegate::Execute(&list);
-    current = nullptr;
 }
 
 void UIEventTrigger::OnUIEvent(const std::string& name, const UIEventArgument& arg)

@@ -332,21 +332,19 @@ void UIInput::Submit()
 {
     if (!WexelTools::GetActive(this))
         return;
-    current = this;
+    const CurrentDuringRun<UIInput> running(current, this);
     if (mDoInit)
         Init();
     EventDelegate::Execute(&onSubmit);
     SaveToPlayerPrefs(mValue);
-    current = nullptr;
 }
 
 void UIInput::ExecuteOnChange()
 {
     if (!EventDelegate::IsValid(&onChange))
         return;
-    current = this;
+    const CurrentDuringRun<UIInput> running(current, this);
     EventDelegate::Execute(&onChange);
-    current = nullptr;
 }
 
 void UIInput::UpdateLabel()

@@ -94,14 +94,13 @@ void UIPopupList::set_ambigiousFont(UIFont* value)
 
 void UIPopupList::TriggerCallbacks()
 {
-    current = this;
+    const CurrentDuringRun<UIPopupList> running(current, this);
     if (mLegacyEvent)
         mLegacyEvent(mSelectedItem);
     if (EventDelegate::IsValid(&onChange))
         EventDelegate::Execute(&onChange);
     else if (eventReceiver != nullptr && !functionName.empty())
         UICamera::SendMessage(eventReceiver, functionName, mSelectedItem);
-    current = nullptr;
 }
 
 void UIPopupList::OnEnable()

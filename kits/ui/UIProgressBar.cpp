@@ -109,9 +109,8 @@ void UIProgressBar::set_value(float v)
 
 void UIProgressBar::RunOnChange()
 {
-    current = this;
+    const CurrentDuringRun<UIProgressBar> running(current, this);
     EventDelegate::Execute(&onChange);
-    current = nullptr;
 }
 
 float UIProgressBar::alpha() const

@@ -127,12 +127,13 @@ void UIToggle::Set(bool state)
         else
             TweenAlpha::Begin(*activeSprite->gameObject(), 0.15f, state ? 1.0f : 0.0f);
     }
-    current = this;
-    if (EventDelegate::IsValid(&onChange))
-        EventDelegate::Execute(&onChange);
-    else if (eventReceiver != nullptr && !functionName.empty())
-        SendUIMessage(eventReceiver, functionName, mIsActive);
-    current = nullptr;
+    {
+        const CurrentDuringRun<UIToggle> running(current, this);
+        if (EventDelegate::IsValid(&onChange))
+            EventDelegate::Execute(&onChange);
+        else if (eventReceiver != nullptr && !functionName.empty())
+            SendUIMessage(eventReceiver, functionName, mIsActive);
+    }
     if (activeAnimation != nullptr)
         ActiveAnimation::Play(activeAnimation, state ? AnimationOrTween::Direction::Forward : AnimationOrTween::Direction::Reverse);
 }

@@ -83,6 +83,47 @@ TEST(Crowd, AnAgentCrossesAGapOverAnOffMeshLink)
     EXPECT_LT(std::sqrt(NavDistSqr2D(crowd.GetAgent(handle)->npos, Vector3f(15, 0, 4))), 0.3f);
     EXPECT_EQ(crowd.GetAgent(handle)->state, kCrowdMoving);
 }
+// The second agent at a link waits for the first to leave it; asked to stay
+// where it stands, its corners run out, and then it no longer waits.
+TEST(Crowd, AWaitingAgentWhoseCornersRunOutWalksOn)
+{
+    Mesh mesh = BakedMesh({Box({3, -0.5f, 4}, {3, 0.5f, 4}), Box({13, -0.5f, 4}, {3, 0.5f, 4})});
+    NavOffMeshLinkParams link;
+    link.start = Vector3f(5.5f, 0, 4);
+    link.end = Vector3f(10.5f, 0, 4);
+    link.flags = 1;
+    link.radius = 0.5f;
+    ASSERT_NE(mesh->addOffMeshLink(link), 0u);
+    Crowd crowd;
+    ASSERT_TRUE(crowd.Init(4));
+    ASSERT_TRUE(crowd.InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
+    crowd.SetJobWorkers(0);
+    // The first holds the link: it does not cross on its own.
+    CrowdAgentParams holds;
+    holds.flags &= uint8_t(~kCrowdAutoTraverseLinks);
+    const int first = crowd.AddAgent(Vector3f(5.5f, 0, 0.5f), holds);
+    const int second = crowd.AddAgent(Vector3f(1, 0, 4), CrowdAgentParams());
+    const int other = crowd.AddAgent(Vector3f(1, 0, 7.5f), CrowdAgentParams());
+    ASSERT_TRUE(crowd.RequestMoveTarget(first, Vector3f(15, 0, 4)));
+    ASSERT_TRUE(crowd.RequestMoveTarget(second, Vector3f(15, 0, 4)));
+    for (int frame = 0; frame < 60 * 5 && crowd.GetAgent(second)->state != kCrowdWaitingForLink; ++frame)
+        crowd.Update(1.0f / 60.0f);
+    // Until it stands still.
+    for (int frame = 0; frame < 120; ++frame)
+        crowd.Update(1.0f / 60.0f);
+    ASSERT_EQ(crowd.GetAgent(first)->state, kCrowdTraversing);
+    ASSERT_EQ(crowd.GetAgent(second)->state, kCrowdWaitingForLink);
+    // Another agent's search goes first, so the second keeps its corners
+    // (and waits) for a frame before its own search empties them.
+    crowd.SetPathfindingIterationsPerFrame(1);
+    ASSERT_TRUE(crowd.RequestMoveTarget(other, Vector3f(1, 0, 0.5f)));
+    ASSERT_TRUE(crowd.RequestMoveTarget(second, crowd.GetAgent(second)->npos));
+    for (int frame = 0; frame < 30; ++frame)
+        crowd.Update(1.0f / 60.0f);
+    EXPECT_EQ(crowd.GetAgent(second)->cornerCount, 0);
+    EXPECT_EQ(crowd.GetAgent(second)->state, kCrowdMoving);
+    EXPECT_EQ(crowd.GetAgent(first)->state, kCrowdTraversing);
+}
 } // namespace CrowdTestsFile
 
 namespace CrowdTestsFile

@@ -9,6 +9,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Shaders/Material.h"
@@ -555,6 +556,55 @@ TEST_F(UICameraScene, AButtonClickedByMouseAndByTouch)
     UICamera::Hit hit;
     EXPECT_FALSE(UICamera::Raycast(Vector3(64, 64, 0), hit));
 }
+std::vector<int>* s_Reported = nullptr;
+void RecordReport(const char*, const char*, int mode)
+{
+    if (s_Reported != nullptr)
+        s_Reported->push_back(mode);
+}
+
+struct ReportsInto
+{
+    explicit ReportsInto(std::vector<int>& into)
+    {
+        s_Reported = &into;
+        SetReportListener(&RecordReport);
+    }
+    ~ReportsInto()
+    {
+        SetReportListener(nullptr);
+        s_Reported = nullptr;
+    }
+};
+
+// A click entry naming a method the button lacks is reported and ends that
+// receiver only: the release finishes and the next click still arrives.
+TEST_F(UICameraScene, AMisnamedClickEntryIsReportedAndLaterClicksArrive)
+{
+    GameObject& go = Button("ok", 0, 0, 1);
+    UIButton* button = UIBehaviour::Add<UIButton>(go);
+    EventDelegate::Add(&button->onClick, EventDelegate(button, "OnNothing"));
+    // The report's mode: its text comes from the script runtime.
+    std::vector<int> reported;
+    {
+        const ReportsInto recording(reported);
+        Frame(64, 64);
+        Frame(64, 64, {323});
+        Frame(64, 64, {}, {323});
+    }
+    EXPECT_EQ(reported, std::vector<int>({kScriptExceptionMode}));
+    EXPECT_EQ(UIButton::current, nullptr);
+    EXPECT_EQ(UICamera::GetMouse(0)->pressed, nullptr);
+    button->onClick.clear();
+    int clicks = 0;
+    EventDelegate::Add(&button->onClick, [&] { ++clicks; });
+    events.clear();
+    Frame(64, 64, {323});
+    Frame(64, 64, {}, {323});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NE(std::find(events.begin(), events.end(), "ok OnClick"), events.end());
+}
+
 // Without a widget the button tints a renderer's material or a light; with
 // neither it has nothing to tint and tries again at its next use.
 TEST_F(UICameraScene, AButtonTintsARendererOrALightWithoutAWidget)
