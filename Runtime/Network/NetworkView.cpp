@@ -181,6 +181,11 @@ void NetworkView::AssignViewID(const NetworkViewID& id)
 
 void NetworkView::EnsureSceneViewID()
 {
+    // Numbering scene views is an edit-time step: a view waking in a
+    // running world keeps the identifier its scene stored, so peers that
+    // loaded the same scene agree on it.
+    if (IsWorldPlaying())
+        return;
     if (m_ViewID.IsNone())
     {
         if (Manager()->GetDebugLevel() >= 1)

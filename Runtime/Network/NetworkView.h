@@ -101,7 +101,8 @@ public:
     NetKit::SystemAddress OwnerAddress() const { return m_OwningPeerAddress; }
     bool IsMine() const;
     void AssignViewID(const NetworkViewID& id);
-    // A scene view waking up: gives it a valid, unique scene identifier.
+    // A scene view waking up outside play: gives it a valid, unique scene
+    // identifier. In play it keeps the stored one.
     void EnsureSceneViewID();
     void DropConnectionState();
     bool IsPlayerInScope(int slot);

@@ -905,6 +905,9 @@ namespace
 {
 void LayoutSingleGroup(GUILayoutGroup& g)
 {
+    // A window pass's root (its windowID set by BeginWindow) is solved as a
+    // window too: it takes the window's rectangle and moves the window,
+    // rather than clamping to limits only options would have set.
     if (!g.isWindow && g.windowID == -1)
     {
         const float w0 = g.minWidth, w1 = g.maxWidth;

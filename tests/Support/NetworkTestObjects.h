@@ -3,6 +3,7 @@
 // Network managers and views made as the engine makes them (registered
 // objects; a view on its own game object), owned like unique pointers so a
 // test leaves nothing behind.
+#include <cstring>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
@@ -90,6 +93,19 @@ private:
     PPtr<GameObject> m_GameObject;
     NetworkView* m_View = nullptr;
 };
+
+// Gives a view the scene identifier its scene file would hold: its own
+// fields written and read back with only the trailing identifier changed
+// (a view in a running world never numbers itself).
+inline bool StoreSceneViewID(NetworkView& view, uint32_t number)
+{
+    dynamic_array<uint8_t> bytes;
+    if (!WriteObjectToBuffer(static_cast<Object&>(view), bytes, 0) || bytes.size() < 8)
+        return false;
+    const uint32_t stored[2] = {number, NetworkViewID::kScene};
+    std::memcpy(bytes.data() + bytes.size() - sizeof stored, stored, sizeof stored);
+    return ReadObjectFromBuffer(static_cast<Object&>(view), bytes, 0) && view.CurrentViewID() == NetworkViewID::MakeScene(number);
+}
 
 // One initial state from a view to another, as a peer would receive it;
 // both views synchronise without baselines.

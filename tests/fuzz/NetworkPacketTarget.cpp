@@ -63,7 +63,7 @@ struct FuzzNetwork
                 arguments.ReadInt32(value);
             });
             view.SetEnabled(true);
-            view.EnsureSceneViewID();
+            StoreSceneViewID(view, uint32_t(i + 1));
         }
         NetworkInstantiateHooks hooks;
         hooks.instantiate = [this](const uint32_t (&)[4], uint8_t, const float (&)[3], const float (&)[4],

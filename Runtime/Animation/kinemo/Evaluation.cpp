@@ -1365,6 +1365,10 @@ void EvaluateLayers(ControllerDataSet& set)
             }
         }
     }
+    // The leaves turned their motion into velocities over their own time
+    // already, so the record's velocities stay as blended whichever
+    // blending switch the animator has: dividing them by the frame time
+    // again would move the root by a velocity per frame.
     if (rootMotion)
         output.m_MotionOutput->m_DeltaTime = set.m_Input->m_DeltaTime;
     if (kind.human)

@@ -41,6 +41,11 @@ struct ControllerBindings
     bool m_ReducedCurveCounts = false;
 };
 
+// The animator's memory records link with plain addresses, not the
+// self-relative links of the constants: they are made in place (a packed
+// block plus single allocations for the rarely read parts), never moved
+// nor copied as a tree, and freed where they stand, so a relocatable link
+// would buy nothing and an offset across allocations could not move anyway.
 struct BlendingState
 {
     ValueArray* m_DynamicValuesBlending = nullptr;
@@ -205,6 +210,8 @@ struct AvatarInput
     float m_TargetNormalizedTime = 1.0f;
     IStateMachineBehaviourSender* m_Sender = nullptr;
     float m_FeetPivotWeight = 1.0f;
+    // Kept with the animator's setting; the output motion holds velocities
+    // either way (the leaves make them), so the evaluation needs no switch.
     bool m_LinearVelocityBlending = false;
 };
 // Null when the allocator gives nothing.

@@ -26,6 +26,8 @@ enum StateMessage
     kStateUpdated = kOnStateUpdate | kOnStateMove | kOnStateIK,
 };
 
+// Linked by plain addresses like the animator's other memory records,
+// which stay where they are made.
 struct StateMachineMemory
 {
     uint32_t m_MotionSetCount = 0;

@@ -180,9 +180,9 @@ TEST_F(NetworkLoopbackTest, JoinGivesPlayerIndicesBatchesAndNotifications)
 TEST_F(NetworkLoopbackTest, RemoteCallsRunBothWaysAndRelayToOthers)
 {
     Join(second);
-    // The same scene view on every peer.
+    // The same scene view on every peer, numbered by its scene.
     for (TestPeer* peer : {&server, &first, &second})
-        peer->AddObject().view->EnsureSceneViewID();
+        ASSERT_TRUE(StoreSceneViewID(*peer->AddObject().view, 1));
     NetworkViewID scene = server.objects[0]->view->CurrentViewID();
     ASSERT_EQ(scene, NetworkViewID::MakeScene(1));
 
@@ -224,14 +224,14 @@ TEST_F(NetworkLoopbackTest, RemoteCallsRunBothWaysAndRelayToOthers)
 
 TEST_F(NetworkLoopbackTest, BufferedCallsReachLaterJoinersAndCanBeRemoved)
 {
-    server.AddObject().view->EnsureSceneViewID();
+    ASSERT_TRUE(StoreSceneViewID(*server.AddObject().view, 1));
     NetworkViewID scene = server.objects[0]->view->CurrentViewID();
     server.objects[0]->view->SendViewRPC("Hit", kRPCOthersBuffered, [](NetKit::BitStream& payload) {
         payload.WriteInt32(3);
         return true;
     });
     ASSERT_EQ(server.manager.GetRPCBuffer().size(), 1u);
-    second.AddObject().view->EnsureSceneViewID();
+    ASSERT_TRUE(StoreSceneViewID(*second.AddObject().view, 1));
     Join(second);
     ASSERT_TRUE(PumpUntil([&] { return second.calls.size() == 1; }));
     EXPECT_EQ(second.calls[0], "Hit 3 from 0");

@@ -113,6 +113,24 @@ TEST(NetworkObjectModel, ViewStoresModeObservedAndIdentifierAndObservesItsTransf
     EXPECT_EQ(copy->GetObserved(), view.gameObject().QueryComponent<Transform>());
 }
 
+TEST(NetworkObjectModel, SceneViewsWakingInARunningWorldKeepTheirStoredIdentifiers)
+{
+    ASSERT_TRUE(IsWorldPlaying());
+    TestNetworkManager manager;
+    TestNetworkView stored(*manager), twin(*manager), unnumbered(*manager);
+    ASSERT_TRUE(StoreSceneViewID(*stored, 4));
+    ASSERT_TRUE(StoreSceneViewID(*twin, 4));
+    // Neither renumbered as a duplicate nor given a fresh number.
+    for (TestNetworkView* view : {&stored, &twin, &unnumbered})
+    {
+        (*view)->AwakeAfterLoad(kAwakeDefault);
+        (*view)->EnsureSceneViewID();
+    }
+    EXPECT_EQ(stored->CurrentViewID(), NetworkViewID::MakeScene(4));
+    EXPECT_EQ(twin->CurrentViewID(), NetworkViewID::MakeScene(4));
+    EXPECT_TRUE(unnumbered->CurrentViewID().IsNone());
+}
+
 TEST(NetworkObjectModel, ViewsOutliveTheirManagerAndJoinTheProjectsManager)
 {
     TestNetworkView view;

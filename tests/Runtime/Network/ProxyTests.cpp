@@ -127,7 +127,7 @@ struct ProxyPeer
             calls.push_back(name + " " + std::to_string(number) + " from " + std::to_string(info.sender));
         });
         view->SetEnabled(true);
-        view->EnsureSceneViewID();
+        EXPECT_TRUE(StoreSceneViewID(*view, 1));
     }
 
     bool Has(const std::string& note) const

@@ -1,4 +1,5 @@
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,16 @@ ClipMuscleConstant* WalkClip(memory::Allocator& allocator, float length = 1.0f)
     clip->m_IndexArray[2] = 0; // MotionT.z
     clip->m_IndexArray[6] = 2; // MotionQ.w
     return clip;
+}
+// A controller whose one state plays the given clip.
+ControllerDescription OneWalkState(uint32_t clip)
+{
+    ControllerDescription description;
+    StateDescription walk;
+    walk.nameID = kWalk;
+    walk.tree = {Leaf(clip)};
+    description.states = {walk};
+    return description;
 }
 // A controller with the bool "moving" and "jump" of the given type.
 ControllerDescription MovingAndJump(uint32_t jumpType)
@@ -345,6 +356,37 @@ TEST(RootMotion, LoopingWalkOverThreeLoops)
         float whole;
         const float fraction = std::modf(loops, &whole);
         EXPECT_NEAR(animator.set->m_Output->m_DynamicValues->m_FloatValues[0], fraction, 1e-3f) << c.step;
+    }
+}
+
+// The leaves already turn their motion into velocities over their own
+// time, so the output record holds velocities whichever way the animator
+// blends them: dividing by the frame time again would move the root by a
+// velocity per frame. A zero step gives zero velocities.
+TEST(RootMotion, TheOutputMotionIsAVelocityWhetherOrNotVelocitiesBlendLinearly)
+{
+    memory::ChainedAllocator clipAllocator(1 << 16);
+    ClipMuscleConstant* clip = WalkClip(clipAllocator, 0.8f);
+    const ControllerDescription description = OneWalkState(7);
+    struct Case
+    {
+        bool linear;
+        float step;
+        float speed;
+    };
+    for (const Case& c : {Case{false, 0.05f, 1.25f}, Case{true, 0.05f, 1.25f}, Case{false, 0.2f, 1.25f}, Case{true, 0.2f, 1.25f},
+                          Case{false, 0.0f, 0.0f}, Case{true, 0.0f, 0.0f}})
+    {
+        SCOPED_TRACE(std::string(c.linear ? "linear" : "not linear") + " step " + std::to_string(c.step));
+        TestAnimator animator(description, {{7, clip}}, true, 1);
+        animator.set->m_Input->m_LinearVelocityBlending = c.linear;
+        EvaluateController(*animator.set, c.step);
+        EvaluateController(*animator.set, c.step);
+        const RootMotionRecord& motion = *animator.set->m_Output->m_MotionOutput;
+        EXPECT_EQ(motion.m_DeltaTime, c.step);
+        EXPECT_NEAR(motion.m_Velocity.z, c.speed, 1e-3f);
+        EXPECT_EQ(motion.m_AngularVelocity.y, 0.0f);
+        EXPECT_NEAR(animator.set->m_AvatarMemory->m_AvatarX.t.z, 2.0f * c.step * c.speed, 1e-4f);
     }
 }
 
@@ -792,6 +834,48 @@ TEST(DataSets, TheControllerRecordsStartSizedFromTheConstants)
         EXPECT_EQ(memory.m_Values->m_BoolValues[parameters.m_ValueArray[0].m_Index], 1);
         EXPECT_EQ(memory.m_Values->m_FloatValues[parameters.m_ValueArray[1].m_Index], 0.25f);
     }
+}
+
+// The memory records link by plain addresses: they stay where they were
+// made, the per-frame ones inside the one packed block, while the animator
+// evaluates.
+TEST(DataSets, TheMemoryRecordsStayWhereTheyWereMadeWhileEvaluating)
+{
+    ControllerDescription description = OneWalkState(1);
+    description.parameters = {{12, kFloatType, 0.25f}};
+    memory::ChainedAllocator clipAllocator(1 << 14);
+    TestAnimator animator(description, {{1, WalkClip(clipAllocator)}}, true, 1);
+    const ControllerDataSet& set = *animator.set;
+    const ControllerMemory* memory = set.m_Memory;
+    ASSERT_GT(memory->m_PackedBytes, 0u);
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(memory);
+    const uint8_t* end = begin + memory->m_PackedBytes;
+    auto inBlock = [&](const void* record) {
+        const uint8_t* at = static_cast<const uint8_t*>(record);
+        return at >= begin && at < end;
+    };
+    auto linksOf = [](const ControllerMemory& records) {
+        return std::vector<const void*>{records.m_StateMachineMemory,
+                                        records.m_StateMachineMemory[0],
+                                        records.m_BlendingStateArray,
+                                        records.m_InteruptedTransitionsBlendingStateArray,
+                                        records.m_LayerWeights,
+                                        records.m_Values,
+                                        records.m_BlendingStateArray[0].m_DynamicValuesBlending,
+                                        records.m_BlendingStateArray[0].m_MotionBlending};
+    };
+    const std::vector<const void*> links = linksOf(*memory);
+    for (const void* link : {links[0], links[2], links[4]})
+        EXPECT_TRUE(inBlock(link));
+    const AvatarMemory* avatar = set.m_AvatarMemory;
+    for (int frame = 0; frame < 6; ++frame)
+        EvaluateController(*animator.set, 0.1f);
+    EXPECT_EQ(set.m_AvatarMemory, avatar);
+    EXPECT_EQ(set.m_Memory, memory);
+    EXPECT_EQ(avatar->m_ControllerMemory, memory);
+    EXPECT_EQ(linksOf(*memory), links);
+    // The links still lead to the live values.
+    EXPECT_EQ(memory->m_Values->m_FloatValues[animator.controller->m_Values->m_ValueArray[0].m_Index], 0.25f);
 }
 
 // The single records give nothing when the allocator does (and none for
