@@ -63,6 +63,9 @@ struct InvalidOperationExceptionObject : SystemExceptionObject
 struct NotSupportedExceptionObject : SystemExceptionObject
 {
 };
+struct NotImplementedExceptionObject : SystemExceptionObject
+{
+};
 
 int32_t s_ListDefaultCapacity = 4;
 
@@ -163,6 +166,8 @@ const Reg<InvalidOperationExceptionObject> s_InvalidOperation(kCoreLibrary, "Sys
                                                               });
 const Reg<NotSupportedExceptionObject> s_NotSupported(kCoreLibrary, "System", "NotSupportedException",
                                                       [](auto& c) { c.template Parent<SystemExceptionObject>(); });
+const Reg<NotImplementedExceptionObject> s_NotImplemented(kCoreLibrary, "System", "NotImplementedException",
+                                                          [](auto& c) { c.template Parent<SystemExceptionObject>(); });
 const Reg<ScriptStack> s_Stack(kCoreLibrary, "System.Collections", "Stack",
                                [](auto& c)
                                {

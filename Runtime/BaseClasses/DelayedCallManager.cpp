@@ -119,6 +119,12 @@ void DelayedCallManager::CancelCallDelayed2(int32_t instanceID, CallFunction* a,
     RemoveMatching(instanceID, [&](const Callback& callback) { return callback.function == a || callback.function == b; });
 }
 
+bool DelayedCallManager::IsCallDelayed(int32_t instanceID, CallFunction* function) const
+{
+    return std::any_of(m_CallObjects.begin(), m_CallObjects.end(),
+                       [&](const Callback& callback) { return callback.instanceID == instanceID && callback.function == function; });
+}
+
 void DelayedCallManager::Update(int passMode)
 {
     if (m_InPass)

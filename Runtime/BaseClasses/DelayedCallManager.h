@@ -78,6 +78,8 @@ class DelayedCallManager : public GlobalGameManager
     // Removes every record of the object whose function is `a` or `b`,
     // running each cleanup function.
     void CancelCallDelayed2(int32_t instanceID, CallFunction* a, CallFunction* b);
+    // Whether a record of the object and function is waiting.
+    bool IsCallDelayed(int32_t instanceID, CallFunction* function) const;
     // One pass: runs the due records that accept the pass mode.
     virtual void Update(int passMode);
 

@@ -246,8 +246,11 @@ int FilterMipChain(ReflectionProbeCaptureContext& context, int faceMask, unsigne
     // A planar probe's flat capture has no faces to blur across.
     if (a == nullptr || b == nullptr || !a->HasMipMap() || a->GetDimension() != kTexDimCube || b->GetDimension() != kTexDimCube)
         return 0;
+    // The blur and copy materials are made together: neither while a shader is missing.
+    if (Shader::Find("Hidden/CubeBlur") == nullptr || Shader::Find("Hidden/CubeCopy") == nullptr)
+        return -1;
     Material* blur = KeptHiddenMaterial(s_CubeBlurMaterial, "Hidden/CubeBlur");
-    Material* copy = blur != nullptr ? KeptHiddenMaterial(s_CubeCopyMaterial, "Hidden/CubeCopy") : nullptr;
+    Material* copy = KeptHiddenMaterial(s_CubeCopyMaterial, "Hidden/CubeCopy");
     if (blur == nullptr || copy == nullptr)
         return -1;
     GfxDevice* device = GetGfxDevicePtr();

@@ -159,26 +159,33 @@ void RenderManager::RenderCameraList(std::vector<Camera*>& cameras, bool screen)
     // What the last camera culled points at renderers that may go away.
     kept->Reset();
     m_CullResults = std::move(kept);
-    ProcessPendingCameraChanges();
 }
 
 void RenderManager::RenderTextureCameras()
 {
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr)
+        m_CurrentViewport = device->GetViewport();
     RenderCameraList(m_TextureCameras, false);
+    // Realtime probes see what the texture cameras drew; the screen sees them.
+    if (ReflectionProbeManager* probes = GetReflectionProbeManagerPtr())
+        probes->Update();
+    // Each texture camera (and probe face) left its own target's viewport.
+    if (device != nullptr)
+        device->SetViewport(m_CurrentViewport);
+    ProcessPendingCameraChanges();
 }
 
 void RenderManager::RenderScreenCameras()
 {
     RenderCameraList(m_ScreenCameras, true);
+    ProcessPendingCameraChanges();
 }
 
 void RenderManager::RenderCameras()
 {
     ProcessPendingRendererUpdates();
     RenderTextureCameras();
-    // Realtime probes see what the texture cameras drew; the screen sees them.
-    if (ReflectionProbeManager* probes = GetReflectionProbeManagerPtr())
-        probes->Update();
     RenderScreenCameras();
 }
 

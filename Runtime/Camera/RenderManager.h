@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Rect.h"
 
 class Behaviour;
@@ -31,6 +32,8 @@ public:
     void RemoveCamera(Camera* camera);
     void ProcessPendingCameraChanges();
 
+    // The texture cameras, then the realtime reflection probes (they see what
+    // those cameras drew), with the device's viewport kept around them.
     void RenderTextureCameras();
     void RenderScreenCameras();
     // Both halves, the one render step of the frame.
@@ -79,6 +82,7 @@ private:
     // its arrays' room.
     std::unique_ptr<CullResults> m_CullResults;
     Rectf m_WindowRect{0, 0, 128, 128};
+    RectInt m_CurrentViewport{0, 0, 128, 128};
     std::multimap<int, RenderQueueCallback*> m_QueuedRenderObjects;
     // A circular list: empty when the head links to itself.
     BehaviourListNode m_RenderObjectScripts;

@@ -247,23 +247,30 @@ void DrawSkybox(Material& material, Camera& camera, bool sunColour, SkyDrawTrim 
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
 
-    // Far enough to hold every object, depth just inside the far end.
+    // An eye of a stereo camera keeps its own view and projection: the box's
+    // corners reach just inside its far plane. Otherwise the sky is far
+    // enough to hold every object, at a depth just inside the far end.
+    const bool stereo = camera.GetIsRenderingStereo();
     const float nearPlane = camera.GetNear() * 0.01f;
-    const float farPlane = camera.GetFar() * 10.0f;
+    const float farPlane = stereo ? camera.GetFar() * 0.99f * 0.57735026f : camera.GetFar() * 10.0f;
     Matrix4x4f world;
     world.SetScale(Vector3f(farPlane, farPlane, farPlane));
     const Vector3f eye = camera.GetWorldPosition();
     world.Get(0, 3) = eye.x;
     world.Get(1, 3) = eye.y;
     world.Get(2, 3) = eye.z;
-    Matrix4x4f projection;
-    if (!camera.GetOrthographic())
-        camera.GetSkyboxProjectionMatrix(nearPlane, projection);
-    projection.Get(2, 2) = -0.999999f;
-    projection.Get(3, 2) = -1.0f;
-    projection.Get(2, 3) = -1.999999f * nearPlane;
+    Matrix4x4f projection = savedProjection;
+    if (!stereo)
+    {
+        projection = Matrix4x4f();
+        if (!camera.GetOrthographic())
+            camera.GetSkyboxProjectionMatrix(nearPlane, projection);
+        projection.Get(2, 2) = -0.999999f;
+        projection.Get(3, 2) = -1.0f;
+        projection.Get(2, 3) = -1.999999f * nearPlane;
+        device.SetProjectionMatrix(projection);
+    }
     device.SetWorldMatrix(world);
-    device.SetProjectionMatrix(projection);
 
     // The sun as the sky shader sees it.
     Vector4f sunDirection(0, 0, -1, 0);

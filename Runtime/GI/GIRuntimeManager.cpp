@@ -586,6 +586,86 @@ void GIRuntimeManager::PublishRealtimeLightmaps()
 }
 
 // --- debug textures --------------------------------------------------------
+// The albedo (1), emission (2) or input lighting (7) of one system as RGBA8
+// texels.
+bool GIRuntimeManager::FetchDebugTexels(const GISystemInformation& system, int32_t type, int32_t& width, int32_t& height,
+                                        std::vector<uint8_t>& texels)
+{
+    SystemRadiosityData* data = m_DataStore.FindSystem(ToGIKey(system.radiositySystemHash));
+    if (data == nullptr || data->systemCore == nullptr)
+        return false;
+    if (type == 7)
+    {
+        const int32_t n = GIKit::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+        if (n <= 0 || m_UpdateManager == nullptr)
+            return false;
+        std::vector<float> lighting(size_t(n) * 4, 0.0f);
+        bool copied = false;
+        m_UpdateManager->EnqueueCopyInputLighting(ToGIKey(system.inputSystemHash), lighting.data(), int32_t(lighting.size()), &copied);
+        m_UpdateManager->FlushCommands();
+        if (!copied)
+            return false;
+        width = std::max(1, int32_t(std::sqrt(double(n))));
+        height = int32_t(double(n) / double(width) + 1.0);
+        texels.assign(size_t(width) * size_t(height) * 4, 0);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            float color[4];
+            if (!GIKit::GetInputWorkspaceLitDebugPoint(data->inputWorkspace, lighting.data(), i, color))
+                return false;
+            const ColorRGBA32 c = ColorRGBA32::FromColorRGBAf(ColorRGBAf(color[0], color[1], color[2], color[3]));
+            const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+            std::memcpy(&texels[size_t(i) * 4], bytes, 4);
+        }
+        return true;
+    }
+    const uint8_t* buffer = type == 1 ? RadiosityDataStore::GetAlbedoBuffer(*data) : RadiosityDataStore::GetEmissiveBuffer(*data);
+    if (buffer == nullptr || !RadiosityDataStore::GetAlbedoSize(*data, width, height))
+        return false;
+    texels.assign(buffer, buffer + size_t(width) * size_t(height) * 4);
+    return true;
+}
+
+// A terrain's chunk systems, from its first one on, each at its place in
+// one picture of nx x ny chunks.
+bool GIRuntimeManager::FetchTerrainDebugTexels(const GISceneMapping& mapping, const GISystemInformation& first, int32_t type, int nx,
+                                               int ny, int32_t& width, int32_t& height, std::vector<uint8_t>& texels)
+{
+    const int firstIndex = int(&first - mapping.m_Systems.data());
+    const GIRendererInformation* terrain = mapping.GetRendererOfSystem(firstIndex);
+    if (terrain == nullptr || nx <= 0 || ny <= 0 || int64_t(firstIndex) + int64_t(nx) * ny > int64_t(mapping.m_Systems.size()))
+        return false;
+    int32_t chunkWidth = 0, chunkHeight = 0;
+    std::vector<uint8_t> chunk;
+    for (int j = 0; j < nx * ny; ++j)
+    {
+        const GISystemInformation& system = mapping.m_Systems[size_t(firstIndex + j)];
+        int32_t w = 0, h = 0;
+        Vector4f uvst;
+        if (!FetchDebugTexels(system, type, w, h, chunk) ||
+            !mapping.GetTerrainChunkUVST(terrain->renderer.GetInstanceID(), system.inputSystemHash, uvst) || uvst.x == 0.0f ||
+            uvst.y == 0.0f)
+            return false;
+        if (j == 0)
+        {
+            chunkWidth = w;
+            chunkHeight = h;
+            width = nx * w;
+            height = ny * h;
+            texels.assign(size_t(width) * size_t(height) * 4, 0);
+        }
+        else if (w != chunkWidth || h != chunkHeight)
+            return false;
+        const int64_t column = int64_t(std::floor(uvst.z / uvst.x + 0.5f)) * w;
+        const int64_t row = int64_t(std::floor(uvst.w / uvst.y + 0.5f)) * h;
+        if (column < 0 || row < 0 || column + w > width || row + h > height)
+            return false;
+        for (int32_t y = 0; y < h; ++y)
+            std::memcpy(&texels[(size_t(row + y) * size_t(width) + size_t(column)) * 4], &chunk[size_t(y) * size_t(w) * 4], size_t(w) * 4);
+    }
+    return true;
+}
+
 Texture2D* GIRuntimeManager::GetGIDebugTexture(const GIKey& systemGuid, int32_t type)
 {
     const GISceneMapping* mapping = GetSceneGIMapping();
@@ -619,36 +699,16 @@ Texture2D* GIRuntimeManager::GetGIDebugTexture(const GIKey& systemGuid, int32_t 
                         pixels + (size_t(system->atlasOffsetY + row) * size_t(atlas->atlasSize) + size_t(system->atlasOffsetX)) * 4,
                         size_t(width) * 4);
     }
-    else if (type == 7)
-    {
-        const int32_t n = GIKit::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
-        if (n <= 0 || m_UpdateManager == nullptr)
-            return nullptr;
-        std::vector<float> lighting(size_t(n) * 4, 0.0f);
-        bool copied = false;
-        m_UpdateManager->EnqueueCopyInputLighting(systemGuid, lighting.data(), int32_t(lighting.size()), &copied);
-        m_UpdateManager->FlushCommands();
-        if (!copied)
-            return nullptr;
-        width = std::max(1, int32_t(std::sqrt(double(n))));
-        height = int32_t(double(n) / double(width) + 1.0);
-        texels.assign(size_t(width) * size_t(height) * 4, 0);
-        for (int32_t i = 0; i < n; ++i)
-        {
-            float color[4];
-            if (!GIKit::GetInputWorkspaceLitDebugPoint(data->inputWorkspace, lighting.data(), i, color))
-                return nullptr;
-            const ColorRGBA32 c = ColorRGBA32::FromColorRGBAf(ColorRGBAf(color[0], color[1], color[2], color[3]));
-            const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
-            std::memcpy(&texels[size_t(i) * 4], bytes, 4);
-        }
-    }
     else
     {
-        const uint8_t* buffer = type == 1 ? RadiosityDataStore::GetAlbedoBuffer(*data) : RadiosityDataStore::GetEmissiveBuffer(*data);
-        if (buffer == nullptr || !RadiosityDataStore::GetAlbedoSize(*data, width, height))
+        int nx = 1, ny = 1;
+        if (!mapping->GetTerrainChunkCounts(ToStoredHash(systemGuid), nx, ny))
+        {
+            if (!FetchDebugTexels(*system, type, width, height, texels))
+                return nullptr;
+        }
+        else if (!FetchTerrainDebugTexels(*mapping, *system, type, nx, ny, width, height, texels))
             return nullptr;
-        texels.assign(buffer, buffer + size_t(width) * size_t(height) * 4);
     }
     char name[64];
     std::snprintf(name, sizeof(name), "Velko GI textype:%d (%dx%d)", type, width, height);

@@ -13,6 +13,7 @@
 
 class HLRTManager;
 class Texture2D;
+struct GISystemInformation;
 
 struct GISystemElement
 {
@@ -115,6 +116,9 @@ private:
     void ClearMaps();
     // Flushes, stops and frees the kit's update manager, if there is one.
     void ReleaseUpdateManager();
+    bool FetchDebugTexels(const GISystemInformation& system, int32_t type, int32_t& width, int32_t& height, std::vector<uint8_t>& texels);
+    bool FetchTerrainDebugTexels(const GISceneMapping& mapping, const GISystemInformation& first, int32_t type, int nx, int ny,
+                                 int32_t& width, int32_t& height, std::vector<uint8_t>& texels);
 
     std::vector<GIKey> m_AlbedoRequests;
     std::vector<GIKey> m_PendingAlbedo;

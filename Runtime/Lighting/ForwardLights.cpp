@@ -5,6 +5,7 @@
 
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Lighting/Light.h"
 
 namespace
@@ -236,9 +237,22 @@ void SetupForwardBaseLights(GfxDevice& device, const ObjectLightBlock& block, bo
         int matrixIndex = -1;
         if (IsBuiltinMatrixName("_LightMatrix0", &matrixIndex))
             light.ComputeLightMatrix(light.GetWorldToLocalMatrix(), device.GetBuiltinMatrix(matrixIndex));
+        light.SetLightKeyword();
         const ColorRGBAf& c = light.GetFinalColor();
         SetBuiltinVectorByName(device, "_LightColor0", Vector4f(c.r, c.g, c.b, c.a));
     }
     else
+    {
+        // No additive light's keyword is left for the base pass.
+        DisableLightTypeKeywords();
         SetBuiltinVectorByName(device, "_LightColor0", Vector4f(0, 0, 0, 0));
+    }
+}
+
+void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count)
+{
+    const int n = std::min(gGraphicsCaps.maxLights, count);
+    for (int i = 0; i < n; ++i)
+        lights[i]->light->SetupVertexLight(device, i, lights[i]->fade);
+    device.DisableLights(std::max(n, 0));
 }

@@ -74,8 +74,13 @@ inline const ObjectLightBlock& GetObjectLightBlock(const std::vector<uint8_t>& b
 void AddLightToSH(const ForwardLightTarget& target, const ActiveLight& light, SphericalHarmonicsL2& sh, float weight);
 
 // Loads the block's vertex lights and main light into the device's built-in
-// values; sets or clears the vertex-light keyword through `keywordBit`.
+// values and the main light's keyword (none without one); reports through
+// `vertexLightKeyword` whether the vertex-light keyword belongs on.
 void SetupForwardBaseLights(GfxDevice& device, const ObjectLightBlock& block, bool& vertexLightKeyword);
+
+// The first lights, as many as the device has, as its fixed-function lights,
+// each at its record's fade; the device's lights from there on are off.
+void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count);
 
 // The per-object importance of a light for a renderer whose bounds centre is
 // at `center`: x16 for a shadowed directional light, attenuation for spot and

@@ -16,6 +16,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -260,6 +261,34 @@ void Light::BuildVertexLightRecord(VertexLightRecord& out) const
     }
     out.color = m_FinalColor;
     out.range = m_Range;
+}
+
+void Light::SetupVertexLight(GfxDevice& device, int index, float multiplier) const
+{
+    VertexLightRecord record;
+    BuildVertexLightRecord(record);
+    GfxVertexLight data;
+    data.position = record.position;
+    data.spotDirection = record.spotDirection;
+    data.color = ColorRGBAf(record.color.r * multiplier, record.color.g * multiplier, record.color.b * multiplier, 1.0f);
+    data.range = record.range;
+    data.quadAtten = record.quadraticAttenuation;
+    data.spotAngle = record.spotAngle;
+    data.type = record.type;
+    device.SetLight(index, data);
+}
+
+void DisableLightTypeKeywords()
+{
+    ShaderKeywordSet& keywords = GetGlobalShaderState().m_GlobalKeywords;
+    for (int keyword = kLightKeywordSpot; keyword <= kLightKeywordPointCookie; ++keyword)
+        keywords.Disable(keyword);
+}
+
+void Light::SetLightKeyword() const
+{
+    DisableLightTypeKeywords();
+    GetGlobalShaderState().m_GlobalKeywords.Enable(m_LightKeyword);
 }
 
 void Light::SetupForwardAddLight(GfxDevice& device, float multiplier) const

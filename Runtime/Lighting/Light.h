@@ -177,6 +177,12 @@ public:
     float GetImportance() const;
     void ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
     void BuildVertexLightRecord(VertexLightRecord& out) const;
+    // Fixed-function light `index`: the vertex record with its colour x
+    // multiplier (alpha 1).
+    void SetupVertexLight(GfxDevice& device, int index, float multiplier) const;
+    // Clears the five light-type keywords of the global set and sets this
+    // light's.
+    void SetLightKeyword() const;
     // One additive pass: position or direction, light matrix and colour x
     // multiplier into the device's built-in values.
     void SetupForwardAddLight(GfxDevice& device, float multiplier) const;
@@ -197,15 +203,17 @@ public:
     LightAttachment* GetAttachment() const { return m_Attachment.get(); }
     void SetAttachment(std::unique_ptr<LightAttachment> attachment) { m_Attachment = std::move(attachment); }
 
+    // The light texture and keyword for its type and cookie.
+    void UpdateLightTexture();
+    // The light's halo and flare records, kept while it is enabled and active.
+    void UpdateHalo();
+    void UpdateFlare();
+
 protected:
     void AddToManager() override;
     void RemoveFromManager() override;
 
 private:
-    void UpdateLightTexture();
-    // The light's halo and flare records, kept while it is enabled and active.
-    void UpdateHalo();
-    void UpdateFlare();
     bool ShowsOverlays() const;
 
     int32_t m_HaloHandle = 0;
@@ -238,6 +246,9 @@ private:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Light)
+
+// Clears the five light-type keywords of the global keyword set.
+void DisableLightTypeKeywords();
 
 // Every enabled light of an active game object, in order of enabling.
 class LightManager

@@ -3,7 +3,9 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassApply.h"
 #include <cmath>
+#include <vector>
 
+#include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
@@ -12,11 +14,18 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
 int s_CurrentFogMode = 0;
+const char kSoftSpotCookieName[] = "Soft.psd";
+// The fog keywords' fixed places among the built-in keywords.
+constexpr int kKeywordFogLinear = 20, kKeywordFogExp = 21, kKeywordFogExp2 = 22;
 
 bool IsLinearColorSpace()
 {
@@ -123,7 +132,6 @@ void RenderSettings::Reset()
     m_AmbientEquatorColor = ColorRGBAf(0.114f, 0.125f, 0.133f, 1.0f);
     m_AmbientGroundColor = ColorRGBAf(0.047f, 0.043f, 0.035f, 1.0f);
     m_AmbientIntensity = 1.0f;
-    m_AmbientMode = kAmbientSkybox;
     m_HaloStrength = 0.5f;
     m_FlareStrength = 1.0f;
     m_FlareFadeSpeed = 3.0f;
@@ -133,11 +141,15 @@ void RenderSettings::Reset()
     m_LinearFogStart = 0.0f;
     m_LinearFogEnd = 300.0f;
     m_FogDensity = 0.01f;
+    m_SpotCookie.SetInstanceID(GetBuiltinResourceManager().GetResourceInstanceID(ClassID::Texture2D, kSoftSpotCookieName));
     m_HaloTexture = PPtr<Object>();
+    // With the ambient mode and skybox the object had until now.
+    UpdateAmbientProbe();
     m_ReflectionIntensity = 1.0f;
     m_DefaultReflectionMode = 0;
     m_DefaultReflectionResolution = 128;
     m_ReflectionBounces = 1;
+    m_AmbientMode = kAmbientSkybox;
     m_CustomReflection = PPtr<Object>();
 }
 
@@ -148,6 +160,8 @@ void RenderSettings::CheckConsistency()
     m_HaloStrength = std::fmin(std::fmax(m_HaloStrength, 0.0f), 1.0f);
     if (m_DefaultReflectionResolution < 2)
         m_DefaultReflectionResolution = 2;
+    if (m_LinearFogEnd < m_LinearFogStart + 0.01f)
+        m_LinearFogEnd = m_LinearFogStart + 0.01f;
     if (m_ReflectionBounces < 1)
         m_ReflectionBounces = 1;
     if (m_ReflectionBounces > 5)
@@ -159,10 +173,42 @@ Hook<void(int32_t texture, float intensity)> g_DefaultReflectionChanged("RenderS
 void RenderSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    static const ShaderPropertyID s_LightTextureB0("_LightTextureB0");
+    GetGlobalProperties().SetTexture(s_LightTextureB0, GetAttenuationTexture());
+    if (m_SpotCookie.Get() == nullptr)
+    {
+        Object* cookie = GetBuiltinResourceManager().GetResource(ClassID::Texture2D, kSoftSpotCookieName);
+        m_SpotCookie.SetInstanceID(cookie != nullptr ? cookie->GetInstanceID() : 0);
+    }
     UpdateAmbientProbe();
     ApplyFog();
+    ApplyHaloTexture();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->DisableLights(0);
+    if ((int(mode) & 1) == 0)
+        RefreshLights();
     Object* reflection = GetDefaultReflection();
     g_DefaultReflectionChanged.CallIfFilled(reflection != nullptr ? reflection->GetInstanceID() : 0, m_ReflectionIntensity);
+}
+
+void RenderSettings::ApplyHaloTexture() const
+{
+    static const ShaderPropertyID s_HaloFalloff("_HaloFalloff");
+    Texture2D* halo = dynamic_cast<Texture2D*>(m_HaloTexture.Get());
+    GetGlobalProperties().SetTexture(s_HaloFalloff, halo != nullptr ? halo : GetHaloTexture());
+}
+
+void RenderSettings::RefreshLights()
+{
+    std::vector<Object*> lights;
+    Object::FindObjectsOfTypeCount(ClassID::Light, &lights, false);
+    for (Object* object : lights)
+        if (Light* light = dynamic_cast<Light*>(object))
+        {
+            light->UpdateLightTexture();
+            light->UpdateHalo();
+            light->UpdateFlare();
+        }
 }
 
 void RenderSettings::SetSkyboxMaterialInstanceID(int32_t id)
@@ -344,6 +390,15 @@ void RenderSettings::ApplyFog(GfxDevice& device) const
         color.b = GammaToLinearSpace(color.b);
     }
     SetBuiltinVectorByName(device, "velko_FogColor", ToVector(color));
+    ShaderKeywordSet& keywords = GetGlobalShaderState().m_GlobalKeywords;
+    for (int keyword : {kKeywordFogLinear, kKeywordFogExp, kKeywordFogExp2})
+        keywords.Disable(keyword);
+    if (mode == kFogLinear)
+        keywords.Enable(kKeywordFogLinear);
+    else if (mode == kFogExponential)
+        keywords.Enable(kKeywordFogExp);
+    else if (mode == kFogExponentialSquared)
+        keywords.Enable(kKeywordFogExp2);
 }
 
 Object* RenderSettings::GetSkyboxMaterial() const
@@ -353,7 +408,7 @@ Object* RenderSettings::GetSkyboxMaterial() const
 
 Object* RenderSettings::GetDefaultReflection() const
 {
-    return m_DefaultReflectionMode == 1 ? m_CustomReflection.Get() : m_GeneratedSkyboxReflection.Get();
+    return m_DefaultReflectionMode != 0 ? m_CustomReflection.Get() : m_GeneratedSkyboxReflection.Get();
 }
 
 RenderSettings* GetRenderSettingsPtr()

@@ -84,7 +84,7 @@ public:
     void SetSkyboxMaterialInstanceID(int32_t id);
     Object* GetSkyboxMaterial() const;
     // The cubemap objects reflect without a probe: the custom one in custom
-    // mode (1), else the one made from the skybox; may be null.
+    // mode (any mode but 0), else the one made from the skybox; may be null.
     Object* GetDefaultReflection() const;
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
     int GetReflectionBounces() const { return m_ReflectionBounces; }
@@ -92,6 +92,8 @@ public:
     Light* GetSun() const;
     // The default cookie of spot lights without one (null when none is set).
     Object* GetSpotCookieObject() const { return m_SpotCookie.Get(); }
+    int32_t GetSpotCookieInstanceID() const { return m_SpotCookie.GetInstanceID(); }
+    void SetHaloTextureInstanceID(int32_t id) { m_HaloTexture.SetInstanceID(id); }
 
     // 1 - exp(-(density d)²) with fog on (whatever the mode), else 0.
     float CalcFogFactor(float distance) const;
@@ -113,10 +115,14 @@ public:
     // Per camera render: the ambient shader values and fixed-function ambient.
     void UpdateAmbientAndFog(GfxDevice& device) const;
     void UpdateAmbientProbe();
-    // The fog shader values, the device's fixed-function fog and the
-    // process-wide fog mode.
+    // The fog shader values and keywords, and the process-wide fog mode.
     void ApplyFog();
     void ApplyFog(GfxDevice& device) const;
+    // The global "_HaloFalloff": the halo texture, or the built-in one.
+    void ApplyHaloTexture() const;
+    // Every light's texture, halo and flare anew (strengths and cookie may
+    // have changed).
+    static void RefreshLights();
 
 private:
     void ComputeAmbientColors(ColorRGBAf& sky, ColorRGBAf& equator, ColorRGBAf& ground) const;

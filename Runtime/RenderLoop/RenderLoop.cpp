@@ -1103,11 +1103,6 @@ void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
     m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 }
 
-namespace
-{
-void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count);
-} // namespace
-
 void ForwardLoop::Run(CameraRenderLoop& context, std::vector<QueuedObject>& objects, bool isOpaque, bool forwardLeftovers,
                       const ActiveLights& visibleLights, bool clearFirst)
 {
@@ -1434,25 +1429,6 @@ int CollectVertexLitLights(const CullResults& results, int32_t node, int deviceL
     for (int i = 0; i < count; ++i)
         out[i] = &results.activeLights.lights[size_t(results.lightIndices[size_t(begin + i)].lightIndex)];
     return std::max(count, 0);
-}
-
-void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        VertexLightRecord record;
-        lights[i]->light->BuildVertexLightRecord(record);
-        GfxVertexLight data;
-        data.position = record.position;
-        data.spotDirection = record.spotDirection;
-        data.color = record.color;
-        data.range = record.range;
-        data.quadAtten = record.quadraticAttenuation;
-        data.spotAngle = record.spotAngle;
-        data.type = record.type;
-        device.SetLight(i, data);
-    }
-    device.DisableLights(count);
 }
 
 struct VertexLitLightList

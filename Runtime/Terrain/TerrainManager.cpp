@@ -189,6 +189,9 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
         {
             int count = 0;
             Velko::Material* const* materials = nullptr;
+            // The splat materials' own material, the base map, is what distant
+            // patches draw with; the terrain's template only chooses the splat
+            // shaders (and is none for the built-in material types).
             Velko::Material* baseMaterial = nullptr;
             if (SplatMaterials* splats = terrain->GetSplatMaterials())
             {

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIRoot.h"
@@ -15,10 +16,16 @@
 
 namespace UI
 {
-namespace
+void UIScreenPlacer::Awake()
 {
-Vector2 s_LastScreenSize(0, 0);
-} // namespace
+    mResizeHandle = UICamera::onScreenResize += [this] { ScreenSizeChanged(); };
+}
+
+void UIScreenPlacer::OnDestroy()
+{
+    UICamera::onScreenResize -= mResizeHandle;
+    mResizeHandle = 0;
+}
 
 void UIScreenPlacer::Start()
 {
@@ -38,24 +45,6 @@ void UIScreenPlacer::ScreenSizeChanged()
 {
     if (mStarted && runOnlyOnce)
         Update();
-}
-
-void UIScreenPlacer::CheckScreenSize()
-{
-    const Vector2 size = ScreenSize();
-    if (size == s_LastScreenSize)
-        return;
-    const bool first = s_LastScreenSize.x == 0.0f && s_LastScreenSize.y == 0.0f;
-    s_LastScreenSize = size;
-    if (first)
-        return;
-    for (UIScreenPlacer* p : UIBehaviour::FindAll<UIScreenPlacer>())
-        p->ScreenSizeChanged();
-}
-
-void UIScreenPlacer::ForgetScreenSize()
-{
-    s_LastScreenSize = Vector2(0, 0);
 }
 
 UIScreenPlacer::RectSource UIScreenPlacer::ContainerRect(Transform* reference, UIWidget*& wc, UIPanel*& pc)

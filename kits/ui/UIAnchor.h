@@ -22,13 +22,12 @@ public:
     bool runOnlyOnce = true;
     UIWidget* widgetContainer = nullptr;
 
+    // Listens to the UI camera's screen-resize report from Awake to OnDestroy.
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     // The screen's size changed: one more update when it runs only once.
     void ScreenSizeChanged();
-    // Tells every anchor and stretcher when the screen's size changed
-    // since the last call (the kit's frame asks once a frame).
-    static void CheckScreenSize();
-    static void ForgetScreenSize();
 
 protected:
     enum class RectSource
@@ -43,6 +42,9 @@ protected:
     Rect mRect;
     UIRoot* mRoot = nullptr;
     bool mStarted = false;
+
+private:
+    int mResizeHandle = 0;
 };
 
 // Moves its object to a side, corner or the centre of the rectangle.

@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/SceneManager/LevelLoad.h"
-#include "kits/ui/UIAnchor.h"
 
 namespace UI
 {
@@ -40,6 +39,18 @@ UIBehaviourRegistry& Registry()
 {
     static UIBehaviourRegistry registry;
     return registry;
+}
+
+// Each component, over a copy of the list: a handler may add or destroy
+// components, and one destroyed meanwhile is passed over.
+template <class F> void ForEachStillRegistered(F&& f)
+{
+    UIBehaviourRegistry& r = Registry();
+    const uint64_t version = r.version;
+    const std::vector<UIBehaviour*> all = r.all;
+    for (UIBehaviour* b : all)
+        if (r.version == version || std::find(r.all.begin(), r.all.end(), b) != r.all.end())
+            f(b);
 }
 
 const std::vector<UIBehaviour*> kNoBehaviours;
@@ -255,17 +266,10 @@ void UIBehaviour::SetActive(GameObject& gameObject, bool state)
 
 void UIBehaviour::ApplicationPause(bool paused)
 {
-    UIBehaviourRegistry& r = Registry();
-    const uint64_t version = r.version;
-    // A copy: a handler may add or destroy components.
-    const std::vector<UIBehaviour*> all = r.all;
-    for (UIBehaviour* b : all)
-    {
-        if (r.version != version && std::find(r.all.begin(), r.all.end(), b) == r.all.end())
-            continue;
+    ForEachStillRegistered([&](UIBehaviour* b) {
         if (b->gameObject() != nullptr && b->gameObject()->IsActiveInHierarchy())
             b->OnApplicationPause(paused);
-    }
+    });
 }
 
 void UIBehaviour::RunFrame(float deltaTime)
@@ -276,7 +280,6 @@ void UIBehaviour::RunFrame(float deltaTime)
     if (RealTime* clock = RealTime::instance(); clock != nullptr && clock->isActiveAndEnabled())
         clock->Step();
     SyncActivation();
-    UIScreenPlacer::CheckScreenSize();
     uint64_t version = r.version;
     auto live = [&](UIBehaviour* b) {
         return (r.version == version || std::find(r.all.begin(), r.all.end(), b) != r.all.end()) && b->m_WasActive;
@@ -313,6 +316,14 @@ void UIBehaviour::RunFrame(float deltaTime)
         }
 }
 
+void UIBehaviour::RunFixedStep()
+{
+    ForEachStillRegistered([](UIBehaviour* b) {
+        if (b->m_WasActive && b->m_Started)
+            b->FixedUpdate();
+    });
+}
+
 void UIBehaviour::ResetFrames()
 {
     s_FrameCount = 0;
@@ -321,7 +332,6 @@ void UIBehaviour::ResetFrames()
         DestroyHierarchy(*clock->gameObject());
     Registry().frameClock = 0.0;
     Registry().clock = nullptr;
-    UIScreenPlacer::ForgetScreenSize();
 }
 
 GameObject* UIBehaviour::ObjectOf(const Transform* transform)

@@ -23,7 +23,8 @@ void AddRequiredComponents(GameObject& gameObject, const std::type_info& type);
 // The kit's components live beside the engine's on its game objects: each
 // is kept in the kit's registry under its game object and receives the
 // lifecycle messages (Awake, OnEnable, Start, Update, LateUpdate, OnDisable,
-// OnDestroy) from the kit's frame (`RunFrame`) as the engine would send them.
+// OnDestroy) from the kit's frame (`RunFrame`) as the engine would send them,
+// and FixedUpdate from the engine's fixed steps (`RunFixedStep`).
 class UIBehaviour
 {
 public:
@@ -46,6 +47,7 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // The application was paused (true) or resumed (false).
@@ -120,6 +122,9 @@ public:
     // every Update and every LateUpdate. `deltaTime` is the frame's real
     // length for a kit run without the engine's clock (`RealTime::SetClock`).
     static void RunFrame(float deltaTime = 1.0f / 60.0f);
+    // One fixed step of the engine's: FixedUpdate of every started component
+    // on an active object.
+    static void RunFixedStep();
     // Sends OnEnable and OnDisable where activation changed.
     static void SyncActivation();
     // The engine's pause notification, to every component on an active

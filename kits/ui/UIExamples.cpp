@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "kits/ui/Localization.h"
@@ -178,16 +179,42 @@ void SetColorOnSelection::SetSpriteBySelection()
             mWidget->set_color(color);
 }
 
+void Spin::Start()
+{
+    mTrans = transform();
+    ::Rigidbody* body = gameObject()->QueryComponent<::Rigidbody>();
+    mRb = body != nullptr ? body->GetInstanceID() : 0;
+}
+
+::Rigidbody* Spin::Body() const
+{
+    return mRb != 0 ? dynamic_cast<::Rigidbody*>(Object::IDToPointer(mRb)) : nullptr;
+}
+
 void Spin::Update()
 {
-    ApplyDelta(UIFrameTime(ignoreTimeScale));
+    if (Body() == nullptr)
+        ApplyDelta(UIFrameTime(ignoreTimeScale));
+}
+
+void Spin::FixedUpdate()
+{
+    if (Body() != nullptr)
+        ApplyDelta(UIFrameTime(false));
 }
 
 void Spin::ApplyDelta(float delta)
 {
-    const Vector3 r = rotationsPerSecond * (delta * 360.0f);
-    Transform& t = *transform();
-    SetWorldRotation(t, Rotation(t) * Quaternion::Euler(r));
+    const Quaternion r = Quaternion::Euler(rotationsPerSecond * (delta * 360.0f));
+    if (::Rigidbody* body = Body())
+    {
+        const Quaternionf q = body->GetRotation();
+        const Quaternion next = Quaternion(q.x, q.y, q.z, q.w) * r;
+        body->MoveRotation(Quaternionf(next.x, next.y, next.z, next.w));
+        return;
+    }
+    Transform& t = mTrans != nullptr ? *mTrans : *transform();
+    SetWorldRotation(t, Rotation(t) * r);
 }
 
 void SpinWithMouse::OnUIEvent(const std::string& name, const UIEventArgument& arg)

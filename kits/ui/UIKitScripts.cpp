@@ -56,6 +56,9 @@ bool UIKitText(VelkoEngine::TextAsset* asset, const char* what, std::string& tex
 }
 
 int s_UIKitFrameDone = -1;
+// The fixed step last run: its frame and its time (a frame may hold several).
+int s_UIKitFixedFrame = -1;
+float s_UIKitFixedTime = -1.0f;
 
 struct UIDemoBuilder
 {
@@ -106,6 +109,17 @@ void UIKitFrame::Awake()
 {
     UIBehaviour::SetPlaying(true);
     RealTime::SetClock(&RealTime::EngineClock);
+}
+
+void UIKitFrame::FixedUpdate()
+{
+    const int frame = VelkoEngine::Time::frameCount();
+    const float fixedTime = VelkoEngine::Time::time();
+    if (frame == s_UIKitFixedFrame && fixedTime == s_UIKitFixedTime)
+        return;
+    s_UIKitFixedFrame = frame;
+    s_UIKitFixedTime = fixedTime;
+    UIBehaviour::RunFixedStep();
 }
 
 void UIKitFrame::LateUpdate()

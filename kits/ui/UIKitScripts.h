@@ -20,10 +20,12 @@ void RegisterUIKitScripts();
 
 // The kit's frame in the engine's: its components' enabling, Start, Update
 // and LateUpdate run from this component's LateUpdate, once an engine frame
-// however many of these a scene holds.
+// however many of these a scene holds; their FixedUpdate from this one's,
+// once an engine fixed step.
 struct UIKitFrame : VelkoEngine::TrellisBehaviour
 {
     void Awake();
+    void FixedUpdate();
     void LateUpdate();
     // The engine's pause notification reaches the kit's components.
     void OnApplicationPause(bool paused);

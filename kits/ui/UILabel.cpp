@@ -7,7 +7,6 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Physics/Collider.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
@@ -725,7 +724,7 @@ void UILabel::UpgradeFrom265()
     mMaxLineWidth = 0;
     mMaxLineHeight = 0;
     mShrinkToFit = false;
-    if (dynamic_cast<BoxCollider*>(gameObject()->QueryComponent<Collider>()) != nullptr)
+    if (hasBoxCollider())
         WexelTools::AddWidgetCollider(gameObject(), true);
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
@@ -288,7 +289,7 @@ void UIWidget::FillOneQuad(BetterList<Vector3>& verts, BetterList<Vector2>& uvs,
 
 void UIWidget::set_material(Material*)
 {
-    UIKitError(std::string(typeName()) + " has no material setter");
+    RaiseManagedException("System", "NotImplementedException", "%s has no material setter", typeName());
 }
 
 Texture* UIWidget::mainTexture() const
@@ -298,7 +299,7 @@ Texture* UIWidget::mainTexture() const
 
 void UIWidget::set_mainTexture(Texture*)
 {
-    UIKitError(std::string(typeName()) + " has no mainTexture setter");
+    RaiseManagedException("System", "NotImplementedException", "%s has no mainTexture setter", typeName());
 }
 
 Shader* UIWidget::shader() const
@@ -309,7 +310,7 @@ Shader* UIWidget::shader() const
 
 void UIWidget::set_shader(Shader*)
 {
-    UIKitError(std::string(typeName()) + " has no shader setter");
+    RaiseManagedException("System", "NotImplementedException", "%s has no shader setter", typeName());
 }
 
 const Vector3* UIWidget::GetSides(Transform* relativeTo)

@@ -72,6 +72,8 @@ public:
     virtual Vector2 localSize();
     virtual Vector4 drawingDimensions();
     virtual Material* material() const { return nullptr; }
+    // Kinds that draw with their own material, texture or shader override
+    // these; the others raise the script runtime's not-implemented error.
     virtual void set_material(Material* value);
     virtual Texture* mainTexture() const;
     virtual void set_mainTexture(Texture* value);

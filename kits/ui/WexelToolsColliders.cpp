@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics/Collider.h"
@@ -9,15 +10,46 @@
 
 namespace UI
 {
+namespace
+{
+bool DestructionScheduled(const Collider& collider)
+{
+    const DelayedCallManager* calls = GetDelayedCallManagerPtr();
+    return calls != nullptr && calls->IsCallDelayed(collider.GetInstanceID(), &DestroyDelayedCallback);
+}
+
+// The object's collider, passing over one whose destruction waits for the
+// end of the frame: the box that replaces it is found in its place until then.
+Collider* WidgetCollider(const GameObject& go)
+{
+    Collider* first = go.QueryComponent<Collider>();
+    if (first == nullptr || !DestructionScheduled(*first))
+        return first;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        if (auto* col = dynamic_cast<Collider*>(go.GetComponentPtrAtIndex(i)); col != nullptr && !DestructionScheduled(*col))
+            return col;
+    return nullptr;
+}
+
+BoxCollider* WidgetBox(const GameObject* go)
+{
+    return go != nullptr ? dynamic_cast<BoxCollider*>(WidgetCollider(*go)) : nullptr;
+}
+} // namespace
+
 BoxCollider* WexelTools::AddWidgetCollider(GameObject* go, bool considerInactive)
 {
     if (go == nullptr)
         return nullptr;
-    Collider* col = go->QueryComponent<Collider>();
+    Collider* col = WidgetCollider(*go);
     auto* box = dynamic_cast<BoxCollider*>(col);
     if (box == nullptr)
     {
-        if (col != nullptr)
+        // While playing the engine's destruction waits for the end of the
+        // frame; without a frame to wait for (no delayed calls) it is at once.
+        if (col != nullptr && UIBehaviour::isPlaying() && GetDelayedCallManagerPtr() != nullptr)
+            ScheduleDelayedDestroy(col, 0.0f);
+        else if (col != nullptr)
             DestroyObjectWithChecks(col, true);
         box = static_cast<BoxCollider*>(AddComponentByName(*go, "BoxCollider", nullptr));
         if (box == nullptr)
@@ -32,8 +64,7 @@ BoxCollider* WexelTools::AddWidgetCollider(GameObject* go, bool considerInactive
 
 void WexelTools::UpdateWidgetCollider(GameObject* go, bool considerInactive)
 {
-    if (go != nullptr)
-        UpdateWidgetCollider(dynamic_cast<BoxCollider*>(go->QueryComponent<Collider>()), considerInactive);
+    UpdateWidgetCollider(WidgetBox(go), considerInactive);
 }
 
 void WexelTools::UpdateWidgetCollider(BoxCollider* box, bool considerInactive)
@@ -56,14 +87,14 @@ void WexelTools::UpdateWidgetCollider(BoxCollider* box, bool considerInactive)
 
 bool UIWidget::hasBoxCollider() const
 {
-    return gameObject() != nullptr && dynamic_cast<BoxCollider*>(gameObject()->QueryComponent<Collider>()) != nullptr;
+    return WidgetBox(gameObject()) != nullptr;
 }
 
 void UIWidget::ResizeCollider()
 {
     if (!WexelTools::GetActive(this))
         return;
-    if (auto* box = dynamic_cast<BoxCollider*>(gameObject()->QueryComponent<Collider>()))
+    if (BoxCollider* box = WidgetBox(gameObject()))
         WexelTools::UpdateWidgetCollider(box, true);
 }
 
@@ -72,7 +103,7 @@ void UIWidget::UpgradeFrom265()
     const Vector3 scale = LocalScale(*cachedTransform());
     mWidth = Mathf::Abs(Mathf::RoundToInt(scale.x));
     mHeight = Mathf::Abs(Mathf::RoundToInt(scale.y));
-    if (dynamic_cast<BoxCollider*>(gameObject()->QueryComponent<Collider>()) != nullptr)
+    if (hasBoxCollider())
         WexelTools::AddWidgetCollider(gameObject(), true);
 }
 

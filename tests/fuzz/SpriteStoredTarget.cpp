@@ -42,7 +42,7 @@ vexoSpriteCollectionData s_DemoCollection;
 
 std::string ContentText(const std::string& name)
 {
-    const std::vector<uint8_t> bytes = ReadFuzzFile(std::string(VELKO_CONTENT_FOLDER) + "/" + name);
+    const std::vector<uint8_t> bytes = ReadFuzzFile(VELKO_CONTENT_FOLDER "/" + name);
     return std::string(bytes.begin(), bytes.end());
 }
 

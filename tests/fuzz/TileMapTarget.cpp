@@ -141,7 +141,7 @@ void Flatten(const ContentValue& value, std::vector<double>& out)
 
 bool ReadDemoMap(DemoMap& map)
 {
-    const std::vector<uint8_t> bytes = ReadFuzzFile(std::string(VELKO_CONTENT_FOLDER) + "/kits/sprite/demo.content");
+    const std::vector<uint8_t> bytes = ReadFuzzFile(VELKO_CONTENT_FOLDER "/kits/sprite/demo.content");
     ContentDescription description;
     std::string error;
     if (!ParseContentDescription(std::string(bytes.begin(), bytes.end()), "demo.content", description, error))
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzRuntime();
     SetVexoLogSink([](const std::string&) {});
-    const std::vector<uint8_t> recipe = ReadFuzzFile(std::string(VELKO_CONTENT_FOLDER) + "/kits/sprite/demo.collection");
+    const std::vector<uint8_t> recipe = ReadFuzzFile(VELKO_CONTENT_FOLDER "/kits/sprite/demo.collection");
     std::string error;
     if (!ParseCollectionRecipe(std::string(recipe.begin(), recipe.end()), "demo.collection", s_Collection, error))
         s_Collection = vexoSpriteCollectionData();

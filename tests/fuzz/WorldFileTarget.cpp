@@ -59,7 +59,7 @@ FuzzSeeds VelkoFuzzSeeds()
         seeds.push_back(FuzzBytesOf(NewWorldText(kind)));
     // A long-played world: the game's blocks laid end to end, with its end.
     std::string world = NewWorldText(NewWorldKind::kNewGame);
-    std::ifstream recipes(std::string(VELKO_CONTENT_FOLDER) + "/prefabs/blocks.blocks");
+    std::ifstream recipes(VELKO_CONTENT_FOLDER "/prefabs/blocks.blocks");
     std::string line;
     int32_t number = 3;
     float x = 111.0f, y = 0.0f;

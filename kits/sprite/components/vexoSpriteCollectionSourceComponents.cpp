@@ -210,6 +210,14 @@ template <bool kToModel> struct Mirror
     }
 };
 
+// A record's model, read field by field through its mirror.
+template <class Model, class Record, class MirrorFields> Model ModelThrough(const Record& record, MirrorFields mirror)
+{
+    Model m;
+    mirror(const_cast<Record&>(record), m, Mirror<true>());
+    return m;
+}
+
 template <class F> void MirrorDefinition(vexoSpriteCollectionDefinition& d, ModelDefinition& m, F field)
 {
     field(d.name, m.name);
@@ -257,9 +265,7 @@ template <class F> void MirrorDefinition(vexoSpriteCollectionDefinition& d, Mode
 
 ModelDefinition DefinitionModel(const vexoSpriteCollectionDefinition& d)
 {
-    ModelDefinition m;
-    MirrorDefinition(const_cast<vexoSpriteCollectionDefinition&>(d), m, Mirror<true>());
-    return m;
+    return ModelThrough<ModelDefinition>(d, [](auto&&... a) { MirrorDefinition(a...); });
 }
 
 void StoreDefinition(const ModelDefinition& m, vexoSpriteCollectionDefinition& d)
@@ -291,9 +297,7 @@ template <class F> void MirrorSheet(vexoSpriteSheetSource& s, VexoKit::vexoSprit
 
 VexoKit::vexoSpriteSheetSource SheetModel(const vexoSpriteSheetSource& s)
 {
-    VexoKit::vexoSpriteSheetSource m;
-    MirrorSheet(const_cast<vexoSpriteSheetSource&>(s), m, Mirror<true>());
-    return m;
+    return ModelThrough<VexoKit::vexoSpriteSheetSource>(s, [](auto&&... a) { MirrorSheet(a...); });
 }
 
 void StoreSheet(const VexoKit::vexoSpriteSheetSource& m, vexoSpriteSheetSource& s)
@@ -319,9 +323,21 @@ template <class F> void MirrorFont(vexoSpriteCollectionFont& f, VexoKit::vexoSpr
 
 VexoKit::vexoSpriteCollectionFont FontModel(const vexoSpriteCollectionFont& f)
 {
-    VexoKit::vexoSpriteCollectionFont m;
-    MirrorFont(const_cast<vexoSpriteCollectionFont&>(f), m, Mirror<true>());
-    return m;
+    return ModelThrough<VexoKit::vexoSpriteCollectionFont>(f, [](auto&&... a) { MirrorFont(a...); });
+}
+
+using ModelTestSprite = VexoKit::vexoSpriteCollection::AttachPointTestSprite;
+
+template <class F> void MirrorTestSprite(vexoSpriteCollectionAttachPointTestSprite& t, ModelTestSprite& m, F field)
+{
+    field(t.attachPointName, m.attachPointName);
+    field(t.spriteCollection, m.spriteCollection);
+    field(t.spriteId, m.spriteId);
+}
+
+ModelTestSprite TestSpriteModel(const vexoSpriteCollectionAttachPointTestSprite& t)
+{
+    return ModelThrough<ModelTestSprite>(t, [](auto&&... a) { MirrorTestSprite(a...); });
 }
 } // namespace
 
@@ -398,6 +414,22 @@ VELKO_API(vexoSpriteCollectionFont, Trellis::ScriptString*, Name, (), "get_Name"
 VELKO_API(vexoSpriteCollectionFont, bool, InUse, (), "get_InUse")
 {
     return FontModel(*this).InUse();
+}
+
+VELKO_API(vexoSpriteCollectionAttachPointTestSprite, void, CopyFrom, (vexoSpriteCollectionAttachPointTestSprite * other), "CopyFrom")
+{
+    if (other == nullptr)
+        throw Trellis::NullReferenceException();
+    ModelTestSprite mine;
+    mine.CopyFrom(TestSpriteModel(*other));
+    MirrorTestSprite(*this, mine, Mirror<false>());
+}
+
+VELKO_API(vexoSpriteCollectionAttachPointTestSprite, bool, CompareTo, (vexoSpriteCollectionAttachPointTestSprite * other), "CompareTo")
+{
+    if (other == nullptr)
+        throw Trellis::NullReferenceException();
+    return TestSpriteModel(*this).CompareTo(TestSpriteModel(*other));
 }
 
 VELKO_API(vexoSpriteCollectionPlatform, bool, Valid, (), "get_Valid")
@@ -559,6 +591,7 @@ const Trellis::ClassRegistrationOf<vexoSpriteCollectionAttachPointTestSprite>
                                     c.Field("attachPointName", &A::attachPointName);
                                     c.Field("spriteCollection", &A::spriteCollection);
                                     c.Field("spriteId", &A::spriteId);
+                                    AddScriptApiMethods<A>(c);
                                 });
 
 const ScriptBehaviourRegistration<vexoSpriteCollection>

@@ -128,6 +128,9 @@ struct vexoSpriteCollectionAttachPointTestSprite : Trellis::ScriptObject
     Trellis::ScriptString* attachPointName = nullptr;
     vexoSpriteCollectionData* spriteCollection = nullptr;
     int32_t spriteId = -1;
+
+    void CopyFrom(vexoSpriteCollectionAttachPointTestSprite* other);
+    bool CompareTo(vexoSpriteCollectionAttachPointTestSprite* other);
 };
 
 struct vexoSpriteCollection : VelkoEngine::TrellisBehaviour

@@ -137,25 +137,20 @@ VELKO_API_GET(vexoFontData, vexoFontData*, inst)
     if (platformSpecificData != nullptr && platformSpecificData->Data() != nullptr && platformSpecificData->Data()->materialInst != nullptr)
         return platformSpecificData;
     vexoFontData* resolved = this;
-    if (hasPlatformData)
+    const std::vector<std::string> guids = TextsOf(fontPlatformGUIDs);
+    if (hasPlatformData && !guids.empty())
     {
-        const std::vector<std::string> platforms = TextsOf(fontPlatforms);
-        const std::vector<std::string> guids = TextsOf(fontPlatformGUIDs);
-        const std::string current = Trellis::StringToUTF8(vexoSystem::CurrentPlatform());
-        std::string guid;
-        for (size_t i = 0; i < platforms.size() && i < guids.size(); ++i)
-            if (platforms[i] == current)
-            {
-                guid = guids[i];
-                break;
-            }
-        if (guid.empty() && !guids.empty())
-            guid = guids[0];
+        // As the model resolves it: a variant that does not load leaves the
+        // font drawing with its own glyphs.
+        const std::string& guid = VexoKit::vexoSystem::PlatformGUID(TextsOf(fontPlatforms), guids);
         resolved = vexoSystem::LoadResourceByGUID<vexoFontData>(Trellis::NewString(guid.c_str()));
+        if (resolved == nullptr)
+        {
+            VexoKit::vexoFontData::ReportMissingVariant(guid);
+            resolved = this;
+        }
     }
     platformSpecificData = resolved;
-    if (resolved == nullptr)
-        return nullptr;
     resolved->Init();
     // The model draws with the same variant.
     if (VexoKit::vexoFontData* data = Data(); data != nullptr && resolved->Data() != nullptr)
@@ -616,10 +611,14 @@ VELKO_API(vexoTextMesh, int32_t, NumTotalCharacters, (), "NumTotalCharacters")
     return m_Model.NumTotalCharacters();
 }
 
+// The obsolete member stays a script method, answered by the model's own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 VELKO_API(vexoTextMesh, VelkoEngine::Vector2, GetMeshDimensionsForString, (Trellis::ScriptString * str), "GetMeshDimensionsForString")
 {
     return m_Model.GetMeshDimensionsForString(Utf16Of(str));
 }
+#pragma GCC diagnostic pop
 
 VELKO_API(vexoTextMesh, VelkoEngine::Bounds, GetEstimatedMeshBoundsForString, (Trellis::ScriptString * str),
           "GetEstimatedMeshBoundsForString")

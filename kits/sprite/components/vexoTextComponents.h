@@ -211,7 +211,8 @@ struct vexoTextMesh : VelkoEngine::TrellisBehaviour
     Trellis::ScriptString* FormatText(Trellis::ScriptString* source);
     int32_t NumTotalCharacters();
     int32_t NumDrawnCharacters();
-    VelkoEngine::Vector2 GetMeshDimensionsForString(Trellis::ScriptString* str);
+    [[deprecated("Use GetEstimatedMeshBoundsForString().size instead")]] VelkoEngine::Vector2
+    GetMeshDimensionsForString(Trellis::ScriptString* str);
     VelkoEngine::Bounds GetEstimatedMeshBoundsForString(Trellis::ScriptString* str);
     static int32_t GetInlineStyleCommandLength(int32_t inlineChar);
 

@@ -15,17 +15,24 @@ vexoFontData* vexoFontData::inst()
     resolved = this;
     if (hasPlatformData && !fontPlatformGUIDs.empty())
     {
-        const std::string& platform = vexoSystem::CurrentPlatform();
         const std::string& guid = vexoSystem::PlatformGUID(fontPlatforms, fontPlatformGUIDs);
         auto* loaded = vexoSystem::LoadResourceByGUID<vexoFontData>(guid);
         if (loaded != nullptr && vexoLiveRef<vexoFontData>(loaded).get() != nullptr)
             resolved = loaded;
         else
-            VexoLogError("vexoFontData - unable to load its font for platform '" + platform + "' (" + guid + "); using its own glyphs");
+            ReportMissingVariant(guid);
     }
     platformSpecificData = resolved;
     resolved->Init();
     return resolved;
+}
+
+// Drawing with the font's own glyphs beats drawing nothing (or through a
+// null variant) when a platform's variant is missing from the build.
+void vexoFontData::ReportMissingVariant(const std::string& guid)
+{
+    VexoLogError("vexoFontData - unable to load its font for platform '" + vexoSystem::CurrentPlatform() + "' (" + guid +
+                 "); using its own glyphs");
 }
 
 void vexoFontData::Init()

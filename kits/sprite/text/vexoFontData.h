@@ -78,6 +78,8 @@ public:
     // listed when none matches), initialised. A variant that cannot be
     // loaded is reported and the font itself is used.
     vexoFontData* inst();
+    // The report of a variant that did not load.
+    static void ReportMissingVariant(const std::string& guid);
     // Readies `materialInst`: the material, the sprite collection's instance
     // of it, or a copy of the font's own.
     void Init();

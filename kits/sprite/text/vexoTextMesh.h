@@ -129,7 +129,7 @@ public:
     int NumTotalCharacters();
     int NumDrawnCharacters() { return std::min(NumTotalCharacters(), data.maxChars); }
     // The generator's measure of the string with this text's settings.
-    Vector2 GetMeshDimensionsForString(const std::u16string& str);
+    [[deprecated("Use GetEstimatedMeshBoundsForString().size instead")]] Vector2 GetMeshDimensionsForString(const std::u16string& str);
     Bounds GetEstimatedMeshBoundsForString(const std::u16string& str);
     // Scales the text so one font texel covers one screen pixel: `size` is
     // the kit camera's size at the text's distance when `kitCamera`, else

@@ -302,10 +302,14 @@ TEST_F(DelayedCallTest, CancelRemovesOnlyMatchingRecordsOfTheObject)
     m_Calls->CancelCallDelayed(m_Object->GetInstanceID(), &ProbeCall, &MatchProbeName, &name);
     EXPECT_EQ(TakeLog(), (Log{"cleanup drop", "cleanup drop"}));
     EXPECT_EQ(m_Calls->GetPendingCallCount(), 3u);
+    EXPECT_TRUE(m_Calls->IsCallDelayed(m_Object->GetInstanceID(), &ProbeCall));
 
     // Without a match function every record of the object and function goes.
     m_Calls->CancelCallDelayed(m_Object->GetInstanceID(), &ProbeCall, nullptr, nullptr);
     EXPECT_EQ(TakeLog(), (Log{"cleanup keep"}));
+    EXPECT_FALSE(m_Calls->IsCallDelayed(m_Object->GetInstanceID(), &ProbeCall));
+    EXPECT_TRUE(m_Calls->IsCallDelayed(m_Object->GetInstanceID(), &OtherProbeCall));
+    EXPECT_TRUE(m_Calls->IsCallDelayed(other->GetInstanceID(), &ProbeCall));
 
     SetTime(5.0);
     m_Calls->Update(DCM::kRunDynamicFrameRate);

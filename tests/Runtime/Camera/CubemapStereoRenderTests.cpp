@@ -263,6 +263,40 @@ TEST_F(StereoRenderTest, MirrorModeRendersOneEye)
     EXPECT_EQ(1, m_Device.m_Eyes);
 }
 
+// Eyes that see the world upside down; the culling view stays upright.
+class UpsideDownEyesVRDevice final : public VRDevice
+{
+public:
+    void RenderEye() override {}
+    void GetEyeMatrices() override {}
+    void BeginEyes() override {}
+    int Reserved25() override { return 0; }
+    void GetStereoEyeValues(int eye, StereoEyeValues& values) override
+    {
+        VRDevice::GetStereoEyeValues(eye, values);
+        for (int column = 0; column < 4; ++column)
+            values.projection.Get(1, column) = -values.projection.Get(1, column);
+    }
+};
+
+TEST_F(StereoRenderTest, EachEyeDrawsTheSkyWithItsOwnProjection)
+{
+    UpsideDownEyesVRDevice eyes;
+    SetIVRDevice(&eyes);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSkybox);
+    Material* sky = Material::CreateMaterial(MakeShader(kSkyShaderText), 0);
+    m_Assets.push_back(sky);
+    GiveSky(camera, sky->GetInstanceID());
+    const std::vector<uint8_t> frame = RenderFrame();
+    SetIVRDevice(&m_Device);
+    // Warm ground overhead, blue sky below, as the eye sees everything else.
+    const uint8_t* top = PixelAt(frame, kWidth / 2, kHeight - 2);
+    const uint8_t* bottom = PixelAt(frame, kWidth / 2, 1);
+    EXPECT_GT(top[0], top[2]);
+    EXPECT_GT(bottom[2], bottom[0]);
+}
+
 TEST(StereoEyeValues, EyesSitHalfTheSeparationAsideAndConvergeAtTheDistance)
 {
     VRDeviceNull device;

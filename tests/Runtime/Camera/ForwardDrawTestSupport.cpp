@@ -175,6 +175,41 @@ void main() { fragColor = _Color; }
     return text;
 }
 
+const char kSkyShaderText[] = R"(Shader "Test/Sky" {
+SubShader {
+    Tags { "Queue" = "Background" }
+    Pass {
+        Cull Off
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec3 xlv_dir;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_dir = _glesMultiTexCoord0.xyz; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec3 xlv_dir;
+out vec4 fragColor;
+void main() {
+    float h = clamp(normalize(xlv_dir).y * 2.0 + 0.5, 0.0, 1.0);
+    fragColor = vec4(mix(vec3(1.0, 0.9, 0.6), vec3(0.2, 0.4, 0.9), h), 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
 const char kLitFogShaderText[] = R"(Shader "Test/LitFog" {
 Properties { _Color ("Colour", Color) = (1, 1, 1, 1) }
 SubShader {

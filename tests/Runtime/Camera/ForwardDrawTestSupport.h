@@ -90,3 +90,5 @@ std::string SolidColorShaderText(const char* name, const char* queue, bool blend
 // Diffuse light from the main directional light plus ambient, with the
 // scene's linear fog, tinted by "_Color".
 extern const char kLitFogShaderText[];
+// A sky of its two colours by height (warm below, blue above), no texture.
+extern const char kSkyShaderText[];

@@ -33,42 +33,6 @@ using Velko::Material;
 namespace
 {
 const ColorRGBAf kClearBlue(0.0f, 0.0f, 1.0f, 1.0f);
-
-// A sky of its two colours by height, no texture.
-const char kSkyShaderText[] = R"(Shader "Test/Sky" {
-SubShader {
-    Tags { "Queue" = "Background" }
-    Pass {
-        Cull Off
-        ZWrite Off
-        Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "texcoord" TexCoord0
-                Matrix 0 [glstate_matrix_mvp]
-                "!!GLES3#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out vec3 xlv_dir;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_dir = _glesMultiTexCoord0.xyz; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-in vec3 xlv_dir;
-out vec4 fragColor;
-void main() {
-    float h = clamp(normalize(xlv_dir).y * 2.0 + 0.5, 0.0, 1.0);
-    fragColor = vec4(mix(vec3(1.0, 0.9, 0.6), vec3(0.2, 0.4, 0.9), h), 1.0);
-}
-#endif
-"
-            }
-        }
-    }
-}
-})";
 } // namespace
 
 TEST_F(ForwardDrawTest, MeshRendererDrawsItsFiltersMeshThroughTheCamera)

@@ -90,6 +90,18 @@ protected:
         MakeQuad("quad", Vector3f(0, 0, 0), 2.0f, red);
         return camera;
     }
+    // A 32 x 16 render texture with a depth buffer, destroyed with the test.
+    RenderTexture* MakeTarget()
+    {
+        RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
+        target->Reset();
+        target->SetWidth(32);
+        target->SetHeight(16);
+        target->SetDepthFormat(2);
+        target->AwakeAfterLoad(kAwakeCreatedFromCode);
+        m_Assets.insert(m_Assets.begin(), target);
+        return target;
+    }
     Material* FilterMaterial(const char* name, const char* fragment)
     {
         return MakeMaterial(MakeShader(TexturedShaderText(name, fragment).c_str()), ColorRGBAf(1, 1, 1, 1));
@@ -173,16 +185,27 @@ TEST_F(ImageFilterTest, AnHDRChainTurnsLowRangeAtTheFilterThatSaysSo)
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
 }
 
+TEST_F(ImageFilterTest, TheViewportBeforeTheTextureCamerasIsTheOneAfterThem)
+{
+    Camera& camera = MakeFilteredScene();
+    camera.SetTargetTextureInstanceID(MakeTarget()->GetInstanceID());
+    GfxDevice& device = *m_Harness.device;
+    device.BeginFrame();
+    const RectInt viewport{3, 5, 40, 20};
+    device.SetViewport(viewport);
+    GetRenderManager().RenderTextureCameras();
+    const RectInt after = device.GetViewport();
+    EXPECT_EQ(after.x, viewport.x);
+    EXPECT_EQ(after.y, viewport.y);
+    EXPECT_EQ(after.width, viewport.width);
+    EXPECT_EQ(after.height, viewport.height);
+    device.EndFrame();
+}
+
 TEST_F(ImageFilterTest, ACameraWithATargetTextureDrawsIntoIt)
 {
     Camera& camera = MakeFilteredScene();
-    RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
-    target->Reset();
-    target->SetWidth(32);
-    target->SetHeight(16);
-    target->SetDepthFormat(2);
-    target->AwakeAfterLoad(kAwakeCreatedFromCode);
-    m_Assets.insert(m_Assets.begin(), target);
+    RenderTexture* target = MakeTarget();
     camera.SetTargetTextureInstanceID(target->GetInstanceID());
     EXPECT_EQ(GetRenderManager().GetTextureCameras().size(), 1u);
     EXPECT_EQ(camera.GetPixelRect().width, 32.0f) << "the texture's size, not the window's";

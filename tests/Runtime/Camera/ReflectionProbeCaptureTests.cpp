@@ -372,4 +372,19 @@ TEST_F(ReflectionProbeWithoutShadersTest, MissingShadersLeaveTheCaptureUnfiltere
     probe.RenderProbe(kReflectionProbeNoTimeSlicing);
     EXPECT_EQ(RunUpdatesUntilFinished(probe, 1), 1);
 }
+TEST_F(ReflectionProbeWithoutShadersTest, TheBlurMaterialIsNotMadeWithoutTheCopyShader)
+{
+    MakeShader(ContentShaderText("CubeBlur.shader").c_str());
+    ReflectionProbe& probe = MakeRealtimeProbe(8, kReflectionProbeRefreshByScript, kReflectionProbeNoTimeSlicing);
+    ReflectionProbeCaptureContext* context = GetReflectionProbeManager().AcquireCaptureContext(probe);
+    EXPECT_EQ(FilterMipChain(*context, 63, 1, 1, false), -1);
+    context->free = true;
+    std::vector<Object*> materials;
+    Object::FindObjectsOfTypeCount(ClassID::Material, &materials, false);
+    for (Object* object : materials)
+    {
+        const Shader* shader = static_cast<Material*>(object)->GetShader();
+        EXPECT_TRUE(shader == nullptr || shader->GetParsedName() != "Hidden/CubeBlur");
+    }
+}
 } // namespace ReflectionProbeCaptureTestsFile

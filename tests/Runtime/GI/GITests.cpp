@@ -173,7 +173,12 @@ struct MesaGI
 };
 
 // The box room's files in <folder>/GI/room under the radiosity key, and a
-// mapping placing its system in a 64-texel atlas.
+// mapping placing its system in a 64-texel atlas. Chunked, the room is also
+// a terrain of two chunk systems side by side, the second a copy of the
+// first under kSecondChunkGuid and kSecondChunkKey.
+const GIKey kSecondChunkGuid{0x1112, 0x2222};
+const GIKey kSecondChunkKey{0x5556, 0x6666};
+
 struct RoomOnDisk
 {
     MesaGI mesa;
@@ -183,37 +188,57 @@ struct RoomOnDisk
     GISceneOverride sceneOverride;
     std::map<std::string, std::vector<uint8_t>> bytes;
 
-    explicit RoomOnDisk(int32_t offsetX = 16, int32_t offsetY = 32)
+    explicit RoomOnDisk(int32_t offsetX = 16, int32_t offsetY = 32, bool chunked = false)
     {
         std::string error;
-        EXPECT_TRUE(GIKit::Precompute(GIKitTestScene::MakeBoxRoom(), files, error)) << error;
-        const GIKit::PrecomputedSystem& s = files.systems[0];
-        bytes["iws.neo"] = s.inputWorkspace;
-        bytes["vis"] = s.visibility;
-        bytes["rsc.neo"] = s.core;
-        bytes["taw"] = s.albedoWorkspace;
-        bytes["rnt"] = WriteRadiosityNormalTexture(s.normalWidth, s.normalHeight, s.normalTexels);
-        bytes["ecm"] = WriteChartImage(s.chartWidth, s.chartHeight, s.charts);
-        for (const auto& entry : bytes)
-            Write(entry.first, entry.second);
-        // One record a wall; their renderers are not in this world, so the
-        // meta pass draws nothing for them (PaintWallsWhite stands in).
-        for (uint64_t m = 0; m < 5; ++m)
+        GIKit::PrecomputeScene scene = GIKitTestScene::MakeBoxRoom();
+        if (chunked)
         {
-            GIRendererInformation renderer;
-            renderer.systemId = 0;
-            renderer.instanceHash = Stored({0xAA00 + m, m});
-            mapping.m_Renderers.push_back(renderer);
+            scene.systems.push_back(scene.systems[0]);
+            scene.systems[1].guid = {kSecondChunkGuid.a, kSecondChunkGuid.b};
         }
-        GISystemInformation system;
-        system.rendererIndex = 0;
-        system.rendererSize = 5;
-        system.atlasIndex = 0;
-        system.atlasOffsetX = offsetX;
-        system.atlasOffsetY = offsetY;
-        system.inputSystemHash = Stored(kSystemGuid);
-        system.radiositySystemHash = Stored(kRadiosityKey);
-        mapping.m_Systems.push_back(system);
+        EXPECT_TRUE(GIKit::Precompute(scene, files, error)) << error;
+        for (size_t c = 0; c < files.systems.size(); ++c)
+        {
+            const GIKit::PrecomputedSystem& s = files.systems[c];
+            std::map<std::string, std::vector<uint8_t>> chunk;
+            chunk["iws.neo"] = s.inputWorkspace;
+            chunk["vis"] = s.visibility;
+            chunk["rsc.neo"] = s.core;
+            chunk["taw"] = s.albedoWorkspace;
+            chunk["rnt"] = WriteRadiosityNormalTexture(s.normalWidth, s.normalHeight, s.normalTexels);
+            chunk["ecm"] = WriteChartImage(s.chartWidth, s.chartHeight, s.charts);
+            for (const auto& entry : chunk)
+                Write(entry.first, entry.second, c == 0 ? kRadiosityKey : kSecondChunkKey);
+            if (c == 0)
+                bytes = chunk;
+            // One record a wall; their renderers are not in this world, so the
+            // meta pass draws nothing for them (PaintWallsWhite stands in).
+            for (uint64_t m = 0; m < 5; ++m)
+            {
+                GIRendererInformation renderer;
+                renderer.systemId = int32_t(c);
+                renderer.instanceHash = Stored({0xAA00 + m + 16 * c, m});
+                mapping.m_Renderers.push_back(renderer);
+            }
+            GISystemInformation system;
+            system.rendererIndex = uint32_t(5 * c);
+            system.rendererSize = 5;
+            system.atlasIndex = 0;
+            system.atlasOffsetX = offsetX;
+            system.atlasOffsetY = c == 0 ? offsetY : 0;
+            system.inputSystemHash = Stored(c == 0 ? kSystemGuid : kSecondChunkGuid);
+            system.radiositySystemHash = Stored(c == 0 ? kRadiosityKey : kSecondChunkKey);
+            mapping.m_Systems.push_back(system);
+        }
+        if (chunked)
+        {
+            GITerrainChunksInformation chunks;
+            chunks.firstSystemId = 0;
+            chunks.numChunksInX = 2;
+            chunks.numChunksInY = 1;
+            mapping.m_TerrainChunks.push_back(chunks);
+        }
         GISystemAtlasInformation atlas;
         atlas.atlasSize = 64;
         atlas.atlasHash = Stored(kAtlasKey);
@@ -244,9 +269,9 @@ struct RoomOnDisk
     }
     std::string Folder() const { return temp.Path() + "/GI/room"; }
     std::string ScenePath() const { return temp.Path() + "/room.level"; }
-    void Write(const std::string& extension, const std::vector<uint8_t>& data) const
+    void Write(const std::string& extension, const std::vector<uint8_t>& data, const GIKey& key = kRadiosityKey) const
     {
-        WriteFile(Folder() + "/" + GetGIFileName(kRadiosityKey, extension.c_str()), data.data(), data.size());
+        WriteFile(Folder() + "/" + GetGIFileName(key, extension.c_str()), data.data(), data.size());
     }
 };
 
@@ -369,6 +394,41 @@ TEST(GIRuntime, DebugTexturesShowASystemAndTheirVersionFollowsTheUpdates)
     manager.RenderSystemAlbedo(kSystemGuid);
     GetGISceneManager().Update();
     EXPECT_NE(manager.GetGIDebugTextureVersion(kSystemGuid, 1), albedo);
+}
+
+// A chunked terrain's albedo, emission and input lighting show every chunk
+// system at its place, here two side by side.
+TEST(GIRuntime, AChunkedTerrainsDebugTexturesPutItsChunksSideBySide)
+{
+    RoomOnDisk room(16, 32, true);
+    GIRuntimeManager& manager = *GetGIRuntimeManager();
+    manager.LoadScene(room.ScenePath());
+    GetGISceneManager().Update();
+    const uint8_t fills[2] = {40, 200};
+    const GIKey keys[2] = {kRadiosityKey, kSecondChunkKey};
+    for (int c = 0; c < 2; ++c)
+    {
+        SystemRadiosityData* data = manager.GetDataStore().FindSystem(keys[c]);
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(data != nullptr && RadiosityDataStore::GetAlbedoSize(*data, width, height));
+        std::memset(RadiosityDataStore::GetAlbedoBuffer(*data), fills[c], size_t(width) * size_t(height) * 4);
+    }
+    Texture2D* albedo = manager.GetGIDebugTexture(kSystemGuid, 1);
+    ASSERT_NE(albedo, nullptr);
+    ASSERT_EQ(albedo->GetWidth(), 64);
+    ASSERT_EQ(albedo->GetHeight(), 32);
+    const uint8_t* texels = albedo->GetSharedData()->GetData();
+    for (int y : {0, 31})
+        for (int x : {0, 31, 32, 63})
+            EXPECT_EQ(texels[(size_t(y) * 64 + size_t(x)) * 4], fills[x < 32 ? 0 : 1]) << x << ", " << y;
+    ObjectDestroyAndUnregister(albedo);
+    const int32_t clusters = room.files.systems[0].clusterCount;
+    const int32_t columns = std::max(1, int32_t(std::sqrt(double(clusters))));
+    Texture2D* lighting = manager.GetGIDebugTexture(kSystemGuid, 7);
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_EQ(lighting->GetWidth(), 2 * columns);
+    EXPECT_EQ(lighting->GetHeight(), int32_t(double(clusters) / double(columns) + 1.0));
+    ObjectDestroyAndUnregister(lighting);
 }
 
 TEST(GIRuntime, AMaterialsEmissionIsWrittenInLinearColourIntoItsTexelsOnly)

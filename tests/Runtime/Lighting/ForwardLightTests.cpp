@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -42,6 +44,20 @@ std::vector<float> Importances(const RankedSet& set, const ObjectLightBlock& blo
         values.push_back(set.ranked[size_t(record - set.lights.lights.data())].importance);
     }
     return values;
+}
+
+// The camera's lights with the directional light as their main light.
+ActiveLights WithMainLight(Light& sun)
+{
+    ActiveLights active;
+    ActiveLight main;
+    main.light = &sun;
+    main.type = kLightDirectional;
+    main.cullingMask = 0xFFFFFFFFu;
+    active.lights.push_back(main);
+    active.hasMainLight = true;
+    active.directionalCount = 1;
+    return active;
 }
 } // namespace
 
@@ -90,14 +106,7 @@ TEST_F(ForwardLightTest, TheMainDirectionalLightIsTakenFromTheActiveLights)
 {
     Light& sun = MakeLight(kLightDirectional);
     Light& point = MakeLight(kLightPoint);
-    ActiveLights active;
-    ActiveLight main;
-    main.light = &sun;
-    main.type = kLightDirectional;
-    main.cullingMask = 0xFFFFFFFFu;
-    active.lights.push_back(main);
-    active.hasMainLight = true;
-    active.directionalCount = 1;
+    ActiveLights active = WithMainLight(sun);
     ActiveLight other;
     other.light = &point;
     other.type = kLightPoint;
@@ -185,4 +194,64 @@ TEST_F(ForwardLightTest, TheBasePassLoadsFourVertexLightsWithTheCrossFadeWeight)
     light.SetupForwardAddLight(device, 0.5f);
     EXPECT_EQ(ReadDeviceVector(device, "_WorldSpaceLightPos0"), Vector4f(1, 2, 3, 1));
     EXPECT_EQ(ReadDeviceVector(device, "_LightColor0"), Vector4f(0.5f, 0.5f, 0.5f, 0.5f));
+}
+
+namespace
+{
+bool GlobalKeywordOn(int keyword)
+{
+    return GetGlobalShaderState().m_GlobalKeywords.IsEnabled(keyword);
+}
+} // namespace
+
+TEST_F(ForwardLightTest, TheBasePassSetsItsMainLightsKeywordOverAnAdditiveLightsOne)
+{
+    Light& sun = MakeLight(kLightDirectional);
+    ActiveLights active = WithMainLight(sun);
+    const RankedLight ranked[] = {{0, 16.0f}};
+    LightSelectionSettings settings;
+    settings.pixelLightCount = 4;
+    std::vector<uint8_t> lit, unlit;
+    const ObjectLightBlock& withSun = GetObjectLightBlock(lit, AssignForwardLights(lit, ranked, 1, active, ForwardLightTarget(), settings));
+    const ObjectLightBlock& withoutSun = GetObjectLightBlock(unlit, AssignForwardLights(unlit, ranked, 0, ActiveLights(), ForwardLightTarget(), settings));
+    ASSERT_NE(withSun.mainLight, nullptr);
+    ASSERT_EQ(withoutSun.mainLight, nullptr);
+
+    GfxDeviceRecording device(false);
+    bool vertexLightsOn = false;
+    // What another object's point-light pass left behind.
+    GetGlobalShaderState().m_GlobalKeywords.Enable(kLightKeywordPoint);
+    SetupForwardBaseLights(device, withSun, vertexLightsOn);
+    EXPECT_TRUE(GlobalKeywordOn(kLightKeywordDirectional));
+    EXPECT_FALSE(GlobalKeywordOn(kLightKeywordPoint));
+
+    SetupForwardBaseLights(device, withoutSun, vertexLightsOn);
+    for (int keyword = kLightKeywordSpot; keyword <= kLightKeywordPointCookie; ++keyword)
+        EXPECT_FALSE(GlobalKeywordOn(keyword)) << keyword;
+    EXPECT_EQ(ReadDeviceVector(device, "_LightColor0"), Vector4f(0, 0, 0, 0));
+    DisableLightTypeKeywords();
+}
+
+TEST_F(ForwardLightTest, VertexLitLightsAreScaledByTheirFadeUpToTheDeviceLimit)
+{
+    Light& light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light.SetColor(ColorRGBAf(1, 0.5f, 0.25f, 0.5f));
+    ActiveLight records[3];
+    const ActiveLight* pointers[3];
+    const float fades[3] = {1.0f, 0.25f, 0.5f};
+    for (int i = 0; i < 3; ++i)
+    {
+        records[i].light = &light;
+        records[i].fade = fades[i];
+        pointers[i] = &records[i];
+    }
+    const int savedLimit = gGraphicsCaps.maxLights;
+    gGraphicsCaps.maxLights = 2;
+    GfxDeviceRecording device(false);
+    SetupVertexLitLights(device, pointers, 3);
+    gGraphicsCaps.maxLights = savedLimit;
+    // A light fading out at the camera's edge dims instead of popping; alpha stays 1.
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecLightColor0), Vector4f(1, 0.5f, 0.25f, 1));
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecLightColor0 + 1), Vector4f(0.25f, 0.125f, 0.0625f, 1));
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecLightColor0 + 2), Vector4f(0, 0, 0, 0));
 }

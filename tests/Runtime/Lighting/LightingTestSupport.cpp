@@ -6,9 +6,10 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "tests/Support/TestWorld.h"
 
-VELKO_TEST_WORLD(&kObjectsModule, &kLightingModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kTexturesModule, &kLightingModule);
 
 namespace
 {

@@ -1,11 +1,17 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Lighting/LightOverlays.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -57,11 +63,15 @@ TEST_F(RenderSettingsTest, FogShaderValuesFollowTheModeTable)
         bool fog;
         int mode;
         Vector4f start, params;
+        const char* keyword;
     } cases[] = {
-        {false, 3, Vector4f(10000, 10000, 10000, 10000), Vector4f(0, 0, 0, 0)},
-        {true, 1, Vector4f(20, 20, 20, 20), Vector4f(0.01f * 1.2011224f, 0.01f * 1.442695f, -1.0f / 80.0f, 100.0f / 80.0f)},
-        {true, 3, Vector4f(20, 20, 20, 20), Vector4f(0.01f * 1.2011224f, 0.01f * 1.442695f, 0, 0)},
+        {false, 3, Vector4f(10000, 10000, 10000, 10000), Vector4f(0, 0, 0, 0), nullptr},
+        {true, 1, Vector4f(20, 20, 20, 20), Vector4f(0.01f * 1.2011224f, 0.01f * 1.442695f, -1.0f / 80.0f, 100.0f / 80.0f), "FOG_LINEAR"},
+        {true, 2, Vector4f(20, 20, 20, 20), Vector4f(0.01f * 1.2011224f, 0.01f * 1.442695f, 0, 0), "FOG_EXP"},
+        {true, 3, Vector4f(20, 20, 20, 20), Vector4f(0.01f * 1.2011224f, 0.01f * 1.442695f, 0, 0), "FOG_EXP2"},
+        {false, 1, Vector4f(10000, 10000, 10000, 10000), Vector4f(0, 0, 0, 0), nullptr},
     };
+    const char* const fogKeywords[] = {"FOG_LINEAR", "FOG_EXP", "FOG_EXP2"};
     m_Settings->SetLinearFogStart(20.0f);
     m_Settings->SetLinearFogEnd(100.0f);
     for (const auto& c : cases)
@@ -74,6 +84,10 @@ TEST_F(RenderSettingsTest, FogShaderValuesFollowTheModeTable)
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(params[i], c.params[i], 1e-6f) << c.mode << " " << i;
         EXPECT_EQ(ReadBuiltin(m_Device, "velko_FogColor"), Vector4f(0.5f, 0.5f, 0.5f, 1.0f));
+        // The mode's keyword alone; none with fog off.
+        for (const char* keyword : fogKeywords)
+            EXPECT_EQ(GetGlobalShaderState().IsKeywordEnabled(keyword), c.keyword != nullptr && std::string(c.keyword) == keyword)
+                << c.fog << " " << c.mode << " " << keyword;
     }
 }
 
@@ -108,4 +122,79 @@ TEST_F(RenderSettingsTest, TheSunIsTheBrightestDirectionalLightWhenNoneIsSet)
     dim.SetIntensity(0.5f);
     Light& bright = MakeLight(kLightDirectional);
     EXPECT_EQ(m_Settings->GetSun(), &bright);
+}
+
+TEST_F(RenderSettingsTest, ConsistencyKeepsValuesInRangeAndLinearFogEndPastItsStart)
+{
+    const struct
+    {
+        float start, end, expectedEnd;
+    } cases[] = {{0.0f, 300.0f, 300.0f}, {50.0f, 20.0f, 50.01f}, {50.0f, 50.0f, 50.01f}, {-5.0f, -4.995f, -4.99f}};
+    for (const auto& c : cases)
+    {
+        m_Settings->SetLinearFogStart(c.start);
+        m_Settings->SetLinearFogEnd(c.end);
+        m_Settings->CheckConsistency();
+        EXPECT_FLOAT_EQ(m_Settings->GetLinearFogEnd(), c.expectedEnd) << c.start << " " << c.end;
+        EXPECT_EQ(m_Settings->GetLinearFogStart(), c.start);
+    }
+}
+
+TEST_F(RenderSettingsTest, ResetRecomputesTheRuntimeProbeFromTheDefaultColours)
+{
+    m_Settings->SetAmbientMode(kAmbientFlat);
+    m_Settings->SetAmbientSkyColor(ColorRGBAf(1, 0, 0, 1));
+    m_Settings->Reset();
+    SphericalHarmonicsL2 expected;
+    SHAddAmbient(expected, ColorRGBAf(0.212f, 0.227f, 0.259f, 1.0f));
+    for (int i = 0; i < 27; ++i)
+        EXPECT_NEAR(m_Settings->GetAmbientProbe().sh[i], expected.sh[i], 1e-6f) << i;
+    EXPECT_EQ(m_Settings->GetAmbientMode(), kAmbientSkybox);
+    // Without the built-in resources there is no default cookie to name.
+    EXPECT_EQ(m_Settings->GetSpotCookieInstanceID(), 0);
+}
+
+namespace
+{
+int s_HaloUpdates = 0;
+} // namespace
+
+TEST_F(RenderSettingsTest, AwakeSetsTheHaloFalloffAndRefreshesLightsUnlessTheModeSaysNot)
+{
+    Texture2D* halo = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    m_Settings->SetHaloTextureInstanceID(halo->GetInstanceID());
+    LightOverlayHooks& hooks = GetLightOverlayHooks();
+    hooks.addHalo.Fill([]() { return int32_t(1); });
+    hooks.updateHalo.Fill([](int32_t, ColorRGBA32, uint32_t, const Vector3f&, float) { ++s_HaloUpdates; });
+    Light& light = MakeLight(kLightPoint);
+    light.SetDrawHalo(true);
+    s_HaloUpdates = 0;
+
+    {
+        ReportCollector reports;
+        m_Settings->AwakeAfterLoad(kAwakeDefault);
+        // No built-in resources here: no default spot cookie, with the loader's message.
+        ASSERT_EQ(ReportCollector::Messages().size(), 1u);
+        EXPECT_EQ(ReportCollector::Messages()[0], "The resource Soft.psd could not be loaded from the resource file!");
+        EXPECT_EQ(m_Settings->GetSpotCookieInstanceID(), 0);
+    }
+    EXPECT_EQ(s_HaloUpdates, 1);
+    static const ShaderPropertyID s_HaloFalloff("_HaloFalloff");
+    Tintwork::PropertySheet::TextureProperty* property = GetGlobalProperties().GetTextureProperty(s_HaloFalloff);
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(property->texEnv, nullptr);
+    EXPECT_EQ(property->texEnv->m_UserTexture, static_cast<ShaderTextureSource*>(halo));
+    // Bit 0 of the mode leaves the lights as they are.
+    {
+        ReportCollector reports;
+        m_Settings->AwakeAfterLoad(kAwakeLoadedFromFile);
+    }
+    EXPECT_EQ(s_HaloUpdates, 1);
+
+    light.SetDrawHalo(false);
+    hooks.addHalo.Fill(nullptr);
+    hooks.updateHalo.Fill(nullptr);
+    m_Settings->SetHaloTextureInstanceID(0);
+    m_Settings->ApplyHaloTexture();
+    DeleteObjectUnderLock(halo);
 }

@@ -5,9 +5,14 @@
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -73,6 +78,41 @@ TEST_F(TerrainManagerTest, CreatedTerrainObjectsCarryTheirDataAndACollider)
     ASSERT_NE(nullptr, gameObject->QueryComponent<TerrainCollider>());
     EXPECT_NE(nullptr, gameObject->QueryComponent<TerrainCollider>()->GetShape());
     EXPECT_TRUE(data.IsUsedBy(gameObject));
+}
+
+// A custom terrain's template material gives the splat shaders; its
+// distant patches still draw with the base-map material made from them.
+TEST_F(TerrainManagerTest, DistantPatchesDrawWithTheBaseMapMaterialNotTheTemplate)
+{
+    Shader* base = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(base->SetScriptAndParse(R"(Shader "Test/TerrainBase" { SubShader { Pass { } } })"));
+    Shader* first = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(first->SetScriptAndParse(
+        R"(Shader "Test/TerrainFirstPass" { SubShader { Pass { } } Dependency "BaseMapShader" = "Test/TerrainBase" })"));
+    Velko::Material* custom = Velko::Material::CreateMaterial(first, 0);
+    Camera& camera = *Make("Eye", Vector3f(500.0f, 50.0f, -100.0f), "Camera").QueryComponent<Camera>();
+    camera.SetFarClipPlane(5000.0f);
+    Terrain& terrain = *Make("T", Vector3f(), "Terrain").QueryComponent<Terrain>();
+    terrain.SetTerrainData(PPtr<TerrainData>(&Data(17, Vector3f(62.5f, 10.0f, 62.5f))));
+    terrain.m_MaterialType = 3;
+    terrain.m_SplatMapDistance = 0.0f;
+    terrain.SetMaterialTemplate(PPtr<Velko::Material>(custom));
+    Camera* previous = GetRenderManager().GetCurrentCamera();
+    GetRenderManager().SetCurrentCamera(&camera);
+    GetTerrainManagerPtr()->CullAllTerrains(~0u);
+    GetRenderManager().SetCurrentCamera(previous);
+
+    ASSERT_NE(terrain.GetBaseMapMaterial(), nullptr);
+    const CullingNodeList nodes = camera.GetIntermediateRenderers().GetNodeList();
+    ASSERT_GT(nodes.count, 0);
+    for (int i = 0; i < nodes.count; ++i)
+        EXPECT_EQ(nodes.nodes[i].renderer->GetMaterialInstanceID(0), terrain.GetBaseMapMaterial()->GetInstanceID()) << i;
+    camera.GetIntermediateRenderers().Clear();
+    terrain.SetTerrainData(PPtr<TerrainData>());
+    terrain.SetMaterialTemplate(PPtr<Velko::Material>());
+    DestroyObjectWithChecks(custom, true);
+    DestroyObjectWithChecks(first, true);
+    DestroyObjectWithChecks(base, true);
 }
 
 TEST_F(TerrainManagerTest, LightmapIndicesAndOffsets)

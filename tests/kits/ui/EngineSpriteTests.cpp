@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "kits/ui/UI2DSprite.h"
@@ -114,6 +116,42 @@ TEST_F(EngineSpriteScene, WidgetCollidersFollowTheWidget)
     EXPECT_EQ(box->GetSize(), Vector3f(200, 60, 0));
     EXPECT_EQ(WexelTools::AddWidgetCollider(&go), box);
     EXPECT_EQ(WexelTools::AddWidgetCollider(nullptr), nullptr);
+}
+
+// While playing the replaced collider goes at the end of the frame, as the
+// engine's destruction does; until then every lookup of the widget's
+// collider finds the new box, and a second call adds no other. In the
+// editor it goes at once.
+TEST_F(EngineSpriteScene, AReplacedColliderGoesAtTheEndOfTheFrameWhilePlaying)
+{
+    Object* savedCalls = GetManagerFromContext(ManagerContext::kDelayedCallManager);
+    auto* calls = static_cast<DelayedCallManager*>(Object::Produce(ClassID::DelayedCallManager));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, calls);
+    for (const bool playing : {true, false})
+    {
+        UIBehaviour::SetPlaying(playing);
+        GameObject& go = Make(playing ? "playing" : "editing", root->gameObject());
+        const int32_t sphere = AddComponentByName(go, "SphereCollider", nullptr)->GetInstanceID();
+        QuadWidget* q = UIBehaviour::Add<QuadWidget>(go);
+        q->set_pivot(Pivot::BottomLeft);
+        q->SetDimensions(100, 50);
+        BoxCollider* box = WexelTools::AddWidgetCollider(&go);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(Object::IDToPointer(sphere) != nullptr, playing);
+        EXPECT_TRUE(q->hasBoxCollider());
+        EXPECT_EQ(WexelTools::AddWidgetCollider(&go), box) << "the going sphere is passed over";
+        q->SetDimensions(120, 40);
+        EXPECT_EQ(box->GetSize(), Vector3f(120, 40, 0)) << "the box is kept fitted";
+        box->SetSize(Vector3f(1, 1, 0));
+        WexelTools::UpdateWidgetCollider(&go);
+        EXPECT_EQ(box->GetSize(), Vector3f(120, 40, 0));
+        calls->Update(DelayedCallManager::kRunDynamicFrameRate);
+        EXPECT_EQ(Object::IDToPointer(sphere), nullptr);
+        EXPECT_EQ(go.QueryComponent<Collider>(), box);
+    }
+    UIBehaviour::SetPlaying(true);
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, savedCalls);
+    DestroyObjectWithChecks(calls, true);
 }
 
 TEST_F(EngineSpriteScene, ToolNamesRandomsAndActivation)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "kits/ui/UIAnchor.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/WexelMath.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -41,13 +42,19 @@ TEST_F(ScreenAnchorTest, AnAnchorGoesToTheCameraCornerAndFollowsAResize)
     EXPECT_NEAR(at.y, expect.y, 1e-3f);
     EXPECT_FALSE(anchor->enabled()) << "runs once";
 
-    // A resize runs it once more.
+    // A resize runs it once more, when the UI camera reports it.
     GetRenderManager().SetWindowRect(Rectf(0, 0, 480, 320));
     SetScreenSizeOverride(480, 320);
     UIBehaviour::RunFrame();
+    EXPECT_NEAR(Position(T(go)).x, at.x, 1e-3f) << "no report, no move";
+    UICamera::onScreenResize();
     const Vector3f after = camera->ScreenToWorldPoint(Vector3f(470, 310, camera->WorldToScreenPoint(Vector3f(0, 0, 0)).z));
     EXPECT_NEAR(Position(T(go)).x, after.x, 1e-3f);
     EXPECT_NEAR(Position(T(go)).y, after.y, 1e-3f);
+
+    // Destroyed, it no longer listens.
+    UIBehaviour::Destroy(anchor);
+    EXPECT_FALSE(UICamera::onScreenResize);
 }
 
 TEST_F(ScreenAnchorTest, AnAnchorOnAPanelUsesTheScreenInUIUnits)

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIEventListener.h"
@@ -150,6 +151,34 @@ TEST_F(UICameraScene, ScreenResizeAndCustomInputChainTheirSubscribers)
     SetScreenSizeOverride(128, 128);
     Frame(5, 5);
     EXPECT_EQ(calls, std::vector<std::string>({"anchor", "custom"}));
+}
+
+// Anchors and stretchers listen to the camera's resize report: a screen of
+// another size moves an anchor that ran once and stretches a widget again.
+TEST_F(UICameraScene, AnchorsAndStretchersFollowTheResizeTheCameraReports)
+{
+    GameObject& corner = Make("corner");
+    UIAnchor* anchor = UIBehaviour::Add<UIAnchor>(corner);
+    anchor->uiCamera = camera;
+    anchor->side = UIAnchor::Side::TopRight;
+    QuadWidget* bar = AddQuad(*root->gameObject(), "bar", 0, MakeMaterial("bar"), 10, 10);
+    UIStretch* stretch = UIBehaviour::Add<UIStretch>(*bar->gameObject());
+    stretch->uiCamera = camera;
+    stretch->style = UIStretch::Style::Horizontal;
+    Frame(5, 5);
+    const auto screenCorner = [&](float x, float y) {
+        return camera->ScreenToWorldPoint(Vector3f(x, y, camera->WorldToScreenPoint(Vector3f(0, 0, 0)).z));
+    };
+    EXPECT_NEAR(Position(T(corner)).x, screenCorner(128, 128).x, 1e-3f);
+    EXPECT_EQ(bar->width(), 128);
+    EXPECT_FALSE(anchor->enabled());
+
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 256, 128));
+    SetScreenSizeOverride(256, 128);
+    Frame(5, 5);
+    EXPECT_NEAR(Position(T(corner)).x, screenCorner(256, 128).x, 1e-3f);
+    EXPECT_NEAR(Position(T(corner)).y, screenCorner(256, 128).y, 1e-3f);
+    EXPECT_EQ(bar->width(), 256);
 }
 
 TEST_F(UICameraScene, A2DCameraHitsTheColliderOverThePointInThePlaneZ0)

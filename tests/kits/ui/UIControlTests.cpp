@@ -14,6 +14,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Shaders/Shader.h"
 #include "scripting-api/Application/ApplicationBindings.h"
@@ -1263,6 +1264,45 @@ TEST_F(PopupScene, ExampleComponents)
     Frame(5, 5);
     EXPECT_EQ(LocalPosition(T(loose)), Vector3(3, 4, 5));
 }
+// A spin with a rigid body turns the body in the engine's fixed steps,
+// through its move-rotation, and not in the frame's update; one without
+// turns its transform each frame.
+TEST_F(ControlScene, ASpinWithARigidBodyTurnsItInTheFixedStep)
+{
+    GameObject& light = Make("light", nullptr);
+    auto* plain = UIBehaviour::Add<Spin>(light);
+    plain->rotationsPerSecond = Vector3(0, 0, 0.25f);
+    GameObject& heavy = Make("heavy", nullptr);
+    std::string error;
+    auto* body = static_cast<::Rigidbody*>(AddComponentByName(heavy, "Rigidbody", &error));
+    ASSERT_NE(body, nullptr) << error;
+    auto* spin = UIBehaviour::Add<Spin>(heavy);
+    spin->rotationsPerSecond = Vector3(0, 0, 0.25f);
+    const auto turned = [&](float seconds) { return Quaternion::Euler(Vector3(0, 0, 90.0f * seconds)); };
+    const auto dot = [](const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; };
+    const auto expectRotation = [&](const Quaternion& got, const Quaternion& want) {
+        EXPECT_NEAR(std::fabs(dot(got, want)), 1.0f, 1e-5f) << got.z << " " << want.z;
+    };
+    Frame(5, 5);
+    const Quaternion lightAfterFrame = Rotation(T(light));
+    EXPECT_GT(std::fabs(lightAfterFrame.z), 1e-4f) << "no body: the frame turns it";
+    const Quaternionf still = body->GetRotation();
+    expectRotation(Quaternion(still.x, still.y, still.z, still.w), Quaternion::identity());
+
+    const float delta = UIFrameTime(false);
+    ASSERT_GT(delta, 0.0f);
+    UIBehaviour::RunFixedStep();
+    const Quaternionf moved = body->GetRotation();
+    expectRotation(Quaternion(moved.x, moved.y, moved.z, moved.w), turned(delta));
+    expectRotation(Rotation(T(light)), lightAfterFrame);
+
+    // A body destroyed since: the frame turns the transform again.
+    DestroyObjectWithChecks(body, true);
+    const Quaternion before = Rotation(T(heavy));
+    Frame(5, 5);
+    EXPECT_LT(std::fabs(dot(Rotation(T(heavy)), before)), 1.0f - 1e-7f);
+}
+
 TEST_F(ControlScene, AScrollViewCentresOnTheNearestOrTheClickedChild)
 {
     // A window of 40 x 40 over a row of five 40-unit tiles laid out by a grid.

@@ -1,5 +1,10 @@
+#include <functional>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIClassAttributes.h"
@@ -114,6 +119,35 @@ TEST_F(WidgetTest, AWidgetOnAnotherLayerThanItsPanelMovesOnceWithAWarning)
     EXPECT_EQ(go.GetLayer(), 8u);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("You can't place widgets on a layer different than the UIPanel", 0), 0u);
+}
+
+// A kind without its own material, texture or shader setter refuses each
+// with the script runtime's not-implemented error; what it draws with stays.
+TEST_F(WidgetTest, SettersAKindDoesNotHaveRaiseNotImplemented)
+{
+    MakeRootCameraPanel();
+    Material* material = MakeMaterial("M");
+    QuadWidget* w = AddQuad(*root->gameObject(), "w", 0, material);
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { w->set_material(nullptr); }, "QuadWidget has no material setter"},
+        {[&] { w->set_mainTexture(nullptr); }, "QuadWidget has no mainTexture setter"},
+        {[&] { w->set_shader(nullptr); }, "QuadWidget has no shader setter"},
+    };
+    for (const auto& [set, message] : cases)
+    {
+        try
+        {
+            set();
+            ADD_FAILURE() << message << ": nothing raised";
+        }
+        catch (const Trellis::ScriptException& raised)
+        {
+            EXPECT_EQ(std::string(raised.what()), std::string("System.NotImplementedException: ") + message);
+            EXPECT_EQ(Trellis::GetExceptionMessage(raised.GetException()), message);
+        }
+    }
+    EXPECT_EQ(w->material(), material);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(WidgetTest, AlmostTransparentWidgetsLoseTheirGeometry)

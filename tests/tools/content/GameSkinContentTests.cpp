@@ -126,9 +126,39 @@ protected:
         DestroyObjectWithChecks(m_Scripts, true);
     }
 
+    // The built-in resource file as content/builtin.content describes it,
+    // registered as the player's.
+    void BuildResourceFile()
+    {
+        std::ifstream stream(VELKO_CONTENT_FOLDER "/builtin.content");
+        std::stringstream text;
+        text << stream.rdbuf();
+        ContentDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseContentDescription(text.str(), "content/builtin.content", description, error)) << error;
+        ASSERT_TRUE(AddBuiltinShaderContent(VELKO_CONTENT_FOLDER, description, error)) << error;
+        ASSERT_TRUE(ExpandTextureRecipes(description, VELKO_CONTENT_FOLDER, error)) << error;
+        ASSERT_TRUE(ExpandFontFiles(description, error)) << error;
+        ContentBuildSummary summary;
+        ASSERT_TRUE(BuildContent(description, m_Folder.Path().string(), summary, error)) << error;
+        GetPersistentManager()->SetPathRemap(kResourceFile, (m_Folder.Path() / "velko default resources").string());
+        GetBuiltinResourceManager().RegisterBuiltinResources();
+    }
+
     ScratchFolder m_Folder;
     TrellisManager* m_Scripts = nullptr;
 };
+
+// Spot lights without a cookie of their own take this one from the render
+// settings: a square texture, so no scene load reports it missing.
+TEST_F(GameSkinContentTest, TheDefaultSpotCookieIsInTheResourceFile)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildResourceFile());
+    Texture2D* cookie = dynamic_cast<Texture2D*>(GetBuiltinResourceManager().GetResource(ClassID::Texture2D, "Soft.psd"));
+    ASSERT_NE(nullptr, cookie);
+    EXPECT_GT(cookie->GetWidth(), 0);
+    EXPECT_EQ(cookie->GetWidth(), cookie->GetHeight());
+}
 
 TEST_F(GameSkinContentTest, TheDefaultSkinIsTheStoredObjectAndLooksAsTheSkinMadeInCode)
 {
@@ -140,22 +170,8 @@ TEST_F(GameSkinContentTest, TheDefaultSkinIsTheStoredObjectAndLooksAsTheSkinMade
     const std::vector<std::string> expected = Describe(madeInCode);
     VelkoEngine::ForgetDefaultGUISkin();
 
-    // The built-in resource file as content/builtin.content describes it.
-    std::ifstream stream(VELKO_CONTENT_FOLDER "/builtin.content");
-    std::stringstream text;
-    text << stream.rdbuf();
-    ContentDescription description;
-    std::string error;
-    ASSERT_TRUE(ParseContentDescription(text.str(), "content/builtin.content", description, error)) << error;
-    ASSERT_TRUE(AddBuiltinShaderContent(VELKO_CONTENT_FOLDER, description, error)) << error;
-    ASSERT_TRUE(ExpandTextureRecipes(description, VELKO_CONTENT_FOLDER, error)) << error;
-    ASSERT_TRUE(ExpandFontFiles(description, error)) << error;
-    ContentBuildSummary summary;
-    ASSERT_TRUE(BuildContent(description, m_Folder.Path().string(), summary, error)) << error;
-
+    ASSERT_NO_FATAL_FAILURE(BuildResourceFile());
     PathNamePersistentManager& manager = *GetPersistentManager();
-    manager.SetPathRemap(kResourceFile, (m_Folder.Path() / "velko default resources").string());
-    GetBuiltinResourceManager().RegisterBuiltinResources();
     VelkoEngine::GUISkin* stored = VelkoEngine::DefaultGUISkin();
     ASSERT_NE(nullptr, stored);
     ASSERT_NE(madeInCode, stored);

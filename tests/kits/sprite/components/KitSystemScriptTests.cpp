@@ -361,7 +361,16 @@ TEST_F(KitSystemScriptFixture, AFontDrawsWithTheVariantOfTheCurrentPlatform)
     EXPECT_EQ(font->platformSpecificData, nullptr);
     vexoSystem::set_CurrentPlatform(Text("4x"));
     EXPECT_EQ(font->inst(), first);
-    VexoKit::SetVexoLogSink(saved);
     EXPECT_TRUE(s_FontLog.empty()) << s_FontLog.front();
+
+    // A variant that does not load is reported, and the font draws with its
+    // own glyphs, as the model does.
+    guids->Data()[0] = Text("gone");
+    font->ResetPlatformData();
+    EXPECT_EQ(font->inst(), font);
+    EXPECT_EQ(font->platformSpecificData, font);
+    EXPECT_EQ(font->Data()->platformSpecificData.get(), font->Data());
+    VexoKit::SetVexoLogSink(saved);
+    EXPECT_EQ(s_FontLog, (std::vector<std::string>{"vexoFontData - unable to load its font for platform '4x' (gone); using its own glyphs"}));
 }
 } // namespace KitSystemScriptTestsFile

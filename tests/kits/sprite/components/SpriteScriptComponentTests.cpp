@@ -815,6 +815,44 @@ TEST_F(SpriteScriptFixture, TheCollectionSourceRecordsCopyCompareAndName)
     EXPECT_FALSE(font->InUse());
     auto* platform = Trellis::New<V::vexoSpriteCollectionPlatform>();
     EXPECT_FALSE(platform->Valid());
+
+    // A test sprite copies its three fields and equals what it was copied
+    // from, and no longer when any of them differs.
+    GameObject& holder = MakeInactive("previewed", {});
+    auto* collection = AddKitScript<V::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
+    auto* other = AddKitScript<V::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
+    auto* shown = Trellis::New<V::vexoSpriteCollectionAttachPointTestSprite>();
+    shown->attachPointName = Trellis::NewString("hand");
+    shown->spriteCollection = collection;
+    shown->spriteId = 4;
+    auto* preview = Trellis::New<V::vexoSpriteCollectionAttachPointTestSprite>();
+    EXPECT_FALSE(preview->CompareTo(shown));
+    preview->CopyFrom(shown);
+    EXPECT_TRUE(preview->CompareTo(shown));
+    EXPECT_EQ(Trellis::StringToUTF8(preview->attachPointName), "hand");
+    EXPECT_EQ(preview->spriteCollection, collection);
+    EXPECT_EQ(preview->spriteId, 4);
+    const std::function<void(V::vexoSpriteCollectionAttachPointTestSprite&)> changes[] = {
+        [](auto& t) { t.attachPointName = Trellis::NewString("muzzle"); },
+        [&](auto& t) { t.spriteCollection = other; },
+        [](auto& t) { t.spriteId = 5; },
+    };
+    for (const auto& change : changes)
+    {
+        preview->CopyFrom(shown);
+        change(*preview);
+        EXPECT_FALSE(preview->CompareTo(shown));
+    }
+    EXPECT_THROW(preview->CopyFrom(nullptr), Trellis::NullReferenceException);
+    ScriptingClassPtr klass =
+        Trellis::FindClass(Trellis::FindImage(VexoScripts::kVexoAssemblyName), "", "vexoSpriteCollection/AttachPointTestSprite");
+    ASSERT_NE(klass, nullptr);
+    std::vector<std::string> methods;
+    for (Trellis::ScriptMethod* method : klass->GetMethods())
+        methods.push_back(method->GetName());
+    // The record's script members, beside the constructor every record gets.
+    for (const char* member : {"CopyFrom", "CompareTo"})
+        EXPECT_NE(std::find(methods.begin(), methods.end(), member), methods.end()) << member;
 }
 
 // The animator plays automatically and switches its sprite's frames in

@@ -30,6 +30,15 @@ vexoFontData MakeFont()
     return font;
 }
 
+// The obsolete measure, still answered for older callers.
+Vector2 MeshDimensions(vexoTextMesh& textMesh, const std::u16string& text)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return textMesh.GetMeshDimensionsForString(text);
+#pragma GCC diagnostic pop
+}
+
 struct TextMeshFixture : testing::Test
 {
     vexoFontData font = MakeFont();
@@ -150,11 +159,11 @@ TEST_F(TextMeshFixture, SpacingGradientsAndForcedRebuilds)
     textMesh.set_text(u"ab");
     textMesh.Commit();
     EXPECT_FLOAT_EQ(textMesh.mesh.meshVertices[4].x, 0.5f);
-    EXPECT_FLOAT_EQ(textMesh.GetMeshDimensionsForString(u"ab").x, 1.0f);
+    EXPECT_FLOAT_EQ(MeshDimensions(textMesh, u"ab").x, 1.0f);
     textMesh.set_LineSpacing(1.0f);
     EXPECT_EQ(vexoUpdateManager::QueuedCount(), 1u);
     textMesh.Commit();
-    EXPECT_FLOAT_EQ(textMesh.GetMeshDimensionsForString(u"a\nb").y, -4.0f);
+    EXPECT_FLOAT_EQ(MeshDimensions(textMesh, u"a\nb").y, -4.0f);
 
     EXPECT_FALSE(textMesh.useInlineStyling());
     font.textureGradients = true;
