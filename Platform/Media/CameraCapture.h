@@ -31,6 +31,7 @@ struct CameraPixelBuffer
     size_t bytesPerRow = 0;
     std::vector<uint8_t> pixels;
 };
+// A callback may stop its own capture (the frame is gone after that).
 typedef void (*CameraFrameCallback)(const CameraPixelBuffer& frame, void* user);
 
 struct CameraCaptureController;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Platform/Media/CameraCapture.h"
 #include "Platform/Services/ServicesKit.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -22,6 +23,8 @@ struct CameraSettings
     int32_t encoding = 1;
 };
 CameraSettings s_CameraSettings;
+// The capture of a camera pick under way.
+CameraCaptureController* s_CameraPick = nullptr;
 
 std::string LowerExtension(const std::filesystem::path& path)
 {
@@ -67,12 +70,41 @@ void CameraAnswer(const char* method, const std::string& payload)
 {
     PluginSendMessage(kCameraObject, method, payload.c_str());
 }
+
+void StopCameraPick()
+{
+    CameraCaptureController* capture = s_CameraPick;
+    s_CameraPick = nullptr;
+    CameraCaptureStop(capture);
+}
+
+// The pick's first frame (BGRA, top-down) is the photo: the capture stops
+// (a callback may stop its own capture) and the picture is answered.
+void TakeCameraPicture(const CameraPixelBuffer& frame, void*)
+{
+    std::vector<uint8_t> rgba(size_t(frame.width) * size_t(frame.height) * 4);
+    CopyCaptureFrameBottomUp(frame.pixels.data(), frame.bytesPerRow, frame.width, frame.height, rgba.data());
+    for (size_t at = 0; at < rgba.size(); at += 4)
+        std::swap(rgba[at], rgba[at + 2]);
+    StopCameraPick();
+    std::string picture;
+    if (!Services::g_ServicesEncodeCameraPicture(rgba, frame.width, frame.height, s_CameraSettings.maxSize,
+                                                 s_CameraSettings.compressionRate, s_CameraSettings.encoding, picture))
+    {
+        PrintConsole("Services: the camera's picture could not be encoded; the pick ends with nothing\n");
+        picture.clear();
+    }
+    CameraAnswer("OnImagePickedEvent", Services::Base64Encode(reinterpret_cast<const uint8_t*>(picture.data()), picture.size()));
+}
 } // namespace
 
 namespace Services
 {
 Hook<bool(const std::string& file, int32_t maxSize, float quality, int32_t encoding, std::string& picture)>
     g_ServicesRecodeImage("ServicesRecodeImage");
+Hook<bool(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, int32_t maxSize, float quality, int32_t encoding,
+          std::string& picture)>
+    g_ServicesEncodeCameraPicture("ServicesEncodeCameraPicture");
 
 std::string CameraRollFolder()
 {
@@ -93,6 +125,7 @@ std::string CameraImageKind(const std::string& bytes)
 void ResetCamera()
 {
     s_CameraSettings = CameraSettings();
+    StopCameraPick();
 }
 } // namespace Services
 
@@ -107,8 +140,29 @@ extern "C"
 
     void _PAV_GetImageFromCamera()
     {
-        PrintConsole("Services: this machine has no camera; the pick ends with nothing\n");
-        CameraAnswer("OnImagePickedEvent", "");
+        // One pick at a time (the script side waits for the answer): its
+        // picture answers this call too.
+        if (s_CameraPick != nullptr)
+            return;
+        if (GetCameraDeviceNames().empty())
+        {
+            PrintConsole("Services: this machine has no camera; the pick ends with nothing\n");
+            CameraAnswer("OnImagePickedEvent", "");
+            return;
+        }
+        // The capture preset nearest the largest side kept.
+        const int32_t side = s_CameraSettings.maxSize > 0 ? s_CameraSettings.maxSize : 1920;
+        CameraCaptureController* capture = Services::g_ServicesEncodeCameraPicture.IsFilled()
+                                               ? CameraCaptureStartCapture(0, side, side * 3 / 4, 30, &TakeCameraPicture, nullptr)
+                                               : nullptr;
+        if (capture == nullptr)
+        {
+            PrintConsole("Services: the camera could not be started; the pick ends with nothing\n");
+            CameraAnswer("OnImagePickedEvent", "");
+            return;
+        }
+        s_CameraPick = capture;
+        CameraCaptureStart(capture);
     }
 
     void _PAV_GetImageFromAlbum()

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Misc/Hook.h"
 
-// The camera, the photo album and the album's saves. This machine has no
-// camera: a camera pick answers as a cancelled one. The album is the PNG and
+// The camera, the photo album and the album's saves. A camera pick takes the
+// first picture the first camera delivers (the capture stops there), fit and
+// encoded as the album's; with no camera it answers as a cancelled one. The album is the PNG and
 // JPEG files of the folder the settings name for the pickers (the first by
 // name that reads, in the encoding asked, fit to the maximum size) and its
 // video files; saves go to "Camera Roll" beside the kit's database, each
@@ -33,10 +35,17 @@ constexpr size_t kMaxCameraImageBytes = 16u << 20;
 // already in the encoding asked, as they are.
 extern Hook<bool(const std::string& file, int32_t maxSize, float quality, int32_t encoding, std::string& picture)> g_ServicesRecodeImage;
 
+// A camera picture, RGBA rows bottom-up, fit to `maxSize` and encoded as
+// above; the platform services' module fills it. Left empty, a camera pick
+// ends with nothing.
+extern Hook<bool(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, int32_t maxSize, float quality, int32_t encoding,
+                 std::string& picture)>
+    g_ServicesEncodeCameraPicture;
+
 // The folder saves go to.
 std::string CameraRollFolder();
 // "png", "jpeg" or empty: what the bytes begin with.
 std::string CameraImageKind(const std::string& bytes);
-// Forgets the init values (tests).
+// Forgets the init values and stops a camera pick under way (tests, exit).
 void ResetCamera();
 } // namespace Services

@@ -11,27 +11,12 @@
 #include "kits/platform-services/PavrelSettings.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
-bool RecodePickedImage(const std::string& file, int32_t maxSize, float quality, int32_t encoding, std::string& picture)
+bool EncodePickedPicture(const std::vector<uint8_t>& pixels, int32_t pictureWidth, int32_t pictureHeight, int32_t maxSize, float quality,
+                         int32_t encoding, std::string& picture)
 {
-    constexpr uint32_t kMaxPickedSide = 4096;
-    const std::string kind = Services::CameraImageKind(file);
-    std::unique_ptr<ImageDecoder> decoder;
-    if (kind == "png")
-        decoder = std::make_unique<PngDecoder>();
-    else if (kind == "jpeg")
-        decoder = std::make_unique<JpegDecoder>();
-    else
+    if (pictureWidth <= 0 || pictureHeight <= 0 || pixels.size() < size_t(pictureWidth) * size_t(pictureHeight) * 4)
         return false;
-    // Setting the data reads the header.
-    decoder->SetData(reinterpret_cast<const uint8_t*>(file.data()), file.size());
-    const uint32_t width = decoder->GetWidth(), height = decoder->GetHeight();
-    if (decoder->Failed() || width == 0 || height == 0 || width > kMaxPickedSide || height > kMaxPickedSide ||
-        !(kind == "png" ? PngInputCanHoldImage(file.size(), width, height) : JpegInputCanHoldImage(file.size(), width, height)))
-        return false;
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    if (!decoder->Decode(pixels.data(), int(width * 4), true, kTexFormatRGBA32))
-
-        return false;
+    const uint32_t width = uint32_t(pictureWidth), height = uint32_t(pictureHeight);
     // Fit inside maxSize x maxSize, the sides in proportion, nearest pixels.
     const uint32_t longest = std::max(width, height);
     const uint32_t limit = maxSize > 0 ? std::min(uint32_t(maxSize), longest) : longest;
@@ -51,6 +36,29 @@ bool RecodePickedImage(const std::string& file, int32_t maxSize, float quality, 
         return false;
     picture.assign(encoded.begin(), encoded.end());
     return true;
+}
+
+bool RecodePickedImage(const std::string& file, int32_t maxSize, float quality, int32_t encoding, std::string& picture)
+{
+    constexpr uint32_t kMaxPickedSide = 4096;
+    const std::string kind = Services::CameraImageKind(file);
+    std::unique_ptr<ImageDecoder> decoder;
+    if (kind == "png")
+        decoder = std::make_unique<PngDecoder>();
+    else if (kind == "jpeg")
+        decoder = std::make_unique<JpegDecoder>();
+    else
+        return false;
+    // Setting the data reads the header.
+    decoder->SetData(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    const uint32_t width = decoder->GetWidth(), height = decoder->GetHeight();
+    if (decoder->Failed() || width == 0 || height == 0 || width > kMaxPickedSide || height > kMaxPickedSide ||
+        !(kind == "png" ? PngInputCanHoldImage(file.size(), width, height) : JpegInputCanHoldImage(file.size(), width, height)))
+        return false;
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    if (!decoder->Decode(pixels.data(), int(width * 4), true, kTexFormatRGBA32))
+        return false;
+    return EncodePickedPicture(pixels, int32_t(width), int32_t(height), maxSize, quality, encoding, picture);
 }
 
 PAV_Event<const IOSImagePickResult&> IOSCamera::OnImagePicked;

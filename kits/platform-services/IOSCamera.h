@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kits/platform-services/PAV_Singleton.h"
 
@@ -29,6 +30,10 @@ private:
 // kit's album hands on. False for a file that does not decode or declares
 // a side over 4096.
 bool RecodePickedImage(const std::string& file, int32_t maxSize, float quality, int32_t encoding, std::string& picture);
+// RGBA pixels, rows bottom-up, fit and encoded the same way: what the
+// services kit's camera hands on.
+bool EncodePickedPicture(const std::vector<uint8_t>& pixels, int32_t pictureWidth, int32_t pictureHeight, int32_t maxSize, float quality,
+                         int32_t encoding, std::string& picture);
 
 // The camera, the photo album and saves to it: the one component on "IOSCamera".
 struct IOSCamera : PAV_Singleton<IOSCamera>

@@ -20,12 +20,14 @@ void InstallPlatformServicesHooks()
 {
     Services::g_ServicesOpenURL.Fill(&OpenServicesURLThroughTheEngine);
     Services::g_ServicesRecodeImage.Fill(&RecodePickedImage);
+    Services::g_ServicesEncodeCameraPicture.Fill(&EncodePickedPicture);
 }
 
 void CleanUpPlatformServices()
 {
     Services::CloseRealTimeMatch();
     Services::CloseServicesStore();
+    Services::ResetCamera();
 }
 } // namespace
 

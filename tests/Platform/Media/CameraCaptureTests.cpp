@@ -205,5 +205,34 @@ TEST(CameraCapture, ACameraTheApplicationMayNotUseNeverStarts)
     }
     SetCameraSourceFile("");
 }
+
+TEST(CameraCapture, ACallbackMayStopItsOwnCapture)
+{
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(Media::WriteTestClip(folder.File("feed.mkv"), 16, 16, 10, 10, false, error)) << error;
+    SetCameraSourceFile(folder.File("feed.mkv"));
+    struct Pick
+    {
+        CameraCaptureController* capture = nullptr;
+        int frames = 0;
+    } pick;
+    pick.capture = CameraCaptureStartCapture(
+        0, 640, 480, 30,
+        [](const CameraPixelBuffer&, void* user)
+        {
+            Pick& p = *static_cast<Pick*>(user);
+            ++p.frames;
+            CameraCaptureStop(p.capture);
+        },
+        &pick);
+    ASSERT_NE(pick.capture, nullptr);
+    CameraCaptureStart(pick.capture);
+    CameraCaptureDeliverFrames(1.0);
+    CameraCaptureDeliverFrames(2.0);
+    EXPECT_EQ(pick.frames, 1);
+    EXPECT_EQ(CameraCaptureCount(), 0);
+    SetCameraSourceFile("");
+}
 } // namespace
 } // namespace CameraCaptureTestsFile

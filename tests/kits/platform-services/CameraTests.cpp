@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "Platform/Media/CameraCapture.h"
+#include "Platform/Media/MediaClip.h"
 #include "Platform/Services/CameraPlugin.h"
 #include "kits/platform-services/IOSCamera.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -18,6 +20,7 @@ protected:
     void TearDown() override
     {
         IOSCamera::ResetForTests();
+        SetCameraSourceFile("");
         ServicesTest::TearDown();
     }
     // The camera's answers, handed to the component as delivery would.
@@ -173,6 +176,70 @@ TEST_F(Camera, PicturesAreRecodedToTheEncodingAndFitToTheSize)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(Services::Base64Decode(answers[0].payload, bytes));
     EXPECT_EQ(Services::CameraImageKind(std::string(bytes.begin(), bytes.end())), "jpeg");
+}
+
+TEST_F(Camera, ACameraPickIsTheFirstFrameTheCameraDelivers)
+{
+    std::string error;
+    ASSERT_TRUE(Media::WriteTestClip((m_Folder / "feed.mkv").string(), 64, 48, 10, 10, false, error)) << error;
+    SetCameraSourceFile((m_Folder / "feed.mkv").string());
+    HookSnapshot hooks;
+    struct Case
+    {
+        int32_t maxSize, encoding;
+        const char* kind;
+        int width, height;
+    };
+    const Case cases[] = {{32, 0, "png", 32, 24}, {0, 1, "jpeg", 64, 48}};
+    for (const Case& c : cases)
+    {
+        Services::g_ServicesEncodeCameraPicture.Fill(&EncodePickedPicture);
+        _PAV_InitCameraAPI(0.9f, c.maxSize, c.encoding);
+        _PAV_GetImageFromCamera();
+        _PAV_GetImageFromCamera();
+        EXPECT_TRUE(TakeAnswers().empty()) << "no picture before a frame";
+        EXPECT_EQ(CameraCaptureCount(), 1) << "one pick at a time";
+        CameraCaptureDeliverFrames(5.0);
+        EXPECT_EQ(CameraCaptureCount(), 0) << "the first frame stops the capture";
+        CameraCaptureDeliverFrames(6.0);
+        const std::vector<Answer> answers = TakeAnswers();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].method, "OnImagePickedEvent");
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(Services::Base64Decode(answers[0].payload, bytes));
+        EXPECT_EQ(Services::CameraImageKind(std::string(bytes.begin(), bytes.end())), c.kind);
+        const IOSImagePickResult result(answers[0].payload);
+        ASSERT_NE(result.Image(), nullptr);
+        EXPECT_EQ(result.Image()->width(), c.width);
+        EXPECT_EQ(result.Image()->height(), c.height);
+        // The movie's first colour, red and blue in their places.
+        const Media::TestClipColour colour = Media::GetTestClipColour(0);
+        const VelkoEngine::Color pixel = result.Image()->GetPixels(c.width / 2, c.height / 4, 1, 1)->Data()[0];
+        EXPECT_NEAR(pixel.r * 255.0f, colour.r, 16.0f);
+        EXPECT_NEAR(pixel.g * 255.0f, colour.g, 16.0f);
+        EXPECT_NEAR(pixel.b * 255.0f, colour.b, 16.0f);
+        VelkoEngine::Object::DestroyImmediate(result.Image());
+    }
+
+    // No encoder: the camera is not started and the pick ends with nothing.
+    Services::g_ServicesEncodeCameraPicture.Fill(nullptr);
+    testing::internal::CaptureStdout();
+    _PAV_GetImageFromCamera();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("the camera could not be started"), std::string::npos) << log;
+    EXPECT_EQ(CameraCaptureCount(), 0);
+    const std::vector<Answer> answers = TakeAnswers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].payload, "");
+
+    // A pick under way when the camera is reset is stopped without an answer.
+    Services::g_ServicesEncodeCameraPicture.Fill(&EncodePickedPicture);
+    _PAV_GetImageFromCamera();
+    EXPECT_EQ(CameraCaptureCount(), 1);
+    Services::ResetCamera();
+    EXPECT_EQ(CameraCaptureCount(), 0);
+    SetCameraSourceFile("");
+    EXPECT_TRUE(TakeAnswers().empty());
 }
 
 TEST_F(Camera, SavesAreWrittenWholeAndBadPicturesRefused)
