@@ -109,8 +109,12 @@ void RenderManager::RemoveCamera(Camera* camera)
         Erase(m_ScreenCameras, camera);
         Erase(m_TextureCameras, camera);
     }
+    // During a walk the removed camera is still listed, so skip it.
     if (m_CurrentCamera == camera)
-        m_CurrentCamera = m_ScreenCameras.empty() || m_ScreenCameras.front() == camera ? nullptr : m_ScreenCameras.front();
+    {
+        auto next = std::find_if(m_ScreenCameras.begin(), m_ScreenCameras.end(), [&](Camera* other) { return other != camera; });
+        m_CurrentCamera = next != m_ScreenCameras.end() ? *next : nullptr;
+    }
 }
 
 void RenderManager::ProcessPendingCameraChanges()

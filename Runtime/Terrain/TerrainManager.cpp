@@ -283,9 +283,11 @@ void TerrainManager::TerrainGeometryHook(void* pointer)
                 set.heightmap->GeometryHook(pointer);
 }
 
+// The splat materials' own material, the base map, carries the terrain's
+// albedo in "_MainTex"; the template is the user's (none for the built-in types).
 Velko::Material* TerrainManager::GetTerrainTemplateMaterial(Terrain* terrain)
 {
-    return terrain != nullptr ? terrain->GetMaterialTemplate().Get() : nullptr;
+    return terrain != nullptr ? terrain->GetBaseMapMaterial() : nullptr;
 }
 
 AABB TerrainManager::GetTerrainBoundsForGI(Terrain* terrain)

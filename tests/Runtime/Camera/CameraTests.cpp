@@ -267,10 +267,15 @@ public:
     {
         rendered.push_back(&camera);
         if (toDisable != nullptr)
+        {
             toDisable->SetEnabled(false);
+            currentAfter = GetRenderManager().GetCurrentCamera();
+            toDisable = nullptr;
+        }
     }
     std::vector<Camera*> rendered;
     Camera* toDisable = nullptr;
+    Camera* currentAfter = nullptr;
 };
 } // namespace
 
@@ -288,6 +293,39 @@ TEST_F(CameraTest, ACameraDisabledDuringTheWalkIsSkippedAndLeavesAfterIt)
     SetRenderLoopServices(nullptr);
     EXPECT_EQ(services.rendered, (std::vector<Camera*>{&first}));
     EXPECT_EQ(GetRenderManager().GetScreenCameras(), (std::vector<Camera*>{&first}));
+}
+
+// Removing the current camera makes the first other screen camera current,
+// also during the walk, where the removed one is still listed until its end.
+TEST_F(CameraTest, RemovingTheCurrentCameraMakesTheFirstOtherScreenCameraCurrent)
+{
+    Camera& first = MakeCamera();
+    Camera& second = MakeCamera();
+    GiveSky(first);
+    GiveSky(second);
+    second.SetDepth(1.0f);
+    RenderManager& manager = GetRenderManager();
+    manager.SetCurrentCamera(&second);
+    first.SetEnabled(false);
+    EXPECT_EQ(manager.GetCurrentCamera(), &second) << "not the current one: unchanged";
+    first.SetEnabled(true);
+    manager.SetCurrentCamera(&first);
+    first.SetEnabled(false);
+    EXPECT_EQ(manager.GetCurrentCamera(), &second);
+    second.SetEnabled(false);
+    EXPECT_EQ(manager.GetCurrentCamera(), nullptr) << "no screen camera left";
+    first.SetEnabled(true);
+    second.SetEnabled(true);
+
+    CameraSwitchServices services;
+    SetRenderLoopServices(&services);
+    services.toDisable = &first;
+    manager.RenderCameras();
+    SetRenderLoopServices(nullptr);
+    EXPECT_EQ(services.currentAfter, &second) << "the walk's first camera removing itself";
+    EXPECT_EQ(services.rendered, (std::vector<Camera*>{&first, &second}));
+    EXPECT_EQ(manager.GetScreenCameras(), (std::vector<Camera*>{&second}));
+    manager.SetCurrentCamera(nullptr);
 }
 
 TEST_F(CameraTest, CopyFromTakesPlacementAndSettingsButNotTheHDRWish)

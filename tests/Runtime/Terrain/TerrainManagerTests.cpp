@@ -115,6 +115,40 @@ TEST_F(TerrainManagerTest, DistantPatchesDrawWithTheBaseMapMaterialNotTheTemplat
     DestroyObjectWithChecks(base, true);
 }
 
+// The GI albedo pass draws a terrain with this material's "_MainTex": the
+// base map, for the built-in types (no template) as for a custom one.
+TEST_F(TerrainManagerTest, TheMaterialForGIAlbedoIsTheBaseMapNotTheTemplate)
+{
+    TerrainManager& manager = *GetTerrainManagerPtr();
+    // The built-in types' base-map shader.
+    Shader* diffuse = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(diffuse->SetScriptAndParse(R"(Shader "Diffuse" { Properties { _MainTex ("Base", 2D) = "white" {} } SubShader { Pass { } } })"));
+    Velko::Material* custom = Velko::Material::CreateMaterial(diffuse, 0);
+    for (int type : {0, 3})
+    {
+        Terrain& terrain = *Make("T", Vector3f(), "Terrain").QueryComponent<Terrain>();
+        terrain.m_MaterialType = type;
+        terrain.SetTerrainData(PPtr<TerrainData>(&Data(17, Vector3f(1, 1, 1))));
+        if (type == 3)
+            terrain.SetMaterialTemplate(PPtr<Velko::Material>(custom));
+        terrain.FlushDirty();
+        Velko::Material* material = manager.GetTerrainTemplateMaterial(&terrain);
+        ASSERT_NE(material, nullptr) << type;
+        EXPECT_EQ(material, terrain.GetBaseMapMaterial()) << type;
+        EXPECT_NE(material, custom) << type;
+        EXPECT_TRUE(material->HasProperty(FastPropertyName::FindOrCreate(manager.GetBaseTexturePropertyName()))) << type;
+        // Without its splat materials (out of the manager) there is none.
+        terrain.SetEnabled(false);
+        EXPECT_EQ(manager.GetTerrainTemplateMaterial(&terrain), nullptr) << type;
+        terrain.SetEnabled(true);
+        terrain.SetTerrainData(PPtr<TerrainData>());
+        terrain.SetMaterialTemplate(PPtr<Velko::Material>());
+    }
+    EXPECT_EQ(manager.GetTerrainTemplateMaterial(nullptr), nullptr);
+    DestroyObjectWithChecks(custom, true);
+    DestroyObjectWithChecks(diffuse, true);
+}
+
 TEST_F(TerrainManagerTest, LightmapIndicesAndOffsets)
 {
     Terrain& terrain = *Make("T", Vector3f(), "Terrain").QueryComponent<Terrain>();
