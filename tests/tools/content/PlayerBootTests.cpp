@@ -675,6 +675,7 @@ const HookRow kHookTable[] = {
     {"ScriptInstanceData", "Scripting"},
     {"ScriptStackProvider", kNotBuiltYet}, // script frame records (C++ scripts keep none)
     {"SendHardwareStats", "shell"},
+    {"ServicesEncodeCameraPicture", "PlatformServices"},
     {"ServicesOpenURL", "PlatformServices"},
     {"ServicesRecodeImage", "PlatformServices"},
     {"SettingsServices.getScreenResolutionState", "Camera"},
