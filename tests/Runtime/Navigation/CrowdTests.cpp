@@ -59,7 +59,8 @@ TEST(Crowd, AgentsCrossAWallToTheirGoalsWithoutWalkingThroughItOrEachOther)
     EXPECT_EQ(crowd.GetAgent(handles[0]), nullptr);
 }
 
-TEST(Crowd, AnAgentCrossesAGapOverAnOffMeshLink)
+// Two floors with a gap between them and an off-mesh link across it.
+Mesh GapWithALink()
 {
     Mesh mesh = BakedMesh({Box({3, -0.5f, 4}, {3, 0.5f, 4}), Box({13, -0.5f, 4}, {3, 0.5f, 4})});
     NavOffMeshLinkParams link;
@@ -67,7 +68,13 @@ TEST(Crowd, AnAgentCrossesAGapOverAnOffMeshLink)
     link.end = Vector3f(10.5f, 0, 4);
     link.flags = 1;
     link.radius = 0.5f;
-    ASSERT_NE(mesh->addOffMeshLink(link), 0u);
+    EXPECT_NE(mesh->addOffMeshLink(link), 0u);
+    return mesh;
+}
+
+TEST(Crowd, AnAgentCrossesAGapOverAnOffMeshLink)
+{
+    Mesh mesh = GapWithALink();
     Crowd crowd;
     ASSERT_TRUE(crowd.Init(4));
     ASSERT_TRUE(crowd.InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
@@ -83,17 +90,12 @@ TEST(Crowd, AnAgentCrossesAGapOverAnOffMeshLink)
     EXPECT_LT(std::sqrt(NavDistSqr2D(crowd.GetAgent(handle)->npos, Vector3f(15, 0, 4))), 0.3f);
     EXPECT_EQ(crowd.GetAgent(handle)->state, kCrowdMoving);
 }
+
 // The second agent at a link waits for the first to leave it; asked to stay
 // where it stands, its corners run out, and then it no longer waits.
 TEST(Crowd, AWaitingAgentWhoseCornersRunOutWalksOn)
 {
-    Mesh mesh = BakedMesh({Box({3, -0.5f, 4}, {3, 0.5f, 4}), Box({13, -0.5f, 4}, {3, 0.5f, 4})});
-    NavOffMeshLinkParams link;
-    link.start = Vector3f(5.5f, 0, 4);
-    link.end = Vector3f(10.5f, 0, 4);
-    link.flags = 1;
-    link.radius = 0.5f;
-    ASSERT_NE(mesh->addOffMeshLink(link), 0u);
+    Mesh mesh = GapWithALink();
     Crowd crowd;
     ASSERT_TRUE(crowd.Init(4));
     ASSERT_TRUE(crowd.InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
