@@ -612,13 +612,13 @@ VELKO_API(vexoTextMesh, int32_t, NumTotalCharacters, (), "NumTotalCharacters")
 }
 
 // The obsolete member stays a script method, answered by the model's own.
+VELKO_API(vexoTextMesh, VelkoEngine::Vector2, MeasureStringForScripts, (Trellis::ScriptString * str), "GetMeshDimensionsForString")
+{
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-VELKO_API(vexoTextMesh, VelkoEngine::Vector2, GetMeshDimensionsForString, (Trellis::ScriptString * str), "GetMeshDimensionsForString")
-{
     return m_Model.GetMeshDimensionsForString(Utf16Of(str));
-}
 #pragma GCC diagnostic pop
+}
 
 VELKO_API(vexoTextMesh, VelkoEngine::Bounds, GetEstimatedMeshBoundsForString, (Trellis::ScriptString * str),
           "GetEstimatedMeshBoundsForString")

@@ -212,7 +212,13 @@ struct vexoTextMesh : VelkoEngine::TrellisBehaviour
     int32_t NumTotalCharacters();
     int32_t NumDrawnCharacters();
     [[deprecated("Use GetEstimatedMeshBoundsForString().size instead")]] VelkoEngine::Vector2
-    GetMeshDimensionsForString(Trellis::ScriptString* str);
+    GetMeshDimensionsForString(Trellis::ScriptString* str)
+    {
+        return MeasureStringForScripts(str);
+    }
+    // The script method behind the obsolete member: registering the member
+    // itself would warn wherever the registration's templates are made.
+    VelkoEngine::Vector2 MeasureStringForScripts(Trellis::ScriptString* str);
     VelkoEngine::Bounds GetEstimatedMeshBoundsForString(Trellis::ScriptString* str);
     static int32_t GetInlineStyleCommandLength(int32_t inlineChar);
 
