@@ -82,13 +82,16 @@ void StopCameraPick()
 // (a callback may stop its own capture) and the picture is answered.
 void TakeCameraPicture(const CameraPixelBuffer& frame, void*)
 {
-    std::vector<uint8_t> rgba(size_t(frame.width) * size_t(frame.height) * 4);
-    CopyCaptureFrameBottomUp(frame.pixels.data(), frame.bytesPerRow, frame.width, frame.height, rgba.data());
+    // Stopping the capture frees the frame: its sizes are kept first.
+    const auto width = frame.width;
+    const auto height = frame.height;
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    CopyCaptureFrameBottomUp(frame.pixels.data(), frame.bytesPerRow, width, height, rgba.data());
     for (size_t at = 0; at < rgba.size(); at += 4)
         std::swap(rgba[at], rgba[at + 2]);
     StopCameraPick();
     std::string picture;
-    if (!Services::g_ServicesEncodeCameraPicture(rgba, frame.width, frame.height, s_CameraSettings.maxSize,
+    if (!Services::g_ServicesEncodeCameraPicture(rgba, width, height, s_CameraSettings.maxSize,
                                                  s_CameraSettings.compressionRate, s_CameraSettings.encoding, picture))
     {
         PrintConsole("Services: the camera's picture could not be encoded; the pick ends with nothing\n");
