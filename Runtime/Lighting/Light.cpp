@@ -279,10 +279,16 @@ void Light::BuildVertexLightRecord(VertexLightRecord& out) const
     out.range = m_Range;
 }
 
-void Light::SetupVertexLight(GfxDevice& device, int index, float multiplier) const
+void Light::SetupVertexLight(GfxDevice& device, int index, float multiplier)
 {
-    VertexLightRecord record;
-    BuildVertexLightRecord(record);
+    // Built once per stale record, so an unsupported type is reported once
+    // and keeps the geometry it had.
+    if (!m_VertexLightRecordValid)
+    {
+        BuildVertexLightRecord(m_VertexLightRecord);
+        m_VertexLightRecordValid = true;
+    }
+    const VertexLightRecord& record = m_VertexLightRecord;
     GfxVertexLight data;
     data.position = record.position;
     data.spotDirection = record.spotDirection;
@@ -349,6 +355,8 @@ void Light::UpdateTransformCache()
 
 void Light::UpdateDerivedValues()
 {
+    // Every caller changed something the vertex record holds.
+    m_VertexLightRecordValid = false;
     ColorRGBAf c(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
     if (GetShaderActiveColorSpace() == kLinearColorSpace)
     {
@@ -488,6 +496,7 @@ void Light::UpdateLightTexture()
 
 void Light::TransformChanged()
 {
+    m_VertexLightRecordValid = false;
     if (IsAddedToManager())
     {
         UpdateTransformCache();

@@ -178,9 +178,9 @@ public:
     float GetImportance() const;
     void ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
     void BuildVertexLightRecord(VertexLightRecord& out) const;
-    // Fixed-function light `index`: the vertex record with its colour x
-    // multiplier (alpha 1).
-    void SetupVertexLight(GfxDevice& device, int index, float multiplier) const;
+    // Fixed-function light `index`: the cached vertex record, rebuilt when
+    // stale, with its colour x multiplier (alpha 1).
+    void SetupVertexLight(GfxDevice& device, int index, float multiplier);
     // Clears the five light-type keywords of the global set and sets this
     // light's.
     void SetLightKeyword() const;
@@ -251,6 +251,10 @@ private:
     PPtr<Object> m_LightTexture;
     int32_t m_LightTextureMode = 1;
     int32_t m_LightKeyword = kLightKeywordPoint;
+    // Stale after any change of what it holds: the type, colour, intensity,
+    // range, spot angle or the transform.
+    VertexLightRecord m_VertexLightRecord;
+    bool m_VertexLightRecordValid = false;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Light)

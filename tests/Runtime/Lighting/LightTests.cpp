@@ -5,6 +5,8 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -133,6 +135,104 @@ TEST_F(LightTest, AVertexLightRecordOfAnUnknownTypeIsReported)
     light.BuildVertexLightRecord(record);
     ASSERT_EQ(ReportCollector::Messages().size(), 1u);
     EXPECT_EQ(ReportCollector::Messages()[0], "Unsupported light type");
+}
+
+namespace
+{
+// Keeps what the last set-light call was given.
+class VertexLightDevice : public GfxDeviceRecording
+{
+public:
+    VertexLightDevice() : GfxDeviceRecording(false) {}
+    void SetLight(int light, const GfxVertexLight& data) override
+    {
+        GfxDeviceRecording::SetLight(light, data);
+        last = data;
+    }
+    GfxVertexLight last;
+};
+
+Transform& TransformOf(Light& light)
+{
+    return *static_cast<Transform*>(light.GetGameObject().GetTransform());
+}
+} // namespace
+
+TEST_F(LightTest, AnUnsupportedTypeIsReportedOncePerStaleVertexRecordAndKeepsItsGeometry)
+{
+    Light& light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    VertexLightDevice device;
+    light.SetupVertexLight(device, 0, 1.0f);
+    EXPECT_EQ(device.last.position, Vector4f(1, 2, 3, 1));
+
+    ReportCollector reports;
+    light.SetType(5);
+    light.SetupVertexLight(device, 0, 1.0f);
+    light.SetupVertexLight(device, 0, 0.5f);
+    EXPECT_EQ(ReportCollector::Messages(), std::vector<std::string>{"Unsupported light type"});
+    EXPECT_EQ(device.last.type, 5);
+    EXPECT_EQ(device.last.position, Vector4f(1, 2, 3, 1));
+    EXPECT_FLOAT_EQ(device.last.quadAtten, 0.25f);
+    EXPECT_EQ(device.last.color, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+
+    // Moved, rebuilt and reported again, still at the old place.
+    TransformOf(light).SetPosition(Vector3f(4, 5, 6));
+    light.SetupVertexLight(device, 0, 1.0f);
+    EXPECT_EQ(ReportCollector::Messages().size(), 2u);
+    EXPECT_EQ(device.last.position, Vector4f(1, 2, 3, 1));
+
+    // An area light leaves the geometry as well, without a report.
+    light.SetType(kLightArea);
+    light.SetupVertexLight(device, 0, 1.0f);
+    EXPECT_EQ(ReportCollector::Messages().size(), 2u);
+    EXPECT_EQ(device.last.type, kLightArea);
+    EXPECT_EQ(device.last.position, Vector4f(1, 2, 3, 1));
+}
+
+TEST_F(LightTest, ChangesToWhatTheVertexRecordHoldsRebuildIt)
+{
+    const struct
+    {
+        const char* name;
+        void (*change)(Light&);
+        bool rebuilds;
+    } cases[] = {
+        {"colour", [](Light& l) { l.SetColor(ColorRGBAf(1, 0, 0, 1)); }, true},
+        {"intensity", [](Light& l) { l.SetIntensity(2.0f); }, true},
+        {"type", [](Light& l) { l.SetType(5); }, true},
+        {"range", [](Light& l) { l.SetRange(5.0f); }, true},
+        {"spot angle", [](Light& l) { l.SetSpotAngle(60.0f); }, true},
+        {"move", [](Light& l) { TransformOf(l).SetPosition(Vector3f(7, 8, 9)); }, true},
+        {"move while disabled",
+         [](Light& l) {
+             l.SetEnabled(false);
+             TransformOf(l).SetPosition(Vector3f(0, 1, 0));
+             l.SetEnabled(true);
+         },
+         true},
+        {"shadows", [](Light& l) { l.SetShadows(kShadowsHard); }, false},
+        {"culling mask", [](Light& l) { l.SetCullingMask(1u); }, false},
+    };
+    VertexLightDevice device;
+    for (const auto& c : cases)
+    {
+        Light& light = MakeLight(5);
+        ReportCollector reports;
+        light.SetupVertexLight(device, 0, 1.0f);
+        c.change(light);
+        light.SetupVertexLight(device, 0, 1.0f);
+        EXPECT_EQ(ReportCollector::Messages().size(), c.rebuilds ? 2u : 1u) << c.name;
+    }
+
+    // A point light picks up its new place and range.
+    Light& light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light.SetupVertexLight(device, 0, 1.0f);
+    TransformOf(light).SetPosition(Vector3f(4, 5, 6));
+    light.SetRange(5.0f);
+    light.SetupVertexLight(device, 0, 1.0f);
+    EXPECT_EQ(device.last.position, Vector4f(4, 5, 6, 1));
+    EXPECT_FLOAT_EQ(device.last.quadAtten, 1.0f);
+    EXPECT_FLOAT_EQ(device.last.range, 5.0f);
 }
 
 TEST_F(LightTest, ConsistencyCheckKeepsOnlyCookiesThatFitTheLightsShape)
