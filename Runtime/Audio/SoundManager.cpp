@@ -73,9 +73,12 @@ SoundHandle& SoundHandle::operator=(const SoundHandle& other)
     return *this;
 }
 
+// An empty handle holds nothing of the manager's, so an object whose sound
+// was let go on the main thread may be freed on another.
 SoundHandle::~SoundHandle()
 {
-    Release();
+    if (m_Shared != nullptr)
+        Release();
 }
 
 void SoundHandle::Release()

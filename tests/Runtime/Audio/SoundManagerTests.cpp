@@ -145,6 +145,31 @@ TEST(SoundManager, LeavingPlayModeUnloadsClipsLoadedOnDemand)
     EXPECT_EQ(SampleClip::kUnloaded, clip->GetLoadState());
 }
 
+// The batch deleter unregisters a clip here and frees it on its own thread:
+// the clip lets go of its sound and the on-demand list here, and its
+// destruction over there needs neither.
+TEST(SoundManager, AClipHandedToTheDeleterLetsGoOfItsSoundOnThisThread)
+{
+    AudioFixture fixture;
+    WriteSine(fixture, "handed.wav", 4800);
+    AudioClip* clip = MakeOnDemandClip(fixture, "handed.wav", 0);
+    SoundManager& sounds = *GetSoundManager();
+    ASSERT_TRUE(clip->LoadAudioData());
+    ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
+    fixture.m_Objects.pop_back();
+    {
+        ObjectCreationAutoLock lock;
+        PrepareObjectForDeletion(clip);
+    }
+    EXPECT_EQ(1u, sounds.GetDisposeCount());
+    std::thread deleter([clip] { Object::DeleteObject(clip); });
+    deleter.join();
+    sounds.Update();
+    EXPECT_EQ(0u, sounds.GetDisposeCount());
+    // The freed clip is on no list the manager goes through.
+    GetGlobalCallbackLists().exitPlayMode.Invoke();
+}
+
 TEST(SoundManager, ADisposedSoundStillLoadingWaitsForItsLoadAndCannotPlay)
 {
     AudioFixture fixture;
