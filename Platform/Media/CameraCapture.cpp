@@ -186,7 +186,12 @@ void CopyCaptureFrameBottomUp(const uint8_t* source, size_t bytesPerRow, int wid
 struct CameraCaptureController
 {
     CameraFrameCallback callback = nullptr;
+    CameraNoFrameCallback noFrame = nullptr;
     void* user = nullptr;
+    // The wait for the next picture: deliveries, and the clock at the last
+    // picture or the first delivery.
+    int waitDeliveries = 0;
+    double waitSince = -1.0;
     bool running = false;
     bool frontFacing = false;
     CameraPixelBuffer frame;
@@ -294,7 +299,16 @@ bool SetUpDeviceCapture(CameraCaptureController& c, int node, int width, int fps
     return true;
 }
 
-void DeliverFileFrame(CameraCaptureController& c, double seconds)
+// The picture goes to the callback, which may stop the capture.
+void HandOnFrame(CameraCaptureController& c, double seconds)
+{
+    c.waitDeliveries = 0;
+    c.waitSince = seconds;
+    c.callback(c.frame, c.user);
+}
+
+// False when the capture has no new picture.
+bool DeliverFileFrame(CameraCaptureController& c, double seconds)
 {
     if (c.clockStart < 0.0)
         c.clockStart = seconds;
@@ -308,21 +322,23 @@ void DeliverFileFrame(CameraCaptureController& c, double seconds)
         result = c.clip->ReadFrameAt(0.0);
     }
     if (result != Media::FrameResult::kNew)
-        return;
+        return false;
     CameraPixelBuffer& frame = c.frame;
     frame.width = c.clip->GetWidth();
     frame.height = c.clip->GetHeight();
     frame.bytesPerRow = size_t(frame.width) * 4;
     frame.pixels.resize(frame.bytesPerRow * size_t(frame.height) + Media::MediaClip::kFramePadding);
-    if (c.clip->ConvertFrame(frame.pixels.data(), frame.bytesPerRow, frame.pixels.size(), Media::PixelOrder::kBGRA))
-        c.callback(frame, c.user);
+    if (!c.clip->ConvertFrame(frame.pixels.data(), frame.bytesPerRow, frame.pixels.size(), Media::PixelOrder::kBGRA))
+        return false;
+    HandOnFrame(c, seconds);
+    return true;
 }
 
-void DeliverDeviceFrame(CameraCaptureController& c)
+bool DeliverDeviceFrame(CameraCaptureController& c, double seconds)
 {
     const ssize_t got = Media::Av().v4l2_read(c.handle, c.readBuffer.data(), c.readBuffer.size());
     if (got < ssize_t(c.deviceRowBytes) * c.deviceHeight)
-        return; // nothing new yet, or a short frame
+        return false; // nothing new yet, or a short frame
     CameraPixelBuffer& frame = c.frame;
     frame.width = c.deviceWidth;
     frame.height = c.deviceHeight;
@@ -340,7 +356,18 @@ void DeliverDeviceFrame(CameraCaptureController& c)
             out[3] = 255;
         }
     }
-    c.callback(frame, c.user);
+    HandOnFrame(c, seconds);
+    return true;
+}
+
+// A delivery without a picture: the wait grows and the capture is told.
+void WaitForFrame(CameraCaptureController& c, double seconds)
+{
+    if (c.waitSince < 0.0)
+        c.waitSince = seconds;
+    ++c.waitDeliveries;
+    if (c.noFrame != nullptr)
+        c.noFrame(c.waitDeliveries, seconds - c.waitSince, c.user);
 }
 } // namespace
 
@@ -390,7 +417,15 @@ void CameraCaptureStart(CameraCaptureController* controller)
     {
         controller->running = true;
         controller->clockStart = -1.0;
+        controller->waitDeliveries = 0;
+        controller->waitSince = -1.0;
     }
+}
+
+void CameraCaptureSetNoFrameCallback(CameraCaptureController* controller, CameraNoFrameCallback callback)
+{
+    if (controller != nullptr)
+        controller->noFrame = callback;
 }
 
 void CameraCapturePause(CameraCaptureController* controller)
@@ -450,10 +485,10 @@ void CameraCaptureDeliverFrames(double seconds)
     {
         if (!c->running)
             continue;
-        if (c->clip != nullptr)
-            DeliverFileFrame(*c, seconds);
-        else
-            DeliverDeviceFrame(*c);
+        // A capture that gave its picture may be gone (its callback may stop it).
+        const bool delivered = c->clip != nullptr ? DeliverFileFrame(*c, seconds) : DeliverDeviceFrame(*c, seconds);
+        if (!delivered)
+            WaitForFrame(*c, seconds);
     }
 }
 

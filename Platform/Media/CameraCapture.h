@@ -33,6 +33,10 @@ struct CameraPixelBuffer
 };
 // A callback may stop its own capture (the frame is gone after that).
 typedef void (*CameraFrameCallback)(const CameraPixelBuffer& frame, void* user);
+// Told at each delivery that brings a running capture no new picture: the
+// deliveries without one and the seconds of their clock since the capture
+// started or gave its last picture. It may stop its own capture.
+typedef void (*CameraNoFrameCallback)(int deliveries, double seconds, void* user);
 
 struct CameraCaptureController;
 
@@ -42,6 +46,9 @@ struct CameraCaptureController;
 CameraCaptureController* CameraCaptureStartCapture(int device, int width, int height, int fps, CameraFrameCallback callback,
                                                    void* user);
 void CameraCaptureStart(CameraCaptureController* controller);
+// What a capture that waits for pictures is told (null: nothing); `user` is
+// the capture's.
+void CameraCaptureSetNoFrameCallback(CameraCaptureController* controller, CameraNoFrameCallback callback);
 // Stops delivering; the device stays open and Start resumes.
 void CameraCapturePause(CameraCaptureController* controller);
 // Stops and releases the controller.

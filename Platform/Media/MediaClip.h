@@ -93,6 +93,9 @@ struct TestClipColour
 TestClipColour GetTestClipColour(int frame);
 bool WriteTestClip(const std::string& path, int width, int height, int frameCount, int framesPerSecond, bool withTone,
                    std::string& error);
+// The test clip's header alone, its frames cut off: a movie that opens and
+// never gives a picture (a camera that delivers none).
+bool WriteFramelessTestClip(const std::string& path, int width, int height, std::string& error);
 // The tone's level (peak amplitude) in the test clip.
 constexpr float kTestClipToneLevel = 0.25f;
 constexpr float kTestClipToneHz = 440.0f;

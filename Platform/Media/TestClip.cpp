@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "Platform/Media/MediaClip.h"
@@ -235,6 +238,40 @@ bool WriteTestClip(const std::string& path, int width, int height, int frameCoun
         Av().av_write_trailer(w.output) < 0)
     {
         error = "The test clip '" + path + "' could not be finished.";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFramelessTestClip(const std::string& path, int width, int height, std::string& error)
+{
+    if (!WriteTestClip(path, width, height, 1, 10, false, error))
+        return false;
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The frames are in the Matroska clusters: the first one's head is kept
+    // (the reader opens a file only once it meets a cluster), its contents
+    // are cut. The head is the 4-byte identifier and the size, a number
+    // whose length is told by the leading zero bits of its first byte.
+    const size_t cluster = bytes.find("\x1f\x43\xb6\x75");
+    size_t head = 0;
+    if (cluster != std::string::npos && cluster + 4 < bytes.size())
+    {
+        const uint8_t first = uint8_t(bytes[cluster + 4]);
+        size_t length = 1;
+        while (length <= 8 && (first & (0x80u >> (length - 1))) == 0)
+            ++length;
+        head = length <= 8 ? cluster + 4 + length : 0;
+    }
+    std::error_code failed;
+    if (head != 0 && head < bytes.size())
+        std::filesystem::resize_file(path, head, failed);
+    if (head == 0 || head >= bytes.size() || failed)
+    {
+        error = "The test clip '" + path + "' could not be cut before its frames.";
         return false;
     }
     return true;

@@ -15,6 +15,11 @@ namespace
 {
 constexpr const char* kCameraObject = "IOSCamera";
 constexpr size_t kMaxAlbumEntries = 1000;
+// A camera that opened but gives no picture (unplugged, or short frames
+// only) ends the pick after this long on the capture's clock, or after this
+// many frames when that clock stands still, so the pick still has its answer.
+constexpr double kCameraPickWaitSeconds = 5.0;
+constexpr int kCameraPickWaitDeliveries = 600;
 
 struct CameraSettings
 {
@@ -99,6 +104,15 @@ void TakeCameraPicture(const CameraPixelBuffer& frame, void*)
     }
     CameraAnswer("OnImagePickedEvent", Services::Base64Encode(reinterpret_cast<const uint8_t*>(picture.data()), picture.size()));
 }
+
+void WaitForCameraPicture(int deliveries, double seconds, void*)
+{
+    if (seconds < kCameraPickWaitSeconds && deliveries < kCameraPickWaitDeliveries)
+        return;
+    StopCameraPick();
+    PrintConsole("Services: the camera gave no picture in time; the pick ends with nothing\n");
+    CameraAnswer("OnImagePickedEvent", "");
+}
 } // namespace
 
 namespace Services
@@ -165,6 +179,7 @@ extern "C"
             return;
         }
         s_CameraPick = capture;
+        CameraCaptureSetNoFrameCallback(capture, &WaitForCameraPicture);
         CameraCaptureStart(capture);
     }
 

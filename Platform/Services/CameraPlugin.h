@@ -8,10 +8,11 @@
 
 // The camera, the photo album and the album's saves. A camera pick takes the
 // first picture the first camera delivers (the capture stops there), fit and
-// encoded as the album's; with no camera it answers as a cancelled one. The album is the PNG and
-// JPEG files of the folder the settings name for the pickers (the first by
-// name that reads, in the encoding asked, fit to the maximum size) and its
-// video files; saves go to "Camera Roll" beside the kit's database, each
+// encoded as the album's; with no camera, or one that gives no picture in a
+// few seconds, it answers as a cancelled one. The album is the PNG and JPEG
+// files of the folder the settings name for the pickers (the first by name
+// that reads, in the encoding asked, fit to the maximum size) and its video
+// files; saves go to "Camera Roll" beside the kit's database, each
 // written whole under a new name. Answers go to "IOSCamera". Main thread only.
 extern "C"
 {

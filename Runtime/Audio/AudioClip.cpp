@@ -9,10 +9,16 @@
 
 SampleClip::SampleClip(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-SampleClip::~SampleClip()
+// The sound went in CleanupBeforeDestroy, on the main thread: the batch
+// deleter frees clips on its own thread, where the sound manager is not to
+// be touched.
+SampleClip::~SampleClip() = default;
+
+void SampleClip::CleanupBeforeDestroy()
 {
     LeaveModifiedClips();
     ReleaseSound();
+    Super::CleanupBeforeDestroy();
 }
 
 void SampleClip::LeaveModifiedClips()
@@ -162,7 +168,7 @@ void AudioClip::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void AudioClip::CleanupBeforeDestroy()
 {
-    LeaveModifiedClips();
+    // The sound before the download it may stream from.
     ReleaseSound();
     ReleaseWebRequest();
     Super::CleanupBeforeDestroy();

@@ -24,6 +24,8 @@ public:
     SampleClip(MemLabelIdentifier label, ObjectCreationMode mode);
     ~SampleClip() override;
 
+    void CleanupBeforeDestroy() override;
+
     enum LoadState
     {
         kUnloaded = 0,

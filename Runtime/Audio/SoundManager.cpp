@@ -66,6 +66,7 @@ SoundHandle::SoundHandle(const SoundHandle& other) : m_Shared(other.m_Shared)
 
 SoundHandle& SoundHandle::operator=(const SoundHandle& other)
 {
+    AssertAudioMainThread("SoundHandle &SoundHandle::operator=(const SoundHandle &)");
     if (other.m_Shared != nullptr)
         other.m_Shared->refs.fetch_add(1, std::memory_order_relaxed);
     Release();
@@ -73,13 +74,17 @@ SoundHandle& SoundHandle::operator=(const SoundHandle& other)
     return *this;
 }
 
+// An empty handle holds nothing of the manager's, so an object whose sound
+// was let go on the main thread may be freed on another.
 SoundHandle::~SoundHandle()
 {
-    Release();
+    if (m_Shared != nullptr)
+        Release();
 }
 
 void SoundHandle::Release()
 {
+    AssertAudioMainThread("void SoundHandle::Release()");
     SharedData* shared = m_Shared;
     if (shared == nullptr)
         return;
@@ -96,12 +101,14 @@ void SoundHandle::Release()
 
 SoundHandle::LoadState SoundHandle::GetLoadState() const
 {
+    AssertAudioMainThread("SoundHandle::LoadState SoundHandleAPI::GetLoadState() const");
     Instance* instance = GetInstance();
     return instance != nullptr ? instance->m_LoadState : kUnloaded;
 }
 
 float SoundHandle::GetLengthMS() const
 {
+    AssertAudioMainThread("float SoundHandleAPI::GetLengthMS() const");
     Instance* instance = GetInstance();
     if (instance == nullptr || instance->m_LoadState != kLoaded || instance->m_Sound == nullptr)
         return 0.0f;
@@ -125,6 +132,7 @@ AudioKit::Sound* SoundHandle::GetKitSound() const
 
 SoundChannel SoundHandle::CreateChannel(bool paused)
 {
+    AssertAudioMainThread("SoundChannel SoundHandle::CreateChannel()");
     Instance* instance = GetInstance();
     if (instance == nullptr)
         return SoundChannel();
@@ -746,6 +754,7 @@ void SoundManager::OnExitPlayMode()
 
 SoundManager* GetSoundManager()
 {
+    AssertAudioMainThread("SoundManager *GetSoundManager()");
     AudioManager* manager = GetAudioManagerPtr();
     return manager != nullptr ? manager->GetSoundManager() : nullptr;
 }

@@ -234,5 +234,66 @@ TEST(CameraCapture, ACallbackMayStopItsOwnCapture)
     EXPECT_EQ(CameraCaptureCount(), 0);
     SetCameraSourceFile("");
 }
+
+// What the wait callback heard: deliveries and seconds without a picture.
+struct Waits
+{
+    Frames frames;
+    std::vector<std::pair<int, double>> heard;
+};
+
+TEST(CameraCapture, ACaptureIsToldHowLongItHasWaitedForAPicture)
+{
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(Media::WriteTestClip(folder.File("feed.mkv"), 32, 24, 10, 10, false, error)) << error;
+    ASSERT_TRUE(Media::WriteFramelessTestClip(folder.File("dark.mkv"), 32, 24, error)) << error;
+    struct Case
+    {
+        const char* source;
+        std::vector<double> deliveries;
+        int pictures;
+        std::vector<std::pair<int, double>> heard;
+    };
+    const Case cases[] = {
+        // A picture starts the wait again; the clip's next one at 0.4 s.
+        {"feed.mkv", {5.0, 5.0, 5.05, 5.45, 5.47}, 2, {{1, 0.0}, {2, 0.05}, {1, 0.02}}},
+        // Opens, but never a picture: the wait grows from the first delivery.
+        {"dark.mkv", {1.0, 1.0, 2.5, 7.0}, 0, {{1, 0.0}, {2, 0.0}, {3, 1.5}, {4, 6.0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SetCameraSourceFile(folder.File(c.source));
+        Waits waits;
+        CameraCaptureController* capture = CameraCaptureStartCapture(
+            0, 640, 480, 30, [](const CameraPixelBuffer& frame, void* user) { CountFrame(frame, &static_cast<Waits*>(user)->frames); },
+            &waits);
+        ASSERT_NE(capture, nullptr) << c.source;
+        CameraCaptureSetNoFrameCallback(capture, [](int deliveries, double seconds, void* user)
+                                        { static_cast<Waits*>(user)->heard.emplace_back(deliveries, seconds); });
+        CameraCaptureStart(capture);
+        for (double at : c.deliveries)
+            CameraCaptureDeliverFrames(at);
+        EXPECT_EQ(waits.frames.count, c.pictures) << c.source;
+        ASSERT_EQ(waits.heard.size(), c.heard.size()) << c.source;
+        for (size_t i = 0; i < c.heard.size(); ++i)
+        {
+            EXPECT_EQ(waits.heard[i].first, c.heard[i].first) << c.source << " " << i;
+            EXPECT_NEAR(waits.heard[i].second, c.heard[i].second, 1e-9) << c.source << " " << i;
+        }
+        // Paused, a capture waits for nothing; started again, its wait starts anew.
+        CameraCapturePause(capture);
+        waits.heard.clear();
+        CameraCaptureDeliverFrames(20.0);
+        EXPECT_TRUE(waits.heard.empty());
+        CameraCaptureStart(capture);
+        CameraCaptureDeliverFrames(21.0);
+        CameraCaptureDeliverFrames(21.0);
+        ASSERT_FALSE(waits.heard.empty()) << c.source;
+        EXPECT_EQ(waits.heard[0], (std::pair<int, double>{1, 0.0})) << c.source;
+        CameraCaptureStop(capture);
+    }
+    SetCameraSourceFile("");
+}
 } // namespace
 } // namespace CameraCaptureTestsFile

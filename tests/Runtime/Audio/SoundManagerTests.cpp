@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
@@ -30,6 +33,11 @@ void UpdateUntilLoaded(SoundManager& sounds)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         sounds.Update();
     }
+}
+// Console output goes to stderr, where a death test looks for it.
+int ConsoleToStderr(int, const char* format, va_list args)
+{
+    return std::vfprintf(stderr, format, args);
 }
 // A 48 kHz clip of the fixture's folder whose audio data is loaded on request.
 AudioClip* MakeOnDemandClip(AudioFixture& fixture, const char* name, int loadType)
@@ -145,6 +153,31 @@ TEST(SoundManager, LeavingPlayModeUnloadsClipsLoadedOnDemand)
     EXPECT_EQ(SampleClip::kUnloaded, clip->GetLoadState());
 }
 
+// The batch deleter unregisters a clip here and frees it on its own thread:
+// the clip lets go of its sound and the on-demand list here, and its
+// destruction over there needs neither.
+TEST(SoundManager, AClipHandedToTheDeleterLetsGoOfItsSoundOnThisThread)
+{
+    AudioFixture fixture;
+    WriteSine(fixture, "handed.wav", 4800);
+    AudioClip* clip = MakeOnDemandClip(fixture, "handed.wav", 0);
+    SoundManager& sounds = *GetSoundManager();
+    ASSERT_TRUE(clip->LoadAudioData());
+    ASSERT_EQ(SampleClip::kLoaded, clip->GetLoadState());
+    fixture.m_Objects.pop_back();
+    {
+        ObjectCreationAutoLock lock;
+        PrepareObjectForDeletion(clip);
+    }
+    EXPECT_EQ(1u, sounds.GetDisposeCount());
+    std::thread deleter([clip] { Object::DeleteObject(clip); });
+    deleter.join();
+    sounds.Update();
+    EXPECT_EQ(0u, sounds.GetDisposeCount());
+    // The freed clip is on no list the manager goes through.
+    GetGlobalCallbackLists().exitPlayMode.Invoke();
+}
+
 TEST(SoundManager, ADisposedSoundStillLoadingWaitsForItsLoadAndCannotPlay)
 {
     AudioFixture fixture;
@@ -189,5 +222,37 @@ TEST(SoundManager, ABackgroundLoadThatFailsIsDisposedAndRemembered)
     EXPECT_FALSE(handle.IsValid());
     EXPECT_EQ(0u, sounds.GetDisposeCount());
     EXPECT_FALSE(handle.CreateChannel(false).IsAlive());
+}
+
+// Handles and the manager accessor are the main thread's: used elsewhere,
+// even empty, they halt at once.
+TEST(SoundManagerDeathTest, HandlesUsedOffTheMainThreadHalt)
+{
+    struct Case
+    {
+        const char* name;
+        void (*use)();
+    };
+    const Case cases[] = {
+        {"void SoundHandle::Release", [] { SoundHandle().Release(); }},
+        {"SoundHandle::operator=", [] {
+             SoundHandle a, b;
+             a = b;
+         }},
+        {"SoundChannel SoundHandle::CreateChannel", [] { SoundHandle().CreateChannel(false); }},
+        {"SoundHandleAPI::GetLoadState", [] { (void)SoundHandle().GetLoadState(); }},
+        {"float SoundHandleAPI::GetLengthMS", [] { (void)SoundHandle().GetLengthMS(); }},
+        {"GetSoundManager", [] { (void)GetSoundManager(); }},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases)
+        EXPECT_DEATH(
+            {
+                SetConsoleHook(&ConsoleToStderr);
+                std::thread other(c.use);
+                other.join();
+            },
+            std::string("Function .*") + c.name + ".* may only be called from main thread!")
+            << c.name;
 }
 } // namespace SoundManagerTestsFile

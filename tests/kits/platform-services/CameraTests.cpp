@@ -218,6 +218,17 @@ TEST_F(Camera, ACameraPickIsTheFirstFrameTheCameraDelivers)
         EXPECT_NEAR(pixel.r * 255.0f, colour.r, 16.0f);
         EXPECT_NEAR(pixel.g * 255.0f, colour.g, 16.0f);
         EXPECT_NEAR(pixel.b * 255.0f, colour.b, 16.0f);
+        // The right way up: the frame's number runs along its top as squares,
+        // black ones for frame 0, and the texture's rows count from the
+        // bottom. Under the first square it is dark; as far from the bottom,
+        // it is the movie's colour.
+        const auto brightness = [&](int fromBottom)
+        {
+            const VelkoEngine::Color p = result.Image()->GetPixels(c.width / 16, fromBottom, 1, 1)->Data()[0];
+            return (p.r + p.g + p.b) * 255.0f;
+        };
+        EXPECT_LT(brightness(c.height - 1 - c.height / 16), 90.0f) << c.kind;
+        EXPECT_NEAR(brightness(c.height / 16), float(colour.r + colour.g + colour.b), 40.0f) << c.kind;
         VelkoEngine::Object::DestroyImmediate(result.Image());
     }
 
@@ -240,6 +251,51 @@ TEST_F(Camera, ACameraPickIsTheFirstFrameTheCameraDelivers)
     EXPECT_EQ(CameraCaptureCount(), 0);
     SetCameraSourceFile("");
     EXPECT_TRUE(TakeAnswers().empty());
+}
+
+// A camera that opens but never gives a picture (unplugged, or short frames
+// only) still answers the pick, empty, once it has waited long enough: on
+// the capture's clock, or by frames when that clock stands still.
+TEST_F(Camera, ACameraThatGivesNoPictureEndsThePickEmpty)
+{
+    std::string error;
+    ASSERT_TRUE(Media::WriteFramelessTestClip((m_Folder / "dark.mkv").string(), 64, 48, error)) << error;
+    SetCameraSourceFile((m_Folder / "dark.mkv").string());
+    HookSnapshot hooks;
+    Services::g_ServicesEncodeCameraPicture.Fill(&EncodePickedPicture);
+    IOSCamera* camera = IOSCamera::instance();
+    std::vector<bool> picked;
+    IOSCamera::OnImagePicked.Add([&](const IOSImagePickResult& r) { picked.push_back(r.IsFailed() && r.Image() == nullptr); });
+    struct Case
+    {
+        const char* clock;
+        double start, step;
+        int quiet; // deliveries that leave the pick waiting
+    };
+    const Case cases[] = {{"running", 1.0, 0.5, 10}, {"standing", 3.0, 0.0, 599}};
+    for (const Case& c : cases)
+    {
+        picked.clear();
+        camera->GetImageFromCamera();
+        ASSERT_TRUE(camera->IsWaitngForResponce) << c.clock;
+        ASSERT_EQ(CameraCaptureCount(), 1) << c.clock;
+        for (int i = 0; i < c.quiet; ++i)
+            CameraCaptureDeliverFrames(c.start + c.step * i);
+        EXPECT_TRUE(DeliverAll().empty()) << c.clock;
+        EXPECT_TRUE(camera->IsWaitngForResponce) << c.clock;
+        testing::internal::CaptureStdout();
+        CameraCaptureDeliverFrames(c.start + c.step * c.quiet);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("the camera gave no picture in time; the pick ends with nothing"), std::string::npos) << c.clock << log;
+        EXPECT_EQ(CameraCaptureCount(), 0) << c.clock;
+        const std::vector<Answer> answers = DeliverAll();
+        ASSERT_EQ(answers.size(), 1u) << c.clock;
+        EXPECT_EQ(answers[0].method, "OnImagePickedEvent");
+        EXPECT_EQ(answers[0].payload, "");
+        EXPECT_EQ(picked, std::vector<bool>{true}) << c.clock;
+        EXPECT_FALSE(camera->IsWaitngForResponce) << "the next pick is taken";
+    }
+    SetCameraSourceFile("");
 }
 
 TEST_F(Camera, SavesAreWrittenWholeAndBadPicturesRefused)

@@ -7,6 +7,7 @@
 #include "Platform/Services/GameCenterPlugin.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Trellis/TrellisException.h"
+#include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
 namespace GameCenterTestsFile
@@ -331,6 +332,27 @@ TEST_F(GameCenter, LifecycleEventsReachTheSubscribersOnlyOnceSubscribed)
     EXPECT_EQ(Services::GetApplicationBadgeNumber(), 4);
     PavrelUtility::SetApplicationBagesNumber(0);
     PavrelAppEvents::ResetForTests();
+}
+
+// A demonstration screen's handler that takes its own subscription away:
+// two presses before the answer make two subscriptions, the answer runs
+// both and takes both away, and the next answer runs none.
+TEST_F(GameCenter, AScreensOneShotHandlerRunsOnceForEachSubscription)
+{
+    static int s_Runs;
+    s_Runs = 0;
+    PAV_Event<const PAV_Result&> event;
+    int kept = 0;
+    event.Add([&](const PAV_Result&) { ++kept; });
+    PreviewSubscribeOnce(event, +[](const PAV_Result&) { ++s_Runs; });
+    PreviewSubscribeOnce(event, +[](const PAV_Result&) { ++s_Runs; });
+    EXPECT_EQ(event.Count(), 4u) << "the empty handler, the kept one and two one-shot ones";
+    event.Invoke(PAV_Result(true));
+    EXPECT_EQ(s_Runs, 2);
+    EXPECT_EQ(event.Count(), 2u);
+    event.Invoke(PAV_Result(true));
+    EXPECT_EQ(s_Runs, 2);
+    EXPECT_EQ(kept, 2) << "a one-shot handler takes only its own subscription away";
 }
 
 TEST_F(GameCenter, TheSettingsHaveTheirDefaultsWithoutAResource)

@@ -6,7 +6,13 @@
 #include "Platform/Services/GameCenterPlugin.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Services/TurnBasedMatchPlugin.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "kits/platform-services/GameCenter_RTM.h"
 #include "kits/platform-services/GameCenter_TBM.h"
+#include "scripting-api/Lang/ScriptValues.h"
+#include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "tests/Support/ShellTestSupport.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
 namespace TurnBasedMatchTestsFile
@@ -19,6 +25,8 @@ protected:
     void TearDown() override
     {
         GameCenter_TBM::ResetForTests();
+        // The match screen's start also uses the real-time service.
+        GameCenter_RTM::ResetForTests();
         ServicesTest::TearDown();
     }
     // The answers so far, delivered to the facade and the match service.
@@ -239,5 +247,65 @@ TEST_F(TurnBasedMatch, AStoredMatchWhoseSeatsOrTurnDoNotHoldIsRefused)
         EXPECT_EQ(answers[0].method, "OnMatchFoundResult");
         EXPECT_NE(answers[0].payload.substr(0, 8), "TBM-bad|") << "a new match, not the damaged one";
     }
+}
+
+// The match screen's start loads the local player's photo; each photo that
+// loads is logged by its own text, then the player's big photo ("Null"
+// while there is none); a failed load logs nothing.
+TEST_F(TurnBasedMatch, TheMatchScreenLogsTheLoadedPhotoAndThePlayersBigPhoto)
+{
+    GameCenterManager::Init();
+    DeliverAll();
+    const std::shared_ptr<GK_Player> player = GameCenterManager::Player();
+    ASSERT_NE(player, nullptr);
+    // The start goes on to the photo only with a friend to invite.
+    GameCenterManager::FriendsList().push_back("G:Fawn");
+    VelkoEngine::GameObject* holder = VelkoEngine::GameObject::New(Trellis::NewString("TBM screen"));
+    std::string error;
+    AddComponent(*static_cast<::GameObject*>(ScriptingObjectGetCachedPtr(holder)), ClassID::TrellisBehaviour,
+                 Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "TBM_Multiplayer_Example"), &error);
+    ASSERT_EQ(error, "");
+    const std::vector<Answer> started = TakeAnswers();
+    bool asked = false;
+    for (const Answer& answer : started)
+        asked = asked || (answer.method == "OnUserPhotoLoadedEvent" && answer.payload == "G:Tester|1|");
+    EXPECT_TRUE(asked) << "the start asks for the player's normal photo";
+    Deliver(started);
+
+    VelkoEngine::Texture2D* picture = VelkoEngine::Texture2D::New(4, 4);
+    Trellis::ScriptArrayOf<uint8_t>* png = picture->EncodeToPNG();
+    const std::string photo = Services::Base64Encode(png->Data(), size_t(png->Length()));
+    VelkoEngine::Object::DestroyImmediate(picture);
+    // The small photo first, while the player has no big one.
+    struct Case
+    {
+        const char* method;
+        std::string payload;
+        bool logs, small;
+    };
+    const Case cases[] = {
+        {"OnUserPhotoLoadedEvent", "G:Tester|0|" + photo, true, true},
+        {"OnUserPhotoLoadedEvent", "G:Tester|1|" + photo, true, false},
+        {"OnUserPhotoLoadFailedEvent", "G:Tester|%|1|%|0|No photo", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> lines;
+        {
+            ReportRecorder recorder;
+            GameCenterManager::HandleAnswer(c.method, c.payload);
+            lines = recorder.GetMessages();
+        }
+        if (!c.logs)
+        {
+            EXPECT_TRUE(lines.empty()) << c.payload;
+            continue;
+        }
+        VelkoEngine::Texture2D* loaded = c.small ? player->SmallPhoto() : player->BigPhoto();
+        ASSERT_NE(loaded, nullptr) << c.payload;
+        EXPECT_NE(ObjectToText(loaded).find("Texture2D"), std::string::npos) << ObjectToText(loaded);
+        EXPECT_EQ(lines, (std::vector<std::string>{ObjectToText(loaded), c.small ? "Null" : ObjectToText(loaded)})) << c.payload;
+    }
+    VelkoEngine::Object::DestroyImmediate(holder);
 }
 } // namespace TurnBasedMatchTestsFile
