@@ -458,6 +458,71 @@ TEST_F(GUITest, GUILayoutPlacesNestedGroupsAsTheTableGives)
     }
 }
 
+// A window's layout pass: its root takes the window's rectangle, clamped to
+// what its controls allow, moves the window there (its corner kept) and
+// places the controls from the window's corner, inside its padding.
+TEST_F(GUITest, AWindowsLayoutFitsTheWindowToItsControlsAndPlacesThemFromItsCorner)
+{
+    const int32_t probeID = AddProbe(true).GetInstanceID();
+    VelkoEngine::GUIStyle* frame = VelkoEngine::GUIStyle::New();
+    frame->padding()->set_left(8);
+    frame->padding()->set_right(8);
+    frame->padding()->set_top(20);
+    frame->padding()->set_bottom(6);
+    const auto labelOptions = [] { return GUILayout::Options(GUILayout::MinWidth(60), GUILayout::MaxWidth(120), GUILayout::Height(18)); };
+    // The label is 60 to 120 wide and 18 high, so the window 76 to 136 by 44.
+    const struct
+    {
+        Rect declared;
+        Rect moved;
+    } rows[] = {
+        {Rect(50, 60, 300, 200), Rect(50, 60, 136, 44)},
+        {Rect(50, 60, 40, 30), Rect(50, 60, 76, 44)},
+        {Rect(30, 70, 100, 44), Rect(30, 70, 100, 44)},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const int32_t id = 20 + int32_t(i);
+        Rect moved, label;
+        OnGUIBody() = [&]
+        {
+            if (GetGUIState().GetCurrentEvent().GetType() != kEventLayout)
+                return;
+            GUI::Window(id, rows[i].declared, nullptr, S("Herd"));
+            GUILayoutUtility::SelectIDList(id, true);
+            GUILayoutUtility::BeginWindow(id, frame, nullptr);
+            GUILayout::Label(S("Fawn"), labelOptions());
+            GUILayoutUtility::Layout();
+            moved = GUILayoutUtility::Internal_GetWindowRect(id);
+            label = ViewLayoutEntry(GUILayoutUtility::TopLevel(), 0).rect;
+            GUILayoutUtility::SelectIDList(probeID, false);
+        };
+        GetGUIManager().Repaint();
+        EXPECT_EQ(moved, rows[i].moved) << "row " << i;
+        EXPECT_EQ(label, Rect(8, 20, rows[i].moved.width() - 16, 18)) << "row " << i;
+    }
+    // Through the window's own callback the window keeps its size, and its
+    // label is still placed from the window's corner.
+    static Rect s_Label;
+    s_Label = Rect();
+    OnGUIBody() = [&]
+    {
+        GUI::Window(30, Rect(50, 60, 200, 100),
+                    WindowFunction::New(
+                        [](Trellis::ScriptObject*, int32_t)
+                        {
+                            GUILayout::Label(S("Fawn"),
+                                             GUILayout::Options(GUILayout::MinWidth(60), GUILayout::MaxWidth(120), GUILayout::Height(18)));
+                            if (GetGUIState().GetCurrentEvent().GetType() == kEventRepaint)
+                                s_Label = GUILayoutUtility::GetLastRect();
+                        },
+                        nullptr),
+                    VelkoEngine::GUIContent::Temp(S("Herd")), frame);
+    };
+    GetGUIManager().Repaint();
+    EXPECT_EQ(s_Label, Rect(8, 20, 120, 18));
+}
+
 TEST_F(GUITest, AWindowDraggedByItsTitleFollowsTheMouse)
 {
     AddProbe(true);
