@@ -1,19 +1,14 @@
 // The settings: the defaults without a stored resource, the stored values
 // with one (an older one keeps the defaults of fields it lacks), and the
 // deploy settings' one instance.
-#include <cstring>
-
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/SafeBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/platform-services/PavrelSettingsAssets.h"
+#include "tests/Support/StoredVersionRead.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
 namespace SettingsTestsFile
@@ -104,25 +99,8 @@ TEST_F(Settings, AResourceStoredWithoutTheVideoSiteKeepsItsDefault)
     ASSERT_NE(stored, nullptr);
     stored->AppleId = Trellis::NewString("1234567");
     stored->VideoSiteBaseAddress = Trellis::NewString("https://videos.example.org");
-    dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToBuffer(*native(stored), bytes, 0));
-    // The stored form's tree without the field: it is named otherwise.
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
-    native(stored)->VirtualRedirectTransfer(generate);
-    TypeTreeIterator field = tree.Root().Children();
-    while (!field.IsNull() && std::strcmp(field.Name(), "VideoSiteBaseAddress") != 0)
-        field = field.Next();
-    ASSERT_FALSE(field.IsNull());
-    tree.SetFieldName(field, "OlderField");
-
     PavrelSettingsAsset* loaded = make();
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    native(loaded)->VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
+    EXPECT_TRUE(ReadWithFieldStoredAs(*native(stored), *native(loaded), "VideoSiteBaseAddress", "OlderField"));
     const PavrelSettings settings = loaded->Values();
     EXPECT_EQ(settings.AppleId, "1234567");
     EXPECT_EQ(settings.VideoSiteBaseAddress, "https://www.youtube.com");

@@ -14,10 +14,6 @@
 #include "Platform/Shell/Pasteboard.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/SafeBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
@@ -38,6 +34,7 @@
 #include "scripting-api/gui/TextEditor.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/CollectorFinalizer.h"
+#include "tests/Support/StoredVersionRead.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"
 
 namespace GUITestsFile
@@ -898,25 +895,9 @@ TEST_F(GUITest, ASkinStoredUnderTheOldNameOfItsCustomStylesKeepsThem)
     customs->At(0) = custom;
     stored->set_customStyles(customs);
 
-    dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToBuffer(*native(stored), bytes, 0));
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
-    native(stored)->VirtualRedirectTransfer(generate);
-    TypeTreeIterator field = tree.Root().Children();
-    while (!field.IsNull() && std::strcmp(field.Name(), "m_CustomStyles") != 0)
-        field = field.Next();
-    ASSERT_FALSE(field.IsNull());
-    tree.SetFieldName(field, "customStyles");
-
     VelkoEngine::GUISkin* loaded = VelkoEngine::CreateInstance<VelkoEngine::GUISkin>();
     Own(native(loaded));
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    native(loaded)->VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
+    EXPECT_TRUE(ReadWithFieldStoredAs(*native(stored), *native(loaded), "m_CustomStyles", "customStyles"));
     ASSERT_NE(loaded->m_CustomStyles, nullptr);
     ASSERT_EQ(loaded->m_CustomStyles->Length(), 1u);
     EXPECT_EQ(NativeStylePtr(loaded->m_CustomStyles->At(0))->m_Name, "antler");
