@@ -36,6 +36,11 @@ int ShowPopUp(const std::string& title, const std::string& message, const std::v
 }
 } // namespace
 
+namespace Services
+{
+Hook<std::string()> g_ServicesVideoSite("ServicesVideoSite");
+} // namespace Services
+
 extern "C"
 {
     void _PAV_ShowDialog(const char* title, const char* message, const char* yes, const char* no)
@@ -69,6 +74,11 @@ extern "C"
 
     void _PAV_OpenYouTubeVideo(const char* videoId)
     {
-        Services::OpenServicesURL("https://www.youtube.com/v/" + PopUpText(videoId));
+        if (!Services::g_ServicesVideoSite.IsFilled())
+        {
+            PrintConsole("Services: no video site is set; the video \"%s\" is not opened\n", PopUpText(videoId).c_str());
+            return;
+        }
+        Services::OpenServicesURL(Services::g_ServicesVideoSite() + "/v/" + PopUpText(videoId));
     }
 }

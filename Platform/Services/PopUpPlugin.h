@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "Runtime/Core/Misc/Hook.h"
+
 // The native pop-ups: SDL's message boxes when a window is up (the call
 // waits for the press); without one the alert is logged and its first
 // button counts as pressed. The pressed button's index is answered as
@@ -14,3 +18,11 @@ extern "C"
     void _PAV_StreamVideo(const char* url);
     void _PAV_OpenYouTubeVideo(const char* videoId);
 }
+
+namespace Services
+{
+// The video site's base address the video pages are opened under (a setting
+// of the script side, whose module fills this); with nothing filled no page
+// is opened.
+extern Hook<std::string()> g_ServicesVideoSite;
+} // namespace Services

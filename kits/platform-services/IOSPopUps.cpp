@@ -4,6 +4,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/PavrelAppEvents.h"
+#include "kits/platform-services/PavrelSettings.h"
 #include "scripting-api/Object/GameObject.h"
 
 namespace
@@ -187,6 +188,11 @@ void IOSVideoManager::PlayStreamingVideo(const std::string& url)
 void IOSVideoManager::OpenYouTubeVideo(const std::string& videoId)
 {
     _PAV_OpenYouTubeVideo(videoId.c_str());
+}
+
+std::string IOSVideoManager::VideoSite()
+{
+    return PavrelSettings::Instance().VideoSiteBaseAddress;
 }
 
 namespace

@@ -69,4 +69,6 @@ struct IOSVideoManager : PAV_Singleton<IOSVideoManager>
     void Awake();
     void PlayStreamingVideo(const std::string& url);
     void OpenYouTubeVideo(const std::string& videoId);
+    // The settings' video site, what the video opener asks for.
+    static std::string VideoSite();
 };

@@ -34,6 +34,8 @@ struct PavrelSettings
     bool EnablePushNotificationsAPI = false;
     bool AutoLoadUsersSmallImages = true;
     bool AutoLoadUsersBigImages = false;
+    // The site video pages open under: the address, "/v/" and the video's id.
+    std::string VideoSiteBaseAddress = "https://www.youtube.com";
 
     // The one settings object of the run, loaded on first use.
     static PavrelSettings& Instance();

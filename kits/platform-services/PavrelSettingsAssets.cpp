@@ -41,6 +41,8 @@ PavrelSettingsAsset::PavrelSettingsAsset()
     AppleId = Trellis::NewString("XXXXXXXXX");
     RegisteredAchievementsIds = EmptyTextList();
     DefaultStoreProductsView = EmptyTextList();
+    // A resource stored before this field existed keeps this default.
+    VideoSiteBaseAddress = Trellis::NewString(PavrelSettings().VideoSiteBaseAddress.c_str());
 }
 
 PavrelSettings PavrelSettingsAsset::Values() const
@@ -65,6 +67,7 @@ PavrelSettings PavrelSettingsAsset::Values() const
     values.EnablePushNotificationsAPI = EnablePushNotificationsAPI;
     values.AutoLoadUsersSmallImages = AutoLoadUsersSmallImages;
     values.AutoLoadUsersBigImages = AutoLoadUsersBigImages;
+    values.VideoSiteBaseAddress = VideoSiteBaseAddress != nullptr ? Trellis::StringToUTF8(VideoSiteBaseAddress) : std::string();
     return values;
 }
 
@@ -124,6 +127,7 @@ const ScriptBehaviourRegistration<PavrelSettingsAsset, VelkoEngine::ScriptableOb
                                     c.Field("EnablePushNotificationsAPI", &PavrelSettingsAsset::EnablePushNotificationsAPI);
                                     c.Field("AutoLoadUsersSmallImages", &PavrelSettingsAsset::AutoLoadUsersSmallImages);
                                     c.Field("AutoLoadUsersBigImages", &PavrelSettingsAsset::AutoLoadUsersBigImages);
+                                    c.Field("VideoSiteBaseAddress", &PavrelSettingsAsset::VideoSiteBaseAddress);
                                 });
 const ScriptBehaviourRegistration<ORVSettings, VelkoEngine::ScriptableObject>
     s_ORVSettingsScript("KitScripts.dll", "", "ORVSettings",

@@ -27,6 +27,7 @@ struct PavrelSettingsAsset : VelkoEngine::ScriptableObject
     bool EnablePushNotificationsAPI = false;
     bool AutoLoadUsersSmallImages = true;
     bool AutoLoadUsersBigImages = false;
+    Trellis::ScriptString* VideoSiteBaseAddress = nullptr;
 
     PavrelSettingsAsset();
     // The settings these values make (a null text or list counts as empty).

@@ -1,9 +1,11 @@
 #include "kits/platform-services/PlatformServicesModule.h"
 
 #include "Platform/Services/CameraPlugin.h"
+#include "Platform/Services/PopUpPlugin.h"
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/platform-services/IOSCamera.h"
+#include "kits/platform-services/IOSPopUps.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
@@ -21,6 +23,7 @@ void InstallPlatformServicesHooks()
     Services::g_ServicesOpenURL.Fill(&OpenServicesURLThroughTheEngine);
     Services::g_ServicesRecodeImage.Fill(&RecodePickedImage);
     Services::g_ServicesEncodeCameraPicture.Fill(&EncodePickedPicture);
+    Services::g_ServicesVideoSite.Fill(&IOSVideoManager::VideoSite);
 }
 
 void CleanUpPlatformServices()

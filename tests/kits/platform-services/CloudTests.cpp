@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "Platform/Services/CloudPlugin.h"
+#include "Platform/Services/PopUpPlugin.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Services/SocialPlugin.h"
 #include "Platform/Trellis/TrellisException.h"
@@ -270,6 +271,18 @@ TEST_F(Cloud, AddressesTheDesktopOpensCheckAndTheAdvertisingIdentifierIsEmpty)
     IOSVideoManager* video = IOSVideoManager::instance();
     video->PlayStreamingVideo("https://example.org/fawn.mp4");
     EXPECT_EQ(s_Video, "https://example.org/fawn.mp4");
+    // A video page opens under the settings' video site; without the
+    // settings' module to ask, none opens.
+    Services::g_ServicesVideoSite.Fill(&IOSVideoManager::VideoSite);
+    video->OpenYouTubeVideo("fawnAntler1");
+    EXPECT_EQ(s_Video, "https://www.youtube.com/v/fawnAntler1");
+    PavrelSettings::Instance().VideoSiteBaseAddress = "https://videos.example.org";
+    video->OpenYouTubeVideo("fawnAntler1");
+    EXPECT_EQ(s_Video, "https://videos.example.org/v/fawnAntler1");
+    Services::g_ServicesVideoSite.Fill(nullptr);
+    s_Video.clear();
+    video->OpenYouTubeVideo("fawnAntler1");
+    EXPECT_EQ(s_Video, "");
     IOSVideoManager::ResetSingletonForTests();
 }
 

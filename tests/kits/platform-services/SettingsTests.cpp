@@ -1,5 +1,6 @@
 // The settings: the defaults without a stored resource, the stored values
-// with one, and the deploy settings' one instance.
+// with one (an older one keeps the defaults of fields it lacks), and the
+// deploy settings' one instance.
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/platform-services/PavrelSettingsAssets.h"
+#include "tests/Support/StoredVersionRead.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
 namespace SettingsTestsFile
@@ -33,6 +35,7 @@ TEST_F(Settings, WithoutAResourceTheDefaultsHold)
     EXPECT_FALSE(settings.UseGCRequestCaching);
     EXPECT_FALSE(settings.DisablePluginLogs);
     EXPECT_TRUE(settings.RegisteredAchievementsIds.empty());
+    EXPECT_EQ(settings.VideoSiteBaseAddress, "https://www.youtube.com");
     EXPECT_EQ(&PavrelSettings::Instance(), &PavrelSettings::Instance());
 
     ORVSettings* deploy = ORVSettings::Instance();
@@ -57,6 +60,7 @@ TEST_F(Settings, AStoredResourceGivesItsValues)
     stored->UseGCRequestCaching = true;
     stored->MaxImageLoadSize = 256;
     stored->GalleryImageFormat = 0;
+    stored->VideoSiteBaseAddress = Trellis::NewString("https://videos.example.org");
     // A manager of the loadable resources for the test when the world has none.
     const bool made = GetResourceManager() == nullptr;
     if (made)
@@ -77,6 +81,30 @@ TEST_F(Settings, AStoredResourceGivesItsValues)
     EXPECT_TRUE(settings.UseGCRequestCaching);
     EXPECT_EQ(settings.MaxImageLoadSize, 256);
     EXPECT_EQ(settings.GalleryImageFormat, IOSGalleryLoadImageFormat::PNG);
+    EXPECT_EQ(settings.VideoSiteBaseAddress, "https://videos.example.org");
     VelkoEngine::Object::DestroyImmediate(stored);
+}
+
+// A resource stored before the video site was a setting reads its other
+// values and keeps the default site.
+TEST_F(Settings, AResourceStoredWithoutTheVideoSiteKeepsItsDefault)
+{
+    const auto make = []
+    {
+        return static_cast<PavrelSettingsAsset*>(
+            CreateScriptableObjectFromType(Trellis::GetSystemType(Trellis::ClassOf<PavrelSettingsAsset>())));
+    };
+    const auto native = [](PavrelSettingsAsset* asset) { return static_cast<::Object*>(ScriptingObjectGetCachedPtr(asset)); };
+    PavrelSettingsAsset* stored = make();
+    ASSERT_NE(stored, nullptr);
+    stored->AppleId = Trellis::NewString("1234567");
+    stored->VideoSiteBaseAddress = Trellis::NewString("https://videos.example.org");
+    PavrelSettingsAsset* loaded = make();
+    EXPECT_TRUE(ReadWithFieldStoredAs(*native(stored), *native(loaded), "VideoSiteBaseAddress", "OlderField"));
+    const PavrelSettings settings = loaded->Values();
+    EXPECT_EQ(settings.AppleId, "1234567");
+    EXPECT_EQ(settings.VideoSiteBaseAddress, "https://www.youtube.com");
+    VelkoEngine::Object::DestroyImmediate(stored);
+    VelkoEngine::Object::DestroyImmediate(loaded);
 }
 } // namespace SettingsTestsFile

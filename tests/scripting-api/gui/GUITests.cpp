@@ -14,10 +14,6 @@
 #include "Platform/Shell/Pasteboard.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/SafeBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
@@ -38,6 +34,7 @@
 #include "scripting-api/gui/TextEditor.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/CollectorFinalizer.h"
+#include "tests/Support/StoredVersionRead.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"
 
 namespace GUITestsFile
@@ -458,6 +455,71 @@ TEST_F(GUITest, GUILayoutPlacesNestedGroupsAsTheTableGives)
     }
 }
 
+// A window's layout pass: its root takes the window's rectangle, clamped to
+// what its controls allow, moves the window there (its corner kept) and
+// places the controls from the window's corner, inside its padding.
+TEST_F(GUITest, AWindowsLayoutFitsTheWindowToItsControlsAndPlacesThemFromItsCorner)
+{
+    const int32_t probeID = AddProbe(true).GetInstanceID();
+    VelkoEngine::GUIStyle* frame = VelkoEngine::GUIStyle::New();
+    frame->padding()->set_left(8);
+    frame->padding()->set_right(8);
+    frame->padding()->set_top(20);
+    frame->padding()->set_bottom(6);
+    const auto labelOptions = [] { return GUILayout::Options(GUILayout::MinWidth(60), GUILayout::MaxWidth(120), GUILayout::Height(18)); };
+    // The label is 60 to 120 wide and 18 high, so the window 76 to 136 by 44.
+    const struct
+    {
+        Rect declared;
+        Rect moved;
+    } rows[] = {
+        {Rect(50, 60, 300, 200), Rect(50, 60, 136, 44)},
+        {Rect(50, 60, 40, 30), Rect(50, 60, 76, 44)},
+        {Rect(30, 70, 100, 44), Rect(30, 70, 100, 44)},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const int32_t id = 20 + int32_t(i);
+        Rect moved, label;
+        OnGUIBody() = [&]
+        {
+            if (GetGUIState().GetCurrentEvent().GetType() != kEventLayout)
+                return;
+            GUI::Window(id, rows[i].declared, nullptr, S("Herd"));
+            GUILayoutUtility::SelectIDList(id, true);
+            GUILayoutUtility::BeginWindow(id, frame, nullptr);
+            GUILayout::Label(S("Fawn"), labelOptions());
+            GUILayoutUtility::Layout();
+            moved = GUILayoutUtility::Internal_GetWindowRect(id);
+            label = ViewLayoutEntry(GUILayoutUtility::TopLevel(), 0).rect;
+            GUILayoutUtility::SelectIDList(probeID, false);
+        };
+        GetGUIManager().Repaint();
+        EXPECT_EQ(moved, rows[i].moved) << "row " << i;
+        EXPECT_EQ(label, Rect(8, 20, rows[i].moved.width() - 16, 18)) << "row " << i;
+    }
+    // Through the window's own callback the window keeps its size, and its
+    // label is still placed from the window's corner.
+    static Rect s_Label;
+    s_Label = Rect();
+    OnGUIBody() = [&]
+    {
+        GUI::Window(30, Rect(50, 60, 200, 100),
+                    WindowFunction::New(
+                        [](Trellis::ScriptObject*, int32_t)
+                        {
+                            GUILayout::Label(S("Fawn"),
+                                             GUILayout::Options(GUILayout::MinWidth(60), GUILayout::MaxWidth(120), GUILayout::Height(18)));
+                            if (GetGUIState().GetCurrentEvent().GetType() == kEventRepaint)
+                                s_Label = GUILayoutUtility::GetLastRect();
+                        },
+                        nullptr),
+                    VelkoEngine::GUIContent::Temp(S("Herd")), frame);
+    };
+    GetGUIManager().Repaint();
+    EXPECT_EQ(s_Label, Rect(8, 20, 120, 18));
+}
+
 TEST_F(GUITest, AWindowDraggedByItsTitleFollowsTheMouse)
 {
     AddProbe(true);
@@ -833,25 +895,9 @@ TEST_F(GUITest, ASkinStoredUnderTheOldNameOfItsCustomStylesKeepsThem)
     customs->At(0) = custom;
     stored->set_customStyles(customs);
 
-    dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToBuffer(*native(stored), bytes, 0));
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
-    native(stored)->VirtualRedirectTransfer(generate);
-    TypeTreeIterator field = tree.Root().Children();
-    while (!field.IsNull() && std::strcmp(field.Name(), "m_CustomStyles") != 0)
-        field = field.Next();
-    ASSERT_FALSE(field.IsNull());
-    tree.SetFieldName(field, "customStyles");
-
     VelkoEngine::GUISkin* loaded = VelkoEngine::CreateInstance<VelkoEngine::GUISkin>();
     Own(native(loaded));
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    native(loaded)->VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
+    EXPECT_TRUE(ReadWithFieldStoredAs(*native(stored), *native(loaded), "m_CustomStyles", "customStyles"));
     ASSERT_NE(loaded->m_CustomStyles, nullptr);
     ASSERT_EQ(loaded->m_CustomStyles->Length(), 1u);
     EXPECT_EQ(NativeStylePtr(loaded->m_CustomStyles->At(0))->m_Name, "antler");

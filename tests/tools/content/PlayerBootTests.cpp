@@ -678,6 +678,7 @@ const HookRow kHookTable[] = {
     {"ServicesEncodeCameraPicture", "PlatformServices"},
     {"ServicesOpenURL", "PlatformServices"},
     {"ServicesRecodeImage", "PlatformServices"},
+    {"ServicesVideoSite", "PlatformServices"},
     {"SettingsServices.getScreenResolutionState", "Camera"},
     {"SettingsServices.requestResolution", "Camera"},
     {"SettingsServices.setAnisotropicFilteringMode", "Textures"},
