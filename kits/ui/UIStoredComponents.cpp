@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -216,6 +217,7 @@ struct UIStoredForm
         b.mValue = s.mValue;
         PutStoredEnum(b.mFill, s.mFill);
         b.numberOfSteps = s.numberOfSteps;
+        Put(s.onChange, b.onChange, s, b);
     }
     static void Put(const UIStoredSlider& s, UISlider& b)
     {
@@ -291,6 +293,7 @@ struct UIStoredForm
         PutStoredText(b.pressedSprite, s.pressedSprite);
         PutStoredText(b.disabledSprite, s.disabledSprite);
         b.pixelSnap = s.pixelSnap;
+        Put(s.onClick, b.onClick, s, b);
     }
     static void Put(const UIStoredLocalize& s, UILocalize& l) { PutStoredText(l.key, s.key); }
     static void Put(UIStoredFont& s, UIFont& f)
@@ -381,6 +384,7 @@ struct UIStoredForm
         t.startsActive = s.startsActive;
         t.instantTween = s.instantTween;
         t.optionCanBeNone = s.optionCanBeNone;
+        Put(s.onChange, t.onChange, s, t);
         t.checkSprite = NativeOf<UISprite>(s.checkSprite);
         t.checkAnimation = StoredEngineObject<::Animation>(s.checkAnimation);
         t.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
@@ -407,6 +411,7 @@ struct UIStoredForm
         t.duration = s.duration;
         t.steeperCurves = s.steeperCurves;
         t.tweenGroup = s.tweenGroup;
+        Put(s.onFinished, t.onFinished, s, t);
         t.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
         PutStoredText(t.callWhenFinished, s.callWhenFinished);
     }
@@ -456,6 +461,7 @@ struct UIStoredForm
         p.highlightColor = s.highlightColor;
         p.isAnimated = s.isAnimated;
         p.isLocalized = s.isLocalized;
+        Put(s.onChange, p.onChange, s, p);
         p.mSelectedItem = StoredText(s.mSelectedItem);
         p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
         PutStoredText(p.functionName, s.functionName);
@@ -574,6 +580,33 @@ struct UIStoredForm
         if (s.mReplacement != nullptr && s.mReplacement != &s)
             a.set_replacement(s.mReplacement->Atlas());
     }
+    // A stored component reference as the kit's component it made: null for
+    // none, for a script of no stored kind, or for one gone. The component
+    // whose fields are being put is not made yet: it is the one filled.
+    static UIBehaviour* KitComponent(VelkoEngine::TrellisBehaviour* stored, const UIStoredComponent& self, UIBehaviour& native)
+    {
+        ::TrellisBehaviour* behaviour = StoredEngineObject<::TrellisBehaviour>(stored);
+        if (behaviour == nullptr || StoredMakerOf(*behaviour) == nullptr)
+            return nullptr;
+        auto* component = static_cast<UIStoredComponent*>(behaviour->GetInstance());
+        return component == &self ? &native : NativeOf<UIBehaviour>(component);
+    }
+    // An event list's entries, each bound by its method's name when it first
+    // runs (a name the target's kind never registered fails then).
+    static void Put(UIStoredEventList* stored, EventDelegate::List& list, const UIStoredComponent& self, UIBehaviour& native)
+    {
+        for (const UIStoredEventDelegate* entry : StoredItems(stored))
+        {
+            if (entry == nullptr)
+            {
+                list.push_back(nullptr);
+                continue;
+            }
+            auto made = std::make_shared<EventDelegate>(KitComponent(entry->mTarget, self, native), StoredText(entry->mMethodName));
+            made->oneShot = entry->oneShot;
+            list.push_back(std::move(made));
+        }
+    }
 };
 
 namespace
@@ -627,6 +660,9 @@ UIBehaviour* UIStoredComponent::Native()
             auto* stored = make != nullptr ? static_cast<UIStoredComponent*>(behaviour->GetInstance()) : nullptr;
             if (stored == nullptr || stored->m_Made)
                 continue;
+            // Reached before its own wake: its references to objects read
+            // after it in the same load are filled first, as its wake would.
+            ResolveDeferredScriptReferences(behaviour->GetInstanceID());
             // Marked first: fields that reach back to it find none yet.
             stored->m_Made = true;
             stored->m_Native = make(*stored, *gameObject, behaviour->GetEnabled());
@@ -911,6 +947,7 @@ const UIStoredRegistration<UIStoredProgressBar, UIProgressBar> s_ProgressBar("UI
                                                                                  c.Field("mValue", &B::mValue);
                                                                                  c.Field("mFill", &B::mFill);
                                                                                  c.Field("numberOfSteps", &B::numberOfSteps);
+                                                                                 c.Field("onChange", &B::onChange);
                                                                              });
 const UIStoredRegistration<UIStoredSlider, UISlider, UIStoredProgressBar> s_Slider("UISlider",
                                                                                   [](auto& c)
@@ -1045,6 +1082,7 @@ const UIStoredRegistration<UIStoredButton, UIButton, UIStoredButtonColor> s_Butt
                                                                                       c.Field("pressedSprite", &B::pressedSprite);
                                                                                       c.Field("disabledSprite", &B::disabledSprite);
                                                                                       c.Field("pixelSnap", &B::pixelSnap);
+                                                                                      c.Field("onClick", &B::onClick);
                                                                                   });
 
 const UIStoredRegistration<UIStoredLocalize, UILocalize> s_Localize("UILocalize",
@@ -1105,6 +1143,7 @@ const UIStoredRegistration<UIStoredToggle, UIToggle> s_Toggle("UIToggle",
                                                                   c.Field("startsActive", &T::startsActive);
                                                                   c.Field("instantTween", &T::instantTween);
                                                                   c.Field("optionCanBeNone", &T::optionCanBeNone);
+                                                                  c.Field("onChange", &T::onChange);
                                                                   c.Field("checkSprite", &T::checkSprite);
                                                                   c.Field("checkAnimation", &T::checkAnimation);
                                                                   c.Field("eventReceiver", &T::eventReceiver);
@@ -1136,6 +1175,7 @@ const UIStoredRegistration<UIStoredTweener, void> s_Tweener("UITweener",
                                                                 c.Field("duration", &T::duration);
                                                                 c.Field("steeperCurves", &T::steeperCurves);
                                                                 c.Field("tweenGroup", &T::tweenGroup);
+                                                                c.Field("onFinished", &T::onFinished);
                                                                 c.Field("eventReceiver", &T::eventReceiver);
                                                                 c.Field("callWhenFinished", &T::callWhenFinished);
                                                             });
@@ -1196,6 +1236,7 @@ const UIStoredRegistration<UIStoredPopupList, UIPopupList> s_PopupList("UIPopupL
                                                                            c.Field("highlightColor", &P::highlightColor);
                                                                            c.Field("isAnimated", &P::isAnimated);
                                                                            c.Field("isLocalized", &P::isLocalized);
+                                                                           c.Field("onChange", &P::onChange);
                                                                            c.Field("mSelectedItem", &P::mSelectedItem);
                                                                            c.Field("eventReceiver", &P::eventReceiver);
                                                                            c.Field("functionName", &P::functionName);
@@ -1286,5 +1327,13 @@ const UIStoredRegistration<UIStoredViewport, UIViewport> s_Viewport("UIViewport"
                                                                         c.Field("bottomRight", &UIStoredViewport::bottomRight);
                                                                         c.Field("fullSize", &UIStoredViewport::fullSize);
                                                                     });
+const Trellis::ClassRegistrationOf<UIStoredEventDelegate> s_EventDelegate(kUIStoredAssemblyName, "", "EventDelegate",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              c.Serializable();
+                                                                              c.Field("mTarget", &UIStoredEventDelegate::mTarget);
+                                                                              c.Field("mMethodName", &UIStoredEventDelegate::mMethodName);
+                                                                              c.Field("oneShot", &UIStoredEventDelegate::oneShot);
+                                                                          });
 } // namespace
 } // namespace UI

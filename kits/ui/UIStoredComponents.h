@@ -42,6 +42,10 @@ class TweenScale;
 class TweenTransform;
 class TweenVolume;
 class TweenWidth;
+struct UIStoredEventDelegate;
+
+// An event list as scenes store it.
+using UIStoredEventList = Trellis::ScriptListOf<UIStoredEventDelegate*>;
 
 // Links the stored kinds into a program (the kit's scripts call it).
 void RegisterUIStoredComponents();
@@ -271,6 +275,7 @@ struct UIStoredProgressBar : UIStoredComponent
     float mValue = 1.0f;
     int32_t mFill = 0;
     int32_t numberOfSteps = 0;
+    UIStoredEventList* onChange = nullptr;
 };
 
 struct UIStoredSlider : UIStoredProgressBar
@@ -349,6 +354,7 @@ struct UIStoredButton : UIStoredButtonColor
     Trellis::ScriptString* pressedSprite = nullptr;
     Trellis::ScriptString* disabledSprite = nullptr;
     bool pixelSnap = false;
+    UIStoredEventList* onClick = nullptr;
 };
 
 struct UIStoredLocalize : UIStoredComponent
@@ -406,6 +412,7 @@ struct UIStoredToggle : UIStoredComponent
     bool startsActive = false;
     bool instantTween = false;
     bool optionCanBeNone = false;
+    UIStoredEventList* onChange = nullptr;
     UIStoredSprite* checkSprite = nullptr;
     VelkoEngine::Animation* checkAnimation = nullptr;
     VelkoEngine::GameObject* eventReceiver = nullptr;
@@ -432,6 +439,7 @@ struct UIStoredTweener : UIStoredComponent
     float duration = 1.0f;
     bool steeperCurves = false;
     int32_t tweenGroup = 0;
+    UIStoredEventList* onFinished = nullptr;
     VelkoEngine::GameObject* eventReceiver = nullptr;
     Trellis::ScriptString* callWhenFinished = nullptr;
 };
@@ -496,6 +504,7 @@ struct UIStoredPopupList : UIStoredComponent
     VelkoEngine::Color highlightColor = VelkoEngine::Color(225.0f / 255.0f, 200.0f / 255.0f, 150.0f / 255.0f, 1);
     bool isAnimated = true;
     bool isLocalized = false;
+    UIStoredEventList* onChange = nullptr;
     Trellis::ScriptString* mSelectedItem = nullptr;
     VelkoEngine::GameObject* eventReceiver = nullptr;
     Trellis::ScriptString* functionName = nullptr;
@@ -588,5 +597,14 @@ struct UIStoredViewport : UIStoredComponent
     VelkoEngine::Transform* topLeft = nullptr;
     VelkoEngine::Transform* bottomRight = nullptr;
     float fullSize = 1.0f;
+};
+
+// One entry of an event list: the component called and its method's name,
+// bound by name when it first runs.
+struct UIStoredEventDelegate : Trellis::ScriptObject
+{
+    VelkoEngine::TrellisBehaviour* mTarget = nullptr;
+    Trellis::ScriptString* mMethodName = nullptr;
+    bool oneShot = false;
 };
 } // namespace UI

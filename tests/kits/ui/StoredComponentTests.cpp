@@ -1,6 +1,8 @@
 // The kit's components as scenes store them: the stored fields reach the
 // kit's component before its Awake, so the conversions of older data run
 // from loading.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -8,7 +10,9 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/ui/EventDelegate.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
@@ -653,5 +657,140 @@ TEST_F(StoredComponentTest, ButtonEffectsHandlesAndViewportsTakeTheirStoredField
     ASSERT_NE(kitViewport, nullptr);
     EXPECT_EQ(kitViewport->topLeft, &T(boxObject));
     EXPECT_FLOAT_EQ(kitViewport->fullSize, 2.0f);
+}
+
+UIStoredEventDelegate* StoredEntry(VelkoEngine::TrellisBehaviour* target, const char* method, bool oneShot = false)
+{
+    auto* entry = Trellis::New<UIStoredEventDelegate>();
+    entry->mTarget = target;
+    entry->mMethodName = Trellis::NewString(method);
+    entry->oneShot = oneShot;
+    return entry;
+}
+
+// A stored kind's event list and the kit's list it fills.
+struct EventListRow
+{
+    const char* kind;
+    std::function<UIStoredEventList*&(UIStoredComponent&)> stored;
+    std::function<EventDelegate::List*(GameObject&)> kit;
+};
+template <class S, class N> EventListRow EventList(const char* kind, UIStoredEventList* S::*stored, EventDelegate::List N::*kit)
+{
+    return {kind, [stored](UIStoredComponent& s) -> UIStoredEventList*& { return static_cast<S&>(s).*stored; },
+            [kit](GameObject& go) -> EventDelegate::List*
+            {
+                N* native = UIBehaviour::Get<N>(&go);
+                return native != nullptr ? &(native->*kit) : nullptr;
+            }};
+}
+
+// Every stored event list reaches its kind's list before the kind wakes:
+// an entry names the kit's component its target made and keeps its method
+// name and one-shot flag; a null entry stays null; a target of no stored
+// kind (an atlas) leaves an entry with no target.
+TEST_F(StoredComponentTest, EveryKindsStoredEventListsReachTheKitsListsWithTheirTargetsMethodsAndFlags)
+{
+    MakeRootCameraPanel();
+    const EventListRow rows[] = {
+        EventList("UIButton", &UIStoredButton::onClick, &UIButton::onClick),
+        EventList("UIToggle", &UIStoredToggle::onChange, &UIToggle::onChange),
+        EventList("UIProgressBar", &UIStoredProgressBar::onChange, &UIProgressBar::onChange),
+        EventList("UISlider", &UIStoredProgressBar::onChange, &UIProgressBar::onChange),
+        EventList("UIScrollBar", &UIStoredProgressBar::onChange, &UIProgressBar::onChange),
+        EventList("UIPopupList", &UIStoredPopupList::onChange, &UIPopupList::onChange),
+        EventList("TweenPosition", &UIStoredTweener::onFinished, &UITweener::onFinished),
+        EventList("TweenAlpha", &UIStoredTweener::onFinished, &UITweener::onFinished),
+    };
+    for (const EventListRow& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        GameObject& shown = MakeAsleep("shown", root->gameObject());
+        auto* label = AddStored<UIStoredLabel>(shown, "UILabel");
+        GameObject& go = MakeAsleep(row.kind, root->gameObject());
+        auto* atlas = AddStored<UIStoredAtlas>(go, "UIAtlas");
+        auto* stored = AddStored<UIStoredComponent>(go, row.kind);
+        ASSERT_NE(stored, nullptr);
+        row.stored(*stored) = ListOf<UIStoredEventDelegate*>(
+            {StoredEntry(label, "SetCurrentPercent", true), nullptr, StoredEntry(atlas, "SetCurrentProgress")});
+        // The list's owner wakes first; its target's object is still asleep.
+        go.Activate();
+
+        EventDelegate::List* list = row.kit(go);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->size(), 3u);
+        ASSERT_NE((*list)[0], nullptr);
+        EXPECT_EQ((*list)[0]->target(), UIBehaviour::Get<UILabel>(&shown));
+        EXPECT_NE((*list)[0]->target(), nullptr);
+        EXPECT_EQ((*list)[0]->methodName(), "SetCurrentPercent");
+        EXPECT_TRUE((*list)[0]->oneShot);
+        EXPECT_EQ((*list)[1], nullptr);
+        ASSERT_NE((*list)[2], nullptr);
+        EXPECT_EQ((*list)[2]->target(), nullptr);
+        EXPECT_EQ((*list)[2]->methodName(), "SetCurrentProgress");
+        EXPECT_FALSE((*list)[2]->oneShot);
+        EXPECT_FALSE((*list)[2]->isValid());
+        UIBehaviour::DestroyHierarchy(go);
+        UIBehaviour::DestroyHierarchy(shown);
+    }
+}
+
+// A bar's stored change list runs when the bar starts and as its value
+// changes: its labels show the value, and the one-shot entry is gone after
+// its first run.
+TEST_F(StoredComponentTest, AStoredChangeListRunsItsNamedMethodsAndDropsItsOneShotEntry)
+{
+    MakeRootCameraPanel();
+    GameObject& shown = MakeAsleep("shown", root->gameObject());
+    auto* percent = AddStored<UIStoredLabel>(shown, "UILabel");
+    GameObject& once = MakeAsleep("once", root->gameObject());
+    auto* progress = AddStored<UIStoredLabel>(once, "UILabel");
+    GameObject& go = MakeAsleep("bar", root->gameObject());
+    auto* foreground = AddStored<UIStoredWidget>(go, "UIWidget");
+    auto* bar = AddStored<UIStoredProgressBar>(go, "UIProgressBar");
+    bar->mFG = foreground;
+    bar->onChange = ListOf<UIStoredEventDelegate*>({StoredEntry(percent, "SetCurrentPercent"), StoredEntry(progress, "SetCurrentProgress", true)});
+    go.Activate();
+    shown.Activate();
+    once.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitBar = UIBehaviour::Get<UIProgressBar>(&go);
+    ASSERT_NE(kitBar, nullptr);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&shown)->text(), "100%");
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&once)->text(), "1.00");
+    EXPECT_EQ(kitBar->onChange.size(), 1u);
+    kitBar->set_value(0.25f);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&shown)->text(), "25%");
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&once)->text(), "1.00");
+
+}
+
+// A stored component that another's field reaches before it wakes first
+// takes its references to objects a load reads after it, as its wake would:
+// an event entry naming a later component still reaches that component.
+TEST_F(StoredComponentTest, AComponentReachedBeforeItWakesFillsItsReferencesToObjectsReadAfterIt)
+{
+    MakeRootCameraPanel();
+    GameObject& go = MakeAsleep("button", root->gameObject());
+    auto* button = AddStored<UIStoredButton>(go, "UIButton");
+    GameObject& shown = MakeAsleep("shown", root->gameObject());
+    auto* label = AddStored<UIStoredLabel>(shown, "UILabel");
+    UIStoredEventDelegate* entry = StoredEntry(nullptr, "SetCurrentPercent");
+    button->onClick = ListOf<UIStoredEventDelegate*>({entry});
+    auto behaviourOf = [](Trellis::ScriptObject* stored) { return static_cast<::Object*>(ScriptingObjectGetCachedPtr(stored)); };
+    {
+        // As a load keeps the reference to a component it has not read yet.
+        DeferredScriptReferenceScope reading(behaviourOf(button)->GetInstanceID());
+        DeferScriptReference(entry, reinterpret_cast<ScriptingObjectPtr*>(&entry->mTarget), behaviourOf(label)->GetInstanceID());
+    }
+
+    auto* kitButton = NativeOf<UIButton>(button);
+    ASSERT_NE(kitButton, nullptr);
+    ASSERT_EQ(kitButton->onClick.size(), 1u);
+    EXPECT_NE(kitButton->onClick[0]->target(), nullptr);
+    EXPECT_EQ(kitButton->onClick[0]->target(), UIBehaviour::Get<UILabel>(&shown));
+    go.Activate();
+    shown.Activate();
 }
 } // namespace StoredComponentTestsFile
