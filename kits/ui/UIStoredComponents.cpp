@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -17,17 +18,21 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Text/Font.h"
+#include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
+#include "kits/ui/UIInput.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRoot.h"
@@ -606,6 +611,85 @@ struct UIStoredForm
             made->oneShot = entry->oneShot;
             list.push_back(std::move(made));
         }
+    }
+    static void Put(const UIStoredInput& s, UIInput& i)
+    {
+        i.label = NativeOf<UILabel>(s.label);
+        PutStoredEnum(i.inputType, s.inputType);
+        PutStoredEnum(i.keyboardType, s.keyboardType);
+        PutStoredEnum(i.validation, s.validation);
+        i.characterLimit = s.characterLimit;
+        i.savedAs = StoredText(s.savedAs);
+        i.selectOnTab = StoredEngineObject<GameObject>(s.selectOnTab);
+        i.activeTextColor = s.activeTextColor;
+        i.caretColor = s.caretColor;
+        i.selectionColor = s.selectionColor;
+        Put(s.onSubmit, i.onSubmit, s, i);
+        Put(s.onChange, i.onChange, s, i);
+        i.mValue = StoredText(s.mValue);
+    }
+    static void Put(const UIStoredPlayAnimation& s, UIPlayAnimation& p)
+    {
+        p.target = StoredEngineObject<::Animation>(s.target);
+        p.animator = StoredEngineObject<::Animator>(s.animator);
+        p.clipName = StoredText(s.clipName);
+        PutStoredEnum(p.trigger, s.trigger);
+        PutStoredEnum(p.playDirection, s.playDirection);
+        p.resetOnPlay = s.resetOnPlay;
+        p.clearSelection = s.clearSelection;
+        PutStoredEnum(p.ifDisabledOnPlay, s.ifDisabledOnPlay);
+        PutStoredEnum(p.disableWhenFinished, s.disableWhenFinished);
+        Put(s.onFinished, p.onFinished, s, p);
+        p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        p.callWhenFinished = StoredText(s.callWhenFinished);
+    }
+    static void Put(const UIStoredPlayTween& s, UIPlayTween& p)
+    {
+        p.tweenTarget = StoredEngineObject<GameObject>(s.tweenTarget);
+        p.tweenGroup = s.tweenGroup;
+        PutStoredEnum(p.trigger, s.trigger);
+        PutStoredEnum(p.playDirection, s.playDirection);
+        p.resetOnPlay = s.resetOnPlay;
+        p.resetIfDisabled = s.resetIfDisabled;
+        PutStoredEnum(p.ifDisabledOnPlay, s.ifDisabledOnPlay);
+        PutStoredEnum(p.disableWhenFinished, s.disableWhenFinished);
+        p.includeChildren = s.includeChildren;
+        Put(s.onFinished, p.onFinished, s, p);
+        p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        p.callWhenFinished = StoredText(s.callWhenFinished);
+    }
+    static void Put(const UIStoredEventTrigger& s, UIEventTrigger& t)
+    {
+        Put(s.onHoverOver, t.onHoverOver, s, t);
+        Put(s.onHoverOut, t.onHoverOut, s, t);
+        Put(s.onPress, t.onPress, s, t);
+        Put(s.onRelease, t.onRelease, s, t);
+        Put(s.onSelect, t.onSelect, s, t);
+        Put(s.onDeselect, t.onDeselect, s, t);
+        Put(s.onClick, t.onClick, s, t);
+        Put(s.onDoubleClick, t.onDoubleClick, s, t);
+    }
+    static void Put(const UIStoredForwardEvents& s, UIForwardEvents& f)
+    {
+        f.target = StoredEngineObject<GameObject>(s.target);
+        f.onHover = s.onHover;
+        f.onPress = s.onPress;
+        f.onClick = s.onClick;
+        f.onDoubleClick = s.onDoubleClick;
+        f.onSelect = s.onSelect;
+        f.onDrag = s.onDrag;
+        f.onDrop = s.onDrop;
+        f.onSubmit = s.onSubmit;
+        f.onScroll = s.onScroll;
+    }
+    static void Put(const UIStoredToggledComponents& s, UIToggledComponents& t)
+    {
+        for (VelkoEngine::TrellisBehaviour* b : StoredItems(s.activate))
+            t.activate.push_back(KitComponent(b, s, t));
+        for (VelkoEngine::TrellisBehaviour* b : StoredItems(s.deactivate))
+            t.deactivate.push_back(KitComponent(b, s, t));
+        t.target = KitComponent(s.target, s, t);
+        t.inverse = s.inverse;
     }
 };
 
@@ -1335,5 +1419,95 @@ const Trellis::ClassRegistrationOf<UIStoredEventDelegate> s_EventDelegate(kUISto
                                                                               c.Field("mMethodName", &UIStoredEventDelegate::mMethodName);
                                                                               c.Field("oneShot", &UIStoredEventDelegate::oneShot);
                                                                           });
+const UIStoredRegistration<UIStoredInput, UIInput> s_Input("UIInput",
+                                                           [](auto& c)
+                                                           {
+                                                               typedef UIStoredInput I;
+                                                               c.Field("label", &I::label);
+                                                               c.Field("inputType", &I::inputType);
+                                                               c.Field("keyboardType", &I::keyboardType);
+                                                               c.Field("validation", &I::validation);
+                                                               c.Field("characterLimit", &I::characterLimit);
+                                                               c.Field("savedAs", &I::savedAs);
+                                                               c.Field("selectOnTab", &I::selectOnTab);
+                                                               c.Field("activeTextColor", &I::activeTextColor);
+                                                               c.Field("caretColor", &I::caretColor);
+                                                               c.Field("selectionColor", &I::selectionColor);
+                                                               c.Field("onSubmit", &I::onSubmit);
+                                                               c.Field("onChange", &I::onChange);
+                                                               c.Field("mValue", &I::mValue);
+                                                           });
+const UIStoredRegistration<UIStoredPlayAnimation, UIPlayAnimation> s_PlayAnimation("UIPlayAnimation",
+                                                                                   [](auto& c)
+                                                                                   {
+                                                                                       typedef UIStoredPlayAnimation P;
+                                                                                       c.Field("target", &P::target);
+                                                                                       c.Field("animator", &P::animator);
+                                                                                       c.Field("clipName", &P::clipName);
+                                                                                       c.Field("trigger", &P::trigger);
+                                                                                       c.Field("playDirection", &P::playDirection);
+                                                                                       c.Field("resetOnPlay", &P::resetOnPlay);
+                                                                                       c.Field("clearSelection", &P::clearSelection);
+                                                                                       c.Field("ifDisabledOnPlay", &P::ifDisabledOnPlay);
+                                                                                       c.Field("disableWhenFinished",
+                                                                                               &P::disableWhenFinished);
+                                                                                       c.Field("onFinished", &P::onFinished);
+                                                                                       c.Field("eventReceiver", &P::eventReceiver);
+                                                                                       c.Field("callWhenFinished", &P::callWhenFinished);
+                                                                                   });
+const UIStoredRegistration<UIStoredPlayTween, UIPlayTween> s_PlayTween("UIPlayTween",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           typedef UIStoredPlayTween P;
+                                                                           c.Field("tweenTarget", &P::tweenTarget);
+                                                                           c.Field("tweenGroup", &P::tweenGroup);
+                                                                           c.Field("trigger", &P::trigger);
+                                                                           c.Field("playDirection", &P::playDirection);
+                                                                           c.Field("resetOnPlay", &P::resetOnPlay);
+                                                                           c.Field("resetIfDisabled", &P::resetIfDisabled);
+                                                                           c.Field("ifDisabledOnPlay", &P::ifDisabledOnPlay);
+                                                                           c.Field("disableWhenFinished", &P::disableWhenFinished);
+                                                                           c.Field("includeChildren", &P::includeChildren);
+                                                                           c.Field("onFinished", &P::onFinished);
+                                                                           c.Field("eventReceiver", &P::eventReceiver);
+                                                                           c.Field("callWhenFinished", &P::callWhenFinished);
+                                                                       });
+const UIStoredRegistration<UIStoredEventTrigger, UIEventTrigger> s_EventTrigger("UIEventTrigger",
+                                                                                [](auto& c)
+                                                                                {
+                                                                                    typedef UIStoredEventTrigger T;
+                                                                                    c.Field("onHoverOver", &T::onHoverOver);
+                                                                                    c.Field("onHoverOut", &T::onHoverOut);
+                                                                                    c.Field("onPress", &T::onPress);
+                                                                                    c.Field("onRelease", &T::onRelease);
+                                                                                    c.Field("onSelect", &T::onSelect);
+                                                                                    c.Field("onDeselect", &T::onDeselect);
+                                                                                    c.Field("onClick", &T::onClick);
+                                                                                    c.Field("onDoubleClick", &T::onDoubleClick);
+                                                                                });
+const UIStoredRegistration<UIStoredForwardEvents, UIForwardEvents> s_ForwardEvents("UIForwardEvents",
+                                                                                   [](auto& c)
+                                                                                   {
+                                                                                       typedef UIStoredForwardEvents F;
+                                                                                       c.Field("target", &F::target);
+                                                                                       c.Field("onHover", &F::onHover);
+                                                                                       c.Field("onPress", &F::onPress);
+                                                                                       c.Field("onClick", &F::onClick);
+                                                                                       c.Field("onDoubleClick", &F::onDoubleClick);
+                                                                                       c.Field("onSelect", &F::onSelect);
+                                                                                       c.Field("onDrag", &F::onDrag);
+                                                                                       c.Field("onDrop", &F::onDrop);
+                                                                                       c.Field("onSubmit", &F::onSubmit);
+                                                                                       c.Field("onScroll", &F::onScroll);
+                                                                                   });
+const UIStoredRegistration<UIStoredToggledComponents, UIToggledComponents> s_ToggledComponents("UIToggledComponents",
+                                                                                               [](auto& c)
+                                                                                               {
+                                                                                                   typedef UIStoredToggledComponents T;
+                                                                                                   c.Field("activate", &T::activate);
+                                                                                                   c.Field("deactivate", &T::deactivate);
+                                                                                                   c.Field("target", &T::target);
+                                                                                                   c.Field("inverse", &T::inverse);
+                                                                                               });
 } // namespace
 } // namespace UI

@@ -607,4 +607,87 @@ struct UIStoredEventDelegate : Trellis::ScriptObject
     Trellis::ScriptString* mMethodName = nullptr;
     bool oneShot = false;
 };
+
+struct UIStoredInput : UIStoredComponent
+{
+    UIStoredLabel* label = nullptr;
+    int32_t inputType = 0;
+    int32_t keyboardType = 0;
+    int32_t validation = 0;
+    int32_t characterLimit = 0;
+    Trellis::ScriptString* savedAs = nullptr;
+    VelkoEngine::GameObject* selectOnTab = nullptr;
+    VelkoEngine::Color activeTextColor = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color caretColor = VelkoEngine::Color(1, 1, 1, 0.8f);
+    VelkoEngine::Color selectionColor = VelkoEngine::Color(1, 223.0f / 255.0f, 141.0f / 255.0f, 0.5f);
+    UIStoredEventList* onSubmit = nullptr;
+    UIStoredEventList* onChange = nullptr;
+    Trellis::ScriptString* mValue = nullptr;
+};
+
+struct UIStoredPlayAnimation : UIStoredComponent
+{
+    VelkoEngine::Animation* target = nullptr;
+    VelkoEngine::Animator* animator = nullptr;
+    Trellis::ScriptString* clipName = nullptr;
+    int32_t trigger = 0;
+    int32_t playDirection = 1;
+    bool resetOnPlay = false;
+    bool clearSelection = false;
+    int32_t ifDisabledOnPlay = 0;
+    int32_t disableWhenFinished = 0;
+    UIStoredEventList* onFinished = nullptr;
+    VelkoEngine::GameObject* eventReceiver = nullptr;
+    Trellis::ScriptString* callWhenFinished = nullptr;
+};
+
+struct UIStoredPlayTween : UIStoredComponent
+{
+    VelkoEngine::GameObject* tweenTarget = nullptr;
+    int32_t tweenGroup = 0;
+    int32_t trigger = 0;
+    int32_t playDirection = 1;
+    bool resetOnPlay = false;
+    bool resetIfDisabled = false;
+    int32_t ifDisabledOnPlay = 0;
+    int32_t disableWhenFinished = 0;
+    bool includeChildren = false;
+    UIStoredEventList* onFinished = nullptr;
+    VelkoEngine::GameObject* eventReceiver = nullptr;
+    Trellis::ScriptString* callWhenFinished = nullptr;
+};
+
+struct UIStoredEventTrigger : UIStoredComponent
+{
+    UIStoredEventList* onHoverOver = nullptr;
+    UIStoredEventList* onHoverOut = nullptr;
+    UIStoredEventList* onPress = nullptr;
+    UIStoredEventList* onRelease = nullptr;
+    UIStoredEventList* onSelect = nullptr;
+    UIStoredEventList* onDeselect = nullptr;
+    UIStoredEventList* onClick = nullptr;
+    UIStoredEventList* onDoubleClick = nullptr;
+};
+
+struct UIStoredForwardEvents : UIStoredComponent
+{
+    VelkoEngine::GameObject* target = nullptr;
+    bool onHover = false;
+    bool onPress = false;
+    bool onClick = false;
+    bool onDoubleClick = false;
+    bool onSelect = false;
+    bool onDrag = false;
+    bool onDrop = false;
+    bool onSubmit = false;
+    bool onScroll = false;
+};
+
+struct UIStoredToggledComponents : UIStoredComponent
+{
+    Trellis::ScriptListOf<VelkoEngine::TrellisBehaviour*>* activate = nullptr;
+    Trellis::ScriptListOf<VelkoEngine::TrellisBehaviour*>* deactivate = nullptr;
+    VelkoEngine::TrellisBehaviour* target = nullptr;
+    bool inverse = false;
+};
 } // namespace UI

@@ -13,15 +13,19 @@
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/ui/EventDelegate.h"
+#include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
+#include "kits/ui/UIInput.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
@@ -701,6 +705,18 @@ TEST_F(StoredComponentTest, EveryKindsStoredEventListsReachTheKitsListsWithTheir
         EventList("UIPopupList", &UIStoredPopupList::onChange, &UIPopupList::onChange),
         EventList("TweenPosition", &UIStoredTweener::onFinished, &UITweener::onFinished),
         EventList("TweenAlpha", &UIStoredTweener::onFinished, &UITweener::onFinished),
+        EventList("UIInput", &UIStoredInput::onSubmit, &UIInput::onSubmit),
+        EventList("UIInput", &UIStoredInput::onChange, &UIInput::onChange),
+        EventList("UIPlayTween", &UIStoredPlayTween::onFinished, &UIPlayTween::onFinished),
+        EventList("UIPlayAnimation", &UIStoredPlayAnimation::onFinished, &UIPlayAnimation::onFinished),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onHoverOver, &UIEventTrigger::onHoverOver),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onHoverOut, &UIEventTrigger::onHoverOut),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onPress, &UIEventTrigger::onPress),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onRelease, &UIEventTrigger::onRelease),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onSelect, &UIEventTrigger::onSelect),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onDeselect, &UIEventTrigger::onDeselect),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onClick, &UIEventTrigger::onClick),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onDoubleClick, &UIEventTrigger::onDoubleClick),
     };
     for (const EventListRow& row : rows)
     {
@@ -737,7 +753,8 @@ TEST_F(StoredComponentTest, EveryKindsStoredEventListsReachTheKitsListsWithTheir
 
 // A bar's stored change list runs when the bar starts and as its value
 // changes: its labels show the value, and the one-shot entry is gone after
-// its first run.
+// its first run. An entry that names the component whose list it is calls
+// that component.
 TEST_F(StoredComponentTest, AStoredChangeListRunsItsNamedMethodsAndDropsItsOneShotEntry)
 {
     MakeRootCameraPanel();
@@ -750,6 +767,8 @@ TEST_F(StoredComponentTest, AStoredChangeListRunsItsNamedMethodsAndDropsItsOneSh
     auto* bar = AddStored<UIStoredProgressBar>(go, "UIProgressBar");
     bar->mFG = foreground;
     bar->onChange = ListOf<UIStoredEventDelegate*>({StoredEntry(percent, "SetCurrentPercent"), StoredEntry(progress, "SetCurrentProgress", true)});
+    auto* play = AddStored<UIStoredPlayTween>(go, "UIPlayTween");
+    play->onFinished = ListOf<UIStoredEventDelegate*>({StoredEntry(play, "OnFinished")});
     go.Activate();
     shown.Activate();
     once.Activate();
@@ -764,6 +783,110 @@ TEST_F(StoredComponentTest, AStoredChangeListRunsItsNamedMethodsAndDropsItsOneSh
     EXPECT_EQ(UIBehaviour::Get<UILabel>(&shown)->text(), "25%");
     EXPECT_EQ(UIBehaviour::Get<UILabel>(&once)->text(), "1.00");
 
+    auto* kitPlay = UIBehaviour::Get<UIPlayTween>(&go);
+    ASSERT_NE(kitPlay, nullptr);
+    ASSERT_EQ(kitPlay->onFinished.size(), 1u);
+    EXPECT_EQ(kitPlay->onFinished[0]->target(), kitPlay);
+    EXPECT_TRUE(kitPlay->onFinished[0]->isValid());
+}
+
+// A text field, tween and animation triggers, an event forwarder and
+// toggled components take their stored fields. Older data: a field's
+// stored value has its written line breaks made real when it starts; a
+// trigger's old receiver is dropped once it has finished delegates, and
+// kept without; the toggled components' single old target joins their
+// lists when they wake.
+TEST_F(StoredComponentTest, InputsTriggersForwardersAndToggledComponentsTakeTheirStoredFieldsAndUpgradeOlderOnes)
+{
+    MakeRootCameraPanel();
+    GameObject& other = MakeAsleep("other", root->gameObject());
+    auto* otherLabel = AddStored<UIStoredLabel>(other, "UILabel");
+    auto* otherWrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&other));
+    GameObject& go = MakeAsleep("controls", root->gameObject());
+    auto* label = AddStored<UIStoredLabel>(go, "UILabel");
+    auto* input = AddStored<UIStoredInput>(go, "UIInput");
+    input->label = label;
+    input->inputType = int32_t(UIInput::InputType::Password);
+    input->keyboardType = 7;
+    input->characterLimit = 8;
+    input->savedAs = Trellis::NewString("Name");
+    input->selectOnTab = otherWrapper;
+    input->activeTextColor = Color(0, 1, 0, 1);
+    input->mValue = Trellis::NewString("a\\nb");
+    auto* tween = AddStored<UIStoredPlayTween>(go, "UIPlayTween");
+    tween->tweenTarget = otherWrapper;
+    tween->tweenGroup = 3;
+    tween->trigger = int32_t(AnimationOrTween::Trigger::OnHover);
+    tween->playDirection = int32_t(AnimationOrTween::Direction::Reverse);
+    tween->includeChildren = true;
+    tween->disableWhenFinished = int32_t(AnimationOrTween::DisableCondition::DisableAfterForward);
+    tween->eventReceiver = otherWrapper;
+    tween->callWhenFinished = Trellis::NewString("Done");
+    tween->onFinished = ListOf<UIStoredEventDelegate*>({StoredEntry(otherLabel, "SetCurrentPercent")});
+    auto* animation = AddStored<UIStoredPlayAnimation>(go, "UIPlayAnimation");
+    animation->clipName = Trellis::NewString("open");
+    animation->clearSelection = true;
+    animation->ifDisabledOnPlay = int32_t(AnimationOrTween::EnableCondition::EnableThenPlay);
+    animation->eventReceiver = otherWrapper;
+    animation->callWhenFinished = Trellis::NewString("Opened");
+    auto* forward = AddStored<UIStoredForwardEvents>(go, "UIForwardEvents");
+    forward->target = otherWrapper;
+    forward->onClick = true;
+    forward->onScroll = true;
+    AddStored<UIStoredToggle>(go, "UIToggle");
+    auto* toggled = AddStored<UIStoredToggledComponents>(go, "UIToggledComponents");
+    toggled->target = otherLabel;
+    other.Activate();
+    go.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitInput = UIBehaviour::Get<UIInput>(&go);
+    ASSERT_NE(kitInput, nullptr);
+    EXPECT_EQ(kitInput->label, UIBehaviour::Get<UILabel>(&go));
+    EXPECT_EQ(kitInput->inputType, UIInput::InputType::Password);
+    EXPECT_EQ(int(kitInput->keyboardType), 7);
+    EXPECT_EQ(kitInput->characterLimit, 8);
+    EXPECT_EQ(kitInput->savedAs, "Name");
+    EXPECT_EQ(kitInput->selectOnTab, &other);
+    EXPECT_EQ(kitInput->activeTextColor, Color(0, 1, 0, 1));
+    EXPECT_EQ(kitInput->caretColor, Color(1, 1, 1, 0.8f)) << "none stored";
+    EXPECT_EQ(kitInput->value(), "a\nb");
+    auto* kitTween = UIBehaviour::Get<UIPlayTween>(&go);
+    ASSERT_NE(kitTween, nullptr);
+    EXPECT_EQ(kitTween->tweenTarget, &other);
+    EXPECT_EQ(kitTween->tweenGroup, 3);
+    EXPECT_EQ(kitTween->trigger, AnimationOrTween::Trigger::OnHover);
+    EXPECT_EQ(kitTween->playDirection, AnimationOrTween::Direction::Reverse);
+    EXPECT_TRUE(kitTween->includeChildren);
+    EXPECT_EQ(kitTween->disableWhenFinished, AnimationOrTween::DisableCondition::DisableAfterForward);
+    EXPECT_EQ(kitTween->eventReceiver, nullptr);
+    EXPECT_EQ(kitTween->callWhenFinished, "");
+    auto* kitAnimation = UIBehaviour::Get<UIPlayAnimation>(&go);
+    ASSERT_NE(kitAnimation, nullptr);
+    EXPECT_EQ(kitAnimation->clipName, "open");
+    EXPECT_TRUE(kitAnimation->clearSelection);
+    EXPECT_EQ(kitAnimation->ifDisabledOnPlay, AnimationOrTween::EnableCondition::EnableThenPlay);
+    EXPECT_EQ(kitAnimation->playDirection, AnimationOrTween::Direction::Forward) << "none stored";
+    EXPECT_EQ(kitAnimation->eventReceiver, &other);
+    EXPECT_EQ(kitAnimation->callWhenFinished, "Opened");
+    auto* kitForward = UIBehaviour::Get<UIForwardEvents>(&go);
+    ASSERT_NE(kitForward, nullptr);
+    EXPECT_EQ(kitForward->target, &other);
+    EXPECT_TRUE(kitForward->onClick);
+    EXPECT_TRUE(kitForward->onScroll);
+    EXPECT_FALSE(kitForward->onHover);
+    auto* kitToggled = UIBehaviour::Get<UIToggledComponents>(&go);
+    ASSERT_NE(kitToggled, nullptr);
+    auto* kitOtherLabel = UIBehaviour::Get<UILabel>(&other);
+    EXPECT_EQ(kitToggled->activate, std::vector<UIBehaviour*>{kitOtherLabel});
+    EXPECT_TRUE(kitToggled->deactivate.empty());
+    // The toggle switches the component its old target named.
+    auto* kitToggle = UIBehaviour::Get<UIToggle>(&go);
+    ASSERT_NE(kitToggle, nullptr);
+    kitToggle->set_value(false);
+    EXPECT_FALSE(kitOtherLabel->enabled());
+    kitToggle->set_value(true);
+    EXPECT_TRUE(kitOtherLabel->enabled());
 }
 
 // A stored component that another's field reaches before it wakes first
