@@ -568,6 +568,39 @@ TEST_F(LabelScene, SpriteFlipBooks)
     UIBehaviour::Destroy(again);
 }
 
+// A new prefix keeps the frame index where the new list has that frame; a
+// shorter list starts over from its first frame instead of reading past
+// its end.
+TEST_F(LabelScene, SpriteFlipBooksStartOverWhenANewPrefixHasFewerFrames)
+{
+    UIAtlas atlas("walk and idle");
+    atlas.set_spriteMaterial(MakeMaterial("walk and idle atlas"));
+    atlas.set_spriteList(SquareSprites({"a1", "a2", "a3", "a4", "a5", "a6", "b1", "b2", "b3"}, 8));
+    GameObject& go = Make("deer", root->gameObject());
+    UISprite* sprite = UIBehaviour::Add<UISprite>(go);
+    sprite->set_atlas(&atlas);
+    UISpriteAnimation* anim = UIBehaviour::Add<UISpriteAnimation>(go);
+    anim->set_namePrefix("a");
+    // 30 a second, a little more than one frame's time each: one step each.
+    for (int i = 0; i < 5; ++i)
+        UIBehaviour::RunFrame(0.034f);
+    EXPECT_EQ(sprite->spriteName(), "a6");
+    anim->set_namePrefix("a");
+    EXPECT_EQ(sprite->spriteName(), "a6") << "the same prefix changes nothing";
+    anim->set_namePrefix("b");
+    UIBehaviour::RunFrame(0.001f);
+    EXPECT_EQ(sprite->spriteName(), "b1");
+    UIBehaviour::RunFrame(0.034f);
+    EXPECT_EQ(sprite->spriteName(), "b2");
+    // Where the index is in range it stays: the second frame of the other.
+    anim->set_namePrefix("a");
+    UIBehaviour::RunFrame(0.001f);
+    EXPECT_EQ(sprite->spriteName(), "a2");
+    EXPECT_TRUE(anim->isPlaying());
+    UIBehaviour::Destroy(anim);
+    UIBehaviour::Destroy(sprite);
+}
+
 // Frame names sort culture-aware, not byte by byte: letters first, case
 // after them (lower before upper), punctuation before digits.
 TEST_F(LabelScene, SpriteFramesSortInCultureOrder)
