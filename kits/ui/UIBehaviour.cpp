@@ -37,7 +37,9 @@ struct UIBehaviourRegistry
 
 UIBehaviourRegistry& Registry()
 {
-    static UIBehaviourRegistry registry;
+    // Never destroyed: a font or atlas freed by the collector's last
+    // finalizers, after the static destructors, still looks its users up.
+    static UIBehaviourRegistry& registry = *new UIBehaviourRegistry();
     return registry;
 }
 

@@ -674,7 +674,7 @@ void UIStoredComponent::OnDestroy()
 
 UIAtlas* UIStoredAtlas::Atlas()
 {
-    if (m_Atlas == nullptr && !m_Making)
+    if (m_Atlas == nullptr && !m_Making && !m_Destroyed)
     {
         m_Making = true;
         ::Object* self = StoredEngineObject<::Object>(this);
@@ -686,14 +686,17 @@ UIAtlas* UIStoredAtlas::Atlas()
     return m_Atlas.get();
 }
 
+// The kit's atlas goes with it (its users then read none) and is not made
+// again for a reference that reaches this one later.
 void UIStoredAtlas::OnDestroy()
 {
+    m_Destroyed = true;
     m_Atlas.reset();
 }
 
 UIFont* UIStoredFont::Font()
 {
-    if (m_Font == nullptr && !m_Making)
+    if (m_Font == nullptr && !m_Making && !m_Destroyed)
     {
         m_Making = true;
         ::Object* self = StoredEngineObject<::Object>(this);
@@ -705,8 +708,10 @@ UIFont* UIStoredFont::Font()
     return m_Font.get();
 }
 
+// As the atlas: the font's labels read none once it is gone.
 void UIStoredFont::OnDestroy()
 {
+    m_Destroyed = true;
     m_Font.reset();
 }
 

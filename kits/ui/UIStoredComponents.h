@@ -140,6 +140,7 @@ struct UIStoredAtlas : VelkoEngine::TrellisBehaviour
 
     std::unique_ptr<UIAtlas> m_Atlas;
     bool m_Making = false;
+    bool m_Destroyed = false;
 };
 
 // One glyph of a bitmap font's table.
@@ -190,6 +191,7 @@ struct UIStoredFont : VelkoEngine::TrellisBehaviour
 
     std::unique_ptr<UIFont> m_Font;
     bool m_Making = false;
+    bool m_Destroyed = false;
 };
 
 struct UIStoredSprite : UIStoredWidget

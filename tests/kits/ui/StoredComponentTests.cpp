@@ -409,6 +409,65 @@ TEST_F(StoredComponentTest, FontsLocalizedLabelsCamerasAndButtonsTakeTheirStored
     EXPECT_EQ(events->scrollAxisName, "Mouse ScrollWheel") << "none stored";
     EXPECT_EQ(events->cancelKey1, 0);
 }
+// A destroyed atlas or font reads as none to whatever drew with it: the
+// sprite, the font on the atlas, the label; the frames after draw on, and
+// a label that wakes later on the destroyed font finds none.
+TEST_F(StoredComponentTest, ADestroyedFontOrAtlasReadsAsNoneToItsUsers)
+{
+    MakeRootCameraPanel();
+    GameObject& atlasObject = MakeAsleep("atlas");
+    auto* atlas = StoredAtlas(atlasObject);
+    atlasObject.Activate();
+    GameObject& fontObject = MakeAsleep("font");
+    auto* font = AddStored<UIStoredFont>(fontObject, "UIFont");
+    font->mAtlas = atlas;
+    font->mFont = Trellis::New<UIStoredBMFont>();
+    font->mFont->mSpriteName = Trellis::NewString("frame");
+    fontObject.Activate();
+
+    GameObject& go = MakeAsleep("users", root->gameObject());
+    auto* label = AddStored<UIStoredLabel>(go, "UILabel");
+    label->mFont = font;
+    label->mText = Trellis::NewString("A");
+    GameObject& spriteObject = MakeAsleep("sprite", root->gameObject());
+    auto* sprite = AddStored<UIStoredSprite>(spriteObject, "UISprite");
+    sprite->mAtlas = atlas;
+    sprite->mSpriteName = Trellis::NewString("frame");
+    go.Activate();
+    spriteObject.Activate();
+    UIBehaviour::RunFrame();
+    UILabel* kitLabel = UIBehaviour::Get<UILabel>(&go);
+    UISprite* kitSprite = UIBehaviour::Get<UISprite>(&spriteObject);
+    UIFont* kitFont = font->Font();
+    ASSERT_NE(kitLabel, nullptr);
+    ASSERT_NE(kitSprite, nullptr);
+    ASSERT_NE(kitFont, nullptr);
+    ASSERT_EQ(kitLabel->bitmapFont(), kitFont);
+    ASSERT_NE(kitSprite->atlas(), nullptr);
+    ASSERT_EQ(kitFont->atlas(), kitSprite->atlas());
+
+    DestroyObjectWithChecks(&atlasObject, true);
+    EXPECT_EQ(kitSprite->atlas(), nullptr);
+    EXPECT_EQ(kitSprite->spriteName(), "frame") << "the name stays for another atlas";
+    EXPECT_EQ(kitFont->atlas(), nullptr);
+    EXPECT_EQ(kitFont->sprite(), nullptr);
+    UIBehaviour::RunFrame();
+
+    DestroyObjectWithChecks(&fontObject, true);
+    EXPECT_EQ(kitLabel->bitmapFont(), nullptr);
+    EXPECT_EQ(kitLabel->material(), nullptr);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(font->Font(), nullptr) << "not made again once destroyed";
+    EXPECT_EQ(atlas->Atlas(), nullptr);
+
+    GameObject& late = MakeAsleep("late", root->gameObject());
+    auto* lateLabel = AddStored<UIStoredLabel>(late, "UILabel");
+    lateLabel->mFont = font;
+    late.Activate();
+    ASSERT_NE(UIBehaviour::Get<UILabel>(&late), nullptr);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&late)->bitmapFont(), nullptr);
+}
+
 // The older fields of the controls stored by an earlier version reach
 // their conversions: a toggle's "starts checked", a toggled object's single
 // target, a drag's wheel factor, a drag-scroll's old reference, a grid's
