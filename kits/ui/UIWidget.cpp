@@ -523,7 +523,8 @@ void UIWidget::CheckLayer()
     if (panel != nullptr && panel->layer() != layer())
     {
         UIKitWarning("You can't place widgets on a layer different than the UIPanel that manages them.\n"
-                     "If you want to move widgets to a different layer, parent them to a new panel instead.");
+                     "If you want to move widgets to a different layer, parent them to a new panel instead.",
+                     gameObject());
         set_layer(panel->layer());
     }
 }
