@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -307,6 +308,27 @@ TEST_F(LabelScene, FontsOnAtlasSpritesWithSymbols)
     UIBehaviour::RunFrame();
     UIBehaviour::Destroy(face);
     onAtlas.set_atlas(nullptr);
+}
+
+// An old cached pointer may fall inside a new list between two entries:
+// it is no entry, and its name is not read from the middle of one. Here
+// the bytes after an entry's name are made to read as a string "torn" (the
+// library keeps a string as its text's address, then its length).
+TEST_F(LabelScene, AnAtlasHoldsOnlyPointersAtTheStartOfItsEntries)
+{
+    static const char kTorn[] = "torn";
+    UIAtlas atlas("torn");
+    atlas.set_spriteList(SquareSprites({"first", "second"}, 8));
+    std::vector<UISpriteData>& list = atlas.spriteList();
+    const auto address = reinterpret_cast<std::uintptr_t>(kTorn);
+    list[0].x = int(uint32_t(address));
+    list[0].y = int(uint32_t(uint64_t(address) >> 32));
+    list[0].width = 4;
+    list[0].height = 0;
+    const auto* between = reinterpret_cast<const UISpriteData*>(reinterpret_cast<const char*>(list.data()) + sizeof(std::string));
+    EXPECT_FALSE(atlas.Holds(between, "torn"));
+    EXPECT_TRUE(atlas.Holds(&list[1], "second"));
+    EXPECT_FALSE(atlas.Holds(&list[1], "first"));
 }
 
 TEST_F(LabelScene, CaretAndSelectionOverlay)
