@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -13,6 +14,7 @@
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UILabel.h"
+#include "kits/ui/UIPopupList.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/WexelMath.h"
 
@@ -39,6 +41,16 @@ UIAtlas::UIAtlas(std::string atlasName) : m_Name(std::move(atlasName))
 UIAtlas::~UIAtlas()
 {
     ForgetInstance(InstancesOf<UIAtlas>(), this);
+    // An atlas that is gone reads as none to the sprites, fonts and lists
+    // that drew from it, as a destroyed engine object does.
+    for (UISprite* sprite : UIBehaviour::FindAll<UISprite>())
+        if (sprite->atlas() == this)
+            sprite->set_atlas(nullptr);
+    for (UIFont* font : InstancesOf<UIFont>())
+        font->ForgetAtlas(this);
+    for (UIPopupList* list : UIBehaviour::FindAll<UIPopupList>())
+        if (list->atlas == this)
+            list->atlas = nullptr;
 }
 
 const std::vector<UIAtlas*>& UIAtlas::All()
@@ -143,10 +155,13 @@ UISpriteData* UIAtlas::GetSprite(const std::string& spriteName)
 bool UIAtlas::Holds(const UISpriteData* sprite, const std::string& name) const
 {
     const std::vector<UISpriteData>& list = Target()->mSprites;
-    // A total order: the pointer may be into storage since freed.
+    // A total order: the pointer may be into storage since freed. An old
+    // pointer inside the new list but between its entries is no entry: its
+    // name would be read from the middle of one.
     const std::less<const UISpriteData*> before;
+    const auto offset = reinterpret_cast<std::uintptr_t>(sprite) - reinterpret_cast<std::uintptr_t>(list.data());
     return sprite != nullptr && !list.empty() && !before(sprite, list.data()) && before(sprite, list.data() + list.size()) &&
-           sprite->name == name;
+           offset % sizeof(UISpriteData) == 0 && sprite->name == name;
 }
 
 void UIAtlas::SortAlphabetically()

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 
 namespace UI
 {
@@ -37,7 +39,9 @@ struct UIBehaviourRegistry
 
 UIBehaviourRegistry& Registry()
 {
-    static UIBehaviourRegistry registry;
+    // Never destroyed: a font or atlas freed by the collector's last
+    // finalizers, after the static destructors, still looks its users up.
+    static UIBehaviourRegistry& registry = *new UIBehaviourRegistry();
     return registry;
 }
 
@@ -272,6 +276,22 @@ void UIBehaviour::ApplicationPause(bool paused)
     });
 }
 
+void UIBehaviour::RunStep(UIBehaviour* b, void (UIBehaviour::*step)())
+{
+    // As the engine runs behaviours: an error is reported against the
+    // component's object and ends that component's step only, so the rest
+    // of the frame runs and what waits for its end is destroyed.
+    const int32_t context = b->gameObject() != nullptr ? b->gameObject()->GetInstanceID() : 0;
+    try
+    {
+        (b->*step)();
+    }
+    catch (const Trellis::ScriptException& e)
+    {
+        ScriptingLogException(e.GetException(), context);
+    }
+}
+
 void UIBehaviour::RunFrame(float deltaTime)
 {
     UIBehaviourRegistry& r = Registry();
@@ -289,7 +309,7 @@ void UIBehaviour::RunFrame(float deltaTime)
         if (live(b) && !b->m_Started)
         {
             b->m_Started = true;
-            b->Start();
+            RunStep(b, &UIBehaviour::Start);
         }
     // A new copy only when the list changed under the last pass.
     const auto refresh = [&]() {
@@ -301,11 +321,11 @@ void UIBehaviour::RunFrame(float deltaTime)
     refresh();
     for (UIBehaviour* b : all)
         if (live(b) && b->m_Started)
-            b->Update();
+            RunStep(b, &UIBehaviour::Update);
     refresh();
     for (UIBehaviour* b : all)
         if (live(b) && b->m_Started)
-            b->LateUpdate();
+            RunStep(b, &UIBehaviour::LateUpdate);
     DestroyWaiting();
 }
 
@@ -325,7 +345,7 @@ void UIBehaviour::RunFixedStep()
 {
     ForEachStillRegistered([](UIBehaviour* b) {
         if (b->m_WasActive && b->m_Started)
-            b->FixedUpdate();
+            RunStep(b, &UIBehaviour::FixedUpdate);
     });
 }
 

@@ -162,6 +162,8 @@ private:
     void Attach(GameObject& gameObject);
     // Destroys at once what waits for the end of the frame.
     static void DestroyWaiting();
+    // One lifecycle step of one component, its script errors reported.
+    static void RunStep(UIBehaviour* b, void (UIBehaviour::*step)());
     static void GameObjectEvent(void* userData, Object* sender, int eventCode);
     template <class F> static void ForEachBelow(const Transform* transform, bool includeInactive, F&& f);
     static void VisitBelow(const Transform* transform, bool includeInactive, void (*visit)(UIBehaviour*, void*), void* context);

@@ -13,6 +13,7 @@
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UILabel.h"
+#include "kits/ui/UIPopupList.h"
 #include "kits/ui/WexelMath.h"
 
 namespace UI
@@ -27,6 +28,29 @@ UIFont::UIFont(std::string fontName) : m_Name(std::move(fontName))
 UIFont::~UIFont()
 {
     ForgetInstance(InstancesOf<UIFont>(), this);
+    // A font that is gone reads as none to whatever drew with it, as a
+    // destroyed engine object does; its labels rebuild without it.
+    for (UILabel* label : UIBehaviour::FindAll<UILabel>())
+        if (label->bitmapFont() == this)
+            label->set_bitmapFont(nullptr);
+    for (UIPopupList* list : UIBehaviour::FindAll<UIPopupList>())
+    {
+        if (list->bitmapFont == this)
+            list->bitmapFont = nullptr;
+        if (list->font == this)
+            list->font = nullptr;
+    }
+    if (WexelText::bitmapFont == this)
+        WexelText::bitmapFont = nullptr;
+}
+
+void UIFont::ForgetAtlas(const UIAtlas* gone)
+{
+    if (mAtlas != gone)
+        return;
+    mAtlas = nullptr;
+    mPMA = -1;
+    MarkAsChanged();
 }
 
 UIFont* UIFont::Target()

@@ -72,6 +72,8 @@ public:
     void RemoveSymbol(const std::string& sequence);
     void RenameSymbol(const std::string& before, const std::string& after);
     bool UsesSprite(const std::string& s);
+    // The atlas is being destroyed: a font drawing from it has none.
+    void ForgetAtlas(const UIAtlas* gone);
 
     // Stored fields as a loader fills them.
     Velko::Material* mMat = nullptr;

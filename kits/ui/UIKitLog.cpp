@@ -1,6 +1,8 @@
 #include "kits/ui/UIKitLog.h"
 
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Application/Debug.h"
 
 namespace UI
@@ -13,7 +15,7 @@ UIKitLogSink& UIKitSink()
     return sink;
 }
 
-void UIKitReport(int level, const std::string& message)
+void UIKitReport(int level, const std::string& message, GameObject* context = nullptr)
 {
     if (UIKitSink())
     {
@@ -21,10 +23,11 @@ void UIKitReport(int level, const std::string& message)
         return;
     }
     Trellis::ScriptString* text = Trellis::NewString(message.c_str());
+    auto* wrapper = context != nullptr ? static_cast<ScriptingObjectWrapper*>(ScriptingWrapperFor(context)) : nullptr;
     if (level == 2)
-        VelkoEngine::Debug::LogError(text);
+        VelkoEngine::Debug::LogError(text, wrapper);
     else if (level == 1)
-        VelkoEngine::Debug::LogWarning(text);
+        VelkoEngine::Debug::LogWarning(text, wrapper);
     else
         VelkoEngine::Debug::Log(text);
 }
@@ -38,6 +41,11 @@ void UIKitError(const std::string& message)
 void UIKitWarning(const std::string& message)
 {
     UIKitReport(1, message);
+}
+
+void UIKitWarning(const std::string& message, GameObject* context)
+{
+    UIKitReport(1, message, context);
 }
 
 void UIKitLog(const std::string& message)

@@ -41,6 +41,10 @@ void UISpriteAnimation::RebuildSpriteList()
         if (mPrefix.empty() || sd.name.compare(0, mPrefix.size(), mPrefix) == 0)
             mSpriteNames.push_back(sd.name);
     std::stable_sort(mSpriteNames.begin(), mSpriteNames.end(), Trellis::CollatesBefore);
+    // The frame index is kept across a new prefix, but a frame the shorter
+    // list no longer has would be read past its end: start it over instead.
+    if (size_t(mIndex) >= mSpriteNames.size())
+        mIndex = 0;
 }
 
 void UISpriteAnimation::Show()

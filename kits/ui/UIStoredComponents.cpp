@@ -5,28 +5,34 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Text/Font.h"
+#include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
+#include "kits/ui/UIInput.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRoot.h"
@@ -216,6 +222,7 @@ struct UIStoredForm
         b.mValue = s.mValue;
         PutStoredEnum(b.mFill, s.mFill);
         b.numberOfSteps = s.numberOfSteps;
+        Put(s.onChange, b.onChange, s, b);
     }
     static void Put(const UIStoredSlider& s, UISlider& b)
     {
@@ -291,6 +298,7 @@ struct UIStoredForm
         PutStoredText(b.pressedSprite, s.pressedSprite);
         PutStoredText(b.disabledSprite, s.disabledSprite);
         b.pixelSnap = s.pixelSnap;
+        Put(s.onClick, b.onClick, s, b);
     }
     static void Put(const UIStoredLocalize& s, UILocalize& l) { PutStoredText(l.key, s.key); }
     static void Put(UIStoredFont& s, UIFont& f)
@@ -381,6 +389,7 @@ struct UIStoredForm
         t.startsActive = s.startsActive;
         t.instantTween = s.instantTween;
         t.optionCanBeNone = s.optionCanBeNone;
+        Put(s.onChange, t.onChange, s, t);
         t.checkSprite = NativeOf<UISprite>(s.checkSprite);
         t.checkAnimation = StoredEngineObject<::Animation>(s.checkAnimation);
         t.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
@@ -407,6 +416,7 @@ struct UIStoredForm
         t.duration = s.duration;
         t.steeperCurves = s.steeperCurves;
         t.tweenGroup = s.tweenGroup;
+        Put(s.onFinished, t.onFinished, s, t);
         t.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
         PutStoredText(t.callWhenFinished, s.callWhenFinished);
     }
@@ -456,6 +466,7 @@ struct UIStoredForm
         p.highlightColor = s.highlightColor;
         p.isAnimated = s.isAnimated;
         p.isLocalized = s.isLocalized;
+        Put(s.onChange, p.onChange, s, p);
         p.mSelectedItem = StoredText(s.mSelectedItem);
         p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
         PutStoredText(p.functionName, s.functionName);
@@ -574,6 +585,112 @@ struct UIStoredForm
         if (s.mReplacement != nullptr && s.mReplacement != &s)
             a.set_replacement(s.mReplacement->Atlas());
     }
+    // A stored component reference as the kit's component it made: null for
+    // none, for a script of no stored kind, or for one gone. The component
+    // whose fields are being put is not made yet: it is the one filled.
+    static UIBehaviour* KitComponent(VelkoEngine::TrellisBehaviour* stored, const UIStoredComponent& self, UIBehaviour& native)
+    {
+        ::TrellisBehaviour* behaviour = StoredEngineObject<::TrellisBehaviour>(stored);
+        if (behaviour == nullptr || StoredMakerOf(*behaviour) == nullptr)
+            return nullptr;
+        auto* component = static_cast<UIStoredComponent*>(behaviour->GetInstance());
+        return component == &self ? &native : NativeOf<UIBehaviour>(component);
+    }
+    // An event list's entries, each bound by its method's name when it first
+    // runs (a name the target's kind never registered fails then).
+    static void Put(UIStoredEventList* stored, EventDelegate::List& list, const UIStoredComponent& self, UIBehaviour& native)
+    {
+        for (const UIStoredEventDelegate* entry : StoredItems(stored))
+        {
+            if (entry == nullptr)
+            {
+                list.push_back(nullptr);
+                continue;
+            }
+            auto made = std::make_shared<EventDelegate>(KitComponent(entry->mTarget, self, native), StoredText(entry->mMethodName));
+            made->oneShot = entry->oneShot;
+            list.push_back(std::move(made));
+        }
+    }
+    static void Put(const UIStoredInput& s, UIInput& i)
+    {
+        i.label = NativeOf<UILabel>(s.label);
+        PutStoredEnum(i.inputType, s.inputType);
+        PutStoredEnum(i.keyboardType, s.keyboardType);
+        PutStoredEnum(i.validation, s.validation);
+        i.characterLimit = s.characterLimit;
+        i.savedAs = StoredText(s.savedAs);
+        i.selectOnTab = StoredEngineObject<GameObject>(s.selectOnTab);
+        i.activeTextColor = s.activeTextColor;
+        i.caretColor = s.caretColor;
+        i.selectionColor = s.selectionColor;
+        Put(s.onSubmit, i.onSubmit, s, i);
+        Put(s.onChange, i.onChange, s, i);
+        i.mValue = StoredText(s.mValue);
+    }
+    static void Put(const UIStoredPlayAnimation& s, UIPlayAnimation& p)
+    {
+        p.target = StoredEngineObject<::Animation>(s.target);
+        p.animator = StoredEngineObject<::Animator>(s.animator);
+        p.clipName = StoredText(s.clipName);
+        PutStoredEnum(p.trigger, s.trigger);
+        PutStoredEnum(p.playDirection, s.playDirection);
+        p.resetOnPlay = s.resetOnPlay;
+        p.clearSelection = s.clearSelection;
+        PutStoredEnum(p.ifDisabledOnPlay, s.ifDisabledOnPlay);
+        PutStoredEnum(p.disableWhenFinished, s.disableWhenFinished);
+        Put(s.onFinished, p.onFinished, s, p);
+        p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        p.callWhenFinished = StoredText(s.callWhenFinished);
+    }
+    static void Put(const UIStoredPlayTween& s, UIPlayTween& p)
+    {
+        p.tweenTarget = StoredEngineObject<GameObject>(s.tweenTarget);
+        p.tweenGroup = s.tweenGroup;
+        PutStoredEnum(p.trigger, s.trigger);
+        PutStoredEnum(p.playDirection, s.playDirection);
+        p.resetOnPlay = s.resetOnPlay;
+        p.resetIfDisabled = s.resetIfDisabled;
+        PutStoredEnum(p.ifDisabledOnPlay, s.ifDisabledOnPlay);
+        PutStoredEnum(p.disableWhenFinished, s.disableWhenFinished);
+        p.includeChildren = s.includeChildren;
+        Put(s.onFinished, p.onFinished, s, p);
+        p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        p.callWhenFinished = StoredText(s.callWhenFinished);
+    }
+    static void Put(const UIStoredEventTrigger& s, UIEventTrigger& t)
+    {
+        Put(s.onHoverOver, t.onHoverOver, s, t);
+        Put(s.onHoverOut, t.onHoverOut, s, t);
+        Put(s.onPress, t.onPress, s, t);
+        Put(s.onRelease, t.onRelease, s, t);
+        Put(s.onSelect, t.onSelect, s, t);
+        Put(s.onDeselect, t.onDeselect, s, t);
+        Put(s.onClick, t.onClick, s, t);
+        Put(s.onDoubleClick, t.onDoubleClick, s, t);
+    }
+    static void Put(const UIStoredForwardEvents& s, UIForwardEvents& f)
+    {
+        f.target = StoredEngineObject<GameObject>(s.target);
+        f.onHover = s.onHover;
+        f.onPress = s.onPress;
+        f.onClick = s.onClick;
+        f.onDoubleClick = s.onDoubleClick;
+        f.onSelect = s.onSelect;
+        f.onDrag = s.onDrag;
+        f.onDrop = s.onDrop;
+        f.onSubmit = s.onSubmit;
+        f.onScroll = s.onScroll;
+    }
+    static void Put(const UIStoredToggledComponents& s, UIToggledComponents& t)
+    {
+        for (VelkoEngine::TrellisBehaviour* b : StoredItems(s.activate))
+            t.activate.push_back(KitComponent(b, s, t));
+        for (VelkoEngine::TrellisBehaviour* b : StoredItems(s.deactivate))
+            t.deactivate.push_back(KitComponent(b, s, t));
+        t.target = KitComponent(s.target, s, t);
+        t.inverse = s.inverse;
+    }
 };
 
 namespace
@@ -627,6 +744,9 @@ UIBehaviour* UIStoredComponent::Native()
             auto* stored = make != nullptr ? static_cast<UIStoredComponent*>(behaviour->GetInstance()) : nullptr;
             if (stored == nullptr || stored->m_Made)
                 continue;
+            // Reached before its own wake: its references to objects read
+            // after it in the same load are filled first, as its wake would.
+            ResolveDeferredScriptReferences(behaviour->GetInstanceID());
             // Marked first: fields that reach back to it find none yet.
             stored->m_Made = true;
             stored->m_Native = make(*stored, *gameObject, behaviour->GetEnabled());
@@ -674,7 +794,7 @@ void UIStoredComponent::OnDestroy()
 
 UIAtlas* UIStoredAtlas::Atlas()
 {
-    if (m_Atlas == nullptr && !m_Making)
+    if (m_Atlas == nullptr && !m_Making && !m_Destroyed)
     {
         m_Making = true;
         ::Object* self = StoredEngineObject<::Object>(this);
@@ -686,14 +806,17 @@ UIAtlas* UIStoredAtlas::Atlas()
     return m_Atlas.get();
 }
 
+// The kit's atlas goes with it (its users then read none) and is not made
+// again for a reference that reaches this one later.
 void UIStoredAtlas::OnDestroy()
 {
+    m_Destroyed = true;
     m_Atlas.reset();
 }
 
 UIFont* UIStoredFont::Font()
 {
-    if (m_Font == nullptr && !m_Making)
+    if (m_Font == nullptr && !m_Making && !m_Destroyed)
     {
         m_Making = true;
         ::Object* self = StoredEngineObject<::Object>(this);
@@ -705,8 +828,10 @@ UIFont* UIStoredFont::Font()
     return m_Font.get();
 }
 
+// As the atlas: the font's labels read none once it is gone.
 void UIStoredFont::OnDestroy()
 {
+    m_Destroyed = true;
     m_Font.reset();
 }
 
@@ -911,6 +1036,7 @@ const UIStoredRegistration<UIStoredProgressBar, UIProgressBar> s_ProgressBar("UI
                                                                                  c.Field("mValue", &B::mValue);
                                                                                  c.Field("mFill", &B::mFill);
                                                                                  c.Field("numberOfSteps", &B::numberOfSteps);
+                                                                                 c.Field("onChange", &B::onChange);
                                                                              });
 const UIStoredRegistration<UIStoredSlider, UISlider, UIStoredProgressBar> s_Slider("UISlider",
                                                                                   [](auto& c)
@@ -1045,6 +1171,7 @@ const UIStoredRegistration<UIStoredButton, UIButton, UIStoredButtonColor> s_Butt
                                                                                       c.Field("pressedSprite", &B::pressedSprite);
                                                                                       c.Field("disabledSprite", &B::disabledSprite);
                                                                                       c.Field("pixelSnap", &B::pixelSnap);
+                                                                                      c.Field("onClick", &B::onClick);
                                                                                   });
 
 const UIStoredRegistration<UIStoredLocalize, UILocalize> s_Localize("UILocalize",
@@ -1105,6 +1232,7 @@ const UIStoredRegistration<UIStoredToggle, UIToggle> s_Toggle("UIToggle",
                                                                   c.Field("startsActive", &T::startsActive);
                                                                   c.Field("instantTween", &T::instantTween);
                                                                   c.Field("optionCanBeNone", &T::optionCanBeNone);
+                                                                  c.Field("onChange", &T::onChange);
                                                                   c.Field("checkSprite", &T::checkSprite);
                                                                   c.Field("checkAnimation", &T::checkAnimation);
                                                                   c.Field("eventReceiver", &T::eventReceiver);
@@ -1136,6 +1264,7 @@ const UIStoredRegistration<UIStoredTweener, void> s_Tweener("UITweener",
                                                                 c.Field("duration", &T::duration);
                                                                 c.Field("steeperCurves", &T::steeperCurves);
                                                                 c.Field("tweenGroup", &T::tweenGroup);
+                                                                c.Field("onFinished", &T::onFinished);
                                                                 c.Field("eventReceiver", &T::eventReceiver);
                                                                 c.Field("callWhenFinished", &T::callWhenFinished);
                                                             });
@@ -1196,6 +1325,7 @@ const UIStoredRegistration<UIStoredPopupList, UIPopupList> s_PopupList("UIPopupL
                                                                            c.Field("highlightColor", &P::highlightColor);
                                                                            c.Field("isAnimated", &P::isAnimated);
                                                                            c.Field("isLocalized", &P::isLocalized);
+                                                                           c.Field("onChange", &P::onChange);
                                                                            c.Field("mSelectedItem", &P::mSelectedItem);
                                                                            c.Field("eventReceiver", &P::eventReceiver);
                                                                            c.Field("functionName", &P::functionName);
@@ -1286,5 +1416,103 @@ const UIStoredRegistration<UIStoredViewport, UIViewport> s_Viewport("UIViewport"
                                                                         c.Field("bottomRight", &UIStoredViewport::bottomRight);
                                                                         c.Field("fullSize", &UIStoredViewport::fullSize);
                                                                     });
+const Trellis::ClassRegistrationOf<UIStoredEventDelegate> s_EventDelegate(kUIStoredAssemblyName, "", "EventDelegate",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              c.Serializable();
+                                                                              c.Field("mTarget", &UIStoredEventDelegate::mTarget);
+                                                                              c.Field("mMethodName", &UIStoredEventDelegate::mMethodName);
+                                                                              c.Field("oneShot", &UIStoredEventDelegate::oneShot);
+                                                                          });
+const UIStoredRegistration<UIStoredInput, UIInput> s_Input("UIInput",
+                                                           [](auto& c)
+                                                           {
+                                                               typedef UIStoredInput I;
+                                                               c.Field("label", &I::label);
+                                                               c.Field("inputType", &I::inputType);
+                                                               c.Field("keyboardType", &I::keyboardType);
+                                                               c.Field("validation", &I::validation);
+                                                               c.Field("characterLimit", &I::characterLimit);
+                                                               c.Field("savedAs", &I::savedAs);
+                                                               c.Field("selectOnTab", &I::selectOnTab);
+                                                               c.Field("activeTextColor", &I::activeTextColor);
+                                                               c.Field("caretColor", &I::caretColor);
+                                                               c.Field("selectionColor", &I::selectionColor);
+                                                               c.Field("onSubmit", &I::onSubmit);
+                                                               c.Field("onChange", &I::onChange);
+                                                               c.Field("mValue", &I::mValue);
+                                                           });
+const UIStoredRegistration<UIStoredPlayAnimation, UIPlayAnimation> s_PlayAnimation("UIPlayAnimation",
+                                                                                   [](auto& c)
+                                                                                   {
+                                                                                       typedef UIStoredPlayAnimation P;
+                                                                                       c.Field("target", &P::target);
+                                                                                       c.Field("animator", &P::animator);
+                                                                                       c.Field("clipName", &P::clipName);
+                                                                                       c.Field("trigger", &P::trigger);
+                                                                                       c.Field("playDirection", &P::playDirection);
+                                                                                       c.Field("resetOnPlay", &P::resetOnPlay);
+                                                                                       c.Field("clearSelection", &P::clearSelection);
+                                                                                       c.Field("ifDisabledOnPlay", &P::ifDisabledOnPlay);
+                                                                                       c.Field("disableWhenFinished",
+                                                                                               &P::disableWhenFinished);
+                                                                                       c.Field("onFinished", &P::onFinished);
+                                                                                       c.Field("eventReceiver", &P::eventReceiver);
+                                                                                       c.Field("callWhenFinished", &P::callWhenFinished);
+                                                                                   });
+const UIStoredRegistration<UIStoredPlayTween, UIPlayTween> s_PlayTween("UIPlayTween",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           typedef UIStoredPlayTween P;
+                                                                           c.Field("tweenTarget", &P::tweenTarget);
+                                                                           c.Field("tweenGroup", &P::tweenGroup);
+                                                                           c.Field("trigger", &P::trigger);
+                                                                           c.Field("playDirection", &P::playDirection);
+                                                                           c.Field("resetOnPlay", &P::resetOnPlay);
+                                                                           c.Field("resetIfDisabled", &P::resetIfDisabled);
+                                                                           c.Field("ifDisabledOnPlay", &P::ifDisabledOnPlay);
+                                                                           c.Field("disableWhenFinished", &P::disableWhenFinished);
+                                                                           c.Field("includeChildren", &P::includeChildren);
+                                                                           c.Field("onFinished", &P::onFinished);
+                                                                           c.Field("eventReceiver", &P::eventReceiver);
+                                                                           c.Field("callWhenFinished", &P::callWhenFinished);
+                                                                       });
+const UIStoredRegistration<UIStoredEventTrigger, UIEventTrigger> s_EventTrigger("UIEventTrigger",
+                                                                                [](auto& c)
+                                                                                {
+                                                                                    typedef UIStoredEventTrigger T;
+                                                                                    c.Field("onHoverOver", &T::onHoverOver);
+                                                                                    c.Field("onHoverOut", &T::onHoverOut);
+                                                                                    c.Field("onPress", &T::onPress);
+                                                                                    c.Field("onRelease", &T::onRelease);
+                                                                                    c.Field("onSelect", &T::onSelect);
+                                                                                    c.Field("onDeselect", &T::onDeselect);
+                                                                                    c.Field("onClick", &T::onClick);
+                                                                                    c.Field("onDoubleClick", &T::onDoubleClick);
+                                                                                });
+const UIStoredRegistration<UIStoredForwardEvents, UIForwardEvents> s_ForwardEvents("UIForwardEvents",
+                                                                                   [](auto& c)
+                                                                                   {
+                                                                                       typedef UIStoredForwardEvents F;
+                                                                                       c.Field("target", &F::target);
+                                                                                       c.Field("onHover", &F::onHover);
+                                                                                       c.Field("onPress", &F::onPress);
+                                                                                       c.Field("onClick", &F::onClick);
+                                                                                       c.Field("onDoubleClick", &F::onDoubleClick);
+                                                                                       c.Field("onSelect", &F::onSelect);
+                                                                                       c.Field("onDrag", &F::onDrag);
+                                                                                       c.Field("onDrop", &F::onDrop);
+                                                                                       c.Field("onSubmit", &F::onSubmit);
+                                                                                       c.Field("onScroll", &F::onScroll);
+                                                                                   });
+const UIStoredRegistration<UIStoredToggledComponents, UIToggledComponents> s_ToggledComponents("UIToggledComponents",
+                                                                                               [](auto& c)
+                                                                                               {
+                                                                                                   typedef UIStoredToggledComponents T;
+                                                                                                   c.Field("activate", &T::activate);
+                                                                                                   c.Field("deactivate", &T::deactivate);
+                                                                                                   c.Field("target", &T::target);
+                                                                                                   c.Field("inverse", &T::inverse);
+                                                                                               });
 } // namespace
 } // namespace UI

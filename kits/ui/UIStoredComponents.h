@@ -42,6 +42,10 @@ class TweenScale;
 class TweenTransform;
 class TweenVolume;
 class TweenWidth;
+struct UIStoredEventDelegate;
+
+// An event list as scenes store it.
+using UIStoredEventList = Trellis::ScriptListOf<UIStoredEventDelegate*>;
 
 // Links the stored kinds into a program (the kit's scripts call it).
 void RegisterUIStoredComponents();
@@ -140,6 +144,7 @@ struct UIStoredAtlas : VelkoEngine::TrellisBehaviour
 
     std::unique_ptr<UIAtlas> m_Atlas;
     bool m_Making = false;
+    bool m_Destroyed = false;
 };
 
 // One glyph of a bitmap font's table.
@@ -190,6 +195,7 @@ struct UIStoredFont : VelkoEngine::TrellisBehaviour
 
     std::unique_ptr<UIFont> m_Font;
     bool m_Making = false;
+    bool m_Destroyed = false;
 };
 
 struct UIStoredSprite : UIStoredWidget
@@ -271,6 +277,7 @@ struct UIStoredProgressBar : UIStoredComponent
     float mValue = 1.0f;
     int32_t mFill = 0;
     int32_t numberOfSteps = 0;
+    UIStoredEventList* onChange = nullptr;
 };
 
 struct UIStoredSlider : UIStoredProgressBar
@@ -349,6 +356,7 @@ struct UIStoredButton : UIStoredButtonColor
     Trellis::ScriptString* pressedSprite = nullptr;
     Trellis::ScriptString* disabledSprite = nullptr;
     bool pixelSnap = false;
+    UIStoredEventList* onClick = nullptr;
 };
 
 struct UIStoredLocalize : UIStoredComponent
@@ -406,6 +414,7 @@ struct UIStoredToggle : UIStoredComponent
     bool startsActive = false;
     bool instantTween = false;
     bool optionCanBeNone = false;
+    UIStoredEventList* onChange = nullptr;
     UIStoredSprite* checkSprite = nullptr;
     VelkoEngine::Animation* checkAnimation = nullptr;
     VelkoEngine::GameObject* eventReceiver = nullptr;
@@ -432,6 +441,7 @@ struct UIStoredTweener : UIStoredComponent
     float duration = 1.0f;
     bool steeperCurves = false;
     int32_t tweenGroup = 0;
+    UIStoredEventList* onFinished = nullptr;
     VelkoEngine::GameObject* eventReceiver = nullptr;
     Trellis::ScriptString* callWhenFinished = nullptr;
 };
@@ -496,6 +506,7 @@ struct UIStoredPopupList : UIStoredComponent
     VelkoEngine::Color highlightColor = VelkoEngine::Color(225.0f / 255.0f, 200.0f / 255.0f, 150.0f / 255.0f, 1);
     bool isAnimated = true;
     bool isLocalized = false;
+    UIStoredEventList* onChange = nullptr;
     Trellis::ScriptString* mSelectedItem = nullptr;
     VelkoEngine::GameObject* eventReceiver = nullptr;
     Trellis::ScriptString* functionName = nullptr;
@@ -588,5 +599,97 @@ struct UIStoredViewport : UIStoredComponent
     VelkoEngine::Transform* topLeft = nullptr;
     VelkoEngine::Transform* bottomRight = nullptr;
     float fullSize = 1.0f;
+};
+
+// One entry of an event list: the component called and its method's name,
+// bound by name when it first runs.
+struct UIStoredEventDelegate : Trellis::ScriptObject
+{
+    VelkoEngine::TrellisBehaviour* mTarget = nullptr;
+    Trellis::ScriptString* mMethodName = nullptr;
+    bool oneShot = false;
+};
+
+struct UIStoredInput : UIStoredComponent
+{
+    UIStoredLabel* label = nullptr;
+    int32_t inputType = 0;
+    int32_t keyboardType = 0;
+    int32_t validation = 0;
+    int32_t characterLimit = 0;
+    Trellis::ScriptString* savedAs = nullptr;
+    VelkoEngine::GameObject* selectOnTab = nullptr;
+    VelkoEngine::Color activeTextColor = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color caretColor = VelkoEngine::Color(1, 1, 1, 0.8f);
+    VelkoEngine::Color selectionColor = VelkoEngine::Color(1, 223.0f / 255.0f, 141.0f / 255.0f, 0.5f);
+    UIStoredEventList* onSubmit = nullptr;
+    UIStoredEventList* onChange = nullptr;
+    Trellis::ScriptString* mValue = nullptr;
+};
+
+struct UIStoredPlayAnimation : UIStoredComponent
+{
+    VelkoEngine::Animation* target = nullptr;
+    VelkoEngine::Animator* animator = nullptr;
+    Trellis::ScriptString* clipName = nullptr;
+    int32_t trigger = 0;
+    int32_t playDirection = 1;
+    bool resetOnPlay = false;
+    bool clearSelection = false;
+    int32_t ifDisabledOnPlay = 0;
+    int32_t disableWhenFinished = 0;
+    UIStoredEventList* onFinished = nullptr;
+    VelkoEngine::GameObject* eventReceiver = nullptr;
+    Trellis::ScriptString* callWhenFinished = nullptr;
+};
+
+struct UIStoredPlayTween : UIStoredComponent
+{
+    VelkoEngine::GameObject* tweenTarget = nullptr;
+    int32_t tweenGroup = 0;
+    int32_t trigger = 0;
+    int32_t playDirection = 1;
+    bool resetOnPlay = false;
+    bool resetIfDisabled = false;
+    int32_t ifDisabledOnPlay = 0;
+    int32_t disableWhenFinished = 0;
+    bool includeChildren = false;
+    UIStoredEventList* onFinished = nullptr;
+    VelkoEngine::GameObject* eventReceiver = nullptr;
+    Trellis::ScriptString* callWhenFinished = nullptr;
+};
+
+struct UIStoredEventTrigger : UIStoredComponent
+{
+    UIStoredEventList* onHoverOver = nullptr;
+    UIStoredEventList* onHoverOut = nullptr;
+    UIStoredEventList* onPress = nullptr;
+    UIStoredEventList* onRelease = nullptr;
+    UIStoredEventList* onSelect = nullptr;
+    UIStoredEventList* onDeselect = nullptr;
+    UIStoredEventList* onClick = nullptr;
+    UIStoredEventList* onDoubleClick = nullptr;
+};
+
+struct UIStoredForwardEvents : UIStoredComponent
+{
+    VelkoEngine::GameObject* target = nullptr;
+    bool onHover = false;
+    bool onPress = false;
+    bool onClick = false;
+    bool onDoubleClick = false;
+    bool onSelect = false;
+    bool onDrag = false;
+    bool onDrop = false;
+    bool onSubmit = false;
+    bool onScroll = false;
+};
+
+struct UIStoredToggledComponents : UIStoredComponent
+{
+    Trellis::ScriptListOf<VelkoEngine::TrellisBehaviour*>* activate = nullptr;
+    Trellis::ScriptListOf<VelkoEngine::TrellisBehaviour*>* deactivate = nullptr;
+    VelkoEngine::TrellisBehaviour* target = nullptr;
+    bool inverse = false;
 };
 } // namespace UI

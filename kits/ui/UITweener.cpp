@@ -172,25 +172,35 @@ void UITweener::Finish()
     Sample(mFactor, true);
     if (duration == 0.0f || (mFactor == 1.0f && mAmountPerDelta > 0.0f) || (mFactor == 0.0f && mAmountPerDelta < 0.0f))
         set_enabled(false);
-    current = this;
-    // The callbacks run from a detached list: ones they add come first, the
-    // surviving old ones after them.
-    EventDelegate::List detached;
-    detached.swap(onFinished);
-    mTemp = &detached;
-    EventDelegate::Execute(&detached);
-    if (mTemp == &detached)
+    const CurrentDuringRun<UITweener> running(current, this);
     {
-        for (const EventDelegate::Ptr& del : detached)
-            if (del != nullptr)
-                EventDelegate::Add(&onFinished, *del, del->oneShot);
-        mTemp = nullptr;
+        // The callbacks run from a detached list: ones they add come first,
+        // the surviving old ones after them. Put back also when a callback
+        // raises, so no callback is lost and nothing keeps this list's
+        // address.
+        EventDelegate::List detached;
+        detached.swap(onFinished);
+        mTemp = &detached;
+        struct PutBack
+        {
+            UITweener& tween;
+            EventDelegate::List& list;
+            ~PutBack()
+            {
+                if (tween.mTemp != &list)
+                    return;
+                for (const EventDelegate::Ptr& del : list)
+                    if (del != nullptr)
+                        EventDelegate::Add(&tween.onFinished, *del, del->oneShot);
+                tween.mTemp = nullptr;
+            }
+        } putBack{*this, detached};
+        EventDelegate::Execute(&detached);
     }
     // The legacy receiver: the engine's send-message, no receiver needed.
     // The tweener is no script object; its receivers read `current`.
     if (GameObject* receiver = eventReceiver; receiver != nullptr && !callWhenFinished.empty())
         UICamera::SendMessage(receiver, callWhenFinished);
-    current = nullptr;
 }
 
 float UITweener::BounceLogic(float val)

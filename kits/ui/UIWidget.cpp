@@ -523,7 +523,8 @@ void UIWidget::CheckLayer()
     if (panel != nullptr && panel->layer() != layer())
     {
         UIKitWarning("You can't place widgets on a layer different than the UIPanel that manages them.\n"
-                     "If you want to move widgets to a different layer, parent them to a new panel instead.");
+                     "If you want to move widgets to a different layer, parent them to a new panel instead.",
+                     gameObject());
         set_layer(panel->layer());
     }
 }
@@ -566,10 +567,14 @@ void UIWidget::OnAnchor()
     }
     else
     {
-        lt = AnchoredEdge(leftAnchor, true, parent, pos.x - pvt.x * float(mWidth));
-        rt = AnchoredEdge(rightAnchor, true, parent, lt + float(mWidth));
-        bt = AnchoredEdge(bottomAnchor, false, parent, pos.y - pvt.y * float(mHeight));
-        tt = AnchoredEdge(topAnchor, false, parent, bt + float(mHeight));
+        // An unanchored edge stays where it is now, not a width away from
+        // an anchored opposite edge: one anchored side stretches the widget.
+        const float left = pos.x - pvt.x * float(mWidth);
+        const float bottom = pos.y - pvt.y * float(mHeight);
+        lt = AnchoredEdge(leftAnchor, true, parent, left);
+        rt = AnchoredEdge(rightAnchor, true, parent, left + float(mWidth));
+        bt = AnchoredEdge(bottomAnchor, false, parent, bottom);
+        tt = AnchoredEdge(topAnchor, false, parent, bottom + float(mHeight));
     }
 
     const Vector3 newPos(Mathf::Lerp(lt, rt, pvt.x), Mathf::Lerp(bt, tt, pvt.y), pos.z);

@@ -49,8 +49,9 @@ public:
     }
     template <class T> static T* FindInParents(const GameObject* go);
 
-    // The first camera that draws the layer: the main camera, then every
-    // enabled camera on an active object.
+    // The first camera that draws the layer: the first UI camera's in the UI
+    // cameras' list, then the main camera, then every enabled camera on an
+    // active object.
     static Camera* FindCameraForLayer(int layer);
     // The camera view's side midpoints (left, top, right, bottom) at mid
     // depth, in relativeTo's space when given; the array is reused.

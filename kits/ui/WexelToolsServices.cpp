@@ -31,8 +31,10 @@ int32_t s_WexelListenerID = 0;
 
 AudioListener* WexelSceneListener()
 {
+    // A cached listener that was disabled, or whose object went inactive, is
+    // replaced: another enabled one in the scene may hear.
     auto* listener = dynamic_cast<AudioListener*>(Object::IDToPointer(s_WexelListenerID));
-    if (listener != nullptr && listener->GetGameObject().IsActiveInHierarchy())
+    if (listener != nullptr && listener->GetEnabled() && listener->GetGameObject().IsActiveInHierarchy())
         return listener;
     // A listener or camera of a prefab asset, or an inactive one, does not
     // hear for the scene (and an asset must not gain a listener).

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -309,6 +310,27 @@ TEST_F(LabelScene, FontsOnAtlasSpritesWithSymbols)
     onAtlas.set_atlas(nullptr);
 }
 
+// An old cached pointer may fall inside a new list between two entries:
+// it is no entry, and its name is not read from the middle of one. Here
+// the bytes after an entry's name are made to read as a string "torn" (the
+// library keeps a string as its text's address, then its length).
+TEST_F(LabelScene, AnAtlasHoldsOnlyPointersAtTheStartOfItsEntries)
+{
+    static const char kTorn[] = "torn";
+    UIAtlas atlas("torn");
+    atlas.set_spriteList(SquareSprites({"first", "second"}, 8));
+    std::vector<UISpriteData>& list = atlas.spriteList();
+    const auto address = reinterpret_cast<std::uintptr_t>(kTorn);
+    list[0].x = int(uint32_t(address));
+    list[0].y = int(uint32_t(uint64_t(address) >> 32));
+    list[0].width = 4;
+    list[0].height = 0;
+    const auto* between = reinterpret_cast<const UISpriteData*>(reinterpret_cast<const char*>(list.data()) + sizeof(std::string));
+    EXPECT_FALSE(atlas.Holds(between, "torn"));
+    EXPECT_TRUE(atlas.Holds(&list[1], "second"));
+    EXPECT_FALSE(atlas.Holds(&list[1], "first"));
+}
+
 TEST_F(LabelScene, CaretAndSelectionOverlay)
 {
     UILabel* label = Label("abcd", 100, 20, UILabel::Overflow::ClampContent);
@@ -566,6 +588,39 @@ TEST_F(LabelScene, SpriteFlipBooks)
     EXPECT_EQ(again->spriteName(), "walk1");
     UIBehaviour::Destroy(anim);
     UIBehaviour::Destroy(again);
+}
+
+// A new prefix keeps the frame index where the new list has that frame; a
+// shorter list starts over from its first frame instead of reading past
+// its end.
+TEST_F(LabelScene, SpriteFlipBooksStartOverWhenANewPrefixHasFewerFrames)
+{
+    UIAtlas atlas("walk and idle");
+    atlas.set_spriteMaterial(MakeMaterial("walk and idle atlas"));
+    atlas.set_spriteList(SquareSprites({"a1", "a2", "a3", "a4", "a5", "a6", "b1", "b2", "b3"}, 8));
+    GameObject& go = Make("deer", root->gameObject());
+    UISprite* sprite = UIBehaviour::Add<UISprite>(go);
+    sprite->set_atlas(&atlas);
+    UISpriteAnimation* anim = UIBehaviour::Add<UISpriteAnimation>(go);
+    anim->set_namePrefix("a");
+    // 30 a second, a little more than one frame's time each: one step each.
+    for (int i = 0; i < 5; ++i)
+        UIBehaviour::RunFrame(0.034f);
+    EXPECT_EQ(sprite->spriteName(), "a6");
+    anim->set_namePrefix("a");
+    EXPECT_EQ(sprite->spriteName(), "a6") << "the same prefix changes nothing";
+    anim->set_namePrefix("b");
+    UIBehaviour::RunFrame(0.001f);
+    EXPECT_EQ(sprite->spriteName(), "b1");
+    UIBehaviour::RunFrame(0.034f);
+    EXPECT_EQ(sprite->spriteName(), "b2");
+    // Where the index is in range it stays: the second frame of the other.
+    anim->set_namePrefix("a");
+    UIBehaviour::RunFrame(0.001f);
+    EXPECT_EQ(sprite->spriteName(), "a2");
+    EXPECT_TRUE(anim->isPlaying());
+    UIBehaviour::Destroy(anim);
+    UIBehaviour::Destroy(sprite);
 }
 
 // Frame names sort culture-aware, not byte by byte: letters first, case

@@ -1,6 +1,8 @@
 // The kit's components as scenes store them: the stored fields reach the
 // kit's component before its Awake, so the conversions of older data run
 // from loading.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -8,16 +10,22 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/ui/EventDelegate.h"
+#include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
+#include "kits/ui/UIInput.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
@@ -409,6 +417,65 @@ TEST_F(StoredComponentTest, FontsLocalizedLabelsCamerasAndButtonsTakeTheirStored
     EXPECT_EQ(events->scrollAxisName, "Mouse ScrollWheel") << "none stored";
     EXPECT_EQ(events->cancelKey1, 0);
 }
+// A destroyed atlas or font reads as none to whatever drew with it: the
+// sprite, the font on the atlas, the label; the frames after draw on, and
+// a label that wakes later on the destroyed font finds none.
+TEST_F(StoredComponentTest, ADestroyedFontOrAtlasReadsAsNoneToItsUsers)
+{
+    MakeRootCameraPanel();
+    GameObject& atlasObject = MakeAsleep("atlas");
+    auto* atlas = StoredAtlas(atlasObject);
+    atlasObject.Activate();
+    GameObject& fontObject = MakeAsleep("font");
+    auto* font = AddStored<UIStoredFont>(fontObject, "UIFont");
+    font->mAtlas = atlas;
+    font->mFont = Trellis::New<UIStoredBMFont>();
+    font->mFont->mSpriteName = Trellis::NewString("frame");
+    fontObject.Activate();
+
+    GameObject& go = MakeAsleep("users", root->gameObject());
+    auto* label = AddStored<UIStoredLabel>(go, "UILabel");
+    label->mFont = font;
+    label->mText = Trellis::NewString("A");
+    GameObject& spriteObject = MakeAsleep("sprite", root->gameObject());
+    auto* sprite = AddStored<UIStoredSprite>(spriteObject, "UISprite");
+    sprite->mAtlas = atlas;
+    sprite->mSpriteName = Trellis::NewString("frame");
+    go.Activate();
+    spriteObject.Activate();
+    UIBehaviour::RunFrame();
+    UILabel* kitLabel = UIBehaviour::Get<UILabel>(&go);
+    UISprite* kitSprite = UIBehaviour::Get<UISprite>(&spriteObject);
+    UIFont* kitFont = font->Font();
+    ASSERT_NE(kitLabel, nullptr);
+    ASSERT_NE(kitSprite, nullptr);
+    ASSERT_NE(kitFont, nullptr);
+    ASSERT_EQ(kitLabel->bitmapFont(), kitFont);
+    ASSERT_NE(kitSprite->atlas(), nullptr);
+    ASSERT_EQ(kitFont->atlas(), kitSprite->atlas());
+
+    DestroyObjectWithChecks(&atlasObject, true);
+    EXPECT_EQ(kitSprite->atlas(), nullptr);
+    EXPECT_EQ(kitSprite->spriteName(), "frame") << "the name stays for another atlas";
+    EXPECT_EQ(kitFont->atlas(), nullptr);
+    EXPECT_EQ(kitFont->sprite(), nullptr);
+    UIBehaviour::RunFrame();
+
+    DestroyObjectWithChecks(&fontObject, true);
+    EXPECT_EQ(kitLabel->bitmapFont(), nullptr);
+    EXPECT_EQ(kitLabel->material(), nullptr);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(font->Font(), nullptr) << "not made again once destroyed";
+    EXPECT_EQ(atlas->Atlas(), nullptr);
+
+    GameObject& late = MakeAsleep("late", root->gameObject());
+    auto* lateLabel = AddStored<UIStoredLabel>(late, "UILabel");
+    lateLabel->mFont = font;
+    late.Activate();
+    ASSERT_NE(UIBehaviour::Get<UILabel>(&late), nullptr);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&late)->bitmapFont(), nullptr);
+}
+
 // The older fields of the controls stored by an earlier version reach
 // their conversions: a toggle's "starts checked", a toggled object's single
 // target, a drag's wheel factor, a drag-scroll's old reference, a grid's
@@ -653,5 +720,259 @@ TEST_F(StoredComponentTest, ButtonEffectsHandlesAndViewportsTakeTheirStoredField
     ASSERT_NE(kitViewport, nullptr);
     EXPECT_EQ(kitViewport->topLeft, &T(boxObject));
     EXPECT_FLOAT_EQ(kitViewport->fullSize, 2.0f);
+}
+
+UIStoredEventDelegate* StoredEntry(VelkoEngine::TrellisBehaviour* target, const char* method, bool oneShot = false)
+{
+    auto* entry = Trellis::New<UIStoredEventDelegate>();
+    entry->mTarget = target;
+    entry->mMethodName = Trellis::NewString(method);
+    entry->oneShot = oneShot;
+    return entry;
+}
+
+// A stored kind's event list and the kit's list it fills.
+struct EventListRow
+{
+    const char* kind;
+    std::function<UIStoredEventList*&(UIStoredComponent&)> stored;
+    std::function<EventDelegate::List*(GameObject&)> kit;
+};
+template <class S, class N> EventListRow EventList(const char* kind, UIStoredEventList* S::*stored, EventDelegate::List N::*kit)
+{
+    return {kind, [stored](UIStoredComponent& s) -> UIStoredEventList*& { return static_cast<S&>(s).*stored; },
+            [kit](GameObject& go) -> EventDelegate::List*
+            {
+                N* native = UIBehaviour::Get<N>(&go);
+                return native != nullptr ? &(native->*kit) : nullptr;
+            }};
+}
+
+// Every stored event list reaches its kind's list before the kind wakes:
+// an entry names the kit's component its target made and keeps its method
+// name and one-shot flag; a null entry stays null; a target of no stored
+// kind (an atlas) leaves an entry with no target.
+TEST_F(StoredComponentTest, EveryKindsStoredEventListsReachTheKitsListsWithTheirTargetsMethodsAndFlags)
+{
+    MakeRootCameraPanel();
+    const EventListRow rows[] = {
+        EventList("UIButton", &UIStoredButton::onClick, &UIButton::onClick),
+        EventList("UIToggle", &UIStoredToggle::onChange, &UIToggle::onChange),
+        EventList("UIProgressBar", &UIStoredProgressBar::onChange, &UIProgressBar::onChange),
+        EventList("UISlider", &UIStoredProgressBar::onChange, &UIProgressBar::onChange),
+        EventList("UIScrollBar", &UIStoredProgressBar::onChange, &UIProgressBar::onChange),
+        EventList("UIPopupList", &UIStoredPopupList::onChange, &UIPopupList::onChange),
+        EventList("TweenPosition", &UIStoredTweener::onFinished, &UITweener::onFinished),
+        EventList("TweenAlpha", &UIStoredTweener::onFinished, &UITweener::onFinished),
+        EventList("UIInput", &UIStoredInput::onSubmit, &UIInput::onSubmit),
+        EventList("UIInput", &UIStoredInput::onChange, &UIInput::onChange),
+        EventList("UIPlayTween", &UIStoredPlayTween::onFinished, &UIPlayTween::onFinished),
+        EventList("UIPlayAnimation", &UIStoredPlayAnimation::onFinished, &UIPlayAnimation::onFinished),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onHoverOver, &UIEventTrigger::onHoverOver),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onHoverOut, &UIEventTrigger::onHoverOut),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onPress, &UIEventTrigger::onPress),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onRelease, &UIEventTrigger::onRelease),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onSelect, &UIEventTrigger::onSelect),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onDeselect, &UIEventTrigger::onDeselect),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onClick, &UIEventTrigger::onClick),
+        EventList("UIEventTrigger", &UIStoredEventTrigger::onDoubleClick, &UIEventTrigger::onDoubleClick),
+    };
+    for (const EventListRow& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        GameObject& shown = MakeAsleep("shown", root->gameObject());
+        auto* label = AddStored<UIStoredLabel>(shown, "UILabel");
+        GameObject& go = MakeAsleep(row.kind, root->gameObject());
+        auto* atlas = AddStored<UIStoredAtlas>(go, "UIAtlas");
+        auto* stored = AddStored<UIStoredComponent>(go, row.kind);
+        ASSERT_NE(stored, nullptr);
+        row.stored(*stored) = ListOf<UIStoredEventDelegate*>(
+            {StoredEntry(label, "SetCurrentPercent", true), nullptr, StoredEntry(atlas, "SetCurrentProgress")});
+        // The list's owner wakes first; its target's object is still asleep.
+        go.Activate();
+
+        EventDelegate::List* list = row.kit(go);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->size(), 3u);
+        ASSERT_NE((*list)[0], nullptr);
+        EXPECT_EQ((*list)[0]->target(), UIBehaviour::Get<UILabel>(&shown));
+        EXPECT_NE((*list)[0]->target(), nullptr);
+        EXPECT_EQ((*list)[0]->methodName(), "SetCurrentPercent");
+        EXPECT_TRUE((*list)[0]->oneShot);
+        EXPECT_EQ((*list)[1], nullptr);
+        ASSERT_NE((*list)[2], nullptr);
+        EXPECT_EQ((*list)[2]->target(), nullptr);
+        EXPECT_EQ((*list)[2]->methodName(), "SetCurrentProgress");
+        EXPECT_FALSE((*list)[2]->oneShot);
+        EXPECT_FALSE((*list)[2]->isValid());
+        UIBehaviour::DestroyHierarchy(go);
+        UIBehaviour::DestroyHierarchy(shown);
+    }
+}
+
+// A bar's stored change list runs when the bar starts and as its value
+// changes: its labels show the value, and the one-shot entry is gone after
+// its first run. An entry that names the component whose list it is calls
+// that component.
+TEST_F(StoredComponentTest, AStoredChangeListRunsItsNamedMethodsAndDropsItsOneShotEntry)
+{
+    MakeRootCameraPanel();
+    GameObject& shown = MakeAsleep("shown", root->gameObject());
+    auto* percent = AddStored<UIStoredLabel>(shown, "UILabel");
+    GameObject& once = MakeAsleep("once", root->gameObject());
+    auto* progress = AddStored<UIStoredLabel>(once, "UILabel");
+    GameObject& go = MakeAsleep("bar", root->gameObject());
+    auto* foreground = AddStored<UIStoredWidget>(go, "UIWidget");
+    auto* bar = AddStored<UIStoredProgressBar>(go, "UIProgressBar");
+    bar->mFG = foreground;
+    bar->onChange = ListOf<UIStoredEventDelegate*>({StoredEntry(percent, "SetCurrentPercent"), StoredEntry(progress, "SetCurrentProgress", true)});
+    auto* play = AddStored<UIStoredPlayTween>(go, "UIPlayTween");
+    play->onFinished = ListOf<UIStoredEventDelegate*>({StoredEntry(play, "OnFinished")});
+    go.Activate();
+    shown.Activate();
+    once.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitBar = UIBehaviour::Get<UIProgressBar>(&go);
+    ASSERT_NE(kitBar, nullptr);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&shown)->text(), "100%");
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&once)->text(), "1.00");
+    EXPECT_EQ(kitBar->onChange.size(), 1u);
+    kitBar->set_value(0.25f);
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&shown)->text(), "25%");
+    EXPECT_EQ(UIBehaviour::Get<UILabel>(&once)->text(), "1.00");
+
+    auto* kitPlay = UIBehaviour::Get<UIPlayTween>(&go);
+    ASSERT_NE(kitPlay, nullptr);
+    ASSERT_EQ(kitPlay->onFinished.size(), 1u);
+    EXPECT_EQ(kitPlay->onFinished[0]->target(), kitPlay);
+    EXPECT_TRUE(kitPlay->onFinished[0]->isValid());
+}
+
+// A text field, tween and animation triggers, an event forwarder and
+// toggled components take their stored fields. Older data: a field's
+// stored value has its written line breaks made real when it starts; a
+// trigger's old receiver is dropped once it has finished delegates, and
+// kept without; the toggled components' single old target joins their
+// lists when they wake.
+TEST_F(StoredComponentTest, InputsTriggersForwardersAndToggledComponentsTakeTheirStoredFieldsAndUpgradeOlderOnes)
+{
+    MakeRootCameraPanel();
+    GameObject& other = MakeAsleep("other", root->gameObject());
+    auto* otherLabel = AddStored<UIStoredLabel>(other, "UILabel");
+    auto* otherWrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&other));
+    GameObject& go = MakeAsleep("controls", root->gameObject());
+    auto* label = AddStored<UIStoredLabel>(go, "UILabel");
+    auto* input = AddStored<UIStoredInput>(go, "UIInput");
+    input->label = label;
+    input->inputType = int32_t(UIInput::InputType::Password);
+    input->keyboardType = 7;
+    input->characterLimit = 8;
+    input->savedAs = Trellis::NewString("Name");
+    input->selectOnTab = otherWrapper;
+    input->activeTextColor = Color(0, 1, 0, 1);
+    input->mValue = Trellis::NewString("a\\nb");
+    auto* tween = AddStored<UIStoredPlayTween>(go, "UIPlayTween");
+    tween->tweenTarget = otherWrapper;
+    tween->tweenGroup = 3;
+    tween->trigger = int32_t(AnimationOrTween::Trigger::OnHover);
+    tween->playDirection = int32_t(AnimationOrTween::Direction::Reverse);
+    tween->includeChildren = true;
+    tween->disableWhenFinished = int32_t(AnimationOrTween::DisableCondition::DisableAfterForward);
+    tween->eventReceiver = otherWrapper;
+    tween->callWhenFinished = Trellis::NewString("Done");
+    tween->onFinished = ListOf<UIStoredEventDelegate*>({StoredEntry(otherLabel, "SetCurrentPercent")});
+    auto* animation = AddStored<UIStoredPlayAnimation>(go, "UIPlayAnimation");
+    animation->clipName = Trellis::NewString("open");
+    animation->clearSelection = true;
+    animation->ifDisabledOnPlay = int32_t(AnimationOrTween::EnableCondition::EnableThenPlay);
+    animation->eventReceiver = otherWrapper;
+    animation->callWhenFinished = Trellis::NewString("Opened");
+    auto* forward = AddStored<UIStoredForwardEvents>(go, "UIForwardEvents");
+    forward->target = otherWrapper;
+    forward->onClick = true;
+    forward->onScroll = true;
+    AddStored<UIStoredToggle>(go, "UIToggle");
+    auto* toggled = AddStored<UIStoredToggledComponents>(go, "UIToggledComponents");
+    toggled->target = otherLabel;
+    other.Activate();
+    go.Activate();
+    UIBehaviour::RunFrame();
+
+    auto* kitInput = UIBehaviour::Get<UIInput>(&go);
+    ASSERT_NE(kitInput, nullptr);
+    EXPECT_EQ(kitInput->label, UIBehaviour::Get<UILabel>(&go));
+    EXPECT_EQ(kitInput->inputType, UIInput::InputType::Password);
+    EXPECT_EQ(int(kitInput->keyboardType), 7);
+    EXPECT_EQ(kitInput->characterLimit, 8);
+    EXPECT_EQ(kitInput->savedAs, "Name");
+    EXPECT_EQ(kitInput->selectOnTab, &other);
+    EXPECT_EQ(kitInput->activeTextColor, Color(0, 1, 0, 1));
+    EXPECT_EQ(kitInput->caretColor, Color(1, 1, 1, 0.8f)) << "none stored";
+    EXPECT_EQ(kitInput->value(), "a\nb");
+    auto* kitTween = UIBehaviour::Get<UIPlayTween>(&go);
+    ASSERT_NE(kitTween, nullptr);
+    EXPECT_EQ(kitTween->tweenTarget, &other);
+    EXPECT_EQ(kitTween->tweenGroup, 3);
+    EXPECT_EQ(kitTween->trigger, AnimationOrTween::Trigger::OnHover);
+    EXPECT_EQ(kitTween->playDirection, AnimationOrTween::Direction::Reverse);
+    EXPECT_TRUE(kitTween->includeChildren);
+    EXPECT_EQ(kitTween->disableWhenFinished, AnimationOrTween::DisableCondition::DisableAfterForward);
+    EXPECT_EQ(kitTween->eventReceiver, nullptr);
+    EXPECT_EQ(kitTween->callWhenFinished, "");
+    auto* kitAnimation = UIBehaviour::Get<UIPlayAnimation>(&go);
+    ASSERT_NE(kitAnimation, nullptr);
+    EXPECT_EQ(kitAnimation->clipName, "open");
+    EXPECT_TRUE(kitAnimation->clearSelection);
+    EXPECT_EQ(kitAnimation->ifDisabledOnPlay, AnimationOrTween::EnableCondition::EnableThenPlay);
+    EXPECT_EQ(kitAnimation->playDirection, AnimationOrTween::Direction::Forward) << "none stored";
+    EXPECT_EQ(kitAnimation->eventReceiver, &other);
+    EXPECT_EQ(kitAnimation->callWhenFinished, "Opened");
+    auto* kitForward = UIBehaviour::Get<UIForwardEvents>(&go);
+    ASSERT_NE(kitForward, nullptr);
+    EXPECT_EQ(kitForward->target, &other);
+    EXPECT_TRUE(kitForward->onClick);
+    EXPECT_TRUE(kitForward->onScroll);
+    EXPECT_FALSE(kitForward->onHover);
+    auto* kitToggled = UIBehaviour::Get<UIToggledComponents>(&go);
+    ASSERT_NE(kitToggled, nullptr);
+    auto* kitOtherLabel = UIBehaviour::Get<UILabel>(&other);
+    EXPECT_EQ(kitToggled->activate, std::vector<UIBehaviour*>{kitOtherLabel});
+    EXPECT_TRUE(kitToggled->deactivate.empty());
+    // The toggle switches the component its old target named.
+    auto* kitToggle = UIBehaviour::Get<UIToggle>(&go);
+    ASSERT_NE(kitToggle, nullptr);
+    kitToggle->set_value(false);
+    EXPECT_FALSE(kitOtherLabel->enabled());
+    kitToggle->set_value(true);
+    EXPECT_TRUE(kitOtherLabel->enabled());
+}
+
+// A stored component that another's field reaches before it wakes first
+// takes its references to objects a load reads after it, as its wake would:
+// an event entry naming a later component still reaches that component.
+TEST_F(StoredComponentTest, AComponentReachedBeforeItWakesFillsItsReferencesToObjectsReadAfterIt)
+{
+    MakeRootCameraPanel();
+    GameObject& go = MakeAsleep("button", root->gameObject());
+    auto* button = AddStored<UIStoredButton>(go, "UIButton");
+    GameObject& shown = MakeAsleep("shown", root->gameObject());
+    auto* label = AddStored<UIStoredLabel>(shown, "UILabel");
+    UIStoredEventDelegate* entry = StoredEntry(nullptr, "SetCurrentPercent");
+    button->onClick = ListOf<UIStoredEventDelegate*>({entry});
+    auto behaviourOf = [](Trellis::ScriptObject* stored) { return static_cast<::Object*>(ScriptingObjectGetCachedPtr(stored)); };
+    {
+        // As a load keeps the reference to a component it has not read yet.
+        DeferredScriptReferenceScope reading(behaviourOf(button)->GetInstanceID());
+        DeferScriptReference(entry, reinterpret_cast<ScriptingObjectPtr*>(&entry->mTarget), behaviourOf(label)->GetInstanceID());
+    }
+
+    auto* kitButton = NativeOf<UIButton>(button);
+    ASSERT_NE(kitButton, nullptr);
+    ASSERT_EQ(kitButton->onClick.size(), 1u);
+    EXPECT_NE(kitButton->onClick[0]->target(), nullptr);
+    EXPECT_EQ(kitButton->onClick[0]->target(), UIBehaviour::Get<UILabel>(&shown));
+    go.Activate();
+    shown.Activate();
 }
 } // namespace StoredComponentTestsFile

@@ -126,6 +126,48 @@ TEST_F(TweenerScene, ADelegateSetAsTheFinishIsTheOneItsOwnerRemoves)
     EXPECT_EQ(runs, 1) << "it removed itself";
 }
 
+// Counts the kit frame's steps it is given.
+struct StepCounter : UIBehaviour
+{
+    int updates = 0;
+    int lateUpdates = 0;
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+};
+
+// A finish entry that fails (a name its target lacks) is reported and ends
+// that tween's step only: its list keeps every entry, nothing stays marked
+// as finishing, and the rest of the kit's frame runs.
+TEST_F(TweenerScene, AFailingFinishCallbackLosesNothingAndTheFrameGoesOn)
+{
+    TweenScale* t = TweenScale::Begin(go(), 0.1f, Vector3(2, 2, 2));
+    t->AddOnFinished(EventDelegate(quad, "OnNothing"));
+    int after = 0;
+    t->AddOnFinished([&after] { ++after; });
+    ASSERT_EQ(t->onFinished.size(), 2u);
+    StepCounter* counter = UIBehaviour::Add<StepCounter>(Make("counter"));
+    GameObject& leaving = Make("leaving");
+    const int leavingID = leaving.GetInstanceID();
+    UIBehaviour::RunFrame(0.0f);
+    const int updates = counter->updates;
+    const int lateUpdates = counter->lateUpdates;
+    UIBehaviour::DestroyAfterFrame(leaving);
+    EXPECT_NO_THROW(UIBehaviour::RunFrame(0.2f));
+    EXPECT_FALSE(t->enabled()) << "it finished";
+    EXPECT_EQ(after, 0) << "the entries after the failing one do not run";
+    EXPECT_EQ(t->onFinished.size(), 2u);
+    EXPECT_EQ(UITweener::current, nullptr);
+    EXPECT_EQ(counter->updates, updates + 1);
+    EXPECT_EQ(counter->lateUpdates, lateUpdates + 1);
+    EXPECT_EQ(Object::IDToPointer(leavingID), nullptr) << "the frame's end still destroys";
+    // Removing works on the list itself, not on the finished run's copy.
+    t->RemoveOnFinished(EventDelegate(quad, "OnNothing"));
+    ASSERT_EQ(t->onFinished.size(), 1u);
+    t->PlayForward();
+    EXPECT_EQ(after, 1);
+    UIBehaviour::Destroy(counter);
+}
+
 TEST_F(TweenerScene, TheOlderReceiverHearsTheFinishAndAnEngineCurveShapes)
 {
     GameObject& receiver = Make("receiver");

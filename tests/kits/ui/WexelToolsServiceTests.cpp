@@ -92,6 +92,26 @@ TEST_F(WexelToolsServiceScene, SoundsPassOverListenersOnInactiveObjects)
     EXPECT_EQ(&source->GetGameObject(), awake);
 }
 
+// The kept listener is passed over once it is disabled: sounds go to the
+// first listener of the scene instead of going silent.
+TEST_F(WexelToolsServiceScene, ADisabledKeptListenerGivesWayToTheScenesFirst)
+{
+    AudioClip* clip = audio->Tone("ping.wav", 660.0f);
+    std::string error;
+    auto* first = static_cast<AudioListener*>(AddComponent(Make("first ear"), ClassID::AudioListener, nullptr, &error));
+    ASSERT_NE(first, nullptr);
+    AudioSource* source = WexelTools::PlaySound(clip, 0.5f);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(&source->GetGameObject(), &first->GetGameObject());
+    // A newer object is listed first; the kept one is switched off.
+    GameObject& second = Make("second ear");
+    ASSERT_NE(AddComponent(second, ClassID::AudioListener, nullptr, &error), nullptr);
+    first->SetEnabled(false);
+    source = WexelTools::PlaySound(clip, 0.5f);
+    ASSERT_NE(source, nullptr) << "another enabled listener hears";
+    EXPECT_EQ(&source->GetGameObject(), &second);
+}
+
 // A prefab asset's camera is no camera of the scene: it gains no listener
 // and draws no layer, and the asset's scripts hear no broadcast.
 struct WexelToolsAssetScene : UIScene

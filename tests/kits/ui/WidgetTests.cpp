@@ -89,6 +89,44 @@ TEST_F(WidgetTest, AnchoredCentredWidgetGrowsByEvenSteps)
     EXPECT_EQ(w->width(), 202) << "an odd step of one changes nothing";
 }
 
+// One anchored edge moves that edge alone: the opposite, unanchored edge
+// keeps its place, so the widget stretches instead of sliding.
+TEST_F(WidgetTest, OneAnchoredEdgeStretchesTheWidgetAndTheOtherEdgeStays)
+{
+    MakeRootCameraPanel();
+    Material* m = MakeMaterial("M");
+    QuadWidget* container = AddQuad(*root->gameObject(), "container", 0, m, 300, 100);
+    GameObject& plain = Make("plain", root->gameObject());
+    struct Case
+    {
+        const char* name;
+        bool bottom;   // else the left edge
+        bool onPlain;  // a plain transform, else the container's sides
+        int absolute;
+        int size;
+        float position;
+    };
+    // A centred 100 x 100 widget at 0: edges at -50 and 50.
+    for (const Case& c : {Case{"left on a plain transform", false, true, -30, 80, 10.0f},
+                          Case{"left on the container's left side", false, false, 0, 200, -50.0f},
+                          Case{"bottom on the container's bottom side", true, false, 10, 90, 5.0f}})
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = Make("w", root->gameObject());
+        QuadWidget* w = UIBehaviour::Add<QuadWidget>(go);
+        w->mat = m;
+        Transform* target = c.onPlain ? &T(plain) : &T(*container);
+        (c.bottom ? w->bottomAnchor : w->leftAnchor).Set(target, 0.0f, float(c.absolute));
+        UIBehaviour::RunFrame();
+        UIBehaviour::RunFrame();
+        EXPECT_EQ(c.bottom ? w->height() : w->width(), c.size);
+        EXPECT_EQ(c.bottom ? w->width() : w->height(), 100);
+        const Vector3 pos = LocalPosition(T(*w));
+        EXPECT_FLOAT_EQ(c.bottom ? pos.y : pos.x, c.position);
+        UIBehaviour::Destroy(w);
+    }
+}
+
 TEST_F(WidgetTest, PanelOrderByDepthThenMaterial)
 {
     MakeRootCameraPanel();
