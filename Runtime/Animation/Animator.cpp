@@ -651,7 +651,7 @@ bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const Stat
 
 ValueArray* Animator::ParameterValues()
 {
-    return EnsureInitialized() ? m_Set->m_Memory->m_Values : nullptr;
+    return EnsureInitialized() ? m_Set->m_Memory->m_Values.Get() : nullptr;
 }
 
 int32_t Animator::FindParameter(const std::string& name, uint32_t type)

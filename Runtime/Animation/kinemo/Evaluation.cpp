@@ -33,26 +33,23 @@ struct AvatarKind
     return {human, generic, human || generic};
 }
 
-// The mask is read until the state holds a result: from `rarelyRead`.
-BlendingState MakeBlendingState(const ValueArrayConstant* values, bool human, bool rootMotion, memory::Allocator& allocator,
-                                memory::Allocator& rarelyRead)
+// Fills the state where it lies: its links are relative to it. The mask is
+// read until the state holds a result: from `rarelyRead`.
+void InitBlendingState(BlendingState& state, const ValueArrayConstant* values, bool human, bool rootMotion, memory::Allocator& allocator,
+                       memory::Allocator& rarelyRead)
 {
-    BlendingState state;
-    state.m_DynamicValuesBlending = CreateValueArray(values, allocator);
-    state.m_DynamicValuesBlendingMask = CreateValueArrayMask(values, rarelyRead);
-    if (rootMotion)
-        state.m_MotionBlending = allocator.Construct<RootMotionRecord>();
-    if (human)
-        state.m_HumanPoseBlending = allocator.Construct<HumanPose>();
-    return state;
+    state.m_DynamicValuesBlending.Set(CreateValueArray(values, allocator));
+    state.m_DynamicValuesBlendingMask.Set(CreateValueArrayMask(values, rarelyRead));
+    state.m_MotionBlending.Set(rootMotion ? allocator.Construct<RootMotionRecord>() : nullptr);
+    state.m_HumanPoseBlending.Set(human ? allocator.Construct<HumanPose>() : nullptr);
 }
 
 void FreeBlendingState(BlendingState& state, memory::Allocator& allocator)
 {
-    DestroyValueArray(state.m_DynamicValuesBlending, allocator);
-    DestroyValueArrayMask(state.m_DynamicValuesBlendingMask, allocator);
-    allocator.Destroy(state.m_MotionBlending);
-    allocator.Destroy(state.m_HumanPoseBlending);
+    DestroyValueArray(state.m_DynamicValuesBlending.Get(), allocator);
+    DestroyValueArrayMask(state.m_DynamicValuesBlendingMask.Get(), allocator);
+    allocator.Destroy(state.m_MotionBlending.Get());
+    allocator.Destroy(state.m_HumanPoseBlending.Get());
 }
 
 uint32_t BoolCount(const ValueArrayConstant* constant)
@@ -332,10 +329,10 @@ void AddBlendStateSource(LayerContext& context, const BlendingState& state, floa
         ValueArrayMaskFill(*context.layerMask, 1);
     else
         ValueArrayMaskOr(*context.layerMask, *state.m_DynamicValuesBlendingMask);
-    if (state.m_MotionBlending != nullptr)
+    if (!state.m_MotionBlending.IsNull())
         CopyRootMotionRecord(context.motion[n], *state.m_MotionBlending, context.kind.generic, context.kind.human, context.mask,
                              kBlendStartStop);
-    if (state.m_HumanPoseBlending != nullptr)
+    if (!state.m_HumanPoseBlending.IsNull())
         CopyHumanPose(scratch.m_Sources.m_Poses[n], *state.m_HumanPoseBlending, false);
     scratch.m_Sources.m_Weights[n] = weight;
     context.sources = n + 1;
@@ -511,9 +508,9 @@ void SnapshotLayerBlend(const BlendingState& blending, BlendingState& snapshot, 
 {
     ValueArrayCopy(*blending.m_DynamicValuesBlending, *snapshot.m_DynamicValuesBlending);
     SetEveryFlag(snapshot);
-    if (blending.m_MotionBlending != nullptr)
+    if (!blending.m_MotionBlending.IsNull())
         CopyRootMotionRecord(*snapshot.m_MotionBlending, *blending.m_MotionBlending, kind.generic, kind.human, mask, kBlendStartStop);
-    if (blending.m_HumanPoseBlending != nullptr)
+    if (!blending.m_HumanPoseBlending.IsNull())
         CopyHumanPose(*snapshot.m_HumanPoseBlending, *blending.m_HumanPoseBlending, false);
 }
 
@@ -819,22 +816,22 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, c
     const uint32_t machines = controller.m_StateMachineArray.size();
     ControllerMemory* memory = allocator.Construct<ControllerMemory>();
     memory->m_StateMachineCount = machines;
-    memory->m_StateMachineMemory = allocator.Construct<StateMachineMemory*>(machines);
+    memory->m_StateMachineMemory.Set(allocator.Construct<OffsetPtr<StateMachineMemory>>(machines));
     memory->m_LayerCount = layers;
-    memory->m_BlendingStateArray = allocator.Construct<BlendingState>(layers);
-    memory->m_InteruptedTransitionsBlendingStateArray = allocator.Construct<BlendingState>(layers);
-    memory->m_LayerWeights = allocator.Construct<float>(layers);
+    memory->m_BlendingStateArray.Set(allocator.Construct<BlendingState>(layers));
+    memory->m_InteruptedTransitionsBlendingStateArray.Set(allocator.Construct<BlendingState>(layers));
+    memory->m_LayerWeights.Set(allocator.Construct<float>(layers));
     for (uint32_t i = 0; i < layers; ++i)
     {
         memory->m_LayerWeights[i] = controller.m_LayerArray[i].m_DefaultWeight;
-        memory->m_BlendingStateArray[i] = MakeBlendingState(values, human, rootMotion, allocator, rarelyRead);
-        memory->m_InteruptedTransitionsBlendingStateArray[i] = MakeBlendingState(values, human, rootMotion, rarelyRead, rarelyRead);
+        InitBlendingState(memory->m_BlendingStateArray[i], values, human, rootMotion, allocator, rarelyRead);
+        InitBlendingState(memory->m_InteruptedTransitionsBlendingStateArray[i], values, human, rootMotion, rarelyRead, rarelyRead);
     }
-    memory->m_Values = CreateValueArray(controller.m_Values.Get(), allocator);
+    memory->m_Values.Set(CreateValueArray(controller.m_Values.Get(), allocator));
     if (!controller.m_DefaultValues.IsNull())
         ValueArrayCopy(*controller.m_DefaultValues, *memory->m_Values);
     for (uint32_t i = 0; i < machines; ++i)
-        memory->m_StateMachineMemory[i] = CreateStateMachineMemory(controller.m_StateMachineArray[i], allocator);
+        memory->m_StateMachineMemory[i].Set(CreateStateMachineMemory(controller.m_StateMachineArray[i], allocator));
     return memory;
 }
 
@@ -843,17 +840,17 @@ void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& alloca
     if (memory == nullptr)
         return;
     for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
-        DestroyStateMachineMemory(memory->m_StateMachineMemory[i], allocator);
-    allocator.Deallocate(memory->m_StateMachineMemory);
+        DestroyStateMachineMemory(memory->m_StateMachineMemory[i].Get(), allocator);
+    allocator.Destroy(memory->m_StateMachineMemory.Get(), memory->m_StateMachineCount);
     for (uint32_t i = 0; i < memory->m_LayerCount; ++i)
     {
         FreeBlendingState(memory->m_BlendingStateArray[i], allocator);
         FreeBlendingState(memory->m_InteruptedTransitionsBlendingStateArray[i], allocator);
     }
-    allocator.Destroy(memory->m_BlendingStateArray, memory->m_LayerCount);
-    allocator.Destroy(memory->m_InteruptedTransitionsBlendingStateArray, memory->m_LayerCount);
-    allocator.Deallocate(memory->m_LayerWeights);
-    DestroyValueArray(memory->m_Values, allocator);
+    allocator.Destroy(memory->m_BlendingStateArray.Get(), memory->m_LayerCount);
+    allocator.Destroy(memory->m_InteruptedTransitionsBlendingStateArray.Get(), memory->m_LayerCount);
+    allocator.Deallocate(memory->m_LayerWeights.Get());
+    DestroyValueArray(memory->m_Values.Get(), allocator);
     allocator.Destroy(memory);
 }
 
@@ -1073,7 +1070,7 @@ void CreateControllerData(ControllerDataSet& set, const ControllerBindings& bind
     MakeControllerRecords(set, bindings, packed, allocator);
     if (block != nullptr && set.m_Memory != nullptr)
         set.m_Memory->m_PackedBytes = uint32_t(bytes);
-    set.m_AvatarMemory->m_ControllerMemory = set.m_Memory;
+    set.m_AvatarMemory->m_ControllerMemory.Set(set.m_Memory);
     set.m_AvatarScratch->m_ControllerScratch = set.m_Scratch;
     set.m_Input->m_GotoRequests = allocator.Construct<GotoStateRequest>(controller.m_LayerArray.size());
     // Every value starts at its default, in the output and in each layer's
@@ -1103,7 +1100,7 @@ void DestroyControllerData(ControllerDataSet& set, memory::Allocator& allocator)
         allocator.Deallocate(block);
     set.m_AvatarScratch->m_ControllerScratch = nullptr;
     allocator.Destroy(set.m_Input->m_GotoRequests, layers);
-    set.m_AvatarMemory->m_ControllerMemory = nullptr;
+    set.m_AvatarMemory->m_ControllerMemory.Set(nullptr);
     set.m_Output->m_DynamicValues = nullptr;
     set.m_Output->m_MotionOutput = nullptr;
     set.m_Input->m_GotoRequests = nullptr;
@@ -1148,7 +1145,7 @@ bool EvaluateStateMachines(ControllerDataSet& set)
                 input.m_GotoRequest = &set.m_Input->m_GotoRequests[j];
         }
         input.m_DeltaTime = set.m_Input->m_DeltaTime;
-        input.m_Values = memory.m_Values;
+        input.m_Values = memory.m_Values.Get();
         input.m_MotionSetWeights = scratch.m_MotionSetWeights;
         input.m_FirstEval = int32_t(memory.m_FirstEval);
         input.m_Sender = set.m_Input->m_Sender;

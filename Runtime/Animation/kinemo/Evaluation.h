@@ -41,37 +41,40 @@ struct ControllerBindings
     bool m_ReducedCurveCounts = false;
 };
 
-// The animator's memory records link with plain addresses, not the
-// self-relative links of the constants: they are made in place (a packed
-// block plus single allocations for the rarely read parts), never moved
-// nor copied as a tree, and freed where they stand, so a relocatable link
-// would buy nothing and an offset across allocations could not move anyway.
+// The animator's memory records link through self-relative offsets, as the
+// constants do: a tree laid out in one block can be copied byte for byte.
+// The records of a bound animator are separate allocations, though, so its
+// own tree is not moved.
 struct BlendingState
 {
-    ValueArray* m_DynamicValuesBlending = nullptr;
-    ValueArrayMask* m_DynamicValuesBlendingMask = nullptr;
-    RootMotionRecord* m_MotionBlending = nullptr;
-    HumanPose* m_HumanPoseBlending = nullptr;
+    OffsetPtr<ValueArray> m_DynamicValuesBlending;
+    OffsetPtr<ValueArrayMask> m_DynamicValuesBlendingMask;
+    // Null without root motion.
+    OffsetPtr<RootMotionRecord> m_MotionBlending;
+    // Null without a human avatar.
+    OffsetPtr<HumanPose> m_HumanPoseBlending;
     float m_BlendFactor = 0.0f;
     // Every flag of the mask is set, as it stays once the state holds a
     // result: the mask is not read again.
     bool m_EveryFlagSet = false;
 };
+static_assert(sizeof(BlendingState) == 72);
 
 struct ControllerMemory
 {
     uint32_t m_StateMachineCount = 0;
-    StateMachineMemory** m_StateMachineMemory = nullptr;
+    OffsetPtr<OffsetPtr<StateMachineMemory>> m_StateMachineMemory;
     uint32_t m_LayerCount = 0;
-    BlendingState* m_InteruptedTransitionsBlendingStateArray = nullptr;
-    BlendingState* m_BlendingStateArray = nullptr;
-    float* m_LayerWeights = nullptr;
-    ValueArray* m_Values = nullptr;
+    OffsetPtr<BlendingState> m_InteruptedTransitionsBlendingStateArray;
+    OffsetPtr<BlendingState> m_BlendingStateArray;
+    OffsetPtr<float> m_LayerWeights;
+    OffsetPtr<ValueArray> m_Values;
     uint32_t m_FirstEval = 0;
     // Bytes of the block of records every evaluation reads, which this
     // record starts (0: the records were made one by one).
     uint32_t m_PackedBytes = 0;
 };
+static_assert(sizeof(ControllerMemory) == 104 && alignof(ControllerMemory) == 8);
 // Per layer its default weight and two blending states of the values
 // constant (`values`) with a root-motion record (`rootMotion`) and a human
 // pose (human avatar); the parameters at their defaults; a memory per state
@@ -234,9 +237,10 @@ AvatarOutput* CreateAvatarOutput(const AvatarConstant* avatar, bool hasTransform
 void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator);
 
 // What an animator keeps of its avatar from one evaluation to the next.
-struct AvatarMemory
+struct alignas(16) AvatarMemory
 {
-    ControllerMemory* m_ControllerMemory = nullptr;
+    // Null until a controller is bound.
+    OffsetPtr<ControllerMemory> m_ControllerMemory;
     // The avatar root's world placement, moved by each evaluation's motion.
     xform m_AvatarX;
     // The foot goals after the last IK solve.
@@ -250,6 +254,7 @@ struct AvatarMemory
     // The output skeleton pose is already global.
     bool m_SkeletonPoseOutputReady = false;
 };
+static_assert(sizeof(AvatarMemory) == 192 && alignof(AvatarMemory) == 16);
 // Null when the allocator gives nothing; freed as one block once its
 // controller memory is destroyed.
 AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator);

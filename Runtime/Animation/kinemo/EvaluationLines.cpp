@@ -150,11 +150,11 @@ void MarkStateMachine(LineMarks& marks, const StateMachineScratch* scratch, cons
 
 void MarkBlendingState(LineMarks& marks, const BlendingState& state, bool human)
 {
-    marks.Add(state.m_DynamicValuesBlending);
+    marks.Add(state.m_DynamicValuesBlending.Get());
     if (!state.m_EveryFlagSet)
-        marks.Add(state.m_DynamicValuesBlendingMask);
-    marks.AddMotion(state.m_MotionBlending, human);
-    marks.Add(state.m_HumanPoseBlending);
+        marks.Add(state.m_DynamicValuesBlendingMask.Get());
+    marks.AddMotion(state.m_MotionBlending.Get(), human);
+    marks.Add(state.m_HumanPoseBlending.Get());
 }
 
 void MarkLines(LineMarks& marks, const ControllerDataSet& set)
@@ -182,17 +182,17 @@ void MarkLines(LineMarks& marks, const ControllerDataSet& set)
     const ControllerMemory& memory = *set.m_Memory;
     const uint32_t layers = memory.m_LayerCount;
     marks.Add(&memory);
-    marks.Add(memory.m_Values);
-    marks.Add(memory.m_LayerWeights, layers);
-    marks.Add(memory.m_BlendingStateArray, layers);
-    marks.Add(memory.m_InteruptedTransitionsBlendingStateArray, layers);
+    marks.Add(memory.m_Values.Get());
+    marks.Add(memory.m_LayerWeights.Get(), layers);
+    marks.Add(memory.m_BlendingStateArray.Get(), layers);
+    marks.Add(memory.m_InteruptedTransitionsBlendingStateArray.Get(), layers);
     bool interrupted = false;
-    marks.Add(memory.m_StateMachineMemory, memory.m_StateMachineCount);
+    marks.Add(memory.m_StateMachineMemory.Get(), memory.m_StateMachineCount);
     for (uint32_t i = 0; i < memory.m_StateMachineCount; ++i)
     {
         const StateMachineMemory& machine = *memory.m_StateMachineMemory[i];
         marks.Add(&machine);
-        marks.Add(machine.m_MotionSetAutoWeightArray, machine.m_MotionSetCount);
+        marks.Add(machine.m_MotionSetAutoWeightArray.Get(), machine.m_MotionSetCount);
         interrupted = interrupted || machine.m_InInterruptedTransition;
     }
     for (uint32_t i = 0; i < layers; ++i)

@@ -316,7 +316,7 @@ StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constan
 {
     StateMachineMemory* memory = allocator.Construct<StateMachineMemory>();
     memory->m_MotionSetCount = constant.m_MotionSetCount;
-    memory->m_MotionSetAutoWeightArray = allocator.Construct<float>(constant.m_MotionSetCount);
+    memory->m_MotionSetAutoWeightArray.Set(allocator.Construct<float>(constant.m_MotionSetCount));
     memory->m_CurrentStateIndex = constant.m_DefaultState;
     return memory;
 }
@@ -325,7 +325,7 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& al
 {
     if (memory == nullptr)
         return;
-    allocator.Deallocate(memory->m_MotionSetAutoWeightArray);
+    allocator.Deallocate(memory->m_MotionSetAutoWeightArray.Get());
     allocator.Destroy(memory);
 }
 
@@ -509,7 +509,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     {
         for (uint32_t i = 0; i < output.m_MotionSetCount; ++i)
             output.m_Current.m_LeafLists[i].m_Count = 0;
-        std::fill_n(memory.m_MotionSetAutoWeightArray, memory.m_MotionSetCount, 0.0f);
+        std::fill_n(memory.m_MotionSetAutoWeightArray.Get(), memory.m_MotionSetCount, 0.0f);
         return;
     }
     memory.m_CurrentStateIndex = std::min(memory.m_CurrentStateIndex, stateCount - 1);

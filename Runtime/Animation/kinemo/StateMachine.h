@@ -26,12 +26,10 @@ enum StateMessage
     kStateUpdated = kOnStateUpdate | kOnStateMove | kOnStateIK,
 };
 
-// Linked by plain addresses like the animator's other memory records,
-// which stay where they are made.
 struct StateMachineMemory
 {
     uint32_t m_MotionSetCount = 0;
-    float* m_MotionSetAutoWeightArray = nullptr;
+    OffsetPtr<float> m_MotionSetAutoWeightArray;
     uint32_t m_CurrentStateIndex = 0;
     uint32_t m_NextStateIndex = 0;
     uint32_t m_ExitStateIndex = 0;

@@ -40,6 +40,7 @@ bool PollBriefly(Ready ready)
 AsyncReadManager::AsyncReadManager()
 {
     m_Queue.reserve(kReservedQueueEntries);
+    m_Batch.reserve(kReservedQueueEntries);
     m_Thread.SetName("AsyncReadManager");
     m_Thread.Run(&AsyncReadManager::ThreadEntry, this);
 }
@@ -143,8 +144,7 @@ void* AsyncReadManager::ThreadEntry(void* self)
 
 void AsyncReadManager::ThreadLoop()
 {
-    RequestList batch;
-    batch.reserve(kReservedQueueEntries);
+    RequestList& batch = m_Batch;
     // Polls only after a batch with work in it. Work taken while polling
     // leaves its signals counted; the waits they end find an empty queue and
     // go straight back to sleep.

@@ -90,6 +90,9 @@ private:
     void CloseCachedSlot(int slot);
 
     RequestList m_Queue;
+    // The reader thread's batch, swapped with the queue: reserved with it at
+    // start-up, so the thread allocates nothing until work comes.
+    RequestList m_Batch;
     // The queue's length, for the reader thread's lock-free poll.
     std::atomic<uint32_t> m_QueuedCount{0};
     Mutex m_Lock;

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <sched.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -43,12 +45,33 @@ void SetCurrentThreadName(const char* name)
 Thread::Thread() = default;
 Thread::~Thread() = default;
 
-void* Thread::RunThreadWrapper(void* self)
+namespace
 {
-    Thread* thread = static_cast<Thread*>(self);
+// What a new thread starts from; its creator waits until the thread has
+// made its own records, so that what a start allocates is allocated once
+// Run returns (memory counts taken after a start stay still).
+struct ThreadStart
+{
+    Thread* thread;
+    std::mutex lock;
+    std::condition_variable started;
+    bool ready = false;
+};
+} // namespace
+
+void* Thread::RunThreadWrapper(void* start)
+{
+    ThreadStart& from = *static_cast<ThreadStart*>(start);
+    Thread* thread = from.thread;
     GetMemoryManager().ThreadInitialize(0);
     if (thread->m_Name != nullptr)
         SetCurrentThreadName(thread->m_Name);
+    {
+        // The creator's record is gone once it sees this.
+        std::lock_guard<std::mutex> hold(from.lock);
+        from.ready = true;
+        from.started.notify_one();
+    }
     void* result = thread->m_EntryPoint(thread->m_UserData);
     // The owner may destroy the Thread as soon as it sees this; nothing of it
     // is touched afterwards.
@@ -71,7 +94,8 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
         pthread_attr_setstacksize(&attr, stackSize);
     // The C library stores the handle before the new thread starts, so the
     // thread may already compare itself against it.
-    int result = pthread_create(&m_Thread, &attr, RunThreadWrapper, this);
+    ThreadStart start{this, {}, {}, false};
+    int result = pthread_create(&m_Thread, &attr, RunThreadWrapper, &start);
     pthread_attr_destroy(&attr);
     if (result != 0)
     {
@@ -83,6 +107,10 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
         std::snprintf(message, sizeof(message), "Error creating thread '%s': %d", m_Name ? m_Name : "", result);
         ErrorString(message);
         return;
+    }
+    {
+        std::unique_lock<std::mutex> hold(start.lock);
+        start.started.wait(hold, [&] { return start.ready; });
     }
 
     int policy;

@@ -1540,7 +1540,7 @@ TEST_F(AnimatorTest, WithoutAControllerToPlayTheAvatarsRecordsAreStillMade)
         EXPECT_FALSE(m_Animator->IsInitialized());
         const AvatarMemory* memory = m_Animator->GetAvatarMemory();
         ASSERT_NE(memory, nullptr);
-        EXPECT_EQ(memory->m_ControllerMemory, nullptr);
+        EXPECT_TRUE(memory->m_ControllerMemory.IsNull());
         EXPECT_FLOAT_EQ(memory->m_AvatarX.t.x, 2.0f);
         EXPECT_FLOAT_EQ(memory->m_AvatarX.t.y, 3.0f);
         root.SetPosition(Vector3f(4.0f, 3.0f, 0.0f));

@@ -222,7 +222,7 @@ TEST(EvaluationLines, AStepNotesTheLinesItWroteAndASteadyStepLeavesThemAsTheyAre
                                static_cast<const void*>(&set.m_AvatarMemory->m_AvatarX)})
         EXPECT_TRUE(LineMarked(set, lines, record));
     // The interrupted transition's values are not read while none runs.
-    EXPECT_FALSE(LineMarked(set, lines, set.m_Memory->m_InteruptedTransitionsBlendingStateArray[0].m_MotionBlending));
+    EXPECT_FALSE(LineMarked(set, lines, set.m_Memory->m_InteruptedTransitionsBlendingStateArray[0].m_MotionBlending.Get()));
 
     const EvaluationLines before = lines;
     EvaluateController(set, 1.0f / 30.0f);

@@ -52,6 +52,12 @@ TransitionDescription WhenSet(uint32_t destination, uint32_t parameter, float du
     return transition;
 }
 
+// Taken at the normalized time `exitTime` of its state.
+TransitionDescription AtExitTime(uint32_t destination, float exitTime, float duration)
+{
+    return {.destination = destination, .duration = duration, .exitTime = exitTime, .hasExitTime = true, .conditions = {}};
+}
+
 // An animator over a controller and its clips, made from descriptions.
 struct TestAnimator
 {
@@ -151,12 +157,7 @@ TEST(StateMachine, TransitionsOnConditionsAndExitTimesOverFakeTime)
     idle.transitions = {WhenSet(1, moving, 0.25f)};
     StateDescription walk = State(kWalk, {Leaf(2)});
     StateDescription jumping = State(kJump, {Leaf(3)});
-    TransitionDescription back;
-    back.destination = 0;
-    back.hasExitTime = true;
-    back.exitTime = 0.75f;
-    back.duration = 0.0f;
-    jumping.transitions = {back};
+    jumping.transitions = {AtExitTime(0, 0.75f, 0.0f)};
     description.states = {idle, walk, jumping};
     description.anyStateTransitions = {WhenSet(2, jump, 0.0f)};
 
@@ -807,7 +808,7 @@ TEST(DataSets, TheControllerRecordsStartSizedFromTheConstants)
 
         const ControllerScratch& scratch = *set.m_Scratch;
         EXPECT_EQ(set.m_AvatarScratch->m_ControllerScratch, &scratch);
-        EXPECT_EQ(set.m_AvatarMemory->m_ControllerMemory, set.m_Memory);
+        EXPECT_EQ(set.m_AvatarMemory->m_ControllerMemory.Get(), set.m_Memory);
         EXPECT_EQ(scratch.m_Sources.m_Count, 4u);
         EXPECT_EQ(scratch.m_Sources.m_Motion != nullptr, rootMotion);
         EXPECT_EQ(scratch.m_BlendedMotion != nullptr, rootMotion);
@@ -829,16 +830,16 @@ TEST(DataSets, TheControllerRecordsStartSizedFromTheConstants)
         EXPECT_EQ(set.m_Output->m_DynamicValues->m_FloatValues[0], 3.0f);
         EXPECT_EQ(memory.m_BlendingStateArray[0].m_DynamicValuesBlending->m_FloatValues[0], 3.0f);
         EXPECT_EQ(memory.m_InteruptedTransitionsBlendingStateArray[0].m_DynamicValuesBlending->m_FloatValues[0], 3.0f);
-        EXPECT_EQ(memory.m_BlendingStateArray[0].m_MotionBlending != nullptr, rootMotion);
+        EXPECT_EQ(!memory.m_BlendingStateArray[0].m_MotionBlending.IsNull(), rootMotion);
+        EXPECT_TRUE(memory.m_BlendingStateArray[0].m_HumanPoseBlending.IsNull()) << "no human";
         const ValueArrayConstant& parameters = *animator.controller->m_Values;
         EXPECT_EQ(memory.m_Values->m_BoolValues[parameters.m_ValueArray[0].m_Index], 1);
         EXPECT_EQ(memory.m_Values->m_FloatValues[parameters.m_ValueArray[1].m_Index], 0.25f);
     }
 }
 
-// The memory records link by plain addresses: they stay where they were
-// made, the per-frame ones inside the one packed block, while the animator
-// evaluates.
+// The memory records stay where they were made, the per-frame ones inside
+// the one packed block, while the animator evaluates.
 TEST(DataSets, TheMemoryRecordsStayWhereTheyWereMadeWhileEvaluating)
 {
     ControllerDescription description = OneWalkState(1);
@@ -855,14 +856,14 @@ TEST(DataSets, TheMemoryRecordsStayWhereTheyWereMadeWhileEvaluating)
         return at >= begin && at < end;
     };
     auto linksOf = [](const ControllerMemory& records) {
-        return std::vector<const void*>{records.m_StateMachineMemory,
-                                        records.m_StateMachineMemory[0],
-                                        records.m_BlendingStateArray,
-                                        records.m_InteruptedTransitionsBlendingStateArray,
-                                        records.m_LayerWeights,
-                                        records.m_Values,
-                                        records.m_BlendingStateArray[0].m_DynamicValuesBlending,
-                                        records.m_BlendingStateArray[0].m_MotionBlending};
+        return std::vector<const void*>{records.m_StateMachineMemory.Get(),
+                                        records.m_StateMachineMemory[0].Get(),
+                                        records.m_BlendingStateArray.Get(),
+                                        records.m_InteruptedTransitionsBlendingStateArray.Get(),
+                                        records.m_LayerWeights.Get(),
+                                        records.m_Values.Get(),
+                                        records.m_BlendingStateArray[0].m_DynamicValuesBlending.Get(),
+                                        records.m_BlendingStateArray[0].m_MotionBlending.Get()};
     };
     const std::vector<const void*> links = linksOf(*memory);
     for (const void* link : {links[0], links[2], links[4]})
@@ -872,10 +873,100 @@ TEST(DataSets, TheMemoryRecordsStayWhereTheyWereMadeWhileEvaluating)
         EvaluateController(*animator.set, 0.1f);
     EXPECT_EQ(set.m_AvatarMemory, avatar);
     EXPECT_EQ(set.m_Memory, memory);
-    EXPECT_EQ(avatar->m_ControllerMemory, memory);
+    EXPECT_EQ(avatar->m_ControllerMemory.Get(), memory);
     EXPECT_EQ(linksOf(*memory), links);
     // The links still lead to the live values.
     EXPECT_EQ(memory->m_Values->m_FloatValues[animator.controller->m_Values->m_ValueArray[0].m_Index], 0.25f);
+}
+
+// A memory tree laid out in one block, copied byte for byte mid-transition
+// and the original overwritten: every link of the copy reaches the copy's
+// own record, and the evaluation goes on in the copy as it would have in
+// the original.
+TEST(DataSets, AMemoryTreeInOneBlockStillLinksItsRecordsWhenCopiedByteForByte)
+{
+    ControllerDescription description;
+    description.parameters = {{12, kFloatType, 0.25f}};
+    StateDescription idle = State(kIdle, {Leaf(1)});
+    idle.transitions = {AtExitTime(1, 0.2f, 0.5f)};
+    description.states = {idle, State(kWalk, {Leaf(2)})};
+    memory::ChainedAllocator clipAllocator(1 << 14);
+    const std::vector<std::pair<uint32_t, ClipMuscleConstant*>> clips = {{1, WalkClip(clipAllocator)}, {2, WalkClip(clipAllocator, 0.8f)}};
+    TestAnimator moved(description, clips, true, 1);
+    TestAnimator twin(description, clips, true, 1);
+    ControllerDataSet& set = *moved.set;
+    AvatarMemory* const ownAvatar = set.m_AvatarMemory;
+    ControllerMemory* const ownMemory = set.m_Memory;
+
+    memory::ChainedAllocator original(1 << 16);
+    original.Reserve(1 << 14);
+    AvatarMemory* root = CreateAvatarMemory(original);
+    root->m_ControllerMemory.Set(CreateControllerMemory(*moved.controller, nullptr, *moved.bindings.m_Clips, moved.values, true, original));
+    ASSERT_EQ(original.GetBlockCount(), 1u) << "the tree is in one block";
+    set.m_AvatarMemory = root;
+    set.m_Memory = root->m_ControllerMemory.Get();
+    auto step = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            EvaluateController(set, 0.1f);
+            EvaluateController(*twin.set, 0.1f);
+        }
+    };
+    step(3);
+    ASSERT_TRUE(twin.Machine().m_InTransition);
+
+    size_t bytes = 0;
+    uint8_t* block = const_cast<uint8_t*>(original.GetBlockData(0, &bytes));
+    // The copy keeps the block's place within a cache line: the records' alignment.
+    std::vector<uint8_t> storage(bytes + 64);
+    uint8_t* copy = storage.data() + (reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(storage.data())) % 64;
+    std::memcpy(copy, block, bytes);
+    std::memset(block, 0xCD, bytes);
+    AvatarMemory& copiedRoot = *reinterpret_cast<AvatarMemory*>(copy + (reinterpret_cast<uint8_t*>(root) - block));
+
+    ASSERT_FALSE(copiedRoot.m_ControllerMemory.IsNull());
+    ControllerMemory& memory = *copiedRoot.m_ControllerMemory;
+    const ControllerMemory& expected = *twin.set->m_Memory;
+    std::vector<const void*> links = {&memory,
+                                      memory.m_StateMachineMemory.Get(),
+                                      memory.m_StateMachineMemory[0].Get(),
+                                      memory.m_StateMachineMemory[0]->m_MotionSetAutoWeightArray.Get(),
+                                      memory.m_BlendingStateArray.Get(),
+                                      memory.m_InteruptedTransitionsBlendingStateArray.Get(),
+                                      memory.m_LayerWeights.Get(),
+                                      memory.m_Values.Get(),
+                                      memory.m_Values->m_FloatValues.Get()};
+    for (BlendingState* states : {memory.m_BlendingStateArray.Get(), memory.m_InteruptedTransitionsBlendingStateArray.Get()})
+        for (const void* link : {static_cast<const void*>(states[0].m_DynamicValuesBlending.Get()),
+                                 static_cast<const void*>(states[0].m_DynamicValuesBlendingMask.Get()),
+                                 static_cast<const void*>(states[0].m_MotionBlending.Get())})
+            links.push_back(link);
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        const uint8_t* at = static_cast<const uint8_t*>(links[i]);
+        EXPECT_TRUE(at >= copy && at < copy + bytes) << "link " << i;
+    }
+    const StateMachineMemory& machine = *memory.m_StateMachineMemory[0];
+    EXPECT_TRUE(machine.m_InTransition);
+    EXPECT_EQ(machine.m_CurrentStatePreviousTime, twin.Machine().m_CurrentStatePreviousTime);
+    EXPECT_EQ(machine.m_NextStatePreviousTime, twin.Machine().m_NextStatePreviousTime);
+    EXPECT_EQ(memory.m_LayerWeights[0], expected.m_LayerWeights[0]);
+    EXPECT_EQ(memory.m_Values->m_FloatValues[0], 0.25f);
+    EXPECT_EQ(memory.m_BlendingStateArray[0].m_DynamicValuesBlending->m_FloatValues[0],
+              expected.m_BlendingStateArray[0].m_DynamicValuesBlending->m_FloatValues[0]);
+
+    set.m_AvatarMemory = &copiedRoot;
+    set.m_Memory = &memory;
+    step(3);
+    EXPECT_TRUE(twin.Machine().m_InTransition);
+    EXPECT_EQ(machine.m_NextStatePreviousTime, twin.Machine().m_NextStatePreviousTime);
+    EXPECT_EQ(machine.m_TransitionTime, twin.Machine().m_TransitionTime);
+    EXPECT_EQ(set.m_Output->m_DynamicValues->m_FloatValues[0], twin.set->m_Output->m_DynamicValues->m_FloatValues[0]);
+    EXPECT_EQ(set.m_Output->m_MotionOutput->m_MotionX.t.z, twin.set->m_Output->m_MotionOutput->m_MotionX.t.z);
+    EXPECT_EQ(copiedRoot.m_AvatarX.t.z, twin.set->m_AvatarMemory->m_AvatarX.t.z);
+    EXPECT_GT(copiedRoot.m_AvatarX.t.z, 0.0f);
+    set.m_AvatarMemory = ownAvatar;
+    set.m_Memory = ownMemory;
 }
 
 // The single records give nothing when the allocator does (and none for

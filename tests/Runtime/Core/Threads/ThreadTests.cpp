@@ -8,6 +8,8 @@
 #include <sched.h>
 #include <string>
 
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "tests/Runtime/Core/Threads/ThreadTestUtilities.h"
@@ -124,6 +126,31 @@ TEST(Thread, WaitForExitWithoutQuitWaitsForEntryToReturn)
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_FALSE(thread.IsQuitSignaled());
     releaser.WaitForExit();
+}
+
+// Run returns once the new thread has made its own records: a memory count
+// taken then stays still while the thread goes on into its entry point.
+TEST(Thread, RunReturnsOnceTheThreadHasMadeItsOwnRecords)
+{
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemManager);
+    ASSERT_NE(heap, nullptr);
+    for (int round = 0; round < 20; ++round)
+    {
+        Thread thread;
+        Semaphore entered;
+        Semaphore release;
+        auto entry = [&]
+        {
+            entered.Signal();
+            release.WaitForSignal();
+        };
+        RunOnThread(thread, entry);
+        const size_t started = heap->GetAllocatedMemorySize();
+        entered.WaitForSignal();
+        EXPECT_EQ(heap->GetAllocatedMemorySize(), started) << "round " << round;
+        release.Signal();
+        thread.WaitForExit();
+    }
 }
 
 TEST(Thread, WaitForExitSignalsQuitToPollingEntry)
