@@ -1,5 +1,6 @@
 #include "kits/ui/UIStoredComponents.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -14,16 +15,20 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Text/Font.h"
+#include "kits/ui/UI2DSprite.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIExamples.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
+#include "kits/ui/UIKeyBinding.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPanel.h"
@@ -31,11 +36,13 @@
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISprings.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UISpriteAnimation.h"
 #include "kits/ui/UITextList.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
+#include "kits/ui/UITooltip.h"
 #include "kits/ui/UITweener.h"
 
 namespace UI
@@ -573,6 +580,153 @@ struct UIStoredForm
         // Through the setter, so a two-way loop is broken as the kit breaks it.
         if (s.mReplacement != nullptr && s.mReplacement != &s)
             a.set_replacement(s.mReplacement->Atlas());
+    }
+
+    static void Put(const UIStored2DSprite& s, UI2DSprite& w)
+    {
+        Put(static_cast<const UIStoredWidget&>(s), w);
+        w.mSprite = StoredEngineObject<::Sprite>(s.mSprite);
+        w.mMat = StoredEngineObject<Material>(s.mMat);
+        w.mShader = StoredEngineObject<Shader>(s.mShader);
+        w.nextSprite = StoredEngineObject<::Sprite>(s.nextSprite);
+    }
+    static void Put(const UIStoredSpringPosition& s, SpringPosition& p)
+    {
+        p.target = s.target;
+        p.strength = s.strength;
+        p.worldSpace = s.worldSpace;
+        p.ignoreTimeScale = s.ignoreTimeScale;
+        p.updateScrollView = s.updateScrollView;
+        p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        p.callWhenFinished = StoredText(s.callWhenFinished);
+    }
+    static void Put(const UIStoredSpringPanel& s, SpringPanel& p)
+    {
+        p.target = s.target;
+        p.strength = s.strength;
+    }
+    static void Put(const UIStoredDragDropItem& s, UIDragDropItem& d)
+    {
+        PutStoredEnum(d.restriction, s.restriction);
+        d.cloneOnDrag = s.cloneOnDrag;
+    }
+    static void Put(const UIStoredDraggableCamera& s, UIDraggableCamera& c)
+    {
+        c.rootForBounds = StoredEngineObject<Transform>(s.rootForBounds);
+        c.scale = s.scale;
+        c.scrollWheelFactor = s.scrollWheelFactor;
+        PutStoredEnum(c.dragEffect, s.dragEffect);
+        c.smoothDragStart = s.smoothDragStart;
+        c.momentumAmount = s.momentumAmount;
+    }
+    static void Put(const UIStoredDragCamera& s, UIDragCamera& c) { c.draggableCamera = NativeOf<UIDraggableCamera>(s.draggableCamera); }
+    static void Put(const UIStoredKeyBinding& s, UIKeyBinding& k)
+    {
+        k.keyCode = s.keyCode;
+        PutStoredEnum(k.modifier, s.modifier);
+        PutStoredEnum(k.action, s.action);
+    }
+    // Keys link both ways (left and right of each other): a link back to
+    // one whose fields are still being put finds no component yet, so it is
+    // filled in once that one's fields are in place.
+    static void Put(const UIStoredButtonKeys& s, UIButtonKeys& k)
+    {
+        static std::vector<const UIStoredButtonKeys*> putting;
+        static std::vector<std::pair<UIButtonKeys**, const UIStoredButtonKeys*>> waiting;
+        putting.push_back(&s);
+        auto link = [&](UIButtonKeys*& field, UIStoredButtonKeys* to)
+        {
+            field = NativeOf<UIButtonKeys>(to);
+            if (field == nullptr && std::find(putting.begin(), putting.end(), to) != putting.end())
+                waiting.emplace_back(&field, to);
+        };
+        k.startsSelected = s.startsSelected;
+        link(k.selectOnClick, s.selectOnClick);
+        link(k.selectOnUp, s.selectOnUp);
+        link(k.selectOnDown, s.selectOnDown);
+        link(k.selectOnLeft, s.selectOnLeft);
+        link(k.selectOnRight, s.selectOnRight);
+        putting.pop_back();
+        for (auto it = waiting.begin(); it != waiting.end();)
+            if (it->second == &s)
+            {
+                *it->first = &k;
+                it = waiting.erase(it);
+            }
+            else
+                ++it;
+    }
+    static void Put(const UIStoredTooltip& s, UITooltip& t)
+    {
+        t.uiCamera = StoredEngineObject<Camera>(s.uiCamera);
+        t.text = NativeOf<UILabel>(s.text);
+        t.background = NativeOf<UISprite>(s.background);
+        t.appearSpeed = s.appearSpeed;
+        t.scalingTransitions = s.scalingTransitions;
+    }
+    static void Put(const UIStoredChatInput& s, ChatInput& c)
+    {
+        c.textList = NativeOf<UITextList>(s.textList);
+        c.fillWithDummyData = s.fillWithDummyData;
+    }
+    static void Put(const UIStoredDownloadTexture& s, DownloadTexture& d) { d.url = StoredText(s.url); }
+    static void Put(const UIStoredExampleDragDropItem& s, ExampleDragDropItem& d)
+    {
+        Put(static_cast<const UIStoredDragDropItem&>(s), d);
+        d.prefab = StoredEngineObject<GameObject>(s.prefab);
+    }
+    static void Put(const UIStoredExampleDragDropSurface& s, ExampleDragDropSurface& d) { d.rotatePlacedObject = s.rotatePlacedObject; }
+    static void Put(const UIStoredLagPosition& s, LagPosition& l)
+    {
+        l.updateOrder = s.updateOrder;
+        l.speed = s.speed;
+        l.ignoreTimeScale = s.ignoreTimeScale;
+    }
+    static void Put(const UIStoredLagRotation& s, LagRotation& l)
+    {
+        l.updateOrder = s.updateOrder;
+        l.speed = s.speed;
+        l.ignoreTimeScale = s.ignoreTimeScale;
+    }
+    static void Put(const UIStoredLoadLevelOnClick& s, LoadLevelOnClick& l) { l.levelName = StoredText(s.levelName); }
+    static void Put(const UIStoredLookAtTarget& s, LookAtTarget& l)
+    {
+        l.level = s.level;
+        l.target = StoredEngineObject<Transform>(s.target);
+        l.speed = s.speed;
+    }
+    static void Put(const UIStoredPanWithMouse& s, PanWithMouse& p)
+    {
+        p.degrees = s.degrees;
+        p.range = s.range;
+    }
+    static void Put(const UIStoredSpin& s, Spin& p)
+    {
+        p.rotationsPerSecond = s.rotationsPerSecond;
+        p.ignoreTimeScale = s.ignoreTimeScale;
+    }
+    static void Put(const UIStoredSpinWithMouse& s, SpinWithMouse& p)
+    {
+        p.target = StoredEngineObject<Transform>(s.target);
+        p.speed = s.speed;
+    }
+    static void Put(const UIStoredTypewriterEffect& s, TypewriterEffect& t) { t.charsPerSecond = s.charsPerSecond; }
+    static void Put(const UIStoredSliderColors& s, UISliderColors& c)
+    {
+        c.sprite = NativeOf<UISprite>(s.sprite);
+        if (s.colors != nullptr)
+            c.colors.assign(s.colors->Data(), s.colors->Data() + s.colors->Length());
+    }
+    static void Put(const UIStoredWindowAutoYaw& s, WindowAutoYaw& w)
+    {
+        w.updateOrder = s.updateOrder;
+        w.uiCamera = StoredEngineObject<Camera>(s.uiCamera);
+        w.yawAmount = s.yawAmount;
+    }
+    static void Put(const UIStoredWindowDragTilt& s, WindowDragTilt& w)
+    {
+        w.updateOrder = s.updateOrder;
+        w.degrees = s.degrees;
     }
 };
 
@@ -1286,5 +1440,161 @@ const UIStoredRegistration<UIStoredViewport, UIViewport> s_Viewport("UIViewport"
                                                                         c.Field("bottomRight", &UIStoredViewport::bottomRight);
                                                                         c.Field("fullSize", &UIStoredViewport::fullSize);
                                                                     });
+
+const UIStoredRegistration<UIStored2DSprite, UI2DSprite, UIStoredWidget> s_2DSprite("UI2DSprite",
+                                                                                    [](auto& c)
+                                                                                    {
+                                                                                        c.Field("mSprite", &UIStored2DSprite::mSprite);
+                                                                                        c.Field("mMat", &UIStored2DSprite::mMat);
+                                                                                        c.Field("mShader", &UIStored2DSprite::mShader);
+                                                                                        c.Field("nextSprite",
+                                                                                                &UIStored2DSprite::nextSprite);
+                                                                                    });
+const UIStoredRegistration<UIStoredSpringPosition, SpringPosition> s_SpringPosition("SpringPosition",
+                                                                                    [](auto& c)
+                                                                                    {
+                                                                                        typedef UIStoredSpringPosition S;
+                                                                                        c.Field("target", &S::target);
+                                                                                        c.Field("strength", &S::strength);
+                                                                                        c.Field("worldSpace", &S::worldSpace);
+                                                                                        c.Field("ignoreTimeScale", &S::ignoreTimeScale);
+                                                                                        c.Field("updateScrollView", &S::updateScrollView);
+                                                                                        c.Field("eventReceiver", &S::eventReceiver);
+                                                                                        c.Field("callWhenFinished", &S::callWhenFinished);
+                                                                                    });
+const UIStoredRegistration<UIStoredSpringPanel, SpringPanel> s_SpringPanel("SpringPanel",
+                                                                           [](auto& c)
+                                                                           {
+                                                                               c.Field("target", &UIStoredSpringPanel::target);
+                                                                               c.Field("strength", &UIStoredSpringPanel::strength);
+                                                                           });
+const UIStoredRegistration<UIStoredDragDropItem, UIDragDropItem>
+    s_DragDropItem("UIDragDropItem",
+                   [](auto& c)
+                   {
+                       c.Field("restriction", &UIStoredDragDropItem::restriction);
+                       c.Field("cloneOnDrag", &UIStoredDragDropItem::cloneOnDrag);
+                   });
+const UIStoredRegistration<UIStoredDraggableCamera, UIDraggableCamera>
+    s_DraggableCamera("UIDraggableCamera",
+                      [](auto& c)
+                      {
+                          typedef UIStoredDraggableCamera D;
+                          c.Field("rootForBounds", &D::rootForBounds);
+                          c.Field("scale", &D::scale);
+                          c.Field("scrollWheelFactor", &D::scrollWheelFactor);
+                          c.Field("dragEffect", &D::dragEffect);
+                          c.Field("smoothDragStart", &D::smoothDragStart);
+                          c.Field("momentumAmount", &D::momentumAmount);
+                      });
+const UIStoredRegistration<UIStoredDragCamera, UIDragCamera>
+    s_DragCamera("UIDragCamera", [](auto& c) { c.Field("draggableCamera", &UIStoredDragCamera::draggableCamera); });
+const UIStoredRegistration<UIStoredKeyBinding, UIKeyBinding> s_KeyBinding("UIKeyBinding",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              c.Field("keyCode", &UIStoredKeyBinding::keyCode);
+                                                                              c.Field("modifier", &UIStoredKeyBinding::modifier);
+                                                                              c.Field("action", &UIStoredKeyBinding::action);
+                                                                          });
+const UIStoredRegistration<UIStoredButtonKeys, UIButtonKeys> s_ButtonKeys("UIButtonKeys",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              typedef UIStoredButtonKeys K;
+                                                                              c.Field("startsSelected", &K::startsSelected);
+                                                                              c.Field("selectOnClick", &K::selectOnClick);
+                                                                              c.Field("selectOnUp", &K::selectOnUp);
+                                                                              c.Field("selectOnDown", &K::selectOnDown);
+                                                                              c.Field("selectOnLeft", &K::selectOnLeft);
+                                                                              c.Field("selectOnRight", &K::selectOnRight);
+                                                                          });
+const UIStoredRegistration<UIStoredTooltip, UITooltip> s_Tooltip("UITooltip",
+                                                                 [](auto& c)
+                                                                 {
+                                                                     c.Field("uiCamera", &UIStoredTooltip::uiCamera);
+                                                                     c.Field("text", &UIStoredTooltip::text);
+                                                                     c.Field("background", &UIStoredTooltip::background);
+                                                                     c.Field("appearSpeed", &UIStoredTooltip::appearSpeed);
+                                                                     c.Field("scalingTransitions", &UIStoredTooltip::scalingTransitions);
+                                                                 });
+const UIStoredRegistration<UIStoredChatInput, ChatInput> s_ChatInput("ChatInput",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         c.Field("textList", &UIStoredChatInput::textList);
+                                                                         c.Field("fillWithDummyData",
+                                                                                 &UIStoredChatInput::fillWithDummyData);
+                                                                     });
+const UIStoredRegistration<UIStoredDownloadTexture, DownloadTexture> s_DownloadTexture("DownloadTexture", [](auto& c)
+                                                                                       { c.Field("url", &UIStoredDownloadTexture::url); });
+const UIStoredRegistration<UIStoredExampleDragDropItem, ExampleDragDropItem, UIStoredDragDropItem>
+    s_ExampleDragDropItem("ExampleDragDropItem", [](auto& c) { c.Field("prefab", &UIStoredExampleDragDropItem::prefab); });
+const UIStoredRegistration<UIStoredExampleDragDropSurface, ExampleDragDropSurface>
+    s_ExampleDragDropSurface("ExampleDragDropSurface",
+                             [](auto& c) { c.Field("rotatePlacedObject", &UIStoredExampleDragDropSurface::rotatePlacedObject); });
+const UIStoredRegistration<UIStoredLagPosition, LagPosition> s_LagPosition("LagPosition",
+                                                                           [](auto& c)
+                                                                           {
+                                                                               c.Field("updateOrder", &UIStoredLagPosition::updateOrder);
+                                                                               c.Field("speed", &UIStoredLagPosition::speed);
+                                                                               c.Field("ignoreTimeScale",
+                                                                                       &UIStoredLagPosition::ignoreTimeScale);
+                                                                           });
+const UIStoredRegistration<UIStoredLagRotation, LagRotation> s_LagRotation("LagRotation",
+                                                                           [](auto& c)
+                                                                           {
+                                                                               c.Field("updateOrder", &UIStoredLagRotation::updateOrder);
+                                                                               c.Field("speed", &UIStoredLagRotation::speed);
+                                                                               c.Field("ignoreTimeScale",
+                                                                                       &UIStoredLagRotation::ignoreTimeScale);
+                                                                           });
+const UIStoredRegistration<UIStoredLoadLevelOnClick, LoadLevelOnClick>
+    s_LoadLevelOnClick("LoadLevelOnClick", [](auto& c) { c.Field("levelName", &UIStoredLoadLevelOnClick::levelName); });
+const UIStoredRegistration<UIStoredLookAtTarget, LookAtTarget> s_LookAtTarget("LookAtTarget",
+                                                                              [](auto& c)
+                                                                              {
+                                                                                  c.Field("level", &UIStoredLookAtTarget::level);
+                                                                                  c.Field("target", &UIStoredLookAtTarget::target);
+                                                                                  c.Field("speed", &UIStoredLookAtTarget::speed);
+                                                                              });
+const UIStoredRegistration<UIStoredPanWithMouse, PanWithMouse> s_PanWithMouse("PanWithMouse",
+                                                                              [](auto& c)
+                                                                              {
+                                                                                  c.Field("degrees", &UIStoredPanWithMouse::degrees);
+                                                                                  c.Field("range", &UIStoredPanWithMouse::range);
+                                                                              });
+const UIStoredRegistration<UIStoredSpin, Spin> s_Spin("Spin",
+                                                      [](auto& c)
+                                                      {
+                                                          c.Field("rotationsPerSecond", &UIStoredSpin::rotationsPerSecond);
+                                                          c.Field("ignoreTimeScale", &UIStoredSpin::ignoreTimeScale);
+                                                      });
+const UIStoredRegistration<UIStoredSpinWithMouse, SpinWithMouse> s_SpinWithMouse("SpinWithMouse",
+                                                                                 [](auto& c)
+                                                                                 {
+                                                                                     c.Field("target", &UIStoredSpinWithMouse::target);
+                                                                                     c.Field("speed", &UIStoredSpinWithMouse::speed);
+                                                                                 });
+const UIStoredRegistration<UIStoredTypewriterEffect, TypewriterEffect>
+    s_TypewriterEffect("TypewriterEffect", [](auto& c) { c.Field("charsPerSecond", &UIStoredTypewriterEffect::charsPerSecond); });
+const UIStoredRegistration<UIStoredSliderColors, UISliderColors> s_SliderColors("UISliderColors",
+                                                                                [](auto& c)
+                                                                                {
+                                                                                    c.Field("sprite", &UIStoredSliderColors::sprite);
+                                                                                    c.Field("colors", &UIStoredSliderColors::colors);
+                                                                                });
+const UIStoredRegistration<UIStoredWindowAutoYaw, WindowAutoYaw>
+    s_WindowAutoYaw("WindowAutoYaw",
+                    [](auto& c)
+                    {
+                        c.Field("updateOrder", &UIStoredWindowAutoYaw::updateOrder);
+                        c.Field("uiCamera", &UIStoredWindowAutoYaw::uiCamera);
+                        c.Field("yawAmount", &UIStoredWindowAutoYaw::yawAmount);
+                    });
+const UIStoredRegistration<UIStoredWindowDragTilt, WindowDragTilt>
+    s_WindowDragTilt("WindowDragTilt",
+                     [](auto& c)
+                     {
+                         c.Field("updateOrder", &UIStoredWindowDragTilt::updateOrder);
+                         c.Field("degrees", &UIStoredWindowDragTilt::degrees);
+                     });
 } // namespace
 } // namespace UI

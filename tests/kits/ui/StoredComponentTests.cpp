@@ -1,6 +1,8 @@
 // The kit's components as scenes store them: the stored fields reach the
 // kit's component before its Awake, so the conversions of older data run
 // from loading.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -9,23 +11,29 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "kits/ui/UI2DSprite.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIExamples.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
+#include "kits/ui/UIKeyBinding.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISprings.h"
 #include "kits/ui/UISpriteAnimation.h"
 #include "kits/ui/UIStoredComponents.h"
 #include "kits/ui/UITextList.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
+#include "kits/ui/UITooltip.h"
 #include "kits/ui/UITweener.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
@@ -653,5 +661,372 @@ TEST_F(StoredComponentTest, ButtonEffectsHandlesAndViewportsTakeTheirStoredField
     ASSERT_NE(kitViewport, nullptr);
     EXPECT_EQ(kitViewport->topLeft, &T(boxObject));
     EXPECT_FLOAT_EQ(kitViewport->fullSize, 2.0f);
+}
+
+// An engine-sprite widget takes its sprite, material and shader with the
+// widget's fields before it wakes, and its stored next sprite replaces the
+// sprite at its first update.
+TEST_F(StoredComponentTest, AnEngineSpriteWidgetTakesItsStoredSpriteAndSwitchesToItsStoredNextOne)
+{
+    MakeRootCameraPanel();
+    auto* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    assets.push_back(texture);
+    ASSERT_TRUE(texture->CreateStorage(64, 32, kTexFormatRGBA32, 0, 1));
+    auto makeSprite = [&](const Rectf& rect)
+    {
+        auto* sprite = static_cast<::Sprite*>(Object::Produce(ClassID::Sprite));
+        assets.push_back(sprite);
+        sprite->InitializeAsQuad(texture, rect, Vector2f(0.5f, 0.5f), 16);
+        return sprite;
+    };
+    ::Sprite* first = makeSprite(Rectf(0, 0, 32, 32));
+    ::Sprite* next = makeSprite(Rectf(32, 0, 31, 20));
+    GameObject& go = MakeAsleep("engine sprite", root->gameObject());
+    auto* stored = AddStored<UIStored2DSprite>(go, "UI2DSprite");
+    ASSERT_NE(stored, nullptr);
+    stored->mWidth = 62;
+    stored->mHeight = 40;
+    stored->mPivot = int32_t(Pivot::BottomLeft);
+    stored->mSprite = static_cast<VelkoEngine::Sprite*>(ScriptingWrapperFor(first));
+    stored->nextSprite = static_cast<VelkoEngine::Sprite*>(ScriptingWrapperFor(next));
+    stored->mShader = static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(shader));
+    go.Activate();
+
+    auto* widget = UIBehaviour::Get<UI2DSprite>(&go);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(stored->Native(), widget);
+    EXPECT_EQ(widget->width(), 62);
+    EXPECT_EQ(widget->pivot(), Pivot::BottomLeft);
+    EXPECT_EQ(widget->sprite2D(), first);
+    EXPECT_EQ(widget->nextSprite, next);
+    EXPECT_EQ(widget->shader(), shader);
+    EXPECT_EQ(widget->material(), nullptr) << "none stored";
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(widget->sprite2D(), next);
+    EXPECT_EQ(widget->nextSprite, nullptr);
+    EXPECT_EQ(widget->drawingDimensions(), Vector4(0, 0, 60, 40)) << "the odd next sprite loses one source pixel";
+}
+
+// Hears a spring's older arrival message.
+class ArrivalLog : public UIBehaviour, public UIEventReceiver
+{
+public:
+    std::vector<std::string> heard;
+    void OnUIEvent(const std::string& name, const UIEventArgument&) override { heard.push_back(name); }
+};
+
+// A spring's stored target and its older arrival message; a panel spring,
+// key bindings and their links, a tooltip's label and background, a drag
+// and drop item, and a draggable camera that has its bounds' root before
+// it wakes (it switches itself off without one), reached by the drag
+// camera on a widget that stores it.
+TEST_F(StoredComponentTest, SpringsKeysTooltipsAndDragsTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& receiver = Make("receiver");
+    ArrivalLog* arrivals = UIBehaviour::Add<ArrivalLog>(receiver);
+    GameObject& moving = MakeAsleep("moving", root->gameObject());
+    auto* spring = AddStored<UIStoredSpringPosition>(moving, "SpringPosition");
+    ASSERT_NE(spring, nullptr);
+    spring->target = Vector3(10, 5, 0);
+    spring->strength = 12.0f;
+    spring->ignoreTimeScale = true;
+    spring->eventReceiver = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&receiver));
+    spring->callWhenFinished = Trellis::NewString("OnArrived");
+    GameObject& list = MakeAsleep("list", root->gameObject());
+    AddStored<UIStoredPanel>(list, "UIPanel");
+    auto* panelSpring = AddStored<UIStoredSpringPanel>(list, "SpringPanel");
+    panelSpring->target = Vector3(-40, 0, 0);
+    panelSpring->strength = 6.0f;
+
+    GameObject& keys = MakeAsleep("keys", root->gameObject());
+    auto* binding = AddStored<UIStoredKeyBinding>(keys, "UIKeyBinding");
+    binding->keyCode = 13;
+    binding->modifier = int32_t(UIKeyBinding::Modifier::Control);
+    binding->action = int32_t(UIKeyBinding::Action::Select);
+    auto* left = AddStored<UIStoredButtonKeys>(keys, "UIButtonKeys");
+    GameObject& otherKeys = MakeAsleep("other keys", root->gameObject());
+    auto* right = AddStored<UIStoredButtonKeys>(otherKeys, "UIButtonKeys");
+    GameObject& lastKeys = MakeAsleep("last keys", root->gameObject());
+    auto* last = AddStored<UIStoredButtonKeys>(lastKeys, "UIButtonKeys");
+    // Both ways between two, and a ring of three to the right.
+    left->selectOnRight = right;
+    right->selectOnLeft = left;
+    right->selectOnClick = left;
+    right->selectOnRight = last;
+    last->selectOnRight = left;
+    last->selectOnUp = last;
+
+    GameObject& tip = MakeAsleep("tooltip", root->gameObject());
+    GameObject& tipText = MakeAsleep("text", &tip);
+    auto* tipLabel = AddStored<UIStoredLabel>(tipText, "UILabel");
+    auto* tipBackground = AddStored<UIStoredSprite>(tip, "UISprite");
+    auto* tooltip = AddStored<UIStoredTooltip>(tip, "UITooltip");
+    tooltip->text = tipLabel;
+    tooltip->background = tipBackground;
+    tooltip->appearSpeed = 4.0f;
+    tooltip->scalingTransitions = false;
+
+    GameObject& item = MakeAsleep("item", root->gameObject());
+    auto* dragItem = AddStored<UIStoredDragDropItem>(item, "UIDragDropItem");
+    dragItem->restriction = int32_t(UIDragDropItem::Restriction::PressAndHold);
+    dragItem->cloneOnDrag = true;
+
+    GameObject& camObject = MakeAsleep("dragged camera");
+    AddComponentByName(camObject, "Camera", nullptr);
+    auto* draggable = AddStored<UIStoredDraggableCamera>(camObject, "UIDraggableCamera");
+    draggable->rootForBounds = TransformOf(*root->gameObject());
+    draggable->scale = Vector2(1, 0);
+    draggable->dragEffect = int32_t(UIDragObject::DragEffect::Momentum);
+    draggable->smoothDragStart = false;
+    draggable->momentumAmount = 20.0f;
+    GameObject& handle = MakeAsleep("handle", root->gameObject());
+    auto* dragCamera = AddStored<UIStoredDragCamera>(handle, "UIDragCamera");
+    dragCamera->draggableCamera = draggable;
+
+    // The drag camera wakes before the camera it names.
+    for (GameObject* go : {&moving, &list, &keys, &otherKeys, &lastKeys, &tipText, &tip, &item, &handle, &camObject})
+        go->Activate();
+
+    auto* kitList = UIBehaviour::Get<SpringPanel>(&list);
+    ASSERT_NE(kitList, nullptr);
+    EXPECT_EQ(kitList->target, Vector3(-40, 0, 0));
+    EXPECT_FLOAT_EQ(kitList->strength, 6.0f);
+    auto* kitBinding = UIBehaviour::Get<UIKeyBinding>(&keys);
+    ASSERT_NE(kitBinding, nullptr);
+    EXPECT_EQ(kitBinding->keyCode, 13);
+    EXPECT_EQ(kitBinding->modifier, UIKeyBinding::Modifier::Control);
+    EXPECT_EQ(kitBinding->action, UIKeyBinding::Action::Select);
+    auto* kitLeft = UIBehaviour::Get<UIButtonKeys>(&keys);
+    auto* kitRight = UIBehaviour::Get<UIButtonKeys>(&otherKeys);
+    ASSERT_NE(kitLeft, nullptr);
+    ASSERT_NE(kitRight, nullptr);
+    EXPECT_EQ(kitLeft->selectOnRight, kitRight);
+    EXPECT_EQ(kitRight->selectOnLeft, kitLeft);
+    EXPECT_EQ(kitRight->selectOnClick, kitLeft);
+    EXPECT_EQ(kitLeft->selectOnUp, nullptr);
+    auto* kitLast = UIBehaviour::Get<UIButtonKeys>(&lastKeys);
+    ASSERT_NE(kitLast, nullptr);
+    EXPECT_EQ(kitRight->selectOnRight, kitLast);
+    EXPECT_EQ(kitLast->selectOnRight, kitLeft);
+    EXPECT_EQ(kitLast->selectOnUp, kitLast);
+    EXPECT_FALSE(kitLeft->startsSelected);
+    auto* kitTooltip = UIBehaviour::Get<UITooltip>(&tip);
+    ASSERT_NE(kitTooltip, nullptr);
+    EXPECT_EQ(kitTooltip->text, UIBehaviour::Get<UILabel>(&tipText));
+    EXPECT_EQ(kitTooltip->background, UIBehaviour::Get<UISprite>(&tip));
+    EXPECT_FLOAT_EQ(kitTooltip->appearSpeed, 4.0f);
+    EXPECT_FALSE(kitTooltip->scalingTransitions);
+    auto* kitItem = UIBehaviour::Get<UIDragDropItem>(&item);
+    ASSERT_NE(kitItem, nullptr);
+    EXPECT_EQ(kitItem->restriction, UIDragDropItem::Restriction::PressAndHold);
+    EXPECT_TRUE(kitItem->cloneOnDrag);
+    auto* kitDraggable = UIBehaviour::Get<UIDraggableCamera>(&camObject);
+    ASSERT_NE(kitDraggable, nullptr);
+    EXPECT_TRUE(kitDraggable->enabled()) << "its root for bounds was in place when it woke";
+    EXPECT_EQ(kitDraggable->rootForBounds, &T(*root->gameObject()));
+    EXPECT_EQ(kitDraggable->scale, Vector2(1, 0));
+    EXPECT_EQ(kitDraggable->dragEffect, UIDragObject::DragEffect::Momentum);
+    EXPECT_FALSE(kitDraggable->smoothDragStart);
+    EXPECT_FLOAT_EQ(kitDraggable->momentumAmount, 20.0f);
+    EXPECT_FLOAT_EQ(kitDraggable->scrollWheelFactor, 0.0f);
+    auto* kitDragCamera = UIBehaviour::Get<UIDragCamera>(&handle);
+    ASSERT_NE(kitDragCamera, nullptr);
+    EXPECT_EQ(kitDragCamera->draggableCamera, kitDraggable);
+
+    auto* kitSpring = UIBehaviour::Get<SpringPosition>(&moving);
+    ASSERT_NE(kitSpring, nullptr);
+    EXPECT_FLOAT_EQ(kitSpring->strength, 12.0f);
+    EXPECT_TRUE(kitSpring->ignoreTimeScale);
+    EXPECT_FALSE(kitSpring->worldSpace);
+    for (int i = 0; i < 300 && kitSpring->enabled(); ++i)
+        UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(kitSpring->enabled());
+    EXPECT_EQ(T(moving).GetLocalPosition(), Vector3f(10, 5, 0));
+    EXPECT_EQ(arrivals->heard, std::vector<std::string>{"OnArrived"});
+}
+
+// The kit's example behaviours that store fields, each taking them before
+// it wakes; a slider's colours keep the kit's three where none are stored.
+TEST_F(StoredComponentTest, TheExampleBehavioursTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& other = MakeAsleep("other", root->gameObject());
+    auto* otherList = AddStored<UIStoredTextList>(other, "UITextList");
+    auto* otherSprite = AddStored<UIStoredSprite>(other, "UISprite");
+    other.Activate();
+    VelkoEngine::Transform* otherTransform = TransformOf(other);
+    auto* otherObject = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&other));
+    auto* otherCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
+    auto* colors =
+        static_cast<Trellis::ScriptArrayOf<VelkoEngine::Color>*>(Trellis::NewArray(Trellis::TypeOf<VelkoEngine::Color>::Class(), 2));
+    colors->Data()[0] = Color(0, 0, 1, 1);
+    colors->Data()[1] = Color(1, 1, 1, 1);
+
+    struct Case
+    {
+        const char* kind;
+        std::function<void(UIStoredComponent*)> store;
+        std::function<void(UIBehaviour*)> check;
+    } cases[] = {
+        {"ChatInput",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredChatInput*>(s)->textList = otherList;
+             static_cast<UIStoredChatInput*>(s)->fillWithDummyData = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<ChatInput*>(b)->textList, UIBehaviour::Get<UITextList>(&other));
+             EXPECT_TRUE(static_cast<ChatInput*>(b)->fillWithDummyData);
+         }},
+        {"DownloadTexture",
+         [&](UIStoredComponent* s) { static_cast<UIStoredDownloadTexture*>(s)->url = Trellis::NewString("http://pictures.invalid/a.png"); },
+         [&](UIBehaviour* b) { EXPECT_EQ(static_cast<DownloadTexture*>(b)->url, "http://pictures.invalid/a.png"); }},
+        {"ExampleDragDropItem",
+         [&](UIStoredComponent* s)
+         {
+             auto* item = static_cast<UIStoredExampleDragDropItem*>(s);
+             item->restriction = int32_t(UIDragDropItem::Restriction::Vertical);
+             item->cloneOnDrag = true;
+             item->prefab = otherObject;
+         },
+         [&](UIBehaviour* b)
+         {
+             auto* item = dynamic_cast<ExampleDragDropItem*>(b);
+             ASSERT_NE(item, nullptr);
+             EXPECT_EQ(item->restriction, UIDragDropItem::Restriction::Vertical);
+             EXPECT_TRUE(item->cloneOnDrag);
+             EXPECT_EQ(item->prefab, &other);
+         }},
+        {"ExampleDragDropSurface",
+         [&](UIStoredComponent* s) { static_cast<UIStoredExampleDragDropSurface*>(s)->rotatePlacedObject = true; },
+         [&](UIBehaviour* b) { EXPECT_TRUE(static_cast<ExampleDragDropSurface*>(b)->rotatePlacedObject); }},
+        {"LagPosition",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredLagPosition*>(s)->updateOrder = 3;
+             static_cast<UIStoredLagPosition*>(s)->speed = Vector3(1, 2, 3);
+             static_cast<UIStoredLagPosition*>(s)->ignoreTimeScale = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<LagPosition*>(b)->updateOrder, 3);
+             EXPECT_EQ(static_cast<LagPosition*>(b)->speed, Vector3(1, 2, 3));
+             EXPECT_TRUE(static_cast<LagPosition*>(b)->ignoreTimeScale);
+         }},
+        {"LagRotation",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredLagRotation*>(s)->speed = 4.0f;
+             static_cast<UIStoredLagRotation*>(s)->ignoreTimeScale = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_FLOAT_EQ(static_cast<LagRotation*>(b)->speed, 4.0f);
+             EXPECT_TRUE(static_cast<LagRotation*>(b)->ignoreTimeScale);
+         }},
+        {"LoadLevelOnClick",
+         [&](UIStoredComponent* s) { static_cast<UIStoredLoadLevelOnClick*>(s)->levelName = Trellis::NewString("Stable"); },
+         [&](UIBehaviour* b) { EXPECT_EQ(static_cast<LoadLevelOnClick*>(b)->levelName, "Stable"); }},
+        {"LookAtTarget",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredLookAtTarget*>(s)->level = 2;
+             static_cast<UIStoredLookAtTarget*>(s)->target = otherTransform;
+             static_cast<UIStoredLookAtTarget*>(s)->speed = 3.0f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<LookAtTarget*>(b)->level, 2);
+             EXPECT_EQ(static_cast<LookAtTarget*>(b)->target, &T(other));
+             EXPECT_FLOAT_EQ(static_cast<LookAtTarget*>(b)->speed, 3.0f);
+         }},
+        {"PanWithMouse",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredPanWithMouse*>(s)->degrees = Vector2(7, 1);
+             static_cast<UIStoredPanWithMouse*>(s)->range = 0.5f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<PanWithMouse*>(b)->degrees, Vector2(7, 1));
+             EXPECT_FLOAT_EQ(static_cast<PanWithMouse*>(b)->range, 0.5f);
+         }},
+        {"Spin",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredSpin*>(s)->rotationsPerSecond = Vector3(1, 0, 0);
+             static_cast<UIStoredSpin*>(s)->ignoreTimeScale = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<Spin*>(b)->rotationsPerSecond, Vector3(1, 0, 0));
+             EXPECT_TRUE(static_cast<Spin*>(b)->ignoreTimeScale);
+         }},
+        {"SpinWithMouse",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredSpinWithMouse*>(s)->target = otherTransform;
+             static_cast<UIStoredSpinWithMouse*>(s)->speed = 2.0f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<SpinWithMouse*>(b)->target, &T(other));
+             EXPECT_FLOAT_EQ(static_cast<SpinWithMouse*>(b)->speed, 2.0f);
+         }},
+        {"TypewriterEffect", [&](UIStoredComponent* s) { static_cast<UIStoredTypewriterEffect*>(s)->charsPerSecond = 5; },
+         [&](UIBehaviour* b) { EXPECT_EQ(static_cast<TypewriterEffect*>(b)->charsPerSecond, 5); }},
+        {"UISliderColors",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredSliderColors*>(s)->sprite = otherSprite;
+             static_cast<UIStoredSliderColors*>(s)->colors = colors;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<UISliderColors*>(b)->sprite, UIBehaviour::Get<UISprite>(&other));
+             EXPECT_EQ(static_cast<UISliderColors*>(b)->colors, (std::vector<Color>{Color(0, 0, 1, 1), Color(1, 1, 1, 1)}));
+         }},
+        {"UISliderColors", [&](UIStoredComponent*) {},
+         [&](UIBehaviour* b) {
+             EXPECT_EQ(static_cast<UISliderColors*>(b)->colors, (std::vector<Color>{Color::red(), Color::yellow(), Color::green()}));
+         }},
+        {"WindowAutoYaw",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredWindowAutoYaw*>(s)->uiCamera = otherCamera;
+             static_cast<UIStoredWindowAutoYaw*>(s)->yawAmount = 45.0f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<WindowAutoYaw*>(b)->uiCamera, camera);
+             EXPECT_FLOAT_EQ(static_cast<WindowAutoYaw*>(b)->yawAmount, 45.0f);
+         }},
+        {"WindowDragTilt",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredWindowDragTilt*>(s)->updateOrder = 1;
+             static_cast<UIStoredWindowDragTilt*>(s)->degrees = 12.0f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<WindowDragTilt*>(b)->updateOrder, 1);
+             EXPECT_FLOAT_EQ(static_cast<WindowDragTilt*>(b)->degrees, 12.0f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        GameObject& go = MakeAsleep(c.kind, root->gameObject());
+        auto* stored = AddStored<UIStoredComponent>(go, c.kind);
+        ASSERT_NE(stored, nullptr);
+        c.store(stored);
+        go.Activate();
+        UIBehaviour* native = stored->Native();
+        ASSERT_NE(native, nullptr);
+        c.check(native);
+        UIBehaviour::DestroyHierarchy(go);
+    }
 }
 } // namespace StoredComponentTestsFile
