@@ -107,12 +107,65 @@ MakeFunction StoredMakerOf(const ::TrellisBehaviour& behaviour)
     auto found = makers.find(behaviour.GetClass());
     return found != makers.end() ? found->second : nullptr;
 }
+
+// A kind that stores no fields: scene data only places it.
+template <class Native> struct UIStoredPlain : UIStoredComponent
+{
+};
+
+// A link to a stored component whose own fields are still being put (links
+// both ways or in a ring, or through the order of an object's components)
+// finds no kit component yet: the field is filled once that one is made.
+struct PendingLink
+{
+    const UIStoredComponent* to;
+    void* field;
+    void (*fill)(void* field, UIBehaviour* native);
+};
+
+std::vector<const UIStoredComponent*>& StoredBeingMade()
+{
+    static std::vector<const UIStoredComponent*> making;
+    return making;
+}
+
+std::vector<PendingLink>& PendingLinks()
+{
+    static std::vector<PendingLink> pending;
+    return pending;
+}
+
+template <class T> void FillLink(void* field, UIBehaviour* native)
+{
+    *static_cast<T**>(field) = dynamic_cast<T*>(native);
+}
+
+void FillPendingLinks(const UIStoredComponent& made, UIBehaviour* native)
+{
+    std::vector<PendingLink>& pending = PendingLinks();
+    for (auto it = pending.begin(); it != pending.end();)
+        if (it->to == &made)
+        {
+            it->fill(it->field, native);
+            it = pending.erase(it);
+        }
+        else
+            ++it;
+}
 } // namespace
 
 // The one path from stored fields to the kit's components: each kind puts
 // its own fields after its base's, as the kind's stored order lists them.
 struct UIStoredForm
 {
+    // A link to another stored component's kit component.
+    template <class T> static void Link(T*& field, UIStoredComponent* to)
+    {
+        field = NativeOf<T>(to);
+        const std::vector<const UIStoredComponent*>& making = StoredBeingMade();
+        if (field == nullptr && to != nullptr && std::find(making.begin(), making.end(), to) != making.end())
+            PendingLinks().push_back({to, &field, &FillLink<T>});
+    }
     static void Put(const UIStoredAnchorPoint* stored, AnchorPoint& anchor)
     {
         if (stored == nullptr)
@@ -218,8 +271,8 @@ struct UIStoredForm
     static void Put(const UIStoredProgressBar& s, UIProgressBar& b)
     {
         b.thumb = StoredEngineObject<Transform>(s.thumb);
-        b.mBG = NativeOf<UIWidget>(s.mBG);
-        b.mFG = NativeOf<UIWidget>(s.mFG);
+        Link(b.mBG, s.mBG);
+        Link(b.mFG, s.mFG);
         b.mValue = s.mValue;
         PutStoredEnum(b.mFill, s.mFill);
         b.numberOfSteps = s.numberOfSteps;
@@ -249,8 +302,8 @@ struct UIStoredForm
         v.iOSDragEmulation = s.iOSDragEmulation;
         v.scrollWheelFactor = s.scrollWheelFactor;
         v.momentumAmount = s.momentumAmount;
-        v.horizontalScrollBar = NativeOf<UIProgressBar>(s.horizontalScrollBar);
-        v.verticalScrollBar = NativeOf<UIProgressBar>(s.verticalScrollBar);
+        Link(v.horizontalScrollBar, s.horizontalScrollBar);
+        Link(v.verticalScrollBar, s.verticalScrollBar);
         PutStoredEnum(v.showScrollBars, s.showScrollBars);
         v.customMovement = s.customMovement;
         PutStoredEnum(v.contentPivot, s.contentPivot);
@@ -369,7 +422,7 @@ struct UIStoredForm
         d.target = StoredEngineObject<Transform>(s.target);
         d.scrollMomentum = s.scrollMomentum;
         d.restrictWithinPanel = s.restrictWithinPanel;
-        d.contentRect = NativeOf<UIRect>(s.contentRect);
+        Link(d.contentRect, s.contentRect);
         PutStoredEnum(d.dragEffect, s.dragEffect);
         d.momentumAmount = s.momentumAmount;
         d.scale = s.scale;
@@ -377,18 +430,18 @@ struct UIStoredForm
     }
     static void Put(const UIStoredDragScrollView& s, UIDragScrollView& d)
     {
-        d.scrollView = NativeOf<UIScrollView>(s.scrollView);
-        d.draggablePanel = NativeOf<UIScrollView>(s.draggablePanel);
+        Link(d.scrollView, s.scrollView);
+        Link(d.draggablePanel, s.draggablePanel);
     }
     static void Put(const UIStoredToggle& s, UIToggle& t)
     {
         t.group = s.group;
-        t.activeSprite = NativeOf<UIWidget>(s.activeSprite);
+        Link(t.activeSprite, s.activeSprite);
         t.activeAnimation = StoredEngineObject<::Animation>(s.activeAnimation);
         t.startsActive = s.startsActive;
         t.instantTween = s.instantTween;
         t.optionCanBeNone = s.optionCanBeNone;
-        t.checkSprite = NativeOf<UISprite>(s.checkSprite);
+        Link(t.checkSprite, s.checkSprite);
         t.checkAnimation = StoredEngineObject<::Animation>(s.checkAnimation);
         t.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
         PutStoredText(t.functionName, s.functionName);
@@ -468,14 +521,14 @@ struct UIStoredForm
         PutStoredText(p.functionName, s.functionName);
         p.textScale = s.textScale;
         p.font = s.font != nullptr ? s.font->Font() : nullptr;
-        p.textLabel = NativeOf<UILabel>(s.textLabel);
+        Link(p.textLabel, s.textLabel);
     }
     static void Put(const UIStoredScreenPlacer& s, UIScreenPlacer& p)
     {
         p.uiCamera = StoredEngineObject<Camera>(s.uiCamera);
         p.container = StoredEngineObject<GameObject>(s.container);
         p.runOnlyOnce = s.runOnlyOnce;
-        p.widgetContainer = NativeOf<UIWidget>(s.widgetContainer);
+        Link(p.widgetContainer, s.widgetContainer);
     }
     static void Put(const UIStoredAnchor& s, UIAnchor& a)
     {
@@ -494,8 +547,8 @@ struct UIStoredForm
     }
     static void Put(const UIStoredTextList& s, UITextList& t)
     {
-        t.textLabel = NativeOf<UILabel>(s.textLabel);
-        t.scrollBar = NativeOf<UIProgressBar>(s.scrollBar);
+        Link(t.textLabel, s.textLabel);
+        Link(t.scrollBar, s.scrollBar);
         PutStoredEnum(t.style, s.style);
         t.paragraphHistory = s.paragraphHistory;
     }
@@ -514,7 +567,7 @@ struct UIStoredForm
     }
     static void Put(const UIStoredDragResize& s, UIDragResize& d)
     {
-        d.target = NativeOf<UIWidget>(s.target);
+        Link(d.target, s.target);
         PutStoredEnum(d.pivot, s.pivot);
         d.minWidth = s.minWidth;
         d.minHeight = s.minHeight;
@@ -619,54 +672,33 @@ struct UIStoredForm
         c.smoothDragStart = s.smoothDragStart;
         c.momentumAmount = s.momentumAmount;
     }
-    static void Put(const UIStoredDragCamera& s, UIDragCamera& c) { c.draggableCamera = NativeOf<UIDraggableCamera>(s.draggableCamera); }
+    static void Put(const UIStoredDragCamera& s, UIDragCamera& c) { Link(c.draggableCamera, s.draggableCamera); }
     static void Put(const UIStoredKeyBinding& s, UIKeyBinding& k)
     {
         k.keyCode = s.keyCode;
         PutStoredEnum(k.modifier, s.modifier);
         PutStoredEnum(k.action, s.action);
     }
-    // Keys link both ways (left and right of each other): a link back to
-    // one whose fields are still being put finds no component yet, so it is
-    // filled in once that one's fields are in place.
     static void Put(const UIStoredButtonKeys& s, UIButtonKeys& k)
     {
-        static std::vector<const UIStoredButtonKeys*> putting;
-        static std::vector<std::pair<UIButtonKeys**, const UIStoredButtonKeys*>> waiting;
-        putting.push_back(&s);
-        auto link = [&](UIButtonKeys*& field, UIStoredButtonKeys* to)
-        {
-            field = NativeOf<UIButtonKeys>(to);
-            if (field == nullptr && std::find(putting.begin(), putting.end(), to) != putting.end())
-                waiting.emplace_back(&field, to);
-        };
         k.startsSelected = s.startsSelected;
-        link(k.selectOnClick, s.selectOnClick);
-        link(k.selectOnUp, s.selectOnUp);
-        link(k.selectOnDown, s.selectOnDown);
-        link(k.selectOnLeft, s.selectOnLeft);
-        link(k.selectOnRight, s.selectOnRight);
-        putting.pop_back();
-        for (auto it = waiting.begin(); it != waiting.end();)
-            if (it->second == &s)
-            {
-                *it->first = &k;
-                it = waiting.erase(it);
-            }
-            else
-                ++it;
+        Link(k.selectOnClick, s.selectOnClick);
+        Link(k.selectOnUp, s.selectOnUp);
+        Link(k.selectOnDown, s.selectOnDown);
+        Link(k.selectOnLeft, s.selectOnLeft);
+        Link(k.selectOnRight, s.selectOnRight);
     }
     static void Put(const UIStoredTooltip& s, UITooltip& t)
     {
         t.uiCamera = StoredEngineObject<Camera>(s.uiCamera);
-        t.text = NativeOf<UILabel>(s.text);
-        t.background = NativeOf<UISprite>(s.background);
+        Link(t.text, s.text);
+        Link(t.background, s.background);
         t.appearSpeed = s.appearSpeed;
         t.scalingTransitions = s.scalingTransitions;
     }
     static void Put(const UIStoredChatInput& s, ChatInput& c)
     {
-        c.textList = NativeOf<UITextList>(s.textList);
+        Link(c.textList, s.textList);
         c.fillWithDummyData = s.fillWithDummyData;
     }
     static void Put(const UIStoredDownloadTexture& s, DownloadTexture& d) { d.url = StoredText(s.url); }
@@ -713,7 +745,7 @@ struct UIStoredForm
     static void Put(const UIStoredTypewriterEffect& s, TypewriterEffect& t) { t.charsPerSecond = s.charsPerSecond; }
     static void Put(const UIStoredSliderColors& s, UISliderColors& c)
     {
-        c.sprite = NativeOf<UISprite>(s.sprite);
+        Link(c.sprite, s.sprite);
         if (s.colors != nullptr)
             c.colors.assign(s.colors->Data(), s.colors->Data() + s.colors->Length());
     }
@@ -728,6 +760,17 @@ struct UIStoredForm
         w.updateOrder = s.updateOrder;
         w.degrees = s.degrees;
     }
+
+    static void Put(const UIStored2DSpriteAnimation& s, UI2DSpriteAnimation& a)
+    {
+        a.framerate = s.framerate;
+        a.ignoreTimeScale = s.ignoreTimeScale;
+        a.frames.clear();
+        if (s.frames != nullptr)
+            for (int32_t i = 0; i < int32_t(s.frames->Length()); ++i)
+                a.frames.push_back(StoredEngineObject<::Sprite>(s.frames->Data()[i]));
+    }
+    template <class Native> static void Put(const UIStoredPlain<Native>&, Native&) {}
 };
 
 namespace
@@ -783,7 +826,10 @@ UIBehaviour* UIStoredComponent::Native()
                 continue;
             // Marked first: fields that reach back to it find none yet.
             stored->m_Made = true;
+            StoredBeingMade().push_back(stored);
             stored->m_Native = make(*stored, *gameObject, behaviour->GetEnabled());
+            StoredBeingMade().pop_back();
+            FillPendingLinks(*stored, stored->m_Native);
             stored->m_NativeID = stored->m_Native != nullptr ? stored->m_Native->GetInstanceID() : 0;
             if (stored == this)
                 break;
@@ -1596,5 +1642,25 @@ const UIStoredRegistration<UIStoredWindowDragTilt, WindowDragTilt>
                          c.Field("updateOrder", &UIStoredWindowDragTilt::updateOrder);
                          c.Field("degrees", &UIStoredWindowDragTilt::degrees);
                      });
+
+const UIStoredRegistration<UIStored2DSpriteAnimation, UI2DSpriteAnimation>
+    s_2DSpriteAnimation("UI2DSpriteAnimation",
+                        [](auto& c)
+                        {
+                            c.Field("framerate", &UIStored2DSpriteAnimation::framerate);
+                            c.Field("ignoreTimeScale", &UIStored2DSpriteAnimation::ignoreTimeScale);
+                            c.Field("frames", &UIStored2DSpriteAnimation::frames);
+                        });
+template <class Native> using UIStoredPlainRegistration = UIStoredRegistration<UIStoredPlain<Native>, Native>;
+const UIStoredPlainRegistration<PlayIdleAnimations> s_PlayIdleAnimations("PlayIdleAnimations", [](auto&) {});
+const UIStoredPlainRegistration<SetColorOnSelection> s_SetColorOnSelection("SetColorOnSelection", [](auto&) {});
+const UIStoredPlainRegistration<ShaderQuality> s_ShaderQuality("ShaderQuality", [](auto&) {});
+const UIStoredPlainRegistration<OpenURLOnClick> s_OpenURLOnClick("OpenURLOnClick", [](auto&) {});
+const UIStoredPlainRegistration<Tutorial5> s_Tutorial5("Tutorial5", [](auto&) {});
+const UIStoredPlainRegistration<LanguageSelection> s_LanguageSelection("LanguageSelection", [](auto&) {});
+const UIStoredPlainRegistration<UICenterOnClick> s_CenterOnClick("UICenterOnClick", [](auto&) {});
+const UIStoredPlainRegistration<UIDragDropRoot> s_DragDropRoot("UIDragDropRoot", [](auto&) {});
+const UIStoredPlainRegistration<UIOrthoCamera> s_OrthoCamera("UIOrthoCamera", [](auto&) {});
+const UIStoredPlainRegistration<UISoundVolume> s_SoundVolume("UISoundVolume", [](auto&) {});
 } // namespace
 } // namespace UI

@@ -753,4 +753,11 @@ struct UIStoredWindowDragTilt : UIStoredComponent
     int32_t updateOrder = 0;
     float degrees = 30.0f;
 };
+
+struct UIStored2DSpriteAnimation : UIStoredComponent
+{
+    int32_t framerate = 20;
+    bool ignoreTimeScale = true;
+    Trellis::ScriptArrayOf<VelkoEngine::Sprite*>* frames = nullptr;
+};
 } // namespace UI

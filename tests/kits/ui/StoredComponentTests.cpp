@@ -1029,4 +1029,118 @@ TEST_F(StoredComponentTest, TheExampleBehavioursTakeTheirStoredFields)
         UIBehaviour::DestroyHierarchy(go);
     }
 }
+
+// An engine-sprite animation takes its frames, rate and time source before
+// it wakes and drives the widget beside it; one that stores none keeps the
+// kit's rate and unscaled time.
+TEST_F(StoredComponentTest, AnEngineSpriteAnimationTakesItsStoredFramesAndRate)
+{
+    MakeRootCameraPanel();
+    auto* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    assets.push_back(texture);
+    ASSERT_TRUE(texture->CreateStorage(64, 32, kTexFormatRGBA32, 0, 1));
+    auto* frames = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Sprite*>*>(
+        Trellis::NewArray(Trellis::TypeOf<VelkoEngine::Sprite*>::Class(), 3));
+    std::vector<::Sprite*> sprites;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* sprite = static_cast<::Sprite*>(Object::Produce(ClassID::Sprite));
+        assets.push_back(sprite);
+        sprite->InitializeAsQuad(texture, Rectf(8.0f * float(i), 0, 8, 8), Vector2f(0.5f, 0.5f), 16);
+        sprites.push_back(sprite);
+        frames->Data()[i] = static_cast<VelkoEngine::Sprite*>(ScriptingWrapperFor(sprite));
+    }
+    GameObject& go = MakeAsleep("flip", root->gameObject());
+    AddStored<UIStored2DSprite>(go, "UI2DSprite");
+    auto* stored = AddStored<UIStored2DSpriteAnimation>(go, "UI2DSpriteAnimation");
+    ASSERT_NE(stored, nullptr);
+    stored->framerate = -10;
+    stored->frames = frames;
+    GameObject& plain = MakeAsleep("plain", root->gameObject());
+    auto* plainStored = AddStored<UIStored2DSpriteAnimation>(plain, "UI2DSpriteAnimation");
+    go.Activate();
+    plain.Activate();
+
+    auto* anim = UIBehaviour::Get<UI2DSpriteAnimation>(&go);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(stored->Native(), anim);
+    EXPECT_EQ(anim->framerate, -10);
+    EXPECT_TRUE(anim->ignoreTimeScale);
+    EXPECT_EQ(anim->frames, sprites);
+    UIBehaviour::RunFrame(0.11f);
+    UIBehaviour::RunFrame(0.01f);
+    EXPECT_EQ(anim->index(), 2) << "backwards from the first";
+    EXPECT_EQ(UIBehaviour::Get<UI2DSprite>(&go)->sprite2D(), sprites[2]);
+
+    auto* plainAnim = static_cast<UI2DSpriteAnimation*>(plainStored->Native());
+    ASSERT_NE(plainAnim, nullptr);
+    EXPECT_EQ(plainAnim->framerate, 20);
+    EXPECT_TRUE(plainAnim->ignoreTimeScale);
+    EXPECT_TRUE(plainAnim->frames.empty());
+}
+
+// The kit's components that store no fields are placed by scene data all
+// the same (with the components they require), and start there.
+TEST_F(StoredComponentTest, TheKindsWithoutStoredFieldsArePlacedFromSceneData)
+{
+    MakeRootCameraPanel();
+    struct Case
+    {
+        const char* kind;
+        std::function<bool(UIBehaviour*)> is;
+    } cases[] = {
+        {"PlayIdleAnimations", [](UIBehaviour* b) { return dynamic_cast<PlayIdleAnimations*>(b) != nullptr; }},
+        {"SetColorOnSelection", [](UIBehaviour* b) { return dynamic_cast<SetColorOnSelection*>(b) != nullptr; }},
+        {"ShaderQuality", [](UIBehaviour* b) { return dynamic_cast<ShaderQuality*>(b) != nullptr; }},
+        {"OpenURLOnClick", [](UIBehaviour* b) { return dynamic_cast<OpenURLOnClick*>(b) != nullptr; }},
+        {"Tutorial5", [](UIBehaviour* b) { return dynamic_cast<Tutorial5*>(b) != nullptr; }},
+        {"LanguageSelection", [](UIBehaviour* b) { return dynamic_cast<LanguageSelection*>(b) != nullptr; }},
+        {"UICenterOnClick", [](UIBehaviour* b) { return dynamic_cast<UICenterOnClick*>(b) != nullptr; }},
+        {"UIDragDropRoot", [](UIBehaviour* b) { return dynamic_cast<UIDragDropRoot*>(b) != nullptr; }},
+        {"UIOrthoCamera", [](UIBehaviour* b) { return dynamic_cast<UIOrthoCamera*>(b) != nullptr; }},
+        {"UISoundVolume", [](UIBehaviour* b) { return dynamic_cast<UISoundVolume*>(b) != nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        GameObject& go = MakeAsleep(c.kind, root->gameObject());
+        auto* stored = AddStored<UIStoredComponent>(go, c.kind);
+        ASSERT_NE(stored, nullptr);
+        go.Activate();
+        UIBehaviour* native = stored->Native();
+        EXPECT_TRUE(c.is(native));
+        const std::vector<UIBehaviour*> on = UIBehaviour::On(&go);
+        EXPECT_NE(std::find(on.begin(), on.end(), native), on.end());
+        UIBehaviour::RunFrame();
+        UIBehaviour::DestroyHierarchy(go);
+    }
+}
+
+// A link to a stored component whose own fields are still being put is
+// kept: here a chat input's text list names a label on the input's object,
+// behind the input, so making the list's label makes the input first.
+TEST_F(StoredComponentTest, ALinkToAComponentStillBeingMadeIsFilledOnceItIsMade)
+{
+    MakeRootCameraPanel();
+    GameObject& input = MakeAsleep("input", root->gameObject());
+    auto* chat = AddStored<UIStoredChatInput>(input, "ChatInput");
+    auto* label = AddStored<UIStoredLabel>(input, "UILabel");
+    GameObject& list = MakeAsleep("list", root->gameObject());
+    auto* textList = AddStored<UIStoredTextList>(list, "UITextList");
+    textList->textLabel = label;
+    chat->textList = textList;
+    chat->fillWithDummyData = true;
+    // The list wakes first.
+    list.Activate();
+    input.Activate();
+
+    auto* kitList = UIBehaviour::Get<UITextList>(&list);
+    auto* kitChat = UIBehaviour::Get<ChatInput>(&input);
+    ASSERT_NE(kitList, nullptr);
+    ASSERT_NE(kitChat, nullptr);
+    EXPECT_EQ(kitList->textLabel, UIBehaviour::Get<UILabel>(&input));
+    EXPECT_EQ(kitChat->textList, kitList);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(kitList->paragraphs().size, 30) << "the input filled its list when it started";
+}
 } // namespace StoredComponentTestsFile
