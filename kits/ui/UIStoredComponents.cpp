@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -32,6 +33,7 @@
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRoot.h"
@@ -771,6 +773,36 @@ struct UIStoredForm
                 a.frames.push_back(StoredEngineObject<::Sprite>(s.frames->Data()[i]));
     }
     template <class Native> static void Put(const UIStoredPlain<Native>&, Native&) {}
+    static void Put(const UIStoredPlaySound& s, UIPlaySound& p)
+    {
+        p.audioClip = StoredEngineObject<AudioClip>(s.audioClip);
+        PutStoredEnum(p.trigger, s.trigger);
+        p.volume = s.volume;
+        p.pitch = s.pitch;
+    }
+    static void Put(const UIStoredAnimatedAlpha& s, AnimatedAlpha& a) { a.alpha = s.alpha; }
+    static void Put(const UIStoredAnimatedColor& s, AnimatedColor& a) { a.color = s.color; }
+    static void Put(const UIStoredImageButton& s, UIImageButton& b)
+    {
+        Link(b.target, s.target);
+        b.normalSprite = StoredText(s.normalSprite);
+        b.hoverSprite = StoredText(s.hoverSprite);
+        b.pressedSprite = StoredText(s.pressedSprite);
+        b.disabledSprite = StoredText(s.disabledSprite);
+        b.pixelSnap = s.pixelSnap;
+    }
+    static void Put(const UIStoredButtonMessage& s, UIButtonMessage& m)
+    {
+        m.target = StoredEngineObject<GameObject>(s.target);
+        m.functionName = StoredText(s.functionName);
+        PutStoredEnum(m.trigger, s.trigger);
+        m.includeChildren = s.includeChildren;
+    }
+    static void Put(const UIStoredButtonActivate& s, UIButtonActivate& b)
+    {
+        b.target = StoredEngineObject<GameObject>(s.target);
+        b.state = s.state;
+    }
 };
 
 namespace
@@ -1662,5 +1694,43 @@ const UIStoredPlainRegistration<UICenterOnClick> s_CenterOnClick("UICenterOnClic
 const UIStoredPlainRegistration<UIDragDropRoot> s_DragDropRoot("UIDragDropRoot", [](auto&) {});
 const UIStoredPlainRegistration<UIOrthoCamera> s_OrthoCamera("UIOrthoCamera", [](auto&) {});
 const UIStoredPlainRegistration<UISoundVolume> s_SoundVolume("UISoundVolume", [](auto&) {});
+const UIStoredRegistration<UIStoredPlaySound, UIPlaySound> s_PlaySound("UIPlaySound",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         c.Field("audioClip", &UIStoredPlaySound::audioClip);
+                                                                         c.Field("trigger", &UIStoredPlaySound::trigger);
+                                                                         c.Field("volume", &UIStoredPlaySound::volume);
+                                                                         c.Field("pitch", &UIStoredPlaySound::pitch);
+                                                                     });
+const UIStoredRegistration<UIStoredAnimatedAlpha, AnimatedAlpha>
+    s_AnimatedAlpha("AnimatedAlpha", [](auto& c) { c.Field("alpha", &UIStoredAnimatedAlpha::alpha); });
+const UIStoredRegistration<UIStoredAnimatedColor, AnimatedColor>
+    s_AnimatedColor("AnimatedColor", [](auto& c) { c.Field("color", &UIStoredAnimatedColor::color); });
+const UIStoredRegistration<UIStoredImageButton, UIImageButton> s_ImageButton("UIImageButton",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 typedef UIStoredImageButton B;
+                                                                                 c.Field("target", &B::target);
+                                                                                 c.Field("normalSprite", &B::normalSprite);
+                                                                                 c.Field("hoverSprite", &B::hoverSprite);
+                                                                                 c.Field("pressedSprite", &B::pressedSprite);
+                                                                                 c.Field("disabledSprite", &B::disabledSprite);
+                                                                                 c.Field("pixelSnap", &B::pixelSnap);
+                                                                             });
+const UIStoredRegistration<UIStoredButtonMessage, UIButtonMessage> s_ButtonMessage("UIButtonMessage",
+                                                                                   [](auto& c)
+                                                                                   {
+                                                                                       typedef UIStoredButtonMessage M;
+                                                                                       c.Field("target", &M::target);
+                                                                                       c.Field("functionName", &M::functionName);
+                                                                                       c.Field("trigger", &M::trigger);
+                                                                                       c.Field("includeChildren", &M::includeChildren);
+                                                                                   });
+const UIStoredRegistration<UIStoredButtonActivate, UIButtonActivate> s_ButtonActivate("UIButtonActivate",
+                                                                                      [](auto& c)
+                                                                                      {
+                                                                                          c.Field("target", &UIStoredButtonActivate::target);
+                                                                                          c.Field("state", &UIStoredButtonActivate::state);
+                                                                                      });
 } // namespace
 } // namespace UI

@@ -5,6 +5,7 @@
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Animation/Animation.h"
+#include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Object/GameObject.h"
@@ -759,5 +760,47 @@ struct UIStored2DSpriteAnimation : UIStoredComponent
     int32_t framerate = 20;
     bool ignoreTimeScale = true;
     Trellis::ScriptArrayOf<VelkoEngine::Sprite*>* frames = nullptr;
+};
+
+struct UIStoredPlaySound : UIStoredComponent
+{
+    VelkoEngine::AudioClip* audioClip = nullptr;
+    int32_t trigger = 0;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+};
+
+struct UIStoredAnimatedAlpha : UIStoredComponent
+{
+    float alpha = 1.0f;
+};
+
+struct UIStoredAnimatedColor : UIStoredComponent
+{
+    VelkoEngine::Color color = VelkoEngine::Color(1, 1, 1, 1);
+};
+
+struct UIStoredImageButton : UIStoredComponent
+{
+    UIStoredSprite* target = nullptr;
+    Trellis::ScriptString* normalSprite = nullptr;
+    Trellis::ScriptString* hoverSprite = nullptr;
+    Trellis::ScriptString* pressedSprite = nullptr;
+    Trellis::ScriptString* disabledSprite = nullptr;
+    bool pixelSnap = true;
+};
+
+struct UIStoredButtonMessage : UIStoredComponent
+{
+    VelkoEngine::GameObject* target = nullptr;
+    Trellis::ScriptString* functionName = nullptr;
+    int32_t trigger = 0;
+    bool includeChildren = false;
+};
+
+struct UIStoredButtonActivate : UIStoredComponent
+{
+    VelkoEngine::GameObject* target = nullptr;
+    bool state = true;
 };
 } // namespace UI

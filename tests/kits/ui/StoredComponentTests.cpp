@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -24,6 +25,7 @@
 #include "kits/ui/UIKeyBinding.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
@@ -87,6 +89,23 @@ struct StoredComponentTest : UIScene
     static VelkoEngine::Transform* TransformOf(GameObject& go)
     {
         return static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(go.GetTransform()));
+    }
+    // Each case's kind, on an object of its own, from the fields it stores.
+    template <class Cases> void MakeEachKind(const Cases& cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.kind);
+            GameObject& go = MakeAsleep(c.kind, root->gameObject());
+            auto* stored = AddStored<UIStoredComponent>(go, c.kind);
+            ASSERT_NE(stored, nullptr);
+            c.store(stored);
+            go.Activate();
+            UIBehaviour* native = stored->Native();
+            ASSERT_NE(native, nullptr);
+            c.check(native);
+            UIBehaviour::DestroyHierarchy(go);
+        }
     }
     UIStoredAtlas* StoredAtlas(GameObject& go)
     {
@@ -1015,19 +1034,7 @@ TEST_F(StoredComponentTest, TheExampleBehavioursTakeTheirStoredFields)
              EXPECT_FLOAT_EQ(static_cast<WindowDragTilt*>(b)->degrees, 12.0f);
          }},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.kind);
-        GameObject& go = MakeAsleep(c.kind, root->gameObject());
-        auto* stored = AddStored<UIStoredComponent>(go, c.kind);
-        ASSERT_NE(stored, nullptr);
-        c.store(stored);
-        go.Activate();
-        UIBehaviour* native = stored->Native();
-        ASSERT_NE(native, nullptr);
-        c.check(native);
-        UIBehaviour::DestroyHierarchy(go);
-    }
+    MakeEachKind(cases);
 }
 
 // An engine-sprite animation takes its frames, rate and time source before
@@ -1142,5 +1149,97 @@ TEST_F(StoredComponentTest, ALinkToAComponentStillBeingMadeIsFilledOnceItIsMade)
     EXPECT_EQ(kitChat->textList, kitList);
     UIBehaviour::RunFrame();
     EXPECT_EQ(kitList->paragraphs().size, 30) << "the input filled its list when it started";
+}
+
+// Sounds, animated values and the older buttons take their stored fields
+// before they wake.
+TEST_F(StoredComponentTest, SoundsAnimatedValuesAndOlderButtonsTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& other = MakeAsleep("other", root->gameObject());
+    auto* otherSprite = AddStored<UIStoredSprite>(other, "UISprite");
+    other.Activate();
+    auto* otherObject = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&other));
+    auto* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
+    assets.push_back(clip);
+
+    struct Case
+    {
+        const char* kind;
+        std::function<void(UIStoredComponent*)> store;
+        std::function<void(UIBehaviour*)> check;
+    } cases[] = {
+        {"UIPlaySound",
+         [&](UIStoredComponent* s)
+         {
+             auto* p = static_cast<UIStoredPlaySound*>(s);
+             p->audioClip = static_cast<VelkoEngine::AudioClip*>(ScriptingWrapperFor(clip));
+             p->trigger = int32_t(UIPlaySound::Trigger::OnRelease);
+             p->volume = 0.5f;
+             p->pitch = 1.5f;
+         },
+         [&](UIBehaviour* b)
+         {
+             auto* p = static_cast<UIPlaySound*>(b);
+             EXPECT_EQ(p->audioClip, clip);
+             EXPECT_EQ(p->trigger, UIPlaySound::Trigger::OnRelease);
+             EXPECT_FLOAT_EQ(p->volume, 0.5f);
+             EXPECT_FLOAT_EQ(p->pitch, 1.5f);
+         }},
+        {"AnimatedAlpha", [&](UIStoredComponent* s) { static_cast<UIStoredAnimatedAlpha*>(s)->alpha = 0.25f; },
+         [&](UIBehaviour* b) { EXPECT_FLOAT_EQ(static_cast<AnimatedAlpha*>(b)->alpha, 0.25f); }},
+        {"AnimatedColor", [&](UIStoredComponent* s) { static_cast<UIStoredAnimatedColor*>(s)->color = Color(1, 0, 0, 1); },
+         [&](UIBehaviour* b) { EXPECT_EQ(static_cast<AnimatedColor*>(b)->color, Color(1, 0, 0, 1)); }},
+        {"UIImageButton",
+         [&](UIStoredComponent* s)
+         {
+             auto* i = static_cast<UIStoredImageButton*>(s);
+             i->target = otherSprite;
+             i->normalSprite = Trellis::NewString("up");
+             i->hoverSprite = Trellis::NewString("over");
+             i->pressedSprite = Trellis::NewString("down");
+             i->disabledSprite = Trellis::NewString("off");
+             i->pixelSnap = false;
+         },
+         [&](UIBehaviour* b)
+         {
+             auto* i = static_cast<UIImageButton*>(b);
+             EXPECT_EQ(i->target, UIBehaviour::Get<UISprite>(&other));
+             EXPECT_EQ(i->normalSprite, "up");
+             EXPECT_EQ(i->hoverSprite, "over");
+             EXPECT_EQ(i->pressedSprite, "down");
+             EXPECT_EQ(i->disabledSprite, "off");
+             EXPECT_FALSE(i->pixelSnap);
+         }},
+        {"UIButtonMessage",
+         [&](UIStoredComponent* s)
+         {
+             auto* m = static_cast<UIStoredButtonMessage*>(s);
+             m->target = otherObject;
+             m->functionName = Trellis::NewString("OnOpen");
+             m->trigger = int32_t(UIButtonMessage::Trigger::OnDoubleClick);
+             m->includeChildren = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             auto* m = static_cast<UIButtonMessage*>(b);
+             EXPECT_EQ(m->target, &other);
+             EXPECT_EQ(m->functionName, "OnOpen");
+             EXPECT_EQ(m->trigger, UIButtonMessage::Trigger::OnDoubleClick);
+             EXPECT_TRUE(m->includeChildren);
+         }},
+        {"UIButtonActivate",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredButtonActivate*>(s)->target = otherObject;
+             static_cast<UIStoredButtonActivate*>(s)->state = false;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<UIButtonActivate*>(b)->target, &other);
+             EXPECT_FALSE(static_cast<UIButtonActivate*>(b)->state);
+         }},
+    };
+    MakeEachKind(cases);
 }
 } // namespace StoredComponentTestsFile
