@@ -8,6 +8,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Text/Font.h"
+#include "kits/ui/Localization.h"
 #include "kits/ui/UI2DSprite.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
@@ -802,6 +804,14 @@ struct UIStoredForm
     {
         b.target = StoredEngineObject<GameObject>(s.target);
         b.state = s.state;
+    }
+    static void Put(const UIStoredLocalization& s, Localization& l)
+    {
+        PutStoredText(l.startingLanguage, s.startingLanguage);
+        l.languages.clear();
+        for (int32_t i = 0; s.languages != nullptr && i < int32_t(s.languages->Length()); ++i)
+            if (const auto* file = StoredEngineObject<::TextAsset>(s.languages->Data()[i]))
+                l.languages.emplace_back(file->GetName(), std::vector<uint8_t>(file->GetScript().begin(), file->GetScript().end()));
     }
 };
 
@@ -1732,5 +1742,12 @@ const UIStoredRegistration<UIStoredButtonActivate, UIButtonActivate> s_ButtonAct
                                                                                           c.Field("target", &UIStoredButtonActivate::target);
                                                                                           c.Field("state", &UIStoredButtonActivate::state);
                                                                                       });
+const UIStoredRegistration<UIStoredLocalization, Localization> s_Localization("Localization",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 c.Field("startingLanguage",
+                                                                                         &UIStoredLocalization::startingLanguage);
+                                                                                 c.Field("languages", &UIStoredLocalization::languages);
+                                                                             });
 } // namespace
 } // namespace UI

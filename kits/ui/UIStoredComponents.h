@@ -13,6 +13,7 @@
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Resources/Resources.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Transform/Transform.h"
 
@@ -802,5 +803,11 @@ struct UIStoredButtonActivate : UIStoredComponent
 {
     VelkoEngine::GameObject* target = nullptr;
     bool state = true;
+};
+
+struct UIStoredLocalization : UIStoredComponent
+{
+    Trellis::ScriptString* startingLanguage = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::TextAsset*>* languages = nullptr;
 };
 } // namespace UI

@@ -2,17 +2,20 @@
 // kit's component before its Awake, so the conversions of older data run
 // from loading.
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "kits/ui/Localization.h"
 #include "kits/ui/UI2DSprite.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
@@ -1241,5 +1244,60 @@ TEST_F(StoredComponentTest, SoundsAnimatedValuesAndOlderButtonsTakeTheirStoredFi
          }},
     };
     MakeEachKind(cases);
+}
+
+// The localization's shared state, kept from the engine's preferences and
+// assets while a test runs and cleared after it.
+struct LocalizationSandbox
+{
+    Localization::Services saved;
+    std::map<std::string, std::string> prefs;
+    LocalizationSandbox()
+    {
+        Localization::Reset();
+        Localization::Services s;
+        s.loadTextAsset = [](const std::string&, std::vector<uint8_t>&) { return false; };
+        s.getPreference = [this](const std::string& key, const std::string& defaultValue)
+        { return prefs.count(key) != 0 ? prefs[key] : defaultValue; };
+        s.setPreference = [this](const std::string& key, const std::string& value) { prefs[key] = value; };
+        s.deletePreference = [this](const std::string& key) { prefs.erase(key); };
+        s.hasPreference = [this](const std::string& key) { return prefs.count(key) != 0; };
+        saved = Localization::SetServices(s);
+    }
+    ~LocalizationSandbox()
+    {
+        Localization::Reset();
+        Localization::SetServices(saved);
+    }
+};
+
+// The localization takes its starting language and its one-language files
+// before it wakes, so it starts in that language from its own file.
+TEST_F(StoredComponentTest, ALocalizationStartsInItsStoredLanguageFromItsStoredFiles)
+{
+    LocalizationSandbox sandbox;
+    auto* file = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+    assets.push_back(file);
+    file->SetName("Deutsch");
+    file->SetScript("Hello = Hallo\n");
+    auto* files = static_cast<Trellis::ScriptArrayOf<VelkoEngine::TextAsset*>*>(
+        Trellis::NewArray(Trellis::TypeOf<VelkoEngine::TextAsset*>::Class(), 2));
+    files->Data()[0] = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(file));
+    files->Data()[1] = nullptr;
+    GameObject& go = MakeAsleep("localization");
+    auto* stored = AddStored<UIStoredLocalization>(go, "Localization");
+    ASSERT_NE(stored, nullptr);
+    stored->startingLanguage = Trellis::NewString("Deutsch");
+    stored->languages = files;
+    go.Activate();
+
+    auto* kit = UIBehaviour::Get<Localization>(&go);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->startingLanguage, "Deutsch");
+    ASSERT_EQ(kit->languages.size(), 1u) << "an empty entry is passed over";
+    EXPECT_EQ(kit->languages[0].first, "Deutsch");
+    EXPECT_EQ(Localization::language(), "Deutsch");
+    EXPECT_EQ(Localization::Get("Hello"), "Hallo");
+    UIBehaviour::DestroyHierarchy(go);
 }
 } // namespace StoredComponentTestsFile
