@@ -28,6 +28,7 @@
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIExamples.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
@@ -1704,6 +1705,8 @@ const UIStoredPlainRegistration<UICenterOnClick> s_CenterOnClick("UICenterOnClic
 const UIStoredPlainRegistration<UIDragDropRoot> s_DragDropRoot("UIDragDropRoot", [](auto&) {});
 const UIStoredPlainRegistration<UIOrthoCamera> s_OrthoCamera("UIOrthoCamera", [](auto&) {});
 const UIStoredPlainRegistration<UISoundVolume> s_SoundVolume("UISoundVolume", [](auto&) {});
+// Its callbacks are code's to assign; scene data only places it.
+const UIStoredPlainRegistration<UIEventListener> s_EventListener("UIEventListener", [](auto&) {});
 const UIStoredRegistration<UIStoredPlaySound, UIPlaySound> s_PlaySound("UIPlaySound",
                                                                      [](auto& c)
                                                                      {

@@ -22,6 +22,7 @@
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
+#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIExamples.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
@@ -1109,6 +1110,7 @@ TEST_F(StoredComponentTest, TheKindsWithoutStoredFieldsArePlacedFromSceneData)
         {"UIDragDropRoot", [](UIBehaviour* b) { return dynamic_cast<UIDragDropRoot*>(b) != nullptr; }},
         {"UIOrthoCamera", [](UIBehaviour* b) { return dynamic_cast<UIOrthoCamera*>(b) != nullptr; }},
         {"UISoundVolume", [](UIBehaviour* b) { return dynamic_cast<UISoundVolume*>(b) != nullptr; }},
+        {"UIEventListener", [](UIBehaviour* b) { return dynamic_cast<UIEventListener*>(b) != nullptr; }},
     };
     for (const Case& c : cases)
     {
