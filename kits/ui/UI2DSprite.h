@@ -34,6 +34,8 @@ protected:
     void OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols) override;
 
 private:
+    // Stored fields are put in place before Awake by the loader.
+    friend struct UIStoredForm;
     Sprite* mSprite = nullptr;
     Material* mMat = nullptr;
     mutable Shader* mShader = nullptr;

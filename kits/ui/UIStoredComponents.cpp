@@ -1,12 +1,15 @@
 #include "kits/ui/UIStoredComponents.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
@@ -16,8 +19,11 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Text/Font.h"
+#include "kits/ui/Localization.h"
+#include "kits/ui/UI2DSprite.h"
 #include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
@@ -26,9 +32,11 @@
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
 #include "kits/ui/UIEventListener.h"
+#include "kits/ui/UIExamples.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UIInput.h"
+#include "kits/ui/UIKeyBinding.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPanel.h"
@@ -37,11 +45,13 @@
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISprings.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UISpriteAnimation.h"
 #include "kits/ui/UITextList.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
+#include "kits/ui/UITooltip.h"
 #include "kits/ui/UITweener.h"
 
 namespace UI
@@ -106,12 +116,65 @@ MakeFunction StoredMakerOf(const ::TrellisBehaviour& behaviour)
     auto found = makers.find(behaviour.GetClass());
     return found != makers.end() ? found->second : nullptr;
 }
+
+// A kind that stores no fields: scene data only places it.
+template <class Native> struct UIStoredPlain : UIStoredComponent
+{
+};
+
+// A link to a stored component whose own fields are still being put (links
+// both ways or in a ring, or through the order of an object's components)
+// finds no kit component yet: the field is filled once that one is made.
+struct PendingLink
+{
+    const UIStoredComponent* to;
+    void* field;
+    void (*fill)(void* field, UIBehaviour* native);
+};
+
+std::vector<const UIStoredComponent*>& StoredBeingMade()
+{
+    static std::vector<const UIStoredComponent*> making;
+    return making;
+}
+
+std::vector<PendingLink>& PendingLinks()
+{
+    static std::vector<PendingLink> pending;
+    return pending;
+}
+
+template <class T> void FillLink(void* field, UIBehaviour* native)
+{
+    *static_cast<T**>(field) = dynamic_cast<T*>(native);
+}
+
+void FillPendingLinks(const UIStoredComponent& made, UIBehaviour* native)
+{
+    std::vector<PendingLink>& pending = PendingLinks();
+    for (auto it = pending.begin(); it != pending.end();)
+        if (it->to == &made)
+        {
+            it->fill(it->field, native);
+            it = pending.erase(it);
+        }
+        else
+            ++it;
+}
 } // namespace
 
 // The one path from stored fields to the kit's components: each kind puts
 // its own fields after its base's, as the kind's stored order lists them.
 struct UIStoredForm
 {
+    // A link to another stored component's kit component.
+    template <class T> static void Link(T*& field, UIStoredComponent* to)
+    {
+        field = NativeOf<T>(to);
+        const std::vector<const UIStoredComponent*>& making = StoredBeingMade();
+        if (field == nullptr && to != nullptr && std::find(making.begin(), making.end(), to) != making.end())
+            PendingLinks().push_back({to, &field, &FillLink<T>});
+    }
     static void Put(const UIStoredAnchorPoint* stored, AnchorPoint& anchor)
     {
         if (stored == nullptr)
@@ -217,8 +280,8 @@ struct UIStoredForm
     static void Put(const UIStoredProgressBar& s, UIProgressBar& b)
     {
         b.thumb = StoredEngineObject<Transform>(s.thumb);
-        b.mBG = NativeOf<UIWidget>(s.mBG);
-        b.mFG = NativeOf<UIWidget>(s.mFG);
+        Link(b.mBG, s.mBG);
+        Link(b.mFG, s.mFG);
         b.mValue = s.mValue;
         PutStoredEnum(b.mFill, s.mFill);
         b.numberOfSteps = s.numberOfSteps;
@@ -249,8 +312,8 @@ struct UIStoredForm
         v.iOSDragEmulation = s.iOSDragEmulation;
         v.scrollWheelFactor = s.scrollWheelFactor;
         v.momentumAmount = s.momentumAmount;
-        v.horizontalScrollBar = NativeOf<UIProgressBar>(s.horizontalScrollBar);
-        v.verticalScrollBar = NativeOf<UIProgressBar>(s.verticalScrollBar);
+        Link(v.horizontalScrollBar, s.horizontalScrollBar);
+        Link(v.verticalScrollBar, s.verticalScrollBar);
         PutStoredEnum(v.showScrollBars, s.showScrollBars);
         v.customMovement = s.customMovement;
         PutStoredEnum(v.contentPivot, s.contentPivot);
@@ -370,7 +433,7 @@ struct UIStoredForm
         d.target = StoredEngineObject<Transform>(s.target);
         d.scrollMomentum = s.scrollMomentum;
         d.restrictWithinPanel = s.restrictWithinPanel;
-        d.contentRect = NativeOf<UIRect>(s.contentRect);
+        Link(d.contentRect, s.contentRect);
         PutStoredEnum(d.dragEffect, s.dragEffect);
         d.momentumAmount = s.momentumAmount;
         d.scale = s.scale;
@@ -378,19 +441,19 @@ struct UIStoredForm
     }
     static void Put(const UIStoredDragScrollView& s, UIDragScrollView& d)
     {
-        d.scrollView = NativeOf<UIScrollView>(s.scrollView);
-        d.draggablePanel = NativeOf<UIScrollView>(s.draggablePanel);
+        Link(d.scrollView, s.scrollView);
+        Link(d.draggablePanel, s.draggablePanel);
     }
     static void Put(const UIStoredToggle& s, UIToggle& t)
     {
         t.group = s.group;
-        t.activeSprite = NativeOf<UIWidget>(s.activeSprite);
+        Link(t.activeSprite, s.activeSprite);
         t.activeAnimation = StoredEngineObject<::Animation>(s.activeAnimation);
         t.startsActive = s.startsActive;
         t.instantTween = s.instantTween;
         t.optionCanBeNone = s.optionCanBeNone;
         Put(s.onChange, t.onChange, s, t);
-        t.checkSprite = NativeOf<UISprite>(s.checkSprite);
+        Link(t.checkSprite, s.checkSprite);
         t.checkAnimation = StoredEngineObject<::Animation>(s.checkAnimation);
         t.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
         PutStoredText(t.functionName, s.functionName);
@@ -472,14 +535,14 @@ struct UIStoredForm
         PutStoredText(p.functionName, s.functionName);
         p.textScale = s.textScale;
         p.font = s.font != nullptr ? s.font->Font() : nullptr;
-        p.textLabel = NativeOf<UILabel>(s.textLabel);
+        Link(p.textLabel, s.textLabel);
     }
     static void Put(const UIStoredScreenPlacer& s, UIScreenPlacer& p)
     {
         p.uiCamera = StoredEngineObject<Camera>(s.uiCamera);
         p.container = StoredEngineObject<GameObject>(s.container);
         p.runOnlyOnce = s.runOnlyOnce;
-        p.widgetContainer = NativeOf<UIWidget>(s.widgetContainer);
+        Link(p.widgetContainer, s.widgetContainer);
     }
     static void Put(const UIStoredAnchor& s, UIAnchor& a)
     {
@@ -498,8 +561,8 @@ struct UIStoredForm
     }
     static void Put(const UIStoredTextList& s, UITextList& t)
     {
-        t.textLabel = NativeOf<UILabel>(s.textLabel);
-        t.scrollBar = NativeOf<UIProgressBar>(s.scrollBar);
+        Link(t.textLabel, s.textLabel);
+        Link(t.scrollBar, s.scrollBar);
         PutStoredEnum(t.style, s.style);
         t.paragraphHistory = s.paragraphHistory;
     }
@@ -518,7 +581,7 @@ struct UIStoredForm
     }
     static void Put(const UIStoredDragResize& s, UIDragResize& d)
     {
-        d.target = NativeOf<UIWidget>(s.target);
+        Link(d.target, s.target);
         PutStoredEnum(d.pivot, s.pivot);
         d.minWidth = s.minWidth;
         d.minHeight = s.minHeight;
@@ -614,7 +677,7 @@ struct UIStoredForm
     }
     static void Put(const UIStoredInput& s, UIInput& i)
     {
-        i.label = NativeOf<UILabel>(s.label);
+        Link(i.label, s.label);
         PutStoredEnum(i.inputType, s.inputType);
         PutStoredEnum(i.keyboardType, s.keyboardType);
         PutStoredEnum(i.validation, s.validation);
@@ -691,6 +754,182 @@ struct UIStoredForm
         t.target = KitComponent(s.target, s, t);
         t.inverse = s.inverse;
     }
+
+
+    static void Put(const UIStored2DSprite& s, UI2DSprite& w)
+    {
+        Put(static_cast<const UIStoredWidget&>(s), w);
+        w.mSprite = StoredEngineObject<::Sprite>(s.mSprite);
+        w.mMat = StoredEngineObject<Material>(s.mMat);
+        w.mShader = StoredEngineObject<Shader>(s.mShader);
+        w.nextSprite = StoredEngineObject<::Sprite>(s.nextSprite);
+    }
+    static void Put(const UIStoredSpringPosition& s, SpringPosition& p)
+    {
+        p.target = s.target;
+        p.strength = s.strength;
+        p.worldSpace = s.worldSpace;
+        p.ignoreTimeScale = s.ignoreTimeScale;
+        p.updateScrollView = s.updateScrollView;
+        p.eventReceiver = StoredEngineObject<GameObject>(s.eventReceiver);
+        p.callWhenFinished = StoredText(s.callWhenFinished);
+    }
+    static void Put(const UIStoredSpringPanel& s, SpringPanel& p)
+    {
+        p.target = s.target;
+        p.strength = s.strength;
+    }
+    static void Put(const UIStoredDragDropItem& s, UIDragDropItem& d)
+    {
+        PutStoredEnum(d.restriction, s.restriction);
+        d.cloneOnDrag = s.cloneOnDrag;
+    }
+    static void Put(const UIStoredDraggableCamera& s, UIDraggableCamera& c)
+    {
+        c.rootForBounds = StoredEngineObject<Transform>(s.rootForBounds);
+        c.scale = s.scale;
+        c.scrollWheelFactor = s.scrollWheelFactor;
+        PutStoredEnum(c.dragEffect, s.dragEffect);
+        c.smoothDragStart = s.smoothDragStart;
+        c.momentumAmount = s.momentumAmount;
+    }
+    static void Put(const UIStoredDragCamera& s, UIDragCamera& c) { Link(c.draggableCamera, s.draggableCamera); }
+    static void Put(const UIStoredKeyBinding& s, UIKeyBinding& k)
+    {
+        k.keyCode = s.keyCode;
+        PutStoredEnum(k.modifier, s.modifier);
+        PutStoredEnum(k.action, s.action);
+    }
+    static void Put(const UIStoredButtonKeys& s, UIButtonKeys& k)
+    {
+        k.startsSelected = s.startsSelected;
+        Link(k.selectOnClick, s.selectOnClick);
+        Link(k.selectOnUp, s.selectOnUp);
+        Link(k.selectOnDown, s.selectOnDown);
+        Link(k.selectOnLeft, s.selectOnLeft);
+        Link(k.selectOnRight, s.selectOnRight);
+    }
+    static void Put(const UIStoredTooltip& s, UITooltip& t)
+    {
+        t.uiCamera = StoredEngineObject<Camera>(s.uiCamera);
+        Link(t.text, s.text);
+        Link(t.background, s.background);
+        t.appearSpeed = s.appearSpeed;
+        t.scalingTransitions = s.scalingTransitions;
+    }
+    static void Put(const UIStoredChatInput& s, ChatInput& c)
+    {
+        Link(c.textList, s.textList);
+        c.fillWithDummyData = s.fillWithDummyData;
+    }
+    static void Put(const UIStoredDownloadTexture& s, DownloadTexture& d) { d.url = StoredText(s.url); }
+    static void Put(const UIStoredExampleDragDropItem& s, ExampleDragDropItem& d)
+    {
+        Put(static_cast<const UIStoredDragDropItem&>(s), d);
+        d.prefab = StoredEngineObject<GameObject>(s.prefab);
+    }
+    static void Put(const UIStoredExampleDragDropSurface& s, ExampleDragDropSurface& d) { d.rotatePlacedObject = s.rotatePlacedObject; }
+    static void Put(const UIStoredLagPosition& s, LagPosition& l)
+    {
+        l.updateOrder = s.updateOrder;
+        l.speed = s.speed;
+        l.ignoreTimeScale = s.ignoreTimeScale;
+    }
+    static void Put(const UIStoredLagRotation& s, LagRotation& l)
+    {
+        l.updateOrder = s.updateOrder;
+        l.speed = s.speed;
+        l.ignoreTimeScale = s.ignoreTimeScale;
+    }
+    static void Put(const UIStoredLoadLevelOnClick& s, LoadLevelOnClick& l) { l.levelName = StoredText(s.levelName); }
+    static void Put(const UIStoredLookAtTarget& s, LookAtTarget& l)
+    {
+        l.level = s.level;
+        l.target = StoredEngineObject<Transform>(s.target);
+        l.speed = s.speed;
+    }
+    static void Put(const UIStoredPanWithMouse& s, PanWithMouse& p)
+    {
+        p.degrees = s.degrees;
+        p.range = s.range;
+    }
+    static void Put(const UIStoredSpin& s, Spin& p)
+    {
+        p.rotationsPerSecond = s.rotationsPerSecond;
+        p.ignoreTimeScale = s.ignoreTimeScale;
+    }
+    static void Put(const UIStoredSpinWithMouse& s, SpinWithMouse& p)
+    {
+        p.target = StoredEngineObject<Transform>(s.target);
+        p.speed = s.speed;
+    }
+    static void Put(const UIStoredTypewriterEffect& s, TypewriterEffect& t) { t.charsPerSecond = s.charsPerSecond; }
+    static void Put(const UIStoredSliderColors& s, UISliderColors& c)
+    {
+        Link(c.sprite, s.sprite);
+        if (s.colors != nullptr)
+            c.colors.assign(s.colors->Data(), s.colors->Data() + s.colors->Length());
+    }
+    static void Put(const UIStoredWindowAutoYaw& s, WindowAutoYaw& w)
+    {
+        w.updateOrder = s.updateOrder;
+        w.uiCamera = StoredEngineObject<Camera>(s.uiCamera);
+        w.yawAmount = s.yawAmount;
+    }
+    static void Put(const UIStoredWindowDragTilt& s, WindowDragTilt& w)
+    {
+        w.updateOrder = s.updateOrder;
+        w.degrees = s.degrees;
+    }
+
+    static void Put(const UIStored2DSpriteAnimation& s, UI2DSpriteAnimation& a)
+    {
+        a.framerate = s.framerate;
+        a.ignoreTimeScale = s.ignoreTimeScale;
+        a.frames.clear();
+        if (s.frames != nullptr)
+            for (int32_t i = 0; i < int32_t(s.frames->Length()); ++i)
+                a.frames.push_back(StoredEngineObject<::Sprite>(s.frames->Data()[i]));
+    }
+    template <class Native> static void Put(const UIStoredPlain<Native>&, Native&) {}
+    static void Put(const UIStoredPlaySound& s, UIPlaySound& p)
+    {
+        p.audioClip = StoredEngineObject<AudioClip>(s.audioClip);
+        PutStoredEnum(p.trigger, s.trigger);
+        p.volume = s.volume;
+        p.pitch = s.pitch;
+    }
+    static void Put(const UIStoredAnimatedAlpha& s, AnimatedAlpha& a) { a.alpha = s.alpha; }
+    static void Put(const UIStoredAnimatedColor& s, AnimatedColor& a) { a.color = s.color; }
+    static void Put(const UIStoredImageButton& s, UIImageButton& b)
+    {
+        Link(b.target, s.target);
+        b.normalSprite = StoredText(s.normalSprite);
+        b.hoverSprite = StoredText(s.hoverSprite);
+        b.pressedSprite = StoredText(s.pressedSprite);
+        b.disabledSprite = StoredText(s.disabledSprite);
+        b.pixelSnap = s.pixelSnap;
+    }
+    static void Put(const UIStoredButtonMessage& s, UIButtonMessage& m)
+    {
+        m.target = StoredEngineObject<GameObject>(s.target);
+        m.functionName = StoredText(s.functionName);
+        PutStoredEnum(m.trigger, s.trigger);
+        m.includeChildren = s.includeChildren;
+    }
+    static void Put(const UIStoredButtonActivate& s, UIButtonActivate& b)
+    {
+        b.target = StoredEngineObject<GameObject>(s.target);
+        b.state = s.state;
+    }
+    static void Put(const UIStoredLocalization& s, Localization& l)
+    {
+        PutStoredText(l.startingLanguage, s.startingLanguage);
+        l.languages.clear();
+        for (int32_t i = 0; s.languages != nullptr && i < int32_t(s.languages->Length()); ++i)
+            if (const auto* file = StoredEngineObject<::TextAsset>(s.languages->Data()[i]))
+                l.languages.emplace_back(file->GetName(), std::vector<uint8_t>(file->GetScript().begin(), file->GetScript().end()));
+    }
 };
 
 namespace
@@ -749,7 +988,10 @@ UIBehaviour* UIStoredComponent::Native()
             ResolveDeferredScriptReferences(behaviour->GetInstanceID());
             // Marked first: fields that reach back to it find none yet.
             stored->m_Made = true;
+            StoredBeingMade().push_back(stored);
             stored->m_Native = make(*stored, *gameObject, behaviour->GetEnabled());
+            StoredBeingMade().pop_back();
+            FillPendingLinks(*stored, stored->m_Native);
             stored->m_NativeID = stored->m_Native != nullptr ? stored->m_Native->GetInstanceID() : 0;
             if (stored == this)
                 break;
@@ -1514,5 +1756,229 @@ const UIStoredRegistration<UIStoredToggledComponents, UIToggledComponents> s_Tog
                                                                                                    c.Field("target", &T::target);
                                                                                                    c.Field("inverse", &T::inverse);
                                                                                                });
+
+
+const UIStoredRegistration<UIStored2DSprite, UI2DSprite, UIStoredWidget> s_2DSprite("UI2DSprite",
+                                                                                    [](auto& c)
+                                                                                    {
+                                                                                        c.Field("mSprite", &UIStored2DSprite::mSprite);
+                                                                                        c.Field("mMat", &UIStored2DSprite::mMat);
+                                                                                        c.Field("mShader", &UIStored2DSprite::mShader);
+                                                                                        c.Field("nextSprite",
+                                                                                                &UIStored2DSprite::nextSprite);
+                                                                                    });
+const UIStoredRegistration<UIStoredSpringPosition, SpringPosition> s_SpringPosition("SpringPosition",
+                                                                                    [](auto& c)
+                                                                                    {
+                                                                                        typedef UIStoredSpringPosition S;
+                                                                                        c.Field("target", &S::target);
+                                                                                        c.Field("strength", &S::strength);
+                                                                                        c.Field("worldSpace", &S::worldSpace);
+                                                                                        c.Field("ignoreTimeScale", &S::ignoreTimeScale);
+                                                                                        c.Field("updateScrollView", &S::updateScrollView);
+                                                                                        c.Field("eventReceiver", &S::eventReceiver);
+                                                                                        c.Field("callWhenFinished", &S::callWhenFinished);
+                                                                                    });
+const UIStoredRegistration<UIStoredSpringPanel, SpringPanel> s_SpringPanel("SpringPanel",
+                                                                           [](auto& c)
+                                                                           {
+                                                                               c.Field("target", &UIStoredSpringPanel::target);
+                                                                               c.Field("strength", &UIStoredSpringPanel::strength);
+                                                                           });
+const UIStoredRegistration<UIStoredDragDropItem, UIDragDropItem>
+    s_DragDropItem("UIDragDropItem",
+                   [](auto& c)
+                   {
+                       c.Field("restriction", &UIStoredDragDropItem::restriction);
+                       c.Field("cloneOnDrag", &UIStoredDragDropItem::cloneOnDrag);
+                   });
+const UIStoredRegistration<UIStoredDraggableCamera, UIDraggableCamera>
+    s_DraggableCamera("UIDraggableCamera",
+                      [](auto& c)
+                      {
+                          typedef UIStoredDraggableCamera D;
+                          c.Field("rootForBounds", &D::rootForBounds);
+                          c.Field("scale", &D::scale);
+                          c.Field("scrollWheelFactor", &D::scrollWheelFactor);
+                          c.Field("dragEffect", &D::dragEffect);
+                          c.Field("smoothDragStart", &D::smoothDragStart);
+                          c.Field("momentumAmount", &D::momentumAmount);
+                      });
+const UIStoredRegistration<UIStoredDragCamera, UIDragCamera>
+    s_DragCamera("UIDragCamera", [](auto& c) { c.Field("draggableCamera", &UIStoredDragCamera::draggableCamera); });
+const UIStoredRegistration<UIStoredKeyBinding, UIKeyBinding> s_KeyBinding("UIKeyBinding",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              c.Field("keyCode", &UIStoredKeyBinding::keyCode);
+                                                                              c.Field("modifier", &UIStoredKeyBinding::modifier);
+                                                                              c.Field("action", &UIStoredKeyBinding::action);
+                                                                          });
+const UIStoredRegistration<UIStoredButtonKeys, UIButtonKeys> s_ButtonKeys("UIButtonKeys",
+                                                                          [](auto& c)
+                                                                          {
+                                                                              typedef UIStoredButtonKeys K;
+                                                                              c.Field("startsSelected", &K::startsSelected);
+                                                                              c.Field("selectOnClick", &K::selectOnClick);
+                                                                              c.Field("selectOnUp", &K::selectOnUp);
+                                                                              c.Field("selectOnDown", &K::selectOnDown);
+                                                                              c.Field("selectOnLeft", &K::selectOnLeft);
+                                                                              c.Field("selectOnRight", &K::selectOnRight);
+                                                                          });
+const UIStoredRegistration<UIStoredTooltip, UITooltip> s_Tooltip("UITooltip",
+                                                                 [](auto& c)
+                                                                 {
+                                                                     c.Field("uiCamera", &UIStoredTooltip::uiCamera);
+                                                                     c.Field("text", &UIStoredTooltip::text);
+                                                                     c.Field("background", &UIStoredTooltip::background);
+                                                                     c.Field("appearSpeed", &UIStoredTooltip::appearSpeed);
+                                                                     c.Field("scalingTransitions", &UIStoredTooltip::scalingTransitions);
+                                                                 });
+const UIStoredRegistration<UIStoredChatInput, ChatInput> s_ChatInput("ChatInput",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         c.Field("textList", &UIStoredChatInput::textList);
+                                                                         c.Field("fillWithDummyData",
+                                                                                 &UIStoredChatInput::fillWithDummyData);
+                                                                     });
+const UIStoredRegistration<UIStoredDownloadTexture, DownloadTexture> s_DownloadTexture("DownloadTexture", [](auto& c)
+                                                                                       { c.Field("url", &UIStoredDownloadTexture::url); });
+const UIStoredRegistration<UIStoredExampleDragDropItem, ExampleDragDropItem, UIStoredDragDropItem>
+    s_ExampleDragDropItem("ExampleDragDropItem", [](auto& c) { c.Field("prefab", &UIStoredExampleDragDropItem::prefab); });
+const UIStoredRegistration<UIStoredExampleDragDropSurface, ExampleDragDropSurface>
+    s_ExampleDragDropSurface("ExampleDragDropSurface",
+                             [](auto& c) { c.Field("rotatePlacedObject", &UIStoredExampleDragDropSurface::rotatePlacedObject); });
+const UIStoredRegistration<UIStoredLagPosition, LagPosition> s_LagPosition("LagPosition",
+                                                                           [](auto& c)
+                                                                           {
+                                                                               c.Field("updateOrder", &UIStoredLagPosition::updateOrder);
+                                                                               c.Field("speed", &UIStoredLagPosition::speed);
+                                                                               c.Field("ignoreTimeScale",
+                                                                                       &UIStoredLagPosition::ignoreTimeScale);
+                                                                           });
+const UIStoredRegistration<UIStoredLagRotation, LagRotation> s_LagRotation("LagRotation",
+                                                                           [](auto& c)
+                                                                           {
+                                                                               c.Field("updateOrder", &UIStoredLagRotation::updateOrder);
+                                                                               c.Field("speed", &UIStoredLagRotation::speed);
+                                                                               c.Field("ignoreTimeScale",
+                                                                                       &UIStoredLagRotation::ignoreTimeScale);
+                                                                           });
+const UIStoredRegistration<UIStoredLoadLevelOnClick, LoadLevelOnClick>
+    s_LoadLevelOnClick("LoadLevelOnClick", [](auto& c) { c.Field("levelName", &UIStoredLoadLevelOnClick::levelName); });
+const UIStoredRegistration<UIStoredLookAtTarget, LookAtTarget> s_LookAtTarget("LookAtTarget",
+                                                                              [](auto& c)
+                                                                              {
+                                                                                  c.Field("level", &UIStoredLookAtTarget::level);
+                                                                                  c.Field("target", &UIStoredLookAtTarget::target);
+                                                                                  c.Field("speed", &UIStoredLookAtTarget::speed);
+                                                                              });
+const UIStoredRegistration<UIStoredPanWithMouse, PanWithMouse> s_PanWithMouse("PanWithMouse",
+                                                                              [](auto& c)
+                                                                              {
+                                                                                  c.Field("degrees", &UIStoredPanWithMouse::degrees);
+                                                                                  c.Field("range", &UIStoredPanWithMouse::range);
+                                                                              });
+const UIStoredRegistration<UIStoredSpin, Spin> s_Spin("Spin",
+                                                      [](auto& c)
+                                                      {
+                                                          c.Field("rotationsPerSecond", &UIStoredSpin::rotationsPerSecond);
+                                                          c.Field("ignoreTimeScale", &UIStoredSpin::ignoreTimeScale);
+                                                      });
+const UIStoredRegistration<UIStoredSpinWithMouse, SpinWithMouse> s_SpinWithMouse("SpinWithMouse",
+                                                                                 [](auto& c)
+                                                                                 {
+                                                                                     c.Field("target", &UIStoredSpinWithMouse::target);
+                                                                                     c.Field("speed", &UIStoredSpinWithMouse::speed);
+                                                                                 });
+const UIStoredRegistration<UIStoredTypewriterEffect, TypewriterEffect>
+    s_TypewriterEffect("TypewriterEffect", [](auto& c) { c.Field("charsPerSecond", &UIStoredTypewriterEffect::charsPerSecond); });
+const UIStoredRegistration<UIStoredSliderColors, UISliderColors> s_SliderColors("UISliderColors",
+                                                                                [](auto& c)
+                                                                                {
+                                                                                    c.Field("sprite", &UIStoredSliderColors::sprite);
+                                                                                    c.Field("colors", &UIStoredSliderColors::colors);
+                                                                                });
+const UIStoredRegistration<UIStoredWindowAutoYaw, WindowAutoYaw>
+    s_WindowAutoYaw("WindowAutoYaw",
+                    [](auto& c)
+                    {
+                        c.Field("updateOrder", &UIStoredWindowAutoYaw::updateOrder);
+                        c.Field("uiCamera", &UIStoredWindowAutoYaw::uiCamera);
+                        c.Field("yawAmount", &UIStoredWindowAutoYaw::yawAmount);
+                    });
+const UIStoredRegistration<UIStoredWindowDragTilt, WindowDragTilt>
+    s_WindowDragTilt("WindowDragTilt",
+                     [](auto& c)
+                     {
+                         c.Field("updateOrder", &UIStoredWindowDragTilt::updateOrder);
+                         c.Field("degrees", &UIStoredWindowDragTilt::degrees);
+                     });
+
+const UIStoredRegistration<UIStored2DSpriteAnimation, UI2DSpriteAnimation>
+    s_2DSpriteAnimation("UI2DSpriteAnimation",
+                        [](auto& c)
+                        {
+                            c.Field("framerate", &UIStored2DSpriteAnimation::framerate);
+                            c.Field("ignoreTimeScale", &UIStored2DSpriteAnimation::ignoreTimeScale);
+                            c.Field("frames", &UIStored2DSpriteAnimation::frames);
+                        });
+template <class Native> using UIStoredPlainRegistration = UIStoredRegistration<UIStoredPlain<Native>, Native>;
+const UIStoredPlainRegistration<PlayIdleAnimations> s_PlayIdleAnimations("PlayIdleAnimations", [](auto&) {});
+const UIStoredPlainRegistration<SetColorOnSelection> s_SetColorOnSelection("SetColorOnSelection", [](auto&) {});
+const UIStoredPlainRegistration<ShaderQuality> s_ShaderQuality("ShaderQuality", [](auto&) {});
+const UIStoredPlainRegistration<OpenURLOnClick> s_OpenURLOnClick("OpenURLOnClick", [](auto&) {});
+const UIStoredPlainRegistration<Tutorial5> s_Tutorial5("Tutorial5", [](auto&) {});
+const UIStoredPlainRegistration<LanguageSelection> s_LanguageSelection("LanguageSelection", [](auto&) {});
+const UIStoredPlainRegistration<UICenterOnClick> s_CenterOnClick("UICenterOnClick", [](auto&) {});
+const UIStoredPlainRegistration<UIDragDropRoot> s_DragDropRoot("UIDragDropRoot", [](auto&) {});
+const UIStoredPlainRegistration<UIOrthoCamera> s_OrthoCamera("UIOrthoCamera", [](auto&) {});
+const UIStoredPlainRegistration<UISoundVolume> s_SoundVolume("UISoundVolume", [](auto&) {});
+// Its callbacks are code's to assign; scene data only places it.
+const UIStoredPlainRegistration<UIEventListener> s_EventListener("UIEventListener", [](auto&) {});
+const UIStoredRegistration<UIStoredPlaySound, UIPlaySound> s_PlaySound("UIPlaySound",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         c.Field("audioClip", &UIStoredPlaySound::audioClip);
+                                                                         c.Field("trigger", &UIStoredPlaySound::trigger);
+                                                                         c.Field("volume", &UIStoredPlaySound::volume);
+                                                                         c.Field("pitch", &UIStoredPlaySound::pitch);
+                                                                     });
+const UIStoredRegistration<UIStoredAnimatedAlpha, AnimatedAlpha>
+    s_AnimatedAlpha("AnimatedAlpha", [](auto& c) { c.Field("alpha", &UIStoredAnimatedAlpha::alpha); });
+const UIStoredRegistration<UIStoredAnimatedColor, AnimatedColor>
+    s_AnimatedColor("AnimatedColor", [](auto& c) { c.Field("color", &UIStoredAnimatedColor::color); });
+const UIStoredRegistration<UIStoredImageButton, UIImageButton> s_ImageButton("UIImageButton",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 typedef UIStoredImageButton B;
+                                                                                 c.Field("target", &B::target);
+                                                                                 c.Field("normalSprite", &B::normalSprite);
+                                                                                 c.Field("hoverSprite", &B::hoverSprite);
+                                                                                 c.Field("pressedSprite", &B::pressedSprite);
+                                                                                 c.Field("disabledSprite", &B::disabledSprite);
+                                                                                 c.Field("pixelSnap", &B::pixelSnap);
+                                                                             });
+const UIStoredRegistration<UIStoredButtonMessage, UIButtonMessage> s_ButtonMessage("UIButtonMessage",
+                                                                                   [](auto& c)
+                                                                                   {
+                                                                                       typedef UIStoredButtonMessage M;
+                                                                                       c.Field("target", &M::target);
+                                                                                       c.Field("functionName", &M::functionName);
+                                                                                       c.Field("trigger", &M::trigger);
+                                                                                       c.Field("includeChildren", &M::includeChildren);
+                                                                                   });
+const UIStoredRegistration<UIStoredButtonActivate, UIButtonActivate> s_ButtonActivate("UIButtonActivate",
+                                                                                      [](auto& c)
+                                                                                      {
+                                                                                          c.Field("target", &UIStoredButtonActivate::target);
+                                                                                          c.Field("state", &UIStoredButtonActivate::state);
+                                                                                      });
+const UIStoredRegistration<UIStoredLocalization, Localization> s_Localization("Localization",
+                                                                             [](auto& c)
+                                                                             {
+                                                                                 c.Field("startingLanguage",
+                                                                                         &UIStoredLocalization::startingLanguage);
+                                                                                 c.Field("languages", &UIStoredLocalization::languages);
+                                                                             });
 } // namespace
 } // namespace UI

@@ -5,12 +5,15 @@
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Animation/Animation.h"
+#include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Rendering/Camera.h"
+#include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Resources/Resources.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Transform/Transform.h"
 
@@ -691,5 +694,223 @@ struct UIStoredToggledComponents : UIStoredComponent
     Trellis::ScriptListOf<VelkoEngine::TrellisBehaviour*>* deactivate = nullptr;
     VelkoEngine::TrellisBehaviour* target = nullptr;
     bool inverse = false;
+};
+
+struct UIStored2DSprite : UIStoredWidget
+{
+    VelkoEngine::Sprite* mSprite = nullptr;
+    VelkoEngine::Material* mMat = nullptr;
+    VelkoEngine::Shader* mShader = nullptr;
+    VelkoEngine::Sprite* nextSprite = nullptr;
+};
+
+struct UIStoredSpringPosition : UIStoredComponent
+{
+    VelkoEngine::Vector3 target = VelkoEngine::Vector3(0, 0, 0);
+    float strength = 10.0f;
+    bool worldSpace = false;
+    bool ignoreTimeScale = false;
+    bool updateScrollView = false;
+    VelkoEngine::GameObject* eventReceiver = nullptr;
+    Trellis::ScriptString* callWhenFinished = nullptr;
+};
+
+struct UIStoredSpringPanel : UIStoredComponent
+{
+    VelkoEngine::Vector3 target = VelkoEngine::Vector3(0, 0, 0);
+    float strength = 10.0f;
+};
+
+struct UIStoredDragDropItem : UIStoredComponent
+{
+    int32_t restriction = 0;
+    bool cloneOnDrag = false;
+};
+
+struct UIStoredDraggableCamera : UIStoredComponent
+{
+    VelkoEngine::Transform* rootForBounds = nullptr;
+    VelkoEngine::Vector2 scale = VelkoEngine::Vector2(1, 1);
+    float scrollWheelFactor = 0.0f;
+    int32_t dragEffect = 2;
+    bool smoothDragStart = true;
+    float momentumAmount = 35.0f;
+};
+
+struct UIStoredDragCamera : UIStoredComponent
+{
+    UIStoredDraggableCamera* draggableCamera = nullptr;
+};
+
+struct UIStoredKeyBinding : UIStoredComponent
+{
+    int32_t keyCode = 0;
+    int32_t modifier = 0;
+    int32_t action = 0;
+};
+
+struct UIStoredButtonKeys : UIStoredComponent
+{
+    bool startsSelected = false;
+    UIStoredButtonKeys* selectOnClick = nullptr;
+    UIStoredButtonKeys* selectOnUp = nullptr;
+    UIStoredButtonKeys* selectOnDown = nullptr;
+    UIStoredButtonKeys* selectOnLeft = nullptr;
+    UIStoredButtonKeys* selectOnRight = nullptr;
+};
+
+struct UIStoredTooltip : UIStoredComponent
+{
+    VelkoEngine::Camera* uiCamera = nullptr;
+    UIStoredLabel* text = nullptr;
+    UIStoredSprite* background = nullptr;
+    float appearSpeed = 10.0f;
+    bool scalingTransitions = true;
+};
+
+// The kit's example behaviours, those that store fields.
+struct UIStoredChatInput : UIStoredComponent
+{
+    UIStoredTextList* textList = nullptr;
+    bool fillWithDummyData = false;
+};
+
+struct UIStoredDownloadTexture : UIStoredComponent
+{
+    Trellis::ScriptString* url = nullptr;
+};
+
+struct UIStoredExampleDragDropItem : UIStoredDragDropItem
+{
+    VelkoEngine::GameObject* prefab = nullptr;
+};
+
+struct UIStoredExampleDragDropSurface : UIStoredComponent
+{
+    bool rotatePlacedObject = false;
+};
+
+struct UIStoredLagPosition : UIStoredComponent
+{
+    int32_t updateOrder = 0;
+    VelkoEngine::Vector3 speed = VelkoEngine::Vector3(10, 10, 10);
+    bool ignoreTimeScale = false;
+};
+
+struct UIStoredLagRotation : UIStoredComponent
+{
+    int32_t updateOrder = 0;
+    float speed = 10.0f;
+    bool ignoreTimeScale = false;
+};
+
+struct UIStoredLoadLevelOnClick : UIStoredComponent
+{
+    Trellis::ScriptString* levelName = nullptr;
+};
+
+struct UIStoredLookAtTarget : UIStoredComponent
+{
+    int32_t level = 0;
+    VelkoEngine::Transform* target = nullptr;
+    float speed = 8.0f;
+};
+
+struct UIStoredPanWithMouse : UIStoredComponent
+{
+    VelkoEngine::Vector2 degrees = VelkoEngine::Vector2(5, 3);
+    float range = 1.0f;
+};
+
+struct UIStoredSpin : UIStoredComponent
+{
+    VelkoEngine::Vector3 rotationsPerSecond = VelkoEngine::Vector3(0, 0.1f, 0);
+    bool ignoreTimeScale = false;
+};
+
+struct UIStoredSpinWithMouse : UIStoredComponent
+{
+    VelkoEngine::Transform* target = nullptr;
+    float speed = 1.0f;
+};
+
+struct UIStoredTypewriterEffect : UIStoredComponent
+{
+    int32_t charsPerSecond = 40;
+};
+
+struct UIStoredSliderColors : UIStoredComponent
+{
+    UIStoredSprite* sprite = nullptr;
+    // None stored keeps the kit's red, yellow and green.
+    Trellis::ScriptArrayOf<VelkoEngine::Color>* colors = nullptr;
+};
+
+struct UIStoredWindowAutoYaw : UIStoredComponent
+{
+    int32_t updateOrder = 0;
+    VelkoEngine::Camera* uiCamera = nullptr;
+    float yawAmount = 20.0f;
+};
+
+struct UIStoredWindowDragTilt : UIStoredComponent
+{
+    int32_t updateOrder = 0;
+    float degrees = 30.0f;
+};
+
+struct UIStored2DSpriteAnimation : UIStoredComponent
+{
+    int32_t framerate = 20;
+    bool ignoreTimeScale = true;
+    Trellis::ScriptArrayOf<VelkoEngine::Sprite*>* frames = nullptr;
+};
+
+struct UIStoredPlaySound : UIStoredComponent
+{
+    VelkoEngine::AudioClip* audioClip = nullptr;
+    int32_t trigger = 0;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+};
+
+struct UIStoredAnimatedAlpha : UIStoredComponent
+{
+    float alpha = 1.0f;
+};
+
+struct UIStoredAnimatedColor : UIStoredComponent
+{
+    VelkoEngine::Color color = VelkoEngine::Color(1, 1, 1, 1);
+};
+
+struct UIStoredImageButton : UIStoredComponent
+{
+    UIStoredSprite* target = nullptr;
+    Trellis::ScriptString* normalSprite = nullptr;
+    Trellis::ScriptString* hoverSprite = nullptr;
+    Trellis::ScriptString* pressedSprite = nullptr;
+    Trellis::ScriptString* disabledSprite = nullptr;
+    bool pixelSnap = true;
+};
+
+struct UIStoredButtonMessage : UIStoredComponent
+{
+    VelkoEngine::GameObject* target = nullptr;
+    Trellis::ScriptString* functionName = nullptr;
+    int32_t trigger = 0;
+    bool includeChildren = false;
+};
+
+struct UIStoredButtonActivate : UIStoredComponent
+{
+    VelkoEngine::GameObject* target = nullptr;
+    bool state = true;
+};
+
+struct UIStoredLocalization : UIStoredComponent
+{
+    Trellis::ScriptString* startingLanguage = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::TextAsset*>* languages = nullptr;
 };
 } // namespace UI

@@ -2,17 +2,23 @@
 // kit's component before its Awake, so the conversions of older data run
 // from loading.
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "kits/ui/EventDelegate.h"
+#include "kits/ui/Localization.h"
+#include "kits/ui/UI2DSprite.h"
 #include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIButton.h"
@@ -20,20 +26,24 @@
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
 #include "kits/ui/UIEventListener.h"
+#include "kits/ui/UIExamples.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UIInput.h"
+#include "kits/ui/UIKeyBinding.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
 #include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISprings.h"
 #include "kits/ui/UISpriteAnimation.h"
 #include "kits/ui/UIStoredComponents.h"
 #include "kits/ui/UITextList.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
+#include "kits/ui/UITooltip.h"
 #include "kits/ui/UITweener.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
@@ -87,6 +97,23 @@ struct StoredComponentTest : UIScene
     static VelkoEngine::Transform* TransformOf(GameObject& go)
     {
         return static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(go.GetTransform()));
+    }
+    // Each case's kind, on an object of its own, from the fields it stores.
+    template <class Cases> void MakeEachKind(const Cases& cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.kind);
+            GameObject& go = MakeAsleep(c.kind, root->gameObject());
+            auto* stored = AddStored<UIStoredComponent>(go, c.kind);
+            ASSERT_NE(stored, nullptr);
+            c.store(stored);
+            go.Activate();
+            UIBehaviour* native = stored->Native();
+            ASSERT_NE(native, nullptr);
+            c.check(native);
+            UIBehaviour::DestroyHierarchy(go);
+        }
     }
     UIStoredAtlas* StoredAtlas(GameObject& go)
     {
@@ -974,5 +1001,622 @@ TEST_F(StoredComponentTest, AComponentReachedBeforeItWakesFillsItsReferencesToOb
     EXPECT_EQ(kitButton->onClick[0]->target(), UIBehaviour::Get<UILabel>(&shown));
     go.Activate();
     shown.Activate();
+}
+
+// An engine-sprite widget takes its sprite, material and shader with the
+// widget's fields before it wakes, and its stored next sprite replaces the
+// sprite at its first update.
+TEST_F(StoredComponentTest, AnEngineSpriteWidgetTakesItsStoredSpriteAndSwitchesToItsStoredNextOne)
+{
+    MakeRootCameraPanel();
+    auto* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    assets.push_back(texture);
+    ASSERT_TRUE(texture->CreateStorage(64, 32, kTexFormatRGBA32, 0, 1));
+    auto makeSprite = [&](const Rectf& rect)
+    {
+        auto* sprite = static_cast<::Sprite*>(Object::Produce(ClassID::Sprite));
+        assets.push_back(sprite);
+        sprite->InitializeAsQuad(texture, rect, Vector2f(0.5f, 0.5f), 16);
+        return sprite;
+    };
+    ::Sprite* first = makeSprite(Rectf(0, 0, 32, 32));
+    ::Sprite* next = makeSprite(Rectf(32, 0, 31, 20));
+    GameObject& go = MakeAsleep("engine sprite", root->gameObject());
+    auto* stored = AddStored<UIStored2DSprite>(go, "UI2DSprite");
+    ASSERT_NE(stored, nullptr);
+    stored->mWidth = 62;
+    stored->mHeight = 40;
+    stored->mPivot = int32_t(Pivot::BottomLeft);
+    stored->mSprite = static_cast<VelkoEngine::Sprite*>(ScriptingWrapperFor(first));
+    stored->nextSprite = static_cast<VelkoEngine::Sprite*>(ScriptingWrapperFor(next));
+    stored->mShader = static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(shader));
+    go.Activate();
+
+    auto* widget = UIBehaviour::Get<UI2DSprite>(&go);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(stored->Native(), widget);
+    EXPECT_EQ(widget->width(), 62);
+    EXPECT_EQ(widget->pivot(), Pivot::BottomLeft);
+    EXPECT_EQ(widget->sprite2D(), first);
+    EXPECT_EQ(widget->nextSprite, next);
+    EXPECT_EQ(widget->shader(), shader);
+    EXPECT_EQ(widget->material(), nullptr) << "none stored";
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(widget->sprite2D(), next);
+    EXPECT_EQ(widget->nextSprite, nullptr);
+    EXPECT_EQ(widget->drawingDimensions(), Vector4(0, 0, 60, 40)) << "the odd next sprite loses one source pixel";
+}
+
+// Hears a spring's older arrival message.
+class ArrivalLog : public UIBehaviour, public UIEventReceiver
+{
+public:
+    std::vector<std::string> heard;
+    void OnUIEvent(const std::string& name, const UIEventArgument&) override { heard.push_back(name); }
+};
+
+// A spring's stored target and its older arrival message; a panel spring,
+// key bindings and their links, a tooltip's label and background, a drag
+// and drop item, and a draggable camera that has its bounds' root before
+// it wakes (it switches itself off without one), reached by the drag
+// camera on a widget that stores it.
+TEST_F(StoredComponentTest, SpringsKeysTooltipsAndDragsTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& receiver = Make("receiver");
+    ArrivalLog* arrivals = UIBehaviour::Add<ArrivalLog>(receiver);
+    GameObject& moving = MakeAsleep("moving", root->gameObject());
+    auto* spring = AddStored<UIStoredSpringPosition>(moving, "SpringPosition");
+    ASSERT_NE(spring, nullptr);
+    spring->target = Vector3(10, 5, 0);
+    spring->strength = 12.0f;
+    spring->ignoreTimeScale = true;
+    spring->eventReceiver = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&receiver));
+    spring->callWhenFinished = Trellis::NewString("OnArrived");
+    GameObject& list = MakeAsleep("list", root->gameObject());
+    AddStored<UIStoredPanel>(list, "UIPanel");
+    auto* panelSpring = AddStored<UIStoredSpringPanel>(list, "SpringPanel");
+    panelSpring->target = Vector3(-40, 0, 0);
+    panelSpring->strength = 6.0f;
+
+    GameObject& keys = MakeAsleep("keys", root->gameObject());
+    auto* binding = AddStored<UIStoredKeyBinding>(keys, "UIKeyBinding");
+    binding->keyCode = 13;
+    binding->modifier = int32_t(UIKeyBinding::Modifier::Control);
+    binding->action = int32_t(UIKeyBinding::Action::Select);
+    auto* left = AddStored<UIStoredButtonKeys>(keys, "UIButtonKeys");
+    GameObject& otherKeys = MakeAsleep("other keys", root->gameObject());
+    auto* right = AddStored<UIStoredButtonKeys>(otherKeys, "UIButtonKeys");
+    GameObject& lastKeys = MakeAsleep("last keys", root->gameObject());
+    auto* last = AddStored<UIStoredButtonKeys>(lastKeys, "UIButtonKeys");
+    // Both ways between two, and a ring of three to the right.
+    left->selectOnRight = right;
+    right->selectOnLeft = left;
+    right->selectOnClick = left;
+    right->selectOnRight = last;
+    last->selectOnRight = left;
+    last->selectOnUp = last;
+
+    GameObject& tip = MakeAsleep("tooltip", root->gameObject());
+    GameObject& tipText = MakeAsleep("text", &tip);
+    auto* tipLabel = AddStored<UIStoredLabel>(tipText, "UILabel");
+    auto* tipBackground = AddStored<UIStoredSprite>(tip, "UISprite");
+    auto* tooltip = AddStored<UIStoredTooltip>(tip, "UITooltip");
+    tooltip->text = tipLabel;
+    tooltip->background = tipBackground;
+    tooltip->appearSpeed = 4.0f;
+    tooltip->scalingTransitions = false;
+
+    GameObject& item = MakeAsleep("item", root->gameObject());
+    auto* dragItem = AddStored<UIStoredDragDropItem>(item, "UIDragDropItem");
+    dragItem->restriction = int32_t(UIDragDropItem::Restriction::PressAndHold);
+    dragItem->cloneOnDrag = true;
+
+    GameObject& camObject = MakeAsleep("dragged camera");
+    AddComponentByName(camObject, "Camera", nullptr);
+    auto* draggable = AddStored<UIStoredDraggableCamera>(camObject, "UIDraggableCamera");
+    draggable->rootForBounds = TransformOf(*root->gameObject());
+    draggable->scale = Vector2(1, 0);
+    draggable->dragEffect = int32_t(UIDragObject::DragEffect::Momentum);
+    draggable->smoothDragStart = false;
+    draggable->momentumAmount = 20.0f;
+    GameObject& handle = MakeAsleep("handle", root->gameObject());
+    auto* dragCamera = AddStored<UIStoredDragCamera>(handle, "UIDragCamera");
+    dragCamera->draggableCamera = draggable;
+
+    // The drag camera wakes before the camera it names.
+    for (GameObject* go : {&moving, &list, &keys, &otherKeys, &lastKeys, &tipText, &tip, &item, &handle, &camObject})
+        go->Activate();
+
+    auto* kitList = UIBehaviour::Get<SpringPanel>(&list);
+    ASSERT_NE(kitList, nullptr);
+    EXPECT_EQ(kitList->target, Vector3(-40, 0, 0));
+    EXPECT_FLOAT_EQ(kitList->strength, 6.0f);
+    auto* kitBinding = UIBehaviour::Get<UIKeyBinding>(&keys);
+    ASSERT_NE(kitBinding, nullptr);
+    EXPECT_EQ(kitBinding->keyCode, 13);
+    EXPECT_EQ(kitBinding->modifier, UIKeyBinding::Modifier::Control);
+    EXPECT_EQ(kitBinding->action, UIKeyBinding::Action::Select);
+    auto* kitLeft = UIBehaviour::Get<UIButtonKeys>(&keys);
+    auto* kitRight = UIBehaviour::Get<UIButtonKeys>(&otherKeys);
+    ASSERT_NE(kitLeft, nullptr);
+    ASSERT_NE(kitRight, nullptr);
+    EXPECT_EQ(kitLeft->selectOnRight, kitRight);
+    EXPECT_EQ(kitRight->selectOnLeft, kitLeft);
+    EXPECT_EQ(kitRight->selectOnClick, kitLeft);
+    EXPECT_EQ(kitLeft->selectOnUp, nullptr);
+    auto* kitLast = UIBehaviour::Get<UIButtonKeys>(&lastKeys);
+    ASSERT_NE(kitLast, nullptr);
+    EXPECT_EQ(kitRight->selectOnRight, kitLast);
+    EXPECT_EQ(kitLast->selectOnRight, kitLeft);
+    EXPECT_EQ(kitLast->selectOnUp, kitLast);
+    EXPECT_FALSE(kitLeft->startsSelected);
+    auto* kitTooltip = UIBehaviour::Get<UITooltip>(&tip);
+    ASSERT_NE(kitTooltip, nullptr);
+    EXPECT_EQ(kitTooltip->text, UIBehaviour::Get<UILabel>(&tipText));
+    EXPECT_EQ(kitTooltip->background, UIBehaviour::Get<UISprite>(&tip));
+    EXPECT_FLOAT_EQ(kitTooltip->appearSpeed, 4.0f);
+    EXPECT_FALSE(kitTooltip->scalingTransitions);
+    auto* kitItem = UIBehaviour::Get<UIDragDropItem>(&item);
+    ASSERT_NE(kitItem, nullptr);
+    EXPECT_EQ(kitItem->restriction, UIDragDropItem::Restriction::PressAndHold);
+    EXPECT_TRUE(kitItem->cloneOnDrag);
+    auto* kitDraggable = UIBehaviour::Get<UIDraggableCamera>(&camObject);
+    ASSERT_NE(kitDraggable, nullptr);
+    EXPECT_TRUE(kitDraggable->enabled()) << "its root for bounds was in place when it woke";
+    EXPECT_EQ(kitDraggable->rootForBounds, &T(*root->gameObject()));
+    EXPECT_EQ(kitDraggable->scale, Vector2(1, 0));
+    EXPECT_EQ(kitDraggable->dragEffect, UIDragObject::DragEffect::Momentum);
+    EXPECT_FALSE(kitDraggable->smoothDragStart);
+    EXPECT_FLOAT_EQ(kitDraggable->momentumAmount, 20.0f);
+    EXPECT_FLOAT_EQ(kitDraggable->scrollWheelFactor, 0.0f);
+    auto* kitDragCamera = UIBehaviour::Get<UIDragCamera>(&handle);
+    ASSERT_NE(kitDragCamera, nullptr);
+    EXPECT_EQ(kitDragCamera->draggableCamera, kitDraggable);
+
+    auto* kitSpring = UIBehaviour::Get<SpringPosition>(&moving);
+    ASSERT_NE(kitSpring, nullptr);
+    EXPECT_FLOAT_EQ(kitSpring->strength, 12.0f);
+    EXPECT_TRUE(kitSpring->ignoreTimeScale);
+    EXPECT_FALSE(kitSpring->worldSpace);
+    for (int i = 0; i < 300 && kitSpring->enabled(); ++i)
+        UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(kitSpring->enabled());
+    EXPECT_EQ(T(moving).GetLocalPosition(), Vector3f(10, 5, 0));
+    EXPECT_EQ(arrivals->heard, std::vector<std::string>{"OnArrived"});
+}
+
+// The kit's example behaviours that store fields, each taking them before
+// it wakes; a slider's colours keep the kit's three where none are stored.
+TEST_F(StoredComponentTest, TheExampleBehavioursTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& other = MakeAsleep("other", root->gameObject());
+    auto* otherList = AddStored<UIStoredTextList>(other, "UITextList");
+    auto* otherSprite = AddStored<UIStoredSprite>(other, "UISprite");
+    other.Activate();
+    VelkoEngine::Transform* otherTransform = TransformOf(other);
+    auto* otherObject = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&other));
+    auto* otherCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
+    auto* colors =
+        static_cast<Trellis::ScriptArrayOf<VelkoEngine::Color>*>(Trellis::NewArray(Trellis::TypeOf<VelkoEngine::Color>::Class(), 2));
+    colors->Data()[0] = Color(0, 0, 1, 1);
+    colors->Data()[1] = Color(1, 1, 1, 1);
+
+    struct Case
+    {
+        const char* kind;
+        std::function<void(UIStoredComponent*)> store;
+        std::function<void(UIBehaviour*)> check;
+    } cases[] = {
+        {"ChatInput",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredChatInput*>(s)->textList = otherList;
+             static_cast<UIStoredChatInput*>(s)->fillWithDummyData = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<ChatInput*>(b)->textList, UIBehaviour::Get<UITextList>(&other));
+             EXPECT_TRUE(static_cast<ChatInput*>(b)->fillWithDummyData);
+         }},
+        {"DownloadTexture",
+         [&](UIStoredComponent* s) { static_cast<UIStoredDownloadTexture*>(s)->url = Trellis::NewString("http://pictures.invalid/a.png"); },
+         [&](UIBehaviour* b) { EXPECT_EQ(static_cast<DownloadTexture*>(b)->url, "http://pictures.invalid/a.png"); }},
+        {"ExampleDragDropItem",
+         [&](UIStoredComponent* s)
+         {
+             auto* item = static_cast<UIStoredExampleDragDropItem*>(s);
+             item->restriction = int32_t(UIDragDropItem::Restriction::Vertical);
+             item->cloneOnDrag = true;
+             item->prefab = otherObject;
+         },
+         [&](UIBehaviour* b)
+         {
+             auto* item = dynamic_cast<ExampleDragDropItem*>(b);
+             ASSERT_NE(item, nullptr);
+             EXPECT_EQ(item->restriction, UIDragDropItem::Restriction::Vertical);
+             EXPECT_TRUE(item->cloneOnDrag);
+             EXPECT_EQ(item->prefab, &other);
+         }},
+        {"ExampleDragDropSurface",
+         [&](UIStoredComponent* s) { static_cast<UIStoredExampleDragDropSurface*>(s)->rotatePlacedObject = true; },
+         [&](UIBehaviour* b) { EXPECT_TRUE(static_cast<ExampleDragDropSurface*>(b)->rotatePlacedObject); }},
+        {"LagPosition",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredLagPosition*>(s)->updateOrder = 3;
+             static_cast<UIStoredLagPosition*>(s)->speed = Vector3(1, 2, 3);
+             static_cast<UIStoredLagPosition*>(s)->ignoreTimeScale = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<LagPosition*>(b)->updateOrder, 3);
+             EXPECT_EQ(static_cast<LagPosition*>(b)->speed, Vector3(1, 2, 3));
+             EXPECT_TRUE(static_cast<LagPosition*>(b)->ignoreTimeScale);
+         }},
+        {"LagRotation",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredLagRotation*>(s)->speed = 4.0f;
+             static_cast<UIStoredLagRotation*>(s)->ignoreTimeScale = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_FLOAT_EQ(static_cast<LagRotation*>(b)->speed, 4.0f);
+             EXPECT_TRUE(static_cast<LagRotation*>(b)->ignoreTimeScale);
+         }},
+        {"LoadLevelOnClick",
+         [&](UIStoredComponent* s) { static_cast<UIStoredLoadLevelOnClick*>(s)->levelName = Trellis::NewString("Stable"); },
+         [&](UIBehaviour* b) { EXPECT_EQ(static_cast<LoadLevelOnClick*>(b)->levelName, "Stable"); }},
+        {"LookAtTarget",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredLookAtTarget*>(s)->level = 2;
+             static_cast<UIStoredLookAtTarget*>(s)->target = otherTransform;
+             static_cast<UIStoredLookAtTarget*>(s)->speed = 3.0f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<LookAtTarget*>(b)->level, 2);
+             EXPECT_EQ(static_cast<LookAtTarget*>(b)->target, &T(other));
+             EXPECT_FLOAT_EQ(static_cast<LookAtTarget*>(b)->speed, 3.0f);
+         }},
+        {"PanWithMouse",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredPanWithMouse*>(s)->degrees = Vector2(7, 1);
+             static_cast<UIStoredPanWithMouse*>(s)->range = 0.5f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<PanWithMouse*>(b)->degrees, Vector2(7, 1));
+             EXPECT_FLOAT_EQ(static_cast<PanWithMouse*>(b)->range, 0.5f);
+         }},
+        {"Spin",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredSpin*>(s)->rotationsPerSecond = Vector3(1, 0, 0);
+             static_cast<UIStoredSpin*>(s)->ignoreTimeScale = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<Spin*>(b)->rotationsPerSecond, Vector3(1, 0, 0));
+             EXPECT_TRUE(static_cast<Spin*>(b)->ignoreTimeScale);
+         }},
+        {"SpinWithMouse",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredSpinWithMouse*>(s)->target = otherTransform;
+             static_cast<UIStoredSpinWithMouse*>(s)->speed = 2.0f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<SpinWithMouse*>(b)->target, &T(other));
+             EXPECT_FLOAT_EQ(static_cast<SpinWithMouse*>(b)->speed, 2.0f);
+         }},
+        {"TypewriterEffect", [&](UIStoredComponent* s) { static_cast<UIStoredTypewriterEffect*>(s)->charsPerSecond = 5; },
+         [&](UIBehaviour* b) { EXPECT_EQ(static_cast<TypewriterEffect*>(b)->charsPerSecond, 5); }},
+        {"UISliderColors",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredSliderColors*>(s)->sprite = otherSprite;
+             static_cast<UIStoredSliderColors*>(s)->colors = colors;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<UISliderColors*>(b)->sprite, UIBehaviour::Get<UISprite>(&other));
+             EXPECT_EQ(static_cast<UISliderColors*>(b)->colors, (std::vector<Color>{Color(0, 0, 1, 1), Color(1, 1, 1, 1)}));
+         }},
+        {"UISliderColors", [&](UIStoredComponent*) {},
+         [&](UIBehaviour* b) {
+             EXPECT_EQ(static_cast<UISliderColors*>(b)->colors, (std::vector<Color>{Color::red(), Color::yellow(), Color::green()}));
+         }},
+        {"WindowAutoYaw",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredWindowAutoYaw*>(s)->uiCamera = otherCamera;
+             static_cast<UIStoredWindowAutoYaw*>(s)->yawAmount = 45.0f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<WindowAutoYaw*>(b)->uiCamera, camera);
+             EXPECT_FLOAT_EQ(static_cast<WindowAutoYaw*>(b)->yawAmount, 45.0f);
+         }},
+        {"WindowDragTilt",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredWindowDragTilt*>(s)->updateOrder = 1;
+             static_cast<UIStoredWindowDragTilt*>(s)->degrees = 12.0f;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<WindowDragTilt*>(b)->updateOrder, 1);
+             EXPECT_FLOAT_EQ(static_cast<WindowDragTilt*>(b)->degrees, 12.0f);
+         }},
+    };
+    MakeEachKind(cases);
+}
+
+// An engine-sprite animation takes its frames, rate and time source before
+// it wakes and drives the widget beside it; one that stores none keeps the
+// kit's rate and unscaled time.
+TEST_F(StoredComponentTest, AnEngineSpriteAnimationTakesItsStoredFramesAndRate)
+{
+    MakeRootCameraPanel();
+    auto* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    assets.push_back(texture);
+    ASSERT_TRUE(texture->CreateStorage(64, 32, kTexFormatRGBA32, 0, 1));
+    auto* frames = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Sprite*>*>(
+        Trellis::NewArray(Trellis::TypeOf<VelkoEngine::Sprite*>::Class(), 3));
+    std::vector<::Sprite*> sprites;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* sprite = static_cast<::Sprite*>(Object::Produce(ClassID::Sprite));
+        assets.push_back(sprite);
+        sprite->InitializeAsQuad(texture, Rectf(8.0f * float(i), 0, 8, 8), Vector2f(0.5f, 0.5f), 16);
+        sprites.push_back(sprite);
+        frames->Data()[i] = static_cast<VelkoEngine::Sprite*>(ScriptingWrapperFor(sprite));
+    }
+    GameObject& go = MakeAsleep("flip", root->gameObject());
+    AddStored<UIStored2DSprite>(go, "UI2DSprite");
+    auto* stored = AddStored<UIStored2DSpriteAnimation>(go, "UI2DSpriteAnimation");
+    ASSERT_NE(stored, nullptr);
+    stored->framerate = -10;
+    stored->frames = frames;
+    GameObject& plain = MakeAsleep("plain", root->gameObject());
+    auto* plainStored = AddStored<UIStored2DSpriteAnimation>(plain, "UI2DSpriteAnimation");
+    go.Activate();
+    plain.Activate();
+
+    auto* anim = UIBehaviour::Get<UI2DSpriteAnimation>(&go);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(stored->Native(), anim);
+    EXPECT_EQ(anim->framerate, -10);
+    EXPECT_TRUE(anim->ignoreTimeScale);
+    EXPECT_EQ(anim->frames, sprites);
+    UIBehaviour::RunFrame(0.11f);
+    UIBehaviour::RunFrame(0.01f);
+    EXPECT_EQ(anim->index(), 2) << "backwards from the first";
+    EXPECT_EQ(UIBehaviour::Get<UI2DSprite>(&go)->sprite2D(), sprites[2]);
+
+    auto* plainAnim = static_cast<UI2DSpriteAnimation*>(plainStored->Native());
+    ASSERT_NE(plainAnim, nullptr);
+    EXPECT_EQ(plainAnim->framerate, 20);
+    EXPECT_TRUE(plainAnim->ignoreTimeScale);
+    EXPECT_TRUE(plainAnim->frames.empty());
+}
+
+// The kit's components that store no fields are placed by scene data all
+// the same (with the components they require), and start there.
+TEST_F(StoredComponentTest, TheKindsWithoutStoredFieldsArePlacedFromSceneData)
+{
+    MakeRootCameraPanel();
+    struct Case
+    {
+        const char* kind;
+        std::function<bool(UIBehaviour*)> is;
+    } cases[] = {
+        {"PlayIdleAnimations", [](UIBehaviour* b) { return dynamic_cast<PlayIdleAnimations*>(b) != nullptr; }},
+        {"SetColorOnSelection", [](UIBehaviour* b) { return dynamic_cast<SetColorOnSelection*>(b) != nullptr; }},
+        {"ShaderQuality", [](UIBehaviour* b) { return dynamic_cast<ShaderQuality*>(b) != nullptr; }},
+        {"OpenURLOnClick", [](UIBehaviour* b) { return dynamic_cast<OpenURLOnClick*>(b) != nullptr; }},
+        {"Tutorial5", [](UIBehaviour* b) { return dynamic_cast<Tutorial5*>(b) != nullptr; }},
+        {"LanguageSelection", [](UIBehaviour* b) { return dynamic_cast<LanguageSelection*>(b) != nullptr; }},
+        {"UICenterOnClick", [](UIBehaviour* b) { return dynamic_cast<UICenterOnClick*>(b) != nullptr; }},
+        {"UIDragDropRoot", [](UIBehaviour* b) { return dynamic_cast<UIDragDropRoot*>(b) != nullptr; }},
+        {"UIOrthoCamera", [](UIBehaviour* b) { return dynamic_cast<UIOrthoCamera*>(b) != nullptr; }},
+        {"UISoundVolume", [](UIBehaviour* b) { return dynamic_cast<UISoundVolume*>(b) != nullptr; }},
+        {"UIEventListener", [](UIBehaviour* b) { return dynamic_cast<UIEventListener*>(b) != nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        GameObject& go = MakeAsleep(c.kind, root->gameObject());
+        auto* stored = AddStored<UIStoredComponent>(go, c.kind);
+        ASSERT_NE(stored, nullptr);
+        go.Activate();
+        UIBehaviour* native = stored->Native();
+        EXPECT_TRUE(c.is(native));
+        const std::vector<UIBehaviour*> on = UIBehaviour::On(&go);
+        EXPECT_NE(std::find(on.begin(), on.end(), native), on.end());
+        UIBehaviour::RunFrame();
+        UIBehaviour::DestroyHierarchy(go);
+    }
+}
+
+// A link to a stored component whose own fields are still being put is
+// kept: here a chat input's text list names a label on the input's object,
+// behind the input, so making the list's label makes the input first.
+TEST_F(StoredComponentTest, ALinkToAComponentStillBeingMadeIsFilledOnceItIsMade)
+{
+    MakeRootCameraPanel();
+    GameObject& input = MakeAsleep("input", root->gameObject());
+    auto* chat = AddStored<UIStoredChatInput>(input, "ChatInput");
+    auto* label = AddStored<UIStoredLabel>(input, "UILabel");
+    GameObject& list = MakeAsleep("list", root->gameObject());
+    auto* textList = AddStored<UIStoredTextList>(list, "UITextList");
+    textList->textLabel = label;
+    chat->textList = textList;
+    chat->fillWithDummyData = true;
+    // The list wakes first.
+    list.Activate();
+    input.Activate();
+
+    auto* kitList = UIBehaviour::Get<UITextList>(&list);
+    auto* kitChat = UIBehaviour::Get<ChatInput>(&input);
+    ASSERT_NE(kitList, nullptr);
+    ASSERT_NE(kitChat, nullptr);
+    EXPECT_EQ(kitList->textLabel, UIBehaviour::Get<UILabel>(&input));
+    EXPECT_EQ(kitChat->textList, kitList);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(kitList->paragraphs().size, 30) << "the input filled its list when it started";
+}
+
+// Sounds, animated values and the older buttons take their stored fields
+// before they wake.
+TEST_F(StoredComponentTest, SoundsAnimatedValuesAndOlderButtonsTakeTheirStoredFields)
+{
+    MakeRootCameraPanel();
+    GameObject& other = MakeAsleep("other", root->gameObject());
+    auto* otherSprite = AddStored<UIStoredSprite>(other, "UISprite");
+    other.Activate();
+    auto* otherObject = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&other));
+    auto* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
+    assets.push_back(clip);
+
+    struct Case
+    {
+        const char* kind;
+        std::function<void(UIStoredComponent*)> store;
+        std::function<void(UIBehaviour*)> check;
+    } cases[] = {
+        {"UIPlaySound",
+         [&](UIStoredComponent* s)
+         {
+             auto* p = static_cast<UIStoredPlaySound*>(s);
+             p->audioClip = static_cast<VelkoEngine::AudioClip*>(ScriptingWrapperFor(clip));
+             p->trigger = int32_t(UIPlaySound::Trigger::OnRelease);
+             p->volume = 0.5f;
+             p->pitch = 1.5f;
+         },
+         [&](UIBehaviour* b)
+         {
+             auto* p = static_cast<UIPlaySound*>(b);
+             EXPECT_EQ(p->audioClip, clip);
+             EXPECT_EQ(p->trigger, UIPlaySound::Trigger::OnRelease);
+             EXPECT_FLOAT_EQ(p->volume, 0.5f);
+             EXPECT_FLOAT_EQ(p->pitch, 1.5f);
+         }},
+        {"AnimatedAlpha", [&](UIStoredComponent* s) { static_cast<UIStoredAnimatedAlpha*>(s)->alpha = 0.25f; },
+         [&](UIBehaviour* b) { EXPECT_FLOAT_EQ(static_cast<AnimatedAlpha*>(b)->alpha, 0.25f); }},
+        {"AnimatedColor", [&](UIStoredComponent* s) { static_cast<UIStoredAnimatedColor*>(s)->color = Color(1, 0, 0, 1); },
+         [&](UIBehaviour* b) { EXPECT_EQ(static_cast<AnimatedColor*>(b)->color, Color(1, 0, 0, 1)); }},
+        {"UIImageButton",
+         [&](UIStoredComponent* s)
+         {
+             auto* i = static_cast<UIStoredImageButton*>(s);
+             i->target = otherSprite;
+             i->normalSprite = Trellis::NewString("up");
+             i->hoverSprite = Trellis::NewString("over");
+             i->pressedSprite = Trellis::NewString("down");
+             i->disabledSprite = Trellis::NewString("off");
+             i->pixelSnap = false;
+         },
+         [&](UIBehaviour* b)
+         {
+             auto* i = static_cast<UIImageButton*>(b);
+             EXPECT_EQ(i->target, UIBehaviour::Get<UISprite>(&other));
+             EXPECT_EQ(i->normalSprite, "up");
+             EXPECT_EQ(i->hoverSprite, "over");
+             EXPECT_EQ(i->pressedSprite, "down");
+             EXPECT_EQ(i->disabledSprite, "off");
+             EXPECT_FALSE(i->pixelSnap);
+         }},
+        {"UIButtonMessage",
+         [&](UIStoredComponent* s)
+         {
+             auto* m = static_cast<UIStoredButtonMessage*>(s);
+             m->target = otherObject;
+             m->functionName = Trellis::NewString("OnOpen");
+             m->trigger = int32_t(UIButtonMessage::Trigger::OnDoubleClick);
+             m->includeChildren = true;
+         },
+         [&](UIBehaviour* b)
+         {
+             auto* m = static_cast<UIButtonMessage*>(b);
+             EXPECT_EQ(m->target, &other);
+             EXPECT_EQ(m->functionName, "OnOpen");
+             EXPECT_EQ(m->trigger, UIButtonMessage::Trigger::OnDoubleClick);
+             EXPECT_TRUE(m->includeChildren);
+         }},
+        {"UIButtonActivate",
+         [&](UIStoredComponent* s)
+         {
+             static_cast<UIStoredButtonActivate*>(s)->target = otherObject;
+             static_cast<UIStoredButtonActivate*>(s)->state = false;
+         },
+         [&](UIBehaviour* b)
+         {
+             EXPECT_EQ(static_cast<UIButtonActivate*>(b)->target, &other);
+             EXPECT_FALSE(static_cast<UIButtonActivate*>(b)->state);
+         }},
+    };
+    MakeEachKind(cases);
+}
+
+// The localization's shared state, kept from the engine's preferences and
+// assets while a test runs and cleared after it.
+struct LocalizationSandbox
+{
+    Localization::Services saved;
+    std::map<std::string, std::string> prefs;
+    LocalizationSandbox()
+    {
+        Localization::Reset();
+        Localization::Services s;
+        s.loadTextAsset = [](const std::string&, std::vector<uint8_t>&) { return false; };
+        s.getPreference = [this](const std::string& key, const std::string& defaultValue)
+        { return prefs.count(key) != 0 ? prefs[key] : defaultValue; };
+        s.setPreference = [this](const std::string& key, const std::string& value) { prefs[key] = value; };
+        s.deletePreference = [this](const std::string& key) { prefs.erase(key); };
+        s.hasPreference = [this](const std::string& key) { return prefs.count(key) != 0; };
+        saved = Localization::SetServices(s);
+    }
+    ~LocalizationSandbox()
+    {
+        Localization::Reset();
+        Localization::SetServices(saved);
+    }
+};
+
+// The localization takes its starting language and its one-language files
+// before it wakes, so it starts in that language from its own file.
+TEST_F(StoredComponentTest, ALocalizationStartsInItsStoredLanguageFromItsStoredFiles)
+{
+    LocalizationSandbox sandbox;
+    auto* file = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+    assets.push_back(file);
+    file->SetName("Deutsch");
+    file->SetScript("Hello = Hallo\n");
+    auto* files = static_cast<Trellis::ScriptArrayOf<VelkoEngine::TextAsset*>*>(
+        Trellis::NewArray(Trellis::TypeOf<VelkoEngine::TextAsset*>::Class(), 2));
+    files->Data()[0] = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(file));
+    files->Data()[1] = nullptr;
+    GameObject& go = MakeAsleep("localization");
+    auto* stored = AddStored<UIStoredLocalization>(go, "Localization");
+    ASSERT_NE(stored, nullptr);
+    stored->startingLanguage = Trellis::NewString("Deutsch");
+    stored->languages = files;
+    go.Activate();
+
+    auto* kit = UIBehaviour::Get<Localization>(&go);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->startingLanguage, "Deutsch");
+    ASSERT_EQ(kit->languages.size(), 1u) << "an empty entry is passed over";
+    EXPECT_EQ(kit->languages[0].first, "Deutsch");
+    EXPECT_EQ(Localization::language(), "Deutsch");
+    EXPECT_EQ(Localization::Get("Hello"), "Hallo");
+    UIBehaviour::DestroyHierarchy(go);
 }
 } // namespace StoredComponentTestsFile
