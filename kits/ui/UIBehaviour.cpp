@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "Platform/Trellis/TrellisException.h"
@@ -80,6 +81,24 @@ Quaternion FromEngine(const Quaternionf& q)
 }
 } // namespace
 
+// As the engine sends its messages: an error is reported against the
+// component's object and ends that component's message only, so the pass
+// that sent it (the frame's steps, an activation walk, an addition, a
+// destruction) goes on for the others and leaves no component half made or
+// half gone.
+template <class Step> void UIBehaviour::RunStep(UIBehaviour* b, Step&& step)
+{
+    const int32_t context = b->gameObject() != nullptr ? b->gameObject()->GetInstanceID() : 0;
+    try
+    {
+        std::invoke(step, b);
+    }
+    catch (const Trellis::ScriptException& e)
+    {
+        ScriptingLogException(e.GetException(), context);
+    }
+}
+
 int UIBehaviour::s_FrameCount = 0;
 bool UIBehaviour::s_IsPlaying = true;
 
@@ -115,11 +134,11 @@ void UIBehaviour::Attach(GameObject& gameObject)
     if (on.empty())
         gameObject.AddEvent(&UIBehaviour::GameObjectEvent, nullptr);
     on.push_back(this);
-    Awake();
+    RunStep(this, &UIBehaviour::Awake);
     m_WasActive = isActiveAndEnabled();
     m_Attached = true;
     if (m_WasActive)
-        OnEnable();
+        RunStep(this, &UIBehaviour::OnEnable);
 }
 
 UIBehaviour::~UIBehaviour()
@@ -147,9 +166,9 @@ void UIBehaviour::Destroy(UIBehaviour* behaviour)
     if (behaviour->m_WasActive)
     {
         behaviour->m_WasActive = false;
-        behaviour->OnDisable();
+        RunStep(behaviour, &UIBehaviour::OnDisable);
     }
-    behaviour->OnDestroy();
+    RunStep(behaviour, &UIBehaviour::OnDestroy);
     delete behaviour;
 }
 
@@ -255,10 +274,7 @@ void UIBehaviour::SyncActivation()
         if (active == b->m_WasActive)
             continue;
         b->m_WasActive = active;
-        if (active)
-            b->OnEnable();
-        else
-            b->OnDisable();
+        RunStep(b, active ? &UIBehaviour::OnEnable : &UIBehaviour::OnDisable);
     }
 }
 
@@ -272,24 +288,8 @@ void UIBehaviour::ApplicationPause(bool paused)
 {
     ForEachStillRegistered([&](UIBehaviour* b) {
         if (b->gameObject() != nullptr && b->gameObject()->IsActiveInHierarchy())
-            b->OnApplicationPause(paused);
+            RunStep(b, [paused](UIBehaviour* x) { x->OnApplicationPause(paused); });
     });
-}
-
-void UIBehaviour::RunStep(UIBehaviour* b, void (UIBehaviour::*step)())
-{
-    // As the engine runs behaviours: an error is reported against the
-    // component's object and ends that component's step only, so the rest
-    // of the frame runs and what waits for its end is destroyed.
-    const int32_t context = b->gameObject() != nullptr ? b->gameObject()->GetInstanceID() : 0;
-    try
-    {
-        (b->*step)();
-    }
-    catch (const Trellis::ScriptException& e)
-    {
-        ScriptingLogException(e.GetException(), context);
-    }
 }
 
 void UIBehaviour::RunFrame(float deltaTime)

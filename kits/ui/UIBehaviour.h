@@ -73,7 +73,8 @@ public:
         added->Attach(gameObject);
         return added;
     }
-    // OnDisable when it was enabled, OnDestroy, then gone.
+    // OnDisable when it was enabled, OnDestroy, then gone (also when one of
+    // them fails: the error is reported).
     static void Destroy(UIBehaviour* behaviour);
     // A copy of this component's settings added to `target` (the copy of its
     // object) as `Add` adds it; null for the kinds that are not copied.
@@ -162,8 +163,9 @@ private:
     void Attach(GameObject& gameObject);
     // Destroys at once what waits for the end of the frame.
     static void DestroyWaiting();
-    // One lifecycle step of one component, its script errors reported.
-    static void RunStep(UIBehaviour* b, void (UIBehaviour::*step)());
+    // One lifecycle message of one component (a member or a callable taking
+    // it), its script errors reported.
+    template <class Step> static void RunStep(UIBehaviour* b, Step&& step);
     static void GameObjectEvent(void* userData, Object* sender, int eventCode);
     template <class F> static void ForEachBelow(const Transform* transform, bool includeInactive, F&& f);
     static void VisitBelow(const Transform* transform, bool includeInactive, void (*visit)(UIBehaviour*, void*), void* context);

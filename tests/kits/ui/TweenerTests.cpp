@@ -126,13 +126,68 @@ TEST_F(TweenerScene, ADelegateSetAsTheFinishIsTheOneItsOwnerRemoves)
     EXPECT_EQ(runs, 1) << "it removed itself";
 }
 
-// Counts the kit frame's steps it is given.
+// Counts the kit's messages it is given.
 struct StepCounter : UIBehaviour
 {
+    int enables = 0;
+    int starts = 0;
     int updates = 0;
     int lateUpdates = 0;
+    int pauses = 0;
+    int disables = 0;
+    int* destroyed = nullptr;
+    void OnEnable() override { ++enables; }
+    void Start() override { ++starts; }
     void Update() override { ++updates; }
     void LateUpdate() override { ++lateUpdates; }
+    void OnApplicationPause(bool) override { ++pauses; }
+    void OnDisable() override { ++disables; }
+    void OnDestroy() override
+    {
+        if (destroyed != nullptr)
+            ++*destroyed;
+    }
+};
+
+// Counts its messages too, and runs its list in the one it is told.
+struct FailingStep : StepCounter
+{
+    enum class Step
+    {
+        Awake,
+        Enable,
+        Pause,
+        Disable,
+        Destroy
+    };
+    Step step = Step::Enable;
+    EventDelegate::List list;
+    void Run(Step at)
+    {
+        if (at == step)
+            EventDelegate::Execute(&list);
+    }
+    void Awake() override { Run(Step::Awake); }
+    void OnEnable() override
+    {
+        StepCounter::OnEnable();
+        Run(Step::Enable);
+    }
+    void OnApplicationPause(bool paused) override
+    {
+        StepCounter::OnApplicationPause(paused);
+        Run(Step::Pause);
+    }
+    void OnDisable() override
+    {
+        StepCounter::OnDisable();
+        Run(Step::Disable);
+    }
+    void OnDestroy() override
+    {
+        StepCounter::OnDestroy();
+        Run(Step::Destroy);
+    }
 };
 
 // A finish entry that fails (a name its target lacks) is reported and ends
@@ -166,6 +221,96 @@ TEST_F(TweenerScene, AFailingFinishCallbackLosesNothingAndTheFrameGoesOn)
     t->PlayForward();
     EXPECT_EQ(after, 1);
     UIBehaviour::Destroy(counter);
+}
+
+// An OnEnable that fails (an entry naming a method its target lacks) when
+// the frame switches objects on is reported once; the components switched on
+// in the same pass after it are still enabled, started and updated.
+TEST_F(TweenerScene, AFailingEnableInTheFrameLeavesTheOthersSwitchedOn)
+{
+    GameObject& a = Make("a");
+    GameObject& b = Make("b");
+    a.SetActive(false);
+    b.SetActive(false);
+    FailingStep* failing = UIBehaviour::AddLoaded<FailingStep>(a, true, [&](FailingStep& f) {
+        f.step = FailingStep::Step::Enable;
+        EventDelegate::Add(&f.list, EventDelegate(quad, "OnNothing"));
+    });
+    StepCounter* counter = UIBehaviour::Add<StepCounter>(b);
+    a.SetActive(true);
+    b.SetActive(true);
+    std::vector<int> reported;
+    {
+        const ReportsInto recording(reported);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NO_THROW(UIBehaviour::RunFrame(0.1f));
+    }
+    EXPECT_EQ(reported, std::vector<int>({kScriptExceptionMode}));
+    EXPECT_EQ(counter->enables, 1);
+    EXPECT_EQ(counter->starts, 1);
+    EXPECT_EQ(counter->updates, 6);
+    EXPECT_EQ(failing->starts, 1) << "its failed OnEnable still left it enabled";
+    EXPECT_EQ(failing->updates, 6);
+    failing->list.clear();
+}
+
+// The same for the kit's other messages: the component whose message fails
+// is left whole (added and enabled, or gone), the error is reported once,
+// and the others hear the message that the pass sends them.
+TEST_F(TweenerScene, AFailingMessageIsReportedAndThePassGoesOn)
+{
+    using Step = FailingStep::Step;
+    for (const Step step : {Step::Awake, Step::Enable, Step::Pause, Step::Disable, Step::Destroy})
+    {
+        SCOPED_TRACE(int(step));
+        GameObject& failsOn = Make("fails");
+        GameObject& counterOn = Make("counter");
+        const int failsID = failsOn.GetInstanceID();
+        const int counterID = counterOn.GetInstanceID();
+        int destroyed = 0;
+        std::vector<int> reported;
+        {
+            const ReportsInto recording(reported);
+            FailingStep* failing = nullptr;
+            EXPECT_NO_THROW(failing = UIBehaviour::AddLoaded<FailingStep>(failsOn, true, [&](FailingStep& f) {
+                f.step = step;
+                EventDelegate::Add(&f.list, EventDelegate(quad, "OnNothing"));
+            }));
+            ASSERT_NE(failing, nullptr);
+            EXPECT_EQ(failing->enables, 1);
+            StepCounter* counter = UIBehaviour::Add<StepCounter>(counterOn);
+            counter->destroyed = &destroyed;
+            EXPECT_NO_THROW(UIBehaviour::RunFrame(0.1f));
+            EXPECT_EQ(failing->starts, 1);
+            EXPECT_EQ(counter->starts, 1);
+            switch (step)
+            {
+            case Step::Pause:
+                EXPECT_NO_THROW(UIBehaviour::ApplicationPause(true));
+                EXPECT_EQ(counter->pauses, 1);
+                break;
+            case Step::Disable:
+                failsOn.SetActive(false);
+                counterOn.SetActive(false);
+                EXPECT_NO_THROW(UIBehaviour::RunFrame(0.1f));
+                EXPECT_EQ(counter->disables, 1);
+                break;
+            case Step::Destroy:
+                UIBehaviour::DestroyAfterFrame(failsOn);
+                UIBehaviour::DestroyAfterFrame(counterOn);
+                EXPECT_NO_THROW(UIBehaviour::RunFrame(0.1f));
+                EXPECT_EQ(destroyed, 1);
+                EXPECT_EQ(Object::IDToPointer(failsID), nullptr);
+                EXPECT_EQ(Object::IDToPointer(counterID), nullptr);
+                break;
+            default:
+                break;
+            }
+            if (step != Step::Destroy)
+                failing->list.clear();
+        }
+        EXPECT_EQ(reported, std::vector<int>({kScriptExceptionMode}));
+    }
 }
 
 TEST_F(TweenerScene, TheOlderReceiverHearsTheFinishAndAnEngineCurveShapes)

@@ -556,27 +556,6 @@ TEST_F(UICameraScene, AButtonClickedByMouseAndByTouch)
     UICamera::Hit hit;
     EXPECT_FALSE(UICamera::Raycast(Vector3(64, 64, 0), hit));
 }
-std::vector<int>* s_Reported = nullptr;
-void RecordReport(const char*, const char*, int mode)
-{
-    if (s_Reported != nullptr)
-        s_Reported->push_back(mode);
-}
-
-struct ReportsInto
-{
-    explicit ReportsInto(std::vector<int>& into)
-    {
-        s_Reported = &into;
-        SetReportListener(&RecordReport);
-    }
-    ~ReportsInto()
-    {
-        SetReportListener(nullptr);
-        s_Reported = nullptr;
-    }
-};
-
 // A click entry naming a method the button lacks is reported and ends that
 // receiver only: the release finishes and the next click still arrives.
 TEST_F(UICameraScene, AMisnamedClickEntryIsReportedAndLaterClicksArrive)

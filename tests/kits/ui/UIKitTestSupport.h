@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
@@ -60,6 +61,31 @@ protected:
             uvs.Add(Vector2(float(i & 1), float(i >> 1)));
             cols.Add(Color32(color()));
         }
+    }
+};
+
+// Records the modes of the reports printed while it lives.
+struct ReportsInto
+{
+    explicit ReportsInto(std::vector<int>& into)
+    {
+        Into() = &into;
+        SetReportListener([](const char*, const char*, int mode) {
+            if (Into() != nullptr)
+                Into()->push_back(mode);
+        });
+    }
+    ~ReportsInto()
+    {
+        SetReportListener(nullptr);
+        Into() = nullptr;
+    }
+    ReportsInto(const ReportsInto&) = delete;
+    ReportsInto& operator=(const ReportsInto&) = delete;
+    static std::vector<int>*& Into()
+    {
+        static std::vector<int>* into = nullptr;
+        return into;
     }
 };
 
