@@ -218,12 +218,12 @@ SoundHandle AudioClip::CreateSound()
             if (!m_LegacyData->webStream && !complete)
                 return SoundHandle();
             if (AudioKit::Sound* sound = manager->CreateSoundForWebStream(this))
-                m_Sound = manager->GetSoundManager()->GetHandleFromKitSound(sound, 0, this);
+                m_Sound = manager->GetSoundManager()->GetHandleFromAudioKitSound(sound, 0, this);
         }
         else if (m_LegacyData->dataSource != nullptr)
         {
             if (AudioKit::Sound* sound = manager->CreateSoundForQueuedData(this))
-                m_Sound = manager->GetSoundManager()->GetHandleFromKitSound(sound, 0, this);
+                m_Sound = manager->GetSoundManager()->GetHandleFromAudioKitSound(sound, 0, this);
         }
         return m_Sound;
     }

@@ -560,13 +560,16 @@ SoundHandle SoundManager::GetHandle(const std::string& path, uint64_t offset, ui
         Destroy(instance);
         return SoundHandle();
     }
+    // The loop points go to the playable sound, not to the bank: a bank's
+    // own loop never reaches its subsound, and a plain file has no bank, so
+    // they would be lost. A background load gets them when it completes.
     ApplyLoopPoints(instance, instance->m_Sound);
     return SoundHandle(instance);
 }
 
-SoundHandle SoundManager::GetHandleFromKitSound(AudioKit::Sound* sound, uint32_t flags, SampleClip* clip)
+SoundHandle SoundManager::GetHandleFromAudioKitSound(AudioKit::Sound* sound, uint32_t flags, SampleClip* clip)
 {
-    AssertAudioMainThread("SoundHandle SoundManager::GetHandleFromKitSound()");
+    AssertAudioMainThread("SoundHandle SoundManager::GetHandleFromAudioKitSound()");
     if (sound == nullptr)
         return SoundHandle();
     for (SoundHandle::Instance* instance : m_Lists[kLoaded])
@@ -598,6 +601,9 @@ int SoundManager::createSound(const std::string& name, uint32_t mode, const Audi
     instance->m_Clip = clip;
     instance->m_ClipID = clip != nullptr ? clip->GetInstanceID() : 0;
     const bool nonBlocking = (mode & AudioKit::kModeNonBlocking) != 0;
+    // A sound the kit opens in the background counts as loaded only once the
+    // kit has opened it: until then it has no length to report and no
+    // samples to set loop points in. The update polls it like a bank.
     if (nonBlocking)
         instance->m_LoadState = SoundHandle::kOpeningBank;
     Link(instance, nonBlocking ? kLoading : kLoaded);
@@ -661,6 +667,7 @@ void SoundManager::Update()
             DisposeSound(instance);
         else if (instance->m_LoadState == SoundHandle::kLoaded)
         {
+            // Only now is the playable sound there, with its length.
             ApplyLoopPoints(instance, instance->m_Sound);
             StartPendingChannels(instance);
             if (instance->m_Disposed)

@@ -137,7 +137,7 @@ public:
 
     SoundHandle GetHandle(const std::string& path, uint64_t offset, uint64_t size, int subsoundIndex, uint32_t mode, uint32_t flags,
                           SampleClip* clip, bool alwaysNew);
-    SoundHandle GetHandleFromKitSound(AudioKit::Sound* sound, uint32_t flags, SampleClip* clip);
+    SoundHandle GetHandleFromAudioKitSound(AudioKit::Sound* sound, uint32_t flags, SampleClip* clip);
     // Creates a sound from memory or a file name; the kit result (0 on success).
     int createSound(const std::string& name, uint32_t mode, const AudioKit::CreateSoundInfo* info, SoundHandle& out, uint32_t flags,
                     SampleClip* clip);

@@ -541,6 +541,9 @@ LightManager::~LightManager()
 
 void LightManager::AddLight(Light* light)
 {
+    // Unlinked before the tail is read: a light that is the tail would
+    // otherwise be linked after itself.
+    light->m_ListNode.Unlink();
     light->m_ListNode.InsertAfter(*m_Head.prev);
 }
 

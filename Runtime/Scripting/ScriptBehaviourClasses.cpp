@@ -201,6 +201,11 @@ bool ScriptEnumerator::MoveNext()
     return !handle.done();
 }
 
+void ScriptEnumerator::Reset()
+{
+    RaiseManagedException("System", "NotSupportedException", "Specified method is not supported.");
+}
+
 ScriptingClassPtr GetScriptEnumeratorClass()
 {
     return Trellis::ClassSlot<ScriptEnumerator>::s_Class;

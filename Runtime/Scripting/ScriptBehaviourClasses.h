@@ -230,7 +230,8 @@ struct ScriptEnumerator : System::Collections::IEnumerator
 
     bool MoveNext();
     Trellis::ScriptObject* Current() { return m_Current; }
-    void Reset() {}
+    // A coroutine cannot be rewound: raises System.NotSupportedException.
+    [[noreturn]] void Reset();
 
     // The coroutine frame (on the script heap) and the last yielded value.
     void* m_Frame;

@@ -192,7 +192,10 @@ void IOSVideoManager::OpenYouTubeVideo(const std::string& videoId)
 
 std::string IOSVideoManager::VideoSite()
 {
-    return PavrelSettings::Instance().VideoSiteBaseAddress;
+    // An empty site would make the address relative: it takes the default,
+    // as a resource without the field does.
+    const std::string& site = PavrelSettings::Instance().VideoSiteBaseAddress;
+    return site.empty() ? PavrelSettings().VideoSiteBaseAddress : site;
 }
 
 namespace

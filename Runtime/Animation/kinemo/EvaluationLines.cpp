@@ -57,11 +57,18 @@ public:
         Add(mask->m_QuaternionValues.Get(), mask->m_QuaternionCount);
         Add(mask->m_ScaleValues.Get(), mask->m_ScaleCount);
     }
-    // A generic frame reads a motion record's first two lines, a human one
-    // all of it.
+    // A generic frame reads a motion record's time, velocities, current
+    // motion and weights, a human one all of it.
     void AddMotion(const RootMotionRecord* record, bool human)
     {
-        AddBytes(record, human ? sizeof(RootMotionRecord) : 2 * kLineBytes);
+        if (record == nullptr || human)
+        {
+            Add(record);
+            return;
+        }
+        AddBytes(record, offsetof(RootMotionRecord, m_MotionX) + sizeof(xform));
+        const size_t weights = offsetof(RootMotionRecord, m_GravityWeight);
+        AddBytes(&record->m_GravityWeight, offsetof(RootMotionRecord, m_PivotXZWeight) + sizeof(float) - weights);
     }
 
     const uint64_t* Bits() const { return m_Bits; }

@@ -8,28 +8,25 @@
 
 namespace kinemo
 {
-// What a generic avatar's frame reads and writes of a record (the time, the
-// weights, the velocities and the current motion) comes first and fills the
-// record's first two cache lines; the previous, start, stop, human and
-// target xforms follow.
-struct alignas(64) RootMotionRecord
+struct alignas(16) RootMotionRecord
 {
     float m_DeltaTime = 0.0f;
-    float m_GravityWeight = 0.0f;
-    float m_PivotXZWeight = 0.0f;
     float4 m_Velocity{0, 0, 0, 0};
     float4 m_AngularVelocity{0, 0, 0, 0};
-    xform m_MotionX;
     xform m_PrevMotionX;
+    xform m_MotionX;
     xform m_MotionStartX;
     xform m_MotionStopX;
     xform m_PrevRootX;
     xform m_PrevLeftFootX;
     xform m_PrevRightFootX;
     xform m_TargetX;
+    float m_GravityWeight = 0.0f;
+    float m_PivotXZWeight = 0.0f;
 };
-static_assert(sizeof(RootMotionRecord) == 448, "the animator memory's root motion record is 448 bytes");
-static_assert(offsetof(RootMotionRecord, m_PrevMotionX) == 96, "a generic frame's part of the record fills two cache lines");
+static_assert(sizeof(RootMotionRecord) == 448 && alignof(RootMotionRecord) == 16, "the animator memory's root motion record is 448 bytes");
+static_assert(offsetof(RootMotionRecord, m_PrevMotionX) == 48 && offsetof(RootMotionRecord, m_GravityWeight) == 432,
+              "the root motion record's fields keep the animator memory's order");
 
 enum
 {

@@ -125,6 +125,9 @@ ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory:
 {
     const KindCounts counts = CountKinds(constant);
     ValueArrayMask* mask = allocator.Construct<ValueArrayMask>();
+    // A mask selects no bools: its bool array stays empty.
+    mask->m_BoolCount = 0;
+    mask->m_BoolValues.Set(nullptr);
     mask->m_IntCount = counts.ints;
     AllocatePart<uint8_t>(allocator, mask->m_IntValues, counts.ints, 0);
     mask->m_FloatCount = counts.floats;
@@ -142,6 +145,7 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 {
     if (mask == nullptr)
         return;
+    allocator.Deallocate(mask->m_BoolValues.Get());
     allocator.Deallocate(mask->m_IntValues.Get());
     allocator.Deallocate(mask->m_FloatValues.Get());
     allocator.Deallocate(mask->m_PositionValues.Get());

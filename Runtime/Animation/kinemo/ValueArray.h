@@ -74,9 +74,12 @@ struct alignas(8) ValueArray
     }
 };
 
-// One byte per value (non-zero = selected); no bool entries.
+// One byte per value (non-zero = selected), laid out as ValueArray; a mask
+// is made with no bool entries.
 struct alignas(8) ValueArrayMask
 {
+    uint32_t m_BoolCount = 0;
+    OffsetPtr<uint8_t> m_BoolValues;
     uint32_t m_IntCount = 0;
     OffsetPtr<uint8_t> m_IntValues;
     uint32_t m_FloatCount = 0;
@@ -88,6 +91,7 @@ struct alignas(8) ValueArrayMask
     uint32_t m_ScaleCount = 0;
     OffsetPtr<uint8_t> m_ScaleValues;
 };
+static_assert(sizeof(ValueArray) == 144 && sizeof(ValueArrayMask) == 144, "a value array and its mask are six counted arrays");
 
 ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator);
 // The same on an existing header: count values of one type, numbered in order.

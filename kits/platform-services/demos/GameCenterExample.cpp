@@ -35,16 +35,20 @@ struct GameCenterExample : BaseIOSFeaturePreview
 
     static inline bool IsInitialized = false;
     static inline int64_t LB2BestScores = 0;
+    // The handlers are subscribed once a process and outlive the screen
+    // that subscribed them: they keep its second leaderboard.
+    static inline std::string s_SubscribedBoard2;
 
-    static std::string Id1() { return "your.achievement.id1.here"; }
-    static std::string Id2() { return "your.achievement.id2.here"; }
-    static std::string Board1() { return "your.ios.leaderbord1.id"; }
-    static std::string Board2() { return "your.ios.leaderbord2.id"; }
+    std::string Board1() const { return Trellis::StringToUTF8(leaderBoardId); }
+    std::string Board2() const { return Trellis::StringToUTF8(leaderBoardId2); }
+    std::string Id1() const { return Trellis::StringToUTF8(TEST_ACHIEVEMENT_1_ID); }
+    std::string Id2() const { return Trellis::StringToUTF8(TEST_ACHIEVEMENT_2_ID); }
 
     void Awake()
     {
         if (IsInitialized)
             return;
+        s_SubscribedBoard2 = Board2();
         GameCenterManager::RegisterAchievement(Id1());
         GameCenterManager::RegisterAchievement(Id2());
         GameCenterManager::OnAchievementsProgress.Add(&HandleOnAchievementsProgress);
@@ -158,7 +162,7 @@ struct GameCenterExample : BaseIOSFeaturePreview
         std::snprintf(text, sizeof text, "%.17g", score.GetDoubleScore());
         Pavrel::AlwaysLog(std::string("double score representation: ") + text);
         Pavrel::AlwaysLog("long score representation: " + std::to_string(score.GetLongScore()));
-        if (score.leaderboardId() == Board2())
+        if (score.leaderboardId() == s_SubscribedBoard2)
         {
             Pavrel::AlwaysLog("Updating leaderboard 2 score");
             LB2BestScores = score.GetLongScore();
@@ -179,7 +183,7 @@ struct GameCenterExample : BaseIOSFeaturePreview
         }
         const std::shared_ptr<GK_Player>& player = GameCenterManager::Player();
         PavrelPopUpManager::showMessage("Player Authed ", "ID: " + player->Id() + "\nAlias: " + player->Alias());
-        GameCenterManager::LoadCurrentPlayerScore(Board2(), GK_TimeSpan::ALL_TIME, GK_CollectionType::GLOBAL);
+        GameCenterManager::LoadCurrentPlayerScore(s_SubscribedBoard2, GK_TimeSpan::ALL_TIME, GK_CollectionType::GLOBAL);
     }
 
     static void OnLeaderboardSetsInfoLoaded(const PAV_Result& result)

@@ -224,6 +224,82 @@ TEST(SoundManager, ABackgroundLoadThatFailsIsDisposedAndRemembered)
     EXPECT_FALSE(handle.CreateChannel(false).IsAlive());
 }
 
+// A clip of compression format 7 starts with 2112 samples of encoder
+// priming: its loop runs from sample 2112 to length x frequency + 2112, on
+// the sound that plays (a bank's subsound, a plain file's own sound), also
+// when it loaded in the background. Here the priming is silent and the
+// rest a tone, so a loop that went back to 0 would play a silent gap.
+TEST(SoundManager, AFormatSevenClipLoopsPastItsPrimingSamples)
+{
+    constexpr int kPriming = 2112, kTone = 4800, kFrames = kPriming + kTone;
+    std::vector<float> samples(kPriming, 0.0f);
+    const std::vector<float> tone = Sine(440.0f, 48000, kTone);
+    samples.insert(samples.end(), tone.begin(), tone.end());
+    const std::vector<uint8_t> wav = AudioKit::EncodeWav16(samples.data(), kFrames, 1, 48000);
+    const uint32_t mode = AudioKit::kMode2D | AudioKit::kModeLoopNormal;
+    struct Case
+    {
+        const char* name;
+        SoundHandle (*open)(SoundManager& sounds, SampleClip* clip);
+        bool background;
+    };
+    const Case cases[] = {
+        {"a plain file",
+         [](SoundManager& sounds, SampleClip* clip) { return sounds.GetHandle("primed.wav", 0, 0, -1, mode, 0, clip, true); }, false},
+        {"a bank's subsound",
+         [](SoundManager& sounds, SampleClip* clip) { return sounds.GetHandle("primed.bank", 0, 0, 0, mode, 0, clip, true); }, false},
+        {"a plain file in the background",
+         [](SoundManager& sounds, SampleClip* clip)
+         { return sounds.GetHandle("primed.wav", 0, 0, -1, mode | AudioKit::kModeNonBlocking, 0, clip, true); },
+         true},
+        {"a sound made directly in the background",
+         [](SoundManager& sounds, SampleClip* clip)
+         {
+             SoundHandle made;
+             EXPECT_EQ(AudioKit::kOK, sounds.createSound("primed.wav", mode | AudioKit::kModeNonBlocking, nullptr, made, 0, clip));
+             return made;
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioFixture fixture;
+        AudioClip* clip = fixture.MakeClip("primed.wav", wav);
+        const std::vector<uint8_t> bank = AudioKit::EncodeSampleBank({wav});
+        std::ofstream(fixture.Folder() + "/primed.bank", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+        clip->m_CompressionFormat = 7;
+        clip->m_Frequency = 48000;
+        clip->m_Length = float(kTone) / 48000.0f;
+        SoundManager& sounds = *GetSoundManager();
+        SoundHandle handle = c.open(sounds, clip);
+        ASSERT_TRUE(handle.IsValid());
+        if (c.background)
+        {
+            // Loaded only once the kit has opened it.
+            AudioKit::OpenState open = AudioKit::kOpenStateLoading;
+            if (handle.GetLoadState() == SoundHandle::kLoaded)
+            {
+                handle.GetKitSound()->getOpenState(&open);
+                EXPECT_EQ(AudioKit::kOpenStateReady, open);
+            }
+            UpdateUntilLoaded(sounds);
+        }
+        ASSERT_EQ(SoundHandle::kLoaded, handle.GetLoadState());
+        SoundChannel voice = handle.CreateChannel(true);
+        ASSERT_TRUE(voice.IsAlive());
+        voice->SetLoop(true);
+        voice->m_Paused = false;
+        voice->UpdatePauseState();
+        const std::vector<float> out = fixture.Render(kFrames + kPriming);
+        const std::vector<float> firstPriming(out.begin() + 2 * 200, out.begin() + 2 * (kPriming - 200));
+        const std::vector<float> afterLoop(out.begin() + 2 * (kFrames + 200), out.begin() + 2 * (kFrames + kPriming - 200));
+        EXPECT_LT(LeftRms(firstPriming), 0.01f) << "the first pass plays the priming";
+        EXPECT_GT(LeftRms(afterLoop), 0.2f) << "the loop went back into the priming";
+    }
+}
+
 // Handles and the manager accessor are the main thread's: used elsewhere,
 // even empty, they halt at once.
 TEST(SoundManagerDeathTest, HandlesUsedOffTheMainThreadHalt)

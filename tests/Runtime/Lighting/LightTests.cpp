@@ -111,6 +111,31 @@ TEST_F(LightTest, TheManagerListsEnabledLightsInOrderAndFiltersByTypeAndLayer)
     EXPECT_EQ(manager.Next(&c), &a);
 }
 
+// Adding a light that is already listed moves it to the tail, also when it
+// is the tail or the only light.
+TEST_F(LightTest, AddingAListedLightAgainMovesItToTheTail)
+{
+    LightManager& manager = GetLightManager();
+    Light& a = MakeLight(kLightPoint);
+    ASSERT_EQ(manager.Count(), 1);
+    manager.AddLight(&a);
+    manager.AddLight(&a);
+    EXPECT_EQ(manager.Count(), 1);
+    EXPECT_EQ(manager.First(), &a);
+    EXPECT_EQ(manager.Next(&a), nullptr);
+
+    Light& b = MakeLight(kLightSpot);
+    manager.AddLight(&b);
+    EXPECT_EQ(manager.Count(), 2);
+    EXPECT_EQ(manager.First(), &a);
+    EXPECT_EQ(manager.Next(&a), &b);
+    manager.AddLight(&a);
+    EXPECT_EQ(manager.Count(), 2);
+    EXPECT_EQ(manager.First(), &b);
+    EXPECT_EQ(manager.Next(&b), &a);
+    EXPECT_EQ(manager.Next(&a), nullptr);
+}
+
 TEST_F(LightTest, AttenuationAndShapeFollowTheRange)
 {
     Light& light = MakeLight(kLightPoint);

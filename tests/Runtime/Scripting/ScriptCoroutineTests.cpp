@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -24,6 +26,12 @@ struct FrameLocal
 ScriptEnumerator* HoldsALocal()
 {
     FrameLocal local;
+    co_yield nullptr;
+    co_yield nullptr;
+}
+
+ScriptEnumerator* TwoSteps()
+{
     co_yield nullptr;
     co_yield nullptr;
 }
@@ -274,5 +282,25 @@ TEST_F(ScriptCoroutineTest, AnAbandonedCoroutineDestroysItsLocalsWhenCollected)
         ScriptingGCCollect();
     }
     EXPECT_GT(s_FrameLocalsDestroyed.load(), kAbandoned / 2);
+}
+
+// A script that rewinds a coroutine through IEnumerator.Reset gets the
+// not-supported error; the coroutine goes on from where it was.
+TEST_F(ScriptCoroutineTest, ResettingACoroutineRaisesNotSupportedAndLeavesItWhereItWas)
+{
+    ScriptEnumerator* routine = TwoSteps();
+    ASSERT_TRUE(routine->MoveNext());
+    ScriptingClassPtr enumeratorInterface = FindScriptingClass("mscorlib.dll", "System.Collections", "IEnumerator");
+    ASSERT_NE(enumeratorInterface, nullptr);
+    ScriptingInvocation reset(ScriptingObjectGetVirtualMethod(routine, ScriptingClassFindMethod(enumeratorInterface, "Reset", 0)));
+    reset.object = routine;
+    reset.logException = false;
+    ScriptingExceptionPtr exception = nullptr;
+    reset.Invoke(&exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->m_Class->GetFullName(), "System.NotSupportedException");
+    EXPECT_EQ(Trellis::GetExceptionMessage(exception), "Specified method is not supported.");
+    EXPECT_TRUE(routine->MoveNext());
+    EXPECT_FALSE(routine->MoveNext());
 }
 } // namespace

@@ -279,6 +279,10 @@ TEST_F(Cloud, AddressesTheDesktopOpensCheckAndTheAdvertisingIdentifierIsEmpty)
     PavrelSettings::Instance().VideoSiteBaseAddress = "https://videos.example.org";
     video->OpenYouTubeVideo("fawnAntler1");
     EXPECT_EQ(s_Video, "https://videos.example.org/v/fawnAntler1");
+    // An empty site opens under the default one, not at a relative address.
+    PavrelSettings::Instance().VideoSiteBaseAddress = "";
+    video->OpenYouTubeVideo("fawnAntler1");
+    EXPECT_EQ(s_Video, "https://www.youtube.com/v/fawnAntler1");
     Services::g_ServicesVideoSite.Fill(nullptr);
     s_Video.clear();
     video->OpenYouTubeVideo("fawnAntler1");

@@ -7,7 +7,9 @@
 #include "Platform/Services/GameCenterPlugin.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Trellis/TrellisException.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
+#include "scripting-api/Object/GameObject.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
 namespace GameCenterTestsFile
@@ -353,6 +355,40 @@ TEST_F(GameCenter, AScreensOneShotHandlerRunsOnceForEachSubscription)
     event.Invoke(PAV_Result(true));
     EXPECT_EQ(s_Runs, 2);
     EXPECT_EQ(kept, 2) << "a one-shot handler takes only its own subscription away";
+}
+
+// The demonstration screen acts on the leaderboards its scene names: signed
+// in, it loads the player's score on the scene's second leaderboard. The
+// screen wakes once a process, so it wakes in a child process of its own.
+TEST_F(GameCenter, TheDemonstrationScreenUsesTheLeaderboardItsSceneNames)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        Trellis::ScriptClass* screen = Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "GameCenterExample");
+        ScriptingFieldPtr board2 = screen != nullptr ? ScriptingClassGetFieldFromName(screen, "leaderBoardId2") : nullptr;
+        if (board2 == nullptr)
+            _exit(2);
+        // Loaded inactive, its field set from the scene, then woken.
+        VelkoEngine::GameObject* holder = VelkoEngine::GameObject::New(Trellis::NewString("Game Center Example"));
+        holder->SetActive(false);
+        VelkoEngine::Component* component = holder->AddComponent(Trellis::GetSystemType(screen));
+        if (component == nullptr)
+            _exit(3);
+        *reinterpret_cast<Trellis::ScriptString**>(reinterpret_cast<char*>(component) + ScriptingFieldGetOffset(board2)) =
+            Trellis::NewString("meadow.bestDistance");
+        holder->SetActive(true);
+        Deliver(TakeAnswers());
+        bool asked = false;
+        for (const Answer& answer : TakeAnswers())
+            asked = asked || (answer.method == "OnLeaderboardMaxRangeUpdate" && answer.payload.rfind("meadow.bestDistance|", 0) == 0);
+        _exit(asked ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(GameCenter, TheSettingsHaveTheirDefaultsWithoutAResource)

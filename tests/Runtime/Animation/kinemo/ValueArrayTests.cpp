@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "Runtime/Animation/kinemo/DataSet.h"
 #include "Runtime/Animation/kinemo/Math.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
@@ -253,5 +255,43 @@ TEST(ValueArrays, AConstantInitialisedInPlaceNumbersItsValues)
     InitValueArrayConstant(constant, kPositionType, 0, allocator);
     EXPECT_EQ(constant.m_Count, 0u);
     EXPECT_TRUE(constant.m_ValueArray.IsNull());
+}
+
+// A mask has the values' six parts, one flag per value, but selects no
+// bools (or triggers): its bool part stays empty whatever it is filled with.
+TEST(ValueArrays, AMaskHasAFlagPerValueButNoBoolsAsATable)
+{
+    memory::ChainedAllocator allocator;
+    const uint32_t types[] = {kBoolType,     kTriggerType,    kInt32Type, kFloatType, kFloatType,
+                              kPositionType, kQuaternionType, kScaleType, kScaleType};
+    ValueArrayConstant constant;
+    InitValueArrayConstant(constant, kFloatType, uint32_t(std::size(types)), allocator);
+    for (uint32_t i = 0; i < std::size(types); ++i)
+        constant.m_ValueArray[i].m_Type = types[i];
+    const ValueArray* values = CreateValueArray(&constant, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(&constant, allocator);
+    ValueArrayMaskFill(*mask, 1);
+    ValueArrayMaskInvert(*mask);
+    EXPECT_EQ(values->m_BoolCount, 2u);
+    EXPECT_EQ(mask->m_BoolCount, 0u);
+    EXPECT_TRUE(mask->m_BoolValues.IsNull());
+    const struct
+    {
+        uint32_t valueCount, maskCount;
+        const uint8_t* flags;
+        uint32_t expected;
+    } cases[] = {{values->m_IntCount, mask->m_IntCount, mask->m_IntValues.Get(), 1},
+                 {values->m_FloatCount, mask->m_FloatCount, mask->m_FloatValues.Get(), 2},
+                 {values->m_PositionCount, mask->m_PositionCount, mask->m_PositionValues.Get(), 1},
+                 {values->m_QuaternionCount, mask->m_QuaternionCount, mask->m_QuaternionValues.Get(), 1},
+                 {values->m_ScaleCount, mask->m_ScaleCount, mask->m_ScaleValues.Get(), 2}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.valueCount, c.expected);
+        ASSERT_EQ(c.maskCount, c.expected);
+        for (uint32_t i = 0; i < c.maskCount; ++i)
+            EXPECT_EQ(c.flags[i], 0) << "inverted from all set";
+    }
+    DestroyValueArrayMask(mask, allocator);
 }
 } // namespace ValueArrayTestsFile
