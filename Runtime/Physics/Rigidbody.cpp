@@ -167,8 +167,6 @@ void Rigidbody::CheckConsistency()
     Super::CheckConsistency();
     // A stored mass that is not a number becomes the smallest too.
     m_Mass = m_Mass > 1e-7f ? std::min(m_Mass, 1e9f) : 1e-7f;
-    m_Drag = std::max(m_Drag, 0.0f);
-    m_AngularDrag = std::max(m_AngularDrag, 0.0f);
     m_Interpolate = std::min<uint8_t>(m_Interpolate, 2);
     m_CollisionDetection = std::clamp(m_CollisionDetection, 0, 2);
 }

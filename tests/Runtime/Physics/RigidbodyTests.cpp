@@ -70,6 +70,25 @@ TEST_F(RigidbodyTest, MassIsClampedWhenSetAndWhenStored)
     }
 }
 
+// A stored negative drag loads as stored, as the setter keeps one given:
+// the physics layer damps nothing for it.
+TEST_F(RigidbodyTest, AStoredNegativeDragIsKeptWhenLoaded)
+{
+    Rigidbody& body = Body(Vector3f(0, 0, 0));
+    body.SetDrag(-0.75f);
+    body.SetAngularDrag(-0.25f);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(body, bytes, kLeaveOutOwnerReferences));
+    Rigidbody* copy = static_cast<Rigidbody*>(Object::Produce(ClassID::Rigidbody));
+    Object::AllocateInstanceID(copy);
+    copy->Reset();
+    ASSERT_TRUE(ReadObjectFromBuffer(*copy, bytes, kLeaveOutOwnerReferences));
+    copy->CheckConsistency();
+    EXPECT_FLOAT_EQ(-0.75f, copy->GetDrag());
+    EXPECT_FLOAT_EQ(-0.25f, copy->GetAngularDrag());
+    DestroyObjectWithChecks(copy, true);
+}
+
 TEST_F(RigidbodyTest, GravityTurnedOnWakesASleepingBody)
 {
     Rigidbody& body = Body(Vector3f(0, 0, 0));
