@@ -10,6 +10,7 @@ class Rigidbody;
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 
+class Texture;
 class WWW;
 
 namespace UI
@@ -158,7 +159,9 @@ class UISliderColors : public UIBehaviour
 {
 public:
     UISprite* sprite = nullptr;
-    std::vector<Color> colors = {Color::red(), Color::yellow(), Color::green()};
+    // Red, yellow and green.
+    static std::vector<Color> DefaultColors() { return {Color::red(), Color::yellow(), Color::green()}; }
+    std::vector<Color> colors = DefaultColors();
     void Start() override;
     void Update() override;
 

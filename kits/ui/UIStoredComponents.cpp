@@ -1078,6 +1078,36 @@ void UIStoredFont::OnDestroy()
 }
 
 // Each tween kind starts from its kind's own values.
+namespace
+{
+UIStoredAnchorPoint* NewStoredAnchor(float relative)
+{
+    UIStoredAnchorPoint* anchor = Trellis::New<UIStoredAnchorPoint>();
+    anchor->relative = relative;
+    return anchor;
+}
+} // namespace
+
+UIStoredRect::UIStoredRect()
+    : leftAnchor(NewStoredAnchor(0.0f)), rightAnchor(NewStoredAnchor(1.0f)), bottomAnchor(NewStoredAnchor(0.0f)),
+      topAnchor(NewStoredAnchor(1.0f))
+{
+}
+
+UIStoredTweener::UIStoredTweener() : animationCurve(VelkoEngine::AnimationCurve::New(nullptr))
+{
+    GetScriptWrapperNative<::AnimationCurve>(animationCurve) = *UITweener::DefaultCurve();
+}
+
+UIStoredSliderColors::UIStoredSliderColors()
+{
+    const std::vector<Color> kit = UISliderColors::DefaultColors();
+    colors = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Color>*>(
+        Trellis::NewArray(Trellis::TypeOf<VelkoEngine::Color>::Class(), intptr_t(kit.size())));
+    for (size_t i = 0; i < kit.size(); ++i)
+        colors->Data()[i] = VelkoEngine::Color(kit[i].r, kit[i].g, kit[i].b, kit[i].a);
+}
+
 template <> UIStoredTweenAlpha::UIStoredTween() : from(1.0f), to(1.0f) {}
 template <> UIStoredTweenColor::UIStoredTween() : from(1, 1, 1, 1), to(1, 1, 1, 1) {}
 template <> UIStoredTweenFOV::UIStoredTween() : from(45.0f), to(45.0f) {}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Audio/Audio.h"
@@ -85,8 +86,11 @@ struct UIStoredAnchorPoint : Trellis::ScriptObject
     int32_t absolute = 0;
 };
 
+// Scene data always holds all four anchors, so they start as the kit's:
+// right and top at relative 1.
 struct UIStoredRect : UIStoredComponent
 {
+    UIStoredRect();
     UIStoredAnchorPoint* leftAnchor = nullptr;
     UIStoredAnchorPoint* rightAnchor = nullptr;
     UIStoredAnchorPoint* bottomAnchor = nullptr;
@@ -109,7 +113,7 @@ struct UIStoredWidget : UIStoredRect
 // One sprite of an atlas, as atlases store their list.
 struct UIStoredSpriteData : Trellis::ScriptObject
 {
-    Trellis::ScriptString* name = nullptr;
+    Trellis::ScriptString* name = Trellis::NewString("Sprite");
     int32_t x = 0, y = 0, width = 0, height = 0;
     int32_t borderLeft = 0, borderRight = 0, borderTop = 0, borderBottom = 0;
     int32_t paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
@@ -124,7 +128,7 @@ struct UIStoredRectangle : Trellis::ScriptObject
 // A sprite of an atlas's older list.
 struct UIStoredLegacySprite : Trellis::ScriptObject
 {
-    Trellis::ScriptString* name = nullptr;
+    Trellis::ScriptString* name = Trellis::NewString("Velko Bug");
     UIStoredRectangle* outer = nullptr;
     UIStoredRectangle* inner = nullptr;
     bool rotated = false;
@@ -334,9 +338,9 @@ struct UIStoredCamera : UIStoredComponent
     float touchDragThreshold = 40.0f;
     float touchClickThreshold = 40.0f;
     float rangeDistance = -1.0f;
-    Trellis::ScriptString* scrollAxisName = nullptr;
-    Trellis::ScriptString* verticalAxisName = nullptr;
-    Trellis::ScriptString* horizontalAxisName = nullptr;
+    Trellis::ScriptString* scrollAxisName = Trellis::NewString("Mouse ScrollWheel");
+    Trellis::ScriptString* verticalAxisName = Trellis::NewString("Vertical");
+    Trellis::ScriptString* horizontalAxisName = Trellis::NewString("Horizontal");
     int32_t submitKey0 = 13;
     int32_t submitKey1 = 330;
     int32_t cancelKey0 = 27;
@@ -421,7 +425,7 @@ struct UIStoredToggle : UIStoredComponent
     UIStoredSprite* checkSprite = nullptr;
     VelkoEngine::Animation* checkAnimation = nullptr;
     VelkoEngine::GameObject* eventReceiver = nullptr;
-    Trellis::ScriptString* functionName = nullptr;
+    Trellis::ScriptString* functionName = Trellis::NewString("OnActivate");
     bool startsChecked = false;
 };
 
@@ -435,9 +439,11 @@ struct UIStoredToggledObjects : UIStoredComponent
 
 struct UIStoredTweener : UIStoredComponent
 {
+    UIStoredTweener();
     int32_t method = 0;
     int32_t style = 0;
-    // The engine's script curve (its keys live in the engine's curve).
+    // The engine's script curve (its keys live in the engine's curve); starts
+    // as the kit's two-key curve, since scene data always holds one.
     Trellis::ScriptObject* animationCurve = nullptr;
     bool ignoreTimeScale = true;
     float delay = 0.0f;
@@ -512,7 +518,7 @@ struct UIStoredPopupList : UIStoredComponent
     UIStoredEventList* onChange = nullptr;
     Trellis::ScriptString* mSelectedItem = nullptr;
     VelkoEngine::GameObject* eventReceiver = nullptr;
-    Trellis::ScriptString* functionName = nullptr;
+    Trellis::ScriptString* functionName = Trellis::NewString("OnSelectionChange");
     float textScale = 0.0f;
     UIStoredFont* font = nullptr;
     UIStoredLabel* textLabel = nullptr;
@@ -842,7 +848,8 @@ struct UIStoredTypewriterEffect : UIStoredComponent
 struct UIStoredSliderColors : UIStoredComponent
 {
     UIStoredSprite* sprite = nullptr;
-    // None stored keeps the kit's red, yellow and green.
+    UIStoredSliderColors();
+    // Starts as the kit's red, yellow and green (scene data always holds a list).
     Trellis::ScriptArrayOf<VelkoEngine::Color>* colors = nullptr;
 };
 
@@ -910,7 +917,7 @@ struct UIStoredButtonActivate : UIStoredComponent
 
 struct UIStoredLocalization : UIStoredComponent
 {
-    Trellis::ScriptString* startingLanguage = nullptr;
+    Trellis::ScriptString* startingLanguage = Trellis::NewString("English");
     Trellis::ScriptArrayOf<VelkoEngine::TextAsset*>* languages = nullptr;
 };
 } // namespace UI

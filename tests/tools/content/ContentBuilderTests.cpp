@@ -27,6 +27,14 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "game/GameScripts.h"
+#include "kits/ui/Localization.h"
+#include "kits/ui/UICamera.h"
+#include "kits/ui/UIExamples.h"
+#include "kits/ui/UIPopupList.h"
+#include "kits/ui/UIStoredComponents.h"
+#include "kits/ui/UIToggle.h"
+#include "kits/ui/UITweener.h"
+#include "kits/ui/UIWidget.h"
 #include "tests/Support/ChildProcess.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentFields.h"
@@ -281,9 +289,38 @@ protected:
         return built;
     }
 
+    // Reads the built scripts' file, then the scene's: the scripts' manager is
+    // awake before a scene is read, as in the player.
+    void LoadScriptsThenScene(const std::string& scripts, const std::string& scene)
+    {
+        PathNamePersistentManager& manager = *GetPersistentManager();
+        std::vector<int64_t> pathIDs;
+        for (const std::string* file : {&scripts, &scene})
+        {
+            manager.SetPathRemap(*file, (m_Folder.Path() / *file).string());
+            manager.LoadFileCompletelyThreaded(*file, pathIDs, file == &scripts ? m_ScriptIDs : m_SceneIDs, -1, false, nullptr);
+            manager.IntegrateAllQueuedObjects();
+            if (file == &scripts)
+                for (int32_t instanceID : m_ScriptIDs)
+                    if (auto* scriptManager = dynamic_cast<TrellisManager*>(InstanceIDToObject(instanceID)))
+                        SetManagerPtrInContext(ManagerContext::kTrellisManager, scriptManager);
+        }
+    }
+    void UnloadScriptsAndScene()
+    {
+        SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
+        for (const std::vector<int32_t>* ids : {&m_SceneIDs, &m_ScriptIDs})
+            for (int32_t instanceID : *ids)
+                if (Object* object = InstanceIDToObject(instanceID))
+                    ObjectDestroyAndUnregister(object);
+        m_SceneIDs.clear();
+        m_ScriptIDs.clear();
+    }
+
     ScratchFolder m_Folder;
     std::string m_Error;
     ContentBuildSummary m_Summary;
+    std::vector<int32_t> m_ScriptIDs, m_SceneIDs;
 };
 } // namespace
 
@@ -809,20 +846,8 @@ gameobject "Late" { component Transform {} component TrellisBehaviour late at 11
 gameobject "After" { component Transform {} component TrellisBehaviour at 12 { m_Script = @link other = @late } }
 )")) << m_Error;
 
-    // The scripts' manager is awake before a scene is read, as in the player.
+    LoadScriptsThenScene(scripts, path);
     PathNamePersistentManager& manager = *GetPersistentManager();
-    std::vector<int64_t> pathIDs;
-    std::vector<int32_t> scriptIDs, instanceIDs;
-    for (const std::string* file : {&scripts, &path})
-    {
-        manager.SetPathRemap(*file, (m_Folder.Path() / *file).string());
-        manager.LoadFileCompletelyThreaded(*file, pathIDs, file == &scripts ? scriptIDs : instanceIDs, -1, false, nullptr);
-        manager.IntegrateAllQueuedObjects();
-        if (file == &scripts)
-            for (int32_t instanceID : scriptIDs)
-                if (auto* scriptManager = dynamic_cast<TrellisManager*>(InstanceIDToObject(instanceID)))
-                    SetManagerPtrInContext(ManagerContext::kTrellisManager, scriptManager);
-    }
 
     auto behaviour = [&](int64_t pathID)
     { return dynamic_cast<TrellisBehaviour*>(InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(path, pathID))); };
@@ -846,11 +871,89 @@ gameobject "After" { component Transform {} component TrellisBehaviour at 12 { m
     EXPECT_EQ(lateScript, static_cast<const void*>(early.others->Data()[2]));
     EXPECT_EQ(7, static_cast<const contentTestCounter*>(lateScript)->start);
 
-    SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
-    for (const std::vector<int32_t>* ids : {&instanceIDs, &scriptIDs})
-        for (int32_t instanceID : *ids)
-            if (Object* object = InstanceIDToObject(instanceID))
-                ObjectDestroyAndUnregister(object);
+    UnloadScriptsAndScene();
+}
+
+// The UI kit's stored kinds written by the builder with their fields left
+// out and read back as a scene is: each comes back with the kit's own
+// defaults (the builder writes every field, so an empty string, list or
+// curve would overwrite them), and a loaded tween reaches its end.
+TEST_F(ContentBuildTest, TheUIKitsStoredKindsWithFieldsLeftOutLoadWithTheKitsDefaults)
+{
+    UI::RegisterUIStoredComponents();
+    static int s_Run = 0;
+    const std::string scripts = "ui-scripts-" + std::to_string(++s_Run) + ".assets";
+    const std::string path = "ui-" + std::to_string(s_Run) + ".assets";
+    ASSERT_TRUE(Build("file \"" + scripts + R"("
+object TrellisManager {
+    m_AssemblyNames = ["VelkoEngine.dll", "GameScripts.dll", "KitScripts.dll"]
+    m_Scripts = [@widget, @camera, @toggle, @popup, @localization, @tween, @colors]
+}
+object TrellisScript widget { m_ClassName = "UIWidget" m_AssemblyName = "KitScripts.dll" }
+object TrellisScript camera { m_ClassName = "UICamera" m_AssemblyName = "KitScripts.dll" }
+object TrellisScript toggle { m_ClassName = "UIToggle" m_AssemblyName = "KitScripts.dll" }
+object TrellisScript popup { m_ClassName = "UIPopupList" m_AssemblyName = "KitScripts.dll" }
+object TrellisScript localization { m_ClassName = "Localization" m_AssemblyName = "KitScripts.dll" }
+object TrellisScript tween { m_ClassName = "TweenScale" m_AssemblyName = "KitScripts.dll" }
+object TrellisScript colors { m_ClassName = "UISliderColors" m_AssemblyName = "KitScripts.dll" }
+file ")" + path + R"("
+gameobject "W" { component Transform {} component TrellisBehaviour at 10 { m_Script = @widget } }
+gameobject "C" { component Transform {} component Camera {} component TrellisBehaviour at 11 { m_Script = @camera } }
+gameobject "T" { component Transform {} component TrellisBehaviour at 12 { m_Script = @toggle } }
+gameobject "P" { component Transform {} component TrellisBehaviour at 13 { m_Script = @popup } }
+gameobject "L" { component Transform {} component TrellisBehaviour at 14 { m_Script = @localization } }
+gameobject "S" { component Transform {} component TrellisBehaviour at 15 { m_Script = @tween from = [2, 2, 1] to = [3, 3, 1] } }
+gameobject "K" { component Transform {} component TrellisBehaviour at 16 { m_Script = @colors } }
+)")) << m_Error;
+
+    LoadScriptsThenScene(scripts, path);
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    auto stored = [&](int64_t pathID) -> UI::UIStoredComponent*
+    {
+        auto* behaviour = dynamic_cast<TrellisBehaviour*>(InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(path, pathID)));
+        return behaviour != nullptr ? static_cast<UI::UIStoredComponent*>(static_cast<void*>(behaviour->GetInstance())) : nullptr;
+    };
+    for (int64_t pathID = 10; pathID <= 16; ++pathID)
+        ASSERT_NE(nullptr, stored(pathID)) << pathID;
+
+    UI::UIWidget* widget = UI::NativeOf<UI::UIWidget>(stored(10));
+    ASSERT_NE(nullptr, widget);
+    EXPECT_EQ(0.0f, widget->leftAnchor.relative);
+    EXPECT_EQ(1.0f, widget->rightAnchor.relative);
+    EXPECT_EQ(0.0f, widget->bottomAnchor.relative);
+    EXPECT_EQ(1.0f, widget->topAnchor.relative);
+
+    UI::UICamera* camera = UI::NativeOf<UI::UICamera>(stored(11));
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ("Mouse ScrollWheel", camera->scrollAxisName);
+    EXPECT_EQ("Vertical", camera->verticalAxisName);
+    EXPECT_EQ("Horizontal", camera->horizontalAxisName);
+    UI::UIToggle* toggle = UI::NativeOf<UI::UIToggle>(stored(12));
+    ASSERT_NE(nullptr, toggle);
+    EXPECT_EQ("OnActivate", toggle->functionName);
+    UI::UIPopupList* popup = UI::NativeOf<UI::UIPopupList>(stored(13));
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ("OnSelectionChange", popup->functionName);
+    UI::Localization* localization = UI::NativeOf<UI::Localization>(stored(14));
+    ASSERT_NE(nullptr, localization);
+    EXPECT_EQ("English", localization->startingLanguage);
+
+    UI::TweenScale* tween = UI::NativeOf<UI::TweenScale>(stored(15));
+    ASSERT_NE(nullptr, tween);
+    ASSERT_NE(nullptr, tween->animationCurve);
+    EXPECT_EQ(1.0f, tween->animationCurve->Evaluate(1.0f));
+    tween->Sample(1.0f, true);
+    EXPECT_EQ(3.0f, tween->value().x) << "a loaded tween reaches its end";
+    EXPECT_EQ(1.0f, tween->value().z);
+
+    UI::UISliderColors* colors = UI::NativeOf<UI::UISliderColors>(stored(16));
+    ASSERT_NE(nullptr, colors);
+    const auto kit = UI::UISliderColors::DefaultColors();
+    ASSERT_EQ(kit.size(), colors->colors.size()) << "red, yellow and green";
+    for (size_t i = 0; i < kit.size(); ++i)
+        EXPECT_TRUE(kit[i] == colors->colors[i]) << i;
+
+    UnloadScriptsAndScene();
 }
 
 // A prefab's transform is stored with its children: loaded alone, as a
