@@ -9,7 +9,6 @@
 #include "Runtime/WebRequest/WWW.h"
 #include "Runtime/WebRequest/WWWDownload.h"
 #include "Runtime/Core/Jobs/ProcessorCount.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PreferenceBool.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Images/TextureFormat.h"
@@ -24,6 +23,7 @@ namespace
 const char kStatsDoneKey[] = "StatsDone";
 const char kStatsPath[] = "/HWStats.cgi";
 WWW* s_Request = nullptr;
+bool s_Interactive = true;
 
 bool IsReservedFormByte(unsigned char c)
 {
@@ -169,10 +169,15 @@ std::string FormatHardwareStatsBody(const HardwareStatsValues& v, const std::str
     return body;
 }
 
+void SetHardwareStatsInteractive(bool interactive)
+{
+    s_Interactive = interactive;
+}
+
 void SendHWStats(WWW*& holder)
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (!IsInteractiveSession() || settings == nullptr || !settings->GetSubmitAnalytics() || GetPreferenceBool(kStatsDoneKey, false))
+    if (!s_Interactive || settings == nullptr || !settings->GetSubmitAnalytics() || GetPreferenceBool(kStatsDoneKey, false))
         return;
     const std::string url = StatsUrl();
     const char* key = std::getenv("VELKO_HWSTATS_KEY");

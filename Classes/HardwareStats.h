@@ -53,6 +53,9 @@ HardwareStatsValues GatherHardwareStats();
 std::string HardwareStatsHash(const std::string& key, const HardwareStatsValues& values);
 std::string FormatHardwareStatsBody(const HardwareStatsValues& values, const std::string& hash);
 
+// Whether a person runs the player: the shell's start-up says no for
+// -batchmode and -automated. True until set.
+void SetHardwareStatsInteractive(bool interactive);
 // Sends the report once: only in an interactive player whose settings allow
 // analytics and whose preference "StatsDone" is not "yes", and only with a
 // host and key; "StatsDone" becomes "yes" before anything is sent, so a

@@ -12,8 +12,12 @@
 
 namespace
 {
-// Switches other parts of the engine read for themselves.
-const char* const kEngineSwitches[] = {"automated", "runUnitTests", "no-extensions"};
+// Switches the help leaves out; a null field is accepted and changes nothing.
+const struct
+{
+    const char* name;
+    bool ShellOptions::*field;
+} kUnlistedSwitches[] = {{"automated", &ShellOptions::automated}, {"runUnitTests", nullptr}, {"no-extensions", &ShellOptions::noExtensions}};
 
 // The switch name without its one or two dashes; empty when the argument is
 // not a switch.
@@ -139,15 +143,21 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         }
         if (known == nullptr)
         {
-            bool engine = false;
-            for (const char* e : kEngineSwitches)
-                engine = engine || StrICmp(name.c_str(), e) == 0;
-            if (!engine)
+            bool unlisted = false;
+            for (const auto& u : kUnlistedSwitches)
+            {
+                if (StrICmp(name.c_str(), u.name) != 0)
+                    continue;
+                unlisted = true;
+                if (u.field != nullptr)
+                    options.*u.field = true;
+            }
+            if (!unlisted)
                 options.unknownSwitches.push_back(argv[i]);
             continue;
         }
-        // The engine's own readers take a switch's first value, so the shell does too.
-        // A screenshot's file and frame may be given again, for one more picture.
+        // A switch's first value counts. A screenshot's file and frame may be
+        // given again, for one more picture.
         const bool again = !seen.insert(known->name).second;
         const bool furtherShot = again && (StrICmp(known->name, "screenshot") == 0 || StrICmp(known->name, "screenshot-frame") == 0);
         const bool repeated = again && !furtherShot;
@@ -181,8 +191,10 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         }
         else if (key == "dataPath")
             options.dataPath = value;
-        else if (key == "persistentDataPath" || key == "cachePath")
-            continue; // The engine's folders read these themselves.
+        else if (key == "persistentDataPath")
+            options.persistentDataPath = value;
+        else if (key == "cachePath")
+            options.cachePath = value;
         else if (key == "batchmode")
             options.batchMode = true;
         else if (key == "headless")
@@ -226,6 +238,25 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
             else
                 options.screenshotFrame = frame;
         }
+        else if (key == "scene")
+            options.scene = value;
+        else if (key == "bundle")
+            options.bundle = value;
+        else if (key == "gi-debug-view")
+        {
+            // As atoi and atof read them: an empty value asks for nothing.
+            if (!value.empty())
+                options.giDebugView = std::atoi(value.c_str());
+        }
+        else if (key == "gi-debug-cycle")
+        {
+            if (!value.empty())
+                options.giDebugCycle = float(std::atof(value.c_str()));
+        }
+        else if (key == "audiokitdebuglevel")
+            options.audioKitDebugLevel = int(StringToInt(value.c_str()));
+        else if (key == "audiokitprofiler")
+            options.audioKitProfiler = true;
         else if (key == "rasterize-screenshot-only")
             options.rasterizeScreenshotOnly = true;
         else if (key == "threaded-device")

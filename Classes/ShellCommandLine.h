@@ -1,17 +1,25 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The player's command-line switches. Each is accepted with one dash or two;
-// an unknown switch, or one given twice, is reported once as a warning naming
+// The player's command-line switches, parsed once by the shell; the start-up
+// hands each area the fields it needs (ShellMain), and nothing below the
+// shell reads the command line. Each is accepted with one dash or two; an
+// unknown switch, or one given twice, is reported once as a warning naming
 // it and the run goes on. A value may be a negative number ("-fixed-fps -5"
 // is a bad rate, not a missing one).
 struct ShellOptions
 {
     // 0: the default (300 headless frames; a window runs until closed).
     long frames = 0;
+    // The folders as given (relative ones are taken from the start folder
+    // when they are handed to the folders); empty for the platform's.
     std::string dataPath;
+    std::string persistentDataPath;
+    std::string cachePath;
     bool batchMode = false;
     bool headless = false;
     // Frames as fast as possible, game time advancing 1 / fixedFps per frame;
@@ -31,6 +39,16 @@ struct ShellOptions
     std::string servicesPushServer;
     std::string servicesPushApp;
     std::string servicesPickerFolder;
+    // A scene of the build in place of the first one, and an asset bundle
+    // container whose scenes join the build's first; empty for neither.
+    std::string scene;
+    std::string bundle;
+    // The GI debug view's texture kind and its cycle in seconds.
+    std::optional<int32_t> giDebugView;
+    std::optional<float> giDebugCycle;
+    // The audio kit's debug level bits and its profiler.
+    std::optional<int> audioKitDebugLevel;
+    bool audioKitProfiler = false;
     // The PNG the shown frame is saved to; empty for none.
     std::string screenshot;
     // 0: the last frame.
@@ -63,6 +81,12 @@ struct ShellOptions
     // frames timed on their own; 0 for none.
     long timedFrom = 0;
     bool help = false;
+    // Switches the table leaves out (the help does not list them): "-automated"
+    // (a run without a person, as -batchmode: no hardware report) and
+    // "-no-extensions" (the OpenGL ES device sees no extension);
+    // "-runUnitTests" is accepted and changes nothing.
+    bool automated = false;
+    bool noExtensions = false;
     // Switches no entry of the table names, in order of appearance.
     std::vector<std::string> unknownSwitches;
     // Known switches given again after their first (which counts), as written.
@@ -83,8 +107,8 @@ const std::vector<ShellSwitch>& GetShellSwitches();
 // Fills the options; false with the error text when a value is missing or
 // malformed. Unknown switches are collected, not errors.
 bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& options, std::string& error);
-// The arguments with every leading "--" turned into "-", for the engine's own
-// command-line reader.
+// The arguments with every leading "--" turned into "-", as the scripts see
+// them.
 std::vector<std::string> NormalizeShellArguments(int argc, const char* const* argv);
 // The help text, one line per switch.
 std::string FormatShellHelp(const char* programName);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/HardwareStats.h"
 #include "Classes/InputScript.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/SdlBackend.h"
@@ -13,25 +14,40 @@
 #include "Classes/ShellCommandLine.h"
 #include "Classes/ShellRunLoop.h"
 #include "Classes/ShellServices.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Services/ServicesKit.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 
 namespace
 {
-// The engine's command line keeps pointers into these for the process's life.
-std::vector<std::string> s_Arguments;
-std::vector<const char*> s_ArgumentPointers;
 // Its address names the shell's module registration in the start-up log.
 const char kShellModuleRegistration[] = "shell";
+
+// The options each area below the shell needs, handed before the engine
+// starts: the folders, the scripts' command line (with "--" read as "-"),
+// the device's extensions, the first scene and the hardware report.
+void HandOptionsToAreas(int argc, const char* const* argv, const ShellOptions& options)
+{
+    SetGivenFolders({options.dataPath, options.persistentDataPath, options.cachePath});
+    const std::vector<std::string> arguments = NormalizeShellArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    Trellis::SetCommandLine(int(pointers.size()), pointers.data(), nullptr);
+    SetGLESExtensionsIgnored(options.noExtensions);
+    SetPlayerFirstScene({options.scene, options.bundle});
+    SetHardwareStatsInteractive(!options.batchMode && !options.automated);
+}
 } // namespace
 
-int ShellMain(int argc, char** argv, void (*registerEngine)())
+int ShellMain(int argc, char** argv, void (*registerEngine)(const ShellOptions& options))
 {
     ShellInitTrampoline();
     ShellOptions options;
@@ -47,16 +63,13 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
         return 0;
     }
 
-    s_Arguments = NormalizeShellArguments(argc, argv);
-    for (const std::string& argument : s_Arguments)
-        s_ArgumentPointers.push_back(argument.c_str());
-    SaveCommandLine(int(s_ArgumentPointers.size()), s_ArgumentPointers.data());
+    HandOptionsToAreas(argc, argv, options);
     RuntimeInitialize();
     ReportShellSwitchWarnings(options);
 
     InstallShellServices();
     if (registerEngine != nullptr)
-        registerEngine();
+        registerEngine(options);
     PrintConsole("-> registered trellis modules %p\n", static_cast<const void*>(kShellModuleRegistration));
     RegisterFeatures();
     // A write to a closed socket fails with an error instead of ending the process.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,7 +11,7 @@
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/GI/GIDebugView.h"
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
 #include "Engine/Modules/EngineModuleList.h"
 #include "Runtime/Player/FrameHeap.h"
@@ -44,32 +45,36 @@ void CleanupPlayerShell()
 // window run plays on the sound device; a run without one stays silent. At a
 // fixed frame rate the sound is mixed in game time, so the file lines up with
 // the frames and a repeated run writes the same bytes.
-void SelectAudioOutput()
+void SelectAudioOutput(const ShellOptions& options)
 {
     AudioOutputSelection selection;
-    selection.gameTime = HasCommandLineSwitch("fixed-fps");
-    selection.wavPath = GetFirstCommandLineValue("audio-out");
+    selection.gameTime = options.fixedFps > 0.0f;
+    selection.wavPath = options.audioOut;
     if (!selection.wavPath.empty())
         selection.type = AudioKit::OutputType::kWavFile;
-    else if (HasCommandLineSwitch("batchmode") || HasCommandLineSwitch("headless") || !IsWindowSystemAvailable())
+    else if (options.batchMode || options.headless || !IsWindowSystemAvailable())
         selection.type = AudioKit::OutputType::kNull;
     SetAudioOutputSelection(selection);
+    // The level's bits: a negative number asks for none.
+    SetAudioKitDiagnostics({unsigned(std::max(0, options.audioKitDebugLevel.value_or(0))), options.audioKitProfiler});
 }
 
 // The entry's part of the shell's start-up: the preference store, then the
 // engine; the shell has installed its own services already, and makes the
-// GL surface the device is created on once the back-end is open.
-void RegisterPlayerEngine()
+// GL surface the device is created on once the back-end is open. The areas
+// the shell's library does not link take their options here.
+void RegisterPlayerEngine(const ShellOptions& options)
 {
     // Preferences live in the user-defaults file from here on; the player's
     // clean-up closes them after their last write.
-    InstallStandardUserDefaults();
+    InstallStandardUserDefaults(options.persistentDataPath);
     PlayerShellHooks& hooks = GetPlayerShellHooks();
     hooks.ShellCleanup.Fill(&CleanupPlayerShell);
     hooks.GfxInited.Fill(&PlayerGfxInited);
-    SelectAudioOutput();
+    SelectAudioOutput(options);
     if (!StartEngine(GetEngineModuleList()))
         std::exit(1);
+    StartGIDebugView({options.giDebugView, options.giDebugCycle});
     InitializeShaderSystem();
 }
 
@@ -83,9 +88,8 @@ bool WantsRegistrations(int argc, char** argv)
     return false;
 }
 
-int PrintRegistrations(int argc, char** argv)
+int PrintRegistrations()
 {
-    SaveCommandLine(argc, argv);
     RuntimeInitialize();
     if (!StartEngine(GetEngineModuleList()))
         return 1;
@@ -99,6 +103,6 @@ int main(int argc, char** argv)
 {
     KeepHeapForFrames();
     if (WantsRegistrations(argc, argv))
-        return PrintRegistrations(argc, argv);
+        return PrintRegistrations();
     return ShellMain(argc, argv, &RegisterPlayerEngine);
 }

@@ -33,7 +33,6 @@
 #include "Runtime/Core/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -73,6 +72,7 @@ int s_PauseState = kPlayerRunning;
 // Between the first scene's load and the clean-up the world plays.
 bool s_PlayModeEntered = false;
 std::string s_DataFolder;
+PlayerFirstScene s_FirstScene;
 
 const char* const kMainDataFile = "mainData";
 const char* const kFirstSharedAssetsFile = "sharedassets0.assets";
@@ -378,6 +378,11 @@ void LoadSceneAndWait(const std::string& scenePath, const std::string& sharedAss
     operation->Release();
 }
 
+void SetPlayerFirstScene(const PlayerFirstScene& firstScene)
+{
+    s_FirstScene = firstScene;
+}
+
 void PlayerLoadFirstScene()
 {
     // The managers loaded so far are already in their slots: the start-up
@@ -393,10 +398,9 @@ void PlayerLoadFirstScene()
     // can be looked at alone. A name the build lacks ends the start-up with
     // the names it has.
     // "-bundle URL_OR_FILE": its scenes join the build's for "-scene".
-    const std::string bundle = GetFirstCommandLineValue("bundle");
-    if (!bundle.empty() && !OpenStartupBundle(bundle))
+    if (!s_FirstScene.bundle.empty() && !OpenStartupBundle(s_FirstScene.bundle))
         std::exit(1);
-    const std::string scene = GetFirstCommandLineValue("scene");
+    const std::string& scene = s_FirstScene.scene;
     if (!scene.empty())
         ExitUnlessTheBuildHasScene(scene);
     std::string scenePath, sharedAssetsPath;

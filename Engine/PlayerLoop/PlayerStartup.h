@@ -33,6 +33,16 @@ void NotifyWillResume();
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationPath);
 bool PlayerInitEngineGraphics();
 void RegisterBuiltinResourceFiles(const std::string& dataFolder);
+// What the shell's start-up asks of the first scene: a scene of the build
+// ("-scene NAME") in place of the first one, and an asset bundle container
+// ("-bundle URL_OR_FILE") whose scenes join the build's first; empty for
+// neither. Set before LoadApplication.
+struct PlayerFirstScene
+{
+    std::string scene;
+    std::string bundle;
+};
+void SetPlayerFirstScene(const PlayerFirstScene& firstScene);
 void PlayerLoadFirstScene();
 void LoadFirstSceneFromMainData();
 // A scene file of the data, or its shared assets, that a load found and

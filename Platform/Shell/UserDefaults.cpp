@@ -17,7 +17,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Utilities/Checksum.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 
 namespace
 {
@@ -699,12 +698,13 @@ std::string GetUserConfigPath()
     return ResolveXDGApplicationFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config");
 }
 
-std::string GetStandardUserDefaultsPath()
+std::string GetStandardUserDefaultsPath(const std::string& persistentDataFolder)
 {
-    // A data folder given on the command line keeps the preferences beside the
-    // saved worlds: a fresh folder is a fresh game, never old keys without
-    // their world.
-    const std::string given = GetFirstCommandLineValue("persistentDataPath");
+    // A data folder given at start-up keeps the preferences beside the saved
+    // worlds: a fresh folder is a fresh game, never old keys without their
+    // world. A relative one is taken from the start folder, as the folders
+    // take it.
+    const std::string given = ResolveAgainstStartFolder(persistentDataFolder);
     if (!given.empty())
         return CreateDirectoryRecursive(given) ? AppendPathName(given, kStandardFileName) : std::string();
     const std::string folder = GetUserConfigPath();
@@ -737,9 +737,9 @@ bool InstallUserDefaults(const std::string& path)
     return true;
 }
 
-bool InstallStandardUserDefaults()
+bool InstallStandardUserDefaults(const std::string& persistentDataFolder)
 {
-    const std::string path = GetStandardUserDefaultsPath();
+    const std::string path = GetStandardUserDefaultsPath(persistentDataFolder);
     if (path.empty())
     {
         ErrorString("Neither XDG_CONFIG_HOME nor HOME is set; the preferences are kept in memory only.");

@@ -135,9 +135,10 @@ UserDefaultsDamage RecoverUserDefaults(const std::string& bytes, UserDefaults::V
 
 // $XDG_CONFIG_HOME/velko, else ~/.config/velko; empty when neither is known.
 std::string GetUserConfigPath();
-// The file of the application's user defaults: in the folder -persistentDataPath
-// names (made when missing) when the command line gives one, else in that one.
-std::string GetStandardUserDefaultsPath();
+// The file of the application's user defaults: in the given folder (the
+// player's -persistentDataPath, a relative one taken from the folder the
+// process is in; made when missing) when there is one, else in that one.
+std::string GetStandardUserDefaultsPath(const std::string& persistentDataFolder = std::string());
 
 // Start-up and shut-down of the shell's preference store. Installing opens the
 // user defaults at the path and makes them the store of the PlayerPrefs
@@ -148,7 +149,7 @@ std::string GetStandardUserDefaultsPath();
 // standard user defaults after the runtime initialisation and removes them
 // before the runtime clean-up.
 bool InstallUserDefaults(const std::string& path);
-bool InstallStandardUserDefaults();
+bool InstallStandardUserDefaults(const std::string& persistentDataFolder);
 void RemoveUserDefaults();
 // The installed user defaults, or null.
 UserDefaults* GetInstalledUserDefaults();

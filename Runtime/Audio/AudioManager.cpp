@@ -27,7 +27,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -40,6 +39,12 @@ AudioOutputSelection& OutputSelection()
 {
     static AudioOutputSelection s_AudioOutputSelection;
     return s_AudioOutputSelection;
+}
+
+AudioKitDiagnostics& KitDiagnostics()
+{
+    static AudioKitDiagnostics s_AudioKitDiagnostics;
+    return s_AudioKitDiagnostics;
 }
 
 AudioKit::Vector ToManagerKitVector(const Vector3f& v)
@@ -68,6 +73,16 @@ void SetAudioOutputSelection(const AudioOutputSelection& selection)
 const AudioOutputSelection& GetAudioOutputSelection()
 {
     return OutputSelection();
+}
+
+void SetAudioKitDiagnostics(const AudioKitDiagnostics& diagnostics)
+{
+    KitDiagnostics() = diagnostics;
+}
+
+const AudioKitDiagnostics& GetAudioKitDiagnostics()
+{
+    return KitDiagnostics();
 }
 
 void ReportAudioKitError(const char* sourcePath, int line, const char* callText, int result, int32_t contextInstanceID)
@@ -266,8 +281,8 @@ bool AudioManager::StartSystem()
         return false;
     if (m_SystemStarted)
         return true;
-    // The kit's debug output, as the command line asks ("-audiokitdebuglevel 3").
-    AudioKit::Debug_SetLevel(unsigned(StringToInt(GetFirstCommandLineValue("audiokitdebuglevel").c_str())));
+    // The kit's debug output, as the start-up asks ("-audiokitdebuglevel 3").
+    AudioKit::Debug_SetLevel(GetAudioKitDiagnostics().debugLevel);
     if (m_KitSystem == nullptr)
     {
         // Refused while another system lives; its memory stays as it was.
@@ -348,7 +363,7 @@ bool AudioManager::InitializeOutput()
     // A device that carries fewer speakers than the project asks plays on its own.
     if (driverSpeakerMode < m_DefaultSpeakerMode && m_DefaultSpeakerMode != 7)
         m_AppliedSettings[0] = driverSpeakerMode;
-    const bool profile = HasCommandLineSwitch("audiokitprofiler");
+    const bool profile = GetAudioKitDiagnostics().profiler;
     // A mode the output cannot carry falls back to stereo; the applied
     // settings keep what was asked so an equal reload does not restart.
     if (m_KitSystem->setSpeakerMode(m_AppliedSettings[0]) != AudioKit::kOK)

@@ -34,6 +34,16 @@ struct AudioOutputSelection
     bool gameTime = false;
 };
 void SetAudioOutputSelection(const AudioOutputSelection& selection);
+// What the kit writes and measures, as the player's start-up asks
+// ("-audiokitdebuglevel N", "-audiokitprofiler"); read when the kit starts.
+struct AudioKitDiagnostics
+{
+    // The kit's debug level bits (AudioKit::kDebugLevel*).
+    unsigned int debugLevel = 0;
+    bool profiler = false;
+};
+void SetAudioKitDiagnostics(const AudioKitDiagnostics& diagnostics);
+const AudioKitDiagnostics& GetAudioKitDiagnostics();
 // The file callbacks start-up gives the kit: the name a path (a char string),
 // the handle an engine file accessor.
 AudioKit::Result AudioFileOpen(const void* name, unsigned int* fileSize, void** handle, void** userData);

@@ -13,7 +13,6 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GI/GIDebugDrawing.h"
 #include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GI/GISceneAccess.h"
@@ -157,17 +156,13 @@ void DrawGIDebugViewAfterCamera(Camera& camera)
         GetGIDebugView().Draw(camera);
 }
 
-void ApplyGIDebugViewCommandLine()
+void StartGIDebugView(const GIDebugViewStart& start)
 {
-    if (!IsGIDebugViewPresent())
-        return;
-    const std::string kind = GetFirstCommandLineValue("gi-debug-view");
-    if (kind.empty())
+    if (!start.kind || !IsGIDebugViewPresent())
         return;
     GIDebugView& view = GetGIDebugView();
-    view.SetTextureKind(std::atoi(kind.c_str()));
+    view.SetTextureKind(*start.kind);
     view.SelectFirstWhenDrawn();
-    const std::string cycle = GetFirstCommandLineValue("gi-debug-cycle");
-    if (!cycle.empty())
-        view.SetCycling(true, float(std::atof(cycle.c_str())));
+    if (start.cycleSeconds)
+        view.SetCycling(true, *start.cycleSeconds);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Runtime/GI/GIHash.h"
 
@@ -13,7 +14,8 @@ class Texture2D;
 // renderers by itself. Nothing is drawn until a renderer is selected; the
 // player's "-gi-debug-view KIND" selects the scene's first (KIND 1 albedo,
 // 2 emission, 3 irradiance, 4 directionality, 7 input lighting) and
-// "-gi-debug-cycle SECONDS" steps on by itself. Main thread.
+// "-gi-debug-cycle SECONDS" steps on by itself (StartGIDebugView). Main
+// thread.
 class GIDebugView
 {
 public:
@@ -61,5 +63,12 @@ bool IsGIDebugViewPresent();
 GIDebugView& GetGIDebugView();
 // What the GI module puts in the camera's slot for views drawn after it.
 void DrawGIDebugViewAfterCamera(Camera& camera);
-// Reads "-gi-debug-view" and "-gi-debug-cycle".
-void ApplyGIDebugViewCommandLine();
+// What the player's start-up asks of the view ("-gi-debug-view KIND",
+// "-gi-debug-cycle SECONDS"): with a kind, the view shows that texture of the
+// scene's first renderer, stepping on every cycle seconds when given.
+struct GIDebugViewStart
+{
+    std::optional<int32_t> kind;
+    std::optional<float> cycleSeconds;
+};
+void StartGIDebugView(const GIDebugViewStart& start);

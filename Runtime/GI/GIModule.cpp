@@ -37,7 +37,6 @@ void StartGI()
     CreateGISceneManager();
     CreateGIRuntimeManager();
     SetIGlobalIllumination(GetGIRuntimeManager());
-    ApplyGIDebugViewCommandLine();
 }
 
 void InstallGIFrameSteps()

@@ -6,7 +6,6 @@
 
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/ScriptApi.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -108,7 +107,6 @@ void InitializeScriptingRuntime()
     LinkScriptingEngineClasses();
     Trellis::Initialize("Trellis Root Domain");
     Trellis::SetDebugLevel(0);
-    Trellis::SetCommandLine(GetCommandLineArgumentCount(), GetCommandLineArguments(), nullptr);
     InstallScriptingObjectHooks();
     s_Running.store(true);
     SetReportPreprocessHook(&ScriptingPreprocessReport);

@@ -82,11 +82,11 @@ void RegisterAllInternalCalls();
 // both types. Empty when every type agrees.
 std::vector<std::string> FindMistypedInternalCalls();
 
-// Once at process start, after the command line is saved: registers every
-// internal call, ends the process with code 1 when a script-side call does
-// not match the type of its native function (FindMistypedInternalCalls),
-// starts the runtime ("Trellis Root Domain"), hands it the saved command line
-// and installs the report pre-processing hook.
+// Once at process start: registers every internal call, ends the process
+// with code 1 when a script-side call does not match the type of its native
+// function (FindMistypedInternalCalls), starts the runtime ("Trellis Root
+// Domain") and installs the report pre-processing hook. The scripts' command
+// line is the one the program handed the runtime (Trellis::SetCommandLine).
 void InitializeScriptingRuntime();
 // Removes the hook; the runtime's heap lives on until the process ends.
 void CleanupScriptingRuntime();

@@ -204,6 +204,12 @@ TEST_F(HardwareStatsSendTest, NothingIsSentWithoutAHostAndKeyOrWithoutConsent)
         ::setenv("VELKO_HWSTATS_HOST", m_Server.Url("").c_str(), 1);
         ::setenv("VELKO_HWSTATS_KEY", std::string(28, 'K').c_str(), 1);
     }
+    // A run without a person (-batchmode, -automated) reports nothing.
+    SetHardwareStatsInteractive(false);
+    SendHWStats(m_Holder);
+    SetHardwareStatsInteractive(true);
+    EXPECT_EQ(m_Holder, nullptr);
+    EXPECT_FALSE(PlayerPrefsHasKey("StatsDone"));
     // Without player settings there is no consent to read.
     SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
     SendHWStats(m_Holder);

@@ -1,3 +1,6 @@
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +135,11 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
         {{"-timed-from"}, "-timed-from wants a value (N)"},
         {{"-state-hash-every", "0"}, "-state-hash-every wants a positive number of frames, not '0'"},
         {{"-state-hash-every"}, "-state-hash-every wants a value (N)"},
+        {{"-scene"}, "-scene wants a value (NAME)"},
+        {{"-bundle", "-scene", "x"}, "-bundle wants a value (URL_OR_FILE)"},
+        {{"-gi-debug-view"}, "-gi-debug-view wants a value (KIND)"},
+        {{"--audiokitdebuglevel", "--headless"}, "-audiokitdebuglevel wants a value (N)"},
+        {{"-persistentDataPath"}, "-persistentDataPath wants a value (DIR)"},
     };
     for (const auto& c : cases)
     {
@@ -163,6 +171,73 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
                                         "Command-line switch '--frames' is given more than once; the first one counts (warning)",
                                         "Command-line switch '-headless' is given more than once; the first one counts (warning)",
                                         "Command-line switch '-frames' is given more than once; the first one counts (warning)"}));
+}
+
+// The fields the start-up hands to the areas below the shell: each switch
+// fills its own field and leaves every other as it was.
+TEST(ShellCommandLine, EachSwitchFillsItsFieldOfTheRecord)
+{
+    auto text = [](const auto& value) -> std::string
+    {
+        if (!value)
+            return "none";
+        std::ostringstream out;
+        out << *value;
+        return out.str();
+    };
+    const std::map<std::string, std::function<std::string(const ShellOptions&)>> fields = {
+        {"dataPath", [](const ShellOptions& o) { return o.dataPath; }},
+        {"persistentDataPath", [](const ShellOptions& o) { return o.persistentDataPath; }},
+        {"cachePath", [](const ShellOptions& o) { return o.cachePath; }},
+        {"scene", [](const ShellOptions& o) { return o.scene; }},
+        {"bundle", [](const ShellOptions& o) { return o.bundle; }},
+        {"giDebugView", [&](const ShellOptions& o) { return text(o.giDebugView); }},
+        {"giDebugCycle", [&](const ShellOptions& o) { return text(o.giDebugCycle); }},
+        {"audioKitDebugLevel", [&](const ShellOptions& o) { return text(o.audioKitDebugLevel); }},
+        {"audioKitProfiler", [](const ShellOptions& o) { return std::string(o.audioKitProfiler ? "on" : "off"); }},
+        {"automated", [](const ShellOptions& o) { return std::string(o.automated ? "on" : "off"); }},
+        {"noExtensions", [](const ShellOptions& o) { return std::string(o.noExtensions ? "on" : "off"); }},
+    };
+    const struct
+    {
+        std::vector<const char*> arguments;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {{"-dataPath", "built"}, "dataPath", "built"},
+        {{"-persistentDataPath", "saves"}, "persistentDataPath", "saves"},
+        {{"--PersistentDataPath", "/saves"}, "persistentDataPath", "/saves"},
+        {{"-cachePath", "./cache"}, "cachePath", "./cache"},
+        {{"-scene", "MAINMENU"}, "scene", "MAINMENU"},
+        {{"-scene", "first", "-scene", "second"}, "scene", "first"},
+        {{"--bundle", "Data/Bundles/bundleDemo.bundle"}, "bundle", "Data/Bundles/bundleDemo.bundle"},
+        {{"-gi-debug-view", "3"}, "giDebugView", "3"},
+        {{"-GI-Debug-View", "7"}, "giDebugView", "7"},
+        {{"-gi-debug-view", "albedo"}, "giDebugView", "0"},
+        {{"-gi-debug-view", ""}, "giDebugView", "none"},
+        {{"-gi-debug-cycle", "0.5"}, "giDebugCycle", "0.5"},
+        {{"-audiokitdebuglevel", "2"}, "audioKitDebugLevel", "2"},
+        {{"-AudioKitDebugLevel", "3"}, "audioKitDebugLevel", "3"},
+        {{"-audiokitdebuglevel", "loud"}, "audioKitDebugLevel", "0"},
+        {{"--audiokitprofiler"}, "audioKitProfiler", "on"},
+        {{"-automated"}, "automated", "on"},
+        {{"-no-extensions"}, "noExtensions", "on"},
+        {{"-runUnitTests"}, "", ""},
+    };
+    ShellOptions defaults;
+    std::string error;
+    ASSERT_TRUE(Parse({}, defaults, error));
+    for (const auto& c : cases)
+    {
+        ShellOptions options;
+        ASSERT_TRUE(Parse(c.arguments, options, error)) << error;
+        for (const auto& [name, read] : fields)
+        {
+            const std::string expected = name == c.field ? c.value : read(defaults);
+            EXPECT_EQ(read(options), expected) << c.arguments[0] << ": " << name;
+        }
+        EXPECT_TRUE(options.unknownSwitches.empty()) << c.arguments[0];
+    }
 }
 
 // A screenshot's file and frame given again take one more picture each, the

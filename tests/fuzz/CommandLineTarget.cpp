@@ -1,15 +1,14 @@
 // The player's command line and the input script it may name. The input is
 // the arguments separated by NUL bytes (the program name first); after an
 // empty argument the rest is the input script's text. The arguments go
-// through the shell's parse, its help and warnings, and the engine's own
-// reader of switches and values.
+// through the shell's parse into its options, its help and warnings, and the
+// normalization the scripts see.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Classes/InputScript.h"
 #include "Classes/ShellCommandLine.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace
@@ -87,18 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ParseShellCommandLine(int(argv.size()), argv.data(), options, error))
         ReportShellSwitchWarnings(options);
     FormatShellHelp(argv[0]);
+    // Every argument is kept, in order, and only a leading "--" loses a dash.
     const std::vector<std::string> normalized = NormalizeShellArguments(int(argv.size()), argv.data());
-    std::vector<const char*> engineArguments;
-    for (const std::string& argument : normalized)
-        engineArguments.push_back(argument.c_str());
-    SaveCommandLine(int(engineArguments.size()), engineArguments.data());
-    for (const char* name : {"dataPath", "persistentDataPath", "cachePath", "automated", "frames"})
+    if (normalized.size() != arguments.size())
+        std::abort();
+    for (size_t i = 0; i < normalized.size(); ++i)
     {
-        HasCommandLineSwitch(name);
-        GetCommandLineValues(name);
-        GetFirstCommandLineValue(name);
+        const bool lost = normalized[i].size() + 1 == arguments[i].size();
+        if (normalized[i] != arguments[i] && !(lost && i > 0 && arguments[i].compare(0, 2, "--") == 0))
+            std::abort();
     }
-    SaveCommandLine(0, nullptr);
 
     std::vector<InputScriptEvent> events;
     if (ParseInputScript(script, "fuzz.input", events, error))

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     // registers, one a line, as the player lists its own.
     if (argc == 2 && std::string(argv[1]) == "--registrations")
     {
-        SaveCommandLine(argc, argv);
+        Trellis::SetCommandLine(argc, argv, nullptr);
         RuntimeInitialize();
         StartContentEngine();
         PrintEngineRegistrations();
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    SaveCommandLine(argc, argv);
+    Trellis::SetCommandLine(argc, argv, nullptr);
     RuntimeInitialize();
     StartContentEngine();
     ContentBuildSummary summary;

@@ -3,19 +3,16 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "Runtime/Core/Files/FileSystemHandler.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 
 namespace
 {
 const char kApplicationFolderName[] = "velko";
-const char kDataPathSwitch[] = "dataPath";
-const char kPersistentDataPathSwitch[] = "persistentDataPath";
-const char kCachePathSwitch[] = "cachePath";
 
 struct KeptFolder
 {
@@ -30,6 +27,10 @@ KeptFolder s_Documents;
 KeptFolder s_Caches;
 KeptFolder s_Library;
 std::string s_DataOverride;
+// The start-up makes the data folder the file system's current one, so the
+// given folders are made absolute when they are set, against the folder the
+// process started in (which the process itself never leaves).
+GivenFolders s_Given;
 
 std::string LookUpExecutableFolder()
 {
@@ -42,25 +43,15 @@ std::string LookUpExecutableFolder()
     return folder.empty() ? std::string("/") : folder;
 }
 
-// A folder the command line gives. The start-up makes the data folder the
-// file system's current one, so a relative value is made absolute against the
-// folder the process started in (which the process itself never leaves).
-std::string CommandLineFolder(const char* name)
-{
-    return ResolveAgainstStartFolder(GetFirstCommandLineValue(name));
-}
-
-// A folder given on the command line wins over the platform's.
+// A given folder wins over the platform's. Called with the lock held.
 std::string LookUpDocumentsFolder()
 {
-    const std::string given = CommandLineFolder(kPersistentDataPathSwitch);
-    return !given.empty() ? given : LookUpDocumentsPath();
+    return !s_Given.persistentData.empty() ? s_Given.persistentData : LookUpDocumentsPath();
 }
 
 std::string LookUpCachesFolder()
 {
-    const std::string given = CommandLineFolder(kCachePathSwitch);
-    return !given.empty() ? given : LookUpCachesPath();
+    return !s_Given.cache.empty() ? s_Given.cache : LookUpCachesPath();
 }
 
 std::string GetKept(KeptFolder& folder, std::string (*lookUp)())
@@ -163,14 +154,20 @@ void SetDataPathOverride(const char* path)
     s_DataOverride = path != nullptr ? path : "";
 }
 
+void SetGivenFolders(const GivenFolders& folders)
+{
+    GivenFolders resolved = {ResolveAgainstStartFolder(folders.data), ResolveAgainstStartFolder(folders.persistentData),
+                             ResolveAgainstStartFolder(folders.cache)};
+    std::lock_guard<std::mutex> lock(s_FoldersLock);
+    s_Given = std::move(resolved);
+    s_Documents.resolved = false;
+    s_Caches.resolved = false;
+}
+
 std::string GetDataPathOverride()
 {
-    {
-        std::lock_guard<std::mutex> lock(s_FoldersLock);
-        if (!s_DataOverride.empty())
-            return s_DataOverride;
-    }
-    return CommandLineFolder(kDataPathSwitch);
+    std::lock_guard<std::mutex> lock(s_FoldersLock);
+    return !s_DataOverride.empty() ? s_DataOverride : s_Given.data;
 }
 
 bool SetFileNoBackupIfNeeded(const char* path, uint32_t mask, uint32_t value)

@@ -7,9 +7,9 @@
 // (application contents) folder is the folder of the running executable; the
 // documents and caches folders follow XDG ($XDG_DATA_HOME/velko, default
 // ~/.local/share/velko; $XDG_CACHE_HOME/velko, default ~/.cache/velko).
-// Each is looked up once and kept for the process. The command-line switches
-// -persistentDataPath, -cachePath and -dataPath (read when the folder is looked
-// up) give a folder of their own; an override set here wins over both.
+// Each is looked up once and kept for the process. The folders the start-up
+// gives (SetGivenFolders) win over the platform's; an override set here wins
+// over both.
 std::string GetBundlePath();
 std::string GetDocumentsPath();
 std::string GetCachesPath();
@@ -17,15 +17,25 @@ std::string GetCachesPath();
 // ($XDG_STATE_HOME/velko, default ~/.local/state/velko); empty without a home.
 std::string GetLibraryPath();
 
-// Overrides for tests and for the player's command-line switches. An empty
-// text removes the override, and the folder is looked up again on next use.
+// Overrides for tests and for the player's own use. An empty text removes the
+// override, and the folder is looked up again on next use.
 void SetBundlePathOverride(const char* path);
 void SetDataPathOverride(const char* path);
 void SetDocumentsPathOverride(const char* path);
 void SetCachesPathOverride(const char* path);
-// The data folder override, else the -dataPath switch; empty when neither.
-// The folder switches' relative values are taken from the folder the process
-// started in.
+// The folders the player's start-up was given (its -dataPath,
+// -persistentDataPath and -cachePath); an empty one leaves the platform's.
+// Relative folders are taken from the folder the process is in when they are
+// set (the one it started in). The documents and caches folders are looked
+// up again on next use.
+struct GivenFolders
+{
+    std::string data;
+    std::string persistentData;
+    std::string cache;
+};
+void SetGivenFolders(const GivenFolders& folders);
+// The data folder override, else the given data folder; empty when neither.
 std::string GetDataPathOverride();
 // `path` made absolute against the process's working folder; an absolute or
 // empty path as it is.

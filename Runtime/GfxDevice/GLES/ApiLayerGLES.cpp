@@ -5,6 +5,7 @@
 #include "Runtime/Images/TextureFormat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <cstring>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "Platform/GL/GLProcAddress.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 
 namespace
 {
@@ -29,6 +29,8 @@ constexpr int kColorAttribute = 1;
 namespace
 {
 ApiLayerGLES* s_CurrentLayer = nullptr;
+// Layers may be initialised on the render thread.
+std::atomic<bool> s_ExtensionsIgnored{false};
 
 
 template <typename T>
@@ -63,6 +65,11 @@ ApiLayerGLES* GetCurrentApiLayerGLES()
 void SetCurrentApiLayerGLES(ApiLayerGLES* layer)
 {
     s_CurrentLayer = layer;
+}
+
+void SetGLESExtensionsIgnored(bool ignored)
+{
+    s_ExtensionsIgnored.store(ignored);
 }
 
 namespace
@@ -197,7 +204,7 @@ void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
     m_PlatformContext = eglGetCurrentContext();
     SetCurrentApiLayerGLES(this);
     m_RequestedLevel = requestedLevel;
-    m_NoExtensions = HasCommandLineSwitch("no-extensions");
+    m_NoExtensions = s_ExtensionsIgnored.load();
     // The level the context really offers is known once the version can be read.
     Resolve(glGetIntegerv, "glGetIntegerv");
     Resolve(glGetString, "glGetString");

@@ -244,8 +244,8 @@ public:
     uint32_t GetOwnerSerial() const { return m_OwnerSerial; }
     void SetOwnerSerial(uint32_t serial) { m_OwnerSerial = serial; }
     // Whole-name test against the extension list: "GL_EXT_sRGB" does not match
-    // "GL_EXT_sRGB_write_control". Every extension is absent under the
-    // "no-extensions" switch.
+    // "GL_EXT_sRGB_write_control". Every extension is absent in a layer
+    // initialised while extensions are ignored.
     bool HasExtension(const char* name) const;
     const std::string& GetExtensionsString() const { return m_Extensions; }
     // The whole-name test on a blank-separated list.
@@ -464,6 +464,9 @@ private:
 // The layer of the running OpenGL ES device (null without one).
 ApiLayerGLES* GetCurrentApiLayerGLES();
 void SetCurrentApiLayerGLES(ApiLayerGLES* layer);
+// Layers initialised from now on see no extension (the player's
+// "-no-extensions"), to run the paths of a bare context.
+void SetGLESExtensionsIgnored(bool ignored);
 
 template <class ExtensionTest>
 MultisampleCapsGLES ApiLayerGLES::DetectMultisample(int level, ExtensionTest hasExtension, bool storageLoaded, bool appleResolveLoaded,

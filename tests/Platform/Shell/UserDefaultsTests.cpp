@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <optional>
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "Platform/Shell/AtomicFile.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Runtime/Core/Utilities/Checksum.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Core/Utilities/PreferenceBool.h"
 #include "tests/Support/ShellTestSupport.h"
@@ -174,15 +174,21 @@ TEST_F(UserDefaultsTest, AGivenPersistentDataFolderHoldsThePreferences)
 {
     // A fresh data folder is a fresh game: its preferences are its own.
     const std::string folder = m_Folder.File("fresh/data");
-    const char* const arguments[] = {"velko", "-persistentDataPath", folder.c_str()};
-    SaveCommandLine(3, arguments);
-    const std::string path = GetStandardUserDefaultsPath();
-    static const char* const kNoArguments[] = {"velko"};
-    SaveCommandLine(1, kNoArguments);
-    EXPECT_EQ(folder + "/player.prefs", path);
+    EXPECT_EQ(folder + "/player.prefs", GetStandardUserDefaultsPath(folder));
     struct stat made = {};
     EXPECT_EQ(0, ::stat(folder.c_str(), &made)) << "the folder is made";
-    EXPECT_NE(folder + "/player.prefs", GetStandardUserDefaultsPath()) << "without the switch, the config folder";
+    EXPECT_NE(folder + "/player.prefs", GetStandardUserDefaultsPath()) << "without a given folder, the config folder";
+
+    // A relative folder is taken from the folder the player runs in, as the
+    // data folders take it, and made there.
+    char start[PATH_MAX], inside[PATH_MAX];
+    ASSERT_NE(::getcwd(start, sizeof(start)), nullptr);
+    ASSERT_EQ(0, ::chdir(m_Folder.File("").c_str()));
+    ASSERT_NE(::getcwd(inside, sizeof(inside)), nullptr);
+    const std::string relative = GetStandardUserDefaultsPath("saves");
+    ASSERT_EQ(0, ::chdir(start));
+    EXPECT_EQ(std::string(inside) + "/saves/player.prefs", relative);
+    EXPECT_EQ(0, ::stat(m_Folder.File("saves").c_str(), &made)) << "the relative folder is made";
 }
 
 // Builds a file the way the writer would, from its parts, so that damaged

@@ -9,7 +9,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
 namespace AudioStartUpTestsFile
@@ -18,31 +17,27 @@ using namespace AudioTests;
 
 namespace
 {
-// The process's command line while it lives, put back after; the kit's debug
-// level too.
-class CommandLineFor
+// The kit's diagnostics the start-up hands over while it lives, put back
+// after; the kit's debug level too.
+class KitDiagnosticsFor
 {
 public:
-    explicit CommandLineFor(std::vector<const char*> arguments)
-        : m_SavedCount(GetCommandLineArgumentCount()), m_Saved(GetCommandLineArguments()), m_Level(AudioKit::Debug_GetLevel()),
-          m_Arguments(std::move(arguments))
+    explicit KitDiagnosticsFor(const AudioKitDiagnostics& diagnostics)
+        : m_Saved(GetAudioKitDiagnostics()), m_Level(AudioKit::Debug_GetLevel())
     {
-        m_Arguments.insert(m_Arguments.begin(), "velko_audio_tests");
-        SaveCommandLine(int(m_Arguments.size()), m_Arguments.data());
+        SetAudioKitDiagnostics(diagnostics);
     }
-    ~CommandLineFor()
+    ~KitDiagnosticsFor()
     {
-        SaveCommandLine(m_SavedCount, m_Saved);
+        SetAudioKitDiagnostics(m_Saved);
         AudioKit::Debug_SetLevel(m_Level);
     }
-    CommandLineFor(const CommandLineFor&) = delete;
-    CommandLineFor& operator=(const CommandLineFor&) = delete;
+    KitDiagnosticsFor(const KitDiagnosticsFor&) = delete;
+    KitDiagnosticsFor& operator=(const KitDiagnosticsFor&) = delete;
 
 private:
-    int m_SavedCount;
-    const char* const* m_Saved;
+    AudioKitDiagnostics m_Saved;
     unsigned int m_Level;
-    std::vector<const char*> m_Arguments;
 };
 // A speaker looping a 500 Hz tone from a clip of that file name.
 void PlayLoopingTone(AudioFixture& fixture, const char* file)
@@ -57,15 +52,15 @@ void PlayLoopingTone(AudioFixture& fixture, const char* file)
 
 } // namespace
 
-// Start-up reads the kit's debug level and the profiler from the command
-// line, gives every stream its file buffer and plays the speaker mode the
-// driver carries.
-TEST(AudioStartUp, TheCommandLineTheDriverAndTheProjectSettingsShapeTheKit)
+// Start-up gives the kit the debug level and the profiler it was handed,
+// every stream its file buffer, and plays the speaker mode the driver
+// carries.
+TEST(AudioStartUp, TheDiagnosticsTheDriverAndTheProjectSettingsShapeTheKit)
 {
     struct Case
     {
         const char* what;
-        std::vector<const char*> arguments;
+        AudioKitDiagnostics diagnostics;
         int speakerMode;
         unsigned int debugLevel;
         bool profiled;
@@ -73,9 +68,9 @@ TEST(AudioStartUp, TheCommandLineTheDriverAndTheProjectSettingsShapeTheKit)
     };
     const Case cases[] = {
         {"nothing asked", {}, 2, AudioKit::kDebugLevelNone, false, 2},
-        {"the kit's errors", {"-audiokitdebuglevel", "2"}, 2, AudioKit::kDebugLevelError, false, 2},
-        {"all the kit writes", {"-AudioKitDebugLevel", "3"}, 2, AudioKit::kDebugLevelLog | AudioKit::kDebugLevelError, false, 2},
-        {"the profiler", {"-audiokitprofiler"}, 2, AudioKit::kDebugLevelNone, true, 2},
+        {"the kit's errors", {2, false}, 2, AudioKit::kDebugLevelError, false, 2},
+        {"all the kit writes", {3, false}, 2, AudioKit::kDebugLevelLog | AudioKit::kDebugLevelError, false, 2},
+        {"the profiler", {0, true}, 2, AudioKit::kDebugLevelNone, true, 2},
         {"mono", {}, 1, AudioKit::kDebugLevelNone, false, 1},
         // The stereo driver carries fewer speakers: the kit plays stereo
         // without a warning and the project's mode stays the applied one.
@@ -83,7 +78,7 @@ TEST(AudioStartUp, TheCommandLineTheDriverAndTheProjectSettingsShapeTheKit)
     };
     for (const Case& c : cases)
     {
-        CommandLineFor commandLine(c.arguments);
+        KitDiagnosticsFor diagnostics(c.diagnostics);
         AudioFixture fixture;
         AudioManager& manager = fixture.Manager();
         ReportCapture capture;

@@ -1105,6 +1105,19 @@ TEST(GIDebugView, NothingIsShownUntilSelectedAndTheSelectionWraps)
     view.ReleaseTexture();
 }
 
+// The player's start-up hands the view its kind and cycle: without a kind
+// nothing changes (PlayerBootTests' run with -gi-debug-view shows a kind).
+TEST(GIDebugView, TheStartUpAsksForAViewOnlyWithAKind)
+{
+    ASSERT_TRUE(IsGIDebugViewPresent());
+    GIDebugView& view = GetGIDebugView();
+    const int32_t kind = view.GetTextureKind();
+    StartGIDebugView({std::nullopt, 5.0f});
+    EXPECT_EQ(view.GetTextureKind(), kind) << "a cycle alone asks for nothing";
+    // A kind would leave the process's view selecting at its next draw, which
+    // other tests of this binary draw through: the player's run shows it.
+}
+
 TEST(GIRuntime, AlbedoIsDilatedAndDownsampled)
 {
     // One filled texel in 3 x 3: one pass fills all eight neighbours.

@@ -49,7 +49,7 @@ int32_t ScaleWhole(int32_t value)
 }
 } // namespace
 
-TEST(ScriptingRuntimeStart, PassesTheSavedCommandLineAndNamesTheRootDomain)
+TEST(ScriptingRuntimeStart, KeepsTheHandedCommandLineAndNamesTheRootDomain)
 {
     const std::vector<std::string>& args = Trellis::GetCommandLineArgs();
     ASSERT_EQ(args.size(), 3u);

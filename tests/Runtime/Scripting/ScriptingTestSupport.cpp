@@ -7,7 +7,6 @@
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 ScriptingClassPtr FakeEngineServices::GetScriptingClassForClassID(int classID)

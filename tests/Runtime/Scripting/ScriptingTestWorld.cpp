@@ -1,8 +1,8 @@
 // The scripting tests' one engine start: the object model and the scripting
-// bridge with the script runtime, after the test's command line is saved (the
-// runtime start hands it over, as in the player).
+// bridge with the script runtime, after the test has handed the runtime its
+// command line (as the player's shell does).
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "tests/Support/TestWorld.h"
 
@@ -10,12 +10,12 @@ namespace
 {
 const char* const kArguments[] = {"velko_player", "-batchmode", "level 1"};
 
-void SaveTestCommandLine()
+void HandTestCommandLine()
 {
-    SaveCommandLine(3, kArguments);
+    Trellis::SetCommandLine(3, kArguments, nullptr);
 }
 
-const EngineModule kCommandLineTestModule = {.name = "CommandLine", .startEarly = &SaveTestCommandLine};
+const EngineModule kCommandLineTestModule = {.name = "CommandLine", .startEarly = &HandTestCommandLine};
 
 VELKO_TEST_WORLD(&kCommandLineTestModule, &kObjectsModule, &kScriptingModule);
 } // namespace

@@ -12,7 +12,6 @@
 #include "Runtime/Core/Files/FileOperations.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Files/StreamedResource.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "TempFolderFixture.h"
 
 namespace
@@ -38,6 +37,7 @@ public:
             else
                 unsetenv(saved.name);
         }
+        SetGivenFolders({});
         SetBundlePathOverride("");
         SetDataPathOverride("");
         SetDocumentsPathOverride("");
@@ -107,39 +107,33 @@ TEST(PlatformFolders, EnvironmentDecidesDocumentsAndCaches)
     EXPECT_EQ(GetDocumentsPath(), "/data/home/velko");
 }
 
-TEST(PlatformFolders, CommandLineSwitchesGiveTheFolders)
+TEST(PlatformFolders, GivenFoldersWinOverThePlatformsAndOverridesOverThem)
 {
     SavedEnvironment saved({});
-    static const char* const kArguments[] = {"velko",     "-persistentDataPath", "/cl/docs", "-cachePath",
-                                             "/cl/cache", "-dataPath",           "/cl/data"};
-    SaveCommandLine(7, kArguments);
-    SetDocumentsPathOverride(""); // look the kept folders up again
-    SetCachesPathOverride("");
+    SetGivenFolders({"/cl/data", "/cl/docs", "/cl/cache"});
     EXPECT_EQ(GetDocumentsPath(), "/cl/docs");
     EXPECT_EQ(GetCachesPath(), "/cl/cache");
     EXPECT_EQ(GetDataPath(), "/cl/data");
-    // An override set in code wins over the switch.
+    // An override set in code wins over the given folder.
     SetDataPathOverride("/code/data");
     EXPECT_EQ(GetDataPath(), "/code/data");
 
-    static const char* const kNoArguments[] = {"velko"};
-    SaveCommandLine(1, kNoArguments);
+    SetGivenFolders({});
     SetDataPathOverride("");
     EXPECT_EQ(GetDataPath(), GetBundlePath() + "/Data");
+    EXPECT_NE(GetDocumentsPath(), "/cl/docs") << "without a given folder, the platform's";
 }
 
 // The player makes its data folder the file system's current one before it
-// reads from it, so a relative switch is taken from where the player started.
-TEST(PlatformFolders, RelativeFolderSwitchesAreTakenFromTheStartFolder)
+// reads from it, so a relative given folder is taken from where the player
+// started.
+TEST(PlatformFolders, RelativeGivenFoldersAreTakenFromTheStartFolder)
 {
     SavedEnvironment saved({});
     char start[PATH_MAX];
     ASSERT_NE(getcwd(start, sizeof(start)), nullptr);
     const std::string here = start;
-    static const char* const kArguments[] = {"velko", "-persistentDataPath", "saves", "-cachePath", "./cache", "-dataPath", "data/built"};
-    SaveCommandLine(7, kArguments);
-    SetDocumentsPathOverride("");
-    SetCachesPathOverride("");
+    SetGivenFolders({"data/built", "saves", "./cache"});
     EXPECT_EQ(GetDocumentsPath(), here + "/saves");
     EXPECT_EQ(GetCachesPath(), here + "/cache");
     EXPECT_EQ(GetDataPathOverride(), here + "/data/built");
@@ -148,10 +142,7 @@ TEST(PlatformFolders, RelativeFolderSwitchesAreTakenFromTheStartFolder)
     EXPECT_EQ(ResolveAgainstStartFolder("/abs/data"), "/abs/data");
     EXPECT_EQ(ResolveAgainstStartFolder(""), "");
 
-    static const char* const kNoArguments[] = {"velko"};
-    SaveCommandLine(1, kNoArguments);
-    SetDocumentsPathOverride("");
-    SetCachesPathOverride("");
+    SetGivenFolders({});
 }
 
 using NoBackupFlag = TempFolderTest;
