@@ -1,3 +1,5 @@
+#include <cctype>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -238,6 +240,39 @@ TEST(ShellCommandLine, EachSwitchFillsItsFieldOfTheRecord)
         }
         EXPECT_TRUE(options.unknownSwitches.empty()) << c.arguments[0];
     }
+}
+
+// The README's switch table and -help name the same switches with the same
+// arguments, in the same order.
+TEST(ShellCommandLine, TheReadmeTableListsWhatHelpPrints)
+{
+    // "| `-name ARG` | ..." rows of the README.
+    std::vector<std::string> readme;
+    std::ifstream file(VELKO_README_FILE);
+    ASSERT_TRUE(file.is_open()) << VELKO_README_FILE;
+    for (std::string line; std::getline(file, line);)
+    {
+        if (line.rfind("| `-", 0) != 0)
+            continue;
+        const size_t end = line.find('`', 3);
+        ASSERT_NE(end, std::string::npos) << line;
+        readme.push_back(line.substr(3, end - 3));
+    }
+    // "  -name ARG   help" lines of -help, up to the input script's part; an
+    // argument's name starts with a capital, a help text never does.
+    std::vector<std::string> help;
+    std::istringstream printed(FormatShellHelp("velko_player"));
+    for (std::string line; std::getline(printed, line) && !line.empty();)
+    {
+        if (line.rfind("  -", 0) != 0)
+            continue;
+        std::istringstream words(line);
+        std::string name, next;
+        words >> name >> next;
+        help.push_back(!next.empty() && std::isupper(static_cast<unsigned char>(next[0])) ? name + " " + next : name);
+    }
+    EXPECT_EQ(help.size(), GetShellSwitches().size());
+    EXPECT_EQ(readme, help);
 }
 
 // A screenshot's file and frame given again take one more picture each, the
