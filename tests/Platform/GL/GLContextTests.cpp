@@ -171,6 +171,30 @@ TEST_F(HeadlessGLTest, ExtensionTestMatchesWholeNamesOfTheRealList)
     }
 }
 
+// The player's -no-extensions: a layer initialised meanwhile sees none of
+// the context's extensions; one initialised before or after sees them.
+TEST_F(HeadlessGLTest, ALayerInitialisedWhileExtensionsAreIgnoredSeesNone)
+{
+    GfxDeviceCaps caps;
+    ApiLayerGLES before;
+    before.Init(kGLLevelESLatest, kGLLevelESLatest, caps);
+    const std::string& list = before.GetExtensionsString();
+    const size_t start = list.find_first_not_of(' ');
+    ASSERT_NE(start, std::string::npos);
+    const std::string name = list.substr(start, list.find(' ', start) - start);
+    ASSERT_TRUE(before.HasExtension(name.c_str())) << name;
+
+    SetGLESExtensionsIgnored(true);
+    ApiLayerGLES bare;
+    bare.Init(kGLLevelESLatest, kGLLevelESLatest, caps);
+    SetGLESExtensionsIgnored(false);
+    EXPECT_FALSE(bare.HasExtension(name.c_str())) << name;
+    EXPECT_TRUE(before.HasExtension(name.c_str())) << "a layer keeps what it saw at its start";
+    ApiLayerGLES after;
+    after.Init(kGLLevelESLatest, kGLLevelESLatest, caps);
+    EXPECT_TRUE(after.HasExtension(name.c_str())) << name;
+}
+
 TEST(GLExtensionList, MatchesWholeNamesOnly)
 {
     const std::string list = " GL_EXT_sRGB_write_control GL_OES_depth24 GL_KHR_debug ";
