@@ -121,7 +121,9 @@ function(velko_source_groups target)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
         get_source_file_property(alone ${source} VELKO_COMPILE_ALONE)
         get_source_file_property(options ${source} COMPILE_OPTIONS)
-        if(alone OR options)
+        # A group's unit would not see a source's own definitions.
+        get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+        if(alone OR options OR definitions)
             continue()
         endif()
         # A using-directive at file scope reaches into the next sources of its

@@ -1,6 +1,5 @@
 #include "scripting-api/Application/Debug.h"
 
-#include <filesystem>
 #include <string>
 
 #include "Platform/Trellis/TrellisException.h"
@@ -65,26 +64,6 @@ ScriptString* TextOrNull(ScriptObject* message)
 
 typedef void (*WithContext)(ScriptObject*, ScriptingObjectWrapper*);
 typedef void (*WithoutContext)(ScriptObject*);
-
-// A source file as the repository names it: the build gives paths through
-// its own folders ("build/dev/game/Grouped/../../../../game/x.cpp"),
-// absolute or relative.
-std::string ScriptSourceFileName(const char* file)
-{
-    auto normal = [](const char* path) { return std::filesystem::path(path != nullptr ? path : "").lexically_normal().generic_string(); };
-    static const std::string s_Root = [&]
-    {
-        const std::string self = normal(__FILE__);
-        const std::string tail = "scripting-api/Application/Debug.cpp";
-        return self.size() >= tail.size() ? self.substr(0, self.size() - tail.size()) : std::string();
-    }();
-    std::string path = normal(file);
-    if (!s_Root.empty() && path.compare(0, s_Root.size(), s_Root) == 0)
-        path.erase(0, s_Root.size());
-    while (path.compare(0, 3, "../") == 0)
-        path.erase(0, 3);
-    return path;
-}
 } // namespace
 
 VELKO_API_STATIC_AS(Debug, void, Internal_Log, (int32_t level, ScriptString* msg, ScriptingObjectWrapper* obj), "Internal_Log", "Internal_Log",
@@ -98,8 +77,7 @@ void Debug::LogAt(int32_t level, ScriptObject* message, ScriptingObjectWrapper* 
 {
     const bool nullIsText = context == nullptr && level != kLevelWarning;
     const std::string text = Trellis::StringToUTF8(nullIsText ? TextOrNull(message) : TextOf(message));
-    ReportMessage(text.c_str(), 0, ScriptSourceFileName(site.file).c_str(), site.line, DebugLogModeForLevel(level),
-                  ScriptingObjectGetInstanceID(context));
+    ReportMessage(text.c_str(), 0, site.file, site.line, DebugLogModeForLevel(level), ScriptingObjectGetInstanceID(context));
 }
 
 VELKO_API_METHOD_ROW(Debug, "Log", (static_cast<WithoutContext>(&Debug::Log)))

@@ -943,8 +943,13 @@ bool ExpandClipRecipes(ContentDescription& description, const std::string& folde
 
 bool ReadAndExpandContent(const std::string& folder, ContentDescription& description, std::string& error)
 {
-    return ReadContentDescriptions(folder, description, error) && ExpandTextureRecipes(description, folder, error) &&
-           ExpandSpriteOutlines(description, error) && ExpandSpriteAtlases(description, error) && ExpandFontFiles(description, error) &&
+    return ReadContentDescriptions(folder, description, error) && ExpandContent(description, folder, error);
+}
+
+bool ExpandContent(ContentDescription& description, const std::string& folder, std::string& error)
+{
+    return ExpandTextureRecipes(description, folder, error) && ExpandSpriteOutlines(description, error) &&
+           ExpandSpriteAtlases(description, error) && ExpandFontFiles(description, error) &&
            ExpandVexoRecipes(description, folder, error) && ExpandUIKitRecipes(description, folder, error) &&
            ExpandTerrainRecipes(description, folder, error) && ExpandClipRecipes(description, folder, error);
 }

@@ -23,6 +23,9 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
 // The descriptions read, then their recipes, sprite outlines and atlases and
 // font files expanded into fields: what BuildContent takes.
 bool ReadAndExpandContent(const std::string& folder, ContentDescription& description, std::string& error);
+// The expansion alone, of descriptions read from the folder (whose recipes
+// and fonts it reads).
+bool ExpandContent(ContentDescription& description, const std::string& folder, std::string& error);
 
 // A clip whose resource is a sound a recipe under <folder>/audio makes
 // ("audio/<name>.<format>") takes the fields it leaves out from the recipe:

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Core/Logging/SourceFileName.h"
 #include "Runtime/Core/Misc/StaticInitialize.h"
 
 namespace
@@ -97,6 +98,22 @@ void PrintConsoleText(const char* text, int errorNum, const char* file, int line
             PrintConsoleWithType(consoleType, "%s (Filename: %s Line: %i)\n", text, file, line);
     }
 }
+
+// Points `file` at its name in the repository, kept in `name`; without
+// memory for that, `file` stays the name the build gave.
+bool NameFromRepository(const char*& file, std::string& name)
+{
+    try
+    {
+        name = RepositorySourceName(file);
+        file = name.c_str();
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
 } // namespace
 
 int GetConsoleTypeForMode(int mode)
@@ -122,10 +139,13 @@ void ReportMessage(const char* message, int errorNum, const char* file, int line
 
     std::string processedStackTrace;
     std::string rawStackTrace;
+    // The hook sees the source as the repository names it, as the line does.
     std::string fileText;
+    const bool named = NameFromRepository(file, fileText);
     if (ReportPreprocessHook hook = s_PreprocessHook.load(std::memory_order_acquire))
     {
-        fileText = file;
+        if (!named)
+            fileText = file;
         hook(message, processedStackTrace, rawStackTrace, errorNum, fileText, line, mode, contextInstanceID);
         file = fileText.c_str();
     }
@@ -186,6 +206,10 @@ void PrintReportedMessage(const char* message, const char* processedStackTrace, 
         message = "";
     if (file == nullptr)
         file = "";
+    // Every line names its source as the repository does, however the build
+    // named it.
+    std::string name;
+    NameFromRepository(file, name);
     PrintReportText(message, rawStackTrace, errorNum, file, line, mode);
     if (ReportListener listener = s_ReportListener.load(std::memory_order_acquire))
         listener(message, rawStackTrace, mode);

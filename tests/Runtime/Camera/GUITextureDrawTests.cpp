@@ -137,7 +137,6 @@ TEST_F(GUITextureDrawTest, GUILayerDrawsTexturesBackToFrontWithNineSliceBorders)
     layer.RenderElements();
     const std::vector<uint8_t> pixels = Capture();
     m_Harness.device->EndFrame();
-    EXPECT_TRUE(WriteFramePng("gui_layer.actual.png", pixels, kGUIDrawSize, kGUIDrawSize));
 
     EXPECT_TRUE(SameColor(At(pixels, 7, 32), ColorRGBA32(0, 0, 0, 255))) << "left of the panel";
     EXPECT_TRUE(SameColor(At(pixels, 8, 32), yellow)) << "the panel's left edge is inside";
@@ -147,6 +146,8 @@ TEST_F(GUITextureDrawTest, GUILayerDrawsTexturesBackToFrontWithNineSliceBorders)
     EXPECT_TRUE(SameColor(At(pixels, 56, 32), ColorRGBA32(0, 0, 0, 255))) << "the right edge is outside";
     EXPECT_TRUE(SameColor(At(pixels, 42, 42), red)) << "the higher z is drawn later, on top";
     EXPECT_TRUE(SameColor(At(pixels, 39, 42), blue));
+    if (HasFailure())
+        ADD_FAILURE() << KeepActualFrame(pixels, kGUIDrawSize, kGUIDrawSize, "gui_layer");
 }
 
 TEST_F(GUITextureDrawTest, ElementsOnCulledLayersAreNotDrawn)
@@ -182,12 +183,13 @@ TEST_F(GUITextureDrawTest, DrawGUITextureTakesTopLeftScreenCoordinates)
     DrawGUITexture(Rectf(0, 0, 16, 32), texture, ColorRGBA32(128, 128, 128, 128), nullptr);
     const std::vector<uint8_t> pixels = Capture();
     m_Harness.device->EndFrame();
-    EXPECT_TRUE(WriteFramePng("draw_gui_texture.actual.png", pixels, kGUIDrawSize, kGUIDrawSize));
     // Read-back rows count from the bottom: GUI y 0..32 is rows 63..32.
     EXPECT_TRUE(SameColor(At(pixels, 8, 60), white));
     EXPECT_TRUE(SameColor(At(pixels, 8, 36), green));
     EXPECT_TRUE(SameColor(At(pixels, 8, 28), ColorRGBA32(0, 0, 0, 255)));
     EXPECT_TRUE(SameColor(At(pixels, 20, 60), ColorRGBA32(0, 0, 0, 255)));
+    if (HasFailure())
+        ADD_FAILURE() << KeepActualFrame(pixels, kGUIDrawSize, kGUIDrawSize, "draw_gui_texture");
 }
 
 TEST_F(GUITextureDrawTest, DrawGUITextureWithoutATextureReportsAndDrawsNothing)

@@ -12,6 +12,7 @@
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
+#include "tests/Support/ActualFrames.h"
 #include "tests/Support/FileBytes.h"
 
 bool WriteFramePng(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height)
@@ -42,25 +43,30 @@ bool ReadFramePng(const std::string& path, std::vector<uint8_t>& pixels, int& wi
     return decoder.Decode(pixels.data(), width * 4, true, kTexFormatRGBA32);
 }
 
+std::string KeepActualFrame(const std::vector<uint8_t>& pixels, int width, int height, const char* name)
+{
+    const std::string actual = ActualFramePath(name).string();
+    std::string said = "the frame is ";
+    return WriteFramePng(actual, pixels, width, height) ? said.append(actual) : said.append("not written to ").append(actual);
+}
+
 void ExpectMatchesGoldenIn(const char* folder, const std::vector<uint8_t>& pixels, int width, int height, const char* name,
                            int tolerance, int allowedOff)
 {
     // Appended piece by piece: g++ 12 warns falsely on chained concatenation.
     std::string reference = folder;
     reference.append("/").append(name).append(".png");
-    std::string actual = name;
-    actual.append(".actual.png");
-    WriteFramePng(actual, pixels, width, height);
     if (std::getenv("VELKO_WRITE_GOLDEN") != nullptr)
     {
         ASSERT_TRUE(WriteFramePng(reference, pixels, width, height)) << reference;
         return;
     }
+    // Only a frame that differs is kept, for the failure to name.
+    const auto kept = [&] { return "; " + KeepActualFrame(pixels, width, height, name); };
     std::vector<uint8_t> expected;
     int w = 0, h = 0;
-    ASSERT_TRUE(ReadFramePng(reference, expected, w, h)) << "the reference image " << reference;
-    ASSERT_EQ(w, width);
-    ASSERT_EQ(h, height);
+    ASSERT_TRUE(ReadFramePng(reference, expected, w, h)) << "the reference image " << reference << kept();
+    ASSERT_TRUE(w == width && h == height) << reference << " is " << w << "x" << h << ", the frame " << width << "x" << height << kept();
     int off = 0, worst = 0;
     for (size_t i = 0; i < pixels.size(); i += 4)
     {
@@ -70,7 +76,9 @@ void ExpectMatchesGoldenIn(const char* folder, const std::vector<uint8_t>& pixel
         worst = std::max(worst, d);
         off += d > tolerance ? 1 : 0;
     }
-    EXPECT_LE(off, allowedOff) << name << ": pixels further than " << tolerance << " from the reference (worst " << worst << ")";
+    if (off > allowedOff)
+        ADD_FAILURE() << name << ": " << off << " pixels further than " << tolerance << " from the reference (worst " << worst
+                      << "), more than " << allowedOff << kept();
 }
 
 std::vector<uint8_t> RenderCamerasFrame(GfxDevice& device, int width, int height)

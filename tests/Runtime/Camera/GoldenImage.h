@@ -8,8 +8,9 @@ class GfxDevice;
 
 // Compares a frame with the reference PNG "<folder>/<name>.png" channel by
 // channel: at most `tolerance` apart everywhere but `allowedOff` pixels.
-// With VELKO_WRITE_GOLDEN set, writes the reference instead. The frame is
-// also written beside the test binary as "<name>.actual.png".
+// With VELKO_WRITE_GOLDEN set, writes the reference instead. A frame that
+// differs is kept as "<name>.actual.png" in the test run's temporary folder
+// (ActualFramePath), which the failure names.
 void ExpectMatchesGoldenIn(const char* folder, const std::vector<uint8_t>& pixels, int width, int height, const char* name,
                            int tolerance, int allowedOff);
 
@@ -24,6 +25,9 @@ inline void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, i
     ExpectMatchesGoldenIn(VELKO_GOLDEN_FOLDER, pixels, width, height, name, tolerance, allowedOff);
 }
 
+// Keeps a frame that failed its checks as "<name>.actual.png" in the test
+// run's temporary folder; says where, for the failure's message.
+std::string KeepActualFrame(const std::vector<uint8_t>& pixels, int width, int height, const char* name);
 // A frame (bottom row first, RGBA) as a PNG file.
 bool WriteFramePng(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height);
 // A PNG file as a frame (bottom row first, RGBA); false when it cannot be read.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,15 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 #include "game/GameScripts.h"
 #include "kits/ui/Localization.h"
 #include "kits/ui/UICamera.h"
@@ -36,9 +40,11 @@
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/FileBytes.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentVexo.h"
+#include "tools/content/ShaderContent.h"
 
 namespace
 {
@@ -953,6 +959,66 @@ gameobject "K" { component Transform {} component TrellisBehaviour at 16 { m_Scr
     for (size_t i = 0; i < kit.size(); ++i)
         EXPECT_TRUE(kit[i] == colors->colors[i]) << i;
 
+    UnloadScriptsAndScene();
+}
+
+// The content guide's sprite example (content/README.md, between its
+// markers) as it stands there, in a build list that has its scene: built,
+// then loaded as the player loads a scene, its shared assets first.
+TEST_F(ContentBuildTest, TheSpriteExampleOfTheContentGuideBuildsAndLoads)
+{
+    const std::string guide = ReadWholeFile(std::filesystem::path(VELKO_CONTENT_FOLDER) / "README.md");
+    const std::string begin = "<!-- sprite example -->\n", end = "<!-- end of the sprite example -->";
+    const size_t from = guide.find(begin), to = guide.find(end);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << "the markers of the example";
+    // A code block: its lines indented by four.
+    std::string example;
+    std::istringstream lines(guide.substr(from + begin.size(), to - from - begin.size()));
+    for (std::string line; std::getline(lines, line);)
+        example.append(line.compare(0, 4, "    ") == 0 ? line.substr(4) : line).append("\n");
+    // The built-in file the builder adds the sprite material to, and the
+    // build list, as builtin.content and managers.content give the game's.
+    const std::string around = "file \"Library/velko default resources\" as \"velko default resources\"\n"
+                               "file \"mainData\"\nobject BuildSettings { scenes = [\"Assets/Scenes/boot.scene\", "
+                               "\"Assets/Scenes/meadowDemo.scene\"] }\n";
+    ContentDescription description;
+    ASSERT_TRUE(ParseContentDescription(around + example, "content/README.md", description, m_Error)) << m_Error;
+    ASSERT_TRUE(NameContentSceneFiles(description, m_Error)) << m_Error;
+    ASSERT_TRUE(AddBuiltinShaderContent(VELKO_CONTENT_FOLDER, description, m_Error)) << m_Error;
+    ASSERT_TRUE(ExpandContent(description, VELKO_CONTENT_FOLDER, m_Error)) << m_Error;
+    ContentBuildSummary summary;
+    ASSERT_TRUE(BuildContent(description, m_Folder.Path().string(), summary, m_Error)) << m_Error;
+
+    // The second scene of the list: its level file "level0", its assets "sharedassets1.assets".
+    LoadScriptsThenScene("sharedassets1.assets", "level0");
+    SpriteRenderer* renderer = nullptr;
+    BoxCollider2D* collider = nullptr;
+    for (int32_t instanceID : m_SceneIDs)
+    {
+        Object* object = InstanceIDToObject(instanceID);
+        renderer = renderer != nullptr ? renderer : dynamic_cast<SpriteRenderer*>(object);
+        collider = collider != nullptr ? collider : dynamic_cast<BoxCollider2D*>(object);
+    }
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_NE(nullptr, collider);
+    EXPECT_STREQ("Clover", renderer->GetGameObject().GetName());
+    EXPECT_EQ(&renderer->GetGameObject(), &collider->GetGameObject());
+    const Sprite* sprite = renderer->GetSprite();
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_STREQ("meadowClover", sprite->GetName());
+    EXPECT_NE(nullptr, sprite->GetRenderData().texture.Get()) << "the sprite's texture";
+    EXPECT_GE(sprite->GetRenderData().indices.size(), 3u) << "the outline's mesh";
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    // The sprite material where the built-in file holds it.
+    int32_t spriteMaterial = 0;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+            if (object.name == "builtinMaterial:Sprites-Default")
+                spriteMaterial = GetPersistentManager()->GetInstanceIDFromPathAndFileID(file.path, object.pathID);
+    EXPECT_NE(0, spriteMaterial);
+    EXPECT_EQ(spriteMaterial, renderer->GetMaterialInstanceID(0));
+    EXPECT_EQ(Vector2f(0.5f, 1.0f), collider->GetSize());
+    EXPECT_EQ(Vector2f(0.0f, 0.5f), collider->GetOffset());
     UnloadScriptsAndScene();
 }
 

@@ -26,6 +26,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Textures/Texture.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
+#include "tests/Support/ActualFrames.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/FakeStreamTransfer.h"
 #include "tests/Support/GameContent.h"
@@ -113,9 +114,15 @@ protected:
                     ++off;
                     break;
                 }
-        if (off > 16)
-            std::filesystem::copy_file(shot, name + ".actual.png", std::filesystem::copy_options::overwrite_existing);
-        EXPECT_LE(off, 16) << "pixels off the reference " << golden << "; the frame is " << name << ".actual.png in the test's folder";
+        if (off <= 16)
+            return;
+        // The shot leaves with the run's scratch folder: the frame is kept
+        // in the test run's temporary folder.
+        const std::filesystem::path actual = ActualFramePath(name);
+        std::error_code error;
+        std::filesystem::copy_file(shot, actual, std::filesystem::copy_options::overwrite_existing, error);
+        ADD_FAILURE() << off << " pixels off the reference " << golden << ", more than 16; the frame is "
+                      << (error ? "not written to " : "") << actual.string();
     }
 
     // A screenshot's pixels as RGB rows from the bottom (x, y as the screen

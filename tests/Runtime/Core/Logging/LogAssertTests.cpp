@@ -108,6 +108,8 @@ TEST_F(ReporterTest, ConsoleTextAndFormat)
          "Hello\n \n(Filename:  Line: 0)\n\n"},
         {"report with error number", true, "Hello", nullptr, 7, "a.cpp", 12, "%s \n(Error: %i Filename: %s Line: %i)\n\n",
          "Hello\n \n(Error: 7 Filename: a.cpp Line: 12)\n\n"},
+        {"report from a source named by the build", true, "Hello", nullptr, 0, __FILE__, 4, "%s \n(Filename: %s Line: %i)\n\n",
+         "Hello\n \n(Filename: tests/Runtime/Core/Logging/LogAssertTests.cpp Line: 4)\n\n"},
         {"report of a null message and file", true, "", nullptr, 0, nullptr, 3, "%s \n(Filename: %s Line: %i)\n\n",
          "\n \n(Filename:  Line: 3)\n\n"},
         {"no trace, one line", false, "Hello", nullptr, 0, "a.cpp", 12, "%s (Filename: %s Line: %i)\n",
