@@ -8,6 +8,7 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Textures/ImageDecoding.h"
+#include "kits/platform-services/GameCenterRecords.h"
 #include "kits/platform-services/PavrelSettings.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
