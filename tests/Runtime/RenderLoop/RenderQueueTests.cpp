@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/PlanarCover.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -118,9 +119,10 @@ TEST_F(RenderQueueTest, Queue2500IsOpaqueAnd2501Transparent)
     box.SetMaterialInstanceID(11, 0);
     box.SetMaterialInstanceID(12, 1);
     CullResults results = Cull(camera);
-    camera.GetRenderLoop().BuildQueues(results);
-    const auto& opaque = camera.GetRenderLoop().GetOpaqueObjects();
-    const auto& transparent = camera.GetRenderLoop().GetTransparentObjects();
+    CameraRenderLoop loop(camera);
+    loop.BuildQueues(results);
+    const auto& opaque = loop.GetOpaqueObjects();
+    const auto& transparent = loop.GetTransparentObjects();
     // Slot 2 has no material: the default material at 2000.
     EXPECT_EQ(MaterialSlots(opaque), (std::vector<int>{0, 2}));
     EXPECT_EQ(MaterialSlots(transparent), (std::vector<int>{1}));
@@ -136,8 +138,9 @@ TEST_F(RenderQueueTest, AShadowsOnlyRendererQueuesNothing)
     box.SetCastShadows(kShadowCastingShadowsOnly);
     CullResults results = Cull(camera);
     ASSERT_EQ(results.visibleNodes.size(), 1u);
-    camera.GetRenderLoop().BuildQueues(results);
-    EXPECT_TRUE(camera.GetRenderLoop().GetOpaqueObjects().empty());
+    CameraRenderLoop loop(camera);
+    loop.BuildQueues(results);
+    EXPECT_TRUE(loop.GetOpaqueObjects().empty());
 }
 
 TEST_F(RenderQueueTest, SortDistancesFollowTheTransparencySortMode)
@@ -145,12 +148,13 @@ TEST_F(RenderQueueTest, SortDistancesFollowTheTransparencySortMode)
     Camera& camera = MakeCamera();
     MakeBox("box", Vector3f(3, 0, 4));
     CullResults results = Cull(camera);
-    camera.GetRenderLoop().BuildQueues(results);
-    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distance, -25.0f);
-    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distanceAlongView, 4.0f);
+    CameraRenderLoop loop(camera);
+    loop.BuildQueues(results);
+    EXPECT_FLOAT_EQ(loop.GetOpaqueObjects()[0].distance, -25.0f);
+    EXPECT_FLOAT_EQ(loop.GetOpaqueObjects()[0].distanceAlongView, 4.0f);
     camera.SetTransparencySortMode(2);
-    camera.GetRenderLoop().BuildQueues(results);
-    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distance, -4.0f);
+    loop.BuildQueues(results);
+    EXPECT_FLOAT_EQ(loop.GetOpaqueObjects()[0].distance, -4.0f);
 }
 
 TEST_F(RenderQueueTest, TransparentPassesSortBackToFrontWithTieBreaks)
@@ -256,7 +260,7 @@ TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbac
     GetRenderManager().AddQueuedRenderObject(&projector, 2501);
 
     CullResults results = Cull(camera);
-    camera.Render(results);
+    RenderCamera(camera, results);
     // Opaque first passes front to back by coarse distance, then second passes.
     GetRenderManager().RemoveQueuedRenderObject(&halo);
     GetRenderManager().RemoveQueuedRenderObject(&projector);
@@ -281,7 +285,7 @@ TEST_F(RenderQueueTest, AnEmptyListStillRunsTheQueueCallbacksOfItsRange)
     GetRenderManager().AddQueuedRenderObject(&early, 1000);
     GetRenderManager().AddQueuedRenderObject(&late, 4000);
     CullResults results = Cull(camera);
-    camera.Render(results);
+    RenderCamera(camera, results);
     GetRenderManager().RemoveQueuedRenderObject(&early);
     GetRenderManager().RemoveQueuedRenderObject(&late);
     EXPECT_EQ(m_Services.log, (std::vector<std::string>{"queue 1000", "queue 4000"}));
@@ -291,16 +295,16 @@ TEST_F(RenderQueueTest, TheSkyComesFromTheCamerasSkyboxWhileEnabled)
 {
     Camera& camera = MakeCamera();
     CullResults results = Cull(camera);
-    camera.Render(results);
+    RenderCamera(camera, results);
     // No sky material anywhere: nothing is drawn.
     EXPECT_TRUE(m_Services.log.empty());
     GiveSky(camera, 5);
-    camera.Render(results);
+    RenderCamera(camera, results);
     camera.GetGameObject().QueryComponent<Skybox>()->SetEnabled(false);
-    camera.Render(results);
+    RenderCamera(camera, results);
     camera.SetClearFlags(kClearSolidColor);
     camera.GetGameObject().QueryComponent<Skybox>()->SetEnabled(true);
-    camera.Render(results);
+    RenderCamera(camera, results);
     EXPECT_EQ(m_Services.log, (std::vector<std::string>{"skybox 5"}));
 }
 
