@@ -71,6 +71,29 @@ private:
     std::vector<std::string>& m_Log;
 };
 
+// Renders another camera when its queue is reached, as a reflection does.
+class NestedCameraRender : public RenderQueueCallback
+{
+public:
+    NestedCameraRender(Camera& camera, std::vector<std::string>& log) : m_Camera(camera), m_Log(log) {}
+    void RenderQueueReached(const CullResults&, int queue) override
+    {
+        // The inner camera reaches this queue too.
+        if (m_Inside)
+            return;
+        m_Inside = true;
+        m_Log.push_back("inner render at " + std::to_string(queue));
+        RenderCameraExplicit(m_Camera, kRenderFlagSetRenderTarget);
+        m_Log.push_back("inner render done");
+        m_Inside = false;
+    }
+
+private:
+    Camera& m_Camera;
+    bool m_Inside = false;
+    std::vector<std::string>& m_Log;
+};
+
 class RenderQueueTest : public CameraTest
 {
 protected:
@@ -274,6 +297,46 @@ TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbac
     // The transparent list goes over the opaque picture: the uncleared
     // target is not discarded before it.
     EXPECT_EQ(device.CountLogged("DiscardContents"), 0);
+}
+
+// A render inside another's has a loop of its own: the outer render's
+// queues carry on where it was, whether the inner camera sees the scene or
+// nothing.
+TEST_F(RenderQueueTest, ACameraRenderedInsideAnothersLeavesTheOuterQueuesAsTheyWere)
+{
+    m_Services.materials[1] = {2000, {kPassForwardBase}};
+    m_Services.materials[2] = {3000, {kPassForwardBase}};
+    GfxDeviceRecording device(true);
+    SetGfxDevice(&device);
+    Camera& outer = MakeCamera();
+    outer.SetClearFlags(kClearSolidColor);
+    Camera& inner = MakeCamera();
+    inner.SetClearFlags(kClearSolidColor);
+    inner.SetEnabled(false);
+    MakeMaterialBox("wall", Vector3f(0, 0, 20), 1);
+    MakeMaterialBox("glass", Vector3f(0, 0, 3), 2);
+    NestedCameraRender reflection(inner, m_Services.log);
+    // Before the opaque queues: the outer loop builds its lists again after it.
+    GetRenderManager().AddQueuedRenderObject(&reflection, 1000);
+    struct Case
+    {
+        uint32_t innerMask;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFFu, {"inner render at 1000", "wall pass 0", "glass pass 0", "inner render done", "wall pass 0", "glass pass 0"}},
+        {0u, {"inner render at 1000", "inner render done", "wall pass 0", "glass pass 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        inner.SetCullingMask(c.innerMask);
+        m_Services.log.clear();
+        CullResults results = Cull(outer);
+        RenderCamera(outer, results);
+        EXPECT_EQ(m_Services.log, c.log) << "inner mask " << c.innerMask;
+    }
+    GetRenderManager().RemoveQueuedRenderObject(&reflection);
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(RenderQueueTest, AnEmptyListStillRunsTheQueueCallbacksOfItsRange)
