@@ -31,6 +31,7 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -482,7 +483,7 @@ void BM_WaterReflection_SecondRender(benchmark::State& state)
             for (auto _ : state)
             {
                 device->BeginFrame();
-                camera->Render(kRenderFlagSetRenderTarget);
+                RenderCameraExplicit(*camera, kRenderFlagSetRenderTarget);
                 device->EndFrame();
                 device->GetApi().glFinish();
             }

@@ -32,6 +32,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/Terrain.h"
@@ -334,7 +335,7 @@ struct TerrainDrawFixture
     std::vector<uint8_t> Frame()
     {
         device->BeginFrame();
-        GetRenderManager().RenderCameras();
+        RenderCameras(GetRenderManager());
         device->EndFrame();
         device->FinishRendering();
         std::vector<uint8_t> pixels(size_t(kTerrainDrawWidth) * kTerrainDrawHeight * 4);

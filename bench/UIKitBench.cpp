@@ -21,6 +21,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "bench/BenchEngine.h"
@@ -143,7 +144,7 @@ double DrawUIBenchFrame(SpriteBenchDevice& d)
 {
     ProcessPendingRendererUpdates();
     d.device->BeginFrame();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     const auto fillStart = std::chrono::steady_clock::now();
     d.device->GetApi().glFinish();
     d.device->EndFrame();

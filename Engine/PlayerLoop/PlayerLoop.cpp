@@ -15,6 +15,7 @@
 #include "Runtime/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Canvas/CanvasModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"

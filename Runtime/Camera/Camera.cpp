@@ -55,16 +55,6 @@
 
 Hook<void()> g_CameraExplicitRenderPrepare("CameraExplicitRenderPrepare");
 
-namespace
-{
-CameraRenderLoopHooks s_CameraRenderLoopHooks;
-}
-
-CameraRenderLoopHooks& GetCameraRenderLoopHooks()
-{
-    return s_CameraRenderLoopHooks;
-}
-
 Hook<void(Camera& camera)> g_CameraDebugViewDraw("CameraDebugViewDraw");
 
 namespace
@@ -105,9 +95,9 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 } // namespace
 
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_RenderLoop(GetCameraRenderLoopHooks().create.CallOr(static_cast<CameraRenderLoop*>(nullptr), *this)),
-      m_ShadowMapCache(std::make_unique<ShadowMapCache>()), m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()),
-      m_ImageFilters(std::make_unique<ImageEffectLists>()), m_RenderEvents(std::make_unique<CameraCommandBuffers>())
+    : Behaviour(label, mode), m_ShadowMapCache(std::make_unique<ShadowMapCache>()),
+      m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()), m_ImageFilters(std::make_unique<ImageEffectLists>()),
+      m_RenderEvents(std::make_unique<CameraCommandBuffers>())
 {
     if (GfxDevice* device = GetGfxDevicePtr())
     {
@@ -119,11 +109,6 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
 Camera::~Camera()
 {
     GetLODGroupManager().RemoveCamera(this);
-}
-
-void Camera::RenderLoopDeleter::operator()(CameraRenderLoop* loop) const
-{
-    GetCameraRenderLoopHooks().destroy.CallIfFilled(loop);
 }
 
 VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(Camera, &Camera::InitializeClass, nullptr, nullptr)
@@ -1075,9 +1060,29 @@ RenderTexture* Camera::GetBuiltinRenderTexture(int type)
         return RenderTexture::GetActive();
     if (type == 2)
         return m_CurrentTargetTexture;
-    return m_RenderLoop != nullptr
-               ? GetCameraRenderLoopHooks().builtinTexture.CallOr(static_cast<RenderTexture*>(nullptr), *m_RenderLoop, type)
-               : nullptr;
+    return type >= 0 && type < kBuiltinRenderTextureCount ? m_BuiltinRenderTextures[type] : nullptr;
+}
+
+void Camera::SetBuiltinRenderTexture(int type, RenderTexture* texture)
+{
+    if (type >= 3 && type < kBuiltinRenderTextureCount)
+        m_BuiltinRenderTextures[type] = texture;
+}
+
+void Camera::ClearBuiltinRenderTextures()
+{
+    for (RenderTexture*& texture : m_BuiltinRenderTextures)
+        texture = nullptr;
+}
+
+void Camera::ReleaseBuiltinRenderTextures()
+{
+    for (RenderTexture*& texture : m_BuiltinRenderTextures)
+    {
+        if (texture != nullptr && GetRenderBufferManager() != nullptr)
+            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), texture);
+        texture = nullptr;
+    }
 }
 
 bool Camera::IsHDR() const
@@ -1302,50 +1307,17 @@ void Camera::RestoreRenderState(const SavedRenderState& state)
     SetCameraWorldClipPlanes(*device);
 }
 
-void Camera::Render(int flags, int32_t replacementShaderID, int32_t replacementTag)
-{
-    ProcessPendingRendererUpdates();
-    // A render outside the frame: canvases are placed and told first.
-    g_CameraExplicitRenderPrepare.CallIfFilled();
-    GetGlobalCallbackLists().beforeCameraRender.Invoke(*this);
-    const bool restore = !(flags & kRenderFlagDontRestoreState);
-    SavedRenderState saved;
-    if (restore)
-        SaveRenderState(saved);
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->SetCurrentCamera(this);
-    ResetAspectIfImplicit();
-    CullResults results;
-    CullWithReplacement(replacementShaderID, replacementTag, results);
-    GfxDevice* device = GetGfxDevicePtr();
-    const bool begunFrame = device != nullptr && !device->IsInsideFrame();
-    if (begunFrame)
-    {
-        device->BeginFrame();
-        if (!device->IsValidState())
-        {
-            device->EndFrame();
-            return;
-        }
-    }
-    DoRender(results, flags | kRenderFlagExplicit | (replacementShaderID != 0 ? kRenderFlagReplacementShader : 0));
-    if (restore)
-        RestoreRenderState(saved);
-    if (begunFrame)
-        device->EndFrame();
-}
-
-void Camera::DoRender(CullResults& results, int flags)
+bool Camera::BeginRender(CullResults& results, int flags, CameraRenderRecord& record)
 {
     results.SyncJobs();
     if (!IsValidToRender() || !results.isValid)
-        return;
+        return false;
     if (m_IsRendering)
     {
         WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if "
                             "you wish to do this.",
                             GetInstanceID());
-        return;
+        return false;
     }
     GfxDevice* device = GetGfxDevicePtr();
     if (device != nullptr && !device->IsInsideFrame())
@@ -1372,10 +1344,24 @@ void Camera::DoRender(CullResults& results, int flags)
             gameObject->SendMessage(kOnPreRender);
         FireCameraScriptEvent(*this, kCameraEventPreRender);
     }
-    UpdateDepthTextures(results);
-    SetupRender(flags | kRenderFlagPrepareImageFilters);
-    if (m_RenderLoop != nullptr)
-        GetCameraRenderLoopHooks().run.CallIfFilled(*m_RenderLoop, results.renderPath, results, m_ShadowMapCache.get(), false);
+    record.results = &results;
+    record.flags = flags;
+    record.renderingPath = results.renderPath;
+    record.shadowMapCache = m_ShadowMapCache.get();
+    record.suppressQueueCallbacks = false;
+    record.previousCamera = previousCamera;
+    record.previousTarget = previousTarget;
+    return true;
+}
+
+void Camera::EndRender(const CameraRenderRecord& record)
+{
+    CullResults& results = *record.results;
+    const int flags = record.flags;
+    const bool replacement = (flags & kRenderFlagReplacementShader) != 0;
+    GfxDevice* device = GetGfxDevicePtr();
+    RenderManager* manager = GetRenderManagerPtr();
+    GameObject* gameObject = GetGameObjectPtr();
     // The last object's mirrored winding stays with the loop, not with the
     // GUI and filters drawn after it.
     if (device != nullptr)
@@ -1424,17 +1410,16 @@ void Camera::DoRender(CullResults& results, int flags)
             ReleaseLightCommandBufferTextures(*light.light);
     CleanupAfterRendering();
     // A texture camera leaves the target as the frame had it.
-    if (device != nullptr && RenderTexture::GetActive() != previousTarget)
-        RenderTextureSetActiveHelper(previousTarget, 0, -1, 0);
-    if (manager != nullptr && previousCamera != nullptr)
-        manager->SetCurrentCamera(previousCamera);
+    if (device != nullptr && RenderTexture::GetActive() != record.previousTarget)
+        RenderTextureSetActiveHelper(record.previousTarget, 0, -1, 0);
+    if (manager != nullptr && record.previousCamera != nullptr)
+        manager->SetCurrentCamera(record.previousCamera);
 }
 
 void Camera::CleanupAfterRendering()
 {
     m_RenderEvents->ReleaseTemporaryTextures();
-    if (m_RenderLoop != nullptr)
-        GetCameraRenderLoopHooks().releaseBuiltinTextures.CallIfFilled(*m_RenderLoop);
+    ReleaseBuiltinRenderTextures();
     m_ImageFilters->ReleaseTextures();
     // The next render draws its shadow maps afresh; a stereo render keeps
     // them for its other eye and empties the cache after both.
@@ -1483,7 +1468,7 @@ bool ReplacementKeepsScreenSpaceShadows(int32_t replacementShaderID)
 }
 } // namespace
 
-void Camera::UpdateDepthTextures(const CullResults& results)
+int Camera::ChooseDepthTextures(const CullResults& results)
 {
     GlobalShaderState& shaderState = GetGlobalShaderState();
     shaderState.DisableKeyword("SOFTPARTICLES_ON");
@@ -1507,50 +1492,62 @@ void Camera::UpdateDepthTextures(const CullResults& results)
     // depth back, and always the depth-normals.
     if (deferred)
         mode = gGraphicsCaps.hasStencilInDepthTexture ? 0 : kDepthTexDepthBit;
-    GfxDevice* device = GetGfxDevicePtr();
-    if (mode == 0 || device == nullptr || !IsValidToRender() || !gGraphicsCaps.hasRenderToTexture ||
+    if (mode == 0 || GetGfxDevicePtr() == nullptr || !IsValidToRender() || !gGraphicsCaps.hasRenderToTexture ||
         !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth])
-        return;
+        return 0;
+    if ((mode & kDepthTexDepthBit) && !softOff)
+        shaderState.EnableKeyword("SOFTPARTICLES_ON");
+    return mode;
+}
+
+bool Camera::BeginDepthTexture(int bit, int32_t& shaderID)
+{
+    shaderID = 0;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return false;
     const Rectf rect = GetPixelRect(true);
-    if (mode & kDepthTexDepthBit)
+    if (bit == kDepthTexDepthBit)
     {
-        if (!softOff)
-            shaderState.EnableKeyword("SOFTPARTICLES_ON");
         if (m_DepthTexture != nullptr)
             ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthTexture);
         m_DepthTexture = BeginCameraDepthTexture(*device, rect, 2, kRTFormatDepth, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
-        if (m_DepthTexture != nullptr)
-        {
-            SetupRender(0);
-            ExecuteCommandBuffers(kCameraEventBeforeDepthTexture);
-            GetCameraRenderLoopHooks().drawDepthPasses.CallIfFilled(results);
-            device->SetInvertWinding(false);
-            static const ShaderPropertyID s_DepthTextureID("_CameraDepthTexture");
-            GetGlobalProperties().SetTexture(s_DepthTextureID, m_DepthTexture);
-            ExecuteCommandBuffers(kCameraEventAfterDepthTexture);
-        }
-    }
-    if (mode & kDepthTexDepthNormalsBit)
-    {
-        Shader* shader = Shader::Find("Hidden/Camera-DepthNormalTexture");
-        if (shader == nullptr || !shader->IsSupported())
-            return;
-        if (m_DepthNormalsTexture != nullptr)
-            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthNormalsTexture);
-        // Normal (0, 0) facing the camera and the far depth.
-        m_DepthNormalsTexture =
-            BeginCameraDepthTexture(*device, rect, 1, kRTFormatARGB32, "Camera DepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1, 1));
-        if (m_DepthNormalsTexture == nullptr)
-            return;
+        if (m_DepthTexture == nullptr)
+            return false;
         SetupRender(0);
-        ExecuteCommandBuffers(kCameraEventBeforeDepthNormalsTexture);
-        static const int s_RenderTypeTag = ShaderTagID("RenderType");
-        GetCameraRenderLoopHooks().drawWithReplacement.CallIfFilled(results, shader->GetInstanceID(), s_RenderTypeTag);
-        device->SetInvertWinding(false);
-        static const ShaderPropertyID s_DepthNormalsTextureID("_CameraDepthNormalsTexture");
-        GetGlobalProperties().SetTexture(s_DepthNormalsTextureID, m_DepthNormalsTexture);
-        ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture);
+        ExecuteCommandBuffers(kCameraEventBeforeDepthTexture);
+        return true;
     }
+    Shader* shader = Shader::Find("Hidden/Camera-DepthNormalTexture");
+    if (shader == nullptr || !shader->IsSupported())
+        return false;
+    if (m_DepthNormalsTexture != nullptr)
+        ReleaseTemporaryRenderTexture(GetRenderBufferManager(), m_DepthNormalsTexture);
+    // Normal (0, 0) facing the camera and the far depth.
+    m_DepthNormalsTexture =
+        BeginCameraDepthTexture(*device, rect, 1, kRTFormatARGB32, "Camera DepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1, 1));
+    if (m_DepthNormalsTexture == nullptr)
+        return false;
+    SetupRender(0);
+    ExecuteCommandBuffers(kCameraEventBeforeDepthNormalsTexture);
+    shaderID = shader->GetInstanceID();
+    return true;
+}
+
+void Camera::EndDepthTexture(int bit)
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->SetInvertWinding(false);
+    if (bit == kDepthTexDepthBit)
+    {
+        static const ShaderPropertyID s_DepthTextureID("_CameraDepthTexture");
+        GetGlobalProperties().SetTexture(s_DepthTextureID, m_DepthTexture);
+        ExecuteCommandBuffers(kCameraEventAfterDepthTexture);
+        return;
+    }
+    static const ShaderPropertyID s_DepthNormalsTextureID("_CameraDepthNormalsTexture");
+    GetGlobalProperties().SetTexture(s_DepthNormalsTextureID, m_DepthNormalsTexture);
+    ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture);
 }
 
 bool Camera::GetStereoEnabled() const

@@ -14,12 +14,14 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Player/IVRDevice.h"
 
 struct CullResults;
 struct RectInt;
 class Camera;
 class CameraCommandBuffers;
-class CameraRenderLoop;
+class Texture;
+class Cubemap;
 class RenderTexture;
 class ShadowMapCache;
 
@@ -27,32 +29,8 @@ class ShadowMapCache;
 // places its camera canvases and tells them they will render.
 extern Hook<void()> g_CameraExplicitRenderPrepare;
 
-// A camera's render loop lives in the area above the cameras; its module
-// fills these. Without them a camera has no loop and draws no renderers.
-struct CameraRenderLoopHooks
-{
-    // Made with the camera and freed with it.
-    Hook<CameraRenderLoop*(Camera& camera)> create{"CameraRenderLoopHooks.create"};
-    Hook<void(CameraRenderLoop* loop)> destroy{"CameraRenderLoopHooks.destroy"};
-    // Queues from the culling results, then the opaque queue by the path,
-    // the sky, the opaque image effects and the transparent queue.
-    Hook<void(CameraRenderLoop& loop, int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache, bool suppressQueueCallbacks)>
-        run{"CameraRenderLoopHooks.run"};
-    // The built-in render textures the path left in the loop's slots.
-    Hook<RenderTexture*(CameraRenderLoop& loop, int type)> builtinTexture{"CameraRenderLoopHooks.builtinTexture"};
-    Hook<void(CameraRenderLoop& loop)> releaseBuiltinTextures{"CameraRenderLoopHooks.releaseBuiltinTextures"};
-    // The camera's depth textures: the visible opaque renderers' depth
-    // passes, and the visible renderers with a replacement shader's
-    // subshaders chosen by a tag.
-    Hook<void(const CullResults& results)> drawDepthPasses{"CameraRenderLoopHooks.drawDepthPasses"};
-    Hook<void(const CullResults& results, int32_t shaderID, int32_t tagID)> drawWithReplacement{
-        "CameraRenderLoopHooks.drawWithReplacement"};
-};
-CameraRenderLoopHooks& GetCameraRenderLoopHooks();
-
 class ImageEffectLists;
 class OneFrameRendererList;
-class Texture;
 struct RenderSurfaceBase;
 
 enum CameraClearFlags
@@ -63,7 +41,7 @@ enum CameraClearFlags
     kClearNothing = 4,
 };
 
-// How a camera's render runs (DoRender and SetupRender take them as a bit set).
+// How a camera's render runs (BeginRender and SetupRender take them as a bit set).
 enum RenderFlag
 {
     // Filters, render-object calls and the GUI run even for a disabled camera.
@@ -132,6 +110,49 @@ struct CameraMatrixState
     bool implicitWorldToCamera = true;
     bool implicitProjection = true;
     bool implicitSkyboxProjection = true;
+};
+
+// What a render of the camera hands the render loop: the culling results,
+// the render's flags and path, the shadow map cache, and what the render
+// found (the current camera and target) to put back at its end. The camera
+// fills it in BeginRender.
+struct CameraRenderRecord
+{
+    CullResults* results = nullptr;
+    int flags = 0;
+    int renderingPath = 0;
+    ShadowMapCache* shadowMapCache = nullptr;
+    bool suppressQueueCallbacks = false;
+    Camera* previousCamera = nullptr;
+    RenderTexture* previousTarget = nullptr;
+};
+
+// A render into the faces of a cube map under way: the targets and the
+// settings the camera puts back when it ends.
+struct CameraCubemapRender
+{
+    Cubemap* cubemap = nullptr;
+    RenderTexture* renderTexture = nullptr;
+    RenderTexture* temporary = nullptr;
+    int size = 0;
+    bool begunFrame = false;
+    SavedRenderState saved;
+    int32_t savedTarget = 0;
+    int32_t savedPath = 0;
+    float savedFieldOfView = 0.0f;
+    float savedAspect = 0.0f;
+    bool savedImplicitAspect = false;
+    Vector3f position;
+};
+
+// A stereo render under way: the camera's own matrices and eye values, put
+// back when it ends.
+struct CameraStereoRender
+{
+    CameraMatrixState saved;
+    bool savedImplicitAspect = false;
+    StereoEyeValues own;
+    int eyes = 0;
 };
 
 // The scene component through which the scene is seen: clear mode, colour,
@@ -282,22 +303,44 @@ public:
     // Clears the target by the clear flags (the skybox clears colour like
     // a solid colour until the skybox pass draws over it).
     void Clear(bool colorOnly = false);
-    // Cull already done: the render loop over the results (the render
-    // manager's per-frame render).
-    void Render(CullResults& results) { DoRender(results, kRenderFlagSetRenderTarget); }
-    void DoRender(CullResults& results, int flags);
-    // An explicit render: culls, renders and, unless asked not to, puts the
-    // device state back.
-    void Render(int flags, int32_t replacementShaderID = 0, int32_t replacementTag = -1);
-    // Renders the faces of `faceMask` (bit i: face i, +x -x +y -y +z -z)
-    // from the camera's position into a readable RGB24/ARGB32 Cubemap or a
-    // cube render texture; every setting it changes is put back.
-    bool StandaloneRenderToCubemap(Texture* target, int faceMask, SceneCustomCullCallback cullCallback = nullptr,
-                                   void* userData = nullptr);
+    // A render's two halves around the render loop (which the render loop's
+    // entry points run between them). BeginRender: false when the camera
+    // cannot render the cull now; else the pre-render messages ran and the
+    // record says what the loop needs. EndRender: the post-render messages,
+    // flares, render-object calls, final image effects, GUI, and the
+    // textures of the render handed back.
+    bool BeginRender(CullResults& results, int flags, CameraRenderRecord& record);
+    void EndRender(const CameraRenderRecord& record);
+    // The depth textures a render of the cull draws before its loop (the
+    // camera's depth texture mode, and the depth the main directional
+    // light's shadow is collected from); handed back when the render ends.
+    // Which ones (kDepthTex bits, 0 for none), the soft-particle keyword set.
+    int ChooseDepthTextures(const CullResults& results);
+    // One of them made, active and cleared, with its command buffers before
+    // it run: false when it cannot be made (the depth-normals also without
+    // their shader). `shaderID` is the depth-normals' replacement shader.
+    bool BeginDepthTexture(int bit, int32_t& shaderID);
+    // Bound for the shaders, with the command buffers after it.
+    void EndDepthTexture(int bit);
+    // Into the faces of a readable RGB24/ARGB32 Cubemap or a cube render
+    // texture: false (with the error) when the target cannot take them; else
+    // each face is culled by BeginCubemapFace, rendered, and read back by
+    // EndCubemapFace (bit i of a face mask: face i, +x -x +y -y +z -z), and
+    // EndCubemapRender puts every setting back.
+    bool BeginCubemapRender(Texture* target, CameraCubemapRender& render);
+    void BeginCubemapFace(int face, const CameraCubemapRender& render, SceneCustomCullCallback cullCallback, void* userData,
+                          CullResults& results);
+    void EndCubemapFace(int face, const CameraCubemapRender& render);
+    void EndCubemapRender(CameraCubemapRender& render);
     // Stereo is on for this camera: the screen or the VR device asks for it.
     bool ShouldRenderStereo() const;
-    // One cull, then a render per eye (one in mirror mode) through the VR device.
-    void RenderStereo(int flags);
+    // One cull for both eyes through the VR device (false without one),
+    // then each eye's values before its render (one eye in mirror mode),
+    // the device told after each, and the camera's own values put back.
+    bool BeginStereoRender(CullResults& results, CameraStereoRender& render);
+    void BeginStereoEye(int eye, const CameraStereoRender& render);
+    void EndStereoEye();
+    void EndStereoRender(const CameraStereoRender& render);
     // Target, viewport, matrices and the camera's shader values.
     void SetupRender(int flags);
     // The built-in shader values that describe this camera.
@@ -308,12 +351,17 @@ public:
     // The camera's depth texture of this render (null outside it).
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
-    // The loop the render loop hooks made (the program must fill them).
-    CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     // A built-in render texture by type: 1 the active texture, 2 the current
-    // target, others what the path left in the render loop's slots. Null for
-    // 1 and 2 is the back buffer.
+    // target, others what the render loop's path left in the camera's slots
+    // (4 depth-normals ... 13 the last G-buffer). Null for 1 and 2 is the
+    // back buffer.
     RenderTexture* GetBuiltinRenderTexture(int type);
+    // Types 1 and 2 are never stored. A render starts with the slots empty;
+    // release returns what they hold to the pool.
+    static constexpr int kBuiltinRenderTextureCount = 15;
+    void SetBuiltinRenderTexture(int type, RenderTexture* texture);
+    void ClearBuiltinRenderTextures();
+    void ReleaseBuiltinRenderTextures();
     // The shadow maps of the render under way (empty between renders).
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
     // HDR asked for and possible on this device and path.
@@ -333,10 +381,6 @@ public:
     // The six culling planes (near and far from the camera's own axes with an
     // implicit view) and the far-plane base of the layer distances.
     void CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& farPlaneBase) const;
-    // The depth textures a render of the cull draws before its loop (the
-    // camera's depth texture mode, and the depth the main directional
-    // light's shadow is collected from); handed back when the render ends.
-    void UpdateDepthTextures(const CullResults& results);
 
 protected:
     void CleanupBeforeDestroy() override;
@@ -358,11 +402,6 @@ private:
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
     mutable Matrix4x4f m_SkyboxProjectionMatrix;
-    struct RenderLoopDeleter
-    {
-        void operator()(CameraRenderLoop* loop) const;
-    };
-    std::unique_ptr<CameraRenderLoop, RenderLoopDeleter> m_RenderLoop;
     std::unique_ptr<ShadowMapCache> m_ShadowMapCache;
     std::unique_ptr<OneFrameRendererList> m_IntermediateRenderers;
     std::unique_ptr<ImageEffectLists> m_ImageFilters;
@@ -374,6 +413,7 @@ private:
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    RenderTexture* m_BuiltinRenderTextures[kBuiltinRenderTextureCount] = {};
     bool m_FiltersNeedTexture = false;
     bool m_StraightToBackBuffer = false;
     bool m_UsingHDR = false;

@@ -48,7 +48,7 @@ bool ProjectionIsOnAxis(const Matrix4x4f& projection)
 }
 } // namespace
 
-bool Camera::StandaloneRenderToCubemap(Texture* target, int faceMask, SceneCustomCullCallback cullCallback, void* userData)
+bool Camera::BeginCubemapRender(Texture* target, CameraCubemapRender& render)
 {
     Cubemap* cubemap = nullptr;
     RenderTexture* renderTexture = nullptr;
@@ -108,16 +108,20 @@ bool Camera::StandaloneRenderToCubemap(Texture* target, int faceMask, SceneCusto
         return false;
     }
 
-    SavedRenderState saved;
-    SaveRenderState(saved);
+    render.cubemap = cubemap;
+    render.renderTexture = renderTexture;
+    render.temporary = temporary;
+    render.size = size;
+    render.begunFrame = begunFrame;
+    SaveRenderState(render.saved);
     RenderManager* manager = GetRenderManagerPtr();
     if (manager != nullptr)
         manager->SetCurrentCamera(this);
-    const int32_t savedTarget = m_TargetTexture.GetInstanceID();
-    const int32_t savedPath = m_RenderingPath;
-    const float savedFieldOfView = m_FieldOfView;
-    const float savedAspect = m_Aspect;
-    const bool savedImplicitAspect = m_ImplicitAspect;
+    render.savedTarget = m_TargetTexture.GetInstanceID();
+    render.savedPath = m_RenderingPath;
+    render.savedFieldOfView = m_FieldOfView;
+    render.savedAspect = m_Aspect;
+    render.savedImplicitAspect = m_ImplicitAspect;
     SetTargetTexture(temporary);
     m_FieldOfView = 90.0f;
     m_Aspect = 1.0f;
@@ -128,56 +132,62 @@ bool Camera::StandaloneRenderToCubemap(Texture* target, int faceMask, SceneCusto
     MarkProjectionDirty();
     // Cube faces are seen from inside: the face images are mirrored.
     device->SetRevertBackfacing(true);
+    render.position = GetWorldPosition();
+    return true;
+}
 
-    const Vector3f position = GetWorldPosition();
-    for (int face = 0; face < 6; ++face)
+void Camera::BeginCubemapFace(int face, const CameraCubemapRender& render, SceneCustomCullCallback cullCallback, void* userData,
+                              CullResults& results)
+{
+    RenderTextureSetActiveHelper(render.temporary, 0, -1, 0);
+    m_WorldToCameraMatrix = CubeFaceWorldToCamera(face, render.position);
+    m_ImplicitWorldToCameraMatrix = false;
+    m_DirtyWorldToClipMatrix = true;
+    CameraCullRequest request;
+    request.camera = this;
+    request.flags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    request.customCullCallback = cullCallback;
+    request.customCullUserData = userData;
+    CustomCull(request, results);
+}
+
+void Camera::EndCubemapFace(int face, const CameraCubemapRender& render)
+{
+    if (render.cubemap != nullptr)
     {
-        if (!(faceMask & (1 << face)))
-            continue;
-        RenderTextureSetActiveHelper(temporary, 0, -1, 0);
-        m_WorldToCameraMatrix = CubeFaceWorldToCamera(face, position);
-        m_ImplicitWorldToCameraMatrix = false;
-        m_DirtyWorldToClipMatrix = true;
-        CameraCullRequest request;
-        request.camera = this;
-        request.flags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
-        request.customCullCallback = cullCallback;
-        request.customCullUserData = userData;
-        CullResults results;
-        CustomCull(request, results);
-        DoRender(results, kRenderFlagExplicit | kRenderFlagSetRenderTarget);
-        if (cubemap != nullptr)
-        {
-            RenderTextureSetActiveHelper(temporary, 0, -1, 0);
-            cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, false, false);
-        }
-        else if (Velko::Material* blit = GetBlitCopyMaterial())
-        {
-            RenderTextureSetActiveHelper(renderTexture, 0, face, 0);
-            BlitMaterial(temporary, renderTexture, *blit, -1, true, face);
-        }
+        RenderTextureSetActiveHelper(render.temporary, 0, -1, 0);
+        render.cubemap->ReadPixels(face, 0, 0, render.size, render.size, 0, 0, false, false);
     }
+    else if (Velko::Material* blit = GetBlitCopyMaterial())
+    {
+        RenderTextureSetActiveHelper(render.renderTexture, 0, face, 0);
+        BlitMaterial(render.temporary, render.renderTexture, *blit, -1, true, face);
+    }
+}
 
+void Camera::EndCubemapRender(CameraCubemapRender& render)
+{
+    GfxDevice* device = GetGfxDevicePtr();
     m_ImplicitWorldToCameraMatrix = true;
     m_DirtyWorldToCameraMatrix = true;
-    m_RenderingPath = savedPath;
-    m_FieldOfView = savedFieldOfView;
-    m_Aspect = savedAspect;
-    m_ImplicitAspect = savedImplicitAspect;
+    m_RenderingPath = render.savedPath;
+    m_FieldOfView = render.savedFieldOfView;
+    m_Aspect = render.savedAspect;
+    m_ImplicitAspect = render.savedImplicitAspect;
     MarkProjectionDirty();
-    SetTargetTextureInstanceID(savedTarget);
-    RestoreRenderState(saved);
-    device->SetRevertBackfacing(false);
-    ReleaseTemporaryRenderTexture(GetRenderBufferManager(), temporary);
-    if (cubemap != nullptr)
+    SetTargetTextureInstanceID(render.savedTarget);
+    RestoreRenderState(render.saved);
+    if (device != nullptr)
+        device->SetRevertBackfacing(false);
+    ReleaseTemporaryRenderTexture(GetRenderBufferManager(), render.temporary);
+    if (render.cubemap != nullptr)
     {
         // Drawn through the sRGB write of linear rendering: the pixels are sRGB.
-        cubemap->SetStoredColorSpaceNoApply(GetShaderActiveColorSpace() == kLinearColorSpace ? 1 : 0);
-        cubemap->UploadToDevice(false);
+        render.cubemap->SetStoredColorSpaceNoApply(GetShaderActiveColorSpace() == kLinearColorSpace ? 1 : 0);
+        render.cubemap->UploadToDevice(false);
     }
-    if (begunFrame)
+    if (render.begunFrame && device != nullptr)
         device->EndFrame();
-    return true;
 }
 
 bool Camera::ShouldRenderStereo() const
@@ -189,15 +199,14 @@ bool Camera::ShouldRenderStereo() const
     return GetStereoEnabled();
 }
 
-void Camera::RenderStereo(int flags)
+bool Camera::BeginStereoRender(CullResults& results, CameraStereoRender& render)
 {
     IVRDevice* vr = GetIVRDevice();
     if (vr == nullptr)
-        return;
+        return false;
     m_IsRenderingStereo = true;
-    CameraMatrixState saved;
-    SaveMatrixState(saved);
-    const bool savedImplicitAspect = m_ImplicitAspect;
+    SaveMatrixState(render.saved);
+    render.savedImplicitAspect = m_ImplicitAspect;
 
     vr->BeginStereoCamera(this);
     StereoEyeValues culling;
@@ -207,7 +216,7 @@ void Camera::RenderStereo(int flags)
     culling.aspect = m_Aspect;
     culling.separation = m_StereoSeparation;
     culling.convergence = m_StereoConvergence;
-    const StereoEyeValues own = culling;
+    render.own = culling;
     vr->GetStereoCullingValues(culling);
     SetWorldToCameraMatrix(culling.view);
     SetProjectionMatrix(culling.projection);
@@ -217,34 +226,44 @@ void Camera::RenderStereo(int flags)
         m_ImplicitSkyboxProjectionMatrix = false;
         m_DirtySkyboxProjectionMatrix = false;
     }
-    CullResults results;
     Cull(results);
     results.hasStereoCulling = true;
     results.stereoCullingView = culling.view;
     results.stereoCullingProjection = culling.projection;
 
     vr->BeginEyes();
-    const int eyes = m_StereoMirrorMode ? 1 : 2;
-    for (int eye = 0; eye < eyes; ++eye)
-    {
-        StereoEyeValues values = own;
-        vr->GetStereoEyeValues(eye, values);
-        SetWorldToCameraMatrix(values.view);
-        SetProjectionMatrix(values.projection);
-        m_FieldOfView = values.fieldOfView;
-        m_Aspect = values.aspect;
-        m_ImplicitAspect = false;
-        DoRender(results, flags | (eye == 0 && !m_StereoMirrorMode ? kRenderFlagKeepIntermediateRenderers : 0));
-        vr->AfterEyeRendered();
-    }
+    render.eyes = m_StereoMirrorMode ? 1 : 2;
+    return true;
+}
 
-    vr->EndStereoCamera();
+void Camera::BeginStereoEye(int eye, const CameraStereoRender& render)
+{
+    StereoEyeValues values = render.own;
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->GetStereoEyeValues(eye, values);
+    SetWorldToCameraMatrix(values.view);
+    SetProjectionMatrix(values.projection);
+    m_FieldOfView = values.fieldOfView;
+    m_Aspect = values.aspect;
+    m_ImplicitAspect = false;
+}
+
+void Camera::EndStereoEye()
+{
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->AfterEyeRendered();
+}
+
+void Camera::EndStereoRender(const CameraStereoRender& render)
+{
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->EndStereoCamera();
     SetTargetTexture(nullptr);
     m_ShadowMapCache->Clear();
-    m_FieldOfView = own.fieldOfView;
-    m_Aspect = own.aspect;
-    m_ImplicitAspect = savedImplicitAspect;
-    RestoreMatrixState(saved);
+    m_FieldOfView = render.own.fieldOfView;
+    m_Aspect = render.own.aspect;
+    m_ImplicitAspect = render.savedImplicitAspect;
+    RestoreMatrixState(render.saved);
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = m_DirtySkyboxProjectionMatrix = true;
     m_IsRenderingStereo = false;
 }

@@ -173,20 +173,6 @@ const EngineModule kCameraModule = {
     .cleanup = &CleanupCamera,
 };
 
-void RenderAllCameras()
-{
-    // The screen cameras cover the game view as the screen manager knows it.
-    const ScreenManagerIPhone& screen = GetScreenManager();
-    RenderManager& manager = GetRenderManager();
-    if (screen.GetWidth() > 0 && screen.GetHeight() > 0)
-    {
-        const Rectf window(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight()));
-        if (window != manager.GetWindowRect())
-            manager.SetWindowRect(window);
-    }
-    manager.RenderCameras();
-}
-
 void NotifyInvisibleRenderers()
 {
     GetRendererScene().NotifyInvisible();

@@ -22,6 +22,8 @@
 
 using Velko::Material;
 
+Hook<void(Camera& camera, Texture* cubeTarget, int faceMask)> g_ReflectionProbeCaptureRender("ReflectionProbeCaptureRender");
+
 namespace
 {
 int s_ProbeCaptureCount = 0;
@@ -206,7 +208,7 @@ void CaptureCubeFaces(ReflectionProbe& probe, RenderTexture& capture, int faceMa
         SetUpCaptureCamera(*camera, probe);
         camera->SetAspect(1.0f);
         camera->SetOcclusionCulling(occlusionCulling);
-        camera->StandaloneRenderToCubemap(&capture, faceMask);
+        g_ReflectionProbeCaptureRender.CallIfFilled(*camera, &capture, faceMask);
     }
     --s_ProbeCaptureCount;
 }
@@ -234,7 +236,7 @@ void CapturePlanarProbe(ReflectionProbe& probe, RenderTexture& capture)
     camera->SetAspect(std::max(scale.x, 0.01f) / height);
     camera->SetOcclusionCulling(probe.GetUseOcclusionCulling());
     camera->SetTargetTexture(&capture);
-    camera->Render(kRenderFlagSetRenderTarget);
+    g_ReflectionProbeCaptureRender.CallIfFilled(*camera, nullptr, 0);
     // The capture camera keeps no texture between captures.
     camera->SetTargetTexture(nullptr);
 }

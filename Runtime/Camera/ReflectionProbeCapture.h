@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Misc/Hook.h"
+
+class Camera;
 class ReflectionProbe;
 class RenderTexture;
 class Texture;
@@ -9,6 +12,13 @@ struct ReflectionProbeCaptureContext;
 // which each smaller level holds a blurrier reflection. The drawing goes
 // through three hidden materials of "Hidden/CubeBlur", "Hidden/CubeCopy" and
 // "Hidden/CubeBlend", made on first use and kept.
+
+// The captures render their camera through the render loop above the
+// cameras, whose module fills this: into the faces of `faceMask` of a cube
+// target, or (null target) once into the camera's own target texture. A
+// probe's render is asked for from this library (a probe's RenderProbe, the
+// probe manager's time-sliced updates), so this call stays a call up.
+extern Hook<void(Camera& camera, Texture* cubeTarget, int faceMask)> g_ReflectionProbeCaptureRender;
 
 // Renders the faces in the mask into the cube render texture from the probe's
 // position, with the probe's clip planes, clear, background, culling mask and

@@ -130,67 +130,25 @@ void RenderManager::ProcessPendingCameraChanges()
         AddCamera(camera);
 }
 
-void RenderManager::RenderCameraList(std::vector<Camera*>& cameras, bool screen)
+std::unique_ptr<CullResults> RenderManager::BeginCameraWalk()
 {
     m_InsideRendering = true;
-    // A walk started from inside another (a camera's script) takes a record
-    // of its own.
     std::unique_ptr<CullResults> kept = std::move(m_CullResults);
     if (kept == nullptr)
         kept = std::make_unique<CullResults>();
-    for (size_t i = 0; i < cameras.size(); ++i)
-    {
-        Camera* camera = cameras[i];
-        // Removed during this walk (disabled or destroyed by an earlier camera's scripts).
-        if (std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), camera) != m_PendingRemovals.end())
-            continue;
-        if (screen && camera->GetTargetDisplay() != 0)
-            continue;
-        m_CurrentCamera = camera;
-        CullResults& results = *kept;
-        results.Reset();
-        if (camera->GetEnabled() && camera->ShouldRenderStereo())
-            camera->RenderStereo(kRenderFlagSetRenderTarget);
-        else if (camera->GetEnabled())
-        {
-            camera->Cull(results);
-            if (camera->GetEnabled())
-                camera->Render(results);
-        }
-        if (screen)
-            GetRendererScene().ApplyPendingRemovals();
-    }
+    return kept;
+}
+
+void RenderManager::EndCameraWalk(std::unique_ptr<CullResults> results)
+{
     // What the last camera culled points at renderers that may go away.
-    kept->Reset();
-    m_CullResults = std::move(kept);
+    results->Reset();
+    m_CullResults = std::move(results);
 }
 
-void RenderManager::RenderTextureCameras()
+bool RenderManager::IsRemovedDuringWalk(const Camera* camera) const
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device != nullptr)
-        m_CurrentViewport = device->GetViewport();
-    RenderCameraList(m_TextureCameras, false);
-    // Realtime probes see what the texture cameras drew; the screen sees them.
-    if (ReflectionProbeManager* probes = GetReflectionProbeManagerPtr())
-        probes->Update();
-    // Each texture camera (and probe face) left its own target's viewport.
-    if (device != nullptr)
-        device->SetViewport(m_CurrentViewport);
-    ProcessPendingCameraChanges();
-}
-
-void RenderManager::RenderScreenCameras()
-{
-    RenderCameraList(m_ScreenCameras, true);
-    ProcessPendingCameraChanges();
-}
-
-void RenderManager::RenderCameras()
-{
-    ProcessPendingRendererUpdates();
-    RenderTextureCameras();
-    RenderScreenCameras();
+    return std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), camera) != m_PendingRemovals.end();
 }
 
 void RenderManager::SetWindowRect(const Rectf& rect)

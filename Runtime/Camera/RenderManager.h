@@ -32,12 +32,17 @@ public:
     void RemoveCamera(Camera* camera);
     void ProcessPendingCameraChanges();
 
-    // The texture cameras, then the realtime reflection probes (they see what
-    // those cameras drew), with the device's viewport kept around them.
-    void RenderTextureCameras();
-    void RenderScreenCameras();
-    // Both halves, the one render step of the frame.
-    void RenderCameras();
+    // A walk of a camera list (the render loop's RenderCameras): changes to
+    // the lists wait until it ends. A walk started from inside another (a
+    // camera's script) takes a cull record of its own; the walk's record,
+    // kept between frames with its arrays' room, is given back at the end.
+    std::unique_ptr<CullResults> BeginCameraWalk();
+    void EndCameraWalk(std::unique_ptr<CullResults> results);
+    // Removed during the walk (disabled or destroyed by an earlier camera's scripts).
+    bool IsRemovedDuringWalk(const Camera* camera) const;
+    // The device's viewport kept around the texture cameras' walk.
+    const RectInt& GetCurrentViewport() const { return m_CurrentViewport; }
+    void SetCurrentViewport(const RectInt& viewport) { m_CurrentViewport = viewport; }
 
     const std::vector<Camera*>& GetScreenCameras() const { return m_ScreenCameras; }
     const std::vector<Camera*>& GetTextureCameras() const { return m_TextureCameras; }
@@ -70,8 +75,6 @@ public:
     RenderManager& operator=(const RenderManager&) = delete;
 
 private:
-    void RenderCameraList(std::vector<Camera*>& cameras, bool screen);
-
     Camera* m_CurrentCamera = nullptr;
     std::vector<Camera*> m_ScreenCameras;
     std::vector<Camera*> m_TextureCameras;

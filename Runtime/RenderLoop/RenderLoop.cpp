@@ -388,10 +388,10 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
     m_TransparentObjects.clear();
     m_ReplacementShaderID = results.replacementShaderID;
     m_ReplacementTag = results.replacementTag;
-    m_WorldToCamera = m_Camera.GetWorldToCameraMatrix();
-    m_CameraPosition = m_Camera.GetWorldPosition();
-    const int sortMode = m_Camera.GetTransparencySortMode();
-    m_SortOrthographic = sortMode == 2 ? true : (sortMode == 1 ? false : m_Camera.GetOrthographic());
+    m_WorldToCamera = m_Camera->GetWorldToCameraMatrix();
+    m_CameraPosition = m_Camera->GetWorldPosition();
+    const int sortMode = m_Camera->GetTransparencySortMode();
+    m_SortOrthographic = sortMode == 2 ? true : (sortMode == 1 ? false : m_Camera->GetOrthographic());
 
     RenderLoopServices& services = GetRenderLoopServices();
     for (size_t n = 0; n < results.visibleNodes.size(); ++n)
@@ -934,51 +934,29 @@ void DrawTrimmedByDepthCover(float nearestDepth, const std::function<void()>& dr
 
 void CameraRenderLoop::SetBuiltinTexture(int type, RenderTexture* texture)
 {
-    if (type >= 3 && type < kBuiltinTextureCount)
-        m_BuiltinTextures[type] = texture;
+    m_Camera->SetBuiltinRenderTexture(type, texture);
 }
 
 RenderTexture* CameraRenderLoop::GetBuiltinTexture(int type) const
 {
-    return type >= 0 && type < kBuiltinTextureCount ? m_BuiltinTextures[type] : nullptr;
+    return type == 1 || type == 2 ? nullptr : m_Camera->GetBuiltinRenderTexture(type);
 }
 
 void CameraRenderLoop::ReleaseBuiltinTextures()
 {
-    for (RenderTexture*& texture : m_BuiltinTextures)
-    {
-        if (texture != nullptr && GetRenderBufferManager() != nullptr)
-            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), texture);
-        texture = nullptr;
-    }
-}
-
-CameraRenderLoop* CreateRenderLoop(Camera& camera)
-{
-    return new CameraRenderLoop(camera);
-}
-
-void DeleteRenderLoop(CameraRenderLoop* renderLoop)
-{
-    delete renderLoop;
-}
-
-void RunRenderLoop(CameraRenderLoop& renderLoop, int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache,
-                   bool suppressQueueCallbacks)
-{
-    renderLoop.Run(renderingPath, results, shadowMapCache, suppressQueueCallbacks);
+    m_Camera->ReleaseBuiltinRenderTextures();
 }
 
 void CameraRenderLoop::RenderImageEffects(RenderTexture* targetTexture, bool opaqueOnly)
 {
     // The camera runs its own chains into its target; the loop names which.
     static_cast<void>(targetTexture);
-    m_Camera.RenderImageEffects(opaqueOnly);
+    m_Camera->RenderImageEffects(opaqueOnly);
 }
 
 ImageEffectLists& CameraRenderLoop::GetImageEffects()
 {
-    return m_Camera.GetImageFilters();
+    return m_Camera->GetImageFilters();
 }
 
 void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache, bool suppressQueueCallbacks)
@@ -987,14 +965,13 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
     m_CullResults = &results;
     m_SuppressQueueCallbacks = suppressQueueCallbacks;
     m_HasReplacementShader = results.replacementShaderID != 0;
-    RenderTexture* current = m_Camera.GetCurrentTargetTexture();
-    m_PixelRect = current != nullptr && current != m_Camera.GetTargetTexture()
+    RenderTexture* current = m_Camera->GetCurrentTargetTexture();
+    m_PixelRect = current != nullptr && current != m_Camera->GetTargetTexture()
                       ? Rectf(0, 0, float(current->GetWidth()), float(current->GetHeight()))
-                      : m_Camera.GetPixelRect();
+                      : m_Camera->GetPixelRect();
     m_ShadowMapCache = shadowMapCache;
     // What the last render stored was released with it.
-    for (RenderTexture*& texture : m_BuiltinTextures)
-        texture = nullptr;
+    m_Camera->ClearBuiltinRenderTextures();
     GfxDevice* device = GetGfxDevicePtr();
     const bool wireframe = device != nullptr && device->GetWireframe();
     m_DepthCover.Reset();
@@ -1034,8 +1011,8 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
         ForwardLoop::Run(*this, m_OpaqueObjects, true, false, m_CullResults->activeLights, true);
     // What the opaque list covered holds for the sky unless command
     // buffers draw in between.
-    if (!m_Camera.GetCommandBuffers().Get(kCameraEventAfterForwardOpaque).empty() ||
-        !m_Camera.GetCommandBuffers().Get(kCameraEventBeforeSkybox).empty())
+    if (!m_Camera->GetCommandBuffers().Get(kCameraEventAfterForwardOpaque).empty() ||
+        !m_Camera->GetCommandBuffers().Get(kCameraEventBeforeSkybox).empty())
         m_DepthCover.Reset();
     CameraRenderLoop* const outer = s_RenderingLoop;
     s_RenderingLoop = this;
@@ -1043,12 +1020,12 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
     s_RenderingLoop = outer;
     // It holds for the transparent list too unless image effects or command
     // buffers draw in between.
-    CameraCommandBuffers& buffers = m_Camera.GetCommandBuffers();
-    if (vertexLit || !m_Camera.GetImageFilters().GetAfterOpaqueFilters().empty() || !buffers.Get(kCameraEventAfterSkybox).empty() ||
+    CameraCommandBuffers& buffers = m_Camera->GetCommandBuffers();
+    if (vertexLit || !m_Camera->GetImageFilters().GetAfterOpaqueFilters().empty() || !buffers.Get(kCameraEventAfterSkybox).empty() ||
         !buffers.Get(kCameraEventBeforeImageEffectsOpaque).empty() || !buffers.Get(kCameraEventAfterImageEffectsOpaque).empty() ||
         !buffers.Get(kCameraEventBeforeForwardAlpha).empty())
         m_DepthCover.Reset();
-    RenderImageEffects(m_Camera.GetTargetTexture(), true);
+    RenderImageEffects(m_Camera->GetTargetTexture(), true);
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
     if (vertexLit)
@@ -1065,14 +1042,14 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
 
 void CameraRenderLoop::DrawCameraSkybox()
 {
-    if (m_Camera.GetClearFlags() != kClearSkybox)
+    if (m_Camera->GetClearFlags() != kClearSkybox)
         return;
     // A null sky material draws nothing.
-    if (const int32_t sky = FindSkyboxMaterial(m_Camera))
+    if (const int32_t sky = FindSkyboxMaterial(*m_Camera))
     {
-        m_Camera.ExecuteCommandBuffers(kCameraEventBeforeSkybox);
-        GetRenderLoopServices().DrawSkybox(m_Camera, sky);
-        m_Camera.ExecuteCommandBuffers(kCameraEventAfterSkybox);
+        m_Camera->ExecuteCommandBuffers(kCameraEventBeforeSkybox);
+        GetRenderLoopServices().DrawSkybox(*m_Camera, sky);
+        m_Camera->ExecuteCommandBuffers(kCameraEventAfterSkybox);
     }
 }
 
@@ -1086,13 +1063,13 @@ void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
     // picture (or the deferred one the leftovers go over), which a discard
     // would drop on tiled GLES devices.
     if (clearFirst)
-        m_Camera.Clear();
+        m_Camera->Clear();
     if (device != nullptr && renderSettings != nullptr)
     {
         renderSettings->UpdateAmbientAndFog(*device);
         renderSettings->ApplyFog(*device);
     }
-    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+    m_Camera->ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 }
 
 void ForwardLoop::Run(CameraRenderLoop& context, std::vector<QueuedObject>& objects, bool isOpaque, bool forwardLeftovers,
@@ -1125,7 +1102,7 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
     GetSceneLightProbeFlags(lightProbesPresent, secondProbeSourcePresent);
 
     // Shadows only for the opaque list, and not under an oblique near plane.
-    const Matrix4x4f& cameraProjection = m_Camera.GetProjectionMatrix();
+    const Matrix4x4f& cameraProjection = m_Camera->GetProjectionMatrix();
     const bool collectShadows = opaque && cameraProjection.Get(2, 0) == 0.0f && cameraProjection.Get(2, 1) == 0.0f &&
                                 m_CullResults->shadowCullData != nullptr && !m_CullResults->shadowedLights.empty() && ShadowsSupported(1);
 
@@ -1204,8 +1181,8 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
     // The shadow maps before anything is drawn; then back to the camera.
     if (loop.HasShadows())
     {
-        loop.RenderShadowMaps(m_Camera, *m_CullResults, m_ShadowMapCache);
-        m_Camera.SetupRender(kRenderFlagSetRenderTarget);
+        loop.RenderShadowMaps(*m_Camera, *m_CullResults, m_ShadowMapCache);
+        m_Camera->SetupRender(kRenderFlagSetRenderTarget);
         DisableShadowKeywords(GetGlobalShaderState());
     }
 
@@ -1292,7 +1269,7 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
                 {
                     // Keyword (cookie variants included), colour and "_LightTexture0".
                     light.light->SetupForwardAddLight(*device, fade);
-                    shadowed = loop.SetupShadowedLight(*device, m_Camera, light.light, receivesShadows);
+                    shadowed = loop.SetupShadowedLight(*device, *m_Camera, light.light, receivesShadows);
                 }
                 else
                     light.light->SetLightKeyword();
@@ -1347,8 +1324,8 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
                 bool vertexLights = false;
                 SetupForwardBaseLights(*device, block, vertexLights);
                 ForwardSetKeyword(kKeywordVertexLight, vertexLights);
-                shadowKeywordsOn = loop.SetupShadowedLight(*device, m_Camera, block.mainLight != nullptr ? block.mainLight->light : nullptr,
-                                                           key.receivesShadows);
+                shadowKeywordsOn = loop.SetupShadowedLight(
+                    *device, *m_Camera, block.mainLight != nullptr ? block.mainLight->light : nullptr, key.receivesShadows);
             }
             else if ((passType == kPassVertex || passType == kPassVertexLM || passType == kPassVertexLMRGBM) && device != nullptr)
             {
@@ -1407,7 +1384,7 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
     runCallbacksUpTo(m_QueueRangeEnd, false);
     if (device != nullptr)
         device->SetViewMatrix(m_WorldToCamera);
-    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+    m_Camera->ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }
 
 namespace
@@ -1559,5 +1536,5 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
     if (device != nullptr)
         device->SetViewMatrix(m_WorldToCamera);
     callbackWalk.RunUpTo(m_QueueRangeEnd, false);
-    m_Camera.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+    m_Camera->ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }

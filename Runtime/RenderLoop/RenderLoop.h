@@ -286,7 +286,9 @@ class ImageEffectLists;
 class CameraRenderLoop
 {
 public:
-    explicit CameraRenderLoop(Camera& camera) : m_Camera(camera) {}
+    explicit CameraRenderLoop(Camera& camera) : m_Camera(&camera) {}
+    // A loop kept for reuse draws for another camera.
+    void SetCamera(Camera& camera) { m_Camera = &camera; }
 
     // Culling results into queues, then opaque, sky, transparent. Shadow
     // maps come from and go into the camera's cache (null: each list draws
@@ -306,16 +308,15 @@ public:
     void BuildQueues(const CullResults& results);
 
     // Built-in render textures a path leaves for command buffers, by type
-    // (4 depth-normals ... 13 the last G-buffer). Types 1 (the active
-    // texture) and 2 (the camera's target) are never stored. A render
-    // starts with the slots empty; release returns what they hold to the
-    // pool.
-    static constexpr int kBuiltinTextureCount = 15;
+    // (4 depth-normals ... 13 the last G-buffer), kept in the camera's
+    // slots. Types 1 (the active texture) and 2 (the camera's target) are
+    // never stored. A render starts with the slots empty; release returns
+    // what they hold to the pool.
     void SetBuiltinTexture(int type, RenderTexture* texture);
     RenderTexture* GetBuiltinTexture(int type) const;
     void ReleaseBuiltinTextures();
 
-    Camera& GetCamera() const { return m_Camera; }
+    Camera& GetCamera() const { return *m_Camera; }
     // The culling results of the call under way (null outside it).
     CullResults* GetCullResults() const { return m_CullResults; }
     ShadowMapCache* GetShadowMapCache() const { return m_ShadowMapCache; }
@@ -354,7 +355,7 @@ private:
     // After a transparent draw: the cover stays while depths only fell.
     void KeepDepthCoverIfDepthsOnlyFall();
 
-    Camera& m_Camera;
+    Camera* m_Camera;
     CullResults* m_CullResults = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;
     // The replacement shader the queues were built with (0: none).
@@ -370,7 +371,6 @@ private:
     int m_QueueRangeEnd = 2501;
     std::vector<QueuedObject> m_OpaqueObjects;
     std::vector<QueuedObject> m_TransparentObjects;
-    RenderTexture* m_BuiltinTextures[kBuiltinTextureCount] = {};
     DepthCover m_DepthCover;
     // The pieces the last trimmed draw was made in: the sky's passes share them.
     struct TrimPieces
@@ -385,12 +385,3 @@ private:
     bool m_BaseScissorEnabled = false, m_TrimScissorSet = false;
     RectInt m_BaseScissor, m_TrimScissor;
 };
-
-// The camera's render loop, made with it and freed with it.
-CameraRenderLoop* CreateRenderLoop(Camera& camera);
-void DeleteRenderLoop(CameraRenderLoop* renderLoop);
-// Renders one camera: queues from the culling results, the opaque queue by
-// the path chosen at culling time, the sky, the opaque image effects, the
-// transparent queue.
-void RunRenderLoop(CameraRenderLoop& renderLoop, int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache,
-                   bool suppressQueueCallbacks);

@@ -1,36 +1,33 @@
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/RenderLoop/RenderLoopModule.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Camera/ReflectionProbeCapture.h"
 #include "Runtime/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/RenderLoop/RenderLoop.h"
 
 namespace
 {
-// The cameras below reach their loops through these.
-void FillCameraRenderLoopHooks(bool fill)
+// The probes' captures, asked for inside the camera library, render here.
+void RenderReflectionProbeCapture(Camera& camera, Texture* cubeTarget, int faceMask)
 {
-    CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks();
-    hooks.create.Fill(fill ? &CreateRenderLoop : nullptr);
-    hooks.destroy.Fill(fill ? &DeleteRenderLoop : nullptr);
-    hooks.run.Fill(fill ? &RunRenderLoop : nullptr);
-    hooks.builtinTexture.Fill(fill ? +[](CameraRenderLoop& loop, int type) { return loop.GetBuiltinTexture(type); } : nullptr);
-    hooks.releaseBuiltinTextures.Fill(fill ? +[](CameraRenderLoop& loop) { loop.ReleaseBuiltinTextures(); } : nullptr);
-    hooks.drawDepthPasses.Fill(fill ? +[](const CullResults& results) { GetRenderLoopServices().DrawDepthPasses(results); } : nullptr);
-    hooks.drawWithReplacement.Fill(fill ? +[](const CullResults& results, int32_t shaderID, int32_t tagID)
-                                   { GetRenderLoopServices().DrawWithReplacement(results, shaderID, tagID); }
-                                        : nullptr);
+    if (cubeTarget != nullptr)
+        RenderCameraToCubemap(camera, cubeTarget, faceMask);
+    else
+        RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
 }
 
 void StartRenderLoop()
 {
     InstallMaterialRenderLoop();
-    FillCameraRenderLoopHooks(true);
+    g_ReflectionProbeCaptureRender.Fill(&RenderReflectionProbeCapture);
 }
 
 void CleanupRenderLoop()
 {
-    FillCameraRenderLoopHooks(false);
+    g_ReflectionProbeCaptureRender.Fill(nullptr);
+    ReleaseCameraRenderLoops();
     RemoveMaterialRenderLoop();
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 
 // The benchmark's iterations as whole frames of every camera, finished on
 // the device; the frame statistics are those of the last one.
@@ -13,7 +14,7 @@ inline void RenderCameraFrames(benchmark::State& state, GfxDeviceGLES& device)
     {
         device.ResetFrameStats();
         device.BeginFrame();
-        GetRenderManager().RenderCameras();
+        RenderCameras(GetRenderManager());
         device.EndFrame();
         device.FinishRendering();
     }

@@ -24,6 +24,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
@@ -62,7 +63,7 @@ bool CameraRayUsable(const CameraBindings::ScriptRay& ray, float distance, Vecto
 
 void RenderCameraNow(::Camera& camera, int32_t replacementShaderID = 0, int32_t replacementTag = -1)
 {
-    camera.Render(kRenderFlagSetRenderTarget, replacementShaderID, replacementTag);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget, replacementShaderID, replacementTag);
 }
 } // namespace
 

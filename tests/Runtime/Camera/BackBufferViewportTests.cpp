@@ -7,6 +7,7 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 
@@ -77,7 +78,7 @@ TEST_F(BackBufferViewportTest, DuringARenderTheRenderingCamerasRectangle)
     camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
     s_SeenInsideRender = RectInt{0, 0, 0, 0};
     GetGlobalCallbackLists().cameraWillRender.Register(&BindBackBufferAndLook);
-    camera.Render(kRenderFlagSetRenderTarget);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
     GetGlobalCallbackLists().cameraWillRender.Unregister(&BindBackBufferAndLook);
     // The right half of the window: x 10.4 + 100 rounded, the window's own y.
     ExpectRect(s_SeenInsideRender, 110, 21, 100, 100);
@@ -105,7 +106,7 @@ TEST_F(BackBufferViewportTest, ACameraSizedTemporaryTakesTheRenderingCamerasSize
     camera.SetClearFlags(kClearSolidColor);
     camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
     GetGlobalCallbackLists().cameraWillRender.Register(&TakeCameraSizedTemporaries);
-    camera.Render(kRenderFlagSetRenderTarget);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
     GetGlobalCallbackLists().cameraWillRender.Unregister(&TakeCameraSizedTemporaries);
     ASSERT_NE(s_CameraSizedTemporary, nullptr);
     ASSERT_NE(s_HalfCameraTemporary, nullptr);

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -304,7 +305,7 @@ TEST_F(CameraRenderTest, AnExplicitRenderPutsTheDeviceStateBackUnlessToldNotTo)
     };
 
     prepare();
-    camera.Render(kRenderFlagSetRenderTarget);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
     EXPECT_EQ(LastClear(m_Device), "Clear 7") << "it drew";
     EXPECT_EQ(m_Device.CountLogged("BeginFrame"), 1);
     EXPECT_EQ(m_Device.CountLogged("EndFrame"), 1) << "the frame it began is ended";
@@ -316,7 +317,7 @@ TEST_F(CameraRenderTest, AnExplicitRenderPutsTheDeviceStateBackUnlessToldNotTo)
     EXPECT_EQ(m_Device.GetProjectionMatrix().Get(0, 0), 2.0f);
 
     prepare();
-    camera.Render(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreState);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget | kRenderFlagDontRestoreState);
     EXPECT_EQ(m_Device.GetViewport().width, 200) << "the camera's viewport stays";
     EXPECT_EQ(GetRenderManager().GetCurrentCamera(), &camera);
 }
@@ -326,7 +327,7 @@ TEST_F(CameraRenderTest, AnInvalidDeviceAtTheStartOfAnExplicitRenderDrawsNothing
     Camera& camera = MakeCamera();
     camera.SetClearFlags(kClearSolidColor);
     m_Device.SetValid(false);
-    camera.Render(kRenderFlagSetRenderTarget);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
     m_Device.SetValid(true);
     EXPECT_EQ(LastClear(m_Device), "none");
     EXPECT_EQ(m_Device.CountLogged("EndFrame"), 1);
@@ -339,7 +340,7 @@ Camera* s_Reentrant = nullptr;
 void RenderAgain(Camera& camera)
 {
     if (&camera == s_Reentrant)
-        camera.Render(kRenderFlagSetRenderTarget);
+        RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
 }
 } // namespace
 
@@ -352,7 +353,7 @@ TEST_F(CameraRenderTest, RenderingACameraFromInsideItsOwnRenderWarnsAndDrawsNoth
     std::vector<std::string> messages;
     {
         ReportRecorder recorder;
-        camera.Render(kRenderFlagSetRenderTarget);
+        RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
         messages = recorder.GetMessages();
     }
     GetGlobalCallbackLists().cameraWillRender.Unregister(&RenderAgain);
@@ -424,7 +425,7 @@ TEST_F(CameraRenderTest, TheRenderLoopLeavesThePlainWindingBehind)
     Camera& camera = MakeCamera();
     m_Device.SetInvertWinding(true);
     m_Device.ClearLog();
-    camera.Render(kRenderFlagSetRenderTarget);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
     std::string last = "none";
     for (const std::string& call : m_Device.GetLog())
         if (call.rfind("SetInvertWinding", 0) == 0)
@@ -440,7 +441,7 @@ TEST_F(CameraRenderTest, ARenderMendsTheShadersQueuedWhileItDrew)
     ASSERT_TRUE(shader->SetScriptAndParse("Shader \"Test/FailedWhileDrawing\" { SubShader { Pass { } } }"));
     Camera& camera = MakeCamera();
     Shader::QueueForError(shader->GetInstanceID());
-    camera.Render(kRenderFlagSetRenderTarget);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
     EXPECT_FALSE(shader->IsSupported());
     EXPECT_EQ(shader->GetRuntimeShader(), &Tintwork::GetErrorRuntimeShader());
     DestroyObjectWithChecks(shader, true);
@@ -450,10 +451,10 @@ TEST_F(CameraRenderTest, AReplacementShaderRenderSendsPreCullButNoRenderMessages
 {
     Camera& camera = MakeCamera();
     AddComponentsByName(camera.GetGameObject(), "VisibilityLog", nullptr);
-    camera.Render(kRenderFlagSetRenderTarget, 1234);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget, 1234);
     EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"Camera OnPreCull"}));
     CameraTestLog().clear();
-    camera.Render(kRenderFlagSetRenderTarget);
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget);
     EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"Camera OnPreCull", "Camera OnPreRender", "Camera OnPostRender"}));
 }
 
@@ -836,7 +837,7 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsEachObjectWithTheSubShaderO
     auto render = [&](int32_t tag)
     {
         m_Harness.device->BeginFrame();
-        camera.Render(kRenderFlagSetRenderTarget, replacement->GetInstanceID(), tag);
+        RenderCameraExplicit(camera, kRenderFlagSetRenderTarget, replacement->GetInstanceID(), tag);
         std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
         EXPECT_TRUE(m_Harness.device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
         m_Harness.device->EndFrame();
@@ -899,7 +900,7 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsItsQueuesInOrderWithTheirLi
     MakeQuad("wall", Vector3f(0, 0, 2), 5.0f, opaque);
 
     m_Harness.device->BeginFrame();
-    camera.Render(kRenderFlagSetRenderTarget, replacement->GetInstanceID(), ShaderTagID("RenderType"));
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget, replacement->GetInstanceID(), ShaderTagID("RenderType"));
     std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
     EXPECT_TRUE(m_Harness.device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
     m_Harness.device->EndFrame();
@@ -1063,11 +1064,12 @@ TEST_F(CameraShadowTest, ALightsShadowMapIsDrawnOnceARenderAndReusedFromTheCache
     CullResults results;
     camera.Cull(results);
     // The main light's shadow is collected from the camera's depth.
-    camera.UpdateDepthTextures(results);
+    DrawCameraDepthTextures(camera, results);
     ASSERT_NE(camera.GetDepthTexture(), nullptr);
     camera.SetupRender(kRenderFlagSetRenderTarget);
     ShadowMapCache cache;
-    camera.GetRenderLoop().Run(results.renderPath, results, &cache);
+    CameraRenderLoop loop(camera);
+    loop.Run(results.renderPath, results, &cache);
     ASSERT_EQ(cache.GetSize(), 1u);
     const ShadowRecord* first = cache.Find(m_Light->GetInstanceID());
     ASSERT_NE(first, nullptr);
@@ -1076,7 +1078,7 @@ TEST_F(CameraShadowTest, ALightsShadowMapIsDrawnOnceARenderAndReusedFromTheCache
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 2u) << "the map stays taken after the loop, beside the camera's depth";
 
     camera.SetupRender(kRenderFlagSetRenderTarget);
-    camera.GetRenderLoop().Run(results.renderPath, results, &cache);
+    loop.Run(results.renderPath, results, &cache);
     EXPECT_EQ(cache.GetSize(), 1u);
     EXPECT_EQ(cache.Find(m_Light->GetInstanceID())->shadowMap, map);
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 2u) << "no second map taken";

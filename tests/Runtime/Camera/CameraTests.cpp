@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -289,7 +290,7 @@ TEST_F(CameraTest, ACameraDisabledDuringTheWalkIsSkippedAndLeavesAfterIt)
     GiveSky(second);
     second.SetDepth(1.0f);
     services.toDisable = &second;
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     SetRenderLoopServices(nullptr);
     EXPECT_EQ(services.rendered, (std::vector<Camera*>{&first}));
     EXPECT_EQ(GetRenderManager().GetScreenCameras(), (std::vector<Camera*>{&first}));
@@ -320,7 +321,7 @@ TEST_F(CameraTest, RemovingTheCurrentCameraMakesTheFirstOtherScreenCameraCurrent
     CameraSwitchServices services;
     SetRenderLoopServices(&services);
     services.toDisable = &first;
-    manager.RenderCameras();
+    RenderCameras(manager);
     SetRenderLoopServices(nullptr);
     EXPECT_EQ(services.currentAfter, &second) << "the walk's first camera removing itself";
     EXPECT_EQ(services.rendered, (std::vector<Camera*>{&first, &second}));

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/RenderLoop/Shadows.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -85,7 +86,7 @@ TEST_F(CubemapRenderTest, EachFaceShowsWhatStandsOnItsAxis)
     camera.SetEnabled(false);
     MakeAxisQuads();
     Cubemap* cube = MakeCubemap(16, kTexFormatARGB32);
-    ASSERT_TRUE(camera.StandaloneRenderToCubemap(cube, 0x3F));
+    ASSERT_TRUE(RenderCameraToCubemap(camera, cube, 0x3F));
     for (int face = 0; face < 6; ++face)
     {
         SCOPED_TRACE(face);
@@ -105,7 +106,7 @@ TEST_F(CubemapRenderTest, TheFaceMaskPicksTheFacesAndTheCameraIsPutBack)
     const float aspect = camera.GetAspect();
     MakeAxisQuads();
     Cubemap* cube = MakeCubemap(16, kTexFormatARGB32);
-    ASSERT_TRUE(camera.StandaloneRenderToCubemap(cube, 0b000101));
+    ASSERT_TRUE(RenderCameraToCubemap(camera, cube, 0b000101));
     ExpectFaceColor(FaceCentre(*cube, 0), kFaceColors[0]);
     ExpectFaceColor(FaceCentre(*cube, 2), kFaceColors[2]);
     // Untouched faces keep the fill of new storage.
@@ -131,7 +132,7 @@ TEST_F(CubemapRenderTest, ACubeRenderTextureGetsEveryFace)
     target->SetWidth(16);
     target->SetHeight(16);
     target->SetDimension(kTexDimCube);
-    ASSERT_TRUE(camera.StandaloneRenderToCubemap(target, 0x3F));
+    ASSERT_TRUE(RenderCameraToCubemap(camera, target, 0x3F));
     // Each face read back from the render texture through the device.
     Texture2D* readBack = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
     m_Assets.push_back(readBack);
@@ -201,7 +202,7 @@ TEST_F(CubemapRenderTest, TargetsItCannotRenderIntoAreRefusedWithTheirMessage)
             target = cube;
         }
         const float fov = camera.GetFieldOfView();
-        EXPECT_FALSE(camera.StandaloneRenderToCubemap(target, 0x3F));
+        EXPECT_FALSE(RenderCameraToCubemap(camera, target, 0x3F));
         EXPECT_EQ(1, m_Capture.Count(c.message));
         EXPECT_EQ(fov, camera.GetFieldOfView());
     }

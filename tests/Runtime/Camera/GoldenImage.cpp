@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "tests/Support/ActualFrames.h"
 #include "tests/Support/FileBytes.h"
@@ -84,7 +85,7 @@ void ExpectMatchesGoldenIn(const char* folder, const std::vector<uint8_t>& pixel
 std::vector<uint8_t> RenderCamerasFrame(GfxDevice& device, int width, int height)
 {
     device.BeginFrame();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     EXPECT_TRUE(device.CaptureScreenshot(0, 0, width, height, pixels.data()));
     device.EndFrame();

@@ -18,6 +18,7 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/Skybox.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
@@ -193,7 +194,7 @@ TEST_F(ImageFilterTest, TheViewportBeforeTheTextureCamerasIsTheOneAfterThem)
     device.BeginFrame();
     const RectInt viewport{3, 5, 40, 20};
     device.SetViewport(viewport);
-    GetRenderManager().RenderTextureCameras();
+    RenderTextureCameras(GetRenderManager());
     const RectInt after = device.GetViewport();
     EXPECT_EQ(after.x, viewport.x);
     EXPECT_EQ(after.y, viewport.y);
@@ -214,7 +215,7 @@ TEST_F(ImageFilterTest, ACameraWithATargetTextureDrawsIntoIt)
     GfxDevice& device = *m_Harness.device;
     device.BeginFrame();
     device.Clear(1 | 2 | 4, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     uint8_t screen[4];
     ASSERT_TRUE(device.CaptureScreenshot(kWidth / 2, kHeight / 2, 1, 1, screen));
@@ -297,7 +298,7 @@ TEST_F(ImageFilterTest, AStraightToScreenFilterKeepsTheScreenBesideItsRectangle)
     SetGfxDevice(&recording);
     s_Calls.clear();
     recording.BeginFrame();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     recording.EndFrame();
     SetGfxDevice(m_Harness.device);
     ASSERT_EQ(s_Calls.size(), 1u);

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/MeshIntermediateRenderer.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -48,7 +49,7 @@ TEST_F(IntermediateRendererTest, TheCamerasListIsEmptiedAfterItRenders)
     camera.GetIntermediateRenderers().Add(MakeOneFrameBox(Vector3f(0, 0, 5)));
     CullResults results;
     camera.Cull(results);
-    camera.Render(results);
+    RenderCamera(camera, results);
     EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 0);
 }
 
@@ -123,7 +124,7 @@ TEST_F(IntermediateRendererTest, AMeshDestroyedBeforeTheDrawLeavesARendererThatD
     EXPECT_FALSE(renderer->CanBatch());
     CullResults results;
     camera.Cull(results);
-    camera.Render(results);
+    RenderCamera(camera, results);
     EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 0);
 }
 

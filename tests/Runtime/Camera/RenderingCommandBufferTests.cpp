@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -112,7 +113,8 @@ TEST_F(CameraCommandBufferTest, EventsRunInTheOrderOfTheCamerasRender)
     // left the list is not called either.
     CameraTestLog().clear();
     camera.SetDepthTextureMode(0);
-    camera.Render(kRenderFlagSetRenderTarget, MakeShader(SolidColorShaderText("Test/Replacement", "Geometry", false).c_str())->GetInstanceID());
+    RenderCameraExplicit(camera, kRenderFlagSetRenderTarget,
+                         MakeShader(SolidColorShaderText("Test/Replacement", "Geometry", false).c_str())->GetInstanceID());
     // It draws through the same queues: the forward loop's events fire.
     const std::vector<std::string> replacement = {"Camera OnPreCull", "event 10", "event 11", "event 14", "event 15", "event 12",
                                                   "event 13",         "event 16", "event 17", "event 18", "event 19", "event 20"};
@@ -216,7 +218,7 @@ TEST_F(CameraCommandBufferTest, RenderObjectCallsWalkTheListAsItStoodWhenTheyBeg
 }
 // A path's built-in texture in the render loop's slots is what a command
 // naming its type reaches; releasing the slots returns it to the pool.
-TEST_F(CameraCommandBufferTest, BuiltinTextureTypesResolveToTheRenderLoopsSlots)
+TEST_F(CameraCommandBufferTest, BuiltinTextureTypesResolveToTheCamerasSlots)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
     GetRenderManager().SetCurrentCamera(&camera);
@@ -229,9 +231,11 @@ TEST_F(CameraCommandBufferTest, BuiltinTextureTypesResolveToTheRenderLoopsSlots)
     ClearReportMessageOnce();
     RenderTexture* depthNormals = GetTemporaryRenderTexture(GetRenderBufferManager(), 16, 16, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
     ASSERT_NE(depthNormals, nullptr);
-    camera.GetRenderLoop().SetBuiltinTexture(4, depthNormals);
-    camera.GetRenderLoop().SetBuiltinTexture(1, depthNormals);
-    EXPECT_EQ(camera.GetRenderLoop().GetBuiltinTexture(1), nullptr) << "the active texture is never stored";
+    // The loop stores into the camera's slots.
+    CameraRenderLoop loop(camera);
+    loop.SetBuiltinTexture(4, depthNormals);
+    loop.SetBuiltinTexture(1, depthNormals);
+    EXPECT_EQ(loop.GetBuiltinTexture(1), nullptr) << "the active texture is never stored";
     EXPECT_EQ(camera.GetBuiltinRenderTexture(4), depthNormals);
     EXPECT_EQ(camera.GetBuiltinRenderTexture(1), RenderTexture::GetActive());
     EXPECT_EQ(camera.GetBuiltinRenderTexture(2), camera.GetCurrentTargetTexture());
@@ -245,8 +249,9 @@ TEST_F(CameraCommandBufferTest, BuiltinTextureTypesResolveToTheRenderLoopsSlots)
     EXPECT_EQ(m_Capture.Count(missing), 1) << "found: no second warning";
     buffer->Release();
 
-    camera.GetRenderLoop().ReleaseBuiltinTextures();
-    EXPECT_EQ(camera.GetRenderLoop().GetBuiltinTexture(4), nullptr);
+    loop.ReleaseBuiltinTextures();
+    EXPECT_EQ(loop.GetBuiltinTexture(4), nullptr);
+    EXPECT_EQ(camera.GetBuiltinRenderTexture(4), nullptr);
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
     GetRenderManager().SetCurrentCamera(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/Canvas/CanvasTestSupport.h"
@@ -205,7 +206,7 @@ TEST_F(CanvasDrawTest, AManualCameraRenderPlacesItsCanvasAndDrawsTheCanvasesItSe
 
     GfxDevice& device = *m_Harness.device;
     device.BeginFrame();
-    camera.Render(kRenderFlagKeepIntermediateRenderers);
+    RenderCameraExplicit(camera, kRenderFlagKeepIntermediateRenderers);
     std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4);
     EXPECT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, frame.data()));
     device.EndFrame();

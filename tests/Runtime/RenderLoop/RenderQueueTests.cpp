@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/PlanarCover.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -70,6 +71,29 @@ private:
     std::vector<std::string>& m_Log;
 };
 
+// Renders another camera when its queue is reached, as a reflection does.
+class NestedCameraRender : public RenderQueueCallback
+{
+public:
+    NestedCameraRender(Camera& camera, std::vector<std::string>& log) : m_Camera(camera), m_Log(log) {}
+    void RenderQueueReached(const CullResults&, int queue) override
+    {
+        // The inner camera reaches this queue too.
+        if (m_Inside)
+            return;
+        m_Inside = true;
+        m_Log.push_back("inner render at " + std::to_string(queue));
+        RenderCameraExplicit(m_Camera, kRenderFlagSetRenderTarget);
+        m_Log.push_back("inner render done");
+        m_Inside = false;
+    }
+
+private:
+    Camera& m_Camera;
+    bool m_Inside = false;
+    std::vector<std::string>& m_Log;
+};
+
 class RenderQueueTest : public CameraTest
 {
 protected:
@@ -118,9 +142,10 @@ TEST_F(RenderQueueTest, Queue2500IsOpaqueAnd2501Transparent)
     box.SetMaterialInstanceID(11, 0);
     box.SetMaterialInstanceID(12, 1);
     CullResults results = Cull(camera);
-    camera.GetRenderLoop().BuildQueues(results);
-    const auto& opaque = camera.GetRenderLoop().GetOpaqueObjects();
-    const auto& transparent = camera.GetRenderLoop().GetTransparentObjects();
+    CameraRenderLoop loop(camera);
+    loop.BuildQueues(results);
+    const auto& opaque = loop.GetOpaqueObjects();
+    const auto& transparent = loop.GetTransparentObjects();
     // Slot 2 has no material: the default material at 2000.
     EXPECT_EQ(MaterialSlots(opaque), (std::vector<int>{0, 2}));
     EXPECT_EQ(MaterialSlots(transparent), (std::vector<int>{1}));
@@ -136,8 +161,9 @@ TEST_F(RenderQueueTest, AShadowsOnlyRendererQueuesNothing)
     box.SetCastShadows(kShadowCastingShadowsOnly);
     CullResults results = Cull(camera);
     ASSERT_EQ(results.visibleNodes.size(), 1u);
-    camera.GetRenderLoop().BuildQueues(results);
-    EXPECT_TRUE(camera.GetRenderLoop().GetOpaqueObjects().empty());
+    CameraRenderLoop loop(camera);
+    loop.BuildQueues(results);
+    EXPECT_TRUE(loop.GetOpaqueObjects().empty());
 }
 
 TEST_F(RenderQueueTest, SortDistancesFollowTheTransparencySortMode)
@@ -145,12 +171,13 @@ TEST_F(RenderQueueTest, SortDistancesFollowTheTransparencySortMode)
     Camera& camera = MakeCamera();
     MakeBox("box", Vector3f(3, 0, 4));
     CullResults results = Cull(camera);
-    camera.GetRenderLoop().BuildQueues(results);
-    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distance, -25.0f);
-    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distanceAlongView, 4.0f);
+    CameraRenderLoop loop(camera);
+    loop.BuildQueues(results);
+    EXPECT_FLOAT_EQ(loop.GetOpaqueObjects()[0].distance, -25.0f);
+    EXPECT_FLOAT_EQ(loop.GetOpaqueObjects()[0].distanceAlongView, 4.0f);
     camera.SetTransparencySortMode(2);
-    camera.GetRenderLoop().BuildQueues(results);
-    EXPECT_FLOAT_EQ(camera.GetRenderLoop().GetOpaqueObjects()[0].distance, -4.0f);
+    loop.BuildQueues(results);
+    EXPECT_FLOAT_EQ(loop.GetOpaqueObjects()[0].distance, -4.0f);
 }
 
 TEST_F(RenderQueueTest, TransparentPassesSortBackToFrontWithTieBreaks)
@@ -256,7 +283,7 @@ TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbac
     GetRenderManager().AddQueuedRenderObject(&projector, 2501);
 
     CullResults results = Cull(camera);
-    camera.Render(results);
+    RenderCamera(camera, results);
     // Opaque first passes front to back by coarse distance, then second passes.
     GetRenderManager().RemoveQueuedRenderObject(&halo);
     GetRenderManager().RemoveQueuedRenderObject(&projector);
@@ -272,6 +299,46 @@ TEST_F(RenderQueueTest, TheLoopDrawsOpaqueThenSkyThenTransparentWithQueueCallbac
     EXPECT_EQ(device.CountLogged("DiscardContents"), 0);
 }
 
+// A render inside another's has a loop of its own: the outer render's
+// queues carry on where it was, whether the inner camera sees the scene or
+// nothing.
+TEST_F(RenderQueueTest, ACameraRenderedInsideAnothersLeavesTheOuterQueuesAsTheyWere)
+{
+    m_Services.materials[1] = {2000, {kPassForwardBase}};
+    m_Services.materials[2] = {3000, {kPassForwardBase}};
+    GfxDeviceRecording device(true);
+    SetGfxDevice(&device);
+    Camera& outer = MakeCamera();
+    outer.SetClearFlags(kClearSolidColor);
+    Camera& inner = MakeCamera();
+    inner.SetClearFlags(kClearSolidColor);
+    inner.SetEnabled(false);
+    MakeMaterialBox("wall", Vector3f(0, 0, 20), 1);
+    MakeMaterialBox("glass", Vector3f(0, 0, 3), 2);
+    NestedCameraRender reflection(inner, m_Services.log);
+    // Before the opaque queues: the outer loop builds its lists again after it.
+    GetRenderManager().AddQueuedRenderObject(&reflection, 1000);
+    struct Case
+    {
+        uint32_t innerMask;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFFu, {"inner render at 1000", "wall pass 0", "glass pass 0", "inner render done", "wall pass 0", "glass pass 0"}},
+        {0u, {"inner render at 1000", "inner render done", "wall pass 0", "glass pass 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        inner.SetCullingMask(c.innerMask);
+        m_Services.log.clear();
+        CullResults results = Cull(outer);
+        RenderCamera(outer, results);
+        EXPECT_EQ(m_Services.log, c.log) << "inner mask " << c.innerMask;
+    }
+    GetRenderManager().RemoveQueuedRenderObject(&reflection);
+    SetGfxDevice(nullptr);
+}
+
 TEST_F(RenderQueueTest, AnEmptyListStillRunsTheQueueCallbacksOfItsRange)
 {
     Camera& camera = MakeCamera();
@@ -281,7 +348,7 @@ TEST_F(RenderQueueTest, AnEmptyListStillRunsTheQueueCallbacksOfItsRange)
     GetRenderManager().AddQueuedRenderObject(&early, 1000);
     GetRenderManager().AddQueuedRenderObject(&late, 4000);
     CullResults results = Cull(camera);
-    camera.Render(results);
+    RenderCamera(camera, results);
     GetRenderManager().RemoveQueuedRenderObject(&early);
     GetRenderManager().RemoveQueuedRenderObject(&late);
     EXPECT_EQ(m_Services.log, (std::vector<std::string>{"queue 1000", "queue 4000"}));
@@ -291,16 +358,16 @@ TEST_F(RenderQueueTest, TheSkyComesFromTheCamerasSkyboxWhileEnabled)
 {
     Camera& camera = MakeCamera();
     CullResults results = Cull(camera);
-    camera.Render(results);
+    RenderCamera(camera, results);
     // No sky material anywhere: nothing is drawn.
     EXPECT_TRUE(m_Services.log.empty());
     GiveSky(camera, 5);
-    camera.Render(results);
+    RenderCamera(camera, results);
     camera.GetGameObject().QueryComponent<Skybox>()->SetEnabled(false);
-    camera.Render(results);
+    RenderCamera(camera, results);
     camera.SetClearFlags(kClearSolidColor);
     camera.GetGameObject().QueryComponent<Skybox>()->SetEnabled(true);
-    camera.Render(results);
+    RenderCamera(camera, results);
     EXPECT_EQ(m_Services.log, (std::vector<std::string>{"skybox 5"}));
 }
 

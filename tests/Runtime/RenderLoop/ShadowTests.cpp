@@ -26,6 +26,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/RenderLoop/RenderLoop.h"
 #include "Runtime/RenderLoop/Shadows.h"
 #include "Runtime/Shaders/Shader.h"
@@ -462,10 +463,11 @@ protected:
         CullResults results;
         camera.Cull(results);
         EXPECT_EQ(results.shadowedLights.size(), 1u);
-        camera.UpdateDepthTextures(results);
+        DrawCameraDepthTextures(camera, results);
         camera.SetupRender(kRenderFlagSetRenderTarget);
         ShadowMapCache cache;
-        camera.GetRenderLoop().Run(results.renderPath, results, &cache);
+        CameraRenderLoop loop(camera);
+        loop.Run(results.renderPath, results, &cache);
         inspect(cache.Find(light.GetInstanceID()));
         cache.Clear();
         device.EndFrame();
@@ -564,10 +566,11 @@ TEST_F(LocalShadowTest, ACameraWithOneViewKeepsTheCollectedShadowForItsLaterList
     CullResults results;
     camera->Cull(results);
     ASSERT_EQ(results.shadowedLights.size(), 1u);
-    camera->UpdateDepthTextures(results);
+    DrawCameraDepthTextures(*camera, results);
     camera->SetupRender(kRenderFlagSetRenderTarget);
     ShadowMapCache cache;
-    camera->GetRenderLoop().Run(results.renderPath, results, &cache);
+    CameraRenderLoop loop(*camera);
+    loop.Run(results.renderPath, results, &cache);
     const ShadowRecord* record = cache.Find(light.GetInstanceID());
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->shadowMap, nullptr);
@@ -580,7 +583,7 @@ TEST_F(LocalShadowTest, ACameraWithOneViewKeepsTheCollectedShadowForItsLaterList
     const uint32_t casters = device.GetFrameStats().GetCounters().shadowCasters;
 
     camera->SetupRender(kRenderFlagSetRenderTarget);
-    camera->GetRenderLoop().Run(results.renderPath, results, &cache);
+    loop.Run(results.renderPath, results, &cache);
     EXPECT_EQ(cache.Find(light.GetInstanceID())->shadowMap, collected);
     EXPECT_EQ(device.GetFrameStats().GetCounters().shadowCasters, casters) << "no caster drawn again";
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), inUse) << "no texture of the list's own";
@@ -674,7 +677,7 @@ TEST_F(LocalShadowTest, ADirectionalShadowForcesTheDepthTextureOnlyWhereItCanBeC
         camera.Cull(results);
         ASSERT_EQ(results.shadowedLights.size(), 1u) << c.what;
         results.replacementShaderID = c.replacement != nullptr ? c.replacement->GetInstanceID() : 0;
-        camera.UpdateDepthTextures(results);
+        DrawCameraDepthTextures(camera, results);
         EXPECT_EQ(camera.GetDepthTexture() != nullptr, c.depth) << c.what;
         device.EndFrame();
         GetRenderManager().SetCurrentCamera(nullptr);

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/RenderLoop/CameraRendering.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Text/GUIText.h"
@@ -268,7 +269,7 @@ TEST_F(DemoScreenDrawTest, TheDebugOverlayLaysItsLinesOutAsGUILabelsOverTheScree
     ProcessPendingRendererUpdates();
     GfxDevice& device = *harness.device;
     device.BeginFrame();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     GetGUIManager().Repaint();
     std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
     EXPECT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
