@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/GameScripts.h"
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"

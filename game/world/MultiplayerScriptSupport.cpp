@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/menu/TitleMenu.h"
 #include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"

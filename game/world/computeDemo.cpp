@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Device/GfxDevice/GfxDevice.h"
+#include "Runtime/Device/Shaders/ComputeShader.h"
 #include "game/GameScripts.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"

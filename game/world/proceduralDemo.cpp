@@ -6,8 +6,8 @@
 // with the same cache folder shows them without generating.
 #include <cstdio>
 
-#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
-#include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Device/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Device/Textures/Procedural/ProceduralTexture.h"
 #include "game/GameScripts.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"
