@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/RenderLoop/CameraRendering.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Rendering/RenderLoop/CameraRendering.h"
 
 // The benchmark's iterations as whole frames of every camera, finished on
 // the device; the frame statistics are those of the last one.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/InputScript.h"
-#include "Classes/ShellCommandLine.h"
+#include "Application/Shell/InputScript.h"
+#include "Application/Shell/ShellCommandLine.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Core/Misc/RuntimeInitialize.h"
-#include "Runtime/Scripting/EngineRegistrations.h"
+#include "Core/Misc/RuntimeInitialize.h"
+#include "Runtime/Simulation/Scripting/EngineRegistrations.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentBundles.h"
