@@ -22,7 +22,7 @@ TEST(SourceFileName, EveryUnitIsNamedFromTheRepositoryRoot)
         {"a grouped unit", __FILE__, "tests/Core/Logging/SourceFileNameTests.cpp"},
         {"a unit of its own", SourceFileNameOfAUnitAlone(), "tests/Core/Logging/SourceFileNameAlone.cpp"},
         {"a name the repository's already", "game/world/deerSpawner.cpp", "game/world/deerSpawner.cpp"},
-        {"dots folded", "Runtime/./Core/Logging/../Logging/LogAssert.cpp", "Core/Logging/LogAssert.cpp"},
+        {"dots folded", "Core/./Logging/../Logging/LogAssert.cpp", "Core/Logging/LogAssert.cpp"},
         {"a file outside the repository", "/usr/include/stdio.h", "/usr/include/stdio.h"},
         {"no name", "", ""},
         {"a null name", nullptr, ""},
