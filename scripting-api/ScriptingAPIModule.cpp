@@ -12,7 +12,6 @@
 #include "Runtime/Scripting/AssetBundleLoading.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Shaders/Material.h"
 
 #include "scripting-api/Application/ApplicationBindings.h"
@@ -117,7 +116,6 @@ void InstallScriptingAPIConverters()
     SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
     VelkoEngine::InstallRectTransformReapplyHook(true);
     VelkoEngine::InstallGUIScriptCallbacks(true);
-    g_PlayerLoopHooks.DeliverGameCenterCallback.Fill(&VelkoEngine::GameCenterBridge::ProcessGameCenterCallbacks);
 }
 
 void CleanupScriptingAPI()
@@ -136,7 +134,6 @@ void CleanupScriptingAPI()
     VelkoEngine::InstallPhysics2DScriptConverters(false);
     VelkoEngine::InstallRectTransformReapplyHook(false);
     VelkoEngine::InstallGUIScriptCallbacks(false);
-    g_PlayerLoopHooks.DeliverGameCenterCallback.Fill(nullptr);
     VelkoEngine::GameCenterBridge::ResetGameCenterBridge();
 }
 } // namespace

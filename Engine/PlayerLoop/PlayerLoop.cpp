@@ -16,6 +16,8 @@
 #include "Runtime/Canvas/CanvasModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GI/GIModule.h"
+#include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
@@ -31,18 +33,26 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/IVRDevice.h"
+#include "Runtime/Player/CloudWebServices.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Engine/PlayerLoop/PlayerStartup.h"
 #include "Runtime/Scripting/PluginMessageDelivery.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/TextModule.h"
+#include "Runtime/Textures/Procedural/ProctexSystem.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/Wind/TreeWindManager.h"
+#include "Runtime/Wind/WindModule.h"
 #include "Runtime/imgui/GUIState.h"
 #include "Runtime/imgui/IMGUIModule.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
+#include "scripting-api/ScriptingAPIModule.h"
+#include "scripting-api/Social/GameCenterBridge.h"
 
 namespace
 {
@@ -89,6 +99,11 @@ struct RunningAreas
     bool canvas;
     bool gui;
     bool navigation;
+    bool textures;
+    bool wind;
+    bool gi;
+    bool scripting;
+    bool scriptingAPI;
 };
 
 RunningAreas FindRunningAreas()
@@ -96,7 +111,9 @@ RunningAreas FindRunningAreas()
     return RunningAreas{IsEngineModuleRunning(kPhysicsModule), IsEngineModuleRunning(kPhysics2DModule),
                         IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule), IsEngineModuleRunning(kCameraModule),
                         IsEngineModuleRunning(kSkinnedMeshModule), IsEngineModuleRunning(kNetworkModule), IsEngineModuleRunning(kAnimationModule),
-                        IsEngineModuleRunning(kCanvasModule), IsEngineModuleRunning(kIMGUIModule), IsEngineModuleRunning(kNavigationModule)};
+                        IsEngineModuleRunning(kCanvasModule), IsEngineModuleRunning(kIMGUIModule), IsEngineModuleRunning(kNavigationModule),
+                        IsEngineModuleRunning(kTexturesModule), IsEngineModuleRunning(kWindModule), IsEngineModuleRunning(kGIModule),
+                        IsEngineModuleRunning(kScriptingModule), IsEngineModuleRunning(kScriptingAPIModule)};
 }
 
 inline void DelayedCalls(int mode)
@@ -249,7 +266,6 @@ void PlayerLoop(bool batchMode, bool performRendering)
     }
     PlayerLoopGuard guard;
 
-    const PlayerLoopHooks& hooks = g_PlayerLoopHooks;
     const PlayerShellHooks& shell = GetPlayerShellHooks();
     const RunningAreas areas = FindRunningAreas();
     PlayerFrameStats& stats = s_FrameStats;
@@ -271,8 +287,13 @@ void PlayerLoop(bool batchMode, bool performRendering)
         return;
     }
 
-    hooks.UpdateProceduralMaterials.CallIfFilled();
-    hooks.CloudServicesUpdate.CallIfFilled();
+    // Procedural textures that finished on the generator's thread.
+    if (areas.textures)
+    {
+        if (ProctexSystem* proctex = GetProctexSystem())
+            proctex->Update(false);
+    }
+    UpdateCloudWebServices();
     if (!batchMode)
         UpdateCursorInsideWindow();
     // Every device presents at the end of the loop: no frame begins here.
@@ -319,7 +340,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
     if (areas.navigation)
         NavigationUpdate();
-    hooks.TreeWindUpdate.CallIfFilled();
+    if (areas.wind)
+        TreeWindFrameUpdate();
 
     Timed(stats.behaviours, true, [&] { GetBehaviourManager().Update(); });
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
@@ -337,7 +359,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
               });
     if (areas.network)
         NetworkManagersUpdate();
-    hooks.NetworkStaticUpdate.CallIfFilled();
+    if (areas.scripting)
+        InvokeNetworkStaticUpdate();
 
     // After the script update and the animator, before the late update.
     if (areas.particles)
@@ -360,7 +383,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
         ParticleSystem::FinishParticleFrame();
     if (areas.camera)
         ProcessPendingRendererUpdates();
-    hooks.GIUpdate.CallIfFilled();
+    if (areas.gi)
+        GIFrameUpdate();
 
     if (performRendering && IsDeviceValid(device))
     {
@@ -411,7 +435,9 @@ void PlayerLoop(bool batchMode, bool performRendering)
         WithInput([](InputManager& input) { input.ResetInputAxes(); });
 
     GetMemoryManager().FrameMaintenance(false);
-    hooks.DeliverGameCenterCallback.CallIfFilled();
+    // Game service answers queued by other threads, one a frame.
+    if (areas.scriptingAPI)
+        VelkoEngine::GameCenterBridge::ProcessGameCenterCallbacks();
 
     if (device != nullptr)
         device->BeginFrameStats();

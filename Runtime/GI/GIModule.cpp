@@ -12,7 +12,6 @@
 #include "Runtime/GI/GISceneManager.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 
 namespace
@@ -42,7 +41,6 @@ void StartGI()
 
 void InstallGIFrameSteps()
 {
-    GetPlayerLoopHooks().GIUpdate.Fill(&GIFrameUpdate);
     GetPlayerStartupServices().NotifyGISceneLoaded.Fill(&GISceneLoaded);
     GetPlayerStartupServices().ClearGISceneClients.Fill(&GISceneCleared);
     g_DrawObjectsMetaPass.Fill(&DrawGIObjectsMetaPass);
@@ -57,7 +55,6 @@ void CleanupGI()
     g_CameraDebugViewDraw.Fill(nullptr);
     if (IsGIDebugViewPresent())
         GetGIDebugView().ReleaseTexture();
-    GetPlayerLoopHooks().GIUpdate.Fill(nullptr);
     SetIGlobalIllumination(nullptr);
     ReleaseGICaptureCamera();
     DestroyGIRuntimeManager();

@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Player/CloudWebServices.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -83,14 +82,12 @@ void StartScriptingEarly()
 {
     InitializeScriptingRuntime();
     g_ScriptExecutionOrder.Fill(&LoadedBehaviourExecutionOrder);
-    GetPlayerLoopHooks().NetworkStaticUpdate.Fill(&InvokeNetworkStaticUpdate);
     FillLoadingHooks(true);
 }
 
 void CleanupScripting()
 {
     FillLoadingHooks(false);
-    GetPlayerLoopHooks().NetworkStaticUpdate.Fill(nullptr);
     g_ScriptExecutionOrder.Fill(nullptr);
     CleanupScriptingLogHooks();
     CleanupScriptingRuntime();

@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ParticleSystem/ParticleSystemOptionalModules.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Wind/TreeWindAsset.h"
 #include "Runtime/Wind/TreeWindManager.h"
 #include "Runtime/Wind/WindZone.h"
@@ -48,12 +47,10 @@ void StartWind()
 {
     g_ParticleWindZoneSource.Fill(&CollectParticleWindZones);
     InitializeTreeWindManager();
-    GetPlayerLoopHooks().TreeWindUpdate.Fill(&TreeWindFrameUpdate);
 }
 
 void CleanupWind()
 {
-    GetPlayerLoopHooks().TreeWindUpdate.Fill(nullptr);
     CleanupTreeWindManager();
     g_ParticleWindZoneSource.Fill(nullptr);
 }

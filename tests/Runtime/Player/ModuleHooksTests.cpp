@@ -8,7 +8,6 @@
 #include "Runtime/Player/CallbackArray.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
 
@@ -159,22 +158,22 @@ TEST(GlobalCallbackListsTest, ListsPassTheirArguments)
     EXPECT_EQ(0, list.GetCount());
 }
 
-TEST(PlayerLoopHooksTest, HooksStartEmptyAndAreCalledOnlyWhenFilled)
+// The GI module, which fills these, does not run in this binary.
+TEST(PlayerStartupServicesTest, HooksStartEmptyAndAreCalledOnlyWhenFilled)
 {
     HookSnapshot saved;
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    PlayerStartupServices& services = GetPlayerStartupServices();
     const std::vector<std::string> empty = FindEmptyHooks();
-    for (const char* name : {"TreeWindUpdate", "GIUpdate", "UpdateProceduralMaterials",
-                             "NetworkStaticUpdate", "CloudServicesUpdate", "DeliverGameCenterCallback"})
+    for (const char* name : {"NotifyGISceneLoaded", "ClearGISceneClients"})
         EXPECT_EQ(std::count(empty.begin(), empty.end(), name), 1) << name;
 
     CallLog().clear();
-    hooks.GIUpdate.CallIfFilled(); // absent area: nothing happens
-    hooks.GIUpdate.Fill(&Record<6>);
-    hooks.GIUpdate.CallIfFilled();
-    hooks.TreeWindUpdate.CallIfFilled();
-    hooks.GIUpdate.Fill(nullptr);
-    hooks.GIUpdate.CallIfFilled();
+    services.ClearGISceneClients.CallIfFilled(); // absent area: nothing happens
+    services.ClearGISceneClients.Fill(&Record<6>);
+    services.ClearGISceneClients.CallIfFilled();
+    services.NotifyGISceneLoaded.CallIfFilled("Assets/level1.scene");
+    services.ClearGISceneClients.Fill(nullptr);
+    services.ClearGISceneClients.CallIfFilled();
     EXPECT_EQ(std::vector<int>{6}, CallLog());
 }
 

@@ -581,11 +581,9 @@ const HookRow kHookTable[] = {
     {"ClearGISceneClients", "GI"},
     {"CloneProceduralMaterial", "Textures"},
     {"CloudDownloadScriptCall", "Scripting"},
-    {"CloudServicesUpdate", "Player"},
     {"CoroutineDownloadCalls", "ScriptingAPI"},
     {"CoroutineOperationCalls", "ScriptingAPI"},
     {"DefaultTextureSource", "Textures"},
-    {"DeliverGameCenterCallback", "ScriptingAPI"},
     {"DeliverPendingAppEvents", "shell"},
     {"DeviceServices", "shell"},
     {"DeviceWindowSize", "Camera"},
@@ -596,7 +594,6 @@ const HookRow kHookTable[] = {
     {"FlareRaycast", "Physics"},
     {"FontTextureRebuiltCallback", "ScriptingAPI"},
     {"FrameRateChanged", "shell"},
-    {"GIUpdate", "GI"},
     {"GUIScriptCallbacks", "ScriptingAPI"},
     {"GUIScriptHooks.add", "IMGUI"},
     {"GUIScriptHooks.destroyState", "IMGUI"},
@@ -651,7 +648,6 @@ const HookRow kHookTable[] = {
     {"NetworkScriptCalls.instantiated", "ScriptingAPI"},
     {"NetworkScriptCalls.invoke", "ScriptingAPI"},
     {"NetworkScriptCalls.registerNames", "ScriptingAPI"},
-    {"NetworkStaticUpdate", "Scripting"},
     {"NotifyGISceneLoaded", "GI"},
     {"ObjectLifetimeScriptingHooks", "Scripting"},
     {"ObjectScriptingHooks", "Scripting"},
@@ -695,8 +691,6 @@ const HookRow kHookTable[] = {
     {"SpriteAnimatorHooks.setFrameEvent", "SpriteKit"},
     {"SubProgramDestroyer", "Shaders"},
     {"TemporaryCameraSize", "Camera"},
-    {"TreeWindUpdate", "Wind"},
-    {"UpdateProceduralMaterials", "Textures"},
 };
 
 // The table names every hook of the program, so a new one is given its row.
