@@ -1,7 +1,6 @@
 #include "scripting-api/Application/LevelState.h"
 
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 
 void ResetLevelState(int levelIndex)
@@ -19,9 +18,8 @@ void ResetLevelState(int levelIndex)
 
 bool IsStreamedSceneLoaded(const std::string& sceneName)
 {
-    const PlayerStartupServices& services = GetPlayerStartupServices();
     std::string scenePath;
-    if (!services.FindBundleScene.CallOr(false, sceneName, scenePath))
+    if (!FindLoadedBundleScene(sceneName, scenePath))
         return false;
     PathNamePersistentManager* manager = GetPersistentManager();
     return manager != nullptr && manager->IsStreamLoaded(scenePath);

@@ -590,7 +590,6 @@ const HookRow kHookTable[] = {
     {"DisplayServices", "shell"},
     {"DontDestroyOnLoadFunction", "ScriptingAPI"},
     {"DrawObjectsMetaPass", "GI"},
-    {"FindBundleScene", "SceneManager"},
     {"FlareRaycast", "Physics"},
     {"FontTextureRebuiltCallback", "ScriptingAPI"},
     {"FrameRateChanged", "shell"},
@@ -687,8 +686,6 @@ const HookRow kHookTable[] = {
     {"ShellCleanup", "shell"},
     {"SkinnedMeshRenderer.clothBounds", "Physics"},
     {"SkinnedMeshRenderer.clothVertices", "Physics"},
-    {"SpriteAnimatorHooks.setCompleted", "SpriteKit"},
-    {"SpriteAnimatorHooks.setFrameEvent", "SpriteKit"},
     {"SubProgramDestroyer", "Shaders"},
     {"TemporaryCameraSize", "Camera"},
 };
