@@ -9,7 +9,6 @@
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/SceneManager/LevelLoad.h"
-#include "Runtime/Scripting/AssetBundleLoading.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Shaders/Material.h"
@@ -87,8 +86,6 @@ void RegisterScriptingAPIInternalCalls()
     LinkScriptingAPIClasses();
 }
 
-const AssetBundleLoadFunctions kBundleLoader = {&LoadAssetFromBundleObject, &LoadAllAssetsFromBundleObject};
-
 // Navigation sizes an agent to its renderer through this.
 bool NavMeshRendererBoundsOf(const GameObject& gameObject, Vector3f& center, Vector3f& extents)
 {
@@ -101,7 +98,6 @@ bool NavMeshRendererBoundsOf(const GameObject& gameObject, Vector3f& center, Vec
 
 void InstallScriptingAPIConverters()
 {
-    SetAssetBundleLoadFunctions(&kBundleLoader);
     g_NavMeshRendererBounds.Fill(&NavMeshRendererBoundsOf);
     VelkoEngine::InstallPhysicsScriptConverters();
     VelkoEngine::InstallPhysics2DScriptConverters(true);
@@ -120,7 +116,6 @@ void InstallScriptingAPIConverters()
 
 void CleanupScriptingAPI()
 {
-    SetAssetBundleLoadFunctions(nullptr);
     g_NavMeshRendererBounds.Fill(nullptr);
     SetPrimitiveServices(nullptr);
     NetworkObservedSerializers& observed = GetNetworkObservedSerializers();

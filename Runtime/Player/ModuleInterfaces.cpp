@@ -10,6 +10,4 @@ Hook<IAudio*> g_AudioInterface("IAudio");
 Hook<IParticleSystem*> g_ParticleSystemInterface("IParticleSystem");
 Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");
 Hook<ITerrainManager*> g_TerrainManagerInterface("ITerrainManager");
-Hook<ITerrainPhysics*> g_TerrainPhysicsInterface("ITerrainPhysics");
 Hook<IOcclusionKit*> g_OcclusionKitInterface("IOcclusionKit");
-Hook<TextRendering::ITextRendering*> g_TextRenderingInterface("ITextRendering");

@@ -17,12 +17,7 @@ class IAudio;
 class IParticleSystem;
 class IVRDevice;
 class ITerrainManager;
-class ITerrainPhysics;
 class IOcclusionKit;
-namespace TextRendering
-{
-class ITextRendering;
-}
 
 extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
@@ -34,9 +29,7 @@ extern Hook<IAudio*> g_AudioInterface; // audio
 extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
 extern Hook<ITerrainManager*> g_TerrainManagerInterface; // terrains
-extern Hook<ITerrainPhysics*> g_TerrainPhysicsInterface; // terrain colliders
 extern Hook<IOcclusionKit*> g_OcclusionKitInterface; // occlusion culling
-extern Hook<TextRendering::ITextRendering*> g_TextRenderingInterface; // text
 
 inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
 {
@@ -118,14 +111,6 @@ inline void SetITerrainManager(ITerrainManager* value)
 {
     g_TerrainManagerInterface.Fill(value);
 }
-inline ITerrainPhysics* GetITerrainPhysics()
-{
-    return g_TerrainPhysicsInterface.Get();
-}
-inline void SetITerrainPhysics(ITerrainPhysics* value)
-{
-    g_TerrainPhysicsInterface.Fill(value);
-}
 inline IOcclusionKit* GetIOcclusionKit()
 {
     return g_OcclusionKitInterface.Get();
@@ -133,14 +118,6 @@ inline IOcclusionKit* GetIOcclusionKit()
 inline void SetIOcclusionKit(IOcclusionKit* value)
 {
     g_OcclusionKitInterface.Fill(value);
-}
-inline TextRendering::ITextRendering* GetITextRendering()
-{
-    return g_TextRenderingInterface.Get();
-}
-inline void SetITextRendering(TextRendering::ITextRendering* value)
-{
-    g_TextRenderingInterface.Fill(value);
 }
 
 // Two slots of the record that no module fills: the reserved interface the

@@ -20,6 +20,7 @@
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Terrain/TreeRenderer.h"
@@ -369,8 +370,7 @@ GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
         return nullptr;
     if (Terrain* terrain = gameObject->QueryComponent<Terrain>())
         terrain->SetTerrainData(PPtr<TerrainData>(data));
-    if (ITerrainPhysics* physics = GetITerrainPhysics())
-        physics->CreateTerrainCollider(*gameObject, data);
+    CreateTerrainCollider(*gameObject, data);
     return gameObject;
 }
 

@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -11,8 +10,6 @@
 
 namespace
 {
-TerrainPhysicsModule* s_TerrainPhysicsModule = nullptr;
-
 void RegisterTerrainClasses()
 {
     RegisterClassCallbacks_TerrainData();
@@ -24,15 +21,10 @@ void RegisterTerrainClasses()
 void StartTerrain()
 {
     CreateTerrainManager();
-    s_TerrainPhysicsModule = new TerrainPhysicsModule();
-    SetITerrainPhysics(s_TerrainPhysicsModule);
 }
 
 void CleanupTerrain()
 {
-    SetITerrainPhysics(nullptr);
-    delete s_TerrainPhysicsModule;
-    s_TerrainPhysicsModule = nullptr;
     DestroyTerrainManager();
 }
 } // namespace
