@@ -5,7 +5,6 @@ Hook<IAnimation*> g_AnimationInterface("IAnimation");
 Hook<IGlobalIllumination*> g_GlobalIlluminationInterface("IGlobalIllumination");
 Hook<IPhysics2D*> g_Physics2DInterface("IPhysics2D");
 Hook<IPhysics*> g_PhysicsInterface("IPhysics");
-Hook<IRaycast*> g_RaycastInterface("IRaycast");
 Hook<IAudio*> g_AudioInterface("IAudio");
 Hook<IParticleSystem*> g_ParticleSystemInterface("IParticleSystem");
 Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");

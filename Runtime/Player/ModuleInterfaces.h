@@ -12,7 +12,6 @@ class IAnimation;
 class IGlobalIllumination;
 class IPhysics2D;
 class IPhysics;
-class IRaycast;
 class IAudio;
 class IParticleSystem;
 class IVRDevice;
@@ -24,7 +23,6 @@ extern Hook<IAnimation*> g_AnimationInterface; // the animation module
 extern Hook<IGlobalIllumination*> g_GlobalIlluminationInterface; // realtime global illumination
 extern Hook<IPhysics2D*> g_Physics2DInterface; // 2D physics
 extern Hook<IPhysics*> g_PhysicsInterface; // 3D physics
-extern Hook<IRaycast*> g_RaycastInterface; // 3D physics
 extern Hook<IAudio*> g_AudioInterface; // audio
 extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
@@ -70,14 +68,6 @@ inline IPhysics* GetIPhysics()
 inline void SetIPhysics(IPhysics* value)
 {
     g_PhysicsInterface.Fill(value);
-}
-inline IRaycast* GetIRaycast()
-{
-    return g_RaycastInterface.Get();
-}
-inline void SetIRaycast(IRaycast* value)
-{
-    g_RaycastInterface.Fill(value);
 }
 inline IAudio* GetIAudio()
 {

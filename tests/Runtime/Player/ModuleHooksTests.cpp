@@ -231,7 +231,6 @@ TEST(ModuleInterfacesTest, EachSetterFillsItsOwnHook)
          [](void* p) { SetIGlobalIllumination(static_cast<IGlobalIllumination*>(p)); }},
         {"IPhysics2D", [] { return static_cast<void*>(GetIPhysics2D()); }, [](void* p) { SetIPhysics2D(static_cast<IPhysics2D*>(p)); }},
         {"IPhysics", [] { return static_cast<void*>(GetIPhysics()); }, [](void* p) { SetIPhysics(static_cast<IPhysics*>(p)); }},
-        {"IRaycast", [] { return static_cast<void*>(GetIRaycast()); }, [](void* p) { SetIRaycast(static_cast<IRaycast*>(p)); }},
         {"IAudio", [] { return static_cast<void*>(GetIAudio()); }, [](void* p) { SetIAudio(static_cast<IAudio*>(p)); }},
         {"IParticleSystem", [] { return static_cast<void*>(GetIParticleSystem()); },
          [](void* p) { SetIParticleSystem(static_cast<IParticleSystem*>(p)); }},
