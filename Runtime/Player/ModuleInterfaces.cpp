@@ -3,7 +3,6 @@
 Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface("IAnimationStateNetworkProvider");
 Hook<IAnimation*> g_AnimationInterface("IAnimation");
 Hook<IGlobalIllumination*> g_GlobalIlluminationInterface("IGlobalIllumination");
-Hook<IPhysics2D*> g_Physics2DInterface("IPhysics2D");
 Hook<IPhysics*> g_PhysicsInterface("IPhysics");
 Hook<IAudio*> g_AudioInterface("IAudio");
 Hook<IParticleSystem*> g_ParticleSystemInterface("IParticleSystem");

@@ -10,7 +10,6 @@
 class IAnimationStateNetworkProvider;
 class IAnimation;
 class IGlobalIllumination;
-class IPhysics2D;
 class IPhysics;
 class IAudio;
 class IParticleSystem;
@@ -21,7 +20,6 @@ class IOcclusionKit;
 extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
 extern Hook<IGlobalIllumination*> g_GlobalIlluminationInterface; // realtime global illumination
-extern Hook<IPhysics2D*> g_Physics2DInterface; // 2D physics
 extern Hook<IPhysics*> g_PhysicsInterface; // 3D physics
 extern Hook<IAudio*> g_AudioInterface; // audio
 extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
@@ -52,14 +50,6 @@ inline IGlobalIllumination* GetIGlobalIllumination()
 inline void SetIGlobalIllumination(IGlobalIllumination* value)
 {
     g_GlobalIlluminationInterface.Fill(value);
-}
-inline IPhysics2D* GetIPhysics2D()
-{
-    return g_Physics2DInterface.Get();
-}
-inline void SetIPhysics2D(IPhysics2D* value)
-{
-    g_Physics2DInterface.Fill(value);
 }
 inline IPhysics* GetIPhysics()
 {

@@ -22,7 +22,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
@@ -83,7 +83,7 @@ GameObject* CameraRaycastTry(Camera& camera, const CameraBindings::ScriptRay& ra
 
 GameObject* CameraRaycastTry2D(Camera& camera, const CameraBindings::ScriptRay& ray, float distance)
 {
-    IPhysics2D* physics = GetIPhysics2D();
+    Physics2DManager* physics = GetPhysics2DManager();
     Vector3f direction;
     if (physics == nullptr || !CameraRayUsable(ray, distance, direction))
         return nullptr;
