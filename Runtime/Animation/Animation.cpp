@@ -1193,17 +1193,27 @@ Animation* AsAnimation(Object& component)
 }
 } // namespace
 
+namespace
+{
+IAnimationStateNetworkProvider* s_NetworkProvider = nullptr;
+} // namespace
+
 void CreateAnimationStateNetworkProvider()
 {
     void* memory = AllocateWithLabelDefaultOptions(sizeof(AnimationStateNetworkProvider), kMemPhysics, false, 16, __FILE__, __LINE__);
-    SetIAnimationStateNetworkProvider(new (memory) AnimationStateNetworkProvider());
+    s_NetworkProvider = new (memory) AnimationStateNetworkProvider();
 }
 
 void DestroyAnimationStateNetworkProvider()
 {
     // The provider holds nothing: its memory goes back without a destructor.
-    FreeWithLabel(GetIAnimationStateNetworkProvider(), kMemPhysics);
-    SetIAnimationStateNetworkProvider(nullptr);
+    FreeWithLabel(s_NetworkProvider, kMemPhysics);
+    s_NetworkProvider = nullptr;
+}
+
+IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider()
+{
+    return s_NetworkProvider;
 }
 
 int AnimationStateNetworkProvider::GetNetworkAnimationStateCount(Object& component)

@@ -1,6 +1,5 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 
-Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface("IAnimationStateNetworkProvider");
 Hook<IAnimation*> g_AnimationInterface("IAnimation");
 Hook<IGlobalIllumination*> g_GlobalIlluminationInterface("IGlobalIllumination");
 Hook<IPhysics*> g_PhysicsInterface("IPhysics");

@@ -7,7 +7,6 @@
 // the engine starts and fills its hook; empty means the module is absent, so
 // every caller tests the pointer before each use. The hooks do not own the
 // objects. Main thread only.
-class IAnimationStateNetworkProvider;
 class IAnimation;
 class IGlobalIllumination;
 class IPhysics;
@@ -17,7 +16,6 @@ class IVRDevice;
 class ITerrainManager;
 class IOcclusionKit;
 
-extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
 extern Hook<IGlobalIllumination*> g_GlobalIlluminationInterface; // realtime global illumination
 extern Hook<IPhysics*> g_PhysicsInterface; // 3D physics
@@ -27,14 +25,6 @@ extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
 extern Hook<ITerrainManager*> g_TerrainManagerInterface; // terrains
 extern Hook<IOcclusionKit*> g_OcclusionKitInterface; // occlusion culling
 
-inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
-{
-    return g_AnimationStateNetworkProviderInterface.Get();
-}
-inline void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* value)
-{
-    g_AnimationStateNetworkProviderInterface.Fill(value);
-}
 inline IAnimation* GetIAnimation()
 {
     return g_AnimationInterface.Get();

@@ -224,8 +224,6 @@ TEST(ModuleInterfacesTest, EachSetterFillsItsOwnHook)
         void* (*get)();
         void (*set)(void*);
     } slots[] = {
-        {"IAnimationStateNetworkProvider", [] { return static_cast<void*>(GetIAnimationStateNetworkProvider()); },
-         [](void* p) { SetIAnimationStateNetworkProvider(static_cast<IAnimationStateNetworkProvider*>(p)); }},
         {"IAnimation", [] { return static_cast<void*>(GetIAnimation()); }, [](void* p) { SetIAnimation(static_cast<IAnimation*>(p)); }},
         {"IGlobalIllumination", [] { return static_cast<void*>(GetIGlobalIllumination()); },
          [](void* p) { SetIGlobalIllumination(static_cast<IGlobalIllumination*>(p)); }},
