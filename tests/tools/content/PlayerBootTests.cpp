@@ -563,8 +563,6 @@ struct HookRow
     std::vector<std::string> uses = {};
 };
 const HookRow kHookTable[] = {
-    {"AnimatedRendererHooks.materialInstance", "velko_camera", {"velko_animation"}},
-    {"AnimatedRendererHooks.setBlendShapeWeight", "velko_skinnedmesh", {"velko_animation"}},
     {"AnimatorSkinningHooks.resolveNodes", "velko_animation", {"velko_skinnedmesh"}},
     {"AnimatorSkinningHooks.skinBones", "velko_animation", {"velko_skinnedmesh"}},
     {"AnimatorSkinningHooks.skinMatrixFence", "velko_animation", {"velko_skinnedmesh"}},
@@ -742,8 +740,6 @@ const HookRow kHookTable[] = {
 // call the filler directly. Each is left to be mended; the check fails on
 // any other, and on a pair here that is mended.
 const std::pair<const char*, const char*> kFilledBelowACaller[] = {
-    {"AnimatedRendererHooks.materialInstance", "velko_animation"},
-    {"AnimatedRendererHooks.setBlendShapeWeight", "velko_animation"},
     {"ClearGISceneClients", "velko_scenemanager"},
     {"FontTextureRebuiltCallback", "velko_kit_ui"},
     {"IAnimation", "velko_sprites"},
