@@ -2,7 +2,7 @@
 
 #include "Platform/Services/PopUpPlugin.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/PavrelAppEvents.h"
 #include "kits/platform-services/PavrelSettings.h"
 #include "scripting-api/Object/GameObject.h"

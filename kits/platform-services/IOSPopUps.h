@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/platform-services/PAV_Singleton.h"
 #include "kits/platform-services/Pavrel.h"
 

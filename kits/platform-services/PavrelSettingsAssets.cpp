@@ -1,8 +1,8 @@
 #include "kits/platform-services/PavrelSettingsAssets.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/platform-services/Pavrel.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Resources/Resources.h"

@@ -1,7 +1,7 @@
 #include "scripting-api/Application/LevelState.h"
 
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Simulation/SceneManager/LevelLoad.h"
 
 void ResetLevelState(int levelIndex)
 {

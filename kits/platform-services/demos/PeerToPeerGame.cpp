@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/GameCenter_RTM.h"
 #include "kits/platform-services/PavrelPopUpManager.h"

@@ -3,7 +3,7 @@
 // by time, the rating page and the activity indicator.
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSPopUps.h"
 #include "kits/platform-services/PavrelAppEvents.h"
 #include "kits/platform-services/PavrelPopUpManager.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/PlayerLoop/PlayerStartup.h"
-#include "Runtime/AssetLoading/AssetBundle.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
+#include "PlayerLoop/PlayerStartup.h"
+#include "Runtime/Objects/AssetLoading/AssetBundle.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
 #include "scripting-api/Application/LevelState.h"
 
 namespace ApplicationLevelStateTestsFile {

@@ -21,13 +21,13 @@
 #include <png.h>
 
 #include "Platform/Metal/MetalShadingCheck.h"
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Camera/LODGroup.h"
-#include "Runtime/Camera/LODGroupSet.h"
-#include "Runtime/Core/Misc/Hook.h"
-#include "Runtime/Player/QualitySettings.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
+#include "Runtime/Rendering/Renderers/LODGroup.h"
+#include "Runtime/Rendering/Renderers/LODGroupSet.h"
+#include "Core/Misc/Hook.h"
+#include "Runtime/Device/Settings/QualitySettings.h"
+#include "Runtime/Device/Textures/Texture.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/FakeStreamTransfer.h"
@@ -572,7 +572,7 @@ const HookRow kHookTable[] = {
     {"BackBufferViewportSource", "velko_camera", {"velko_textures"}, {"s_BackBufferViewportSource", "SetBackBufferViewportSource"}},
     {"BindProducedScriptBehaviour", "velko_scripting", {"velko_assetloading"}, {"g_BindProducedScriptBehaviour"}},
     {"BuiltinTextureSource", "velko_textures", {"velko_shaders"}, {"s_BuiltinTextureSource", "SetBuiltinTextureSource"}},
-    {"CameraContentOrientation", "velko_classes", {"velko_platform_media"}, {"g_CameraContentOrientation"}},
+    {"CameraContentOrientation", "velko_shell", {"velko_platform_media"}, {"g_CameraContentOrientation"}},
     {"CameraDebugViewDraw", "velko_gi", {"velko_camera"}, {"g_CameraDebugViewDraw"}},
     {"CameraExplicitRenderPrepare", "velko_canvas", {"velko_camera"}, {"g_CameraExplicitRenderPrepare"}},
     {"CameraRenderLoopHooks.builtinTexture", "velko_renderloop", {"velko_camera"}},
@@ -583,18 +583,18 @@ const HookRow kHookTable[] = {
     {"CameraRenderLoopHooks.releaseBuiltinTextures", "velko_renderloop", {"velko_camera"}},
     {"CameraRenderLoopHooks.run", "velko_renderloop", {"velko_camera"}},
     {"CameraScriptEventHook", "velko_scripting_api", {"velko_camera"}, {"s_CameraScriptEventHook", "SetCameraScriptEventHook"}},
-    {"CapturePermission", "velko_classes", {"velko_platform_media"}, {"g_CapturePermission"}},
+    {"CapturePermission", "velko_shell", {"velko_platform_media"}, {"g_CapturePermission"}},
     {"ClearGISceneClients", "velko_gi", {"velko_scenemanager"}},
     {"CloneProceduralMaterial", "velko_textures", {"velko_shaders"}, {"g_CloneProceduralMaterial"}},
     {"CloudDownloadScriptCall", "velko_scripting", {"velko_player_runtime"}, {"g_CloudDownloadScriptCall"}},
     {"CoroutineDownloadCalls", "velko_scripting_api", {"velko_scripting"}, {"s_DownloadCalls", "SetCoroutineDownloadCalls"}},
     {"CoroutineOperationCalls", "velko_scripting_api", {"velko_scripting"}, {"s_OperationCalls", "SetCoroutineOperationCalls"}},
     {"DefaultTextureSource", "velko_textures", {"velko_shaders"}, {"s_DefaultTextureSource", "SetDefaultTextureSource"}},
-    {"DeliverPendingAppEvents", "velko_classes", {"velko_playerloop"}},
-    {"DeviceServices", "velko_classes", {"velko_scripting", "velko_scripting_api"}, {"s_Services", "SetDeviceServices"}},
+    {"DeliverPendingAppEvents", "velko_shell", {"velko_playerloop"}},
+    {"DeviceServices", "velko_shell", {"velko_scripting", "velko_scripting_api"}, {"s_Services", "SetDeviceServices"}},
     {"DeviceWindowSize", "velko_camera", {"velko_gfxdevice"}, {"s_DeviceWindowSize", "SetDeviceWindowSizeHandler"}},
     {"DisplayServices",
-     "velko_classes",
+     "velko_shell",
      {"velko_input", "velko_camera", "velko_scripting_api"},
      {"s_DisplayServices", "SetDisplayServices", "GetDisplayServices"}},
     {"DontDestroyOnLoadFunction", "velko_scripting_api", {"velko_scripting"}, {"s_DontDestroyOnLoad", "SetDontDestroyOnLoadFunction"}},
@@ -604,15 +604,15 @@ const HookRow kHookTable[] = {
      "velko_scripting_api",
      {"velko_text", "velko_kit_ui"},
      {"gTextureRebuiltCallback", "SetFontTextureRebuiltCallback"}},
-    {"FrameRateChanged", "velko_classes", {"velko_player_runtime"}},
+    {"FrameRateChanged", "velko_shell", {"velko_player_runtime"}},
     {"GUIScriptCallbacks",
      "velko_scripting_api",
      {"velko_imgui"},
      {"s_GUIScriptCallbacks", "SetGUIScriptCallbacks", "GetGUIScriptCallbacks"}},
     {"GUIScriptHooks.add", "velko_imgui", {"velko_scripting"}},
     {"GUIScriptHooks.destroyState", "velko_imgui", {"velko_scripting"}},
-    {"GameControllerSource", "velko_classes", {"velko_input"}, {"s_GameControllerSource", "SetGameControllerSource"}},
-    {"GfxInited", "velko_classes", {"velko_playerloop"}},
+    {"GameControllerSource", "velko_shell", {"velko_input"}, {"s_GameControllerSource", "SetGameControllerSource"}},
+    {"GfxInited", "velko_shell", {"velko_playerloop"}},
     {"GfxVRDeviceForward", "velko_vr", {"velko_gfxdevice"}, {"s_VRDeviceForward", "SetGfxVRDeviceForward"}},
     {"GrabPassHandler", "velko_camera", {"velko_shaders"}, {"s_GrabPassHandler", "SetGrabPassHandler"}},
     {"GraphicsResourceReleaser.renderTargets",
@@ -658,7 +658,7 @@ const HookRow kHookTable[] = {
     {"LoadingThreadServices.proceduralLoadDone", "velko_textures", {"velko_assetloading"}},
     {"LoadingThreadServices.updateProceduralLoad", "velko_textures", {"velko_assetloading"}},
     {"LoadingThreadServices.uploadPendingThreadedTextures", "velko_textures", {"velko_assetloading"}},
-    {"MarkApplicationPausePending", "velko_classes", {"velko_playerloop"}},
+    {"MarkApplicationPausePending", "velko_shell", {"velko_playerloop"}},
     {"MarkSpriteUVsDirty", "velko_sprites", {"velko_textures"}, {"g_MarkSpriteUVsDirty"}},
     {"MeshEmitterHooks", "velko_particlesystem", {"velko_meshes"}, {"s_MeshEmitterHooks", "SetMeshEmitterHooks"}},
     {"MeshPhysicsServices",
@@ -666,7 +666,7 @@ const HookRow kHookTable[] = {
      {"velko_meshes"},
      {"s_MeshPhysicsServices", "SetMeshPhysicsServices", "GetMeshPhysicsServices"}},
     {"MeshRendererHooks", "velko_camera", {"velko_meshes"}, {"s_MeshRendererHooks", "SetMeshRendererHooks"}},
-    {"MotionSensorSource", "velko_classes", {"velko_input"}, {"s_MotionSensorSource", "SetMotionSensorSource"}},
+    {"MotionSensorSource", "velko_shell", {"velko_input"}, {"s_MotionSensorSource", "SetMotionSensorSource"}},
     {"MouseEventSink", "velko_imgui", {"velko_input"}, {"s_MouseEventSink", "SetMouseEventSink"}},
     {"NavMeshRendererBounds", "velko_scripting_api", {"velko_navigation"}, {"g_NavMeshRendererBounds"}},
     {"NetworkObservedSerializers.animation", "velko_scripting_api", {"velko_network"}},
@@ -685,23 +685,23 @@ const HookRow kHookTable[] = {
      {"velko_baseclasses"},
      {"s_ObjectScriptingHooks", "SetObjectScriptingHooks", "GetObjectScriptingHooks"}},
     {"OnScreenKeyboardShell",
-     "velko_classes",
+     "velko_shell",
      {"velko_input", "velko_scenemanager", "velko_kit_sprite", "velko_kit_ui"},
      {"s_OnScreenKeyboardShell", "SetOnScreenKeyboardShell", "GetOnScreenKeyboardShell"}},
-    {"OpenURLHandler", "velko_classes", {"velko_scripting_api"}, {"g_OpenURLHandler"}},
+    {"OpenURLHandler", "velko_shell", {"velko_scripting_api"}, {"g_OpenURLHandler"}},
     {"ParticleWindZoneSource", "velko_wind", {"velko_particlesystem"}, {"g_ParticleWindZoneSource"}},
-    {"PlayMovieHandler", "velko_classes", {"velko_scripting_api"}, {"g_PlayMovieHandler"}},
+    {"PlayMovieHandler", "velko_shell", {"velko_scripting_api"}, {"g_PlayMovieHandler"}},
     {"PrimitiveServices", "velko_scripting_api", {"velko_geometry"}, {"s_PrimitiveServices", "SetPrimitiveServices"}},
     {"RectTransform.getRendererSprite", "velko_sprites", {"velko_baseclasses"}, {"s_RectTransformRendererSprite", "SetRectTransformHooks"}},
     {"RectTransform.sendReapplyDrivenProperties",
      "velko_scripting_api",
      {"velko_baseclasses", "velko_sprites"},
      {"s_RectTransformReapply", "SetRectTransformReapplyHook", "SetRectTransformHooks"}},
-    {"ReleaseHardwareStatsRequest", "velko_classes", {"velko_playerloop"}},
+    {"ReleaseHardwareStatsRequest", "velko_shell", {"velko_playerloop"}},
     {"RenderManager.renderObjectCall", "velko_scripting_api", {"velko_camera"}, {"s_RenderObjectCall", "SetRenderObjectCall"}},
     {"RenderObjectScriptHooks.add", "velko_scripting_api", {"velko_scripting"}},
     {"RenderSettings.defaultReflectionChanged", "velko_camera", {"velko_lighting"}, {"g_DefaultReflectionChanged"}},
-    {"ResetCursorState", "velko_classes", {"velko_playerloop"}},
+    {"ResetCursorState", "velko_shell", {"velko_playerloop"}},
     {"SceneFogMode", "velko_lighting", {"velko_shaders"}, {"g_SceneFogMode"}},
     {"SceneLoadServices.collectScriptGarbage", "velko_scripting", {"velko_scenemanager"}},
     {"SceneLoadServices.processPendingRendererUpdates", "velko_camera", {"velko_scenemanager"}},
@@ -715,7 +715,7 @@ const HookRow kHookTable[] = {
      kNotBuiltYet,
      {"velko_scripting_api"},
      {"s_StackProvider", "SetScriptStackProvider"}}, // script frame records (C++ scripts keep none)
-    {"SendHardwareStats", "velko_classes", {"velko_playerloop"}},
+    {"SendHardwareStats", "velko_shell", {"velko_playerloop"}},
     {"ServicesEncodeCameraPicture", "velko_kit_services_scripts", {"velko_platform_services"}, {"g_ServicesEncodeCameraPicture"}},
     {"ServicesOpenURL", "velko_kit_services_scripts", {"velko_platform_services"}, {"g_ServicesOpenURL"}},
     {"ServicesRecodeImage", "velko_kit_services_scripts", {"velko_platform_services"}, {"g_ServicesRecodeImage"}},
@@ -723,13 +723,13 @@ const HookRow kHookTable[] = {
     {"SettingsServices.getScreenResolutionState", "velko_camera", {"velko_player_runtime"}},
     {"SettingsServices.requestResolution", "velko_camera", {"velko_player_runtime"}},
     {"SettingsServices.setAnisotropicFilteringMode", "velko_textures", {"velko_player_runtime"}},
-    {"SettingsServices.setDefaultCursor", "velko_classes", {"velko_player_runtime"}},
+    {"SettingsServices.setDefaultCursor", "velko_shell", {"velko_player_runtime"}},
     {"SettingsServices.setLODBias", "velko_camera", {"velko_player_runtime"}},
     {"SettingsServices.setMasterTextureLimit", "velko_textures", {"velko_player_runtime"}},
     {"SettingsServices.setMaximumLODLevel", "velko_camera", {"velko_player_runtime"}},
     {"SharedMeshDataRelease", "velko_meshes", {"velko_gfxdevice"}, {"s_SharedMeshDataRelease", "SetSharedMeshDataRelease"}},
     {"SharedTextureDataRelease", "velko_textures", {"velko_gfxdevice"}, {"s_SharedTextureDataRelease", "SetSharedTextureDataRelease"}},
-    {"ShellCleanup", "velko_classes", {"velko_playerloop"}},
+    {"ShellCleanup", "velko_shell", {"velko_playerloop"}},
     {"SkinnedMeshRenderer.clothBounds", "velko_physics", {"velko_skinnedmesh"}, {"s_SkinnedClothBounds", "SetClothBoundsFunction"}},
     {"SkinnedMeshRenderer.clothVertices", "velko_physics", {"velko_skinnedmesh"}, {"s_SkinnedClothVertices", "SetClothVerticesFunction"}},
     {"SubProgramDestroyer", "velko_shaders", {"velko_gfxdevice"}, {"s_SubProgramDestroyer", "SetSubProgramDestroyer"}},

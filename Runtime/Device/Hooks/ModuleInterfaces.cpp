@@ -1,0 +1,10 @@
+#include "Runtime/Device/Hooks/ModuleInterfaces.h"
+
+Hook<IAnimation*> g_AnimationInterface("IAnimation");
+Hook<IGlobalIllumination*> g_GlobalIlluminationInterface("IGlobalIllumination");
+Hook<IPhysics*> g_PhysicsInterface("IPhysics");
+Hook<IAudio*> g_AudioInterface("IAudio");
+Hook<IParticleSystem*> g_ParticleSystemInterface("IParticleSystem");
+Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");
+Hook<ITerrainManager*> g_TerrainManagerInterface("ITerrainManager");
+Hook<IOcclusionKit*> g_OcclusionKitInterface("IOcclusionKit");
