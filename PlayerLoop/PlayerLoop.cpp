@@ -17,6 +17,8 @@
 #include "Runtime/Rendering/Camera/CameraModule.h"
 #include "Runtime/Rendering/RenderLoop/CameraRendering.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Rendering/GI/GIModule.h"
+#include "Runtime/Rendering/GI/GIRuntimeManager.h"
 #include "Core/Allocator/MemoryManager.h"
 #include "Core/Logging/LogAssert.h"
 #include "Core/Misc/RuntimeInitialize.h"
@@ -32,18 +34,26 @@
 #include "Runtime/Simulation/Physics2D/Physics2DModule.h"
 #include "Runtime/Device/Hooks/IAudio.h"
 #include "Runtime/Device/Hooks/IVRDevice.h"
+#include "Runtime/Device/Settings/CloudWebServices.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Device/Settings/QualitySettings.h"
 #include "PlayerLoop/PlayerStartup.h"
 #include "Runtime/Simulation/Scripting/PluginMessageDelivery.h"
+#include "Runtime/Simulation/Scripting/ScriptingManager.h"
+#include "Runtime/Simulation/Scripting/ScriptingModule.h"
 #include "Runtime/Device/Shaders/Shader.h"
 #include "Runtime/Interface/Text/TextMeshCache.h"
 #include "Runtime/Interface/Text/TextModule.h"
+#include "Runtime/Device/Textures/Procedural/ProctexSystem.h"
 #include "Runtime/Device/Textures/RenderTexture.h"
+#include "Runtime/Device/Textures/TexturesModule.h"
+#include "Runtime/Simulation/Wind/TreeWindManager.h"
+#include "Runtime/Simulation/Wind/WindModule.h"
 #include "Runtime/Interface/imgui/GUIState.h"
 #include "Runtime/Interface/imgui/IMGUIModule.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
+#include "scripting-api/ScriptingAPIModule.h"
+#include "scripting-api/Social/GameCenterBridge.h"
 
 namespace
 {
@@ -90,6 +100,11 @@ struct RunningAreas
     bool canvas;
     bool gui;
     bool navigation;
+    bool textures;
+    bool wind;
+    bool gi;
+    bool scripting;
+    bool scriptingAPI;
 };
 
 RunningAreas FindRunningAreas()
@@ -97,7 +112,9 @@ RunningAreas FindRunningAreas()
     return RunningAreas{IsEngineModuleRunning(kPhysicsModule), IsEngineModuleRunning(kPhysics2DModule),
                         IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule), IsEngineModuleRunning(kCameraModule),
                         IsEngineModuleRunning(kSkinnedMeshModule), IsEngineModuleRunning(kNetworkModule), IsEngineModuleRunning(kAnimationModule),
-                        IsEngineModuleRunning(kCanvasModule), IsEngineModuleRunning(kIMGUIModule), IsEngineModuleRunning(kNavigationModule)};
+                        IsEngineModuleRunning(kCanvasModule), IsEngineModuleRunning(kIMGUIModule), IsEngineModuleRunning(kNavigationModule),
+                        IsEngineModuleRunning(kTexturesModule), IsEngineModuleRunning(kWindModule), IsEngineModuleRunning(kGIModule),
+                        IsEngineModuleRunning(kScriptingModule), IsEngineModuleRunning(kScriptingAPIModule)};
 }
 
 inline void DelayedCalls(int mode)
@@ -250,7 +267,6 @@ void PlayerLoop(bool batchMode, bool performRendering)
     }
     PlayerLoopGuard guard;
 
-    const PlayerLoopHooks& hooks = g_PlayerLoopHooks;
     const PlayerShellHooks& shell = GetPlayerShellHooks();
     const RunningAreas areas = FindRunningAreas();
     PlayerFrameStats& stats = s_FrameStats;
@@ -272,8 +288,13 @@ void PlayerLoop(bool batchMode, bool performRendering)
         return;
     }
 
-    hooks.UpdateProceduralMaterials.CallIfFilled();
-    hooks.CloudServicesUpdate.CallIfFilled();
+    // Procedural textures that finished on the generator's thread.
+    if (areas.textures)
+    {
+        if (ProctexSystem* proctex = GetProctexSystem())
+            proctex->Update(false);
+    }
+    UpdateCloudWebServices();
     if (!batchMode)
         UpdateCursorInsideWindow();
     // Every device presents at the end of the loop: no frame begins here.
@@ -320,7 +341,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
     if (areas.navigation)
         NavigationUpdate();
-    hooks.TreeWindUpdate.CallIfFilled();
+    if (areas.wind)
+        TreeWindFrameUpdate();
 
     Timed(stats.behaviours, true, [&] { GetBehaviourManager().Update(); });
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
@@ -338,7 +360,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
               });
     if (areas.network)
         NetworkManagersUpdate();
-    hooks.NetworkStaticUpdate.CallIfFilled();
+    if (areas.scripting)
+        InvokeNetworkStaticUpdate();
 
     // After the script update and the animator, before the late update.
     if (areas.particles)
@@ -361,7 +384,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
         ParticleSystem::FinishParticleFrame();
     if (areas.camera)
         ProcessPendingRendererUpdates();
-    hooks.GIUpdate.CallIfFilled();
+    if (areas.gi)
+        GIFrameUpdate();
 
     if (performRendering && IsDeviceValid(device))
     {
@@ -412,7 +436,9 @@ void PlayerLoop(bool batchMode, bool performRendering)
         WithInput([](InputManager& input) { input.ResetInputAxes(); });
 
     GetMemoryManager().FrameMaintenance(false);
-    hooks.DeliverGameCenterCallback.CallIfFilled();
+    // Game service answers queued by other threads, one a frame.
+    if (areas.scriptingAPI)
+        VelkoEngine::GameCenterBridge::ProcessGameCenterCallbacks();
 
     if (device != nullptr)
         device->BeginFrameStats();

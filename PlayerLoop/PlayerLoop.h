@@ -5,9 +5,9 @@
 #include "Runtime/Device/Hooks/PlayerPlugIns.h"
 
 // The frame of the player. It sits above every area it drives and calls
-// their frame steps directly, in the order below; areas not built yet plug
-// in through the player-loop hooks (Runtime/Device/Hooks/PlayerLoopHooks.h) and
-// the shell through its hooks (Runtime/Device/Hooks/PlayerPlugIns.h).
+// their frame steps directly, in the order below, each while its area's
+// module runs; the shell, above it, plugs in through its hooks
+// (Runtime/Device/Hooks/PlayerPlugIns.h).
 
 // Elapsed ticks of the frame's steps, summed until the frame is presented.
 struct PlayerFrameStats

@@ -1,6 +1,6 @@
-// One player-loop pass with every plug-in hook present and none doing work
-// (ns per frame), the same pass with no hook set, and the plain baseline: a
-// flat loop over as many empty indirect calls. The built areas' steps are
+// One player-loop pass with the shell's frame hook present and doing no
+// work (ns per frame), the same pass with it empty, and the plain baseline:
+// a flat loop over as many empty indirect calls. The areas' steps are
 // direct calls in both passes.
 #include <benchmark/benchmark.h>
 
@@ -8,23 +8,16 @@
 #include "Runtime/Objects/BaseClasses/TimeManager.h"
 #include "Runtime/Device/GfxDevice/GfxDeviceRecording.h"
 #include "PlayerLoop/PlayerLoop.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 
 namespace
 {
 void EmptyStep() {}
-Hook<void()>* const kLoopHooks[] = {
-    &g_PlayerLoopHooks.TreeWindUpdate,      &g_PlayerLoopHooks.GIUpdate,
-    &g_PlayerLoopHooks.UpdateProceduralMaterials, &g_PlayerLoopHooks.NetworkStaticUpdate,
-    &g_PlayerLoopHooks.CloudServicesUpdate, &g_PlayerLoopHooks.DeliverGameCenterCallback,
-};
-const int kHookCount = int(sizeof(kLoopHooks) / sizeof(kLoopHooks[0]));
+// The hooks a frame calls: the shell's pending application events.
+const int kHookCount = 1;
 
-// Every hook filled with a function that returns at once, or emptied.
+// The hook filled with a function that returns at once, or emptied.
 void FillLoopHooks(bool withSteps)
 {
-    for (Hook<void()>* hook : kLoopHooks)
-        hook->Fill(withSteps ? &EmptyStep : nullptr);
     GetPlayerShellHooks().DeliverPendingAppEvents.Fill(withSteps ? &EmptyStep : nullptr);
 }
 // A time manager in its slot and the device without output, for one run.
@@ -68,7 +61,7 @@ BENCHMARK(BM_PlayerLoopNothingInstalled);
 // The calls an empty pass makes, without the loop around them.
 void BM_FlatEmptyCalls(benchmark::State& state)
 {
-    void (*calls[kHookCount + 1])();
+    void (*calls[kHookCount])();
     for (auto& call : calls)
         call = &EmptyStep;
     for (auto _ : state)

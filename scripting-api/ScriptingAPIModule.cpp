@@ -9,10 +9,8 @@
 #include "Runtime/Simulation/Navigation/NavMeshAgent.h"
 #include "Runtime/Simulation/Physics/Collider.h"
 #include "Runtime/Simulation/SceneManager/LevelLoad.h"
-#include "Runtime/Simulation/Scripting/AssetBundleLoading.h"
 #include "Runtime/Simulation/Scripting/ScriptingModule.h"
 #include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Device/Shaders/Material.h"
 
 #include "scripting-api/Application/ApplicationBindings.h"
@@ -88,8 +86,6 @@ void RegisterScriptingAPIInternalCalls()
     LinkScriptingAPIClasses();
 }
 
-const AssetBundleLoadFunctions kBundleLoader = {&LoadAssetFromBundleObject, &LoadAllAssetsFromBundleObject};
-
 // Navigation sizes an agent to its renderer through this.
 bool NavMeshRendererBoundsOf(const GameObject& gameObject, Vector3f& center, Vector3f& extents)
 {
@@ -102,7 +98,6 @@ bool NavMeshRendererBoundsOf(const GameObject& gameObject, Vector3f& center, Vec
 
 void InstallScriptingAPIConverters()
 {
-    SetAssetBundleLoadFunctions(&kBundleLoader);
     g_NavMeshRendererBounds.Fill(&NavMeshRendererBoundsOf);
     VelkoEngine::InstallPhysicsScriptConverters();
     VelkoEngine::InstallPhysics2DScriptConverters(true);
@@ -117,12 +112,10 @@ void InstallScriptingAPIConverters()
     SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
     VelkoEngine::InstallRectTransformReapplyHook(true);
     VelkoEngine::InstallGUIScriptCallbacks(true);
-    g_PlayerLoopHooks.DeliverGameCenterCallback.Fill(&VelkoEngine::GameCenterBridge::ProcessGameCenterCallbacks);
 }
 
 void CleanupScriptingAPI()
 {
-    SetAssetBundleLoadFunctions(nullptr);
     g_NavMeshRendererBounds.Fill(nullptr);
     SetPrimitiveServices(nullptr);
     NetworkObservedSerializers& observed = GetNetworkObservedSerializers();
@@ -136,7 +129,6 @@ void CleanupScriptingAPI()
     VelkoEngine::InstallPhysics2DScriptConverters(false);
     VelkoEngine::InstallRectTransformReapplyHook(false);
     VelkoEngine::InstallGUIScriptCallbacks(false);
-    g_PlayerLoopHooks.DeliverGameCenterCallback.Fill(nullptr);
     VelkoEngine::GameCenterBridge::ResetGameCenterBridge();
 }
 } // namespace

@@ -11,7 +11,7 @@
 #include "game/actors/PlayerController.h"
 #include "game/player/DeerScriptSupport.h"
 #include "game/world/WorldScriptSupport.h"
-#include "scripting-api/Animation/SpriteAnimatorHooks.h"
+#include "kits/sprite/SpriteAnimatorCallbacks.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
 
@@ -136,7 +136,7 @@ struct Agent : VelkoEngine::TrellisBehaviour
         SpriteClips::Of(gameObject()).Play("Attack");
         // The clip's end lands the hit. Without a sprite animator to report
         // it the attack ends after this frame, so that the agent goes on.
-        const bool reported = GetSpriteAnimatorHooks().setCompleted.CallOr(false, gameObject(), &AttackClipEnded, static_cast<void*>(this));
+        const bool reported = VexoScripts::SetSpriteClipCompleted(gameObject(), &AttackClipEnded, static_cast<void*>(this));
         PlayOnceOn(this, AttackSound);
         co_yield nullptr;
         if (!reported && attacking)
@@ -159,14 +159,14 @@ struct Agent : VelkoEngine::TrellisBehaviour
         if (player != nullptr && CheckSqrTargetDistance(player->Position()) <= 4.0f * attackDistance)
             if (Health* health = GameScriptOf<Health>(player->gameObject(), "Health"))
                 health->OnDamage(attackDamage);
-        GetSpriteAnimatorHooks().setCompleted.CallOr(false, gameObject(), nullptr, nullptr);
+        VexoScripts::SetSpriteClipCompleted(gameObject(), nullptr, nullptr);
     }
 
     // An agent that goes mid-attack leaves the animator no callback into it.
     void OnDestroy()
     {
         if (attacking)
-            GetSpriteAnimatorHooks().setCompleted.CallOr(false, gameObject(), nullptr, nullptr);
+            VexoScripts::SetSpriteClipCompleted(gameObject(), nullptr, nullptr);
     }
 };
 

@@ -8,7 +8,7 @@
 #include "game/actors/Health.h"
 #include "game/actors/InputManager.h"
 #include "game/actors/PlatformPlayer.h"
-#include "scripting-api/Animation/SpriteAnimatorHooks.h"
+#include "kits/sprite/SpriteAnimatorCallbacks.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
@@ -56,9 +56,9 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
         _controller = ComponentOf<CharacterController>(gameObject(), "CharacterController");
         health = GameScriptOf<Health>(gameObject(), "Health");
         cachedTransform = transform();
-        GetSpriteAnimatorHooks().setFrameEvent.CallOr(false, gameObject(), &ClipFrameEvent, static_cast<void*>(this));
+        VexoScripts::SetSpriteClipFrameEvent(gameObject(), &ClipFrameEvent, static_cast<void*>(this));
     }
-    void OnDestroy() { GetSpriteAnimatorHooks().setFrameEvent.CallOr(false, gameObject(), nullptr, nullptr); }
+    void OnDestroy() { VexoScripts::SetSpriteClipFrameEvent(gameObject(), nullptr, nullptr); }
 
     void Play(const char* clip) { SpriteClips::Of(gameObject()).Play(clip); }
 

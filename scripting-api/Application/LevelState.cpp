@@ -1,7 +1,6 @@
 #include "scripting-api/Application/LevelState.h"
 
 #include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/Device/Hooks/PlayerPlugIns.h"
 #include "Runtime/Simulation/SceneManager/LevelLoad.h"
 
 void ResetLevelState(int levelIndex)
@@ -19,9 +18,8 @@ void ResetLevelState(int levelIndex)
 
 bool IsStreamedSceneLoaded(const std::string& sceneName)
 {
-    const PlayerStartupServices& services = GetPlayerStartupServices();
     std::string scenePath;
-    if (!services.FindBundleScene.CallOr(false, sceneName, scenePath))
+    if (!FindLoadedBundleScene(sceneName, scenePath))
         return false;
     PathNamePersistentManager* manager = GetPersistentManager();
     return manager != nullptr && manager->IsStreamLoaded(scenePath);

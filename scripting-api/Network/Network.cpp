@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Simulation/Animation/Animation.h"
 #include "Runtime/Objects/BaseClasses/GameObject.h"
 #include "Runtime/Objects/BaseClasses/HierarchyQueries.h"
 #include "Core/Logging/LogAssert.h"
@@ -388,7 +389,7 @@ bool SerializeAnimationNetworkState(::NetworkView& view, ::Component& observed, 
 {
     (void)view;
     (void)info;
-    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    IAnimationStateNetworkProvider* provider = GetAnimationStateNetworkProvider();
     if (provider == nullptr)
         return false;
     const int count = std::max(provider->GetNetworkAnimationStateCount(observed), 0);

@@ -22,7 +22,7 @@
 #include "Runtime/Simulation/Physics/Collider.h"
 #include "Runtime/Simulation/Physics/PhysicsManager.h"
 #include "Runtime/Simulation/Physics/Rigidbody.h"
-#include "Runtime/Simulation/Physics2D/IPhysics2D.h"
+#include "Runtime/Simulation/Physics2D/Physics2DManager.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Rendering/RenderLoop/CameraRendering.h"
 #include "Runtime/Simulation/Scripting/ScriptingBackend.h"
@@ -84,7 +84,7 @@ GameObject* CameraRaycastTry(Camera& camera, const CameraBindings::ScriptRay& ra
 
 GameObject* CameraRaycastTry2D(Camera& camera, const CameraBindings::ScriptRay& ray, float distance)
 {
-    IPhysics2D* physics = GetIPhysics2D();
+    Physics2DManager* physics = GetPhysics2DManager();
     Vector3f direction;
     if (physics == nullptr || !CameraRayUsable(ray, distance, direction))
         return nullptr;

@@ -1,6 +1,5 @@
 #include "scripting-api/Resources/AssetBundle.h"
 
-#include "Core/Misc/Hook.h"
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Simulation/Scripting/AssetBundleLoading.h"
 #include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
@@ -24,8 +24,6 @@ const char kAssetBundleLoadAssetWithSubAssetsSignature[] =
 
 namespace
 {
-Hook<const AssetBundleLoadFunctions*> s_LoadFunctions("AssetBundleLoadFunctions");
-
 // The native bundle of a wrapper, or the null-reference error.
 Object& GetAssetBundleFromScripting(ScriptingObjectPtr self)
 {
@@ -55,11 +53,6 @@ const Trellis::ClassRegistrationOf<VelkoEngine::AssetBundle> s_AssetBundle(kEngi
                                                                            });
 } // namespace
 
-void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions)
-{
-    s_LoadFunctions.Fill(functions);
-}
-
 // A request's calls answer a null or released request with nothing.
 VELKO_API_NULL_SELF(VelkoEngine::AssetBundleCreateRequest, )
 
@@ -82,12 +75,11 @@ VELKO_API_AS(AssetBundle, ScriptingObjectWrapper*, LoadAsset_Internal, (ScriptSt
              ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr))
 {
     ::Object& bundle = GetAssetBundleFromScripting(this);
-    const AssetBundleLoadFunctions* functions = s_LoadFunctions.Get();
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
     // Without a type nothing can match.
-    if (functions == nullptr || klass == nullptr)
+    if (klass == nullptr)
         return nullptr;
-    return AsWrapper(ScriptingWrapperFor(functions->loadAsset(bundle, ScriptingStringArgToUTF8(ICallString{name}), klass)));
+    return AsWrapper(ScriptingWrapperFor(LoadAssetFromBundleObject(bundle, ScriptingStringArgToUTF8(ICallString{name}), klass)));
 }
 
 VELKO_API_AS(AssetBundle, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, LoadAssetWithSubAssets_Internal,
@@ -95,11 +87,10 @@ VELKO_API_AS(AssetBundle, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, Load
              ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr))
 {
     ::Object& bundle = GetAssetBundleFromScripting(this);
-    const AssetBundleLoadFunctions* functions = s_LoadFunctions.Get();
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
     std::vector<::Object*> assets;
-    if (functions != nullptr && klass != nullptr)
-        functions->loadAllAssets(bundle, ScriptingStringArgToUTF8(ICallString{name}), klass, assets);
+    if (klass != nullptr)
+        LoadAllAssetsFromBundleObject(bundle, ScriptingStringArgToUTF8(ICallString{name}), klass, assets);
 
     ScriptingClassPtr elementClass = ScriptingClassForClassIDOfManager(0);
     if (elementClass == nullptr)

@@ -30,20 +30,6 @@ struct AssetBundle : ScriptingObjectWrapper
 
 // ---- Native side -----------------------------------------------------------
 
-// Loading from a bundle, which the script API's module installs (the
-// bundle loader of the scripting bridge); without them no bundle asset is
-// found (null, an empty array).
-struct AssetBundleLoadFunctions
-{
-    // The first asset of the bundle under the name whose script object is of
-    // the class, or null.
-    Object* (*loadAsset)(Object& bundle, const std::string& name, ScriptingClassPtr type);
-    // Every such asset in container order; an empty name means all of them.
-    void (*loadAllAssets)(Object& bundle, const std::string& name, ScriptingClassPtr type, std::vector<Object*>& outAssets);
-};
-// Not owned; null removes them.
-void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions);
-
 // The native operation behind a script AssetBundleCreateRequest: the bundle
 // it delivered and whether compatibility checks are on. Nothing in the
 // engine creates one yet; it is done once it holds a bundle.

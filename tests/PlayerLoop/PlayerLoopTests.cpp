@@ -16,7 +16,6 @@
 #include "Runtime/Device/Settings/QualitySettings.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "PlayerLoop/PlayerLoop.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Device/Shaders/RuntimeShader.h"
 #include "Runtime/Device/Shaders/Shader.h"
 #include "PlayerLoop/PlayerStartup.h"
@@ -35,20 +34,10 @@ void Log(const std::string& entry)
     s_Log.push_back(entry);
 }
 
-// clang-format off
-#define PLAYER_LOOP_HOOKS(X) \
-    X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) \
-    X(NetworkStaticUpdate) X(CloudServicesUpdate) X(DeliverGameCenterCallback)
-// clang-format on
-
-#define DEFINE_RECORDER(name)                                                                                                              \
-    void Record_##name()                                                                                                                   \
-    {                                                                                                                                      \
-        Log(#name);                                                                                                                        \
-    }
-PLAYER_LOOP_HOOKS(DEFINE_RECORDER)
-DEFINE_RECORDER(DeliverPendingAppEvents)
-#undef DEFINE_RECORDER
+void Record_DeliverPendingAppEvents()
+{
+    Log("DeliverPendingAppEvents");
+}
 
 class RecordingDevice : public GfxDeviceRecording
 {
@@ -89,7 +78,7 @@ public:
     bool m_SRGBWrite = true;
 };
 
-// Every hook and service records into one log; a time manager on a fake
+// The shell's hooks record into one log; a time manager on a fake
 // clock, a device and an audio module that record too.
 class PlayerLoopTest : public testing::Test
 {
@@ -97,10 +86,6 @@ protected:
     void SetUp() override
     {
         m_SavedTimeManager = GetManagerFromContext(ManagerContext::kTimeManager);
-
-#define SET_HOOK(name) g_PlayerLoopHooks.name.Fill(&Record_##name);
-        PLAYER_LOOP_HOOKS(SET_HOOK)
-#undef SET_HOOK
         PlayerShellHooks& shell = GetPlayerShellHooks();
         EmptyShellHooks();
         shell.DeliverPendingAppEvents.Fill(&Record_DeliverPendingAppEvents);
@@ -159,21 +144,16 @@ protected:
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
 };
 
-// One rendered frame with two fixed steps, in loop order: the hooks of the
-// areas not built yet, the shell's events, the audio module and the device.
-// The built areas' steps between them are called directly (their modules do
-// not run in this test world).
+// One rendered frame with two fixed steps, in loop order: the shell's
+// events, the audio module and the device. The areas' steps between them are
+// called directly, each while its module runs (theirs do not in this test
+// world).
 const std::vector<std::string> kRenderedFrame = {
-    "UpdateProceduralMaterials",
-    "CloudServicesUpdate",
     "DeliverPendingAppEvents",
     // Two fixed steps.
     "Audio.FixedUpdate",
     "Audio.FixedUpdate",
-    "TreeWindUpdate",
-    "NetworkStaticUpdate",
     "Audio.Update",
-    "GIUpdate",
     "Audio.UpdateVideoTextures",
     // The render, the end of the frame and the presentation.
     "Device.BeginFrame",
@@ -182,7 +162,6 @@ const std::vector<std::string> kRenderedFrame = {
     "Device.FinishRendering",
     "Device.EndFrame",
     "Device.Present",
-    "DeliverGameCenterCallback",
     "Device.BeginFrameStats",
 };
 
@@ -276,9 +255,6 @@ TEST_F(PlayerLoopTest, ClothIsSteppedOnlyInFramesThatRenderOnADevice)
 
 TEST_F(PlayerLoopTest, WithoutAnyHookTheFrameStillAdvancesTime)
 {
-#define EMPTY_HOOK(name) g_PlayerLoopHooks.name.Fill(nullptr);
-    PLAYER_LOOP_HOOKS(EMPTY_HOOK)
-#undef EMPTY_HOOK
     EmptyShellHooks();
     SetIAudio(nullptr);
     SetGfxDevice(nullptr);
@@ -310,8 +286,8 @@ TEST_F(PlayerLoopTest, FixedStepCountsDecideTheFixedSteps)
 // nothing at all, not even advance time.
 TEST_F(PlayerLoopTest, ARecursiveCallReportsAndDoesNothing)
 {
-    g_PlayerLoopHooks.GIUpdate.Fill([] {
-        Log("GIUpdate");
+    GetPlayerShellHooks().DeliverPendingAppEvents.Fill([] {
+        Log("DeliverPendingAppEvents");
         PlayerLoop(false, true);
     });
     ReportCapture capture;
@@ -342,7 +318,7 @@ TEST_F(PlayerLoopTest, ALostDeviceSkipsTheFrameUntilItRecovers)
     PlayerLoop(false, true);
     ASSERT_GE(s_Log.size(), 5u);
     EXPECT_EQ(s_Log[0], "Device.Recover");
-    EXPECT_EQ(s_Log[1], "UpdateProceduralMaterials");
+    EXPECT_EQ(s_Log[1], "DeliverPendingAppEvents");
     EXPECT_EQ(s_Log.back(), "Device.BeginFrameStats");
 }
 

@@ -326,17 +326,6 @@ TEST_F(PlayerStateTest, FocusIsSentOnlyWithBuildSettings)
 
 // --- Levels ---
 
-struct SceneTable
-{
-    static bool FindBundleScene(const std::string& name, std::string& outPath)
-    {
-        if (name != "bundled")
-            return false;
-        outPath = "archive:/bundle/bundled";
-        return true;
-    }
-};
-
 // Build settings listing three scenes: level 0 is the main data file, then
 // "level0" and "level1".
 class BuildSettingsInSlot
@@ -360,10 +349,10 @@ private:
     BuildSettings* m_Settings;
 };
 
-TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
+// A bundle's scene, found before these, is tested with the scene layer
+// (tests/Runtime/Simulation/SceneManager/LevelPathTests.cpp): it needs its file open.
+TEST_F(PlayerStateTest, LevelsResolveByNameOrIndex)
 {
-    PlayerStartupServices& services = GetPlayerStartupServices();
-    services.FindBundleScene.Fill(&SceneTable::FindBundleScene);
     BuildSettingsInSlot buildSettings;
 
     // Level files exist for 0 and 1 only.
@@ -384,7 +373,6 @@ TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
     const Case cases[] = {
         {"", 0, true, "mainData", "sharedassets0.assets", 0},
         {"level1", -1, true, "level0", "sharedassets1.assets", 1},
-        {"bundled", -1, true, "archive:/bundle/bundled", "archive:/bundle/bundled.sharedAssets", -1},
         {"nowhere", -1, false, "", "", -1},
         {"", 2, false, "", "", -1},
         {"", 7, false, "", "", -1},
@@ -411,9 +399,8 @@ TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
                                           "To add a level to the build settings use the menu File->Build Settings...");
         EXPECT_EQ(reports[0].mode & 1, 1);
     }
-    EXPECT_EQ(GetLoadedLevelState()->pendingBundleSceneName, "bundled");
+    EXPECT_TRUE(GetLoadedLevelState()->pendingBundleSceneName.empty());
     GetFileSystem().SetCurrentDirectory(previous.c_str());
-    GetLoadedLevelState()->pendingBundleSceneName.clear();
 }
 
 void RecordLevelLoaded()

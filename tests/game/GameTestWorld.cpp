@@ -4,7 +4,8 @@
 // and shaders (the day's look on the scene), renderers and particles (the
 // deer's splashes), the network layer (multiplayer), navigation agents (the
 // actor kit's motor), textures, text and the immediate-mode GUI (the
-// scripts' OnGUI buttons and labels), and the game's scripts.
+// scripts' OnGUI buttons and labels), the sprite kit (the actors' sprite
+// animators) and the game's scripts.
 #include "Runtime/Objects/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Objects/BaseClasses/ObjectsModule.h"
 #include "Runtime/Rendering/Camera/CameraModule.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Interface/imgui/IMGUIModule.h"
 #include "Runtime/Simulation/Scripting/ScriptingModule.h"
 #include "game/GameModule.h"
+#include "kits/sprite/SpriteKitModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Support/TestWorld.h"
 
@@ -29,5 +31,5 @@ namespace
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kNetworkModule, &kNavigationModule,
                  &kScriptingModule, &kScriptingAPIModule, &kMeshesModule, &kLightingModule, &kShadersModule, &kTexturesModule,
-                 &kCameraModule, &kRenderLoopModule, &kParticleSystemModule, &kTextModule, &kIMGUIModule, &kGameModule);
+                 &kCameraModule, &kRenderLoopModule, &kParticleSystemModule, &kTextModule, &kIMGUIModule, &kSpriteKitModule, &kGameModule);
 } // namespace

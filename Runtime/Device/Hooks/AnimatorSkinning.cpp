@@ -3,7 +3,6 @@
 namespace
 {
 AnimatorSkinningHooks s_AnimatorSkinningHooks;
-AnimatedRendererHooks s_AnimatedRendererHooks;
 } // namespace
 
 AnimatorSkinningHooks& GetAnimatorSkinningHooks()
@@ -11,7 +10,3 @@ AnimatorSkinningHooks& GetAnimatorSkinningHooks()
     return s_AnimatorSkinningHooks;
 }
 
-AnimatedRendererHooks& GetAnimatedRendererHooks()
-{
-    return s_AnimatedRendererHooks;
-}

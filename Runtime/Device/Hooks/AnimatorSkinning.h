@@ -8,10 +8,6 @@ class Component;
 class SharedMeshData;
 class Matrix4x4f;
 struct JobFence;
-namespace Velko
-{
-class Material;
-}
 
 // The bone matrices of a skinned mesh whose bones have no transforms of
 // their own, from the animated pose of the animator above it. Made by the
@@ -46,15 +42,3 @@ struct AnimatorSkinningHooks
 };
 AnimatorSkinningHooks& GetAnimatorSkinningHooks();
 
-// What the animation module writes into the renderers it animates, filled
-// by the renderers' own modules: the animation module links no renderer.
-struct AnimatedRendererHooks
-{
-    // The renderer's own copy of the material in a slot (made on first
-    // use), null for an empty slot. Filled by the camera module.
-    Hook<Velko::Material*(Component& renderer, int slot)> materialInstance{"AnimatedRendererHooks.materialInstance"};
-    // Sets a skinned mesh renderer's blend shape weight. Filled by the
-    // skinned mesh module.
-    Hook<void(Component& renderer, uint32_t channel, float weight)> setBlendShapeWeight{"AnimatedRendererHooks.setBlendShapeWeight"};
-};
-AnimatedRendererHooks& GetAnimatedRendererHooks();

@@ -58,11 +58,3 @@ public:
     virtual void ReregisterTerrainsWithData() = 0;
 };
 
-// The terrain physics module's one service: a terrain collider for a new
-// terrain game object.
-class ITerrainPhysics
-{
-public:
-    virtual ~ITerrainPhysics() = default;
-    virtual void CreateTerrainCollider(GameObject& gameObject, TerrainData* data) = 0;
-};

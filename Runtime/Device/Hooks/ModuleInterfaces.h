@@ -7,45 +7,24 @@
 // the engine starts and fills its hook; empty means the module is absent, so
 // every caller tests the pointer before each use. The hooks do not own the
 // objects. Main thread only.
-class IAnimationStateNetworkProvider;
 class IAnimation;
 class IGlobalIllumination;
-class IPhysics2D;
 class IPhysics;
-class IRaycast;
 class IAudio;
 class IParticleSystem;
 class IVRDevice;
 class ITerrainManager;
-class ITerrainPhysics;
 class IOcclusionKit;
-namespace TextRendering
-{
-class ITextRendering;
-}
 
-extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
 extern Hook<IGlobalIllumination*> g_GlobalIlluminationInterface; // realtime global illumination
-extern Hook<IPhysics2D*> g_Physics2DInterface; // 2D physics
 extern Hook<IPhysics*> g_PhysicsInterface; // 3D physics
-extern Hook<IRaycast*> g_RaycastInterface; // 3D physics
 extern Hook<IAudio*> g_AudioInterface; // audio
 extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
 extern Hook<ITerrainManager*> g_TerrainManagerInterface; // terrains
-extern Hook<ITerrainPhysics*> g_TerrainPhysicsInterface; // terrain colliders
 extern Hook<IOcclusionKit*> g_OcclusionKitInterface; // occlusion culling
-extern Hook<TextRendering::ITextRendering*> g_TextRenderingInterface; // text
 
-inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
-{
-    return g_AnimationStateNetworkProviderInterface.Get();
-}
-inline void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* value)
-{
-    g_AnimationStateNetworkProviderInterface.Fill(value);
-}
 inline IAnimation* GetIAnimation()
 {
     return g_AnimationInterface.Get();
@@ -62,14 +41,6 @@ inline void SetIGlobalIllumination(IGlobalIllumination* value)
 {
     g_GlobalIlluminationInterface.Fill(value);
 }
-inline IPhysics2D* GetIPhysics2D()
-{
-    return g_Physics2DInterface.Get();
-}
-inline void SetIPhysics2D(IPhysics2D* value)
-{
-    g_Physics2DInterface.Fill(value);
-}
 inline IPhysics* GetIPhysics()
 {
     return g_PhysicsInterface.Get();
@@ -77,14 +48,6 @@ inline IPhysics* GetIPhysics()
 inline void SetIPhysics(IPhysics* value)
 {
     g_PhysicsInterface.Fill(value);
-}
-inline IRaycast* GetIRaycast()
-{
-    return g_RaycastInterface.Get();
-}
-inline void SetIRaycast(IRaycast* value)
-{
-    g_RaycastInterface.Fill(value);
 }
 inline IAudio* GetIAudio()
 {
@@ -118,14 +81,6 @@ inline void SetITerrainManager(ITerrainManager* value)
 {
     g_TerrainManagerInterface.Fill(value);
 }
-inline ITerrainPhysics* GetITerrainPhysics()
-{
-    return g_TerrainPhysicsInterface.Get();
-}
-inline void SetITerrainPhysics(ITerrainPhysics* value)
-{
-    g_TerrainPhysicsInterface.Fill(value);
-}
 inline IOcclusionKit* GetIOcclusionKit()
 {
     return g_OcclusionKitInterface.Get();
@@ -133,14 +88,6 @@ inline IOcclusionKit* GetIOcclusionKit()
 inline void SetIOcclusionKit(IOcclusionKit* value)
 {
     g_OcclusionKitInterface.Fill(value);
-}
-inline TextRendering::ITextRendering* GetITextRendering()
-{
-    return g_TextRenderingInterface.Get();
-}
-inline void SetITextRendering(TextRendering::ITextRendering* value)
-{
-    g_TextRenderingInterface.Fill(value);
 }
 
 // Two slots of the record that no module fills: the reserved interface the

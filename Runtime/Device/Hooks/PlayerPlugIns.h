@@ -10,9 +10,6 @@
 // empty one. Main thread only.
 struct PlayerStartupServices
 {
-    // Asset bundles: whether a loaded scene bundle holds a scene of that
-    // name; its internal path out. Empty: no bundle scene is found.
-    Hook<bool(const std::string& name, std::string& outScenePath)> FindBundleScene{"FindBundleScene"};
     // Realtime global illumination: a level finished loading; and the old
     // scene is about to go before a level replaces it.
     Hook<void(const std::string& sceneName)> NotifyGISceneLoaded{"NotifyGISceneLoaded"};

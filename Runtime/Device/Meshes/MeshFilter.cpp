@@ -35,11 +35,6 @@ void SetMeshRendererHooks(const MeshRendererHooks* hooks)
     s_MeshRendererHooks.Fill(hooks);
 }
 
-const MeshRendererHooks* GetMeshRendererHooks()
-{
-    return s_MeshRendererHooks.Get();
-}
-
 void SetMeshEmitterHooks(const MeshEmitterHooks* hooks)
 {
     s_MeshEmitterHooks.Fill(hooks);

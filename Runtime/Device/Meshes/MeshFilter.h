@@ -16,7 +16,6 @@ struct MeshRendererHooks
 // Fills the hook "MeshRendererHooks"; `hooks` must outlive it, null empties
 // it.
 void SetMeshRendererHooks(const MeshRendererHooks* hooks);
-const MeshRendererHooks* GetMeshRendererHooks();
 
 // The mesh field of the legacy mesh particle emitter (the first component
 // derived from its class on the same game object), installed by the

@@ -19,7 +19,6 @@
 #include "Core/Strings/PathUtilities.h"
 #include "Core/Utilities/GUID.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 
 Hook<void(uint32_t target, const std::string& method, const std::string& fileName, const std::string& secondText, bool result,
           int32_t status)>
@@ -587,14 +586,14 @@ VELKO_IMPLEMENT_OBJECT_SERIALIZE(CloudServiceHandlerBehaviour)
 
 // ---- The manager ----------------------------------------------------------
 
-namespace
-{
-void CloudServicesFrameStep()
+void UpdateCloudWebServices()
 {
     if (auto* manager = static_cast<CloudWebServicesManager*>(GetManagerFromContext(ManagerContext::kCloudWebServicesManager)))
         manager->Update();
 }
 
+namespace
+{
 void StopCloudServiceHandlers()
 {
     if (auto* manager = static_cast<CloudWebServicesManager*>(GetManagerFromContext(ManagerContext::kCloudWebServicesManager)))
@@ -604,7 +603,6 @@ void StopCloudServiceHandlers()
 
 CloudWebServicesManager::CloudWebServicesManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
-    g_PlayerLoopHooks.CloudServicesUpdate.Fill(&CloudServicesFrameStep);
     GetGlobalCallbackLists().neverRun1.Register(&StopCloudServiceHandlers);
     GetGlobalCallbackLists().exitPlayMode.Register(&StopCloudServiceHandlers);
 }
@@ -613,8 +611,6 @@ CloudWebServicesManager::~CloudWebServicesManager()
 {
     GetGlobalCallbackLists().neverRun1.Unregister(&StopCloudServiceHandlers);
     GetGlobalCallbackLists().exitPlayMode.Unregister(&StopCloudServiceHandlers);
-    if (g_PlayerLoopHooks.CloudServicesUpdate.Get() == &CloudServicesFrameStep)
-        g_PlayerLoopHooks.CloudServicesUpdate.Fill(nullptr);
     m_HandlerList.clear();
     m_Handlers.clear();
 }

@@ -305,6 +305,10 @@ private:
     std::vector<CloudServiceHandlerBehaviour*> m_HandlerList;
 };
 
+// The player loop's step: the manager of the game data, when there is one,
+// drives its handlers.
+void UpdateCloudWebServices();
+
 // A finished download's script call: the method of the target (a pinned
 // handle) by name with the file name, the second text, the result and the
 // status code. The scripting module fills it.

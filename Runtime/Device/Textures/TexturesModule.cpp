@@ -6,7 +6,6 @@
 #include "Runtime/Device/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Device/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Device/Settings/SettingsServices.h"
 #include "Runtime/Device/Shaders/TexEnv.h"
 #include "Runtime/Device/Textures/BuiltinTextures.h"
@@ -74,16 +73,10 @@ void StartTextures()
     Velko::g_CloneProceduralMaterial.Fill([](Velko::Material& source) -> Velko::Material* {
         return static_cast<ProceduralMaterial&>(source).Clone();
     });
-    // Right after the device check of each frame: finished procedural textures.
-    GetPlayerLoopHooks().UpdateProceduralMaterials.Fill([]() {
-        if (ProctexSystem* system = GetProctexSystem())
-            system->Update(false);
-    });
 }
 
 void CleanupTextures()
 {
-    GetPlayerLoopHooks().UpdateProceduralMaterials.Fill(nullptr);
     Velko::g_CloneProceduralMaterial.Fill(nullptr);
     GetSettingsServices().setAnisotropicFilteringMode.Fill(nullptr);
     GetSettingsServices().setMasterTextureLimit.Fill(nullptr);

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/BaseClasses/GameObject.h"
 #include "Runtime/Objects/BaseClasses/MessageHandler.h"
 #include "Runtime/Objects/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 #include "Core/Serialize/TransferKinds.h"
 #include "Core/Math/Matrix4x4.h"
@@ -21,10 +22,17 @@ namespace TextRenderingPrivate
 namespace
 {
 
-Component* FindMeshRenderer(const Component& component)
+MeshRenderer* FindMeshRenderer(const Component& component)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->QueryComponentExact(ClassID::MeshRenderer) : nullptr;
+    return gameObject != nullptr ? static_cast<MeshRenderer*>(gameObject->QueryComponentExact(ClassID::MeshRenderer)) : nullptr;
+}
+
+void DrawMeshWith(MeshRenderer& renderer, const Mesh& mesh)
+{
+    PPtr<Mesh> shared;
+    shared.SetInstanceID(mesh.GetInstanceID());
+    renderer.SetSharedMesh(shared);
 }
 
 void HandleDidAddComponent(Component* receiver, int, MessageData&)
@@ -95,19 +103,15 @@ void TextMesh::SetupMeshRenderer()
 {
     if (!IsActive())
         return;
-    Component* renderer = FindMeshRenderer(*this);
+    MeshRenderer* renderer = FindMeshRenderer(*this);
     if (renderer == nullptr)
         return;
-    const MeshRendererHooks* hooks = GetMeshRendererHooks();
-    if (hooks != nullptr)
-        hooks->setSharedMesh(*renderer, GetMesh()->GetInstanceID());
+    DrawMeshWith(*renderer, *GetMesh());
     Font* font = GetFont();
-    auto* meshRenderer = dynamic_cast<Renderer*>(renderer);
     // A material referenced but not loaded yet is loaded, not taken for an
     // empty slot.
-    if (meshRenderer != nullptr && font != nullptr && meshRenderer->GetMaterialCount() > 0 &&
-        InstanceIDToObject(meshRenderer->GetMaterialInstanceID(0)) == nullptr)
-        meshRenderer->SetMaterialInstanceID(font->m_DefaultMaterial.GetInstanceID(), 0);
+    if (font != nullptr && renderer->GetMaterialCount() > 0 && InstanceIDToObject(renderer->GetMaterialInstanceID(0)) == nullptr)
+        renderer->SetMaterialInstanceID(font->m_DefaultMaterial.GetInstanceID(), 0);
 }
 
 void TextMesh::ApplyToMesh()
@@ -139,9 +143,8 @@ void TextMesh::ApplyToMesh()
     AABB bounds;
     TransformAABB(generator->GetMesh()->GetBounds(), matrix, bounds);
     mesh->SetBounds(bounds);
-    if (Component* renderer = FindMeshRenderer(*this))
-        if (const MeshRendererHooks* hooks = GetMeshRendererHooks())
-            hooks->setSharedMesh(*renderer, mesh->GetInstanceID());
+    if (MeshRenderer* renderer = FindMeshRenderer(*this))
+        DrawMeshWith(*renderer, *mesh);
 }
 
 void RefreshAllTextMeshes()

@@ -123,17 +123,8 @@ void FillLightOverlayHooks(bool fill)
     hooks.removeFlare.Fill(fill ? +[](int32_t handle) { GetFlareManager().RemoveFlare(handle); } : nullptr);
 }
 
-// The animation module sets animated material values on the renderer's own
-// copy of a slot's material.
-void FillAnimatedMaterialHooks(bool fill)
-{
-    GetAnimatedRendererHooks().materialInstance.Fill(
-        fill ? +[](Component& renderer, int slot) { return static_cast<Renderer&>(renderer).GetMaterialInstance(slot, true); } : nullptr);
-}
-
 void StartCamera()
 {
-    FillAnimatedMaterialHooks(true);
     InstallMeshRendererHooks();
     InstallGrabPassTextures();
     FillCameraSettingsServices(true);
@@ -159,7 +150,6 @@ void CleanupCamera()
     ResetGrabPassTextures();
     ResetImageFilterState();
     RemoveMeshRendererHooks();
-    FillAnimatedMaterialHooks(false);
 }
 } // namespace
 

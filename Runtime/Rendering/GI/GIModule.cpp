@@ -12,7 +12,6 @@
 #include "Runtime/Rendering/GI/GISceneManager.h"
 #include "Runtime/Device/Lighting/LightingModule.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Device/Hooks/PlayerPlugIns.h"
 
 namespace
@@ -41,7 +40,6 @@ void StartGI()
 
 void InstallGIFrameSteps()
 {
-    GetPlayerLoopHooks().GIUpdate.Fill(&GIFrameUpdate);
     GetPlayerStartupServices().NotifyGISceneLoaded.Fill(&GISceneLoaded);
     GetPlayerStartupServices().ClearGISceneClients.Fill(&GISceneCleared);
     g_DrawObjectsMetaPass.Fill(&DrawGIObjectsMetaPass);
@@ -56,7 +54,6 @@ void CleanupGI()
     g_CameraDebugViewDraw.Fill(nullptr);
     if (IsGIDebugViewPresent())
         GetGIDebugView().ReleaseTexture();
-    GetPlayerLoopHooks().GIUpdate.Fill(nullptr);
     SetIGlobalIllumination(nullptr);
     ReleaseGICaptureCamera();
     DestroyGIRuntimeManager();

@@ -1071,8 +1071,8 @@ private:
             const int index = int(bound.address);
             if (index >= renderer.GetMaterialCount())
                 break;
-            const AnimatedRendererHooks& hooks = GetAnimatedRendererHooks();
-            Velko::Material* material = hooks.materialInstance ? hooks.materialInstance(renderer, index) : nullptr;
+            // The renderer's own copy of the slot's material, made on first use.
+            Velko::Material* material = renderer.GetMaterialInstance(index, true);
             if (material == nullptr)
                 break;
             const int id = (bound.type >> 4) & 0xFFFFFF;
@@ -1086,7 +1086,7 @@ private:
             break;
         }
         case AnimationBoundCurveRecord::kBlendShape:
-            GetAnimatedRendererHooks().setBlendShapeWeight.CallIfFilled(*static_cast<Component*>(bound.target), uint32_t(bound.type) >> 4, value);
+            static_cast<SkinnedMeshRenderer*>(bound.target)->SetBlendShapeWeight(uint32_t(bound.type) >> 4, value);
             break;
         default:
             break;
@@ -1193,17 +1193,27 @@ Animation* AsAnimation(Object& component)
 }
 } // namespace
 
+namespace
+{
+IAnimationStateNetworkProvider* s_NetworkProvider = nullptr;
+} // namespace
+
 void CreateAnimationStateNetworkProvider()
 {
     void* memory = AllocateWithLabelDefaultOptions(sizeof(AnimationStateNetworkProvider), kMemPhysics, false, 16, __FILE__, __LINE__);
-    SetIAnimationStateNetworkProvider(new (memory) AnimationStateNetworkProvider());
+    s_NetworkProvider = new (memory) AnimationStateNetworkProvider();
 }
 
 void DestroyAnimationStateNetworkProvider()
 {
     // The provider holds nothing: its memory goes back without a destructor.
-    FreeWithLabel(GetIAnimationStateNetworkProvider(), kMemPhysics);
-    SetIAnimationStateNetworkProvider(nullptr);
+    FreeWithLabel(s_NetworkProvider, kMemPhysics);
+    s_NetworkProvider = nullptr;
+}
+
+IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider()
+{
+    return s_NetworkProvider;
 }
 
 int AnimationStateNetworkProvider::GetNetworkAnimationStateCount(Object& component)

@@ -257,7 +257,8 @@ public:
 };
 
 // The provider lives from the Animation class's start to its clean-up:
-// allocated under the "Physics" label and published; destroying frees
-// whatever is published (nothing when nothing is) and publishes null.
+// allocated under the "Physics" label; destroying frees whatever is made
+// (nothing when nothing is), after which there is none (null).
 void CreateAnimationStateNetworkProvider();
 void DestroyAnimationStateNetworkProvider();
+IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider();

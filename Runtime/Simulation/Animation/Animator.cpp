@@ -24,7 +24,6 @@
 #include "Core/Jobs/JobQueue.h"
 #include "Core/Logging/LogAssert.h"
 #include "Core/Serialize/TransferKinds.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Simulation/Scripting/ScriptingInvocation.h"
 #include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Simulation/Scripting/TrellisBehaviour.h"

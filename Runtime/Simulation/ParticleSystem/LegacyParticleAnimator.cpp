@@ -169,9 +169,6 @@ void WorldParticleCollider::Reset()
 
 void WorldParticleCollider::UpdateParticleCollider(LegacyParticleArray& particles, LegacyParticleInfo& info, float dt)
 {
-    IRaycast* raycast = GetIRaycast();
-    if (raycast == nullptr)
-        return;
     const float killSpeed2 = m_MinKillVelocity * m_MinKillVelocity;
     const Matrix4x4f toWorld = QueryComponent<Transform>()->GetLocalToWorldMatrixNoScale();
     const Matrix4x4f toLocal = QueryComponent<Transform>()->GetWorldToLocalMatrixNoScale();
@@ -192,7 +189,7 @@ void WorldParticleCollider::UpdateParticleCollider(LegacyParticleArray& particle
         ray.origin = position - step;
         ray.direction = step / length;
         RaycastHit hit;
-        if (!raycast->Raycast(ray, 0.5f * p.size + length, m_CollidesWith.m_Bits, hit))
+        if (!RaycastPhysicsScene(ray, 0.5f * p.size + length, m_CollidesWith.m_Bits, hit))
         {
             ++i;
             continue;

@@ -725,7 +725,7 @@ void CollisionModule::Update(const ParticleSystemSettings& settings, ParticleSys
                     break;
                 }
     }
-    else if (IRaycast* raycast = GetIRaycast())
+    else
     {
         // The lower qualities query a budgeted slice of the particles, along
         // paths of one fixed length, and take the rest from the cache.
@@ -767,7 +767,7 @@ void CollisionModule::Update(const ParticleSystemSettings& settings, ParticleSys
         }
         std::vector<PhysicsSegmentHit> hits;
         if (!segments.empty())
-            raycast->IntersectSegments(segments, hits, collidesWith.m_Bits, cached);
+            IntersectPhysicsSegments(segments, hits, collidesWith.m_Bits, cached);
         for (const PhysicsSegmentHit& hit : hits)
         {
             if (hit.segmentIndex < 0 || size_t(hit.segmentIndex) >= segments.size())

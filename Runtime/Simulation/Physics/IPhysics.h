@@ -8,8 +8,9 @@
 #include "Core/Math/Vector3.h"
 
 // What code outside the physics area asks of it, through the module
-// interface pointers (GetIPhysics, GetIRaycast); both are null while the
-// area is absent, so every caller tests them. Main thread only.
+// interface pointer (GetIPhysics), null while the area is absent, so every
+// caller tests it; areas that link physics query its scene directly.
+// Main thread only.
 class Rigidbody;
 class CapsuleCollider;
 class Collider;
@@ -101,14 +102,13 @@ protected:
     ~IPhysics() = default;
 };
 
-class IRaycast
-{
-public:
-    virtual ~IRaycast() = default;
-    // One record at most per segment: the nearest non-trigger hit.
-    virtual int IntersectSegments(const std::vector<PhysicsSegment>& segments, std::vector<PhysicsSegmentHit>& hits, uint32_t layerMask,
-                                  bool staticOnly) = 0;
-    virtual bool Raycast(const PhysicsRay& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) = 0;
-    virtual void RaycastAll(const PhysicsRay& ray, float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& hits) = 0;
-    virtual GameObject* GetHitGameObject(const RaycastHit& hit) = 0;
-};
+// Queries of the physics scene; they find nothing while there is no
+// physics manager.
+// One record at most per segment: the nearest non-trigger hit.
+int IntersectPhysicsSegments(const std::vector<PhysicsSegment>& segments, std::vector<PhysicsSegmentHit>& hits, uint32_t layerMask,
+                             bool staticOnly);
+bool RaycastPhysicsScene(const PhysicsRay& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit);
+// Appends every hit along the ray.
+void RaycastAllPhysicsScene(const PhysicsRay& ray, float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& hits);
+// The hit collider's rigidbody's game object, else the collider's own.
+GameObject* GetPhysicsHitGameObject(const RaycastHit& hit);

@@ -160,40 +160,37 @@ private:
     }
 };
 
-class PhysicsRaycast final : public IRaycast
-{
-public:
-    int IntersectSegments(const std::vector<PhysicsSegment>& segments, std::vector<PhysicsSegmentHit>& hits, uint32_t layerMask,
-                          bool staticOnly) override
-    {
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        return manager != nullptr ? manager->IntersectSegments(segments, hits, layerMask, staticOnly) : 0;
-    }
-
-    bool Raycast(const PhysicsRay& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) override
-    {
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        return manager != nullptr && manager->Raycast(ray.origin, ray.direction, maxDistance, layerMask, &hit);
-    }
-
-    void RaycastAll(const PhysicsRay& ray, float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& hits) override
-    {
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        {
-            const std::vector<RaycastHit>& found = manager->RaycastAll(ray.origin, ray.direction, maxDistance, layerMask);
-            hits.insert(hits.end(), found.begin(), found.end());
-        }
-    }
-
-    GameObject* GetHitGameObject(const RaycastHit& hit) override
-    {
-        if (hit.m_Collider == nullptr)
-            return nullptr;
-        Rigidbody* body = hit.m_Collider->GetRigidbody();
-        return body != nullptr ? body->GetGameObjectPtr() : hit.m_Collider->GetGameObjectPtr();
-    }
-};
 } // namespace
+
+int IntersectPhysicsSegments(const std::vector<PhysicsSegment>& segments, std::vector<PhysicsSegmentHit>& hits, uint32_t layerMask,
+                             bool staticOnly)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr ? manager->IntersectSegments(segments, hits, layerMask, staticOnly) : 0;
+}
+
+bool RaycastPhysicsScene(const PhysicsRay& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && manager->Raycast(ray.origin, ray.direction, maxDistance, layerMask, &hit);
+}
+
+void RaycastAllPhysicsScene(const PhysicsRay& ray, float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& hits)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        const std::vector<RaycastHit>& found = manager->RaycastAll(ray.origin, ray.direction, maxDistance, layerMask);
+        hits.insert(hits.end(), found.begin(), found.end());
+    }
+}
+
+GameObject* GetPhysicsHitGameObject(const RaycastHit& hit)
+{
+    if (hit.m_Collider == nullptr)
+        return nullptr;
+    Rigidbody* body = hit.m_Collider->GetRigidbody();
+    return body != nullptr ? body->GetGameObjectPtr() : hit.m_Collider->GetGameObjectPtr();
+}
 
 void InstallPhysicsInterface()
 {
@@ -213,21 +210,16 @@ namespace
 bool FlareSegmentBlocked(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask)
 {
     RaycastHit hit;
-    IRaycast* raycast = GetIRaycast();
-    return raycast != nullptr && raycast->Raycast(PhysicsRay{origin, direction}, distance, layerMask, hit);
+    return RaycastPhysicsScene(PhysicsRay{origin, direction}, distance, layerMask, hit);
 }
 } // namespace
 
 void InstallPhysicsRaycast()
 {
-    if (GetIRaycast() == nullptr)
-        SetIRaycast(new PhysicsRaycast());
     g_FlareRaycast.Fill(&FlareSegmentBlocked);
 }
 
 void RemovePhysicsRaycast()
 {
     g_FlareRaycast.Fill(nullptr);
-    delete GetIRaycast();
-    SetIRaycast(nullptr);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The physics area's module interfaces: IPhysics lives from the engine's
-// start to its clean-up, IRaycast with the physics manager's class.
+// start to its clean-up, the lens flares' raycast with the physics
+// manager's class.
 void InstallPhysicsInterface();
 void RemovePhysicsInterface();
 void InstallPhysicsRaycast();

@@ -23,8 +23,8 @@ struct RaycastHit2D
     Collider2D* m_Collider = nullptr;
 };
 
-// The 2D physics service other areas reach through GetIPhysics2D(); null
-// when the 2D physics module is absent.
+// The 2D physics manager's service (GetPhysics2DManager, null outside the
+// 2D physics module's run).
 class IPhysics2D
 {
 public:

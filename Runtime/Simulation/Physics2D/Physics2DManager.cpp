@@ -36,6 +36,7 @@ struct PhysicsWorld2D
 };
 
 std::unique_ptr<PhysicsWorld2D> s_World2D;
+Physics2DManager* s_Physics2DManager = nullptr;
 CollisionScript2DConverter s_CollisionScript2DConverter = nullptr;
 
 void BuildWorld2D(PhysicsWorld2D& record, const Vector2f& gravity)
@@ -187,13 +188,24 @@ CollisionListener2D* GetCollisionListener2D()
 
 Physics2DManager* GetPhysics2DManager()
 {
-    return static_cast<Physics2DManager*>(GetIPhysics2D());
+    return s_Physics2DManager;
+}
+
+void CreatePhysics2DManager()
+{
+    s_Physics2DManager = new Physics2DManager();
+}
+
+void DestroyPhysics2DManager()
+{
+    delete s_Physics2DManager;
+    s_Physics2DManager = nullptr;
 }
 
 void CreatePhysicsWorld2D(const Vector2f& gravity)
 {
     s_World2D = std::make_unique<PhysicsWorld2D>();
-    s_World2D->physics = GetIPhysics2D();
+    s_World2D->physics = s_Physics2DManager;
     BuildWorld2D(*s_World2D, gravity);
 }
 

@@ -17,7 +17,7 @@ class Rigidbody2D;
 // The 2D physics service: the fixed step with pose write-back and contact
 // delivery, interpolation, queries, and the step's bookkeeping (bodies by
 // hierarchy depth, the interpolation list, effectors with contacts, ignored
-// collider pairs). One per process, published as IPhysics2D.
+// collider pairs). One per process, made by the 2D physics module.
 class Physics2DManager : public IPhysics2D
 {
 public:
@@ -86,7 +86,10 @@ b2World* GetWorld2D();
 b2Body* GetGroundBody2D();
 CollisionListener2D* GetCollisionListener2D();
 // The published service, or null when the module is absent.
+// Null outside the 2D physics module's run.
 Physics2DManager* GetPhysics2DManager();
+void CreatePhysics2DManager();
+void DestroyPhysics2DManager();
 
 void CreatePhysicsWorld2D(const Vector2f& gravity);
 void DestroyPhysicsWorld2D();

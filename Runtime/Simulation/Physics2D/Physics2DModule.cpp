@@ -9,7 +9,6 @@
 #include "Runtime/Simulation/Physics2D/Physics2DManager.h"
 #include "Runtime/Simulation/Physics2D/Physics2DSettings.h"
 #include "Runtime/Simulation/Physics2D/Rigidbody2D.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 
 namespace
 {
@@ -42,14 +41,13 @@ void RegisterPhysics2DClasses()
 // The manager exists before the classes start: the world takes it.
 void StartPhysics2DEarly()
 {
-    SetIPhysics2D(new Physics2DManager());
+    CreatePhysics2DManager();
 }
 
 void CleanupPhysics2D()
 {
     DestroyPhysicsWorld2D();
-    delete GetIPhysics2D();
-    SetIPhysics2D(nullptr);
+    DestroyPhysics2DManager();
 }
 } // namespace
 
@@ -65,12 +63,12 @@ const EngineModule kPhysics2DModule = {
 
 void Physics2DFixedUpdate()
 {
-    if (IPhysics2D* physics = GetIPhysics2D(); physics != nullptr && IsWorldPlaying())
+    if (Physics2DManager* physics = GetPhysics2DManager(); physics != nullptr && IsWorldPlaying())
         physics->Simulate();
 }
 
 void Physics2DInterpolate()
 {
-    if (IPhysics2D* physics = GetIPhysics2D(); physics != nullptr && IsWorldPlaying())
+    if (Physics2DManager* physics = GetPhysics2DManager(); physics != nullptr && IsWorldPlaying())
         physics->Interpolate();
 }

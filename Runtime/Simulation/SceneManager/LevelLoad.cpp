@@ -1,5 +1,7 @@
 #include "Runtime/Simulation/SceneManager/LevelLoad.h"
 
+#include "Runtime/Objects/AssetLoading/AssetBundle.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/Objects/BaseClasses/BaseObject.h"
 #include "Runtime/Objects/BaseClasses/HierarchyQueries.h"
 #include "Runtime/Objects/BaseClasses/MessageHandler.h"
@@ -36,6 +38,16 @@ LoadedLevelState* GetLoadedLevelState()
     return s_LoadedLevelState.Get();
 }
 
+bool FindLoadedBundleScene(const std::string& name, std::string& outScenePath)
+{
+    const std::string path = GetStreamedScenePathName(GetLoadedSceneBundleRegistry(), name);
+    PathNamePersistentManager* manager = GetPersistentManager();
+    if (path.empty() || manager == nullptr || !manager->IsFileLoaded(path))
+        return false;
+    outScenePath = path;
+    return true;
+}
+
 bool ResolveLevelPath(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex)
 {
     outScenePath.clear();
@@ -46,8 +58,7 @@ bool ResolveLevelPath(const std::string& name, int index, std::string& outSceneP
     if (index == -1)
     {
         std::string bundleScenePath;
-        const PlayerStartupServices& services = GetPlayerStartupServices();
-        if (services.FindBundleScene.CallOr(false, name, bundleScenePath))
+        if (FindLoadedBundleScene(name, bundleScenePath))
         {
             outScenePath = bundleScenePath;
             outSharedAssetsPath = bundleScenePath + ".sharedAssets";

@@ -21,6 +21,9 @@ struct LoadedLevelState
 // Null outside the runtime's initialise-to-cleanup span.
 LoadedLevelState* GetLoadedLevelState();
 
+// A scene of a loaded scene bundle: found when its file is open under the
+// bundle's archive path; its internal path out.
+bool FindLoadedBundleScene(const std::string& name, std::string& outScenePath);
 // The scene and shared-assets paths of a level by name (index -1) or index;
 // a bundle scene of that name comes first. Reports and answers false when
 // the build settings do not hold it.

@@ -6,7 +6,6 @@
 #include "Runtime/Objects/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Objects/BaseClasses/ObjectsModule.h"
 #include "Runtime/Device/Settings/CloudWebServices.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Device/Hooks/PlayerPlugIns.h"
 #include "Runtime/Simulation/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Simulation/Scripting/ScriptingBackend.h"
@@ -83,14 +82,12 @@ void StartScriptingEarly()
 {
     InitializeScriptingRuntime();
     g_ScriptExecutionOrder.Fill(&LoadedBehaviourExecutionOrder);
-    GetPlayerLoopHooks().NetworkStaticUpdate.Fill(&InvokeNetworkStaticUpdate);
     FillLoadingHooks(true);
 }
 
 void CleanupScripting()
 {
     FillLoadingHooks(false);
-    GetPlayerLoopHooks().NetworkStaticUpdate.Fill(nullptr);
     g_ScriptExecutionOrder.Fill(nullptr);
     CleanupScriptingLogHooks();
     CleanupScriptingRuntime();

@@ -308,7 +308,7 @@ void TerrainCollider::RecreateFromHeightmap()
     Create();
 }
 
-void TerrainPhysicsModule::CreateTerrainCollider(GameObject& gameObject, TerrainData* data)
+void CreateTerrainCollider(GameObject& gameObject, TerrainData* data)
 {
     Component* component = AddComponentByName(gameObject, "TerrainCollider", nullptr);
     if (TerrainCollider* collider = dynamic_cast<TerrainCollider*>(component))

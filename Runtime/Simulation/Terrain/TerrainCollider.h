@@ -72,9 +72,5 @@ template <class TransferFunction> void TerrainCollider::Transfer(TransferFunctio
     transfer.Transfer(m_EnableTreeColliders, "m_EnableTreeColliders");
 }
 
-// Adds terrain colliders to new terrain game objects.
-class TerrainPhysicsModule : public ITerrainPhysics
-{
-public:
-    void CreateTerrainCollider(GameObject& gameObject, TerrainData* data) override;
-};
+// Adds a terrain collider over the data to a new terrain game object.
+void CreateTerrainCollider(GameObject& gameObject, TerrainData* data);

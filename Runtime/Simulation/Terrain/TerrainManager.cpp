@@ -20,6 +20,7 @@
 #include "Runtime/Simulation/Terrain/DetailRenderer.h"
 #include "Runtime/Simulation/Terrain/SplatMaterials.h"
 #include "Runtime/Simulation/Terrain/Terrain.h"
+#include "Runtime/Simulation/Terrain/TerrainCollider.h"
 #include "Runtime/Simulation/Terrain/TerrainData.h"
 #include "Runtime/Simulation/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Simulation/Terrain/TreeRenderer.h"
@@ -369,8 +370,7 @@ GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
         return nullptr;
     if (Terrain* terrain = gameObject->QueryComponent<Terrain>())
         terrain->SetTerrainData(PPtr<TerrainData>(data));
-    if (ITerrainPhysics* physics = GetITerrainPhysics())
-        physics->CreateTerrainCollider(*gameObject, data);
+    CreateTerrainCollider(*gameObject, data);
     return gameObject;
 }
 

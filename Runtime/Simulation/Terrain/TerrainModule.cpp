@@ -2,7 +2,6 @@
 
 #include "Runtime/Objects/BaseClasses/ObjectsModule.h"
 #include "Runtime/Simulation/Physics/PhysicsModule.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Simulation/Terrain/Terrain.h"
 #include "Runtime/Simulation/Terrain/TerrainCollider.h"
 #include "Runtime/Simulation/Terrain/TerrainData.h"
@@ -11,8 +10,6 @@
 
 namespace
 {
-TerrainPhysicsModule* s_TerrainPhysicsModule = nullptr;
-
 void RegisterTerrainClasses()
 {
     RegisterClassCallbacks_TerrainData();
@@ -24,15 +21,10 @@ void RegisterTerrainClasses()
 void StartTerrain()
 {
     CreateTerrainManager();
-    s_TerrainPhysicsModule = new TerrainPhysicsModule();
-    SetITerrainPhysics(s_TerrainPhysicsModule);
 }
 
 void CleanupTerrain()
 {
-    SetITerrainPhysics(nullptr);
-    delete s_TerrainPhysicsModule;
-    s_TerrainPhysicsModule = nullptr;
     DestroyTerrainManager();
 }
 } // namespace

@@ -5,7 +5,6 @@
 #include "Runtime/Objects/BaseClasses/Transform.h"
 #include "Core/Math/Matrix4x4.h"
 #include "Runtime/Simulation/ParticleSystem/ParticleSystemOptionalModules.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Simulation/Wind/TreeWindAsset.h"
 #include "Runtime/Simulation/Wind/TreeWindManager.h"
 #include "Runtime/Simulation/Wind/WindZone.h"
@@ -48,12 +47,10 @@ void StartWind()
 {
     g_ParticleWindZoneSource.Fill(&CollectParticleWindZones);
     InitializeTreeWindManager();
-    GetPlayerLoopHooks().TreeWindUpdate.Fill(&TreeWindFrameUpdate);
 }
 
 void CleanupWind()
 {
-    GetPlayerLoopHooks().TreeWindUpdate.Fill(nullptr);
     CleanupTreeWindManager();
     g_ParticleWindZoneSource.Fill(nullptr);
 }

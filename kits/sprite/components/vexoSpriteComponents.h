@@ -10,7 +10,7 @@
 #include "kits/sprite/components/vexoKitEvents.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/vexoSprite.h"
-#include "scripting-api/Animation/SpriteAnimatorHooks.h"
+#include "kits/sprite/SpriteAnimatorCallbacks.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Resources/Resources.h"
@@ -674,12 +674,12 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     void set_AnimationEventTriggered(EventHandler* value);
     static void RelayCompleted(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip);
     static void RelayEvent(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip, int frame);
-    // The callbacks of scripts outside the kit's reach (the module's hooks),
-    // relayed from the model's; set through those hooks, they replace the
-    // model's others as these do.
-    SpriteAnimatorHooks::Completed m_HookCompleted = nullptr;
+    // The callbacks of scripts that hold only the game object
+    // (SpriteAnimatorCallbacks.h), relayed from the model's; set there, they
+    // replace the model's others as these do.
+    SpriteClipCompleted m_HookCompleted = nullptr;
     void* m_HookCompletedUser = nullptr;
-    SpriteAnimatorHooks::FrameEvent m_HookFrameEvent = nullptr;
+    SpriteClipFrameEvent m_HookFrameEvent = nullptr;
     void* m_HookFrameEventUser = nullptr;
 
     void Awake();

@@ -11,7 +11,6 @@
 #include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Objects/BaseClasses/DestroyObject.h"
 #include "Runtime/Objects/BaseClasses/MessageIdentifiers.h"
-#include "Core/Misc/Hook.h"
 #include "Runtime/Objects/Input/InputManager.h"
 #include "Runtime/Simulation/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Simulation/Physics/Collider.h"
@@ -21,7 +20,8 @@
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
-#include "scripting-api/Animation/SpriteAnimatorHooks.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoUIInput.h"
 #include "tests/game/GameScriptChecks.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -241,49 +241,12 @@ TEST(ActorKitComponents, ADeathShakesTheRegisteredCameraAndLeavesItsPrefab)
     }
 }
 
-// What the scripts asked of the sprite animators' hooks: the last
-// completion and frame-event callbacks set, by object, and whether an
-// animator answers.
-struct AnimatorCalls
+// A sprite animator on the object: the callbacks the game's scripts set
+// through the kit land on it.
+VexoScripts::vexoSpriteAnimator* AddSpriteAnimator(GameObject& object)
 {
-    bool animatorPresent = true;
-    VelkoEngine::GameObject* completedOn = nullptr;
-    SpriteAnimatorHooks::Completed completed = nullptr;
-    void* completedUser = nullptr;
-    int completedCalls = 0;
-    VelkoEngine::GameObject* frameEventOn = nullptr;
-    SpriteAnimatorHooks::FrameEvent frameEvent = nullptr;
-    void* frameEventUser = nullptr;
-};
-AnimatorCalls* s_AnimatorCalls = nullptr;
-
-struct FakeSpriteAnimators
-{
-    HookSnapshot saved;
-    AnimatorCalls calls;
-    FakeSpriteAnimators()
-    {
-        s_AnimatorCalls = &calls;
-        GetSpriteAnimatorHooks().setCompleted.Fill(
-            [](VelkoEngine::GameObject* object, SpriteAnimatorHooks::Completed callback, void* user)
-            {
-                s_AnimatorCalls->completedOn = object;
-                s_AnimatorCalls->completed = callback;
-                s_AnimatorCalls->completedUser = user;
-                ++s_AnimatorCalls->completedCalls;
-                return s_AnimatorCalls->animatorPresent;
-            });
-        GetSpriteAnimatorHooks().setFrameEvent.Fill(
-            [](VelkoEngine::GameObject* object, SpriteAnimatorHooks::FrameEvent callback, void* user)
-            {
-                s_AnimatorCalls->frameEventOn = object;
-                s_AnimatorCalls->frameEvent = callback;
-                s_AnimatorCalls->frameEventUser = user;
-                return s_AnimatorCalls->animatorPresent;
-            });
-    }
-    ~FakeSpriteAnimators() { s_AnimatorCalls = nullptr; }
-};
+    return VexoScripts::AddKitScriptOf<VexoScripts::vexoSpriteAnimator>(Wrapped(object));
+}
 
 // An agent beside the player attacks at once; the hit lands when the sprite
 // animator reports the attack clip's end (the agent's callback, cleared
@@ -292,8 +255,6 @@ TEST(ActorKitComponents, AnAgentsHitLandsWhenItsAttackClipEnds)
 {
     for (const bool animatorPresent : {true, false})
     {
-        FakeSpriteAnimators animators;
-        animators.calls.animatorPresent = animatorPresent;
         ScriptWorld world;
         GameObject& player = world.Make("Deer");
         player.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
@@ -303,23 +264,25 @@ TEST(ActorKitComponents, AnAgentsHitLandsWhenItsAttackClipEnds)
         ASSERT_NE(world.AddScript(world.Make("Registry"), "GameManager"), nullptr);
         GameObject& wolf = world.Make("Wolf");
         TransformOf(wolf).SetPosition(Vector3f(1, 0, 0));
+        VexoScripts::vexoSpriteAnimator* animator = animatorPresent ? AddSpriteAnimator(wolf) : nullptr;
+        if (animatorPresent)
+            ASSERT_NE(animator, nullptr);
         TrellisBehaviour* agent = world.AddScript(wolf, "Agent");
         ASSERT_NE(agent, nullptr);
-        for (int i = 0; i < 6 && ScriptField<int32_t>(health, "hp") == 3 && (!animatorPresent || animators.calls.completed == nullptr); ++i)
+        for (int i = 0; i < 6 && ScriptField<int32_t>(health, "hp") == 3 && (!animatorPresent || animator->m_HookCompleted == nullptr); ++i)
             world.RunFrame(0.05);
         if (!animatorPresent)
         {
             EXPECT_EQ(ScriptField<int32_t>(health, "hp"), 2) << "no animator: the attack ends after its frame";
             continue;
         }
-        ASSERT_NE(animators.calls.completed, nullptr) << "the attack waits for its clip";
-        EXPECT_EQ(animators.calls.completedOn, Wrapped(wolf));
-        EXPECT_EQ(animators.calls.completedUser, static_cast<void*>(agent->GetInstance()));
+        ASSERT_NE(animator->m_HookCompleted, nullptr) << "the attack waits for its clip";
+        EXPECT_EQ(animator->m_HookCompletedUser, static_cast<void*>(agent->GetInstance()));
         world.RunFrame(0.05);
         EXPECT_EQ(ScriptField<int32_t>(health, "hp"), 3) << "no hit before the clip ends";
-        animators.calls.completed(animators.calls.completedUser, "Attack");
+        animator->m_HookCompleted(animator->m_HookCompletedUser, "Attack");
         EXPECT_EQ(ScriptField<int32_t>(health, "hp"), 2);
-        EXPECT_EQ(animators.calls.completed, nullptr) << "the callback is cleared";
+        EXPECT_EQ(animator->m_HookCompleted, nullptr) << "the callback is cleared";
     }
 }
 
@@ -327,7 +290,6 @@ TEST(ActorKitComponents, AnAgentsHitLandsWhenItsAttackClipEnds)
 // each "Run" event starts its dust, "Idle" and "Jump" stop it.
 TEST(ActorKitComponents, ThePlayersDustFollowsItsClipsFrameEvents)
 {
-    FakeSpriteAnimators animators;
     ScriptWorld world;
     GameObject& dust = world.Make("Dust");
     AddComponentsByName(dust, "ParticleSystem", nullptr);
@@ -335,11 +297,13 @@ TEST(ActorKitComponents, ThePlayersDustFollowsItsClipsFrameEvents)
     ASSERT_NE(system, nullptr);
     system->Stop();
     GameObject& player = world.Make("Deer");
+    VexoScripts::vexoSpriteAnimator* animator = AddSpriteAnimator(player);
+    ASSERT_NE(animator, nullptr);
     TrellisBehaviour* controller = world.AddScript(player, "PlayerController");
     ASSERT_NE(controller, nullptr);
     ScriptField<Trellis::ScriptObject*>(controller, "DustEffect") = static_cast<Trellis::ScriptObject*>(ScriptingWrapperFor(system));
-    ASSERT_NE(animators.calls.frameEvent, nullptr);
-    EXPECT_EQ(animators.calls.frameEventOn, Wrapped(player));
+    ASSERT_NE(animator->m_HookFrameEvent, nullptr);
+    EXPECT_EQ(animator->m_HookFrameEventUser, static_cast<void*>(controller->GetInstance()));
     const struct
     {
         const char* clip;
@@ -347,7 +311,7 @@ TEST(ActorKitComponents, ThePlayersDustFollowsItsClipsFrameEvents)
     } events[] = {{"Run", true}, {"Falling", true}, {"Idle", false}, {"Run", true}, {"Jump", false}};
     for (const auto& e : events)
     {
-        animators.calls.frameEvent(animators.calls.frameEventUser, e.clip, 0);
+        animator->m_HookFrameEvent(animator->m_HookFrameEventUser, e.clip, 0);
         EXPECT_EQ(system->IsPlaying() && !system->GetState().stopEmitting, e.dust) << e.clip;
     }
 }

@@ -42,6 +42,7 @@
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
+#include "tests/Runtime/Device/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Interface/Text/TextTestSupport.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "tests/Support/ManualAudio.h"
@@ -1465,7 +1466,6 @@ TEST_F(ControlScene, SoundsOnEventsAndAVolumeTween)
             DestroyObjectWithChecks(s, true);
 }
 std::string* s_OpenedURL = nullptr;
-std::vector<std::string>* s_AskedLevels = nullptr;
 
 TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
 {
@@ -1520,14 +1520,9 @@ TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
     s_OpenedURL = nullptr;
 
     // A click loads the level it names; one without a name asks for none.
-    std::vector<std::string> askedLevels;
-    s_AskedLevels = &askedLevels;
-    PlayerStartupServices& services = GetPlayerStartupServices();
-    const auto savedFind = services.FindBundleScene.Get();
-    services.FindBundleScene.Fill([](const std::string& name, std::string&) {
-        s_AskedLevels->push_back(name);
-        return false;
-    });
+    // This world's build holds no levels: each load asked for reports its
+    // name.
+    GfxReportCapture reports;
     for (const auto& [x, level] : {std::pair{-40.0f, ""}, std::pair{40.0f, "grove"}})
     {
         QuadWidget* door = AddQuad(*root->gameObject(), "door", 5, MakeMaterial("door"), 16, 16);
@@ -1541,8 +1536,12 @@ TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
         Frame(x, 24, {323});
         Frame(x, 24, {}, {323});
     }
-    services.FindBundleScene.Fill(savedFind);
-    s_AskedLevels = nullptr;
+    std::vector<std::string> askedLevels;
+    for (const std::string& report : reports.Reports())
+    {
+        if (report.starts_with("Level '"))
+            askedLevels.push_back(report.substr(7, report.find('\'', 7) - 7));
+    }
     EXPECT_EQ(askedLevels, (std::vector<std::string>{"grove"}));
 
     // Shaders' level of detail follows the quality level.

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "PlayerLoop/PlayerStartup.h"
+#include "Runtime/Objects/AssetLoading/AssetBundle.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
 #include "scripting-api/Application/LevelState.h"
 
 namespace ApplicationLevelStateTestsFile {
 
 namespace
 {
-// The record and the start-up services as the test found them afterwards.
+// The record as the test found it, afterwards.
 class LevelStateTest : public testing::Test
 {
 protected:
@@ -24,7 +26,6 @@ protected:
     }
 
     LoadedLevelState m_SavedState;
-    HookSnapshot m_SavedHooks;
 };
 
 TEST_F(LevelStateTest, ResetStartsTheRecordAfresh)
@@ -48,25 +49,20 @@ TEST_F(LevelStateTest, ResetStartsTheRecordAfresh)
     EXPECT_EQ(state.loadedLevelIndex, -1);
 }
 
-std::string s_AskedName;
-
 TEST_F(LevelStateTest, StreamedSceneNeedsABundleSceneWhoseFileIsOpen)
 {
     // No scene bundles at all.
-    GetPlayerStartupServices().FindBundleScene.Fill(nullptr);
     EXPECT_FALSE(IsStreamedSceneLoaded("caves"));
 
     // A bundle holds the scene, but its file was never opened.
-    GetPlayerStartupServices().FindBundleScene.Fill([](const std::string& name, std::string& outScenePath)
-    {
-        s_AskedName = name;
-        outScenePath = "BuildPlayer-" + name;
-        return name == "caves";
-    });
+    AssetBundle* bundle = static_cast<AssetBundle*>(Object::Produce(ClassID::AssetBundle));
+    bundle->SetContainerFileName("CAB-caves");
+    AssetBundleManager& registry = *GetLoadedSceneBundleRegistry();
+    registry.AddBundle("caves", *bundle, {"caves"});
     EXPECT_FALSE(IsStreamedSceneLoaded("caves"));
-    EXPECT_EQ(s_AskedName, "caves");
     EXPECT_FALSE(IsStreamedSceneLoaded("sky"));
-    EXPECT_EQ(s_AskedName, "sky");
+    registry.RemoveBundle(*bundle);
+    DeleteObjectUnderLock(bundle);
 }
 } // namespace
 

@@ -24,50 +24,14 @@ template <class T> Trellis::ScriptSystemType* TypeOf()
     return Trellis::GetSystemType(Trellis::ClassOf<T>());
 }
 
-// A loader over a name table, as the loading area's bundle would serve it.
-std::multimap<std::string, Object*> s_Contents;
-std::vector<std::string> s_Asked;
-
-bool OfClass(Object* object, ScriptingClassPtr type)
-{
-    ScriptingObjectPtr wrapper = ScriptingWrapperFor(object);
-    return wrapper != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), type);
-}
-
-Object* LoadAsset(Object&, const std::string& name, ScriptingClassPtr type)
-{
-    s_Asked.push_back(name);
-    auto range = s_Contents.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        if (OfClass(it->second, type))
-            return it->second;
-    }
-    return nullptr;
-}
-
-void LoadAllAssets(Object&, const std::string& name, ScriptingClassPtr type, std::vector<Object*>& out)
-{
-    s_Asked.push_back(name);
-    for (const auto& entry : s_Contents)
-    {
-        if ((name.empty() || entry.first == name) && OfClass(entry.second, type))
-            out.push_back(entry.second);
-    }
-}
-
-const AssetBundleLoadFunctions kLoader = {&LoadAsset, &LoadAllAssets};
-
 class ScriptAssetBundleAPITest : public ScriptAPIWorldTest
 {
 protected:
     void SetUp() override
     {
         ScriptAPIWorldTest::SetUp();
-        s_Contents.clear();
-        s_Asked.clear();
-        // A text asset carries the wrapper: the loader under test is a fake.
-        m_Native = MakeText("bundle");
+        m_Native = static_cast<::AssetBundle*>(Object::Produce(ClassID::AssetBundle));
+        m_Made.push_back(m_Native);
         m_Bundle = Trellis::New<VelkoEngine::AssetBundle>();
         ASSERT_EQ(BindScriptingWrapperToObject(m_Bundle, m_Native), m_Bundle);
     }
@@ -87,16 +51,19 @@ protected:
         return asset;
     }
 
-    // The loader as the script API's module installed it.
-    HookSnapshot m_SavedHooks;
-    Object* m_Native = nullptr;
+    // An entry of the bundle's container.
+    void Put(const char* path, Object* asset) { m_Native->m_Container.insert({path, AssetInfo{0, 0, PPtr<Object>(asset)}}); }
+
+    ::AssetBundle* m_Native = nullptr;
     VelkoEngine::AssetBundle* m_Bundle = nullptr;
     std::vector<Object*> m_Made;
 };
 
+// The checks come before the bundle is read: an asset it holds is not
+// returned past them.
 TEST_F(ScriptAssetBundleAPITest, LoadAssetChecksNameThenEmptinessThenType)
 {
-    SetAssetBundleLoadFunctions(&kLoader);
+    Put("assets/hero.txt", MakeText("hero"));
     Trellis::ScriptSystemType* type = TypeOf<VelkoEngine::TextAsset>();
     const char* const kNullName = "System.NullReferenceException: The input asset name cannot be null.";
     const char* const kEmptyName = "System.ArgumentException: The input asset name cannot be empty.";
@@ -115,22 +82,23 @@ TEST_F(ScriptAssetBundleAPITest, LoadAssetChecksNameThenEmptinessThenType)
         Trellis::ScriptString* name = c.name != nullptr ? ScriptingStringNew(c.name) : nullptr;
         EXPECT_EQ(RaisedBy([&] { m_Bundle->LoadAsset(name, c.type); }), c.raised) << (c.name ? c.name : "(null)");
     }
-    // Nothing was asked of the bundle.
-    EXPECT_EQ(s_Asked, std::vector<std::string>());
 }
 
-TEST_F(ScriptAssetBundleAPITest, LoadsGoThroughTheInstalledLoader)
+TEST_F(ScriptAssetBundleAPITest, LoadsReadTheBundle)
 {
     Trellis::ScriptSystemType* textType = TypeOf<VelkoEngine::TextAsset>();
-    // Without a loader nothing is found.
+    // An empty bundle, and a wrapper over an object that is no bundle, hold nothing.
     EXPECT_EQ(m_Bundle->LoadAsset(ScriptingStringNew("hero"), textType), nullptr);
     EXPECT_EQ(m_Bundle->LoadAssetWithSubAssets_Internal(ScriptingStringNew("hero"), textType)->Length(), 0u);
-
-    SetAssetBundleLoadFunctions(&kLoader);
     Object* hero = MakeText("hero");
     Object* icon = MakeText("icon");
-    s_Contents.insert({"hero", hero});
-    s_Contents.insert({"icon", icon});
+    VelkoEngine::AssetBundle* notABundle = Trellis::New<VelkoEngine::AssetBundle>();
+    ASSERT_EQ(BindScriptingWrapperToObject(notABundle, MakeText("bundle")), notABundle);
+    EXPECT_EQ(notABundle->LoadAsset(ScriptingStringNew("hero"), textType), nullptr);
+    EXPECT_EQ(notABundle->LoadAssetWithSubAssets_Internal(nullptr, textType)->Length(), 0u);
+
+    Put("assets/hero.txt", hero);
+    Put("assets/icon.txt", icon);
 
     ScriptingObjectWrapper* found = m_Bundle->LoadAsset(ScriptingStringNew("hero"), textType);
     ASSERT_NE(found, nullptr);
@@ -145,14 +113,12 @@ TEST_F(ScriptAssetBundleAPITest, LoadsGoThroughTheInstalledLoader)
     // No type, no match; the native side does not fail.
     EXPECT_EQ(m_Bundle->LoadAsset_Internal(ScriptingStringNew("hero"), nullptr), nullptr);
     EXPECT_EQ(m_Bundle->LoadAssetWithSubAssets_Internal(ScriptingStringNew("hero"), nullptr)->Length(), 0u);
-    EXPECT_EQ(s_Asked, (std::vector<std::string>{"hero", "hero", ""}));
 }
 
 TEST_F(ScriptAssetBundleAPITest, RequestsNeedTheirBundle)
 {
-    SetAssetBundleLoadFunctions(&kLoader);
     Object* hero = MakeText("hero");
-    s_Contents.insert({"hero", hero});
+    Put("assets/hero.txt", hero);
     VelkoEngine::AssetBundleRequest* request = Trellis::New<VelkoEngine::AssetBundleRequest>();
     request->m_Path = ScriptingStringNew("hero");
     request->m_Type = TypeOf<VelkoEngine::TextAsset>();
@@ -171,14 +137,12 @@ TEST_F(ScriptAssetBundleAPITest, RequestsNeedTheirBundle)
 
 TEST_F(ScriptAssetBundleAPITest, ADestroyedBundleRaises)
 {
-    SetAssetBundleLoadFunctions(&kLoader);
     m_Made.erase(m_Made.begin());
     DeleteObjectUnderLock(m_Native);
     Trellis::ScriptSystemType* type = TypeOf<VelkoEngine::TextAsset>();
     EXPECT_EQ(RaisedBy([&] { m_Bundle->LoadAsset(ScriptingStringNew("hero"), type); }), "System.NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { m_Bundle->LoadAssetWithSubAssets_Internal(ScriptingStringNew("hero"), type); }),
               "System.NullReferenceException");
-    EXPECT_EQ(s_Asked, std::vector<std::string>());
 }
 } // namespace
 
@@ -186,9 +150,9 @@ TEST_F(ScriptAssetBundleAPITest, ADestroyedBundleRaises)
 
 namespace AssetBundleAPITestsFile {
 
-// The loader the script API's module installs, over a real bundle: the
-// entries of the name in container order, the first of the wanted class.
-TEST_F(ScriptAssetBundleAPITest, TheInstalledLoaderReadsTheBundlesContainer)
+// A bundle's loads: the entries of the name in container order, the first
+// of the wanted class.
+TEST_F(ScriptAssetBundleAPITest, LoadsReadTheBundlesContainerInOrder)
 {
     ::AssetBundle* native = static_cast<::AssetBundle*>(Object::Produce(ClassID::AssetBundle));
     VelkoEngine::AssetBundle* bundle = Trellis::New<VelkoEngine::AssetBundle>();

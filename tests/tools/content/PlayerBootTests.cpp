@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -550,155 +553,375 @@ TEST_F(PlayerBootTest, AFrameCountThatIsNoPositiveNumberIsRefused)
     }
 }
 
-// Every hook of the program and what fills it in the player: a module, the
-// shell, or nothing yet. The empty ones are the places of areas not built
-// yet, and the player's start-up names them; an area that is built fills its
-// hook, or moves its work into a direct call, and its row changes here.
+// Every hook of the program, the library whose module fills it in the
+// player (or nothing yet) and the libraries that call it, by the names of
+// CONTRIBUTING.md's layer table. The empty ones are the places of areas not
+// built yet, and the player's start-up names them; an area that is built
+// fills its hook, or moves its work into a direct call, and its row changes
+// here. A hook's uses are the names whose use in a library's sources is a
+// use of the hook: its variable, its accessors ("Record.member": a source
+// naming the record and the member); none given, its own name.
 const char* const kNotBuiltYet = nullptr;
 struct HookRow
 {
     const char* name;
     const char* filledBy;
+    std::vector<std::string> callers;
+    std::vector<std::string> uses = {};
 };
 const HookRow kHookTable[] = {
-    {"AnimatedRendererHooks.materialInstance", "Camera"},
-    {"AnimatedRendererHooks.setBlendShapeWeight", "SkinnedMesh"},
-    {"AnimatorSkinningHooks.resolveNodes", "Animation"},
-    {"AnimatorSkinningHooks.skinBones", "Animation"},
-    {"AnimatorSkinningHooks.skinMatrixFence", "Animation"},
-    {"AssetBundleLoadFunctions", "ScriptingAPI"},
-    {"AudioFilterScriptHooks.destroy", "Audio"},
-    {"AudioFilterScriptHooks.disable", "Audio"},
-    {"AudioFilterScriptHooks.enable", "Audio"},
-    {"BackBufferViewportSource", "Camera"},
-    {"BindProducedScriptBehaviour", "Scripting"},
-    {"BuiltinTextureSource", "Textures"},
-    {"CameraContentOrientation", "shell"},
-    {"CameraDebugViewDraw", "GI"},
-    {"CameraExplicitRenderPrepare", "Canvas"},
-    {"CameraScriptEventHook", "ScriptingAPI"},
-    {"CapturePermission", "shell"},
-    {"ClearGISceneClients", "GI"},
-    {"CloneProceduralMaterial", "Textures"},
-    {"CloudDownloadScriptCall", "Scripting"},
-    {"CloudServicesUpdate", "Player"},
-    {"CoroutineDownloadCalls", "ScriptingAPI"},
-    {"CoroutineOperationCalls", "ScriptingAPI"},
-    {"DefaultTextureSource", "Textures"},
-    {"DeliverGameCenterCallback", "ScriptingAPI"},
-    {"DeliverPendingAppEvents", "shell"},
-    {"DeviceServices", "shell"},
-    {"DeviceWindowSize", "Camera"},
-    {"DisplayServices", "shell"},
-    {"DontDestroyOnLoadFunction", "ScriptingAPI"},
-    {"DrawObjectsMetaPass", "GI"},
-    {"FindBundleScene", "SceneManager"},
-    {"FlareRaycast", "Physics"},
-    {"FontTextureRebuiltCallback", "ScriptingAPI"},
-    {"FrameRateChanged", "shell"},
-    {"GIUpdate", "GI"},
-    {"GUIScriptCallbacks", "ScriptingAPI"},
-    {"GUIScriptHooks.add", "IMGUI"},
-    {"GUIScriptHooks.destroyState", "IMGUI"},
-    {"GameControllerSource", "shell"},
-    {"GfxInited", "shell"},
-    {"GfxVRDeviceForward", "VR"},
-    {"GrabPassHandler", "Camera"},
-    {"GraphicsResourceReleaser.renderTargets", "Textures"},
-    {"GraphicsResourceReloader.renderTargets", "Textures"},
-    {"GraphicsResourceReloader.shaders", "Shaders"},
-    {"GraphicsResourceReloader.textures", "Textures"},
-    {"IAnimation", "Animation"},
-    {"IAnimationStateNetworkProvider", "Animation"},
-    {"IAudio", "Audio"},
-    {"IGlobalIllumination", "GI"},
-    {"IOcclusionKit", "Camera"},
-    {"IParticleSystem", "Particles"},
-    {"IPhysics", "Physics"},
-    {"IPhysics2D", "Physics2D"},
-    {"IRaycast", "Physics"},
-    {"ITerrainManager", "Terrain"},
-    {"ITerrainPhysics", "Terrain"},
-    {"ITextRendering", "Text"},
-    {"IVRDevice", "VR"},
-    {"ImageFilterScriptHooks.add", "ScriptingAPI"},
-    {"ImageFilterScriptHooks.remove", "ScriptingAPI"},
-    {"KitComponentMessages", "UIKit"},
-    {"LightOverlayHooks.addFlare", "Camera"},
-    {"LightOverlayHooks.addHalo", "Camera"},
-    {"LightOverlayHooks.removeFlare", "Camera"},
-    {"LightOverlayHooks.removeHalo", "Camera"},
-    {"LightOverlayHooks.updateFlare", "Camera"},
-    {"LightOverlayHooks.updateHalo", "Camera"},
-    {"LoadingThreadServices.attachThread", "Scripting"},
-    {"LoadingThreadServices.beginProceduralLoad", "Textures"},
-    {"LoadingThreadServices.detachCurrentThread", "Scripting"},
-    {"LoadingThreadServices.getDomain", "Scripting"},
-    {"LoadingThreadServices.proceduralLoadDone", "Textures"},
-    {"LoadingThreadServices.updateProceduralLoad", "Textures"},
-    {"LoadingThreadServices.uploadPendingThreadedTextures", "Textures"},
-    {"MarkApplicationPausePending", "shell"},
-    {"MarkSpriteUVsDirty", "Sprites"},
-    {"MeshEmitterHooks", "Particles"},
-    {"MeshPhysicsServices", "Physics"},
-    {"MeshRendererHooks", "Camera"},
-    {"MotionSensorSource", "shell"},
-    {"MouseEventSink", "IMGUI"},
-    {"NavMeshRendererBounds", "ScriptingAPI"},
-    {"NetworkObservedSerializers.animation", "ScriptingAPI"},
-    {"NetworkObservedSerializers.rigidbody", "ScriptingAPI"},
-    {"NetworkObservedSerializers.script", "ScriptingAPI"},
-    {"NetworkScriptCalls.instantiated", "ScriptingAPI"},
-    {"NetworkScriptCalls.invoke", "ScriptingAPI"},
-    {"NetworkScriptCalls.registerNames", "ScriptingAPI"},
-    {"NetworkStaticUpdate", "Scripting"},
-    {"NotifyGISceneLoaded", "GI"},
-    {"ObjectLifetimeScriptingHooks", "Scripting"},
-    {"ObjectScriptingHooks", "Scripting"},
-    {"OnScreenKeyboardShell", "shell"},
-    {"OpenURLHandler", "shell"},
-    {"ParticleWindZoneSource", "Wind"},
-    {"PlayMovieHandler", "shell"},
-    {"PrimitiveServices", "ScriptingAPI"},
-    {"RectTransform.getRendererSprite", "Sprites"},
-    {"RectTransform.sendReapplyDrivenProperties", "ScriptingAPI"},
-    {"ReflectionProbeCaptureRender", "RenderLoop"},
-    {"ReleaseHardwareStatsRequest", "shell"},
-    {"RenderManager.renderObjectCall", "ScriptingAPI"},
-    {"RenderObjectScriptHooks.add", "ScriptingAPI"},
-    {"RenderSettings.defaultReflectionChanged", "Camera"},
-    {"ResetCursorState", "shell"},
-    {"SceneFogMode", "Lighting"},
-    {"SceneLoadServices.collectScriptGarbage", "Scripting"},
-    {"SceneLoadServices.processPendingRendererUpdates", "Camera"},
-    {"ScriptComponentHooks", "Scripting"},
-    {"ScriptExecutionOrder", "Scripting"},
-    {"ScriptInstanceData", "Scripting"},
-    {"ScriptStackProvider", kNotBuiltYet}, // script frame records (C++ scripts keep none)
-    {"SendHardwareStats", "shell"},
-    {"ServicesEncodeCameraPicture", "PlatformServices"},
-    {"ServicesOpenURL", "PlatformServices"},
-    {"ServicesRecodeImage", "PlatformServices"},
-    {"ServicesVideoSite", "PlatformServices"},
-    {"SettingsServices.getScreenResolutionState", "Camera"},
-    {"SettingsServices.requestResolution", "Camera"},
-    {"SettingsServices.setAnisotropicFilteringMode", "Textures"},
-    {"SettingsServices.setDefaultCursor", "shell"},
-    {"SettingsServices.setLODBias", "Camera"},
-    {"SettingsServices.setMasterTextureLimit", "Textures"},
-    {"SettingsServices.setMaximumLODLevel", "Camera"},
-    {"SharedMeshDataRelease", "Meshes"},
-    {"SharedTextureDataRelease", "Textures"},
-    {"ShellCleanup", "shell"},
-    {"SkinnedMeshRenderer.clothBounds", "Physics"},
-    {"SkinnedMeshRenderer.clothVertices", "Physics"},
-    {"SpriteAnimatorHooks.setCompleted", "SpriteKit"},
-    {"SpriteAnimatorHooks.setFrameEvent", "SpriteKit"},
-    {"SubProgramDestroyer", "Shaders"},
-    {"TemporaryCameraSize", "Camera"},
-    {"TreeWindUpdate", "Wind"},
-    {"UpdateProceduralMaterials", "Textures"},
+    {"AnimatorSkinningHooks.resolveNodes", "velko_animation", {"velko_skinnedmesh"}},
+    {"AnimatorSkinningHooks.skinBones", "velko_animation", {"velko_skinnedmesh"}},
+    {"AnimatorSkinningHooks.skinMatrixFence", "velko_animation", {"velko_skinnedmesh"}},
+    {"AudioFilterScriptHooks.destroy", "velko_audio", {"velko_scripting"}},
+    {"AudioFilterScriptHooks.disable", "velko_audio", {"velko_scripting"}},
+    {"AudioFilterScriptHooks.enable", "velko_audio", {"velko_scripting"}},
+    {"BackBufferViewportSource", "velko_camera", {"velko_textures"}, {"s_BackBufferViewportSource", "SetBackBufferViewportSource"}},
+    {"BindProducedScriptBehaviour", "velko_scripting", {"velko_assetloading"}, {"g_BindProducedScriptBehaviour"}},
+    {"BuiltinTextureSource", "velko_textures", {"velko_shaders"}, {"s_BuiltinTextureSource", "SetBuiltinTextureSource"}},
+    {"CameraContentOrientation", "velko_shell", {"velko_platform_media"}, {"g_CameraContentOrientation"}},
+    {"CameraDebugViewDraw", "velko_gi", {"velko_camera"}, {"g_CameraDebugViewDraw"}},
+    {"CameraExplicitRenderPrepare", "velko_canvas", {"velko_camera"}, {"g_CameraExplicitRenderPrepare"}},
+    {"CameraScriptEventHook", "velko_scripting_api", {"velko_camera"}, {"s_CameraScriptEventHook", "SetCameraScriptEventHook"}},
+    {"CapturePermission", "velko_shell", {"velko_platform_media"}, {"g_CapturePermission"}},
+    {"ClearGISceneClients", "velko_gi", {"velko_scenemanager"}},
+    {"CloneProceduralMaterial", "velko_textures", {"velko_shaders"}, {"g_CloneProceduralMaterial"}},
+    {"CloudDownloadScriptCall", "velko_scripting", {"velko_player_runtime"}, {"g_CloudDownloadScriptCall"}},
+    {"CoroutineDownloadCalls", "velko_scripting_api", {"velko_scripting"}, {"s_DownloadCalls", "SetCoroutineDownloadCalls"}},
+    {"CoroutineOperationCalls", "velko_scripting_api", {"velko_scripting"}, {"s_OperationCalls", "SetCoroutineOperationCalls"}},
+    {"DefaultTextureSource", "velko_textures", {"velko_shaders"}, {"s_DefaultTextureSource", "SetDefaultTextureSource"}},
+    {"DeliverPendingAppEvents", "velko_shell", {"velko_playerloop"}},
+    {"DeviceServices", "velko_shell", {"velko_scripting", "velko_scripting_api"}, {"s_Services", "SetDeviceServices"}},
+    {"DeviceWindowSize", "velko_camera", {"velko_gfxdevice"}, {"s_DeviceWindowSize", "SetDeviceWindowSizeHandler"}},
+    {"DisplayServices",
+     "velko_shell",
+     {"velko_input", "velko_camera", "velko_scripting_api"},
+     {"s_DisplayServices", "SetDisplayServices", "GetDisplayServices"}},
+    {"DontDestroyOnLoadFunction", "velko_scripting_api", {"velko_scripting"}, {"s_DontDestroyOnLoad", "SetDontDestroyOnLoadFunction"}},
+    {"DrawObjectsMetaPass", "velko_gi", {"velko_camera"}, {"g_DrawObjectsMetaPass"}},
+    {"FlareRaycast", "velko_physics", {"velko_camera"}, {"g_FlareRaycast"}},
+    {"FontTextureRebuiltCallback",
+     "velko_scripting_api",
+     {"velko_text", "velko_kit_ui"},
+     {"gTextureRebuiltCallback", "SetFontTextureRebuiltCallback"}},
+    {"FrameRateChanged", "velko_shell", {"velko_player_runtime"}},
+    {"GUIScriptCallbacks",
+     "velko_scripting_api",
+     {"velko_imgui"},
+     {"s_GUIScriptCallbacks", "SetGUIScriptCallbacks", "GetGUIScriptCallbacks"}},
+    {"GUIScriptHooks.add", "velko_imgui", {"velko_scripting"}},
+    {"GUIScriptHooks.destroyState", "velko_imgui", {"velko_scripting"}},
+    {"GameControllerSource", "velko_shell", {"velko_input"}, {"s_GameControllerSource", "SetGameControllerSource"}},
+    {"GfxInited", "velko_shell", {"velko_playerloop"}},
+    {"GfxVRDeviceForward", "velko_vr", {"velko_gfxdevice"}, {"s_VRDeviceForward", "SetGfxVRDeviceForward"}},
+    {"GrabPassHandler", "velko_camera", {"velko_shaders"}, {"s_GrabPassHandler", "SetGrabPassHandler"}},
+    {"GraphicsResourceReleaser.renderTargets",
+     "velko_textures",
+     {"velko_gfxdevice"},
+     {"s_ReleaseRenderTargets", "SetGraphicsResourceReleaser"}},
+    {"GraphicsResourceReloader.renderTargets",
+     "velko_textures",
+     {"velko_gfxdevice"},
+     {"s_ReloadRenderTargets", "SetGraphicsResourceReloader.kReloadRenderTargets"}},
+    {"GraphicsResourceReloader.shaders",
+     "velko_shaders",
+     {"velko_gfxdevice"},
+     {"s_ReloadShaders", "SetGraphicsResourceReloader.kReloadShaders"}},
+    {"GraphicsResourceReloader.textures",
+     "velko_textures",
+     {"velko_gfxdevice"},
+     {"s_ReloadTextures", "SetGraphicsResourceReloader.kReloadTextures"}},
+    {"IAnimation", "velko_animation", {"velko_camera", "velko_skinnedmesh", "velko_sprites"}, {"GetIAnimation", "SetIAnimation"}},
+    {"IAudio", "velko_audio", {"velko_scenemanager", "velko_playerloop"}, {"GetIAudio", "SetIAudio"}},
+    {"IGlobalIllumination", "velko_gi", {"velko_camera"}, {"GetIGlobalIllumination", "SetIGlobalIllumination"}},
+    {"IOcclusionKit", "velko_camera", {}, {"GetIOcclusionKit", "SetIOcclusionKit"}},
+    {"IParticleSystem", "velko_particlesystem", {"velko_camera"}, {"GetIParticleSystem", "SetIParticleSystem"}},
+    {"IPhysics",
+     "velko_physics",
+     {"velko_audio", "velko_particlesystem", "velko_terrain", "velko_scripting_api"},
+     {"GetIPhysics", "SetIPhysics"}},
+    {"ITerrainManager", "velko_terrain", {"velko_navigation", "velko_camera", "velko_gi"}, {"GetITerrainManager", "SetITerrainManager"}},
+    {"IVRDevice", "velko_vr", {"velko_camera", "velko_playerloop"}, {"GetIVRDevice", "SetIVRDevice"}},
+    {"ImageFilterScriptHooks.add", "velko_scripting_api", {"velko_scripting"}},
+    {"ImageFilterScriptHooks.remove", "velko_scripting_api", {"velko_scripting"}},
+    {"KitComponentMessages", "velko_kit_ui", {"velko_scripting"}, {"g_KitComponentMessages"}},
+    {"LightOverlayHooks.addFlare", "velko_camera", {"velko_lighting"}},
+    {"LightOverlayHooks.addHalo", "velko_camera", {"velko_lighting"}},
+    {"LightOverlayHooks.removeFlare", "velko_camera", {"velko_lighting"}},
+    {"LightOverlayHooks.removeHalo", "velko_camera", {"velko_lighting"}},
+    {"LightOverlayHooks.updateFlare", "velko_camera", {"velko_lighting"}},
+    {"LightOverlayHooks.updateHalo", "velko_camera", {"velko_lighting"}},
+    {"LoadingThreadServices.attachThread", "velko_scripting", {"velko_assetloading"}},
+    {"LoadingThreadServices.beginProceduralLoad", "velko_textures", {"velko_assetloading"}},
+    {"LoadingThreadServices.detachCurrentThread", "velko_scripting", {"velko_assetloading"}},
+    {"LoadingThreadServices.getDomain", "velko_scripting", {"velko_assetloading"}},
+    {"LoadingThreadServices.proceduralLoadDone", "velko_textures", {"velko_assetloading"}},
+    {"LoadingThreadServices.updateProceduralLoad", "velko_textures", {"velko_assetloading"}},
+    {"LoadingThreadServices.uploadPendingThreadedTextures", "velko_textures", {"velko_assetloading"}},
+    {"MarkApplicationPausePending", "velko_shell", {"velko_playerloop"}},
+    {"MarkSpriteUVsDirty", "velko_sprites", {"velko_textures"}, {"g_MarkSpriteUVsDirty"}},
+    {"MeshEmitterHooks", "velko_particlesystem", {"velko_meshes"}, {"s_MeshEmitterHooks", "SetMeshEmitterHooks"}},
+    {"MeshPhysicsServices",
+     "velko_physics",
+     {"velko_meshes"},
+     {"s_MeshPhysicsServices", "SetMeshPhysicsServices", "GetMeshPhysicsServices"}},
+    {"MeshRendererHooks", "velko_camera", {"velko_meshes"}, {"s_MeshRendererHooks", "SetMeshRendererHooks"}},
+    {"MotionSensorSource", "velko_shell", {"velko_input"}, {"s_MotionSensorSource", "SetMotionSensorSource"}},
+    {"MouseEventSink", "velko_imgui", {"velko_input"}, {"s_MouseEventSink", "SetMouseEventSink"}},
+    {"NavMeshRendererBounds", "velko_scripting_api", {"velko_navigation"}, {"g_NavMeshRendererBounds"}},
+    {"NetworkObservedSerializers.animation", "velko_scripting_api", {"velko_network"}},
+    {"NetworkObservedSerializers.rigidbody", "velko_scripting_api", {"velko_network"}},
+    {"NetworkObservedSerializers.script", "velko_scripting_api", {"velko_network"}},
+    {"NetworkScriptCalls.instantiated", "velko_scripting_api", {"velko_network"}},
+    {"NetworkScriptCalls.invoke", "velko_scripting_api", {"velko_network"}},
+    {"NetworkScriptCalls.registerNames", "velko_scripting_api", {"velko_network"}},
+    {"NotifyGISceneLoaded", "velko_gi", {"velko_scenemanager"}},
+    {"ObjectLifetimeScriptingHooks",
+     "velko_scripting",
+     {"velko_baseclasses"},
+     {"s_LifetimeHooks", "SetObjectLifetimeScriptingHooks", "GetObjectLifetimeScriptingHooks"}},
+    {"ObjectScriptingHooks",
+     "velko_scripting",
+     {"velko_baseclasses"},
+     {"s_ObjectScriptingHooks", "SetObjectScriptingHooks", "GetObjectScriptingHooks"}},
+    {"OnScreenKeyboardShell",
+     "velko_shell",
+     {"velko_input", "velko_scenemanager", "velko_kit_sprite", "velko_kit_ui"},
+     {"s_OnScreenKeyboardShell", "SetOnScreenKeyboardShell", "GetOnScreenKeyboardShell"}},
+    {"OpenURLHandler", "velko_shell", {"velko_scripting_api"}, {"g_OpenURLHandler"}},
+    {"ParticleWindZoneSource", "velko_wind", {"velko_particlesystem"}, {"g_ParticleWindZoneSource"}},
+    {"PlayMovieHandler", "velko_shell", {"velko_scripting_api"}, {"g_PlayMovieHandler"}},
+    {"PrimitiveServices", "velko_scripting_api", {"velko_geometry"}, {"s_PrimitiveServices", "SetPrimitiveServices"}},
+    {"RectTransform.getRendererSprite", "velko_sprites", {"velko_baseclasses"}, {"s_RectTransformRendererSprite", "SetRectTransformHooks"}},
+    {"RectTransform.sendReapplyDrivenProperties",
+     "velko_scripting_api",
+     {"velko_baseclasses", "velko_sprites"},
+     {"s_RectTransformReapply", "SetRectTransformReapplyHook", "SetRectTransformHooks"}},
+    {"ReflectionProbeCaptureRender", "velko_renderloop", {"velko_camera"}, {"g_ReflectionProbeCaptureRender"}},
+    {"ReleaseHardwareStatsRequest", "velko_shell", {"velko_playerloop"}},
+    {"RenderManager.renderObjectCall", "velko_scripting_api", {"velko_camera"}, {"s_RenderObjectCall", "SetRenderObjectCall"}},
+    {"RenderObjectScriptHooks.add", "velko_scripting_api", {"velko_scripting"}},
+    {"RenderSettings.defaultReflectionChanged", "velko_camera", {"velko_lighting"}, {"g_DefaultReflectionChanged"}},
+    {"ResetCursorState", "velko_shell", {"velko_playerloop"}},
+    {"SceneFogMode", "velko_lighting", {"velko_shaders"}, {"g_SceneFogMode"}},
+    {"SceneLoadServices.collectScriptGarbage", "velko_scripting", {"velko_scenemanager"}},
+    {"SceneLoadServices.processPendingRendererUpdates", "velko_camera", {"velko_scenemanager"}},
+    {"ScriptComponentHooks",
+     "velko_scripting",
+     {"velko_baseclasses"},
+     {"s_ScriptComponentHooks", "SetScriptComponentHooks", "GetScriptComponentHooks"}},
+    {"ScriptExecutionOrder", "velko_scripting", {"velko_baseclasses"}, {"g_ScriptExecutionOrder"}},
+    {"ScriptInstanceData", "velko_scripting", {"velko_assetloading"}, {"g_ScriptInstanceData"}},
+    {"ScriptStackProvider",
+     kNotBuiltYet,
+     {"velko_scripting_api"},
+     {"s_StackProvider", "SetScriptStackProvider"}}, // script frame records (C++ scripts keep none)
+    {"SendHardwareStats", "velko_shell", {"velko_playerloop"}},
+    {"ServicesEncodeCameraPicture", "velko_kit_services_scripts", {"velko_platform_services"}, {"g_ServicesEncodeCameraPicture"}},
+    {"ServicesOpenURL", "velko_kit_services_scripts", {"velko_platform_services"}, {"g_ServicesOpenURL"}},
+    {"ServicesRecodeImage", "velko_kit_services_scripts", {"velko_platform_services"}, {"g_ServicesRecodeImage"}},
+    {"ServicesVideoSite", "velko_kit_services_scripts", {"velko_platform_services"}, {"g_ServicesVideoSite"}},
+    {"SettingsServices.getScreenResolutionState", "velko_camera", {"velko_player_runtime"}},
+    {"SettingsServices.requestResolution", "velko_camera", {"velko_player_runtime"}},
+    {"SettingsServices.setAnisotropicFilteringMode", "velko_textures", {"velko_player_runtime"}},
+    {"SettingsServices.setDefaultCursor", "velko_shell", {"velko_player_runtime"}},
+    {"SettingsServices.setLODBias", "velko_camera", {"velko_player_runtime"}},
+    {"SettingsServices.setMasterTextureLimit", "velko_textures", {"velko_player_runtime"}},
+    {"SettingsServices.setMaximumLODLevel", "velko_camera", {"velko_player_runtime"}},
+    {"SharedMeshDataRelease", "velko_meshes", {"velko_gfxdevice"}, {"s_SharedMeshDataRelease", "SetSharedMeshDataRelease"}},
+    {"SharedTextureDataRelease", "velko_textures", {"velko_gfxdevice"}, {"s_SharedTextureDataRelease", "SetSharedTextureDataRelease"}},
+    {"ShellCleanup", "velko_shell", {"velko_playerloop"}},
+    {"SkinnedMeshRenderer.clothBounds", "velko_physics", {"velko_skinnedmesh"}, {"s_SkinnedClothBounds", "SetClothBoundsFunction"}},
+    {"SkinnedMeshRenderer.clothVertices", "velko_physics", {"velko_skinnedmesh"}, {"s_SkinnedClothVertices", "SetClothVerticesFunction"}},
+    {"SubProgramDestroyer", "velko_shaders", {"velko_gfxdevice"}, {"s_SubProgramDestroyer", "SetSubProgramDestroyer"}},
+    {"TemporaryCameraSize", "velko_camera", {"velko_textures"}, {"g_TemporaryCameraSize"}},
 };
+
+// Hooks whose filler sits below a library that calls it: that caller could
+// call the filler directly. Each is left to be mended; the check fails on
+// any other, and on a pair here that is mended.
+const std::pair<const char*, const char*> kFilledBelowACaller[] = {
+    {"ClearGISceneClients", "velko_scenemanager"},
+    {"FontTextureRebuiltCallback", "velko_kit_ui"},
+    {"IAnimation", "velko_sprites"},
+    {"IAudio", "velko_playerloop"},
+    {"IPhysics", "velko_audio"},
+    {"IPhysics", "velko_particlesystem"},
+    {"IPhysics", "velko_terrain"},
+    {"IPhysics", "velko_scripting_api"},
+    {"IVRDevice", "velko_camera"},
+    {"IVRDevice", "velko_playerloop"},
+    {"NotifyGISceneLoaded", "velko_scenemanager"},
+    {"SceneLoadServices.processPendingRendererUpdates", "velko_scenemanager"},
+};
+
+// The layer table's libraries from the bottom up, and the folder of each
+// from the folder table, read from CONTRIBUTING.md.
+struct LayerTables
+{
+    std::vector<std::string> libraries;
+    std::vector<std::pair<std::string, std::string>> folders; // folder, library
+};
+
+std::vector<std::vector<std::string>> ReadGuideTable(const std::string& guide, const std::string& heading)
+{
+    std::vector<std::vector<std::string>> rows;
+    const size_t begin = guide.find("\n## " + heading + "\n");
+    if (begin == std::string::npos)
+        return rows;
+    const size_t end = guide.find("\n## ", begin + 1);
+    std::istringstream lines(guide.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("| `", 0) != 0)
+            continue;
+        std::vector<std::string> cells;
+        std::istringstream cellStream(line.substr(1));
+        for (std::string cell; std::getline(cellStream, cell, '|');)
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The names in backquotes of a cell, in order.
+std::vector<std::string> QuotedNames(const std::string& cell)
+{
+    std::vector<std::string> names;
+    for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1))
+    {
+        const size_t close = cell.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        names.push_back(cell.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return names;
+}
+
+LayerTables ReadLayerTables()
+{
+    std::ifstream stream(std::filesystem::path(VELKO_SOURCE_DIR) / "CONTRIBUTING.md");
+    const std::string guide((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    LayerTables tables;
+    for (const std::vector<std::string>& row : ReadGuideTable(guide, "Layers"))
+        tables.libraries.push_back(QuotedNames(row[0]).at(0));
+    for (const std::vector<std::string>& row : ReadGuideTable(guide, "Layout"))
+    {
+        for (const std::string& name : QuotedNames(row.back()))
+        {
+            if (std::find(tables.libraries.begin(), tables.libraries.end(), name) != tables.libraries.end())
+            {
+                tables.folders.emplace_back(QuotedNames(row[0]).at(0), name);
+                break;
+            }
+        }
+    }
+    // A file belongs to the deepest folder that holds it.
+    std::sort(tables.folders.begin(), tables.folders.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    return tables;
+}
+
+int LayerOf(const LayerTables& tables, const std::string& library)
+{
+    const auto at = std::find(tables.libraries.begin(), tables.libraries.end(), library);
+    return at == tables.libraries.end() ? -1 : int(at - tables.libraries.begin());
+}
+
+bool IsIdentifierChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The names a source uses: its comments, the lines that define hooks (and
+// the ones naming a hook's text) and the declarations at namespace scope
+// left out.
+std::set<std::string> NamesUsedIn(const std::filesystem::path& file, const std::set<std::string>& hookNames)
+{
+    std::set<std::string> names;
+    std::ifstream stream(file);
+    for (std::string line; std::getline(stream, line);)
+    {
+        line = line.substr(0, line.find("//"));
+        if (line.find("Hook<") != std::string::npos)
+            continue;
+        bool namesAHook = false;
+        for (size_t quote = line.find('"'); quote != std::string::npos && !namesAHook; quote = line.find('"', quote + 1))
+        {
+            const size_t close = line.find('"', quote + 1);
+            if (close == std::string::npos)
+                break;
+            namesAHook = hookNames.count(line.substr(quote + 1, close - quote - 1)) != 0;
+            quote = close;
+        }
+        if (namesAHook)
+            continue;
+        const bool namespaceScope = !line.empty() && line[0] != ' ' && line[0] != '\t';
+        for (size_t at = 0; at < line.size();)
+        {
+            if (!IsIdentifierChar(line[at]) || std::isdigit(static_cast<unsigned char>(line[at])))
+            {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < line.size() && IsIdentifierChar(line[end]))
+                ++end;
+            const size_t next = line.find_first_not_of(" \t", end);
+            if (!namespaceScope || next == std::string::npos || line[next] != '(')
+                names.insert(line.substr(at, end - at));
+            at = end;
+        }
+    }
+    return names;
+}
+
+// Each library's sources as the names they use, one set per file.
+std::map<std::string, std::vector<std::set<std::string>>> NamesUsedByLibrary(const LayerTables& tables)
+{
+    std::set<std::string> hookNames;
+    for (const HookRow& row : kHookTable)
+        hookNames.insert(row.name);
+    std::map<std::string, std::vector<std::set<std::string>>> used;
+    const std::filesystem::path root(VELKO_SOURCE_DIR);
+    for (const auto& [folder, library] : tables.folders)
+    {
+        if (!std::filesystem::is_directory(root / folder))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder))
+        {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+                continue;
+            const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
+            const auto owner = std::find_if(tables.folders.begin(), tables.folders.end(),
+                                            [&](const auto& row) { return relative.rfind(row.first, 0) == 0; });
+            if (owner->second == library)
+                used[library].push_back(NamesUsedIn(entry.path(), hookNames));
+        }
+    }
+    return used;
+}
+
+bool UsesHook(const std::set<std::string>& names, const HookRow& row)
+{
+    const std::vector<std::string> uses = row.uses.empty() ? std::vector<std::string>{row.name} : row.uses;
+    for (const std::string& use : uses)
+    {
+        const size_t dot = use.find('.');
+        if (dot == std::string::npos)
+        {
+            if (names.count(use) != 0)
+                return true;
+            continue;
+        }
+        const std::string record = use.substr(0, dot);
+        if (names.count(use.substr(dot + 1)) != 0 &&
+            std::any_of(names.begin(), names.end(), [&](const std::string& name) { return name.find(record) != std::string::npos; }))
+            return true;
+    }
+    return false;
+}
 
 // The table names every hook of the program, so a new one is given its row.
 TEST(PlayerHooksTable, NamesEveryHookOfTheProgram)
@@ -708,6 +931,58 @@ TEST(PlayerHooksTable, NamesEveryHookOfTheProgram)
         names.push_back(row.name);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_EQ(FindAllHooks(), names);
+}
+
+// A hook is the way up: its filler sits above every library that calls it
+// in the layer table's order, but for the pairs listed as left to mend.
+TEST(PlayerHooksTable, EveryFillerSitsAboveTheLibrariesThatCallIt)
+{
+    const LayerTables tables = ReadLayerTables();
+    ASSERT_FALSE(tables.libraries.empty()) << "CONTRIBUTING.md's layer table was not read";
+    std::set<std::pair<std::string, std::string>> below;
+    for (const HookRow& row : kHookTable)
+    {
+        for (const std::string& caller : row.callers)
+        {
+            EXPECT_NE(LayerOf(tables, caller), -1) << row.name << ": the caller " << caller << " has no row in the layer table";
+            if (row.filledBy == kNotBuiltYet)
+                continue;
+            EXPECT_NE(LayerOf(tables, row.filledBy), -1) << row.name << ": the filler " << row.filledBy << " has no row in the layer table";
+            if (LayerOf(tables, row.filledBy) > LayerOf(tables, caller))
+                continue;
+            below.emplace(row.name, caller);
+            const bool known = std::any_of(std::begin(kFilledBelowACaller), std::end(kFilledBelowACaller),
+                                           [&](const auto& pair) { return row.name == std::string(pair.first) && caller == pair.second; });
+            EXPECT_TRUE(known) << "the hook " << row.name << " is filled by " << row.filledBy << ", which is not above its caller "
+                               << caller;
+        }
+    }
+    for (const auto& [hook, caller] : kFilledBelowACaller)
+        EXPECT_EQ(below.count({hook, caller}), 1u) << "the hook " << hook << " is no longer filled below " << caller << ": its pair goes";
+}
+
+// The callers of each hook are the libraries whose sources use it, but its
+// filler: the libraries come from the folder table, so the check follows
+// the folders wherever they go.
+TEST(PlayerHooksTable, TheCallersAreTheLibrariesWhoseSourcesUseTheHook)
+{
+    const LayerTables tables = ReadLayerTables();
+    ASSERT_FALSE(tables.folders.empty()) << "CONTRIBUTING.md's folder table was not read";
+    const std::map<std::string, std::vector<std::set<std::string>>> used = NamesUsedByLibrary(tables);
+    ASSERT_FALSE(used.empty()) << "no source was read under " << VELKO_SOURCE_DIR;
+    for (const HookRow& row : kHookTable)
+    {
+        std::set<std::string> users;
+        for (const auto& [library, files] : used)
+        {
+            if (std::any_of(files.begin(), files.end(), [&](const std::set<std::string>& names) { return UsesHook(names, row); }))
+                users.insert(library);
+        }
+        std::set<std::string> expected(row.callers.begin(), row.callers.end());
+        if (row.filledBy != kNotBuiltYet)
+            expected.insert(row.filledBy);
+        EXPECT_EQ(users, expected) << row.name;
+    }
 }
 
 // The player's start-up names, on one line, exactly the hooks no module

@@ -8,7 +8,6 @@
 #include "Runtime/Device/Hooks/CallbackArray.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 #include "Runtime/Device/Hooks/PlayerPlugIns.h"
 #include "Runtime/Device/Settings/RuntimeInitCallbacks.h"
 
@@ -159,22 +158,22 @@ TEST(GlobalCallbackListsTest, ListsPassTheirArguments)
     EXPECT_EQ(0, list.GetCount());
 }
 
-TEST(PlayerLoopHooksTest, HooksStartEmptyAndAreCalledOnlyWhenFilled)
+// The GI module, which fills these, does not run in this binary.
+TEST(PlayerStartupServicesTest, HooksStartEmptyAndAreCalledOnlyWhenFilled)
 {
     HookSnapshot saved;
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    PlayerStartupServices& services = GetPlayerStartupServices();
     const std::vector<std::string> empty = FindEmptyHooks();
-    for (const char* name : {"TreeWindUpdate", "GIUpdate", "UpdateProceduralMaterials",
-                             "NetworkStaticUpdate", "CloudServicesUpdate", "DeliverGameCenterCallback"})
+    for (const char* name : {"NotifyGISceneLoaded", "ClearGISceneClients"})
         EXPECT_EQ(std::count(empty.begin(), empty.end(), name), 1) << name;
 
     CallLog().clear();
-    hooks.GIUpdate.CallIfFilled(); // absent area: nothing happens
-    hooks.GIUpdate.Fill(&Record<6>);
-    hooks.GIUpdate.CallIfFilled();
-    hooks.TreeWindUpdate.CallIfFilled();
-    hooks.GIUpdate.Fill(nullptr);
-    hooks.GIUpdate.CallIfFilled();
+    services.ClearGISceneClients.CallIfFilled(); // absent area: nothing happens
+    services.ClearGISceneClients.Fill(&Record<6>);
+    services.ClearGISceneClients.CallIfFilled();
+    services.NotifyGISceneLoaded.CallIfFilled("Assets/level1.scene");
+    services.ClearGISceneClients.Fill(nullptr);
+    services.ClearGISceneClients.CallIfFilled();
     EXPECT_EQ(std::vector<int>{6}, CallLog());
 }
 
@@ -225,14 +224,10 @@ TEST(ModuleInterfacesTest, EachSetterFillsItsOwnHook)
         void* (*get)();
         void (*set)(void*);
     } slots[] = {
-        {"IAnimationStateNetworkProvider", [] { return static_cast<void*>(GetIAnimationStateNetworkProvider()); },
-         [](void* p) { SetIAnimationStateNetworkProvider(static_cast<IAnimationStateNetworkProvider*>(p)); }},
         {"IAnimation", [] { return static_cast<void*>(GetIAnimation()); }, [](void* p) { SetIAnimation(static_cast<IAnimation*>(p)); }},
         {"IGlobalIllumination", [] { return static_cast<void*>(GetIGlobalIllumination()); },
          [](void* p) { SetIGlobalIllumination(static_cast<IGlobalIllumination*>(p)); }},
-        {"IPhysics2D", [] { return static_cast<void*>(GetIPhysics2D()); }, [](void* p) { SetIPhysics2D(static_cast<IPhysics2D*>(p)); }},
         {"IPhysics", [] { return static_cast<void*>(GetIPhysics()); }, [](void* p) { SetIPhysics(static_cast<IPhysics*>(p)); }},
-        {"IRaycast", [] { return static_cast<void*>(GetIRaycast()); }, [](void* p) { SetIRaycast(static_cast<IRaycast*>(p)); }},
         {"IAudio", [] { return static_cast<void*>(GetIAudio()); }, [](void* p) { SetIAudio(static_cast<IAudio*>(p)); }},
         {"IParticleSystem", [] { return static_cast<void*>(GetIParticleSystem()); },
          [](void* p) { SetIParticleSystem(static_cast<IParticleSystem*>(p)); }},

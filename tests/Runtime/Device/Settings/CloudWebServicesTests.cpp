@@ -17,7 +17,6 @@
 #include "Core/Utilities/GUID.h"
 #include "Runtime/Device/Settings/CloudWebServices.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 
 namespace CloudWebServicesTestsFile
 {
@@ -127,11 +126,8 @@ TEST_F(CloudWebServicesTest, SmallHelpers)
 
 TEST_F(CloudWebServicesTest, TheManagerDrivesNoHandlerUntilOneIsAdded)
 {
-    HookSnapshot saved;
-    g_PlayerLoopHooks.CloudServicesUpdate.Fill(nullptr);
     {
         CloudWebServicesManager manager(kMemBaseObject, kCreateObjectDefault);
-        EXPECT_TRUE(g_PlayerLoopHooks.CloudServicesUpdate.IsFilled());
         EXPECT_EQ(GetGlobalCallbackLists().neverRun1.GetCount(), 1);
         EXPECT_EQ(GetGlobalCallbackLists().exitPlayMode.GetCount(), 1);
         manager.Update();
@@ -139,7 +135,6 @@ TEST_F(CloudWebServicesTest, TheManagerDrivesNoHandlerUntilOneIsAdded)
         EXPECT_EQ(manager.GetHandlerCount(), 0u);
         EXPECT_TRUE(std::filesystem::is_empty(m_Folder / "data"));
     }
-    EXPECT_FALSE(g_PlayerLoopHooks.CloudServicesUpdate.IsFilled());
     EXPECT_EQ(GetGlobalCallbackLists().neverRun1.GetCount(), 0);
 }
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Device/Meshes/Mesh.h"
-#include "Runtime/Device/Hooks/ITextRendering.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Interface/Text/TextMeshCache.h"
 #include "tests/Runtime/Interface/Text/TextTestSupport.h"
 
@@ -95,26 +93,22 @@ TEST_F(TextMeshCacheTest, CountCharactersFittingWidth)
         EXPECT_EQ(CountCharactersFittingWidth(*font, c.text, 0, 0, c.width), c.expected) << c.width;
 }
 
-// Areas that reach text without linking it go through the service the text
-// module publishes while the engine runs: the same cache, cursor and fitting.
-TEST_F(TextMeshCacheTest, ThePublishedTextServiceIsTheTextCodesOwn)
+// A cached generator places the cursor before a character and finds the
+// character at a point in the same box; flushing the cache destroys it.
+TEST_F(TextMeshCacheTest, ACachedGeneratorPlacesAndFindsTheCursorUntilTheCacheIsFlushed)
 {
-    TextRendering::ITextRendering* text = GetITextRendering();
-    ASSERT_NE(text, nullptr);
-    TextMeshGenerator* g = text->GetTextMeshGenerator(u"Hi\nHi", font, 0, 0, false, false, kWhite, 0, 0, 4, 1, 0);
+    TextMeshGenerator* g = Get(u"Hi\nHi");
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g, Get(u"Hi\nHi"));
     const Rectf box(100, 50, 200, 100);
     float x = 0, y = 0;
     g->GetCursorPosition(box, 99, x, y);
-    const Vector2f cursor = text->GetCursorPosition(*g, box, 99);
-    EXPECT_EQ(cursor.x, x);
-    EXPECT_EQ(cursor.y, y);
-    EXPECT_EQ(text->GetCursorIndexAtPosition(*g, box, Vector2f(113, 60)), 1);
-    EXPECT_EQ(text->CountCharactersFittingWidth(*font, u"HiH", 0, 0, 16), 2);
-    EXPECT_EQ(text->CountCharactersFittingWidth(*font, u"H\x0378H", 0, 0, 100), -1);
+    float lineStartX = 0, lineStartY = 0;
+    g->GetCursorPosition(box, 0, lineStartX, lineStartY);
+    EXPECT_EQ(lineStartX, 100.0f);
+    EXPECT_GT(y, lineStartY); // past the end is on the second line
+    EXPECT_EQ(g->GetCursorIndexAtPosition(box, 113, 60), 1);
     EXPECT_GT(GetTextMeshGeneratorCount(), 0u);
-    text->FlushTextMeshGenerators();
+    FlushTextMeshGenerators();
     EXPECT_EQ(GetTextMeshGeneratorCount(), 0u);
 }
 } // namespace TextMeshCacheTestsFile

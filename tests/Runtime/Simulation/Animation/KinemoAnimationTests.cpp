@@ -55,17 +55,17 @@ TEST(KinemoAnimation, TheModulePublishesTheBindingRegistry)
     EXPECT_EQ(GetGenericBindingCache()->GetCustomBinding(kBindTrellisBehaviourProperty), enabled);
 }
 
-// The module object and the network provider are published while they live
-// and null after; taking down what was never published does nothing.
+// The module object is published and the network provider made while they
+// live, and both are null after; taking down what was never published does nothing.
 TEST(KinemoAnimation, TheModuleObjectAndTheProviderComeAndGo)
 {
-    ASSERT_NE(GetIAnimationStateNetworkProvider(), nullptr) << "the Animation class publishes it when it starts";
+    ASSERT_NE(GetAnimationStateNetworkProvider(), nullptr) << "the Animation class makes it when it starts";
     DestroyAnimationStateNetworkProvider();
-    EXPECT_EQ(GetIAnimationStateNetworkProvider(), nullptr);
+    EXPECT_EQ(GetAnimationStateNetworkProvider(), nullptr);
     DestroyAnimationStateNetworkProvider();
-    EXPECT_EQ(GetIAnimationStateNetworkProvider(), nullptr);
+    EXPECT_EQ(GetAnimationStateNetworkProvider(), nullptr);
     CreateAnimationStateNetworkProvider();
-    EXPECT_NE(GetIAnimationStateNetworkProvider(), nullptr);
+    EXPECT_NE(GetAnimationStateNetworkProvider(), nullptr);
 
     DestroyKinemoAnimation();
     EXPECT_EQ(GetIAnimation(), nullptr);

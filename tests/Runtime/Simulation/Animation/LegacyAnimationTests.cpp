@@ -351,7 +351,7 @@ TEST_F(LegacyAnimationTest, RotationsBlendOnTheNearHemisphere)
 
 TEST_F(LegacyAnimationTest, TheNetworkProviderCopiesStatesBothWays)
 {
-    IAnimationStateNetworkProvider& provider = *GetIAnimationStateNetworkProvider();
+    IAnimationStateNetworkProvider& provider = *GetAnimationStateNetworkProvider();
     EXPECT_EQ(provider.GetNetworkAnimationStateCount(*m_Animation), 0);
     EXPECT_EQ(provider.GetNetworkAnimationStateCount(*m_Root), 0);
     MakeClip("walk", kWrapLoop, {{0.0f, 0.0f}, {1.0f, 1.0f}});

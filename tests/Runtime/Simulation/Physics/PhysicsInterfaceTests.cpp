@@ -28,10 +28,9 @@ protected:
     }
 };
 
-TEST_F(PhysicsInterfaces, BothInterfacesAreInstalled)
+TEST_F(PhysicsInterfaces, TheInterfaceIsInstalled)
 {
     ASSERT_NE(GetIPhysics(), nullptr);
-    ASSERT_NE(GetIRaycast(), nullptr);
     EXPECT_FLOAT_EQ(GetIPhysics()->GetGravity().y, m_Manager->GetGravity().y);
 }
 
@@ -64,7 +63,7 @@ TEST_F(PhysicsInterfaces, SegmentsFindTheNearestSolidHitOnly)
         Segment(Vector3f(0, 3, 0), Vector3f(10, 3, 0)),    // above everything
     };
     std::vector<PhysicsSegmentHit> hits;
-    ASSERT_EQ(GetIRaycast()->IntersectSegments(segments, hits, ~0u, false), 2);
+    ASSERT_EQ(IntersectPhysicsSegments(segments, hits, ~0u, false), 2);
     EXPECT_EQ(hits[0].segmentIndex, 0);
     EXPECT_NEAR(hits[0].point.x, 4.5f, 1e-3f);
     EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-3f);
@@ -74,10 +73,10 @@ TEST_F(PhysicsInterfaces, SegmentsFindTheNearestSolidHitOnly)
     EXPECT_EQ(hits[1].bodyInstanceID, box.QueryComponent<Rigidbody>()->GetInstanceID());
 
     hits.clear();
-    ASSERT_EQ(GetIRaycast()->IntersectSegments(segments, hits, ~0u, true), 1);
+    ASSERT_EQ(IntersectPhysicsSegments(segments, hits, ~0u, true), 1);
     EXPECT_EQ(hits[0].segmentIndex, 0);
     hits.clear();
-    EXPECT_EQ(GetIRaycast()->IntersectSegments({}, hits, ~0u, false), 0);
+    EXPECT_EQ(IntersectPhysicsSegments({}, hits, ~0u, false), 0);
 }
 
 TEST_F(PhysicsInterfaces, HitGameObjectIsTheBodysOnAParent)
@@ -93,19 +92,19 @@ TEST_F(PhysicsInterfaces, HitGameObjectIsTheBodysOnAParent)
     ray.origin = Vector3f(0, 5, 0);
     ray.direction = Vector3f(0, -1, 0);
     RaycastHit hit;
-    ASSERT_TRUE(GetIRaycast()->Raycast(ray, 100.0f, ~0u, hit));
-    EXPECT_EQ(GetIRaycast()->GetHitGameObject(hit), &parent);
+    ASSERT_TRUE(RaycastPhysicsScene(ray, 100.0f, ~0u, hit));
+    EXPECT_EQ(GetPhysicsHitGameObject(hit), &parent);
     std::vector<RaycastHit> all;
-    GetIRaycast()->RaycastAll(ray, 100.0f, ~0u, all);
+    RaycastAllPhysicsScene(ray, 100.0f, ~0u, all);
     ASSERT_EQ(all.size(), 2u);
     for (const RaycastHit& h : all)
     {
         if (h.m_Collider->GetGameObjectPtr() == &ground)
         {
-            EXPECT_EQ(GetIRaycast()->GetHitGameObject(h), &ground);
+            EXPECT_EQ(GetPhysicsHitGameObject(h), &ground);
         }
     }
-    EXPECT_EQ(GetIRaycast()->GetHitGameObject(RaycastHit()), nullptr);
+    EXPECT_EQ(GetPhysicsHitGameObject(RaycastHit()), nullptr);
 }
 
 TEST_F(PhysicsInterfaces, RigidbodyStateRoundTripsAndTeleports)

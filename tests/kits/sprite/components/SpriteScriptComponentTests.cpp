@@ -35,7 +35,7 @@
 #include "kits/sprite/vexoSpriteCollectionSource.h"
 #include "kits/sprite/vexoSpriteGeomGen.h"
 #include "kits/sprite/vexoStoredForm.h"
-#include "scripting-api/Animation/SpriteAnimatorHooks.h"
+#include "kits/sprite/SpriteAnimatorCallbacks.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -1332,11 +1332,11 @@ TEST_F(SpriteScriptFixture, ALegacyAnimatedSpriteRelaysEventsAndCompletionWhileE
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
-// Scripts that cannot include the kit set an animator's callbacks through
-// the module's hooks, by the animator's object: each frame event and the
+// Scripts that hold only the game object (the game's) set an animator's
+// callbacks by the animator's object: each frame event and the
 // clip's end reach them with the clip's name, until they clear them; an
 // object without an animator answers false.
-TEST_F(SpriteScriptFixture, TheModulesHooksGiveScriptsOutsideTheKitAnAnimatorsCallbacks)
+TEST_F(SpriteScriptFixture, ScriptsHoldingOnlyTheObjectSetAnAnimatorsCallbacks)
 {
     VexoScripts::vexoSpriteCollectionData* collection = Collection();
     VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
@@ -1348,13 +1348,11 @@ TEST_F(SpriteScriptFixture, TheModulesHooksGiveScriptsOutsideTheKitAnAnimatorsCa
     animator->library = animation;
     gameObject.Activate();
     auto* object = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&gameObject));
-    SpriteAnimatorHooks& hooks = GetSpriteAnimatorHooks();
-    ASSERT_TRUE(hooks.setCompleted && hooks.setFrameEvent) << "the module fills them";
     std::vector<std::string> heard;
-    EXPECT_TRUE(hooks.setCompleted(
+    EXPECT_TRUE(VexoScripts::SetSpriteClipCompleted(
         object, [](void* user, const char* name) { static_cast<std::vector<std::string>*>(user)->push_back(std::string(name) + " ended"); },
         &heard));
-    EXPECT_TRUE(hooks.setFrameEvent(
+    EXPECT_TRUE(VexoScripts::SetSpriteClipFrameEvent(
         object,
         [](void* user, const char* name, int frame)
         { static_cast<std::vector<std::string>*>(user)->push_back(std::string(name) + " event " + std::to_string(frame)); },
@@ -1364,13 +1362,13 @@ TEST_F(SpriteScriptFixture, TheModulesHooksGiveScriptsOutsideTheKitAnAnimatorsCa
     EXPECT_EQ(heard, (std::vector<std::string>{"hop event 1", "hop ended"}));
 
     heard.clear();
-    EXPECT_TRUE(hooks.setCompleted(object, nullptr, nullptr));
-    EXPECT_TRUE(hooks.setFrameEvent(object, nullptr, nullptr));
+    EXPECT_TRUE(VexoScripts::SetSpriteClipCompleted(object, nullptr, nullptr));
+    EXPECT_TRUE(VexoScripts::SetSpriteClipFrameEvent(object, nullptr, nullptr));
     animator->Play(Trellis::NewString("hop"));
     animator->UpdateAnimation(0.25f);
     EXPECT_TRUE(heard.empty()) << "cleared";
     GameObject& bare = MakeInactive("bare", {});
-    EXPECT_FALSE(hooks.setCompleted(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&bare)), nullptr, nullptr));
+    EXPECT_FALSE(VexoScripts::SetSpriteClipCompleted(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&bare)), nullptr, nullptr));
     EXPECT_TRUE(log.empty()) << log.front();
 }
 

@@ -1,3 +1,0 @@
-#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
-
-PlayerLoopHooks g_PlayerLoopHooks;
