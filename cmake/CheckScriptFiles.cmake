@@ -30,7 +30,6 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # joins it.
 set(allowed
     effects/Bloom.cpp
-    effects/ClassicEffects.cpp
     effects/DepthEdgeEffects.cpp
     effects/EffectsDemo.cpp
     effects/FastBloom.cpp
