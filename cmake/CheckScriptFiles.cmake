@@ -56,7 +56,6 @@ set(allowed
     kits/sprite/components/vexoTextComponents.cpp
     kits/sprite/components/vexoTileMapComponents.cpp
     kits/sprite/components/vexoUIComponents.cpp
-    kits/sprite/components/vexoUIControls.cpp
     kits/sprite/components/vexoUIInput.cpp
     kits/sprite/components/vexoUIScrolling.cpp
     kits/tween/Swoosh.cpp

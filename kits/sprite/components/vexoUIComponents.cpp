@@ -175,7 +175,18 @@ const VelkoEngine::ClassAttributes<vexoUIMask> s_VexoUIMaskScriptAttributes{
 void RegisterUIKitScripts()
 {
     RegisterUIInputKitScripts();
-    RegisterUIControlKitScripts();
+    RegisterUIToggleButtonKitScript();
+    RegisterUIToggleControlKitScript();
+    RegisterUIToggleButtonGroupKitScript();
+    RegisterUIMultiStateToggleButtonKitScript();
+    RegisterUIUpDownButtonKitScript();
+    RegisterUIUpDownHoverButtonKitScript();
+    RegisterUIHoverItemKitScript();
+    RegisterUITweenItemKitScript();
+    RegisterUIDropDownItemKitScript();
+    RegisterUIDropDownMenuKitScript();
+    RegisterUIDragItemKitScript();
+    RegisterUIProgressBarKitScript();
     RegisterUIScrollingKitScripts();
     RegisterUITextInputKitScripts();
     RegisterButtonKitScripts();
