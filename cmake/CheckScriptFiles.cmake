@@ -30,13 +30,7 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # joins it.
 set(allowed
     effects/Bloom.cpp
-    effects/DepthEdgeEffects.cpp
-    effects/EffectsDemo.cpp
-    effects/FastBloom.cpp
-    effects/OtherPostEffects.cpp
     effects/PostEffectsBase.cpp
-    effects/ScreenOverlay.cpp
-    effects/Water.cpp
     kits/platform-services/IOSNotificationController.cpp
     kits/platform-services/IOSPopUps.cpp
     kits/platform-services/IOSSharedApplication.cpp

@@ -45,6 +45,13 @@ RenderTexture* Temporary(int32_t width, int32_t height, RenderTextureFormat form
         texture->set_filterMode(FilterMode::Bilinear);
     return texture;
 }
+
+bool Checked(PostEffectsBase& effect)
+{
+    if (!effect.isSupported)
+        effect.ReportAutoDisable();
+    return effect.isSupported;
+}
 } // namespace Effects
 
 using namespace Effects;

@@ -52,6 +52,12 @@ private:
     bool (*m_CheckResources)(PostEffectsBase&) = nullptr;
 };
 
+namespace Effects
+{
+// Whether the base's checks passed; reports the disabling otherwise.
+bool Checked(PostEffectsBase& effect);
+} // namespace Effects
+
 // Immediate-mode drawing helpers an effect may call; as a component it
 // draws nothing.
 struct PostEffectsHelper : VelkoEngine::TrellisBehaviour
