@@ -29,8 +29,6 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # whose scripts are not split yet. The list only shrinks; a new file never
 # joins it.
 set(allowed
-    effects/Bloom.cpp
-    effects/PostEffectsBase.cpp
     kits/platform-services/IOSNotificationController.cpp
     kits/platform-services/IOSPopUps.cpp
     kits/platform-services/IOSSharedApplication.cpp

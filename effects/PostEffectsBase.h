@@ -58,21 +58,6 @@ namespace Effects
 bool Checked(PostEffectsBase& effect);
 } // namespace Effects
 
-// Immediate-mode drawing helpers an effect may call; as a component it
-// draws nothing.
-struct PostEffectsHelper : VelkoEngine::TrellisBehaviour
-{
-    void Start() {}
-    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination);
-    void Main() {}
-
-    static void DrawLowLevelPlaneAlignedWithCamera(float dist, VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* dest,
-                                                   VelkoEngine::Material* material, VelkoEngine::Camera* cameraForProjectionMatrix);
-    static void DrawBorder(VelkoEngine::RenderTexture* dest, VelkoEngine::Material* material);
-    static void DrawLowLevelQuad(float x1, float x2, float y1, float y2, VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* dest,
-                                 VelkoEngine::Material* material);
-};
-
 // The registration of an effect of either family: a script of the kits'
 // assembly whose script parent is `Parent`.
 template <class T, class Parent = PostEffectsBase> class EffectScript : public ScriptBehaviourRegistration<T, Parent>

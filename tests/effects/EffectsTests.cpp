@@ -33,6 +33,7 @@
 #include "effects/AmbientObscurance.h"
 #include "effects/AntialiasingAsPostEffect.h"
 #include "effects/Bloom.h"
+#include "effects/BloomAndLensFlares.h"
 #include "effects/Blur.h"
 #include "effects/BlurEffect.h"
 #include "effects/CameraMotionBlur.h"
