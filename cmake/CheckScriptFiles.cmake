@@ -50,8 +50,6 @@ set(allowed
     kits/sprite/components/vexoUIComponents.cpp
     kits/sprite/components/vexoUIInput.cpp
     kits/sprite/components/vexoUIScrolling.cpp
-    kits/tween/Swoosh.cpp
-    kits/ui/UIKitScripts.cpp
     kits/ui/UIStoredComponents.cpp
 )
 
