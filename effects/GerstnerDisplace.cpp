@@ -19,8 +19,6 @@
 using namespace VelkoEngine;
 using namespace Effects;
 
-
-
 namespace
 {
 const EffectScript<GerstnerDisplace, Displace> s_GerstnerDisplace("GerstnerDisplace");

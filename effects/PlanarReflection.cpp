@@ -20,6 +20,8 @@
 using namespace VelkoEngine;
 using namespace Effects;
 
+PlanarReflection::PlanarReflection() : reflectionSampler(Text("_ReflectionTex")) {}
+
 void PlanarReflection::Start()
 {
     WaterBase* base = VelkoEngine::GetComponent<WaterBase>(this);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "effects/PlanarReflection.h"
 #include "effects/PostEffectsBase.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Application/SystemInfo.h"
@@ -283,8 +282,6 @@ void Water::CalculateObliqueMatrix(Matrix4x4& projection, const Vector4& clipPla
 {
     projection = WaterGeometry::ObliqueMatrix(projection, clipPlane);
 }
-
-PlanarReflection::PlanarReflection() : reflectionSampler(Text("_ReflectionTex")) {}
 
 namespace
 {
