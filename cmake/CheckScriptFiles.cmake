@@ -29,11 +29,8 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # whose scripts are not split yet. The list only shrinks; a new file never
 # joins it.
 set(allowed
-    kits/platform-services/IOSNotificationController.cpp
     kits/platform-services/IOSPopUps.cpp
-    kits/platform-services/IOSSharedApplication.cpp
     kits/platform-services/IOSStoreProductView.cpp
-    kits/platform-services/OneSignal.cpp
     kits/platform-services/PavrelSettingsAssets.cpp
     kits/platform-services/demos/BaseIOSFeaturePreview.cpp
     kits/platform-services/demos/PeerToPeerGame.cpp
