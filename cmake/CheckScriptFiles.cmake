@@ -32,10 +32,7 @@ set(allowed
     kits/platform-services/IOSPopUps.cpp
     kits/platform-services/IOSStoreProductView.cpp
     kits/platform-services/PavrelSettingsAssets.cpp
-    kits/platform-services/demos/BaseIOSFeaturePreview.cpp
     kits/platform-services/demos/PeerToPeerGame.cpp
-    kits/platform-services/demos/PopUpExamples.cpp
-    kits/platform-services/demos/TBMMultiplayerExample.cpp
     kits/platform-services/iAdBannerController.cpp
     kits/sprite/components/vexoBatcherComponents.cpp
     kits/sprite/components/vexoPixelPerfectComponent.cpp
