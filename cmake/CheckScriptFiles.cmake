@@ -5,9 +5,9 @@
 # a form named *Script over it: `GameScript`, `EffectScript` ..., or the UI
 # kit's stored forms `UIStored*Registration`) under one of FOLDERS sits in
 # <folder>/.../T.cpp (or T.h). Prints every file that registers another class
-# and fails when there is one, or when it read no source. Before the tree, it checks itself on a small tree it writes under
-# WORK_DIR (and removes), so a check that no longer sees registrations fails
-# too.
+# and fails when there is one, or when it read no source. Before the tree, it
+# checks itself on a small tree it writes under WORK_DIR (and removes), so a
+# check that no longer sees registrations fails too.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -27,7 +27,7 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 
 # Files that still hold scripts of other names, relative to the tree: ones
 # whose scripts are not split yet. The list only shrinks; a new file never
-# joins it.
+# joins it, and one that holds only its own script (or is gone) must leave.
 set(allowed
     kits/platform-services/IOSPopUps.cpp
     kits/platform-services/IOSStoreProductView.cpp
@@ -62,9 +62,6 @@ function(check_script_files tree folders out read)
     set(form "[A-Za-z_]*Script|ScriptBehaviourRegistration|UIStored[A-Za-z]*Registration")
     set(offences "")
     foreach(source IN LISTS sources)
-        if(source IN_LIST allowed)
-            continue()
-        endif()
         file(STRINGS ${tree}/${source} lines REGEX "(Script|Registration)<")
         get_filename_component(stem ${source} NAME_WE)
         foreach(line IN LISTS lines)
@@ -112,12 +109,30 @@ if(NOT fixture_offences STREQUAL expected OR NOT fixture_read EQUAL 4)
                         "and found \"${fixture_offences}\", not \"${expected}\"")
 endif()
 
-check_script_files(${SOURCE_DIR} "${FOLDERS}" offences read)
+check_script_files(${SOURCE_DIR} "${FOLDERS}" found read)
 # A check that read nothing has checked nothing: a wrong tree must not pass.
 if(read EQUAL 0)
     list(JOIN FOLDERS "/, " folder_text)
     message(FATAL_ERROR "CheckScriptFiles.cmake: read no source under ${SOURCE_DIR} (${folder_text}/)")
 endif()
+# The listed files' offences wait for their split; a listed file without one
+# is taken off the list.
+set(offences "")
+set(still_unsplit "")
+foreach(offence IN LISTS found)
+    string(REGEX REPLACE ": .*$" "" file "${offence}")
+    if(file IN_LIST allowed)
+        list(APPEND still_unsplit ${file})
+    else()
+        list(APPEND offences "${offence}")
+    endif()
+endforeach()
+foreach(file IN LISTS allowed)
+    if(NOT file IN_LIST still_unsplit)
+        message(FATAL_ERROR "CheckScriptFiles.cmake: ${file} is listed as not split yet, but holds no script of another name "
+                            "(or is gone): take it off the list")
+    endif()
+endforeach()
 foreach(offence IN LISTS offences)
     string(REGEX REPLACE "^(.*): (.*)$" "\\1" file "${offence}")
     string(REGEX REPLACE "^(.*): (.*)$" "\\2" class "${offence}")
@@ -128,4 +143,5 @@ list(LENGTH offences count)
 if(count GREATER 0)
     message(FATAL_ERROR "${count} scripts are not in a file of their name (CONTRIBUTING.md, \"Writing a game script\")")
 endif()
-message("Every script is in a file of its name (${read} sources read).")
+list(LENGTH allowed unsplit)
+message("Every script is in a file of its name but in the ${unsplit} files not split yet (${read} sources read).")
