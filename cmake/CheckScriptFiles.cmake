@@ -2,10 +2,13 @@
 #
 # Checks that every script lives in a file of its name: a registration
 # `const <Form><T, ...>` of a script behaviour (`ScriptBehaviourRegistration`,
-# a form named *Script over it: `GameScript`, `EffectScript` ..., or the UI
-# kit's stored forms `UIStored*Registration`) under one of FOLDERS sits in
-# <folder>/.../T.cpp (or T.h). Prints every file that registers another class
-# and fails when there is one, or when it read no source. Before the tree, it
+# a form named *Script over it: `GameScript`, `EffectScript` ...) under one of
+# FOLDERS sits in <folder>/.../T.cpp (or T.h). A stored kind (a registration
+# in a UI kit's stored form `UIStored*Registration`, or of a class UIStored*)
+# is the saved form of the script it names (its first non-empty name string):
+# it may stand anywhere, but that script's file must be in the same kit (the
+# first two folders of its path). Prints every file that breaks the rule and
+# fails when there is one, or when it read no source. Before the tree, it
 # checks itself on a small tree it writes under WORK_DIR (and removes), so a
 # check that no longer sees registrations fails too.
 
@@ -28,6 +31,8 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # Files that still hold scripts of other names, relative to the tree: ones
 # whose scripts are not split yet. The list only shrinks; a new file never
 # joins it, and one that holds only its own script (or is gone) must leave.
+# The UI kit's stored kinds wait for the plain scripts kept in shared files
+# (UIExamples, UITweener, UIAnchor ...) to get files of their names.
 set(allowed
     kits/platform-services/IOSPopUps.cpp
     kits/platform-services/IOSStoreProductView.cpp
@@ -48,7 +53,7 @@ set(allowed
 )
 
 # check_script_files(<tree> <folders> <out> <read>): <out> is the list of
-# offences, one "file: class" line each; <read> the number of sources read.
+# offences, one "file: reason" line each; <read> the number of sources read.
 function(check_script_files tree folders out read)
     set(patterns "")
     foreach(folder IN LISTS folders)
@@ -59,22 +64,56 @@ function(check_script_files tree folders out read)
     endforeach()
     file(GLOB_RECURSE sources RELATIVE ${tree} ${patterns})
     list(SORT sources)
-    set(form "[A-Za-z_]*Script|ScriptBehaviourRegistration|UIStored[A-Za-z]*Registration")
+    set(stored_form "UIStored[A-Za-z]*Registration")
+    set(form "[A-Za-z_]*Script|ScriptBehaviourRegistration|${stored_form}")
+    set(name "[A-Za-z_][A-Za-z0-9_:]*")
     set(offences "")
     foreach(source IN LISTS sources)
         file(STRINGS ${tree}/${source} lines REGEX "(Script|Registration)<")
         get_filename_component(stem ${source} NAME_WE)
+        get_filename_component(folder ${source} DIRECTORY)
+        set(has_stored FALSE)
         foreach(line IN LISTS lines)
             # Only code: a comment may name the form.
             string(REGEX REPLACE "//.*" "" code "${line}")
             # Only definitions of scripts: the forms' own templates, calls that
             # add a script and registrations of other classes name none.
-            if(NOT code MATCHES "(^|[^A-Za-z0-9_])const[ \t]+(${form})<[ \t]*([A-Za-z_][A-Za-z0-9_:]*)")
+            if(NOT code MATCHES "(^|[^A-Za-z0-9_])const[ \t]+(${form})<[ \t]*(${name})")
                 continue()
             endif()
+            set(registered_form "${CMAKE_MATCH_2}")
             string(REGEX REPLACE ".*::" "" class "${CMAKE_MATCH_3}")
-            if(NOT class STREQUAL stem)
-                list(APPEND offences "${source}: ${class}")
+            if(registered_form MATCHES "^${stored_form}$" OR class MATCHES "^UIStored")
+                set(has_stored TRUE)
+            elseif(NOT class STREQUAL stem)
+                list(APPEND offences "${source}: registers the script ${class}, which belongs in ${folder}/${class}.cpp")
+            endif()
+        endforeach()
+        if(NOT has_stored)
+            continue()
+        endif()
+        # A stored kind's name may stand on the next line: read the file whole.
+        file(READ ${tree}/${source} text)
+        string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+        string(REGEX MATCHALL "const[ \t]+(${form})<[ \t]*${name}[^;>]*>[ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*[ \t\r\n]*\\(([^\";]|\"\")*\"[A-Za-z_][A-Za-z0-9_]*\""
+               registrations "${text}")
+        string(REGEX REPLACE "^([^/]*/[^/]*)/.*$" "\\1" kit "${source}")
+        if(kit STREQUAL source)
+            set(kit ${folder})
+        endif()
+        foreach(registration IN LISTS registrations)
+            string(REGEX MATCH "^const[ \t]+(${form})<[ \t]*(${name})" _ "${registration}")
+            set(registered_form "${CMAKE_MATCH_1}")
+            string(REGEX REPLACE ".*::" "" class "${CMAKE_MATCH_2}")
+            if(NOT registered_form MATCHES "^${stored_form}$" AND NOT class MATCHES "^UIStored")
+                continue()
+            endif()
+            string(REGEX MATCH "\"([A-Za-z_][A-Za-z0-9_]*)\"$" _ "${registration}")
+            set(script "${CMAKE_MATCH_1}")
+            set(script_files ${sources})
+            list(FILTER script_files INCLUDE REGEX "^${kit}/(.*/)?${script}\\.(cpp|h)$")
+            if(NOT script_files)
+                list(APPEND offences "${source}: registers the stored kind of the script ${script}, whose file ${script}.cpp is not in ${kit}/")
             endif()
         endforeach()
     endforeach()
@@ -100,12 +139,27 @@ file(WRITE ${fixture}/kits/herd/herdHorn.cpp
      "const ScriptBehaviourRegistration<Herd::herdHorn, herdCall> s_HerdHorn(\"herdHorn\");\n"
      "const ScriptBehaviourRegistration<herdEcho>\n    s_HerdEcho(\"herdEcho\");\n"
      "const ClassRegistrationOf<herdCallback> s_HerdCallback(\"herdCallback\");\n")
+# Stored kinds of scripts with their file in the kit pass wherever they
+# stand; one whose script has no file, or has it in another kit, fails.
+file(WRITE ${fixture}/kits/herd/herdStored.cpp
+     "// const UIStoredPlainRegistration<herdGhost> s_Ghost(\"herdGhost\", {}); is a comment.\n"
+     "const UIStoredRegistration<UIStoredHerdHorn, herdHorn, UIStoredHerdCall> s_Horn(\"herdHorn\", [](auto&) {});\n"
+     "const UIStoredTweenRegistration<UIStoredHerdCall, herdCall>\n    s_Call(\n        \"herdCall\", [](auto& c) { c.Field(\"x\", 1); });\n"
+     "const ScriptBehaviourRegistration<UIStoredHerdHornAsset> s_Asset(kHerdAssembly, \"\", \"herdHorn\", [](auto&) {});\n"
+     "const UIStoredPlainRegistration<herdBell> s_Bell(\"herdBell\", [](auto&) {});\n"
+     "const ScriptBehaviourRegistration<UIStoredHerdDrum> s_Drum(kHerdAssembly, \"\", \"herdDrum\",\n    [](auto&) {});\n"
+     "const UIStoredPlainRegistration<deerSpawner> s_Deer(\"deerSpawner\", [](auto&) {});\n")
 file(WRITE ${fixture}/effects/herdEffects.cpp "const EffectScript<herdDust> s_HerdDust(\"herdDust\");\n")
 check_script_files(${fixture} "game;kits" fixture_offences fixture_read)
 file(REMOVE_RECURSE ${fixture})
-set(expected "game/world/herdScripts.cpp: herdLeader;kits/herd/herdHorn.cpp: herdEcho")
-if(NOT fixture_offences STREQUAL expected OR NOT fixture_read EQUAL 4)
-    message(FATAL_ERROR "CheckScriptFiles.cmake: on its own tree the check read ${fixture_read} sources, not 4, "
+set(expected
+    "game/world/herdScripts.cpp: registers the script herdLeader, which belongs in game/world/herdLeader.cpp"
+    "kits/herd/herdHorn.cpp: registers the script herdEcho, which belongs in kits/herd/herdEcho.cpp"
+    "kits/herd/herdStored.cpp: registers the stored kind of the script herdBell, whose file herdBell.cpp is not in kits/herd/"
+    "kits/herd/herdStored.cpp: registers the stored kind of the script herdDrum, whose file herdDrum.cpp is not in kits/herd/"
+    "kits/herd/herdStored.cpp: registers the stored kind of the script deerSpawner, whose file deerSpawner.cpp is not in kits/herd/")
+if(NOT fixture_offences STREQUAL expected OR NOT fixture_read EQUAL 5)
+    message(FATAL_ERROR "CheckScriptFiles.cmake: on its own tree the check read ${fixture_read} sources, not 5, "
                         "and found \"${fixture_offences}\", not \"${expected}\"")
 endif()
 
@@ -120,7 +174,7 @@ endif()
 set(offences "")
 set(still_unsplit "")
 foreach(offence IN LISTS found)
-    string(REGEX REPLACE ": .*$" "" file "${offence}")
+    string(REGEX REPLACE ": registers .*$" "" file "${offence}")
     if(file IN_LIST allowed)
         list(APPEND still_unsplit ${file})
     else()
@@ -134,10 +188,7 @@ foreach(file IN LISTS allowed)
     endif()
 endforeach()
 foreach(offence IN LISTS offences)
-    string(REGEX REPLACE "^(.*): (.*)$" "\\1" file "${offence}")
-    string(REGEX REPLACE "^(.*): (.*)$" "\\2" class "${offence}")
-    get_filename_component(folder ${file} DIRECTORY)
-    message("${file}: registers the script ${class}, which belongs in ${folder}/${class}.cpp")
+    message("${offence}")
 endforeach()
 list(LENGTH offences count)
 if(count GREATER 0)
