@@ -20,6 +20,7 @@
 #include "kits/platform-services/IOSSharedApplication.h"
 #include "kits/platform-services/IOSSocialManager.h"
 #include "kits/platform-services/IOSStoreProductView.h"
+#include "kits/platform-services/IOSStoreProductViewRegistry.h"
 #include "kits/platform-services/IOSVideoManager.h"
 #include "kits/platform-services/iCloudManager.h"
 #include "scripting-api/Object/GameObject.h"

@@ -1,19 +1,10 @@
-#include "kits/platform-services/PavrelSettingsAssets.h"
+#include "kits/platform-services/PavrelSettingsAsset.h"
 
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "kits/platform-services/Pavrel.h"
-#include "scripting-api/Generics/GenericMethods.h"
-#include "scripting-api/Resources/Resources.h"
+#include "kits/platform-services/SettingsAssetSupport.h"
 
 namespace
 {
-Trellis::ScriptArrayOf<Trellis::ScriptString*>* EmptyTextList()
-{
-    return static_cast<Trellis::ScriptArrayOf<Trellis::ScriptString*>*>(Trellis::NewArray(Trellis::ClassOf<Trellis::ScriptString>(), 0));
-}
-
 std::vector<std::string> TextListValues(Trellis::ScriptArrayOf<Trellis::ScriptString*>* list)
 {
     std::vector<std::string> values;
@@ -21,26 +12,13 @@ std::vector<std::string> TextListValues(Trellis::ScriptArrayOf<Trellis::ScriptSt
         values.push_back(list->Data()[i] != nullptr ? Trellis::StringToUTF8(list->Data()[i]) : std::string());
     return values;
 }
-
-// The resource at the name as an object of the script class, or null.
-template <class T> T* LoadSettingsResource(const char* name)
-{
-    return VelkoEngine::As<T>(VelkoEngine::Resources::Load(Trellis::NewString(name), Trellis::GetSystemType(Trellis::ClassOf<T>())));
-}
-
-// The deploy settings the run uses, kept alive from here.
-PAV_Pinned& ORVSettingsInstance()
-{
-    static PAV_Pinned s_ORVSettings;
-    return s_ORVSettings;
-}
 } // namespace
 
 PavrelSettingsAsset::PavrelSettingsAsset()
 {
     AppleId = Trellis::NewString("XXXXXXXXX");
-    RegisteredAchievementsIds = EmptyTextList();
-    DefaultStoreProductsView = EmptyTextList();
+    RegisteredAchievementsIds = SettingsAssetSupport::EmptyTextList();
+    DefaultStoreProductsView = SettingsAssetSupport::EmptyTextList();
     // A resource stored before this field existed keeps this default.
     VideoSiteBaseAddress = Trellis::NewString(PavrelSettings().VideoSiteBaseAddress.c_str());
 }
@@ -73,33 +51,8 @@ PavrelSettings PavrelSettingsAsset::Values() const
 
 PavrelSettings PavrelSettings::Load()
 {
-    const PavrelSettingsAsset* stored = LoadSettingsResource<PavrelSettingsAsset>("PavrelSettings");
+    const PavrelSettingsAsset* stored = SettingsAssetSupport::LoadSettingsResource<PavrelSettingsAsset>("PavrelSettings");
     return stored != nullptr ? stored->Values() : PavrelSettings();
-}
-
-ORVSettings::ORVSettings()
-{
-    for (Trellis::ScriptArrayOf<Trellis::ScriptString*>** list :
-         {&frameworks, &libraries, &compileFlags, &linkFlags, &plistkeys, &plisttags, &plistvalues})
-        *list = EmptyTextList();
-}
-
-ORVSettings* ORVSettings::Instance()
-{
-    PAV_Pinned& kept = ORVSettingsInstance();
-    if (kept.Get() == nullptr)
-    {
-        ORVSettings* settings = LoadSettingsResource<ORVSettings>("ORVSettingsResource");
-        if (settings == nullptr)
-            settings = static_cast<ORVSettings*>(CreateScriptableObjectFromType(Trellis::GetSystemType(Trellis::ClassOf<ORVSettings>())));
-        kept.Reset(settings);
-    }
-    return static_cast<ORVSettings*>(kept.Get());
-}
-
-void ORVSettings::ResetForTests()
-{
-    ORVSettingsInstance().Reset(nullptr);
 }
 
 namespace
@@ -129,21 +82,4 @@ const ScriptBehaviourRegistration<PavrelSettingsAsset, VelkoEngine::ScriptableOb
                                     c.Field("AutoLoadUsersBigImages", &PavrelSettingsAsset::AutoLoadUsersBigImages);
                                     c.Field("VideoSiteBaseAddress", &PavrelSettingsAsset::VideoSiteBaseAddress);
                                 });
-const ScriptBehaviourRegistration<ORVSettings, VelkoEngine::ScriptableObject>
-    s_ORVSettingsScript("KitScripts.dll", "", "ORVSettings",
-                        [](auto& c)
-                        {
-                            c.Field("IsfwSettingOpen", &ORVSettings::IsfwSettingOpen);
-                            c.Field("IsLibSettingOpen", &ORVSettings::IsLibSettingOpen);
-                            c.Field("IslinkerSettingOpne", &ORVSettings::IslinkerSettingOpne);
-                            c.Field("IscompilerSettingsOpen", &ORVSettings::IscompilerSettingsOpen);
-                            c.Field("IsPlistSettingsOpen", &ORVSettings::IsPlistSettingsOpen);
-                            c.Field("frameworks", &ORVSettings::frameworks);
-                            c.Field("libraries", &ORVSettings::libraries);
-                            c.Field("compileFlags", &ORVSettings::compileFlags);
-                            c.Field("linkFlags", &ORVSettings::linkFlags);
-                            c.Field("plistkeys", &ORVSettings::plistkeys);
-                            c.Field("plisttags", &ORVSettings::plisttags);
-                            c.Field("plistvalues", &ORVSettings::plistvalues);
-                        });
 } // namespace
