@@ -35,7 +35,6 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # (UIExamples, UITweener, UIAnchor ...) to get files of their names.
 set(allowed
     kits/platform-services/demos/PeerToPeerGame.cpp
-    kits/platform-services/iAdBannerController.cpp
     kits/sprite/components/vexoBatcherComponents.cpp
     kits/sprite/components/vexoPixelPerfectComponent.cpp
     kits/sprite/components/vexoSpriteCollectionSourceComponents.cpp
