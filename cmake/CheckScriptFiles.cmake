@@ -35,7 +35,6 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # (UIExamples, UITweener, UIAnchor ...) to get files of their names.
 set(allowed
     kits/sprite/components/vexoBatcherComponents.cpp
-    kits/sprite/components/vexoPixelPerfectComponent.cpp
     kits/sprite/components/vexoSpriteCollectionSourceComponents.cpp
     kits/sprite/components/vexoSpriteComponents.cpp
     kits/sprite/components/vexoSystemComponents.cpp

@@ -24,7 +24,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "kits/sprite/components/vexoBatcherComponents.h"
-#include "kits/sprite/components/vexoPixelPerfectComponent.h"
+#include "kits/sprite/vexoPixelPerfectHelper.h"
 #include "kits/sprite/components/vexoSpriteCollectionSourceComponents.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
