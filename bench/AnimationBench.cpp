@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/ClipBindingSet.h"
-#include "Runtime/Animation/kinemo/ClipBuilder.h"
-#include "Runtime/Animation/kinemo/ControllerBuilder.h"
-#include "Runtime/Animation/kinemo/Evaluation.h"
-#include "Runtime/Animation/kinemo/NameHash.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Simulation/Animation/AnimatorController.h"
+#include "Runtime/Simulation/Animation/ClipBindingSet.h"
+#include "Runtime/Simulation/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Simulation/Animation/kinemo/ControllerBuilder.h"
+#include "Runtime/Simulation/Animation/kinemo/Evaluation.h"
+#include "Runtime/Simulation/Animation/kinemo/NameHash.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
 
 using namespace kinemo;
 

@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Animation/AnimationClip.h"
+#include "Runtime/Simulation/Animation/Animator.h"
+#include "Runtime/Simulation/Animation/AnimatorController.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "tests/Support/IdleAndWalkDescription.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
-#include "Runtime/Audio/mixer/AudioMixerRuntime.h"
-#include "tests/Runtime/Audio/MixerTestSupport.h"
+#include "Runtime/Media/Audio/mixer/AudioMixerRuntime.h"
+#include "tests/Runtime/Media/Audio/MixerTestSupport.h"
 
 namespace
 {

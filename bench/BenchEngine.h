@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Misc/EngineModule.h"
+#include "Core/Misc/EngineModule.h"
 
 // The benchmarks' classes, one module per benchmark file that has any. The
 // benchmark program starts the engine once, with these after the engine's

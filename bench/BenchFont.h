@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Interface/Text/Font.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 
 // A dynamic font over Liberation Sans at 16 pixels with its own glyph
 // texture, for the benchmarks that lay out text; destroyed with its texture.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
 
 // The OpenGL ES device an earlier benchmark made, or one of our own on a
 // small headless surface; null when no context can be made.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Core/Jobs/JobQueue.h"
 
 // The engine's job queue for the length of one benchmark run, as the player
 // has it (the benchmark program makes none of its own).

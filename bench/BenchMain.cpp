@@ -2,13 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/BaseClasses/DelayedCallManager.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Core/Misc/RuntimeInitialize.h"
-#include "Engine/Modules/EngineModuleList.h"
-#include "Runtime/Player/FrameHeap.h"
+#include "Runtime/Objects/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
+#include "Core/Misc/RuntimeInitialize.h"
+#include "Application/Modules/EngineModuleList.h"
+#include "Runtime/Device/Settings/FrameHeap.h"
 #include "bench/BenchEngine.h"
 
 namespace

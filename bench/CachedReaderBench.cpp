@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Files/AsyncReadManager.h"
-#include "Runtime/Core/Files/FileUtilities.h"
-#include "Runtime/Core/Serialize/CachedReader.h"
-#include "Runtime/Core/Serialize/FileCacherRead.h"
+#include "Core/Files/AsyncReadManager.h"
+#include "Core/Files/FileUtilities.h"
+#include "Core/Serialize/CachedReader.h"
+#include "Core/Serialize/FileCacherRead.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Threads/ThreadedCommandStream.h"
+#include "Core/Threads/Thread.h"
+#include "Core/Threads/ThreadedCommandStream.h"
 
 namespace
 {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/Shaders/ComputeShader.h"
-#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Core/Allocator/MemoryManager.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/GfxDevice/GfxDevice.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Device/Shaders/ComputeShader.h"
+#include "Runtime/Device/Shaders/ShaderSystem.h"
 
 namespace
 {

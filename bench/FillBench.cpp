@@ -26,9 +26,9 @@
 #include <time.h>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Device/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Core/Math/Matrix4x4.h"
 #include "bench/FillBaseline.h"
 #include "bench/RawGLESQuad.h"
 #include "tests/Support/ChildProcess.h"

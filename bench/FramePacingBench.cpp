@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Classes/FrameSchedule.h"
+#include "Application/Shell/FrameSchedule.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/GIKit/GIKit.h"
-#include "Runtime/GI/HLRTManager.h"
+#include "Runtime/Rendering/GI/HLRTManager.h"
 #include "tests/Platform/GIKit/GIKitTestScene.h"
 
 namespace

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Device/GfxDevice/GpuProgram.h"
 
 namespace
 {

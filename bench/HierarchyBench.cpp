@@ -8,12 +8,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Objects/BaseClasses/Component.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/MessageHandler.h"
+#include "Runtime/Objects/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Core/Math/Matrix4x4.h"
 #include "bench/BenchEngine.h"
 
 // A component class for the message benchmark, on an ID no engine class uses.

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Core/Allocator/MemoryLabels.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/ScreenManagerIPhone.h"
-#include "Runtime/Input/TouchInput.h"
+#include "Core/Allocator/MemoryLabels.h"
+#include "Runtime/Objects/Input/InputManager.h"
+#include "Runtime/Objects/Input/ScreenManagerIPhone.h"
+#include "Runtime/Objects/Input/TouchInput.h"
 
 namespace
 {

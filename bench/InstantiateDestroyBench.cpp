@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/BaseClasses/CloneObject.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Objects/BaseClasses/CloneObject.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/MessageHandler.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Core/Serialize/TransferKinds.h"
 
 // A component with serialized fields and a reference (outside the unnamed
 // namespace: its class registration routine is external).

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Core/Jobs/BlockRange.h"
-#include "Runtime/Core/Jobs/JobBatchDispatcher.h"
-#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Core/Jobs/BlockRange.h"
+#include "Core/Jobs/JobBatchDispatcher.h"
+#include "Core/Jobs/JobQueue.h"
 #include "bench/BenchJobQueue.h"
 
 namespace

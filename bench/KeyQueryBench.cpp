@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Core/Allocator/MemoryLabels.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Input/InputManager.h"
+#include "Core/Allocator/MemoryLabels.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/Input/InputManager.h"
 #include "scripting-api/Input/Input.h"
 
 namespace

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/AssetLoading/LoadOperations.h"
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectLoadQueue.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Core/Files/FileUtilities.h"
-#include "Runtime/Core/Serialize/TransferKinds.h"
-#include "tests/Runtime/AssetLoading/SceneObjectHelpers.h"
+#include "Runtime/Objects/AssetLoading/LoadOperations.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Objects/AssetLoading/Writer/SerializedFileWriter.h"
+#include "Runtime/Objects/BaseClasses/MessageHandler.h"
+#include "Runtime/Objects/BaseClasses/ObjectLoadQueue.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Core/Files/FileUtilities.h"
+#include "Core/Serialize/TransferKinds.h"
+#include "tests/Runtime/Objects/AssetLoading/SceneObjectHelpers.h"
 
 // A component with a few serialized fields (outside the unnamed namespace:
 // its class registration routine is external).

@@ -4,14 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Device/GfxDevice/FastPropertyName.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Device/Shaders/Material.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace

@@ -12,7 +12,7 @@
 
 #include <sys/resource.h>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Core/Allocator/MemoryManager.h"
 
 namespace
 {

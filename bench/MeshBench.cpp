@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/TransformVertices.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshBatching.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/GfxDevice/GpuProgram.h"
+#include "Runtime/Device/GfxDevice/TransformVertices.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Device/Meshes/MeshBatching.h"
 
 namespace
 {

@@ -12,11 +12,11 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Navigation/Crowd.h"
-#include "Runtime/Navigation/NavGeometry.h"
-#include "Runtime/Navigation/NavMesh.h"
-#include "Runtime/Navigation/NavMeshBaker.h"
-#include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Simulation/Navigation/Crowd.h"
+#include "Runtime/Simulation/Navigation/NavGeometry.h"
+#include "Runtime/Simulation/Navigation/NavMesh.h"
+#include "Runtime/Simulation/Navigation/NavMeshBaker.h"
+#include "Runtime/Simulation/Navigation/NavMeshQuery.h"
 #include "bench/BenchJobQueue.h"
 
 namespace

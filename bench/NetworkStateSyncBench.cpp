@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Network/NetworkBitstreamPacker.h"
-#include "Runtime/Network/NetworkManager.h"
-#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Media/Network/NetworkBitstreamPacker.h"
+#include "Runtime/Media/Network/NetworkManager.h"
+#include "Runtime/Media/Network/NetworkView.h"
 #include "tests/Support/NetworkTestObjects.h"
 
 namespace

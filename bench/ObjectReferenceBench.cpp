@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Objects/BaseClasses/PPtr.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 
 namespace
 {

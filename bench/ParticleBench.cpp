@@ -8,14 +8,14 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
-#include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Core/Containers/dynamic_array.h"
+#include "Core/Math/AnimationCurve.h"
+#include "Core/Math/Gradient.h"
+#include "Runtime/Simulation/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/Simulation/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Simulation/ParticleSystem/ParticleSystemRenderer.h"
 
 namespace
 {

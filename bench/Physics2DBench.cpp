@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Physics2D/Physics2DSettings.h"
-#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Physics2D/Collider2D.h"
+#include "Runtime/Simulation/Physics2D/Physics2DManager.h"
+#include "Runtime/Simulation/Physics2D/Physics2DSettings.h"
+#include "Runtime/Simulation/Physics2D/Rigidbody2D.h"
 
 namespace
 {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Physics/CharacterController.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Physics/CharacterController.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Simulation/Physics/PhysicsManager.h"
 
 namespace
 {

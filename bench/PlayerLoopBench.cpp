@@ -4,11 +4,11 @@
 // direct calls in both passes.
 #include <benchmark/benchmark.h>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Engine/PlayerLoop/PlayerLoop.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceRecording.h"
+#include "PlayerLoop/PlayerLoop.h"
+#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
 
 namespace
 {

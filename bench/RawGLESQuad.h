@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/ApiLayerGLES.h"
 
 // A textured quad drawn with plain OpenGL ES calls, the baseline of the
 // drawing benchmarks: a program with the attributes "_glesVertex" (0) and

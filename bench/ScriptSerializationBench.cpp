@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
+#include "Core/Containers/dynamic_array.h"
+#include "Core/Serialize/MemoryCacheReader.h"
+#include "Core/Serialize/MemoryCacheWriter.h"
+#include "Core/Serialize/StreamedBinaryRead.h"
+#include "Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/Serialization/ScriptSerialization.h"
 
 namespace
 {

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Core/Serialize/SafeBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Core/Containers/dynamic_array.h"
+#include "Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Core/Serialize/MemoryCacheReader.h"
+#include "Core/Serialize/MemoryCacheWriter.h"
+#include "Core/Serialize/SafeBinaryRead.h"
+#include "Core/Serialize/StreamedBinaryRead.h"
+#include "Core/Serialize/StreamedBinaryWrite.h"
+#include "Core/Serialize/TypeTreeConversion.h"
 
 namespace
 {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderErrors.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Device/GfxDevice/FastPropertyName.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/PropertySheet.h"
+#include "Runtime/Device/Shaders/RuntimeShader.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Device/Shaders/ShaderErrors.h"
+#include "Runtime/Device/Shaders/ShaderKeywords.h"
+#include "Runtime/Device/Shaders/ShaderSystem.h"
 
 namespace
 {

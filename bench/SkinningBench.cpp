@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/Skinning.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Device/Meshes/Skinning.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include "bench/SpriteBenchDevice.h"
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderSystem.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Device/Shaders/ShaderSystem.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 
 SpriteBenchDevice& GetSpriteBenchDevice()
 {

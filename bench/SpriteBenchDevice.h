@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/ApiLayerGLES.h"
 
 class GLSurface;
 class GfxDevice;

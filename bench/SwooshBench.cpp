@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Scripting/TrellisManager.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Simulation/Scripting/TrellisManager.h"
 #include "kits/tween/Swoosh.h"
 #include "kits/tween/SwooshProperties.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Allocator/StackAllocator.h"
-#include "Runtime/Core/Allocator/TLSAllocator.h"
+#include "Core/Allocator/MemoryManager.h"
+#include "Core/Allocator/StackAllocator.h"
+#include "Core/Allocator/TLSAllocator.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 
 #include "Platform/Texgen/ProctexRuntime.h"
 #include "Platform/Texgen/TexgenGraph.h"
-#include "tests/Runtime/Textures/ProceduralTestSupport.h"
+#include "tests/Runtime/Device/Textures/ProceduralTestSupport.h"
 
 namespace
 {

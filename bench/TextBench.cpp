@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Text/TextMeshCache.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Interface/Text/Font.h"
+#include "Runtime/Device/Textures/Texture2D.h"
+#include "Runtime/Interface/Text/TextMeshCache.h"
 #include "bench/BenchFont.h"
 
 namespace

@@ -14,12 +14,12 @@
 
 #include "Platform/GL/GLSurface.h"
 #include "bench/BenchGLDevice.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Images/ImageReference.h"
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/Textures/ImageDecoding.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Objects/Images/ImageReference.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
+#include "Runtime/Device/Textures/ImageDecoding.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 
 namespace
 {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Device/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "tests/Support/ChildProcess.h"
 
 namespace

@@ -4,15 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/TrellisManager.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/MessageHandler.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/TrellisManager.h"
 #include "scripting-api/Transform/Transform.h"
 
 namespace

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 #include "bench/SpriteBenchDevice.h"
 #include "kits/sprite/SpriteCollectionGenerator.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 #include "bench/SpriteBenchDevice.h"
 #include "kits/sprite/SpriteCollectionGenerator.h"
 #include "kits/sprite/components/vexoTileMapMesh.h"

@@ -16,8 +16,8 @@ extern "C" {
 #include "Platform/GL/GLSurface.h"
 #include "bench/BenchGLDevice.h"
 #include "Platform/Media/MediaClip.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Textures/VideoTextureCache.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/Textures/VideoTextureCache.h"
 
 namespace
 {

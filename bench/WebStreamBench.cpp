@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/AssetLoading/WebStream.h"
-#include "Runtime/AssetLoading/WebStreamFile.h"
-#include "Runtime/AssetLoading/Writer/WebStreamWriter.h"
-#include "Runtime/WebRequest/WWW.h"
-#include "Runtime/WebRequest/WWWDownload.h"
+#include "Runtime/Objects/AssetLoading/WebStream.h"
+#include "Runtime/Objects/AssetLoading/WebStreamFile.h"
+#include "Runtime/Objects/AssetLoading/Writer/WebStreamWriter.h"
+#include "Runtime/Media/WebRequest/WWW.h"
+#include "Runtime/Media/WebRequest/WWWDownload.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 
 namespace

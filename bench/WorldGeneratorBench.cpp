@@ -8,8 +8,8 @@
 #include <map>
 #include <random>
 
-#include "game/world/WorldGenerator.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldGenerator.h"
+#include "game/world/terrain/WorldText.h"
 
 namespace
 {

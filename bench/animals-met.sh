@@ -17,8 +17,8 @@ shift || true
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 4 5)
 
-player=${VELKO_PLAYER:-$PWD/build/dev/Classes/velko_player}
-data=${VELKO_DATA:-$PWD/build/dev/Classes/Data}
+player=${VELKO_PLAYER:-$PWD/build/dev/Application/Shell/velko_player}
+data=${VELKO_DATA:-$PWD/build/dev/Application/Shell/Data}
 [ -x "$player" ] && [ -f "$data/mainData" ] || { echo "animals-met: build the player and its content first (./velko content)" >&2; exit 2; }
 
 scratch=$(mktemp -d /tmp/velko-animals.XXXXXX)

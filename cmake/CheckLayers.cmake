@@ -8,10 +8,11 @@
 # - a library includes headers only of libraries it links (directly or
 #   through them) and its row allows.
 # - the folder table under "## Layout" has a row for each library's folder
-#   naming that library, the libraries' rows in the layer table's order, a
+#   (a library over several folders: one for each, together) naming that
+#   library, the libraries' rows in the layer table's order, a
 #   row for each top-level folder of the tree, and no row of a folder that
 #   is not there.
-# LIBRARIES is written at configure time: per library its folder, the
+# LIBRARIES is written at configure time: per library its folders, the
 # sources it leaves out and the libraries it links.
 # Prints every offending arrow and fails when there is one.
 
@@ -69,7 +70,13 @@ foreach(line IN LISTS lines)
         endif()
         list(APPEND folder_rows ${row_folder})
         set(folder_library_${row_folder} "${row_library}")
-        if(row_library)
+        # A library's rows of its several folders count once.
+        list(LENGTH folder_row_libraries count)
+        set(previous "")
+        if(count GREATER 0)
+            list(GET folder_row_libraries -1 previous)
+        endif()
+        if(row_library AND NOT row_library STREQUAL previous)
             list(APPEND folder_row_libraries ${row_library})
         endif()
     endif()
@@ -87,12 +94,13 @@ foreach(library IN LISTS folder_row_libraries)
     endif()
 endforeach()
 foreach(library IN LISTS VELKO_LAYER_LIBRARIES)
-    set(folder "${VELKO_LAYER_FOLDER_${library}}")
-    if(NOT folder IN_LIST folder_rows)
-        layer_error("the folder table of CONTRIBUTING.md has no row for ${folder}/ (${library})")
-    elseif(NOT folder_library_${folder} STREQUAL library)
-        layer_error("the folder table gives ${folder}/ the library ${folder_library_${folder}}, the build ${library}")
-    endif()
+    foreach(folder IN LISTS VELKO_LAYER_FOLDER_${library})
+        if(NOT folder IN_LIST folder_rows)
+            layer_error("the folder table of CONTRIBUTING.md has no row for ${folder}/ (${library})")
+        elseif(NOT folder_library_${folder} STREQUAL library)
+            layer_error("the folder table gives ${folder}/ the library ${folder_library_${folder}}, the build ${library}")
+        endif()
+    endforeach()
 endforeach()
 # The libraries' rows of both tables in the same order.
 set(layer_order "")
@@ -160,7 +168,9 @@ endfunction()
 # The library owning a path: the one with the longest folder that holds it,
 # found by trying the path's folders from the innermost out.
 foreach(library IN LISTS VELKO_LAYER_LIBRARIES)
-    set(folder_owner_${VELKO_LAYER_FOLDER_${library}} ${library})
+    foreach(folder IN LISTS VELKO_LAYER_FOLDER_${library})
+        set(folder_owner_${folder} ${library})
+    endforeach()
 endforeach()
 function(layer_owner path out)
     set(best "")
@@ -186,10 +196,13 @@ foreach(library IN LISTS VELKO_LAYER_LIBRARIES)
         endif()
     endforeach()
 
-    set(folder ${VELKO_LAYER_FOLDER_${library}})
-    file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-        ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.hpp ${SOURCE_DIR}/${folder}/*.inl
-        ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.c)
+    set(sources "")
+    foreach(folder IN LISTS VELKO_LAYER_FOLDER_${library})
+        file(GLOB_RECURSE folder_sources RELATIVE ${SOURCE_DIR}
+            ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.hpp ${SOURCE_DIR}/${folder}/*.inl
+            ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.c)
+        list(APPEND sources ${folder_sources})
+    endforeach()
     foreach(source IN LISTS sources)
         layer_owner(${source} owner)
         if(NOT owner STREQUAL library)

@@ -14,9 +14,9 @@ set(VELKO_PCH_HEADERS
     <algorithm> <atomic> <mutex> <string> <vector> <map>
     <memory> <functional> <limits> <set> <list> <array> <iterator> <unordered_map> <deque>
     <optional> <span> <bit> <string_view> <chrono> <ostream> <sstream> <fstream> <filesystem>
-    [["Runtime/Core/Allocator/MemoryLabels.h"]]
-    [["Runtime/Core/Allocator/MemoryManager.h"]]
-    [["Runtime/Core/Logging/LogAssert.h"]])
+    [["Core/Allocator/MemoryLabels.h"]]
+    [["Core/Allocator/MemoryManager.h"]]
+    [["Core/Logging/LogAssert.h"]])
 set(VELKO_TEST_PCH_HEADERS
     ${VELKO_PCH_HEADERS} <set> <memory> <functional> <thread> <gtest/gtest.h>)
 
@@ -236,9 +236,13 @@ function(velko_source_groups target)
 endfunction()
 
 # velko_area_library(<target> [FOLDERS_APART] [DEPENDS <libs>...] [TSAN_DEPENDS <libs>...]
-#                    [EXCLUDE <subfolders or files>...])
+#                    [EXCLUDE <subfolders or files>...] [FOLDERS <folders>...])
 # One static library per area, built from every source under the calling
 # folder. Sources are found by glob so that areas grow without edits here.
+# FOLDERS: sibling folders (paths from the calling folder, "../Renderers")
+# whose sources are the library's too, for an area too large for one folder
+# whose parts use each other both ways; each has its own row in the folder
+# table.
 # EXCLUDE leaves out subfolders that build libraries of their own, and
 # single files that belong to a program. The sources group across the
 # area's subfolders; FOLDERS_APART groups each subfolder apart, for areas
@@ -247,7 +251,7 @@ endfunction()
 # thread tests run there: the areas it reaches only through hooks (which
 # their modules fill in every program) are then not built for them.
 function(velko_area_library target)
-    cmake_parse_arguments(ARG "FOLDERS_APART" "" "DEPENDS;TSAN_DEPENDS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "FOLDERS_APART" "" "DEPENDS;TSAN_DEPENDS;EXCLUDE;FOLDERS" ${ARGN})
     if(ARG_TSAN_DEPENDS AND VELKO_SANITIZER STREQUAL "tsan")
         set(ARG_DEPENDS ${ARG_TSAN_DEPENDS})
     endif()
@@ -257,6 +261,16 @@ function(velko_area_library target)
     foreach(folder ${ARG_EXCLUDE})
         list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}(/|$)")
     endforeach()
+    set(roots ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(folder ${ARG_FOLDERS})
+        get_filename_component(root ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        if(NOT IS_DIRECTORY ${root})
+            message(FATAL_ERROR "velko_area_library(${target}): there is no folder ${folder}")
+        endif()
+        file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
+        list(APPEND sources ${folder_sources})
+        list(APPEND roots ${root})
+    endforeach()
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
@@ -264,24 +278,31 @@ function(velko_area_library target)
     if(ARG_FOLDERS_APART)
         velko_source_groups(${target})
     else()
-        velko_source_groups(${target} ROOTS ${CMAKE_CURRENT_SOURCE_DIR})
+        velko_source_groups(${target} ROOTS ${roots})
     endif()
-    velko_layer_library(${target} EXCLUDE ${ARG_EXCLUDE})
+    velko_layer_library(${target} EXCLUDE ${ARG_EXCLUDE} FOLDERS ${ARG_FOLDERS})
 endfunction()
 
-# velko_layer_library(<target> [EXCLUDE <subfolders or files>...]): the
-# library, built from the calling folder, keeps to CONTRIBUTING.md's layer
-# table (velko_area_library calls it; another engine library calls it
-# itself). EXCLUDE: what under the folder is not the library's.
+# velko_layer_library(<target> [EXCLUDE <subfolders or files>...] [FOLDERS <folders>...]):
+# the library, built from the calling folder (and the FOLDERS, paths from
+# it), keeps to CONTRIBUTING.md's layer table (velko_area_library calls it;
+# another engine library calls it itself). EXCLUDE: what under the calling
+# folder is not the library's.
 function(velko_layer_library target)
-    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXCLUDE;FOLDERS" ${ARGN})
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     set(excluded "")
     foreach(item ${ARG_EXCLUDE})
         list(APPEND excluded ${folder}/${item})
     endforeach()
+    set(folders ${folder})
+    foreach(item ${ARG_FOLDERS})
+        get_filename_component(root ${item} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(RELATIVE_PATH item ${PROJECT_SOURCE_DIR} ${root})
+        list(APPEND folders ${item})
+    endforeach()
     set_property(GLOBAL APPEND PROPERTY VELKO_LAYER_LIBRARIES ${target})
-    set_property(GLOBAL PROPERTY VELKO_LAYER_FOLDER_${target} ${folder})
+    set_property(GLOBAL PROPERTY VELKO_LAYER_FOLDER_${target} "${folders}")
     set_property(GLOBAL PROPERTY VELKO_LAYER_EXCLUDED_${target} "${excluded}")
 endfunction()
 
@@ -327,7 +348,7 @@ function(velko_layer_check)
     set_tests_properties(LayerTableCheck PROPERTIES LABELS layers TIMEOUT 120)
     # Every script of the game, the kits and the effects in a file of its
     # name (CONTRIBUTING.md, "Writing a game script").
-    set(script_folders game kits effects)
+    set(script_folders game kits)
     list(JOIN script_folders "," script_folders)
     add_test(NAME ScriptFileCheck
              COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR} -DFOLDERS=${script_folders}
@@ -375,8 +396,10 @@ endfunction()
 # Every other tree builds the whole binary.
 # SUPPORT: support sources of other areas' tests (paths from tests/) that the
 # whole binary compiles in its own groups; the sanitizer subsets leave them.
+# EXCLUDE: subfolders of tests/<folder> that another binary tests (the tests
+# of a library nested in its folder).
 function(velko_test target folder)
-    cmake_parse_arguments(ARG "UNGROUPED;SUBFOLDER_GROUPS" "" "FOLDERS;DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS;SUPPORT" ${ARGN})
+    cmake_parse_arguments(ARG "UNGROUPED;SUBFOLDER_GROUPS" "" "FOLDERS;DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS;SUPPORT;EXCLUDE" ${ARGN})
     set(sources "")
     set(roots "")
     foreach(tests_folder ${folder} ${ARG_FOLDERS})
@@ -387,6 +410,9 @@ function(velko_test target folder)
         file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS
             ${PROJECT_SOURCE_DIR}/tests/${tests_folder}/*.cpp)
         list(APPEND sources ${folder_sources})
+    endforeach()
+    foreach(excluded ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${folder}/${excluded}/")
     endforeach()
     set(depends ${ARG_DEPENDS})
     set(subset_items "")

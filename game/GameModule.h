@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Misc/EngineModule.h"
+#include "Core/Misc/EngineModule.h"
 
 // The game's scripts.
 extern const EngineModule kGameModule;

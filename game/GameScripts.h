@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 
 // The game's scripts: C++ script classes of the game assembly, each with its
 // registration beside it. The library is linked whole, so every registration

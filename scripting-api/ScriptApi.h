@@ -2,4 +2,4 @@
 
 // The write-once heads live with the bridge, whose own script classes use
 // them too; the script API's areas include them from here.
-#include "Runtime/Scripting/ScriptApi.h"
+#include "Runtime/Simulation/Scripting/ScriptApi.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Misc/EngineModule.h"
+#include "Core/Misc/EngineModule.h"
 
 // The engine's scripting API: its script classes and internal calls, and
 // the run of the run-on-load methods when the first scene has loaded.

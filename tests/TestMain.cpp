@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Core/Misc/RuntimeInitialize.h"
 
 // Tests run inside an initialised runtime, as the player does.
 int main(int argc, char** argv)

@@ -10,7 +10,7 @@
 #endif
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Core/Allocator/MemoryManager.h"
 
 namespace
 {

@@ -14,8 +14,8 @@
 
 #include "Platform/Media/MediaClip.h"
 #include "Platform/Media/MediaLibraries.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/PathUtilities.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Strings/PathUtilities.h"
 
 const int kCapturePresetWidths[4] = {352, 640, 1280, 1920};
 const int kCapturePresetHeights[4] = {288, 480, 720, 1080};

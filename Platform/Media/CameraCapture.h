@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Misc/Hook.h"
+#include "Core/Misc/Hook.h"
 
 // Camera capture: the machine's cameras (V4L2 video-capture devices, read
 // through libv4l2, which converts what the device gives), or, with a camera

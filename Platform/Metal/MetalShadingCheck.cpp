@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Strings/StringUtilities.h"
 
 extern char** environ;
 

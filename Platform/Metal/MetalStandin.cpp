@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "Platform/Metal/MetalShadingCheck.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Core/Allocator/MemoryManager.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Strings/StringUtilities.h"
 
 namespace MetalStandin
 {

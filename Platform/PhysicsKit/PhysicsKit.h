@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Core/Math/Quaternion.h"
+#include "Core/Math/Vector3.h"
 
 // Our 3D physics kit: scenes of static and dynamic actors made of shapes,
 // a filter shader that decides per shape pair what is solved and reported,

@@ -5,7 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
-#include "Runtime/Core/Containers/InsertionOrderedMap.h"
+#include "Core/Containers/InsertionOrderedMap.h"
 
 namespace PhysicsKit
 {

@@ -3,8 +3,8 @@
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
-#include "Runtime/Core/Allocator/MemoryLabels.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Core/Allocator/MemoryLabels.h"
+#include "Core/Allocator/MemoryManager.h"
 
 namespace
 {

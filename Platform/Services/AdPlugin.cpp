@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 namespace
 {

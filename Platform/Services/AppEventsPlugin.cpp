@@ -5,8 +5,8 @@
 
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Shell/DesktopURL.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 namespace
 {

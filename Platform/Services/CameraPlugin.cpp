@@ -7,9 +7,9 @@
 
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Core/Files/ApplicationFolders.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Files/ApplicationFolders.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 namespace
 {

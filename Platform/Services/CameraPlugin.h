@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Misc/Hook.h"
+#include "Core/Misc/Hook.h"
 
 // The camera, the photo album and the album's saves. A camera pick takes the
 // first picture the first camera delivers (the capture stops there), fit and

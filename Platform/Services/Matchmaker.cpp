@@ -6,7 +6,7 @@
 
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/Services/MatchWire.h"
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Core/Logging/LogAssert.h"
 
 namespace Services
 {

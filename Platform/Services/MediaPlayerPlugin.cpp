@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 namespace
 {

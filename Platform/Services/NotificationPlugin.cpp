@@ -9,8 +9,8 @@
 
 #include "Platform/Services/AppEventsPlugin.h"
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 namespace
 {

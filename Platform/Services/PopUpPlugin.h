@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Core/Misc/Hook.h"
+#include "Core/Misc/Hook.h"
 
 // The native pop-ups: SDL's message boxes when a window is up (the call
 // waits for the press); without one the alert is logged and its first

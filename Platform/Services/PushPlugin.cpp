@@ -18,8 +18,8 @@
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Shell/PlatformValueJson.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/Services/MatchWire.h"
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 using namespace Services;
 

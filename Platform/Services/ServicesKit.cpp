@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "Platform/Services/ServicesStore.h"
-#include "Runtime/Core/Files/ApplicationFolders.h"
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Core/Files/ApplicationFolders.h"
+#include "Core/Logging/LogAssert.h"
 
 namespace Services
 {

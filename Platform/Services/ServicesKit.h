@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/Core/Misc/Hook.h"
+#include "Core/Misc/Hook.h"
 
 namespace Services
 {

@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Strings/StringUtilities.h"
 
 namespace Services
 {

@@ -1,8 +1,8 @@
 #include "Platform/Services/SocialPlugin.h"
 
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 namespace
 {

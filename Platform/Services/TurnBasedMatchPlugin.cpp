@@ -14,7 +14,7 @@
 
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Services/ServicesStore.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Misc/PluginMessageQueue.h"
 
 using namespace Services;
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Runtime/Core/Files/ApplicationFolders.h"
-#include "Runtime/Core/Strings/PathUtilities.h"
+#include "Core/Files/ApplicationFolders.h"
+#include "Core/Strings/PathUtilities.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Core/Strings/StringUtilities.h"
 
 namespace
 {

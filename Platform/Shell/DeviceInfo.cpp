@@ -9,9 +9,9 @@
 
 #include "Platform/Shell/AtomicFile.h"
 #include "Platform/Shell/UserDefaults.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/PathUtilities.h"
-#include "Runtime/Core/Utilities/GUID.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Strings/PathUtilities.h"
+#include "Core/Utilities/GUID.h"
 
 namespace
 {

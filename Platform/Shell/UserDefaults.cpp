@@ -11,13 +11,13 @@
 #include <unistd.h>
 
 #include "Platform/Shell/AtomicFile.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Files/ApplicationFolders.h"
-#include "Runtime/Core/Files/PlatformFolders.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/PathUtilities.h"
-#include "Runtime/Core/Utilities/Checksum.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Core/Allocator/MemoryManager.h"
+#include "Core/Files/ApplicationFolders.h"
+#include "Core/Files/PlatformFolders.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Strings/PathUtilities.h"
+#include "Core/Utilities/Checksum.h"
+#include "Core/Utilities/CommandLine.h"
 
 namespace
 {

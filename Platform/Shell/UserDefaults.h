@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
+#include "Core/Threads/Mutex.h"
+#include "Core/Utilities/PlayerPrefsBackend.h"
 
 // The user defaults of the application: one flat dictionary of integer, float
 // and text values, kept in memory and written to one file by Synchronize.

@@ -7,7 +7,7 @@
 
 #include "Platform/Trellis/TrellisInternal.h"
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Core/Logging/LogAssert.h"
 
 namespace Trellis
 {

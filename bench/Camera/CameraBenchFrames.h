@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
 
 // The benchmark's iterations as whole frames of every camera, finished on
 // the device; the frame statistics are those of the last one.

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Rendering/Renderers/RendererScene.h"
+#include "Core/Math/Matrix4x4.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Rendering/Lightmaps/LightmapSettings.h"
+#include "Runtime/Device/Lighting/LightProbes.h"
 #include "tools/content/ContentLightBaking.h"
 
 namespace

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/Camera/ReflectionProbeManager.h"
-#include "Runtime/Camera/RendererLighting.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Renderers/BaseRenderer.h"
+#include "Runtime/Rendering/Probes/ReflectionProbe.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeManager.h"
+#include "Runtime/Rendering/Renderers/RendererLighting.h"
 
 namespace
 {

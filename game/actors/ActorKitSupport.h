@@ -3,7 +3,7 @@
 // What the actor kit's components share: the sprite kit's animator on an
 // object, distances and facing in the X-Y plane, and messages to what they
 // touch.
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Physics/Physics.h"
 

@@ -4,7 +4,7 @@
 // straight moves along the side it faces, or walks to a target by the
 // agent's path finding. Nothing in the kit drives it; an owner component
 // sets its target and issues the moves every frame.
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Navigation/NavMeshAgent.h"
 #include "scripting-api/Transform/Transform.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "game/GameScripts.h"
 #include "game/actors/ActorKitRegistry.h"
 #include "game/world/WorldScriptSupport.h"

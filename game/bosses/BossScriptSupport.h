@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "Platform/Trellis/TrellisException.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/GroundEnemyBrain.h"
 

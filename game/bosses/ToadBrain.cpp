@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 
 ToadBrain::ToadBrain(int32_t health, ToadBody& body, GeneratorRandom& random)
     : m_Body(body), m_Random(random), m_Health(health), origHealth(health)

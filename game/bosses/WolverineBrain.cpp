@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 
 WolverineBrain::WolverineBrain(int32_t health, float speed, WolverineBody& body, GeneratorRandom& random)
     : m_Body(body), m_Random(random), m_Health(health), origHealth(health), m_Speed(speed)

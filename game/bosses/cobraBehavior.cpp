@@ -4,7 +4,7 @@
 #include "game/bosses/BossScriptSupport.h"
 #include "scripting-api/Network/Network.h"
 #include "game/bosses/CobraBrain.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace cobraBehaviorFile {

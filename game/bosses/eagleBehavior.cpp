@@ -6,7 +6,7 @@
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/EagleBrain.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace eagleBehaviorFile {

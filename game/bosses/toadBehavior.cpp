@@ -8,7 +8,7 @@
 #include "scripting-api/Network/Network.h"
 #include "game/bosses/ToadBrain.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace toadBehaviorFile {

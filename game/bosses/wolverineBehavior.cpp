@@ -6,7 +6,7 @@
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/WolverineBrain.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Network/Network.h"
 

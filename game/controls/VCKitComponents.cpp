@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UISprite.h"
 

@@ -1,7 +1,7 @@
 #include "game/enemies/EnemyScriptSupport.h"
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "game/world/HostCalls.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Network/Network.h"

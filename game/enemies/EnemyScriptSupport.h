@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "game/bosses/BossRoutine.h"
 #include "game/enemies/GroundEnemyBrain.h"
 #include "game/world/WorldScriptSupport.h"

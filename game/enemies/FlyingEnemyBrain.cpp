@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 
 namespace
 {

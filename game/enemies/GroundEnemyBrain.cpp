@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/world/DeerTags.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "game/enemies/HopperMotion.h"
 

@@ -7,7 +7,7 @@
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/FlyingEnemyBrain.h"
 #include "game/world/HostCalls.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 #include "game/enemies/FlyingScriptBody.h"
 

@@ -5,7 +5,7 @@
 
 #include "Platform/Shell/AtomicFile.h"
 #include "game/world/SlotKeys.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldText.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/menu/SlotSummary.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldText.h"
 
 class SlotPreferences;
 

@@ -7,7 +7,7 @@
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/PauseMenu.h"
-#include "game/world/MultiplayerScriptSupport.h"
+#include "game/world/multiplayer/MultiplayerScriptSupport.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"

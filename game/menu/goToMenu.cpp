@@ -1,5 +1,5 @@
 // The pause menu's way to the title: the world is saved first.
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/GameScripts.h"
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"

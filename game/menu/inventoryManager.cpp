@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/GameScripts.h"
 #include "game/menu/InventoryCarry.h"
 #include "game/menu/InventoryModel.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/GameScripts.h"
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/TitleMenu.h"
-#include "game/world/SaveNotice.h"
+#include "game/world/saves/SaveNotice.h"
 #include "game/world/SlotKeys.h"
-#include "game/world/SlotRecovery.h"
-#include "game/world/WorldText.h"
+#include "game/world/saves/SlotRecovery.h"
+#include "game/world/terrain/WorldText.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"

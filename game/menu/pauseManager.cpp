@@ -2,7 +2,7 @@
 // by the keys, a controller or the pointer.
 #include <memory>
 
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/GameScripts.h"
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"

@@ -4,7 +4,7 @@
 // over whatever scene is on, paused or not.
 #include "Platform/Shell/UserDefaults.h"
 #include "game/GameScripts.h"
-#include "game/world/SaveNotice.h"
+#include "game/world/saves/SaveNotice.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"

@@ -19,7 +19,7 @@
 #include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"

@@ -1,6 +1,6 @@
 #include "game/world/HostCalls.h"
 
-#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Media/Network/NetworkManager.h"
 
 bool CalledByHost(const VelkoEngine::NetworkMessageInfo& info, const char* call)
 {

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "game/world/MultiplayerRules.h"
+#include "game/world/multiplayer/MultiplayerRules.h"
 #include "scripting-api/Network/Network.h"
 
 // Remote calls that start or end the game or set its shared score are the

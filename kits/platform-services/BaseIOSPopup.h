@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/platform-services/Pavrel.h"
 
 enum class IOSDialogResult : int32_t

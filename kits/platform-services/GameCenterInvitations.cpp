@@ -1,6 +1,6 @@
 #include "kits/platform-services/GameCenterInvitations.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenterManager.h"
 
 PAV_Event<const std::shared_ptr<GK_Player>&, GK_InviteRecipientResponse> GameCenterInvitations::ActionInviteeResponse;

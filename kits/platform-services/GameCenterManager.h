@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/platform-services/GameCenterRecords.h"
 
 struct ScriptEnumerator;

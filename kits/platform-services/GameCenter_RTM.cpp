@@ -2,7 +2,7 @@
 
 #include "Platform/Services/RealTimeMatchPlugin.h"
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenterManager.h"
 
 PAV_Event<const GK_RTM_MatchStartedResult&> GameCenter_RTM::ActionMatchStarted;

@@ -4,7 +4,7 @@
 
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Services/TurnBasedMatchPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "scripting-api/Application/Debug.h"
 

@@ -2,8 +2,8 @@
 
 #include "Platform/Services/PushPlugin.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/Pavrel.h"
 #include "kits/platform-services/PushJson.h"
 #include "scripting-api/Object/GameObject.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Shell/PlatformValue.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/platform-services/OneSignal.h"
 
 struct GameThrive : OneSignal

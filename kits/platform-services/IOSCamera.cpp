@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Platform/Services/CameraPlugin.h"
-#include "Runtime/Images/ImageReference.h"
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Objects/Images/ImageReference.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Device/Textures/ImageDecoding.h"
 #include "kits/platform-services/PavrelSettings.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 

@@ -1,7 +1,7 @@
 #include "kits/platform-services/IOSDialog.h"
 
 #include "Platform/Services/PopUpPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSPopUpSupport.h"
 
 IOSDialog* IOSDialog::Create(const std::string& title, const std::string& message)

@@ -5,7 +5,7 @@
 
 #include "Platform/Services/NotificationPlugin.h"
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "scripting-api/Application/Device.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "scripting-api/Lang/RuntimeErrors.h"

@@ -1,7 +1,7 @@
 #include "kits/platform-services/IOSSharedApplication.h"
 
 #include "Platform/Services/AppEventsPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 
 PAV_Event<const PAV_CheckUrlResult&> IOSSharedApplication::OnUrlCheckResultAction;
 PAV_Event<const std::string&> IOSSharedApplication::OnAdvertisingIdentifierLoadedAction;

@@ -1,7 +1,7 @@
 #include "kits/platform-services/IOSSocialManager.h"
 
 #include "Platform/Services/SocialPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 PAV_Event<const PAV_Result&> IOSSocialManager::OnTwitterPostResult;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Services/AppEventsPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSStoreProductViewRegistry.h"
 #include "kits/platform-services/PavrelSettings.h"
 

@@ -1,7 +1,7 @@
 #include "kits/platform-services/IOSStoreProductViewRegistry.h"
 
 #include "Platform/Services/AppEventsPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 
 void IOSStoreProductViewRegistry::RegisterView(const std::shared_ptr<IOSStoreProductView>& view)
 {

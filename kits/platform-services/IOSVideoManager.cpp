@@ -1,7 +1,7 @@
 #include "kits/platform-services/IOSVideoManager.h"
 
 #include "Platform/Services/PopUpPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/PavrelSettings.h"
 
 void IOSVideoManager::Awake()

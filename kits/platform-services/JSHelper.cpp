@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "scripting-api/Application/Debug.h"

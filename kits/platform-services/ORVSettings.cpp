@@ -1,7 +1,7 @@
 #include "kits/platform-services/ORVSettings.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/Pavrel.h"
 #include "kits/platform-services/SettingsAssetSupport.h"
 

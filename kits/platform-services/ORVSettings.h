@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 
 // The deploy step's build settings ("ORVSettingsResource"): frameworks,
 // libraries, flags and property-list entries for a device project, and the

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Shell/PlatformValue.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 
 // The push-notification service's wrapper: a static facade that starts the
 // push client once and forwards tags, identity and registration requests to

@@ -2,7 +2,7 @@
 
 #include "Platform/Services/MediaPlayerPlugin.h"
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "scripting-api/Object/GameObject.h"
 
 PAV_Event<const MP_MediaPickerResult&> PAV_MediaController::ActionMediaPickerResult;

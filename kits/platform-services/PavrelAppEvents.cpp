@@ -1,7 +1,7 @@
 #include "kits/platform-services/PavrelAppEvents.h"
 
 #include "Platform/Services/AppEventsPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/PavrelSettings.h"
 
 PAV_Event<> PavrelAppEvents::OnApplicationDidEnterBackground;

@@ -1,6 +1,6 @@
 #include "kits/platform-services/PavrelSettingsAsset.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/SettingsAssetSupport.h"
 
 namespace

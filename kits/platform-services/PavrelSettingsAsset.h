@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/platform-services/PavrelSettings.h"
 
 // The settings as a scriptable object, the form a stored "PavrelSettings"

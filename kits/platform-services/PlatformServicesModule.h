@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Misc/EngineModule.h"
+#include "Core/Misc/EngineModule.h"
 
 // The platform-services wrappers in a program: they hand the local services
 // kit the engine's way of opening an address.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Resources/Resources.h"
 

@@ -1,7 +1,7 @@
 #include "kits/platform-services/iAdBannerController.h"
 
 #include "Platform/Services/AdPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/PavrelSettings.h"
 #include "kits/platform-services/iAdIOSBanner.h"
 #include "scripting-api/Application/Debug.h"

@@ -1,6 +1,6 @@
 #include "kits/platform-services/iAdEvent.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "kits/platform-services/iAdIOSBanner.h"
 
 #include "Platform/Services/AdPlugin.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "scripting-api/Application/Application.h"
 
 std::map<std::string, std::shared_ptr<iAdBanner>>& iAdIOSBanner::_registeredBanners()

@@ -1,6 +1,6 @@
 #include "kits/platform-services/iAdIOSInterstitial.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/iAdBannerController.h"
 
 void iAdIOSInterstitial::Start()

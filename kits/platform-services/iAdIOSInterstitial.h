@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 
 // Starts an interstitial when its scene starts.
 struct iAdIOSInterstitial : VelkoEngine::TrellisBehaviour

@@ -3,7 +3,7 @@
 #include "Platform/Services/CloudPlugin.h"
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Trellis/TrellisException.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 
 PAV_Event<const PAV_Result&> iCloudManager::OnCloundInitAction;
 PAV_Event<const iCloudData&> iCloudManager::OnCloudDataReceivedAction;

@@ -1,8 +1,8 @@
 #include "kits/sprite/vexoEngineBinding.h"
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Meshes/AABB.h"
-#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Device/Meshes/AABB.h"
+#include "Runtime/Device/Meshes/Mesh.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 

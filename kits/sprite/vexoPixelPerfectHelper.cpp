@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/HierarchyQueries.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/HierarchyQueries.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "scripting-api/Attributes/Attributes.h"

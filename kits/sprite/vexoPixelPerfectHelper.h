@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 
 namespace VexoKit
 {

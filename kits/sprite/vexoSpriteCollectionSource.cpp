@@ -1,7 +1,7 @@
 #include "kits/sprite/vexoSpriteCollectionSource.h"
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/sprite/vexoKitLog.h"
 
 namespace VexoKit

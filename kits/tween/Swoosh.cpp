@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/tween/SwooshDummyPath.h"
 #include "kits/tween/SwooshProperties.h"
 #include "kits/tween/SwooshStep.h"

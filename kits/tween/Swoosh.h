@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Misc/EngineModule.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Core/Misc/EngineModule.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/tween/SwooshTween.h"
 
 namespace SwooshKit

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/tween/Swoosh.h"
 #include "kits/tween/SwooshSpline.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/tween/Swoosh.h"
 #include "kits/tween/SwooshProperties.h"
 #include "kits/tween/SwooshSpline.h"

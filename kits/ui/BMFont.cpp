@@ -1,7 +1,7 @@
 #include "kits/ui/BMFont.h"
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/Device/Textures/Texture.h"
 #include "kits/ui/WexelMath.h"
 
 namespace UI

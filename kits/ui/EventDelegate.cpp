@@ -7,7 +7,7 @@
 
 #include <cxxabi.h>
 
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/ui/UIBehaviour.h"
 #include "kits/ui/UIKitLog.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Sprites/Sprite.h"
-#include "Runtime/Sprites/SpriteRenderer.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Rendering/Sprites/Sprite.h"
+#include "Runtime/Rendering/Sprites/SpriteRenderer.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/WexelMath.h"
 

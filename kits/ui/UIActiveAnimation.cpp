@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationState.h"
-#include "Runtime/Animation/Animator.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Animation/Animation.h"
+#include "Runtime/Simulation/Animation/AnimationState.h"
+#include "Runtime/Simulation/Animation/Animator.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/WexelTools.h"

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Device/Textures/Texture.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIKitLog.h"

@@ -6,13 +6,13 @@
 #include <unordered_map>
 
 #include "Platform/Trellis/TrellisException.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/SceneManager/LevelLoad.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/SceneManager/LevelLoad.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 
 namespace UI
 {

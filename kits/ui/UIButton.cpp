@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Lighting/Light.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Device/Lighting/Light.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UISprite.h"

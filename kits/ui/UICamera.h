@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Objects/BaseClasses/PPtr.h"
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UICallback.h"
 #include "kits/ui/UIBehaviour.h"

@@ -4,8 +4,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
 #include "kits/ui/UIKitLog.h"
 
 namespace UI

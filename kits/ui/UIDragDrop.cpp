@@ -3,9 +3,9 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIGrid.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIPanel.h"

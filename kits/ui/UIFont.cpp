@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Device/GfxDevice/FastPropertyName.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Interface/Text/Font.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 #include "kits/ui/ReplacementChain.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIClassAttributes.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Objects/Input/InputManager.h"
+#include "Runtime/Objects/Input/OnScreenKeyboard.h"
 #include "kits/ui/Localization.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"

@@ -1,6 +1,6 @@
 #include "kits/ui/UIKitScripts.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/ui/UIBehaviour.h"
 #include "kits/ui/WexelTools.h"
 #include "scripting-api/Application/Time.h"

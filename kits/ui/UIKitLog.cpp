@@ -1,8 +1,8 @@
 #include "kits/ui/UIKitLog.h"
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Application/Debug.h"
 
 namespace UI

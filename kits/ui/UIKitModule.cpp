@@ -1,6 +1,6 @@
 #include "kits/ui/UIKitModule.h"
 
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIKitScripts.h"
 #include "scripting-api/ScriptingAPIModule.h"

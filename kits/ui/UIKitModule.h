@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Misc/EngineModule.h"
+#include "Core/Misc/EngineModule.h"
 
 // The UI kit in a program: its script components (the kit's frame driver
 // and the demonstration screen), so that scenes can hold them.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Resources/Resources.h"
 #include "scripting-api/Text/Text.h"

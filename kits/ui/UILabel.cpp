@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Text/Font.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Interface/Text/Font.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIRoot.h"

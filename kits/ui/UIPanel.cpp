@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Simulation/Physics/Rigidbody.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"

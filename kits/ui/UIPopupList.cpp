@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "kits/ui/Localization.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIClassAttributes.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "kits/ui/UITypes.h"
 
 namespace UI

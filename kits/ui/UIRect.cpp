@@ -1,8 +1,8 @@
 #include "kits/ui/UIRect.h"
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"

@@ -3,10 +3,10 @@
 #include <cfloat>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Objects/BaseClasses/PPtr.h"
 #include "kits/ui/UIBehaviour.h"
 
 namespace UI

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/Device/Textures/Texture.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Math/Color.h"

@@ -1,6 +1,6 @@
 #include "kits/ui/UISubscriptions.h"
 
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
 
 namespace UI
 {

@@ -2,10 +2,10 @@
 
 #include <typeinfo>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Device/Textures/Texture.h"
 #include "kits/ui/UIClassAttributes.h"
 
 namespace UI

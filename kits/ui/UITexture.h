@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Objects/BaseClasses/PPtr.h"
 #include "kits/ui/UIWidget.h"
 
 namespace UI

@@ -1,8 +1,8 @@
 #include "kits/ui/UIToggle.h"
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPlayTween.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UILabel.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Objects/BaseClasses/PPtr.h"
+#include "Core/Math/AnimationCurve.h"
 #include "kits/ui/EventDelegate.h"
 #include "kits/ui/UIBehaviour.h"
 

@@ -1,9 +1,9 @@
 #include "kits/ui/WexelDebug.h"
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "kits/ui/UIBehaviour.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIKitLog.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/ui/UITypes.h"
 
 class GameObject;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 

@@ -1,8 +1,8 @@
 #include <cfloat>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Text/Font.h"
+#include "Runtime/Interface/Text/Font.h"
 #include "kits/ui/BMFont.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIKitLog.h"

@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/HierarchyQueries.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/HierarchyQueries.h"
+#include "Runtime/Objects/BaseClasses/TagManager.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UICamera.h"

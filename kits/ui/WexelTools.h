@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "kits/ui/UIBehaviour.h"
 
 class AudioClip;

@@ -2,7 +2,7 @@
 
 // The 2D sprite kit's animator callbacks for scripts that cannot include the
 // kit (the game's): the kit's module fills them in every program.
-#include "Runtime/Core/Misc/Hook.h"
+#include "Core/Misc/Hook.h"
 
 namespace VelkoEngine
 {

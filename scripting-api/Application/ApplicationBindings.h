@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Core/Misc/Hook.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Core/Misc/Hook.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // The engine's side of the script classes PlayerPrefs, Application, Debug,
 // SystemInfo, Cursor and the device classes: the services the shell and the

@@ -1,7 +1,7 @@
 #include "scripting-api/Application/ApplicationScriptClasses.h"
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Device.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 
 // A new script string of the engine text, by length: engine texts may hold
 // NUL characters.

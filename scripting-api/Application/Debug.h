@@ -6,7 +6,7 @@
 #include "Platform/Trellis/TrellisObject.h"
 
 struct InternalCallTable;
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/Vector.h"
 

@@ -1,16 +1,16 @@
 #include "scripting-api/Application/Device.h"
 
-#include "Runtime/Core/Misc/Hook.h"
+#include "Core/Misc/Hook.h"
 #include <string>
 
 #include "Platform/Shell/PlatformValue.h"
 #include "Platform/Shell/PlatformValueJson.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingArguments.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingArguments.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingManager.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/BindingText.h"
 #include "scripting-api/Lang/SystemValues.h"

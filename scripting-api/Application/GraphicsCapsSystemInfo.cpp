@@ -1,6 +1,6 @@
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
 
-#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceCaps.h"
 
 const SystemInfoCaps& GetSystemInfoCapsFromGraphicsCaps()
 {

@@ -1,8 +1,8 @@
 #include "scripting-api/Application/LevelState.h"
 
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/Player/PlayerPlugIns.h"
-#include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Device/Hooks/PlayerPlugIns.h"
+#include "Runtime/Simulation/SceneManager/LevelLoad.h"
 
 void ResetLevelState(int levelIndex)
 {

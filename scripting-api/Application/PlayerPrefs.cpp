@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Application/BindingText.h"
 #include "scripting-api/ScriptApi.h"
 

@@ -1,8 +1,8 @@
 #include "scripting-api/Application/QualitySettings.h"
 
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/QualitySettings.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Device/Settings/PlayerSettings.h"
+#include "Runtime/Device/Settings/QualitySettings.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine

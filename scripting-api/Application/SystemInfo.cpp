@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "Runtime/Input/DisplayServices.h"
-#include "Runtime/Player/PlatformQueries.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Objects/Input/DisplayServices.h"
+#include "Runtime/Device/Settings/PlatformQueries.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/BindingText.h"
 #include "scripting-api/ScriptApi.h"

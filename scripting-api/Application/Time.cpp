@@ -1,7 +1,7 @@
 #include "scripting-api/Application/Time.h"
 
-#include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine

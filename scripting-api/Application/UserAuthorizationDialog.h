@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Rect.h"
 
 namespace VelkoEngine

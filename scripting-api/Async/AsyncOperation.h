@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // The script side of the engine's asynchronous operations: objects a script
 // polls or yields from a coroutine, which then resumes when the operation

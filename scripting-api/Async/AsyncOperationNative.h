@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // The engine's side of the script operations: kept out of AsyncOperation.h,
 // which C++ scripts include, so a script sees one AsyncOperation, the

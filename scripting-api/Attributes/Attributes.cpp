@@ -6,8 +6,8 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Lang/ScriptValues.h"
 #include "scripting-api/ScriptApi.h"
 

@@ -7,7 +7,7 @@
 
 struct InternalCallTable;
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 
 // The script face of the engine's audio: sources play clips, the listener's
 // volume is the global volume. Called on a null or dead object, members

@@ -1,13 +1,13 @@
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 
-#include "Runtime/Core/Misc/Hook.h"
+#include "Core/Misc/Hook.h"
 #include <cstring>
 #include <mutex>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Lang/ScriptValues.h"
 #include "scripting-api/ScriptApi.h"

@@ -6,7 +6,7 @@
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // The generic methods of the engine API and the generic kit utilities built
 // on them. A C++ script names T as a template argument; the body sees T as

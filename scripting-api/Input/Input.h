@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Core/Utilities/HashStringConstant.h"
+#include "Core/Utilities/HashStringConstant.h"
 #include "scripting-api/Input/KeyCode.h"
 #include "scripting-api/Math/Vector.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 
 // The Input and TouchScreenKeyboard tables, in that order.
 const InternalCallTable* GetInputInternalCallTables(int& outCount);

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Input/OnScreenKeyboard.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/Input/OnScreenKeyboard.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine

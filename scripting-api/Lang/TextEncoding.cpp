@@ -6,7 +6,7 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "scripting-api/Lang/RuntimeErrors.h"
 #include "scripting-api/Network/WWW.h"
 #include "scripting-api/ScriptApi.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // Text to bytes and back for the web requests: UTF-8, US-ASCII and
 // ISO-8859-1, the charsets a response or a form field names in practice.

@@ -1,7 +1,7 @@
 #include "scripting-api/Math/Bounds.h"
 
-#include "Runtime/Math/FloatMath.h"
-#include "Runtime/Math/Vector3.h"
+#include "Core/Math/FloatMath.h"
+#include "Core/Math/Vector3.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathText.h"

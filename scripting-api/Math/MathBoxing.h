@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 namespace VelkoEngine::Detail
 {

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 
 namespace VelkoEngine::Detail
 {

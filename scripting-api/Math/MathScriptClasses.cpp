@@ -1,7 +1,7 @@
 #include <cstddef>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Math/Bounds.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/MathScriptRegistration.h"

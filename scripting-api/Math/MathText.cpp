@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 
 namespace VelkoEngine
 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // Text of single-precision numbers as the script runtime formats them for
 // the math types' ToString. A single carries seven significant digits: the

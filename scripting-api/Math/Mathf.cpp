@@ -1,6 +1,6 @@
 #include "scripting-api/Math/Mathf.h"
 
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 
 namespace VelkoEngine
 {

@@ -1,9 +1,9 @@
 #include "scripting-api/Math/Matrix4x4.h"
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Core/Math/Matrix4x4.h"
+#include "Core/Math/Quaternion.h"
+#include "Core/Math/Vector3.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathText.h"

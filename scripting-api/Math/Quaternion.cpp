@@ -1,7 +1,7 @@
 #include "scripting-api/Math/Quaternion.h"
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Math/Rotation.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Math/Rotation.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathText.h"

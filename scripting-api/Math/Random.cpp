@@ -1,7 +1,7 @@
 #include "scripting-api/Math/Random.h"
 
-#include "Runtime/Math/Random.h"
-#include "Runtime/Math/Vector3.h"
+#include "Core/Math/Random.h"
+#include "Core/Math/Vector3.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/ScriptApi.h"
 

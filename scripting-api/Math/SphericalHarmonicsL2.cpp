@@ -1,9 +1,9 @@
 #include "scripting-api/Math/SphericalHarmonicsL2.h"
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/SphericalHarmonicsL2.h"
+#include "Core/Math/Vector3.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/ScriptApi.h"

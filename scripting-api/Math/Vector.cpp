@@ -1,7 +1,7 @@
 #include "scripting-api/Math/Vector.h"
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Core/Math/Vector3.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "scripting-api/Math/MathBoxing.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathText.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/MathCommon.h"
 
 // The vector value types of the scripting API. Their layouts equal the

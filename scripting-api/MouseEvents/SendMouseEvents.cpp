@@ -1,17 +1,17 @@
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
 
-#include "Runtime/imgui/GUIState.h"
+#include "Runtime/Interface/imgui/GUIState.h"
 
 #include <cmath>
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Device/Settings/BuildSettings.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Math/Mathf.h"
 #include "scripting-api/Object/GameObject.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Core/Math/Vector3.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 
 class Camera;
 class GameObject;

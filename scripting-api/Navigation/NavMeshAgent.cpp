@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Navigation/NavMeshAgent.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Navigation/NavMeshAgent.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Object/ObjectNativeSupport.h"
 #include "scripting-api/ScriptApi.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Math/Vector.h"
 
 // The script face of the navigation agent: a destination to walk to, a

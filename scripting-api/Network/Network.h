@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Math/Quaternion.h"

@@ -11,7 +11,7 @@
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "scripting-api/Application/SystemInfo.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 
 // The matchmaking client: a script component that posts a form to the
 // matchmaking web service for each operation (create, join, destroy, drop a

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Json/SimpleJson.h"
 
 namespace VelkoScript::Lang

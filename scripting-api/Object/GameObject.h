@@ -4,8 +4,8 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "scripting-api/Generics/GenericMethods.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 
 namespace VelkoEngine
 {

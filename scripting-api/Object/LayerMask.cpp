@@ -2,9 +2,9 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Objects/BaseClasses/TagManager.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Object/ObjectBindings.h"
 #include "scripting-api/ScriptApi.h"
 

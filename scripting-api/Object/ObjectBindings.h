@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 
 // Start-up of the script classes Object, Component, Behaviour,
 // TrellisBehaviour, GameObject, LayerMask and TrackedReference.

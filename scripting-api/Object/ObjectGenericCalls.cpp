@@ -1,9 +1,9 @@
 // The engine calls behind the generic getters: the script members
 // themselves.
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Object/ObjectBindings.h"

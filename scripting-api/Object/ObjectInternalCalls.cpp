@@ -1,7 +1,7 @@
 // The registration of the object classes the script API adds to the
 // bridge's own (GameObject, LayerMask, TrackedReference); the bridge
 // registers Object, Component, Behaviour and TrellisBehaviour itself.
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Object/ObjectBindings.h"
 
 const InternalCallTable* GetObjectInternalCallTables(int& outCount)

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Scripting/NativeObjectFor.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Simulation/Scripting/NativeObjectFor.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 
 class GameObject;
 

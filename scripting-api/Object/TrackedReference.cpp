@@ -1,7 +1,7 @@
 #include "scripting-api/Object/TrackedReference.h"
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Object/ObjectBindings.h"
 #include "scripting-api/ScriptApi.h"
 

@@ -3,12 +3,12 @@
 #include <iterator>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Lang/ScriptCollections.h"
 #include "scripting-api/Math/MathScriptRegistration.h"

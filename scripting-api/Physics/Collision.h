@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Vector.h"
 
 // The script-side record of a physics contact.

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 
 namespace VelkoEngine
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Physics/Collision.h"
 

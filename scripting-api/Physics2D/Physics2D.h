@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Vector.h"
 
 struct ContactRecord2D;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/Matrix4x4.h"
 #include "scripting-api/Math/Ray.h"

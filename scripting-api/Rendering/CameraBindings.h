@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Matrix4x4.h"
+#include "Core/Math/Rect.h"
+#include "Core/Math/Vector3.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // The cameras' mouse rays on the engine's side (Camera.cpp): a ray in the
 // engine's layout of the script's Ray, and what it hits.

@@ -1,15 +1,15 @@
 // VelkoEngine.Display: the shell's displays as script objects, each member
 // written once with its script name; the internal calls the members make are
-// answered by the shell's display services (Runtime/Input/DisplayServices.h).
+// answered by the shell's display services (Runtime/Objects/Input/DisplayServices.h).
 #include <iterator>
 #include <utility>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Input/DisplayServices.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Objects/Input/DisplayServices.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Lang/DelegateChain.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/RenderingInternalCalls.h"

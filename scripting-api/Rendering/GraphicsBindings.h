@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceTypes.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Matrix4x4.h"
+#include "Core/Math/Rect.h"
+#include "Core/Math/Vector3.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // What the immediate drawing of scripts (Graphics.cpp) keeps on the engine's
 // side and shares with materials and textures: the engine's layouts of the

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/Matrix4x4.h"
 #include "scripting-api/Math/Rect.h"

@@ -2,16 +2,16 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
-#include "Runtime/Scripting/TrellisScriptCache.h"
-#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Drawers/ImageFilters.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingInvocation.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
+#include "Runtime/Simulation/Scripting/TrellisScriptCache.h"
+#include "Runtime/Device/Textures/RenderTexture.h"
 
 namespace VelkoEngine
 {

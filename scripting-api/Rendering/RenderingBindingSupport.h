@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/ClassRegistry.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 // How the rendering calls take their objects: the receiving object must be
 // alive (else the null-reference error with an empty message), an object
@@ -71,7 +71,7 @@ inline int32_t InstanceIDOf(ScriptingObjectPtr wrapper)
 }
 } // namespace RenderingBindings
 
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Core/Logging/LogAssert.h"
 
 namespace RenderingBindings
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Core/Strings/StringUtilities.h"
 
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/CameraBindings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 
 // Every table of the rendering script classes, in case-insensitive order of
 // the class names.

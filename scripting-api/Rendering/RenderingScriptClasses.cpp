@@ -1,8 +1,8 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
 
 namespace VelkoEngine
 {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/AssetLoading/AsyncOperation.h"
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Objects/AssetLoading/AsyncOperation.h"
+#include "Runtime/Objects/BaseClasses/PPtr.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
 class Object;
 

@@ -7,7 +7,7 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Async/AsyncOperation.h"
 
 // The script classes through which scripts load assets by path and read text

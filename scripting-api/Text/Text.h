@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/TextTypes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 
 // The Font, GUIText and TextGenerator tables, in that order, and their
 // registration at start-up.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Core/Math/Color.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "scripting-api/Math/Color.h"
 
 // The engine's side of the text classes' members.

@@ -1,9 +1,9 @@
 #include "scripting-api/Transform/RectTransform.h"
 
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/BaseClasses/RectTransform.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingInvocation.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Lang/DelegateChain.h"
 #include "scripting-api/ScriptApi.h"
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Core/Logging/LogAssert.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/ScriptApi.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Math/Matrix4x4.h"
 #include "scripting-api/Math/Quaternion.h"
 #include "scripting-api/Math/Vector.h"

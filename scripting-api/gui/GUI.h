@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/Rect.h"
 #include "scripting-api/Math/Vector.h"

@@ -4,8 +4,8 @@
 // only by the script API's own sources.
 #include <string>
 
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/imgui/GUIStyle.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
+#include "Runtime/Interface/imgui/GUIStyle.h"
 #include "scripting-api/gui/GUI.h"
 
 namespace VelkoEngine

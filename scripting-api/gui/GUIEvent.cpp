@@ -3,9 +3,9 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/imgui/GUIState.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Interface/imgui/GUIState.h"
 #include "scripting-api/Input/KeyCode.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/gui/GUIContentNative.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <iterator>
 
-#include "Runtime/Scripting/ScriptApi.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
-#include "Runtime/imgui/GUIState.h"
+#include "Runtime/Simulation/Scripting/ScriptApi.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Interface/imgui/GUIState.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/gui/GUIContentNative.h"
 #include "scripting-api/gui/GUILayout.h"

@@ -5,8 +5,8 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Input/ScreenManagerIPhone.h"
-#include "Runtime/imgui/GUIState.h"
+#include "Runtime/Objects/Input/ScreenManagerIPhone.h"
+#include "Runtime/Interface/imgui/GUIState.h"
 #include "scripting-api/gui/GUIContentNative.h"
 #include "scripting-api/gui/GUILayoutEntries.h"
 

@@ -5,8 +5,8 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/imgui/InputEvent.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Interface/imgui/InputEvent.h"
 #include "scripting-api/gui/GUIContentNative.h"
 
 namespace VelkoEngine

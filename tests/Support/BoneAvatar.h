@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/kinemo/AvatarConstant.h"
-#include "Runtime/Animation/kinemo/Human.h"
-#include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/Simulation/Animation/Avatar.h"
+#include "Runtime/Simulation/Animation/kinemo/AvatarConstant.h"
+#include "Runtime/Simulation/Animation/kinemo/Human.h"
+#include "Runtime/Simulation/Animation/kinemo/NameHash.h"
 
 // An avatar of two skeleton nodes, the root and "bone" below it; humanoid
 // with a human of that one bone.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Allocator/KinemoAllocator.h"
+#include "Core/Allocator/KinemoAllocator.h"
 
 // Counts the blocks it has out, so a test sees that what it made gives back
 // all it took from its allocator.

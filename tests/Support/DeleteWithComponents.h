@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Component.h"
 
 // Deletes a test's game object and its components at once. Every component is
 // deactivated first, as a destroyed game object's are, while its siblings

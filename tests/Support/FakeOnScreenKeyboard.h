@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Objects/Input/OnScreenKeyboard.h"
 
 // The shell's on-screen keyboard as a test types on it: opening it takes the
 // given text and shows it; the test sets its text, done and canceled.

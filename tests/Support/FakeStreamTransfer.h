@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Serialize/SerializeTraits.h"
-#include "Runtime/Core/Serialize/TransferBase.h"
+#include "Core/Serialize/SerializeTraits.h"
+#include "Core/Serialize/TransferBase.h"
 
 // Minimal streamed writer and reader in native byte order for running
 // transfer templates in tests: fields in template order, arrays as an int32

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
 
 // A time manager of the test's own on a fake clock, in the managers' context
 // for the scope's life; the one there before comes back after.

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/kinemo/ClipBuilder.h"
-#include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/Simulation/Animation/AnimationClip.h"
+#include "Runtime/Simulation/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Simulation/Animation/kinemo/NameHash.h"
 
 // One axis of a transform channel at `path` (below the animator) going from
 // `from` at 0 to `to` at 1 s, leaving and reaching its keys at `slope`.

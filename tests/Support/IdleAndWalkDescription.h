@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Animation/kinemo/ControllerBuilder.h"
-#include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/Simulation/Animation/kinemo/ControllerBuilder.h"
+#include "Runtime/Simulation/Animation/kinemo/NameHash.h"
 
 // Two states, "idle" playing clip 0 and "walk" playing clip 1; the trigger
 // "go" takes "idle" to `goDestination` (by default "walk").

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "Platform/AudioKit/AudioKit.h"
-#include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Audio/AudioManager.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Media/Audio/AudioClip.h"
+#include "Runtime/Media/Audio/AudioManager.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
 
 // For a test's duration: a manual-pump audio manager in its slot (nothing is
 // mixed unless asked), and tone clips written into a folder of its own where

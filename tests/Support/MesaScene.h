@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/RenderLoop/MaterialRenderLoop.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderSystem.h"
-#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/RenderLoop/MaterialRenderLoop.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Device/Shaders/ShaderSystem.h"
+#include "tests/Runtime/Device/GfxDevice/GfxTestSupport.h"
 
 // Scenes drawn through real cameras on a headless Mesa device, shared by the
 // draw-test fixtures of several areas.

@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Network/MasterServerInterface.h"
-#include "Runtime/Network/NetworkManager.h"
-#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Core/Serialize/StreamedBinaryRead.h"
+#include "Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Media/Network/MasterServerInterface.h"
+#include "Runtime/Media/Network/NetworkManager.h"
+#include "Runtime/Media/Network/NetworkView.h"
 
 class TestNetworkManager
 {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Math/Color.h"
+#include "Core/Math/Color.h"
 
 // The pixel at (x, y) of an RGBA8 read-back `width` pixels wide.
 inline ColorRGBA32 PixelColorAt(const std::vector<uint8_t>& pixels, int width, int x, int y)

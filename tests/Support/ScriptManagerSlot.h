@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
 
 // Puts a new manager of class T into a context slot that holds none.
 template <class T> void ProduceManagerIfMissing(int slot)

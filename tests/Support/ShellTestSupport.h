@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Core/Logging/LogAssert.h"
 #include "tests/Support/FileBytes.h"
 
 // A fresh folder under the system's temporary folder, removed with everything

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Meshes/Mesh.h"
+#include "Core/Math/Matrix4x4.h"
+#include "Runtime/Device/Meshes/Mesh.h"
 
 // One channel of one full-weight (100) frame moving the vertices of `deltas`.
 inline BlendShapeData OneFrameBlendShape(const char* name, const std::vector<BlendShapeVertex>& deltas)

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Core/Serialize/MemoryCacheReader.h"
+#include "Core/Serialize/TransferKinds.h"
 
 // Reads an object's own stream into another object of its class through the
 // checked reader, after `edit` changed the stream's type tree into that of an

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
 
 // The one engine of a test binary: the modules it links, in the order of the
-// engine's module list (Engine/Modules/EngineModuleList.cpp), then its own
+// engine's module list (Application/Modules/EngineModuleList.cpp), then its own
 // test module (the binary's test classes and fixtures), started by the engine
 // start-up before the first test and stopped after the last; the start-up
 // refuses a module placed before one it needs. A binary names

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/kinemo/ClipBuilder.h"
-#include "Runtime/Animation/kinemo/RootMotion.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Simulation/Animation/AnimationClip.h"
+#include "Runtime/Simulation/Animation/kinemo/ClipBuilder.h"
+#include "Runtime/Simulation/Animation/kinemo/RootMotion.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
 

@@ -1,7 +1,7 @@
 // The engine of the animation targets: objects and the animation module.
-#include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Simulation/Animation/AnimationModule.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Runtime/Objects/BaseClasses/ObjectsModule.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

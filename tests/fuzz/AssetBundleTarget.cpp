@@ -8,14 +8,14 @@
 #include <map>
 #include <string>
 
-#include "Runtime/AssetLoading/AssetBundle.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/SafeBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Core/Serialize/TransferFlags.h"
-#include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/Objects/AssetLoading/AssetBundle.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
+#include "Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Core/Serialize/MemoryCacheReader.h"
+#include "Core/Serialize/SafeBinaryRead.h"
+#include "Core/Serialize/StreamedBinaryWrite.h"
+#include "Core/Serialize/TransferFlags.h"
+#include "Core/Serialize/TypeTreeConversion.h"
 #include "tests/fuzz/FuzzScene.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Audio/mixer/AudioMixerConstant.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "tests/Runtime/Audio/MixerTestSupport.h"
+#include "Runtime/Media/Audio/mixer/AudioMixerConstant.h"
+#include "Core/Containers/dynamic_array.h"
+#include "tests/Runtime/Media/Audio/MixerTestSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

@@ -5,9 +5,9 @@
 // generic with a root-motion bone, and human.
 #include <vector>
 
-#include "Runtime/Animation/Avatar.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Simulation/Animation/Avatar.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
 

@@ -9,17 +9,17 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Camera/BillboardAsset.h"
-#include "Runtime/Camera/BillboardBatchManager.h"
-#include "Runtime/Camera/CameraModule.h"
-#include "Runtime/RenderLoop/RenderLoopModule.h"
-#include "Runtime/GfxDevice/DynamicBatching.h"
-#include "Runtime/Meshes/MeshesModule.h"
-#include "Runtime/Shaders/ShadersModule.h"
-#include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Runtime/Objects/BaseClasses/ObjectsModule.h"
+#include "Runtime/Rendering/Renderers/BillboardAsset.h"
+#include "Runtime/Rendering/Renderers/BillboardBatchManager.h"
+#include "Runtime/Rendering/Camera/CameraModule.h"
+#include "Runtime/Rendering/RenderLoop/RenderLoopModule.h"
+#include "Runtime/Device/GfxDevice/DynamicBatching.h"
+#include "Runtime/Device/Meshes/MeshesModule.h"
+#include "Runtime/Device/Shaders/ShadersModule.h"
+#include "Runtime/Device/Textures/TexturesModule.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
 

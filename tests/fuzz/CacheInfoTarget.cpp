@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/AssetLoading/CachingManager.h"
+#include "Runtime/Objects/AssetLoading/CachingManager.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

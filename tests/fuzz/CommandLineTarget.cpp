@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/InputScript.h"
-#include "Classes/ShellCommandLine.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Application/Shell/InputScript.h"
+#include "Application/Shell/ShellCommandLine.h"
+#include "Core/Utilities/CommandLine.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

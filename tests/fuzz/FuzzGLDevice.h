@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/GfxDevice/GfxDevice.h"
 
 inline void StartFuzzGLESDevice()
 {

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/Audio/AudioManager.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/Core/Files/PlatformFolders.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Engine/Modules/EngineModuleList.h"
-#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Media/Audio/AudioManager.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Core/Files/PlatformFolders.h"
+#include "Runtime/Device/GfxDevice/GfxDevice.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceRecording.h"
+#include "Application/Modules/EngineModuleList.h"
+#include "Runtime/Device/Shaders/ShaderSystem.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
 

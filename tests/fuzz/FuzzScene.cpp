@@ -8,18 +8,18 @@
 #include <string>
 #include <unistd.h>
 
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/AssetLoading/AssetLoadingModule.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/SceneManager/SceneManagerModule.h"
-#include "tests/Runtime/AssetLoading/SceneObjectHelpers.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Objects/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/MessageHandler.h"
+#include "Runtime/Objects/BaseClasses/ObjectsModule.h"
+#include "Runtime/Objects/BaseClasses/RectTransform.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/SceneManager/SceneManagerModule.h"
+#include "tests/Runtime/Objects/AssetLoading/SceneObjectHelpers.h"
 
 void StartFuzzSceneWorld()
 {

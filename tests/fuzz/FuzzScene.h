@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/AssetLoading/Writer/SerializedFileWriter.h"
+#include "Runtime/Objects/AssetLoading/Writer/SerializedFileWriter.h"
 
 void StartFuzzSceneWorld();
 

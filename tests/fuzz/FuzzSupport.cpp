@@ -1,7 +1,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Serialize/TypeTree.h"
+#include "Core/Containers/dynamic_array.h"
+#include "Core/Serialize/TypeTree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,8 +13,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/RuntimeInitialize.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Misc/RuntimeInitialize.h"
 
 namespace
 {

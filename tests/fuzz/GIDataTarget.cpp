@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Platform/GIKit/GIKit.h"
-#include "Runtime/GI/RadiosityData.h"
+#include "Runtime/Rendering/GI/RadiosityData.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

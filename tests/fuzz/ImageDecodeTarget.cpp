@@ -10,17 +10,17 @@
 #include <png.h>
 #include <string>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Images/ImagePixels.h"
-#include "Runtime/Images/ImageReference.h"
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/Textures/ImageDecoding.h"
-#include "Runtime/Textures/SharedTextureData.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Runtime/Objects/BaseClasses/ObjectsModule.h"
+#include "Runtime/Objects/Images/ImagePixels.h"
+#include "Runtime/Objects/Images/ImageReference.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
+#include "Runtime/Device/Textures/ImageDecoding.h"
+#include "Runtime/Device/Textures/SharedTextureData.h"
+#include "Runtime/Device/Textures/Texture2D.h"
+#include "Runtime/Device/Textures/TexturesModule.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/content/ContentTextures.h"
 

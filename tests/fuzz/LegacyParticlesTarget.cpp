@@ -5,9 +5,9 @@
 // components the project's writer makes, with a sheet and a flat mode.
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/ParticleSystem/LegacyParticleAnimator.h"
-#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Simulation/ParticleSystem/LegacyParticleAnimator.h"
+#include "Runtime/Simulation/ParticleSystem/LegacyParticleRenderer.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Runtime/Objects/BaseClasses/ObjectsModule.h"
+#include "Runtime/Device/Lighting/LightProbes.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
 

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Navigation/CarveTile.h"
-#include "Runtime/Navigation/NavMesh.h"
-#include "Runtime/Navigation/NavMeshQuery.h"
-#include "Runtime/Navigation/NavMeshTileWriter.h"
-#include "tests/Runtime/Navigation/NavTestMeshes.h"
+#include "Runtime/Simulation/Navigation/CarveTile.h"
+#include "Runtime/Simulation/Navigation/NavMesh.h"
+#include "Runtime/Simulation/Navigation/NavMeshQuery.h"
+#include "Runtime/Simulation/Navigation/NavMeshTileWriter.h"
+#include "tests/Runtime/Simulation/Navigation/NavTestMeshes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

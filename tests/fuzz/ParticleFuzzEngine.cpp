@@ -1,14 +1,14 @@
 // The engine of the particle targets: objects, shaders, textures, meshes,
 // cameras, physics and the particles.
-#include "Runtime/BaseClasses/EngineStartup.h"
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Camera/CameraModule.h"
-#include "Runtime/RenderLoop/RenderLoopModule.h"
-#include "Runtime/Meshes/MeshesModule.h"
-#include "Runtime/ParticleSystem/ParticlesModule.h"
-#include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/Shaders/ShadersModule.h"
-#include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Runtime/Objects/BaseClasses/ObjectsModule.h"
+#include "Runtime/Rendering/Camera/CameraModule.h"
+#include "Runtime/Rendering/RenderLoop/RenderLoopModule.h"
+#include "Runtime/Device/Meshes/MeshesModule.h"
+#include "Runtime/Simulation/ParticleSystem/ParticlesModule.h"
+#include "Runtime/Simulation/Physics/PhysicsModule.h"
+#include "Runtime/Device/Shaders/ShadersModule.h"
+#include "Runtime/Device/Textures/TexturesModule.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

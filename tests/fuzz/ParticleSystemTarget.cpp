@@ -6,8 +6,8 @@
 // on, and that one in the other byte order.
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Simulation/ParticleSystem/ParticleSystem.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Platform/Shell/UserDefaults.h"
-#include "Runtime/Core/Utilities/Checksum.h"
+#include "Core/Utilities/Checksum.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

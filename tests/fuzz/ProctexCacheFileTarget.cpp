@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/Textures/Procedural/ProceduralOutputCache.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
+#include "Runtime/Device/Textures/Procedural/ProceduralOutputCache.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -12,15 +12,15 @@
 #include <string>
 #include <unistd.h>
 
-#include "Runtime/Core/Utilities/Checksum.h"
-#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/ShaderErrors.h"
-#include "Runtime/Shaders/ShaderSystem.h"
+#include "Core/Utilities/Checksum.h"
+#include "Runtime/Device/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
+#include "Runtime/Device/GfxDevice/GfxDevice.h"
+#include "Runtime/Device/GfxDevice/GpuProgram.h"
+#include "Runtime/Device/Shaders/RuntimeShader.h"
+#include "Runtime/Device/Shaders/ShaderErrors.h"
+#include "Runtime/Device/Shaders/ShaderSystem.h"
 #include "tests/fuzz/FuzzGLDevice.h"
 #include "tests/fuzz/FuzzSupport.h"
 

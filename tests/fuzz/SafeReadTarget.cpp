@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/SafeBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Core/Serialize/TransferFlags.h"
-#include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Core/Containers/dynamic_array.h"
+#include "Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Core/Serialize/MemoryCacheReader.h"
+#include "Core/Serialize/SafeBinaryRead.h"
+#include "Core/Serialize/StreamedBinaryWrite.h"
+#include "Core/Serialize/TransferFlags.h"
+#include "Core/Serialize/TypeTreeConversion.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

@@ -12,13 +12,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/AssetLoading/LoadOperations.h"
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/SceneManager/SceneLifetime.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Objects/AssetLoading/LoadOperations.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Simulation/SceneManager/SceneLifetime.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "tests/fuzz/FuzzPlayerWorld.h"
 #include "tests/fuzz/FuzzScene.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Runtime/WebRequest/WWW.h"
-#include "Runtime/WebRequest/WWWDownload.h"
+#include "Runtime/Media/WebRequest/WWW.h"
+#include "Runtime/Media/WebRequest/WWWDownload.h"
 #include "scripting-api/Network/WWWHeaderText.h"
 #include "tests/fuzz/FuzzHttpServer.h"
 

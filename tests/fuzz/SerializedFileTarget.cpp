@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/AssetLoading/SerializedFile.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/ResourceImage.h"
+#include "Runtime/Objects/AssetLoading/SerializedFile.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Core/Serialize/MemoryCacheReader.h"
+#include "Core/Serialize/ResourceImage.h"
 #include "tests/fuzz/FuzzScene.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -24,7 +24,7 @@
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Services/TurnBasedMatchPlugin.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Misc/PluginMessageQueue.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

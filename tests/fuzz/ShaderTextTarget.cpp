@@ -4,11 +4,11 @@
 // shaders the content builder stores.
 #include <string>
 
-#include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/ShaderErrors.h"
-#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Device/Shaders/ParsedShader.h"
+#include "Runtime/Device/Shaders/RuntimeShader.h"
+#include "Runtime/Device/Shaders/ShaderErrors.h"
+#include "Runtime/Device/Shaders/ShaderSystem.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Core/Serialize/MemoryCacheReader.h"
+#include "Core/Serialize/StreamedBinaryRead.h"
+#include "Core/Serialize/StreamedBinaryWrite.h"
+#include "Core/Serialize/TransferKinds.h"
 
 template <class T> T* MakeFuzzObject()
 {

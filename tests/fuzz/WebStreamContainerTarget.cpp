@@ -5,9 +5,9 @@
 // Input: the container, as a download brings it.
 #include <vector>
 
-#include "Runtime/AssetLoading/FileStream.h"
-#include "Runtime/AssetLoading/WebStreamFile.h"
-#include "Runtime/AssetLoading/Writer/WebStreamWriter.h"
+#include "Runtime/Objects/AssetLoading/FileStream.h"
+#include "Runtime/Objects/AssetLoading/WebStreamFile.h"
+#include "Runtime/Objects/AssetLoading/Writer/WebStreamWriter.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldText.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Core/Logging/LogAssert.h"
 
 class ConsoleLines
 {

@@ -4,13 +4,13 @@
 // made, removed after the objects in it.
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Physics/CharacterController.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Simulation/Physics/CharacterController.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Simulation/Physics/PhysicsManager.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace GameScriptWorld

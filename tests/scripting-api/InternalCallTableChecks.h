@@ -7,8 +7,8 @@
 #include <set>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Core/Strings/StringUtilities.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 
 // Shared checks of an area's internal-call table: each signature the script
 // side spells resolves to its engine function, and the registration list has

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "Runtime/Core/Misc/EngineModule.h"
+#include "Core/Misc/EngineModule.h"
 
 #include "tools/content/ContentDescription.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/AssetLoading/Writer/WebStreamWriter.h"
+#include "Runtime/Objects/AssetLoading/Writer/WebStreamWriter.h"
 #include "tools/content/ContentSteps.h"
 
 namespace fs = std::filesystem;

@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/Simulation/Animation/AnimationClip.h"
+#include "Runtime/Simulation/Animation/AnimatorController.h"
+#include "Runtime/Simulation/Animation/kinemo/NameHash.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "Runtime/Core/Strings/PathUtilities.h"
+#include "Core/Strings/PathUtilities.h"
 
 namespace
 {

@@ -8,17 +8,17 @@
 #include <limits>
 #include <map>
 
-#include "Runtime/AssetLoading/SerializedFile.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/SafeBinaryRead.h"
-#include "Runtime/Core/Serialize/TransferKinds.h"
-#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Core/Serialize/TransferFlags.h"
-#include "Runtime/Core/Serialize/TypeTree.h"
-#include "Runtime/Math/FloatMath.h"
-#include "Runtime/Math/Rotation.h"
+#include "Runtime/Objects/AssetLoading/SerializedFile.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Core/Containers/dynamic_array.h"
+#include "Core/Serialize/MemoryCacheReader.h"
+#include "Core/Serialize/SafeBinaryRead.h"
+#include "Core/Serialize/TransferKinds.h"
+#include "Core/Serialize/StreamedBinaryWrite.h"
+#include "Core/Serialize/TransferFlags.h"
+#include "Core/Serialize/TypeTree.h"
+#include "Core/Math/FloatMath.h"
+#include "Core/Math/Rotation.h"
 
 namespace
 {

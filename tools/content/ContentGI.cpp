@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "Platform/GIKit/GIKit.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Core/Hash/SpookyHash.h"
-#include "Runtime/GI/RadiosityData.h"
-#include "Runtime/Lighting/LightProbes.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Lightmaps/LightmapSettings.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Core/Hash/SpookyHash.h"
+#include "Runtime/Rendering/GI/RadiosityData.h"
+#include "Runtime/Device/Lighting/LightProbes.h"
+#include "Core/Math/Matrix4x4.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Device/Meshes/MeshFilter.h"
 
 namespace
 {

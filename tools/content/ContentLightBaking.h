@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Vector3.h"
 
 class Object;
 struct ProbeSetTetrahedralization;

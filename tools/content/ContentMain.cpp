@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "Runtime/Core/Misc/RuntimeInitialize.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Scripting/EngineRegistrations.h"
+#include "Core/Misc/RuntimeInitialize.h"
+#include "Core/Utilities/CommandLine.h"
+#include "Runtime/Simulation/Scripting/EngineRegistrations.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentBundles.h"

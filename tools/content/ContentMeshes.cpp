@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Device/Meshes/Mesh.h"
 
 namespace
 {

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Navigation/NavMeshBaker.h"
-#include "Runtime/Navigation/NavMeshData.h"
-#include "Runtime/Navigation/NavMeshObstacle.h"
-#include "Runtime/Navigation/NavMeshSettings.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Core/Math/Matrix4x4.h"
+#include "Runtime/Simulation/Navigation/NavMeshBaker.h"
+#include "Runtime/Simulation/Navigation/NavMeshData.h"
+#include "Runtime/Simulation/Navigation/NavMeshObstacle.h"
+#include "Runtime/Simulation/Navigation/NavMeshSettings.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Simulation/Physics/Rigidbody.h"
 
 namespace
 {

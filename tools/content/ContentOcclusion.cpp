@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "Platform/Occlusion/OcclusionKit.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/OcclusionComponents.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/SceneSettings.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Meshes/AABB.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Culling/OcclusionComponents.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Rendering/Culling/SceneSettings.h"
+#include "Core/Math/Matrix4x4.h"
+#include "Runtime/Device/Meshes/AABB.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Device/Meshes/MeshFilter.h"
 
 namespace
 {

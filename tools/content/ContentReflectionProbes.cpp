@@ -6,19 +6,19 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/MeshRenderer.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/Lighting/Light.h"
-#include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshFilter.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Textures/Cubemap.h"
-#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/Probes/ReflectionProbe.h"
+#include "Runtime/Device/GfxDevice/FastPropertyName.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
+#include "Runtime/Device/Lighting/Light.h"
+#include "Runtime/Device/Lighting/RenderSettings.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Device/Meshes/MeshFilter.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Textures/Cubemap.h"
+#include "Runtime/Device/Textures/SharedTextureData.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/Sprites/SpriteOutline.h"
-#include "Runtime/Sprites/SpriteOutlineTrace.h"
-#include "Runtime/Sprites/TextureAtlas.h"
+#include "Runtime/Rendering/Sprites/SpriteOutline.h"
+#include "Runtime/Rendering/Sprites/SpriteOutlineTrace.h"
+#include "Runtime/Rendering/Sprites/TextureAtlas.h"
 #include "tools/content/ContentTextures.h"
 
 namespace

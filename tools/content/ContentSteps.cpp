@@ -9,7 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "Runtime/Core/Hash/SpookyHash.h"
+#include "Core/Hash/SpookyHash.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Simulation/Terrain/Heightmap.h"
 #include "tools/content/ContentSteps.h"
 #include "tools/content/ContentTextures.h"
 

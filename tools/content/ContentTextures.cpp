@@ -9,8 +9,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "Runtime/Images/ImageReference.h"
-#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Objects/Images/ImageReference.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
 #include "tools/content/ContentSteps.h"
 
 namespace

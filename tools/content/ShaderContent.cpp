@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Device/Shaders/ParsedShader.h"
+#include "Runtime/Device/Shaders/RuntimeShader.h"
+#include "Runtime/Device/Shaders/ShaderErrors.h"
 #include "tools/content/MetalProgramText.h"
 
 namespace

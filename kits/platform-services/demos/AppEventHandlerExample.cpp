@@ -1,5 +1,5 @@
 // The application events' listener of the pop-up demonstration.
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/PavrelAppEvents.h"
 
 namespace AppEventHandlerExampleFile

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "kits/platform-services/Pavrel.h"
 #include "scripting-api/Math/Rect.h"
 

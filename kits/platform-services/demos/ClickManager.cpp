@@ -1,6 +1,6 @@
 #include "kits/platform-services/demos/ClickManager.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/demos/PTPGameController.h"
 #include "kits/platform-services/demos/PeerToPeerGame.h"
 #include "scripting-api/Input/Input.h"

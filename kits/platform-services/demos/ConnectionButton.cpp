@@ -1,6 +1,6 @@
 #include "kits/platform-services/demos/ConnectionButton.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenter_RTM.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 #include "scripting-api/gui/GUI.h"

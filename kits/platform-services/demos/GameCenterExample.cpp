@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"

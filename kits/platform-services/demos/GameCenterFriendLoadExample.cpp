@@ -2,7 +2,7 @@
 // known friend with its challenges, and challenges to all of them.
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/OneSignal.h"
 #include "kits/platform-services/PushJson.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"

@@ -2,7 +2,7 @@
 // sheet and a mail, each a button; the answers show in a message.
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSSocialManager.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"

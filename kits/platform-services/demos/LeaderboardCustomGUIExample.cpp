@@ -2,7 +2,7 @@
 // loaded, ranks 1 to 9 of the chosen collection as table rows.
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"

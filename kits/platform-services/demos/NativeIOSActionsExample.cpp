@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSCamera.h"
 #include "kits/platform-services/IOSDateTimePicker.h"
 #include "kits/platform-services/IOSMessage.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSDialog.h"
 #include "kits/platform-services/IOSMessage.h"
 #include "kits/platform-services/IOSNotificationController.h"

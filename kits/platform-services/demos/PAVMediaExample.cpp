@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/PAV_MediaController.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 

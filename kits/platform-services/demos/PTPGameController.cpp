@@ -1,6 +1,6 @@
 #include "kits/platform-services/demos/PTPGameController.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "kits/platform-services/demos/ClickManager.h"

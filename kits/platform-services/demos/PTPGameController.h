@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/platform-services/GameCenter_RTM.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 #include "scripting-api/Math/Color.h"

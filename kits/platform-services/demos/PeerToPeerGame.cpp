@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/GameCenter_RTM.h"
 #include "kits/platform-services/demos/PTPGameController.h"
 

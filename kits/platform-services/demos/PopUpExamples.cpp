@@ -3,7 +3,7 @@
 // activity indicator.
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSDialog.h"
 #include "kits/platform-services/IOSMessage.h"
 #include "kits/platform-services/IOSRateUsPopUp.h"

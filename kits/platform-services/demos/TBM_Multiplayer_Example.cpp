@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/GameCenterInvitations.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/GameCenter_RTM.h"

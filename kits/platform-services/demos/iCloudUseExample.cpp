@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSMessage.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 #include "kits/platform-services/iCloudManager.h"

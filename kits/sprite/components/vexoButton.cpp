@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/camera/vexoCamera.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/vexoEngineBinding.h"

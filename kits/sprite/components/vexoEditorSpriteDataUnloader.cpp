@@ -1,6 +1,6 @@
 #include "kits/sprite/components/vexoEditorSpriteDataUnloader.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "scripting-api/Attributes/Attributes.h"

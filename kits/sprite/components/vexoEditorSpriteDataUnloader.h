@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 
 namespace VexoScripts
 {

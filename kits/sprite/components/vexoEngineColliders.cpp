@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/MeshCollider.h"
-#include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Simulation/Physics/MeshCollider.h"
+#include "Runtime/Simulation/Physics/Rigidbody.h"
+#include "Runtime/Simulation/Physics2D/Collider2D.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/vexoKitLog.h"
 
 namespace VexoScripts

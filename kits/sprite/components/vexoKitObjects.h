@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 
 // The engine objects behind the kit's script wrappers and instance IDs.
 namespace VexoScripts

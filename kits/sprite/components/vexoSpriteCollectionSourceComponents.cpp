@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisDelegate.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
 #include "kits/sprite/components/vexoEngineColliders.h"
 #include "kits/sprite/components/vexoKitEvents.h"

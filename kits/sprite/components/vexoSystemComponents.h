@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/components/vexoEditorSpriteDataUnloader.h"
 #include "kits/sprite/components/vexoResource.h"
 #include "scripting-api/Generics/GenericMethods.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisGCAllocator.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/components/vexoKitEvents.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/ui/vexoUICallbacks.h"

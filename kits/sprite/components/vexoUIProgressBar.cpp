@@ -1,6 +1,6 @@
 #include "kits/sprite/components/vexoUIControls.h"
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Attributes/Attributes.h"

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/vexoKitLog.h"

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Input/OnScreenKeyboard.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
+#include "Runtime/Objects/Input/OnScreenKeyboard.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/text/vexoFontData.h"
 #include "scripting-api/Attributes/Attributes.h"

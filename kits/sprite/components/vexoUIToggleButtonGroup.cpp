@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/vexoTypes.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Core/Logging/LogAssert.h"
 
 namespace AudioKitStartUpTestsFile
 {

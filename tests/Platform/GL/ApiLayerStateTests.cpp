@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
-#include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
-#include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Device/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/ConstantBufferCacheGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/FramebufferGLES.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceTypes.h"
 
 namespace ApiLayerStateTestsFile {
 namespace

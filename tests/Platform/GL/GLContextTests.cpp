@@ -4,7 +4,7 @@
 
 #include "Platform/GL/GLProcAddress.h"
 #include "Platform/GL/GLSurface.h"
-#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/ApiLayerGLES.h"
 
 // These tests need Mesa's EGL (llvmpipe): they fail, not skip, without it.
 class HeadlessGLTest : public testing::Test

@@ -7,7 +7,7 @@
 
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Media/MediaClip.h"
-#include "Runtime/Core/Misc/Hook.h"
+#include "Core/Misc/Hook.h"
 
 #include "tests/Support/ShellTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
-#include "Runtime/Core/Allocator/BaseAllocator.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Core/Allocator/BaseAllocator.h"
+#include "Core/Allocator/MemoryManager.h"
 
 namespace PhysicsKitSceneTestsFile
 {

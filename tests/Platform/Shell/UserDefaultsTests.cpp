@@ -11,10 +11,10 @@
 
 #include "Platform/Shell/AtomicFile.h"
 #include "Platform/Shell/UserDefaults.h"
-#include "Runtime/Core/Utilities/Checksum.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
-#include "Runtime/Core/Utilities/PreferenceBool.h"
+#include "Core/Utilities/Checksum.h"
+#include "Core/Utilities/CommandLine.h"
+#include "Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PreferenceBool.h"
 #include "tests/Support/ShellTestSupport.h"
 
 namespace

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Core/Misc/Hook.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/MessageIdentifiers.h"
+#include "Core/Misc/Hook.h"
+#include "Runtime/Objects/Input/InputManager.h"
+#include "Runtime/Simulation/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "game/ScriptInstanceSlot.h"
 #include "game/world/WorldScriptSupport.h"
 #include "kits/tween/Swoosh.h"

@@ -2,8 +2,8 @@
 // with its block goes, while a bar told "deleteBar" keeps its second.
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Rendering/Drawers/GUITexture.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ScriptWorld.h"
 

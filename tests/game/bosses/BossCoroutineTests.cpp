@@ -4,8 +4,8 @@
 // lengths its fight is played with.
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Objects/BaseClasses/TagManager.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/game/ConsoleLines.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/game/ConsoleLines.h"

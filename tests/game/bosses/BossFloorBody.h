@@ -6,7 +6,7 @@
 
 #include "game/bosses/BossRoutine.h"
 #include "game/enemies/GroundEnemyBrain.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 
 constexpr float kBossStep = 1.0f / 60.0f;
 

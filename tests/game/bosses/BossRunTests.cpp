@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
-#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Rendering/Camera/GoldenImage.h"
 #include "tests/Support/FileBytes.h"
 
 #include "tests/game/PlayerRunSupport.h"

@@ -7,7 +7,7 @@
 // two joysticks its fields hold.
 #include <gtest/gtest.h>
 
-#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Rendering/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
 namespace VirtualControlsRunTestsFile

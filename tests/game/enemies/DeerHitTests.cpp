@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Physics/CharacterController.h"
-#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Simulation/Physics/CharacterController.h"
+#include "Runtime/Simulation/Physics/MeshCollider.h"
 #include "game/player/DeerSkills.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ContentText.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/enemies/GroundEnemyBrain.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 
 // Draws in the middle of every range (so the start's speed spread is 1) and
 // a chosen patrol roll.

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <string>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/Physics/CharacterController.h"
-#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Simulation/Physics/CharacterController.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/game/PhysicsForTest.h"

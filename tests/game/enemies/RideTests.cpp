@@ -5,7 +5,7 @@
 // given, lunges at it and hops at it from below.
 #include <gtest/gtest.h>
 
-#include "Runtime/Math/Random.h"
+#include "Core/Math/Random.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"

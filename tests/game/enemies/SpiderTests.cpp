@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/Physics/CharacterController.h"
-#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Simulation/Physics/CharacterController.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "tests/game/ContentText.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"

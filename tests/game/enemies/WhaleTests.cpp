@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
-#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/Support/ShellTestSupport.h"
 #include "tests/game/PhysicsForTest.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "game/menu/Buffs.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "tests/game/ScriptWorld.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "game/menu/GuiElementFaders.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ConsoleLines.h"

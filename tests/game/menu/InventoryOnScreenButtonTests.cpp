@@ -3,10 +3,10 @@
 // of a press on it.
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Input/ScreenManagerIPhone.h"
-#include "Runtime/imgui/GUIState.h"
-#include "Runtime/imgui/InputEvent.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Objects/Input/ScreenManagerIPhone.h"
+#include "Runtime/Interface/imgui/GUIState.h"
+#include "Runtime/Interface/imgui/InputEvent.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ScriptWorld.h"
 

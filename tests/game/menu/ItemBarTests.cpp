@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Camera/GUITexture.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Rendering/Drawers/GUITexture.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 #include "game/menu/ItemBar.h"
 #include "tests/game/ConsoleLines.h"
 #include "tests/game/ScriptWorld.h"

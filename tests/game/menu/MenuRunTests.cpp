@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/UserDefaults.h"
-#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Rendering/Camera/GoldenImage.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/game/PlayerRunSupport.h"
 

@@ -10,7 +10,7 @@
 #include "Platform/Shell/AtomicFile.h"
 #include "game/menu/TitleMenu.h"
 #include "game/world/SlotKeys.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldText.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/game/world/WorldTestSupport.h"
 

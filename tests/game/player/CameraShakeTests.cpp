@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "kits/tween/Swoosh.h"
 #include "tests/game/ScriptWorld.h"
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Objects/BaseClasses/TagManager.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"

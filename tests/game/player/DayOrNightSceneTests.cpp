@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Lighting/Light.h"
-#include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Device/GfxDevice/FastPropertyName.h"
+#include "Runtime/Device/Lighting/Light.h"
+#include "Runtime/Device/Lighting/RenderSettings.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Device/Shaders/ShaderSystem.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ScriptWorld.h"

@@ -2,8 +2,8 @@
 // spikes it stands in, and the obelisk's calm.
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
-#include "Runtime/Physics/Collider.h"
+#include "Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"

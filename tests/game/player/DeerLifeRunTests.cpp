@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "Platform/Shell/UserDefaults.h"
-#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Rendering/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
 namespace DeerLifeRunTestsFile

@@ -2,7 +2,7 @@
 // the power limit, read and written under the slot's keys.
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ScriptWorld.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Logging/LogAssert.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/player/Elders.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ConsoleLines.h"

@@ -5,10 +5,10 @@
 // goes through.
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/Physics/CharacterController.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Simulation/Physics/CharacterController.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Simulation/Physics/Rigidbody.h"
 #include "tests/Support/ShellTestSupport.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"

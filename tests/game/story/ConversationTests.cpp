@@ -4,8 +4,8 @@
 // slot's keys.
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/story/StoryScriptSupport.h"
 #include "tests/game/ScriptWorld.h"
 

@@ -4,7 +4,7 @@
 // slot, the hermit's thanks end the quest and his reward lies at his feet.
 #include <gtest/gtest.h>
 
-#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Rendering/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/AchievementCounters.h"
+#include "game/world/saves/AchievementCounters.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 TEST(AchievementCounterTest, TheFifteenthDayWithoutAKillSetsTheFlagOnceForItsSlotOnly)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Breakables.h"
+#include "game/world/mechanisms/Breakables.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ConsoleLines.h"
 #include "tests/game/ScriptWorld.h"

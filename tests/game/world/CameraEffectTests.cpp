@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/CameraEffects.h"
+#include "game/world/camera/CameraEffects.h"
 
 TEST(CameraEffectTest, TheCutsceneOverlayDarkensToHalfAndClearsOverTheFadeTime)
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Doors.h"
+#include "game/world/mechanisms/Doors.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 TEST(DoorTest, TheLatchArmsHalfASecondAfterStartAndAfterEachReset)

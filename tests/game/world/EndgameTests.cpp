@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Endgame.h"
+#include "game/world/cutscenes/Endgame.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 TEST(EndgameTest, RelicsArePlacedOneAfterTheOtherAfterTheAltarsGlow)

@@ -4,7 +4,7 @@
 
 #include "tests/game/GameScriptChecks.h"
 
-#include "game/world/FlipBook.h"
+#include "game/world/animated/FlipBook.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/FoodPlants.h"
+#include "game/world/pickups/FoodPlants.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 TEST(FoodPlantTest, EatingCountsTowardTheAchievementsOnce)

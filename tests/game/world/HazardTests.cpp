@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Hazards.h"
+#include "game/world/mechanisms/Hazards.h"
 
 TEST(HazardTest, ThornsHurtOneVictimPerHalfSecond)
 {

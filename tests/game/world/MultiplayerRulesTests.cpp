@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world/MultiplayerRules.h"
+#include "game/world/multiplayer/MultiplayerRules.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/world/Music.h"
+#include "game/world/music/Music.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Rendering/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
 namespace NavDemoRunTestsFile

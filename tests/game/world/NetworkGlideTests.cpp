@@ -2,7 +2,7 @@
 // will be.
 #include <gtest/gtest.h>
 
-#include "game/world/NetworkGlide.h"
+#include "game/world/multiplayer/NetworkGlide.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Oxygen.h"
+#include "game/world/mechanisms/Oxygen.h"
 
 TEST(OxygenTest, AirLastsThirtyFiveSecondsThenAHitASecond)
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Pickups.h"
+#include "game/world/pickups/Pickups.h"
 #include "tests/game/GameScriptChecks.h"
 
 namespace PickupTestsFile

@@ -16,7 +16,7 @@
 #include "Platform/Shell/AtomicFile.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "game/world/SlotKeys.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldText.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/game/PlayerRunSupport.h"
 

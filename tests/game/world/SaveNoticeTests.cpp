@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/world/SaveNotice.h"
+#include "game/world/saves/SaveNotice.h"
 
 namespace SaveNoticeTestsFile
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/SceneFades.h"
+#include "game/world/scenes/SceneFades.h"
 
 namespace SceneFadeTestsFile
 {

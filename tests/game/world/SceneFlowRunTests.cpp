@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/UserDefaults.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldText.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/game/PlayerRunSupport.h"
 

@@ -10,7 +10,7 @@
 
 #include "Platform/Services/ServicesStore.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
-#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Rendering/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
 namespace ServicesDemoRunTestsFile

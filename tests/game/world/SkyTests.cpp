@@ -2,7 +2,7 @@
 
 #include "tests/game/GameScriptChecks.h"
 
-#include "game/world/Sky.h"
+#include "game/world/weather/Sky.h"
 
 namespace SkyTestsFile
 {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/world/SlotKeys.h"
-#include "game/world/SlotRecovery.h"
-#include "game/world/WorldText.h"
+#include "game/world/saves/SlotRecovery.h"
+#include "game/world/terrain/WorldText.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace

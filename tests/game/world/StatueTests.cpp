@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Statues.h"
+#include "game/world/cutscenes/Statues.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 TEST(StatueTest, AStatueIsSpentOnceItsFamilysRankReachesIt)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Switches.h"
+#include "game/world/mechanisms/Switches.h"
 
 TEST(SwitchTest, AQuestObjectStaysOnlyAtItsStep)
 {

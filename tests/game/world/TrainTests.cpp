@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/world/Train.h"
+#include "game/world/cutscenes/Train.h"
 #include "tests/game/ContentText.h"
 
 TEST(TrainTest, TheRobberFollowsOnlyToTheRightAndKeepsTwoBehind)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/Traps.h"
+#include "game/world/mechanisms/Traps.h"
 
 TEST(TrapTest, APressurePlateShootsOncePerCycleAndRearmsWhenBackUp)
 {

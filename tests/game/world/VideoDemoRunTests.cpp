@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Media/MediaClip.h"
-#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Rendering/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
 namespace VideoDemoRunTestsFile

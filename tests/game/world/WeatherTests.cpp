@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/world/Weather.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/weather/Weather.h"
+#include "game/world/terrain/WorldGenerator.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/WorldEvents.h"
+#include "game/world/mechanisms/WorldEvents.h"
 
 TEST(WorldEventTest, OnlyTheLastLostObjectBroughtBackFinishesTheEvent)
 {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Objects/BaseClasses/TagManager.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/world/WorldScriptSupport.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "scripting-api/Object/GameObject.h"

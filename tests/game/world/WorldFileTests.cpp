@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "Platform/Shell/AtomicFile.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldText.h"
 
 namespace
 {

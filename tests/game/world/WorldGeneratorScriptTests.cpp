@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/game/ScriptWorld.h"

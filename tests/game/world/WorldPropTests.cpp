@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Lighting/Light.h"
-#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Device/Lighting/Light.h"
+#include "Runtime/Simulation/Physics/Collider.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "tests/game/ScriptWorld.h"

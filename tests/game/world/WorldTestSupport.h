@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/world/SlotKeys.h"
-#include "game/world/WorldGenerator.h"
+#include "game/world/terrain/WorldGenerator.h"
 
 // A preference store in memory: absent keys read as 0, 0.0 and "".
 class MemoryPreferences final : public SlotPreferences

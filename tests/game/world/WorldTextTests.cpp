@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/world/WorldGenerator.h"
-#include "game/world/WorldText.h"
+#include "game/world/terrain/WorldGenerator.h"
+#include "game/world/terrain/WorldText.h"
 #include "tests/game/ContentText.h"
 
 namespace

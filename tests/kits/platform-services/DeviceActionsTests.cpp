@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "Platform/Trellis/TrellisException.h"
-#include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Simulation/SceneManager/LevelLoad.h"
 #include "kits/platform-services/IOSDateTimePicker.h"
 #include "kits/platform-services/IOSSharedApplication.h"
 #include "kits/platform-services/IOSVideoManager.h"

@@ -7,7 +7,7 @@
 #include "Platform/Services/GameCenterPlugin.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Trellis/TrellisException.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"

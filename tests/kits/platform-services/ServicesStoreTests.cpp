@@ -5,7 +5,7 @@
 
 #include "Platform/Services/GameCenterPlugin.h"
 #include "Platform/Services/ServicesStore.h"
-#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Runtime/Device/GfxDevice/GfxTestSupport.h"
 #include "tests/Support/FileBytes.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 

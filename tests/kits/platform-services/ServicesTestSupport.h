@@ -9,7 +9,7 @@
 
 #include "Platform/Services/AppEventsPlugin.h"
 #include "Platform/Services/ServicesKit.h"
-#include "Runtime/Core/Misc/PluginMessageQueue.h"
+#include "Core/Misc/PluginMessageQueue.h"
 #include "kits/platform-services/GameCenterInvitations.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/PavrelAppEvents.h"

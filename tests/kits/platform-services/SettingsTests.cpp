@@ -1,12 +1,12 @@
 // The settings: the defaults without a stored resource, the stored values
 // with one (an older one keeps the defaults of fields it lacks), and the
 // deploy settings' one instance.
-#include "Runtime/AssetLoading/ResourceManager.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Objects/AssetLoading/ResourceManager.h"
+#include "Runtime/Objects/BaseClasses/ClassIDs.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/platform-services/ORVSettings.h"
 #include "kits/platform-services/PavrelSettingsAsset.h"
 #include "tests/Support/StoredVersionRead.h"

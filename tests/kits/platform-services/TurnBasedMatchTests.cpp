@@ -6,7 +6,7 @@
 #include "Platform/Services/GameCenterPlugin.h"
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Services/TurnBasedMatchPlugin.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "kits/platform-services/GameCenter_RTM.h"
 #include "kits/platform-services/GameCenter_TBM.h"
 #include "scripting-api/Lang/ScriptValues.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/tween/Swoosh.h"
 #include "kits/tween/SwooshProperties.h"
 #include "scripting-api/Transform/Transform.h"

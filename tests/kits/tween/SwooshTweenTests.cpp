@@ -4,7 +4,7 @@
 
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Object/GameObject.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "kits/tween/SwooshDummyPath.h"
 #include "tests/kits/tween/SwooshTestSupport.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/DelayedCallManager.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Objects/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Rendering/Sprites/Sprite.h"
 #include "kits/ui/UI2DSprite.h"
 #include "kits/ui/WexelTools.h"
 #include "tests/kits/ui/UIKitTestSupport.h"

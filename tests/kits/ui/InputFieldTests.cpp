@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Objects/Input/OnScreenKeyboard.h"
 #include "kits/ui/BMFont.h"
 #include "kits/ui/Localization.h"
 #include "kits/ui/UIFont.h"

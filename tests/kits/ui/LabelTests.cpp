@@ -18,7 +18,7 @@
 #include "kits/ui/UITexture.h"
 #include "kits/ui/WexelDebug.h"
 #include "kits/ui/WexelText.h"
-#include "tests/Runtime/Text/TextTestSupport.h"
+#include "tests/Runtime/Interface/Text/TextTestSupport.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 

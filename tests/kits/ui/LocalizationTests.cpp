@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/TextAsset.h"
-#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/TextAsset.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "kits/ui/Localization.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/Support/ScriptManagerSlot.h"

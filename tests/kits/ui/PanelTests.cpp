@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Simulation/Physics/Rigidbody.h"
 #include "kits/ui/UISprings.h"
 #include "kits/ui/WexelMath.h"
 #include "tests/kits/ui/UIKitTestSupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/WexelMath.h"

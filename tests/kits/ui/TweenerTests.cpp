@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Lighting/Light.h"
+#include "Runtime/Media/Audio/AudioSource.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Device/Lighting/Light.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UITweener.h"
 #include "tests/kits/ui/UIKitTestSupport.h"

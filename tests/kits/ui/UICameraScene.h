@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Simulation/Physics/Collider.h"
+#include "Runtime/Simulation/Physics/PhysicsManager.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/WexelTools.h"
 #include "tests/kits/ui/UIKitTestSupport.h"

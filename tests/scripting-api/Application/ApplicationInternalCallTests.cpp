@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Core/Strings/StringUtilities.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Application/Time.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/PlayerLoop/PlayerStartup.h"
+#include "PlayerLoop/PlayerStartup.h"
 #include "scripting-api/Application/LevelState.h"
 
 namespace ApplicationLevelStateTestsFile {

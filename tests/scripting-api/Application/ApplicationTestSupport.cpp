@@ -2,15 +2,15 @@
 
 #include <cstdarg>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/QualitySettings.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/GameManager.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
+#include "Core/Logging/LogAssert.h"
+#include "Runtime/Device/Settings/BuildSettings.h"
+#include "Runtime/Device/Settings/PlayerSettings.h"
+#include "Runtime/Device/Settings/QualitySettings.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 
 namespace ApplicationTests

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
 
 class Object;
 

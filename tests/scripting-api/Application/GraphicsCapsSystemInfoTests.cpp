@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
 #include "scripting-api/Application/SystemInfo.h"
-#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Runtime/Device/GfxDevice/GfxTestSupport.h"
 
 namespace GraphicsCapsSystemInfoTestsFile {
 

@@ -10,7 +10,7 @@
 #include "Platform/Shell/UserDefaults.h"
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Core/Utilities/PlayerPrefs.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "tests/scripting-api/Math/ScriptMathTestSupport.h"
 

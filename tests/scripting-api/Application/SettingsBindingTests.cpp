@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/GfxDeviceCaps.h"
-#include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/QualitySettings.h"
-#include "Runtime/Player/SettingsServices.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Device/Settings/PlayerSettings.h"
+#include "Runtime/Device/Settings/QualitySettings.h"
+#include "Runtime/Device/Settings/SettingsServices.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "tests/scripting-api/Application/ApplicationTestSupport.h"

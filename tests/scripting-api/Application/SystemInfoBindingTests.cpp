@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Device/Settings/PlatformQueries.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/SystemInfo.h"
 #include "tests/scripting-api/Application/ApplicationTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Objects/BaseClasses/TimeManager.h"
 #include "scripting-api/Application/Time.h"
 #include "tests/scripting-api/Application/ApplicationTestSupport.h"
 

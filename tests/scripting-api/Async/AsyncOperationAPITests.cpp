@@ -9,8 +9,8 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Async/AsyncOperationNative.h"
 #include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/Resources/Resources.h"

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/AssetLoading/AsyncOperation.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/AssetLoading/AsyncOperation.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Async/AsyncOperation.h"
-#include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
+#include "tests/Runtime/Objects/AssetLoading/AssetLoadingTestSupport.h"
 
 // The object world the script API tests run script components, assets and
 // operations in: the object classes, the time and delayed-call managers and

@@ -7,8 +7,8 @@
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingEngineClasses.h"
-#include "Runtime/Scripting/ScriptingEngineServices.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineServices.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "tests/scripting-api/Math/ScriptMathTestSupport.h"
 

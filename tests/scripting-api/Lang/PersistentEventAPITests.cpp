@@ -2,8 +2,8 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/Serialization/PersistentEvents.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/Serialization/PersistentEvents.h"
 
 namespace PersistentEventAPITestsFile {
 

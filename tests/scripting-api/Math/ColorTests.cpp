@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Math/Color.h"
 #include "scripting-api/Math/SphericalHarmonicsL2.h"
 #include "tests/scripting-api/Math/ScriptMathTestSupport.h"

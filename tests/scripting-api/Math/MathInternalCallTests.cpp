@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Math/Random.h"
-#include "Runtime/Math/Rotation.h"
+#include "Core/Strings/StringUtilities.h"
+#include "Core/Math/Random.h"
+#include "Core/Math/Rotation.h"
 #include "scripting-api/Math/Bounds.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/Math/Matrix4x4.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisInternalCalls.h"
-#include "Runtime/Math/Random.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Core/Math/Random.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 #include "scripting-api/Math/MathScriptRegistration.h"
 #include "scripting-api/Math/Random.h"
 

@@ -7,12 +7,12 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "Runtime/Core/Logging/LogAssert.h"
+#include "Core/Logging/LogAssert.h"
 
 // The text of a script string.
 inline std::string Text(ScriptingStringPtr s)

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/WebRequest/WWW.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Media/WebRequest/WWW.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 #include "scripting-api/Lang/TextEncoding.h"
 #include "scripting-api/Network/WWW.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"

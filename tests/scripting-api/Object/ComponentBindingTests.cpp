@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/DelayedCallManager.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/Behaviour.h"
+#include "Runtime/Objects/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"
 

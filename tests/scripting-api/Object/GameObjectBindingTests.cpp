@@ -3,10 +3,10 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/TagManager.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"
 
 namespace GameObjectBindingTestsFile {

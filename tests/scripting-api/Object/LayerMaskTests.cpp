@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "scripting-api/Object/LayerMask.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"
 

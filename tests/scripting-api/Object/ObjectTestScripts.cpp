@@ -2,7 +2,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"
 
 namespace ObjTests

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "scripting-api/Object/GameObject.h"
 
 class TrellisBehaviour;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/ManagerContext.h"
+#include "Runtime/Simulation/Physics2D/Physics2DManager.h"
+#include "Runtime/Simulation/Physics2D/Physics2DSettings.h"
 
 // 2D physics settings of the test's own in their slot while it lives, so 2D
 // colliders have a world; the world is left empty for the next test. Made

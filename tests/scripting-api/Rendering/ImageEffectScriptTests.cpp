@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Core/Misc/Hook.h"
-#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Drawers/ImageFilters.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Core/Misc/Hook.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Rendering/ImageEffectScripts.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/Matrix4x4.h"
+#include "Core/Math/Rect.h"
+#include "Core/Math/SphericalHarmonicsL2.h"
+#include "Core/Math/Vector2.h"
+#include "Core/Math/Vector3.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 #include "scripting-api/Math/Bounds.h"
 #include "scripting-api/Rendering/CameraBindings.h"
 #include "scripting-api/Rendering/GraphicsBindings.h"

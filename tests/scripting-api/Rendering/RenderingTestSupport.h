@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
 
 enum
 {

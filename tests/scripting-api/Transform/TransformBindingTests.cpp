@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Math/Rotation.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Core/Math/Rotation.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/Math/ScriptMathTestSupport.h"
 #include "tests/scripting-api/Transform/TransformTestSupport.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Scripting/ScriptingEngineServices.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineServices.h"
 #include "scripting-api/Math/Quaternion.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Transform/Transform.h"

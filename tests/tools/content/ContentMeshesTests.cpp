@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/PPtr.h"
+#include "Runtime/Device/Meshes/Mesh.h"
 #include "tests/Support/ChildProcess.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentDescription.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/AssetLoading/PathNamePersistentManager.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Navigation/NavMeshData.h"
-#include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Objects/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Simulation/Navigation/NavMeshData.h"
+#include "Runtime/Simulation/Navigation/NavMeshQuery.h"
 #include "tests/Support/ChildProcess.h"
 #include "tools/content/ContentBuilder.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Images/ImageReference.h"
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/Sprites/Sprite.h"
-#include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/Images/ImageReference.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
+#include "Runtime/Rendering/Sprites/Sprite.h"
+#include "Runtime/Device/Textures/ImageDecoding.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentSprites.h"
 #include "tools/content/ContentTextures.h"

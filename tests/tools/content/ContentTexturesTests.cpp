@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/Textures/ImageDecoding.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseClasses/BaseObject.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
+#include "Runtime/Device/Textures/ImageDecoding.h"
+#include "Runtime/Device/Textures/Texture2D.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentTextures.h"
 

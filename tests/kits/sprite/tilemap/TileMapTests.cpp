@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Device/Meshes/Mesh.h"
 #include "kits/sprite/components/vexoTileMapMesh.h"
 #include "kits/sprite/tilemap/vexoTileMap.h"
 #include "kits/sprite/vexoKitLog.h"

@@ -1,0 +1,3 @@
+#include "Core/Allocator/DefaultAllocatorImpl.h"
+
+template class VelkoDefaultAllocator<LowLevelAllocator>;

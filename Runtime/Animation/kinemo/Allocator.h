@@ -1,5 +1,0 @@
-#pragma once
-
-// The evaluation core's allocators and the blob transfer's scope live in the
-// core, where the audio mixer uses them as well.
-#include "Runtime/Core/Allocator/KinemoAllocator.h"

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "Runtime/Core/Misc/EngineModule.h"
-
-// Asset loading: its classes (a scene's preload list, the resource manager).
-extern const EngineModule kAssetLoadingModule;

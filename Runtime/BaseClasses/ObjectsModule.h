@@ -1,7 +1,0 @@
-#pragma once
-
-#include "Runtime/Core/Misc/EngineModule.h"
-
-// The object model's classes: game objects, components, transforms,
-// behaviours and the object model's own managers.
-extern const EngineModule kObjectsModule;

@@ -1,3 +1,0 @@
-#include "Runtime/Core/Allocator/DefaultAllocatorImpl.h"
-
-template class VelkoDefaultAllocator<LowLevelAllocator>;

@@ -1,0 +1,191 @@
+#include "Runtime/Device/GfxDevice/GLES/GlslProgramSourcesGLES.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Core/Logging/LogAssert.h"
+#include "Runtime/Device/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Device/GfxDevice/GpuProgram.h"
+
+namespace
+{
+std::string Trim(const std::string& text)
+{
+    const char* const blanks = " \n\t";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+// Length of the leading run of white space and "#" lines.
+size_t HeadLength(const std::string& source)
+{
+    size_t at = 0;
+    while (at < source.size())
+    {
+        const char c = source[at];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
+            ++at;
+            continue;
+        }
+        if (c != '#')
+            break;
+        const size_t lineEnd = source.find('\n', at);
+        at = lineEnd == std::string::npos ? source.size() : lineEnd + 1;
+    }
+    return at;
+}
+
+size_t CountOccurrences(const std::string& text, const char* word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+struct AttributeRow
+{
+    const char* engineName;
+    const char* crossName;
+    int location; // -1: never bound
+    int channel;  // -1: no mesh channel
+};
+// Row r feeds vertex component r.
+const AttributeRow kAttributeRows[12] = {
+    {"_glesVertex", "in_POSITION0", 0, kShaderChannelVertex},
+    {"_glesColor", "in_COLOR0", 1, kShaderChannelColor},
+    {"_glesNormal", "in_NORMAL0", 2, kShaderChannelNormal},
+    {"_gles_unused__", "_gles_unused__", -1, -1},
+    {"_glesMultiTexCoord0", "in_TEXCOORD0", 3, kShaderChannelTexCoord0},
+    {"_glesMultiTexCoord1", "in_TEXCOORD1", 4, kShaderChannelTexCoord1},
+    {"_glesMultiTexCoord2", "in_TEXCOORD2", 5, kShaderChannelTexCoord2},
+    {"_glesMultiTexCoord3", "in_TEXCOORD3", 6, kShaderChannelTexCoord3},
+    {"_glesMultiTexCoord4", "in_TEXCOORD4", 7, -1},
+    {"_glesMultiTexCoord5", "in_TEXCOORD5", 8, -1},
+    {"_glesMultiTexCoord6", "in_TEXCOORD6", 9, -1},
+    {"_glesMultiTexCoord7", "in_TEXCOORD7", 10, -1},
+};
+} // namespace
+
+GlslStageSources SplitGlslStages(const std::string& text)
+{
+    GlslStageSources s;
+    std::string r1, r2, r3, r4, common;
+    s.vertex = ExtractDefineBlocks("VERTEX", text, &r1);
+    s.fragment = ExtractDefineBlocks("FRAGMENT", r1, &r2);
+    s.geometry = ExtractDefineBlocks("GEOMETRY", r2, &r3);
+    s.domain = ExtractDefineBlocks("DOMAIN", r3, &r4);
+    s.hull = ExtractDefineBlocks("HULL", r4, &common);
+    // A "#version" line must stay first in each stage.
+    std::string version;
+    const size_t versionAt = common.find("#version");
+    if (versionAt != std::string::npos)
+    {
+        const size_t lineEnd = common.find('\n', versionAt);
+        version = common.substr(versionAt, lineEnd == std::string::npos ? std::string::npos : lineEnd - versionAt + 1);
+        common.erase(versionAt, version.size());
+        if (version.back() != '\n')
+            version += '\n';
+    }
+    const std::string shared = version + common;
+    s.vertex = Trim(shared + s.vertex);
+    s.fragment = Trim(shared + s.fragment);
+    // Stages the text does not have stay empty although the shared code is not.
+    for (std::string* optional : {&s.geometry, &s.hull, &s.domain})
+        *optional = Trim(optional->size() > 2 ? shared + *optional : *optional);
+    return s;
+}
+
+std::string InsertPrecisionLine(const std::string& source, bool highp)
+{
+    const size_t head = HeadLength(source);
+    return source.substr(0, head) + (highp ? "precision highp float;\n" : "precision mediump float;\n") + source.substr(head);
+}
+
+std::string PatchFragmentPrecision(const std::string& source, bool highp)
+{
+    const bool states = source.find("precision highp float") != std::string::npos || source.find("precision mediump float") != std::string::npos;
+    return states ? InsertPrecisionLine(source, highp) : source;
+}
+
+std::string PatchStagePrecision(const std::string& source, bool highp)
+{
+    const bool both = source.find("precision highp float") != std::string::npos && source.find("precision mediump float") != std::string::npos;
+    return both ? source : InsertPrecisionLine(source, highp);
+}
+
+bool PatchTextureCubeLod(std::string& source)
+{
+    if (source.find("textureCubeLodEXT") == std::string::npos && source.find("textureCubeGradEXT") == std::string::npos)
+        return false;
+    PrintConsole("textureCubeLodEXT or textureCubeGradEXT usage detected.\n");
+    PrintConsole("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers.\n");
+    PrintConsole("replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a workaround.\n");
+    for (size_t at = source.find("textureCube"); at != std::string::npos; at = source.find("textureCube", at + 1))
+    {
+        const size_t after = at + strlen("textureCube");
+        if (source.compare(after, 6, "LodEXT") == 0)
+            source.replace(after + 3, 3, "   ");
+        else if (source.compare(after, 7, "GradEXT") == 0)
+            source.replace(after + 4, 3, "ARB");
+    }
+    return true;
+}
+
+bool CollectAttributeBindings(const std::string& vertexSource, ChannelAssigns* channels, int maxVertexAttributes,
+                              std::vector<AttributeBinding>& out)
+{
+    ChannelAssigns local;
+    if (channels == nullptr)
+        channels = &local;
+    for (int row = 0; row < 12; ++row)
+    {
+        const AttributeRow& r = kAttributeRows[row];
+        for (const char* name : {r.engineName, r.crossName})
+        {
+            if (vertexSource.find(name) == std::string::npos || (name == r.crossName && strcmp(r.engineName, r.crossName) == 0))
+                continue;
+            if (r.location >= maxVertexAttributes)
+            {
+                ReportMessage("Shader uses too many vertex attributes for this platform", 0, __FILE__, __LINE__, kErrorMode, 0);
+                return false;
+            }
+            if (r.location >= 0)
+                out.push_back({name, r.location});
+            if (r.channel >= 0)
+                channels->Bind(r.channel, row);
+        }
+    }
+    if (CountOccurrences(vertexSource, "INTERNALTESSPOS") >= 2)
+    {
+        channels->Bind(kShaderChannelVertex, 0);
+        out.push_back({vertexSource.find("in_INTERNALTESSPOS0") != std::string::npos ? "in_INTERNALTESSPOS0" : "_glesInternalTessPos", 0});
+    }
+    if (CountOccurrences(vertexSource, "TANGENT") >= 2)
+    {
+        int component = 6;
+        while (component <= 26 && channels->channels[component] != ChannelAssigns::kNoChannel)
+            ++component;
+        if (component <= 26)
+        {
+            channels->Bind(kShaderChannelTangent, component);
+            out.push_back({vertexSource.find("in_TANGENT0") != std::string::npos ? "in_TANGENT0" : "_glesTANGENT", component - 1});
+        }
+    }
+    return true;
+}
+
+bool BindAttributeLocations(ApiLayerGLES& api, const std::string& vertexSource, ChannelAssigns* channels, GLuint program,
+                            int maxVertexAttributes)
+{
+    std::vector<AttributeBinding> bindings;
+    if (!CollectAttributeBindings(vertexSource, channels, maxVertexAttributes, bindings))
+        return false;
+    for (const AttributeBinding& binding : bindings)
+        api.glBindAttribLocation(program, static_cast<GLuint>(binding.location), binding.name.c_str());
+    return true;
+}

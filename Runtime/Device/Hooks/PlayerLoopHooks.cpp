@@ -1,0 +1,3 @@
+#include "Runtime/Device/Hooks/PlayerLoopHooks.h"
+
+PlayerLoopHooks g_PlayerLoopHooks;

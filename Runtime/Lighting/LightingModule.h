@@ -1,6 +1,0 @@
-#pragma once
-
-#include "Runtime/Core/Misc/EngineModule.h"
-
-// Lights, the light manager and the scene's render settings.
-extern const EngineModule kLightingModule;

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "Runtime/Core/Misc/EngineModule.h"
-
-// Meshes: the Mesh asset and the MeshFilter component.
-extern const EngineModule kMeshesModule;

@@ -1,3 +1,0 @@
-#include "Runtime/Player/PlayerLoopHooks.h"
-
-PlayerLoopHooks g_PlayerLoopHooks;

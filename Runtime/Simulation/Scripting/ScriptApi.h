@@ -1,0 +1,385 @@
+#pragma once
+
+#include <bit>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
+#include "Runtime/Simulation/Scripting/ScriptingTypes.h"
+
+// A script API member is written once: its definition, headed by one of the
+// macros below, carries its script-side name, and the class's script methods
+// and internal-call table are generated from those rows.
+//
+//   // Time.h declares `static float deltaTime();` for C++ scripts.
+//   VELKO_API_GET(Time, float, deltaTime) { return ...; }        // "get_deltaTime"
+//   VELKO_API(Transform, void, LookAt, (Transform* target), "LookAt") { ... }
+//
+//   registration:  AddScriptApiMethods<Time>(c);
+//   table:         ScriptApiInternalCalls<Time>("VelkoEngine.Time")
+//
+// A static function is an internal call of the class and one of its static
+// methods; a member function is a method. The _AS forms also register the
+// internal call the script side makes with the engine's own value layouts
+// ("INTERNAL_get_position" with a Vector3f out-parameter), generated from the
+// member: a null or dead self raises the null-reference error.
+
+enum ScriptApiRowKind
+{
+    kScriptApiMethod = 1,
+    kScriptApiInternalCall = 2,
+};
+
+struct ScriptApiRow;
+struct ScriptApiRowList
+{
+    ScriptApiRow* first = nullptr;
+    ScriptApiRow** last = &first;
+};
+
+struct ScriptApiRow
+{
+    ScriptApiRow(ScriptApiRowList& list, InternalCallEntry entry, int kinds) : entry(entry), kinds(kinds)
+    {
+        *list.last = this;
+        list.last = &next;
+    }
+    InternalCallEntry entry;
+    int kinds;
+    ScriptApiRow* next = nullptr;
+};
+
+// The rows of one C++ class, in the order of their definitions (per file).
+template <class Class> ScriptApiRowList& ScriptApiRowsOf()
+{
+    static ScriptApiRowList list;
+    return list;
+}
+
+// What an internal call does with a null self instead of running the member:
+// raise the null-reference error. A class whose calls answer a null self in
+// their own way says so once with VELKO_API_NULL_SELF; its calls then run
+// that answer and return nothing (void, null, false, 0).
+template <class Class> struct ScriptApiNullSelf
+{
+    [[noreturn]] static void Answer() { RaiseNullExceptionForObject(nullptr); }
+};
+
+namespace ScriptApiDetail
+{
+template <auto Function, class Class> void AddMemberMethod(Trellis::ClassBuilderBase& builder, const char* name)
+{
+    typedef Trellis::Detail::FunctionTraits<decltype(Function)> Traits;
+    builder.AddMethod(name, Traits::Params(), Trellis::TypeOf<std::remove_cvref_t<typename Traits::Return>>::Class()->GetType(),
+                      Traits::kStatic, &Trellis::Detail::MethodThunk<Function, Class>);
+}
+
+template <auto Function, class Class> InternalCallEntry Entry(const char* name)
+{
+    if constexpr (Trellis::Detail::FunctionTraits<decltype(Function)>::kStatic)
+        return InternalCall<Function>(name);
+    else
+        return {name, nullptr, nullptr, &AddMemberMethod<Function, Class>};
+}
+
+template <auto Function> constexpr int KindsOf()
+{
+    return Trellis::Detail::FunctionTraits<decltype(Function)>::kStatic ? kScriptApiMethod | kScriptApiInternalCall : kScriptApiMethod;
+}
+
+// A member whose result class this unit only declares (a higher library
+// registers it): the method names that class once it is registered, else
+// Fallback.
+template <class Result, class Class, Result* (Class::*Member)(), class Fallback>
+void AddIncompleteResult(Trellis::ClassBuilderBase& builder, const char* name)
+{
+    AddIncompleteResultMethod<Result, Class, Member>(builder, name, Trellis::ClassOf<Fallback>());
+}
+
+void AddMethods(Trellis::ClassBuilderBase& builder, const ScriptApiRowList& rows);
+std::vector<InternalCallEntry> CollectInternalCalls(const ScriptApiRowList& rows);
+
+template <class T> struct IsHandle : std::false_type
+{
+};
+template <class T> struct IsHandle<VelkoEngine::Ref<T>> : std::true_type
+{
+};
+
+// Values cross between the engine's layouts and the script's: wrappers and
+// class pointers, handles, string arguments, and value types of one layout.
+template <class To, class From> std::remove_cvref_t<To> Convert(const From& value)
+{
+    typedef std::remove_cvref_t<To> T;
+    typedef std::remove_cvref_t<From> F;
+    if constexpr (std::is_same_v<T, F>)
+        return value;
+    else if constexpr (std::is_same_v<F, ICallString>)
+        return value.str;
+    else if constexpr (std::is_same_v<T, ICallString>)
+        return ICallString{value};
+    else if constexpr (IsHandle<F>::value)
+        // A handle (a member's Ref<T> result) crosses as its pointer.
+        return Convert<To>(value.get());
+    else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<F> && requires { static_cast<T>(value); })
+        return static_cast<T>(value);
+    else if constexpr (std::is_pointer_v<T> && std::is_pointer_v<F>)
+        // A script class this unit only declares: every script object starts
+        // with the object header, so the address is the same.
+        return reinterpret_cast<T>(value);
+    else
+    {
+        static_assert(sizeof(T) == sizeof(F) && std::is_trivially_copyable_v<T>, "script and engine types share one layout");
+        return std::bit_cast<T>(value);
+    }
+}
+
+// An argument as the member takes it: the caller's own object where the types
+// agree (so an out-parameter reaches the caller), else a converted value.
+template <class To, class From> decltype(auto) Pass(From& value)
+{
+    if constexpr (std::is_same_v<std::remove_cvref_t<To>, std::remove_cvref_t<From>>)
+        return static_cast<From&>(value);
+    else
+        return Convert<To>(value);
+}
+
+// The member's object behind a wrapper; a null one gets the class's answer
+// (ScriptApiNullSelf) before the member runs, and the member checks a dead
+// one. Null only where that answer returns.
+template <class Class> Class* Self(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        ScriptApiNullSelf<Class>::Answer();
+    return static_cast<Class*>(self);
+}
+
+template <auto Member, class Engine, class MemberType = decltype(Member)> struct Getter;
+template <auto Member, class Engine, class Class, class R> struct Getter<Member, Engine, R (Class::*)()>
+{
+    static void Call(ScriptingObjectPtr self, Engine& value)
+    {
+        if (Class* object = Self<Class>(self))
+            value = Convert<Engine>((object->*Member)());
+    }
+};
+
+template <auto Member, class Engine, class MemberType = decltype(Member)> struct Setter;
+template <auto Member, class Engine, class Class, class P> struct Setter<Member, Engine, void (Class::*)(P)>
+{
+    static void Call(ScriptingObjectPtr self, const Engine& value)
+    {
+        if (Class* object = Self<Class>(self))
+            (object->*Member)(Convert<P>(value));
+    }
+};
+
+template <auto Member, class Signature, class MemberType = decltype(Member)> struct Call;
+template <auto Member, class R, class... A, class Class, class MR, class... MA>
+struct Call<Member, R (*)(ScriptingObjectPtr, A...), MR (Class::*)(MA...)>
+{
+    static_assert(sizeof...(A) == sizeof...(MA), "the internal call takes the member's parameters");
+    static R Invoke(ScriptingObjectPtr self, A... args)
+    {
+        Class* object = Self<Class>(self);
+        if (object == nullptr)
+            return R();
+        std::tuple<decltype(Pass<MA>(args))...> values{Pass<MA>(args)...};
+        auto call = [object](auto&... values) -> decltype(auto) { return (object->*Member)(values...); };
+        if constexpr (std::is_void_v<R>)
+            std::apply(call, values);
+        else
+            return Convert<R>(std::apply(call, values));
+    }
+};
+// A static property in the engine's layout, through an out-parameter.
+template <auto Function, class Engine> struct StaticGetter
+{
+    static void Call(Engine& value) { value = Convert<Engine>(Function()); }
+};
+template <auto Function, class Engine, class FunctionType = decltype(Function)> struct StaticSetter;
+template <auto Function, class Engine, class P> struct StaticSetter<Function, Engine, void (*)(P)>
+{
+    static void Call(const Engine& value) { Function(Convert<P>(value)); }
+};
+// A member of a value type as an internal call that takes the value first,
+// by reference in the engine's layout.
+template <auto Member, class Signature, class MemberType = decltype(Member)> struct ValueCall;
+template <auto Member, class R, class S, class... A, class Class, class MR, class... MA>
+struct ValueCall<Member, R (*)(const S&, A...), MR (Class::*)(MA...) const>
+{
+    static_assert(sizeof...(A) == sizeof...(MA), "the internal call takes the value and the member's parameters");
+    static R Invoke(const S& self, A... args)
+    {
+        const Class object = Convert<Class>(self);
+        std::tuple<decltype(Pass<MA>(args))...> values{Pass<MA>(args)...};
+        auto call = [&object](auto&... values) -> decltype(auto) { return (object.*Member)(values...); };
+        if constexpr (std::is_void_v<R>)
+            std::apply(call, values);
+        else
+            return Convert<R>(std::apply(call, values));
+    }
+};
+// A static member as an internal call of other parameter and result types.
+template <auto Function, class Signature, class FunctionType = decltype(Function)> struct StaticCall;
+template <auto Function, class R, class... A, class FR, class... FA> struct StaticCall<Function, R (*)(A...), FR (*)(FA...)>
+{
+    static_assert(sizeof...(A) == sizeof...(FA), "the internal call takes the member's parameters");
+    // Converted values are locals, so a member taking references gets
+    // lvalues.
+    static R Invoke(A... args)
+    {
+        std::tuple<decltype(Pass<FA>(args))...> values{Pass<FA>(args)...};
+        if constexpr (std::is_void_v<R>)
+            std::apply(Function, values);
+        else
+            return Convert<R>(std::apply(Function, values));
+    }
+};
+} // namespace ScriptApiDetail
+
+// A class whose internal calls answer a null self with `answer` (a statement,
+// or nothing) instead of the null-reference error; written at file scope
+// before the class's rows, in the one file that holds them.
+#define VELKO_API_NULL_SELF(Class, ...)                                                                                                    \
+    template <> struct ScriptApiNullSelf<Class>                                                                                            \
+    {                                                                                                                                      \
+        static void Answer() { __VA_ARGS__; }                                                                                              \
+    };
+
+// The class's methods from its rows (its script registration calls this).
+template <class Class> void AddScriptApiMethods(Trellis::ClassBuilderBase& builder)
+{
+    ScriptApiDetail::AddMethods(builder, ScriptApiRowsOf<Class>());
+}
+
+// The class's internal calls from its rows, built once after the rows are.
+template <class Class> InternalCallTable ScriptApiInternalCalls(const char* managedClassName)
+{
+    static const std::vector<InternalCallEntry> entries = ScriptApiDetail::CollectInternalCalls(ScriptApiRowsOf<Class>());
+    return {managedClassName, entries.data(), static_cast<int>(entries.size())};
+}
+
+#define VELKO_API_JOIN2(a, b) a##b
+#define VELKO_API_JOIN(a, b) VELKO_API_JOIN2(a, b)
+#define VELKO_API_ROW_VAR VELKO_API_JOIN(s_ScriptApiRow, __COUNTER__)
+
+// A row of a function defined elsewhere (an overload, or a function of
+// another class that stands for this one).
+#define VELKO_API_ROW(Class, scriptName, function)                                                                                         \
+    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<function, Class>(scriptName),             \
+                                                ScriptApiDetail::KindsOf<function>());
+
+// Only an internal call of the class, not a script method.
+#define VELKO_API_INTERNAL_ROW(Class, scriptName, function)                                                                                \
+    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), InternalCall<function>(scriptName), kScriptApiInternalCall);
+
+// Only a script method of the class (a static function whose internal call
+// is spelled apart, or that has none).
+#define VELKO_API_METHOD_ROW(Class, scriptName, function)                                                                                  \
+    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<function, Class>(scriptName),             \
+                                                kScriptApiMethod);
+
+// The head of a member's definition with its row.
+#define VELKO_API(Class, Ret, name, params, scriptName) VELKO_API_ROW(Class, scriptName, &Class::name) Ret Class::name params
+
+// A parameterless member whose result is a script class only declared here
+// (`Component::transform`): its method's result type is that class once
+// registered, else Fallback.
+#define VELKO_API_INCOMPLETE_RESULT(Class, Result, name, Fallback, scriptName)                                                             \
+    static const ScriptApiRow VELKO_API_ROW_VAR(                                                                                           \
+        ScriptApiRowsOf<Class>(),                                                                                                          \
+        (InternalCallEntry{scriptName, nullptr, nullptr, &ScriptApiDetail::AddIncompleteResult<Result, Class, &Class::name, Fallback>}),   \
+        kScriptApiMethod);                                                                                                                 \
+    Result* Class::name()
+
+// Properties: the script-side names are "get_<name>" and "set_<name>".
+#define VELKO_API_GET(Class, Ret, name) VELKO_API(Class, Ret, name, (), "get_" #name)
+#define VELKO_API_SET(Class, Param, name) VELKO_API(Class, void, set_##name, (Param value), "set_" #name)
+
+// The same with the internal call in the engine's layout, "INTERNAL_get_<name>"
+// (self, Engine& out) and "INTERNAL_set_<name>" (self, const Engine&).
+#define VELKO_API_GET_AS(Class, Ret, name, Engine)                                                                                         \
+    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_get_" #name, (&ScriptApiDetail::Getter<&Class::name, Engine>::Call))                           \
+    VELKO_API_GET(Class, Ret, name)
+#define VELKO_API_SET_AS(Class, Param, name, Engine)                                                                                       \
+    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_set_" #name, (&ScriptApiDetail::Setter<&Class::set_##name, Engine>::Call))                     \
+    VELKO_API_SET(Class, Param, name)
+
+// A member whose internal call takes the wrapper as self and converts the
+// other parameters and the result; the last argument is the internal call's
+// function type.
+#define VELKO_API_CALL_AS(Class, icallName, member, ...)                                                                                   \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::Call<member, __VA_ARGS__>::Invoke))
+
+// A member and its internal call of the same name ("Find", "GetChild").
+#define VELKO_API_AS(Class, Ret, name, params, ...)                                                                                        \
+    VELKO_API_CALL_AS(Class, #name, &Class::name, __VA_ARGS__) VELKO_API(Class, Ret, name, params, #name)
+// The same, the internal call named "INTERNAL_CALL_<name>".
+#define VELKO_API_CALL_FORM_AS(Class, Ret, name, params, ...)                                                                              \
+    VELKO_API_CALL_AS(Class, "INTERNAL_CALL_" #name, &Class::name, __VA_ARGS__) VELKO_API(Class, Ret, name, params, #name)
+// Properties whose internal calls are "get_<name>" and "set_<name>".
+#define VELKO_API_GET_CALL_AS(Class, Ret, name, ...)                                                                                       \
+    VELKO_API_CALL_AS(Class, "get_" #name, &Class::name, __VA_ARGS__) VELKO_API_GET(Class, Ret, name)
+#define VELKO_API_SET_CALL_AS(Class, Param, name, ...)                                                                                     \
+    VELKO_API_CALL_AS(Class, "set_" #name, &Class::set_##name, __VA_ARGS__) VELKO_API_SET(Class, Param, name)
+
+// Only an internal call of the class, named as the member (a static member
+// the script side calls from its own code).
+#define VELKO_API_INTERNAL(Class, Ret, name, params) VELKO_API_INTERNAL_ROW(Class, #name, &Class::name) Ret Class::name params
+
+// A static member that is only the internal call `icallName` of the last
+// argument's function type, its parameters and result converted.
+#define VELKO_API_INTERNAL_AS(Class, Ret, name, params, icallName, ...)                                                                    \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<&Class::name, __VA_ARGS__>::Invoke)) Ret Class::name params
+// The same for one of several static overloads, picked by its parameters.
+#define VELKO_API_INTERNAL_OVERLOAD_AS(Class, Ret, name, params, icallName, ...)                                                           \
+    VELKO_API_INTERNAL_ROW(Class, icallName,                                                                                               \
+                           (&ScriptApiDetail::StaticCall<static_cast<Ret(*) params>(&Class::name), __VA_ARGS__>::Invoke))                  \
+    Ret Class::name params
+// Static properties of a class without instances, as internal calls in the
+// engine's layout: "INTERNAL_get_<name>" (Engine& out) and
+// "INTERNAL_set_<name>" (const Engine&).
+#define VELKO_API_STATIC_GET_AS(Class, Ret, name, Engine)                                                                                  \
+    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_get_" #name, (&ScriptApiDetail::StaticGetter<&Class::name, Engine>::Call)) Ret Class::name()
+#define VELKO_API_STATIC_SET_AS(Class, Param, name, Engine)                                                                                \
+    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_set_" #name, (&ScriptApiDetail::StaticSetter<&Class::set_##name, Engine>::Call))               \
+    void Class::set_##name(Param value)
+
+// One of several overloads of a member, picked by its parameters (written
+// as in the definition, without default arguments).
+#define VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params) (static_cast<Ret(Class::*) params>(&Class::name))
+#define VELKO_API_OVERLOAD(Class, Ret, name, params, scriptName)                                                                           \
+    VELKO_API_ROW(Class, scriptName, VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params)) Ret Class::name params
+// The same with the internal call `icallName` of the last argument's type.
+#define VELKO_API_OVERLOAD_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                        \
+    VELKO_API_CALL_AS(Class, icallName, VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params), __VA_ARGS__)                                  \
+    VELKO_API_OVERLOAD(Class, Ret, name, params, scriptName)
+
+// A member of a value type whose internal call takes the value first, by
+// reference (`Bounds::Contains` as INTERNAL_CALL_Internal_Contains(bounds,
+// point)); the last argument is the internal call's function type.
+#define VELKO_API_VALUE_CALL_AS(Class, icallName, member, ...)                                                                             \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::ValueCall<member, __VA_ARGS__>::Invoke))
+// A static member that is only the internal call `icallName` of its own
+// type, a helper the script side keeps to itself, no script method.
+#define VELKO_API_INTERNAL_NAMED(Class, Ret, name, params, icallName)                                                                      \
+    VELKO_API_INTERNAL_ROW(Class, icallName, &Class::name) Ret Class::name params
+
+// Only a script method, no internal call: a static method the script side
+// writes over an internal call of another name.
+#define VELKO_API_METHOD(Class, Ret, name, params, scriptName) VELKO_API_METHOD_ROW(Class, scriptName, &Class::name) Ret Class::name params
+
+// A static member that is the script method `scriptName` and the internal
+// call `icallName` of the last argument's function type, its parameters and
+// result converted (ICallString, engine value layouts, enums as integers).
+#define VELKO_API_STATIC_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                          \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<&Class::name, __VA_ARGS__>::Invoke))                            \
+    VELKO_API_METHOD_ROW(Class, scriptName, &Class::name) Ret Class::name params
+// The same for one of several overloads, picked by its parameter types.
+#define VELKO_API_STATIC_OVERLOAD_AS(Class, Ret, name, types, params, scriptName, icallName, ...)                                          \
+    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<static_cast<Ret(*) types>(&Class::name), __VA_ARGS__>::Invoke)) \
+    VELKO_API_METHOD_ROW(Class, scriptName, (static_cast<Ret(*) types>(&Class::name))) Ret Class::name params

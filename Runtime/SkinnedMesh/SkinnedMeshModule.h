@@ -1,6 +1,0 @@
-#pragma once
-
-#include "Runtime/Core/Misc/EngineModule.h"
-
-// Skinned mesh renderers: bones, blend shapes and the skinning of each frame.
-extern const EngineModule kSkinnedMeshModule;

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "Runtime/Core/Misc/EngineModule.h"
-
-// Sprites, the sprite renderer, lines and trails.
-extern const EngineModule kSpritesModule;

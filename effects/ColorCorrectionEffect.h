@@ -1,9 +1,0 @@
-#pragma once
-
-#include "effects/ImageEffectBase.h"
-
-struct ColorCorrectionEffect : ImageEffectBase
-{
-    VelkoEngine::Texture* textureRamp = nullptr;
-    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination);
-};

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "effects/ImageEffectBase.h"
-
-struct SepiaToneEffect : ImageEffectBase
-{
-    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination);
-};

@@ -1,6 +1,0 @@
-// The texture tests' one engine: the object model and the texture classes.
-#include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Textures/TexturesModule.h"
-#include "tests/Support/TestWorld.h"
-
-VELKO_TEST_WORLD(&kObjectsModule, &kTexturesModule);
