@@ -310,8 +310,9 @@ endfunction()
 
 # velko_layer_check(): after every library is made, writes what the layer
 # check reads (each library's folder and the engine libraries it links) and
-# adds the check as the test LayerTableCheck, and the check that every game
-# script is in a file of its name as the test ScriptFileCheck.
+# adds the check as the test LayerTableCheck, and the check that every
+# script is in a file of its name as the test ScriptFileCheck; both fail on a
+# tree they read nothing of (the tests <check>.FailsOnNothing).
 function(velko_layer_check)
     get_property(libraries GLOBAL PROPERTY VELKO_LAYER_LIBRARIES)
     set(content "set(VELKO_LAYER_LIBRARIES ${libraries})\n")
@@ -347,11 +348,25 @@ function(velko_layer_check)
              COMMAND ${CMAKE_COMMAND} -DTABLE=${PROJECT_SOURCE_DIR}/CONTRIBUTING.md -DLIBRARIES=${CMAKE_BINARY_DIR}/VelkoLayers.cmake
                      -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
     set_tests_properties(LayerTableCheck PROPERTIES LABELS layers TIMEOUT 120)
-    # Every game script in a file of its name (CONTRIBUTING.md, "Writing a game script").
+    # Every script of the game, the kits and the effects in a file of its
+    # name (CONTRIBUTING.md, "Writing a game script").
+    set(script_folders game kits)
+    list(JOIN script_folders "," script_folders)
     add_test(NAME ScriptFileCheck
-             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}
+             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR} -DFOLDERS=${script_folders}
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckScriptFiles.cmake)
     set_tests_properties(ScriptFileCheck PROPERTIES LABELS layers TIMEOUT 120)
+    # Both checks fail on a tree they read nothing of, and read a tree given
+    # by a relative name.
+    add_test(NAME LayerTableCheck.FailsOnNothing
+             COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake -DTREE=${PROJECT_SOURCE_DIR}
+                     -DWORK_DIR=${CMAKE_BINARY_DIR} -DPASS=TABLE,LIBRARIES -DTABLE=${PROJECT_SOURCE_DIR}/CONTRIBUTING.md
+                     -DLIBRARIES=${CMAKE_BINARY_DIR}/VelkoLayers.cmake -P ${PROJECT_SOURCE_DIR}/cmake/CheckFailsOnNothing.cmake)
+    add_test(NAME ScriptFileCheck.FailsOnNothing
+             COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckScriptFiles.cmake -DTREE=${PROJECT_SOURCE_DIR}
+                     -DWORK_DIR=${CMAKE_BINARY_DIR} -DPASS=FOLDERS -DFOLDERS=${script_folders}
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckFailsOnNothing.cmake)
+    set_tests_properties(LayerTableCheck.FailsOnNothing ScriptFileCheck.FailsOnNothing PROPERTIES LABELS layers TIMEOUT 120)
 endfunction()
 
 # velko_test(<target> <folder> [UNGROUPED] [SUBFOLDER_GROUPS] [FOLDERS <folders>...] [DEPENDS <libs>...]

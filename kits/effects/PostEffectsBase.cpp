@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kits/effects/EffectQuads.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Rendering/Camera.h"
@@ -45,6 +46,13 @@ RenderTexture* Temporary(int32_t width, int32_t height, RenderTextureFormat form
         texture->set_filterMode(FilterMode::Bilinear);
     return texture;
 }
+
+bool Checked(PostEffectsBase& effect)
+{
+    if (!effect.isSupported)
+        effect.ReportAutoDisable();
+    return effect.isSupported;
+}
 } // namespace Effects
 
 using namespace Effects;
@@ -59,41 +67,6 @@ Material* NewEffectMaterial(Shader* s, HideFlags flags)
     made->set_hideFlags(flags);
     return made;
 }
-
-// One quad of the border and helper drawings: v = 1 at y1, v = 0 at y2.
-void Quad(float x1, float x2, float y1, float y2, float z)
-{
-    GL::TexCoord2(0.0f, 1.0f);
-    GL::Vertex3(x1, y1, z);
-    GL::TexCoord2(1.0f, 1.0f);
-    GL::Vertex3(x2, y1, z);
-    GL::TexCoord2(1.0f, 0.0f);
-    GL::Vertex3(x2, y2, z);
-    GL::TexCoord2(0.0f, 0.0f);
-    GL::Vertex3(x1, y2, z);
-}
-
-void DrawBorderQuads(RenderTexture* dest, Material* material)
-{
-    RenderTexture::set_active(dest);
-    GL::PushMatrix();
-    GL::LoadOrtho();
-    const float width = 1.0f / static_cast<float>(dest->width());
-    const float height = 1.0f / static_cast<float>(dest->height());
-    for (int32_t i = 0; i < material->passCount(); ++i)
-    {
-        material->SetPass(i);
-        GL::Begin(GL::QUADS);
-        Quad(0.0f, width, 0.0f, 1.0f, 0.1f);
-        Quad(1.0f - width, 1.0f, 0.0f, 1.0f, 0.1f);
-        Quad(0.0f, 1.0f, 0.0f, height, 0.1f);
-        Quad(0.0f, 1.0f, 1.0f - height, 1.0f, 0.1f);
-        GL::End();
-    }
-    GL::PopMatrix();
-}
-
-const EffectProperty kMainTex("_MainTex");
 } // namespace
 
 Material* PostEffectsBase::CheckShaderAndCreateMaterial(Shader* s, Material* m2Create)
@@ -226,63 +199,9 @@ Camera* PostEffectsBase::OwnCamera()
     return Exists(camera) ? camera : nullptr;
 }
 
-void PostEffectsHelper::OnRenderImage(RenderTexture*, RenderTexture*)
-{
-    Debug::Log(Text("OnRenderImage in Helper called ..."));
-}
-
-void PostEffectsHelper::DrawLowLevelPlaneAlignedWithCamera(float dist, RenderTexture* source, RenderTexture* dest, Material* material,
-                                                          Camera* cameraForProjectionMatrix)
-{
-    RenderTexture::set_active(dest);
-    material->SetTexture(kMainTex.Id(), source);
-    GL::PushMatrix();
-    GL::LoadIdentity();
-    GL::LoadProjectionMatrix(cameraForProjectionMatrix->projectionMatrix());
-    const float halfFov = cameraForProjectionMatrix->fieldOfView() * 0.5f * 0.017453292f;
-    const float c = std::cos(halfFov) / std::sin(halfFov);
-    const float a = cameraForProjectionMatrix->aspect();
-    const float x1 = a / -c * dist;
-    const float x2 = a / c * dist;
-    const float y1 = 1.0f / -c * dist;
-    const float y2 = 1.0f / c * dist;
-    for (int32_t i = 0; i < material->passCount(); ++i)
-    {
-        material->SetPass(i);
-        GL::Begin(GL::QUADS);
-        Quad(x1, x2, y1, y2, -dist);
-        GL::End();
-    }
-    GL::PopMatrix();
-}
-
-void PostEffectsHelper::DrawBorder(RenderTexture* dest, Material* material)
-{
-    DrawBorderQuads(dest, material);
-}
-
-void PostEffectsHelper::DrawLowLevelQuad(float x1, float x2, float y1, float y2, RenderTexture* source, RenderTexture* dest, Material* material)
-{
-    RenderTexture::set_active(dest);
-    material->SetTexture(kMainTex.Id(), source);
-    GL::PushMatrix();
-    GL::LoadOrtho();
-    for (int32_t i = 0; i < material->passCount(); ++i)
-    {
-        material->SetPass(i);
-        GL::Begin(GL::QUADS);
-        Quad(x1, x2, y1, y2, 0.1f);
-        GL::End();
-    }
-    GL::PopMatrix();
-}
-
 namespace
 {
 const EffectScript<PostEffectsBase, TrellisBehaviour> s_PostEffectsBase("PostEffectsBase", [](auto& c) {
     c.template Method<&PostEffectsBase::Main>("Main");
-});
-const EffectScript<PostEffectsHelper, TrellisBehaviour> s_PostEffectsHelper("PostEffectsHelper", [](auto& c) {
-    c.template Method<&PostEffectsHelper::Main>("Main");
 });
 } // namespace

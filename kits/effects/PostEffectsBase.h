@@ -52,20 +52,11 @@ private:
     bool (*m_CheckResources)(PostEffectsBase&) = nullptr;
 };
 
-// Immediate-mode drawing helpers an effect may call; as a component it
-// draws nothing.
-struct PostEffectsHelper : VelkoEngine::TrellisBehaviour
+namespace Effects
 {
-    void Start() {}
-    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination);
-    void Main() {}
-
-    static void DrawLowLevelPlaneAlignedWithCamera(float dist, VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* dest,
-                                                   VelkoEngine::Material* material, VelkoEngine::Camera* cameraForProjectionMatrix);
-    static void DrawBorder(VelkoEngine::RenderTexture* dest, VelkoEngine::Material* material);
-    static void DrawLowLevelQuad(float x1, float x2, float y1, float y2, VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* dest,
-                                 VelkoEngine::Material* material);
-};
+// Whether the base's checks passed; reports the disabling otherwise.
+bool Checked(PostEffectsBase& effect);
+} // namespace Effects
 
 // The registration of an effect of either family: a script of the kits'
 // assembly whose script parent is `Parent`.

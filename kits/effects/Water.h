@@ -8,30 +8,10 @@
 #include "Platform/Trellis/TrellisGCAllocator.h"
 #include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
 #include "kits/effects/EffectSupport.h"
+#include "kits/effects/WaterSupport.h"
 #include "scripting-api/Math/Matrix4x4.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Object/LayerMask.h"
-
-namespace VelkoEngine
-{
-struct Camera;
-struct Renderer;
-}
-
-// The mirror and clip geometry both water sets share.
-namespace WaterGeometry
-{
-float sgn(float a);
-// The reflection about the plane (a, b, c, d): I - 2 n n^T with the
-// translation -2 d n.
-VelkoEngine::Matrix4x4 ReflectionMatrix(const VelkoEngine::Vector4& plane);
-// The plane through pos + normal * offset in the camera's space, facing
-// `sideSign` along the normal.
-VelkoEngine::Vector4 CameraSpacePlane(VelkoEngine::Camera* camera, const VelkoEngine::Vector3& pos, const VelkoEngine::Vector3& normal,
-                                      float sideSign, float offset);
-// The projection with its near plane replaced by the clip plane.
-VelkoEngine::Matrix4x4 ObliqueMatrix(const VelkoEngine::Matrix4x4& projection, const VelkoEngine::Vector4& clipPlane);
-} // namespace WaterGeometry
 
 // A water surface that renders the scene mirrored into a reflection texture
 // and, when the shader and device allow, again through the water into a
@@ -89,112 +69,3 @@ private:
                           const VelkoEngine::Vector3& normal);
 };
 
-// Wave scrolling alone, for the simple water material.
-struct WaterSimple : VelkoEngine::TrellisBehaviour
-{
-    void Update();
-};
-
-// The tiled water set: the root's shared material and its quality switches.
-struct WaterBase : VelkoEngine::TrellisBehaviour
-{
-    enum class WaterQuality : int32_t
-    {
-        Low = 0,
-        Medium = 1,
-        High = 2,
-    };
-
-    VelkoEngine::Material* sharedMaterial = nullptr;
-    WaterQuality waterQuality = WaterQuality::High;
-    bool edgeBlend = true;
-
-    void UpdateShader();
-    void WaterTileBeingRendered(VelkoEngine::Transform* tr, VelkoEngine::Camera* currentCam);
-    void Update();
-};
-
-// One reflection camera for the tiles of a water root, rendered at most once
-// per frame for each camera that draws a tile.
-struct PlanarReflection : VelkoEngine::TrellisBehaviour
-{
-    using CameraFlags = std::map<VelkoEngine::Camera*, bool, std::less<>, Trellis::gc_allocator<std::pair<VelkoEngine::Camera* const, bool>>>;
-
-    VelkoEngine::LayerMask reflectionMask = 0;
-    bool reflectSkybox = false;
-    VelkoEngine::Color clearColor = VelkoEngine::Color(0.5f, 0.5f, 0.5f, 1.0f);
-    Trellis::ScriptString* reflectionSampler = nullptr;
-    float clipPlaneOffset = 0.07f;
-
-    VelkoEngine::Vector3 oldpos;
-    VelkoEngine::Camera* reflectionCamera = nullptr;
-    VelkoEngine::Material* sharedMaterial = nullptr;
-    // Made on first need; null until then.
-    std::unique_ptr<CameraFlags> helperCameras;
-
-    PlanarReflection();
-    void Start();
-    VelkoEngine::Camera* CreateReflectionCameraFor(VelkoEngine::Camera* cam);
-    void SetStandardCameraParameter(VelkoEngine::Camera* cam, VelkoEngine::LayerMask mask);
-    VelkoEngine::RenderTexture* CreateTextureFor(VelkoEngine::Camera* cam);
-    void RenderHelpCameras(VelkoEngine::Camera* currentCam);
-    void LateUpdate();
-    void WaterTileBeingRendered(VelkoEngine::Transform* tr, VelkoEngine::Camera* currentCam);
-    void OnEnable();
-    void OnDisable();
-    void RenderReflectionFor(VelkoEngine::Camera* cam, VelkoEngine::Camera* reflectCamera);
-    void SaneCameraSettings(VelkoEngine::Camera* helperCam);
-    VelkoEngine::Matrix4x4 CalculateObliqueMatrix(const VelkoEngine::Matrix4x4& projection, const VelkoEngine::Vector4& clipPlane);
-    VelkoEngine::Matrix4x4 CalculateReflectionMatrix(const VelkoEngine::Matrix4x4& reflectionMat, const VelkoEngine::Vector4& plane);
-    static float sgn(float a) { return WaterGeometry::sgn(a); }
-    VelkoEngine::Vector4 CameraSpacePlane(VelkoEngine::Camera* cam, const VelkoEngine::Vector3& pos, const VelkoEngine::Vector3& normal, float sideSign);
-};
-
-// Feeds the light's direction to the tiled water's material.
-struct SpecularLighting : VelkoEngine::TrellisBehaviour
-{
-    VelkoEngine::Transform* specularLight = nullptr;
-    WaterBase* waterBase = nullptr;
-
-    void Start();
-    void Update();
-};
-
-// On each visible tile: forwards the render callback to the root's
-// reflection and base.
-struct WaterTile : VelkoEngine::TrellisBehaviour
-{
-    PlanarReflection* reflection = nullptr;
-    WaterBase* waterBase = nullptr;
-
-    void Start();
-    void AcquireComponents();
-    void OnWillRenderObject();
-};
-
-// Switches the water shader's vertex displacement with the component.
-struct Displace : VelkoEngine::TrellisBehaviour
-{
-    void Awake();
-    void OnEnable();
-    void OnDisable();
-};
-
-struct GerstnerDisplace : Displace
-{
-};
-
-// A copy of a mesh's vertices and normals that can be written back to it.
-// Made on the collector's scanned heap, so the arrays it holds stay alive.
-class MeshContainer
-{
-public:
-    static void* operator new(size_t size);
-    static void operator delete(void* memory);
-    explicit MeshContainer(VelkoEngine::Mesh* m);
-    void Update();
-
-    VelkoEngine::Mesh* mesh = nullptr;
-    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* vertices = nullptr;
-    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* normals = nullptr;
-};

@@ -36,19 +36,6 @@ IOSNotificationDeviceToken::IOSNotificationDeviceToken(std::vector<uint8_t> toke
     }
 }
 
-DeviceTokenListener* DeviceTokenListener::Create()
-{
-    VelkoEngine::GameObject* holder = VelkoEngine::GameObject::New(Trellis::NewString("DeviceTokenListener"));
-    VelkoEngine::Object* made = holder->AddComponent(Trellis::GetSystemType(Trellis::ClassOf<DeviceTokenListener>()));
-    auto* native = made != nullptr ? static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(made)) : nullptr;
-    return native != nullptr ? static_cast<DeviceTokenListener*>(native->GetInstance()) : nullptr;
-}
-
-void DeviceTokenListener::Awake()
-{
-    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
-}
-
 int32_t IOSNotificationController::GetNextNotificationId()
 {
     Trellis::ScriptString* key = Trellis::NewString(PP_ID_KEY);
@@ -232,6 +219,4 @@ const ScriptBehaviourRegistration<IOSNotificationController> s_NotificationContr
         c.template Method<&IOSNotificationController::OnNotificationSettingsInfoRetrived>("OnNotificationSettingsInfoRetrived");
         c.template Method<&IOSNotificationController::OnLocalNotificationReceived_Event>("OnLocalNotificationReceived_Event");
     });
-const ScriptBehaviourRegistration<DeviceTokenListener> s_DeviceTokenListenerScript("KitScripts.dll", "", "DeviceTokenListener",
-                                                                                   [](auto&) {});
 } // namespace

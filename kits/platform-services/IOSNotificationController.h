@@ -58,13 +58,6 @@ private:
     std::string _tokenString;
 };
 
-// A game object that stays across scene loads, to take device tokens.
-struct DeviceTokenListener : VelkoEngine::TrellisBehaviour
-{
-    static DeviceTokenListener* Create();
-    void Awake();
-};
-
 // Local notifications: the one component on "IOSNotificationController".
 struct IOSNotificationController : PAV_Singleton<IOSNotificationController>
 {

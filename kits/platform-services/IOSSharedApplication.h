@@ -56,17 +56,3 @@ struct PickerDateTime
 // "yyyy-MM-dd HH:mm:ss"; false for any other text or a date that does not exist.
 bool ParsePickerDateTime(const std::string& text, PickerDateTime& value);
 
-// The system's date and time picker; it survives scene loads, as the
-// shared application does. Each handler field chains its subscribers after
-// its empty default one.
-struct IOSDateTimePicker : PAV_Singleton<IOSDateTimePicker>
-{
-    PAV_Event<const PickerDateTime&> OnDateChanged;
-    PAV_Event<const PickerDateTime&> OnPickerClosed;
-
-    void Awake();
-    void Show(IOSDateTimePickerMode mode);
-    void DateChangedEvent(Trellis::ScriptString* date);
-    void PickerClosed(Trellis::ScriptString* date);
-    void HandleAnswer(const std::string& method, const std::string& payload);
-};

@@ -310,5 +310,4 @@ const ScriptBehaviourRegistration<OneSignal> s_OneSignalScript("KitScripts.dll",
                                                                    c.template Method<&OneSignal::onIdsAvailable>("onIdsAvailable");
                                                                    c.template Method<&OneSignal::onTagsReceived>("onTagsReceived");
                                                                });
-const ScriptBehaviourRegistration<GameThrive, OneSignal> s_GameThriveScript("KitScripts.dll", "", "GameThrive", [](auto&) {});
 } // namespace

@@ -103,6 +103,3 @@ struct OneSignal : VelkoEngine::TrellisBehaviour
     static void ResetForTests();
 };
 
-struct GameThrive : OneSignal
-{
-};

@@ -5,7 +5,7 @@
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/platform-services/IOSCamera.h"
-#include "kits/platform-services/IOSPopUps.h"
+#include "kits/platform-services/IOSVideoManager.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/ScriptingAPIModule.h"
 

@@ -3,7 +3,7 @@
 #include "Platform/Services/AdPlugin.h"
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/PavrelSettings.h"
-#include "scripting-api/Application/Application.h"
+#include "kits/platform-services/iAdIOSBanner.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Device.h"
 
@@ -23,15 +23,33 @@ const char* AdDeviceName(VelkoEngine::iOS::DeviceGeneration generation)
         const char* name;
     };
     static const Name kNames[] = {
-        {G::iPhone, "iPhone"},           {G::iPhone3G, "iPhone3G"},         {G::iPhone3GS, "iPhone3GS"},
-        {G::iPodTouch1Gen, "iPodTouch1Gen"}, {G::iPodTouch2Gen, "iPodTouch2Gen"}, {G::iPodTouch3Gen, "iPodTouch3Gen"},
-        {G::iPad1Gen, "iPad1Gen"},       {G::iPhone4, "iPhone4"},           {G::iPodTouch4Gen, "iPodTouch4Gen"},
-        {G::iPad2Gen, "iPad2Gen"},       {G::iPhone4S, "iPhone4S"},         {G::iPad3Gen, "iPad3Gen"},
-        {G::iPhone5, "iPhone5"},         {G::iPodTouch5Gen, "iPodTouch5Gen"}, {G::iPadMini1Gen, "iPadMini1Gen"},
-        {G::iPad4Gen, "iPad4Gen"},       {G::iPhone5C, "iPhone5C"},         {G::iPhone5S, "iPhone5S"},
-        {G::iPadAir1, "iPadAir1"},       {G::iPadMini2Gen, "iPadMini2Gen"}, {G::iPhone6, "iPhone6"},
-        {G::iPhone6Plus, "iPhone6Plus"}, {G::iPadMini3Gen, "iPadMini3Gen"}, {G::iPadAir2, "iPadAir2"},
-        {G::iPhoneUnknown, "iPhoneUnknown"}, {G::iPadUnknown, "iPadUnknown"}, {G::iPodTouchUnknown, "iPodTouchUnknown"},
+        {G::iPhone, "iPhone"},
+        {G::iPhone3G, "iPhone3G"},
+        {G::iPhone3GS, "iPhone3GS"},
+        {G::iPodTouch1Gen, "iPodTouch1Gen"},
+        {G::iPodTouch2Gen, "iPodTouch2Gen"},
+        {G::iPodTouch3Gen, "iPodTouch3Gen"},
+        {G::iPad1Gen, "iPad1Gen"},
+        {G::iPhone4, "iPhone4"},
+        {G::iPodTouch4Gen, "iPodTouch4Gen"},
+        {G::iPad2Gen, "iPad2Gen"},
+        {G::iPhone4S, "iPhone4S"},
+        {G::iPad3Gen, "iPad3Gen"},
+        {G::iPhone5, "iPhone5"},
+        {G::iPodTouch5Gen, "iPodTouch5Gen"},
+        {G::iPadMini1Gen, "iPadMini1Gen"},
+        {G::iPad4Gen, "iPad4Gen"},
+        {G::iPhone5C, "iPhone5C"},
+        {G::iPhone5S, "iPhone5S"},
+        {G::iPadAir1, "iPadAir1"},
+        {G::iPadMini2Gen, "iPadMini2Gen"},
+        {G::iPhone6, "iPhone6"},
+        {G::iPhone6Plus, "iPhone6Plus"},
+        {G::iPadMini3Gen, "iPadMini3Gen"},
+        {G::iPadAir2, "iPadAir2"},
+        {G::iPhoneUnknown, "iPhoneUnknown"},
+        {G::iPadUnknown, "iPadUnknown"},
+        {G::iPodTouchUnknown, "iPodTouchUnknown"},
     };
     for (const Name& entry : kNames)
         if (entry.generation == generation)
@@ -256,83 +274,22 @@ void iAdBannerController::ResetForTests()
     iAdIOSBanner::_registeredBanners().clear();
 }
 
-std::map<std::string, std::shared_ptr<iAdBanner>>& iAdIOSBanner::_registeredBanners()
-{
-    static std::map<std::string, std::shared_ptr<iAdBanner>> s_Banners;
-    return s_Banners;
-}
-
-std::string iAdIOSBanner::BannerKey()
-{
-    Trellis::ScriptString* level = VelkoEngine::Application::loadedLevelName();
-    Trellis::ScriptString* name = this->name();
-    return (level != nullptr ? Trellis::StringToUTF8(level) : std::string()) + "_" + (name != nullptr ? Trellis::StringToUTF8(name) : std::string());
-}
-
-void iAdIOSBanner::Start()
-{
-    const std::string key = BannerKey();
-    auto& registered = _registeredBanners();
-    std::shared_ptr<iAdBanner> banner;
-    const auto found = registered.find(key);
-    if (found != registered.end())
-        banner = found->second;
-    else
-    {
-        banner = iAdBannerController::instance()->CreateAdBanner(anchor);
-        registered[key] = banner;
-    }
-    if (banner->IsLoaded() && !banner->IsOnScreen())
-    {
-        banner->SetOnScreen(true);
-        _IADShowAd(banner->id());
-    }
-}
-
-void iAdIOSBanner::OnDestroy()
-{
-    const auto found = _registeredBanners().find(BannerKey());
-    if (found == _registeredBanners().end())
-        return;
-    iAdBanner& banner = *found->second;
-    if (banner.IsLoaded())
-    {
-        if (banner.IsOnScreen())
-        {
-            banner.SetOnScreen(false);
-            _IADHideAd(banner.id());
-        }
-    }
-    else
-        banner.SetShowOnLoad(false);
-}
-
-void iAdIOSInterstitial::Start()
-{
-    iAdBannerController::instance()->StartInterstitialAd();
-}
-
 namespace
 {
-const ScriptBehaviourRegistration<iAdBannerController> s_iAdBannerControllerScript(
-    "KitScripts.dll", "", "iAdBannerController",
-    [](auto& c)
-    {
-        iAdBannerController::AddSingletonMessages(c);
+const ScriptBehaviourRegistration<iAdBannerController> s_iAdBannerControllerScript("KitScripts.dll", "", "iAdBannerController",
+                                                                                   [](auto& c)
+                                                                                   {
+                                                                                       iAdBannerController::AddSingletonMessages(c);
 #define VELKO_IAD_METHOD(name) c.template Method<&iAdBannerController::name>(#name);
-        VELKO_IAD_METHOD(didFailToReceiveAdWithError)
-        VELKO_IAD_METHOD(bannerViewDidLoadAd)
-        VELKO_IAD_METHOD(bannerViewWillLoadAd)
-        VELKO_IAD_METHOD(bannerViewActionShouldBegin)
-        VELKO_IAD_METHOD(bannerViewActionDidFinish)
-        VELKO_IAD_METHOD(interstitialdidFailWithError)
-        VELKO_IAD_METHOD(interstitialAdWillLoad)
-        VELKO_IAD_METHOD(interstitialAdDidLoad)
-        VELKO_IAD_METHOD(interstitialAdActionDidFinish)
+                                                                                       VELKO_IAD_METHOD(didFailToReceiveAdWithError)
+                                                                                       VELKO_IAD_METHOD(bannerViewDidLoadAd)
+                                                                                       VELKO_IAD_METHOD(bannerViewWillLoadAd)
+                                                                                       VELKO_IAD_METHOD(bannerViewActionShouldBegin)
+                                                                                       VELKO_IAD_METHOD(bannerViewActionDidFinish)
+                                                                                       VELKO_IAD_METHOD(interstitialdidFailWithError)
+                                                                                       VELKO_IAD_METHOD(interstitialAdWillLoad)
+                                                                                       VELKO_IAD_METHOD(interstitialAdDidLoad)
+                                                                                       VELKO_IAD_METHOD(interstitialAdActionDidFinish)
 #undef VELKO_IAD_METHOD
-    });
-const ScriptBehaviourRegistration<iAdEvent> s_iAdEventScript("KitScripts.dll", "", "iAdEvent", [](auto&) {});
-const ScriptBehaviourRegistration<iAdIOSBanner> s_iAdIOSBannerScript("KitScripts.dll", "", "iAdIOSBanner",
-                                                                     [](auto& c) { c.Field("anchor", &iAdIOSBanner::anchor); });
-const ScriptBehaviourRegistration<iAdIOSInterstitial> s_iAdIOSInterstitialScript("KitScripts.dll", "", "iAdIOSInterstitial", [](auto&) {});
+                                                                                   });
 } // namespace

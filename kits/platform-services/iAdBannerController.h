@@ -55,20 +55,6 @@ private:
     VelkoEngine::TextAnchor _anchor = VelkoEngine::TextAnchor::UpperLeft;
 };
 
-// The event names, for callers.
-struct iAdEvent : VelkoEngine::TrellisBehaviour
-{
-    static constexpr const char* FAIL_TO_RECEIVE_AD = "fail_to_receive_ad";
-    static constexpr const char* AD_LOADED = "ad_loaded";
-    static constexpr const char* AD_VIEW_LOADED = "ad_view_loaded";
-    static constexpr const char* AD_VIEW_ACTION_BEGIN = "ad_view_action_begin";
-    static constexpr const char* AD_VIEW_ACTION_FINISHED = "ad_view_action_finished";
-    static constexpr const char* INTERSTITIAL_DID_FAIL_WITH_ERROR = "interstitial_did_fail_with_error";
-    static constexpr const char* INTERSTITIAL_AD_WILL_LOAD = "interstitial_ad_will_load";
-    static constexpr const char* INTERSTITIAL_AD_DID_LOAD = "interstitial_ad_did_load";
-    static constexpr const char* INTERSTITIAL_AD_ACTION_DID_FINISH = "interstitial_ad_action_did_finish";
-};
-
 // Banners by id and interstitials: the one component on "iAdBannerController".
 struct iAdBannerController : PAV_Singleton<iAdBannerController>
 {
@@ -105,24 +91,4 @@ struct iAdBannerController : PAV_Singleton<iAdBannerController>
 
 private:
     std::unique_ptr<std::map<int32_t, std::shared_ptr<iAdBanner>>> _banners;
-};
-
-// Shows a banner while its game object exists: one banner per scene and
-// object name for the life of the application.
-struct iAdIOSBanner : VelkoEngine::TrellisBehaviour
-{
-    VelkoEngine::TextAnchor anchor = VelkoEngine::TextAnchor::LowerCenter;
-    static std::map<std::string, std::shared_ptr<iAdBanner>>& _registeredBanners();
-
-    void Start();
-    void OnDestroy();
-
-private:
-    std::string BannerKey();
-};
-
-// Starts an interstitial when its scene starts.
-struct iAdIOSInterstitial : VelkoEngine::TrellisBehaviour
-{
-    void Start();
 };

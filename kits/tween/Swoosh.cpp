@@ -926,22 +926,16 @@ std::shared_ptr<SwooshTween> SwoosherTweenExtensions::colorFrom(VelkoEngine::Mat
 }
 
 void RegisterSwooshProperties();
+void RegisterSwooshDummyPathScript();
 
 namespace
 {
 const ScriptBehaviourRegistration<Swoosh> s_SwooshScript(kSwooshAssemblyName, "", "Swoosh");
-const ScriptBehaviourRegistration<SwooshDummyPath> s_SwooshDummyPathScript(kSwooshAssemblyName, "", "SwooshDummyPath", [](auto& c) {
-    c.Field("pathName", &SwooshDummyPath::pathName);
-    c.Field("pathColor", &SwooshDummyPath::pathColor);
-    c.Field("nodes", &SwooshDummyPath::nodes);
-    c.Field("useStandardHandles", &SwooshDummyPath::useStandardHandles);
-    c.Field("forceStraightLinePath", &SwooshDummyPath::forceStraightLinePath);
-    c.Field("pathResolution", &SwooshDummyPath::pathResolution);
-});
 
 void RegisterTweenKit()
 {
     RegisterSwooshProperties();
+    RegisterSwooshDummyPathScript();
 }
 
 void CleanupTweenKit()

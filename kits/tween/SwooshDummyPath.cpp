@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/tween/Swoosh.h"
 #include "kits/tween/SwooshSpline.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 
@@ -23,4 +25,18 @@ void SwooshDummyPath::OnDrawGizmos()
     SwooshSpline::drawGizmos(path, float(pathResolution));
 }
 
+namespace
+{
+const ScriptBehaviourRegistration<SwooshDummyPath> s_SwooshDummyPathScript(kSwooshAssemblyName, "", "SwooshDummyPath", [](auto& c) {
+    c.Field("pathName", &SwooshDummyPath::pathName);
+    c.Field("pathColor", &SwooshDummyPath::pathColor);
+    c.Field("nodes", &SwooshDummyPath::nodes);
+    c.Field("useStandardHandles", &SwooshDummyPath::useStandardHandles);
+    c.Field("forceStraightLinePath", &SwooshDummyPath::forceStraightLinePath);
+    c.Field("pathResolution", &SwooshDummyPath::pathResolution);
+});
+} // namespace
+
+// Keeps this unit, and so its registration, in the program.
+void RegisterSwooshDummyPathScript() {}
 } // namespace SwooshKit

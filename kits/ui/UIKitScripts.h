@@ -14,6 +14,12 @@ struct UIStoredButton;
 
 // Links the kit's script classes into a program (the module calls it).
 void RegisterUIKitScripts();
+// What keeps each of the kit's script units in the program.
+void RegisterUIKitFrameScript();
+void RegisterUIDemoScreenScript();
+
+// The assembly of the kits' script classes, as stored scripts name it.
+inline constexpr const char* kUIKitAssemblyName = "KitScripts.dll";
 
 // The kit's frame in the engine's: its components' enabling, Start, Update
 // and LateUpdate run from this component's LateUpdate, once an engine frame

@@ -77,84 +77,6 @@ void BaseIOSFeaturePreview::MenuTitleAfterRow(const std::string& text)
     Title(text);
 }
 
-PavrelPreviewBackButton* PavrelFeaturesPreview::Back()
-{
-    return PreviewScreenOf<PavrelPreviewBackButton>(back);
-}
-
-void PavrelFeaturesPreview::Awake()
-{
-    if (Back() != nullptr)
-        return;
-    back = PreviewInstanceId(PavrelPreviewBackButton::Create());
-}
-
-void PavrelFeaturesPreview::OnGUI()
-{
-    const auto open = [](const char* scene) { VelkoEngine::Application::LoadLevel(PreviewScriptText(scene)); };
-    UpdateToStartPos();
-    Title("Game Center Examples");
-    if (FirstButton("Basic Features"))
-        open("GameCenterGeneral");
-    if (NextButton("Friends Load Example"))
-        open("FriendsLoadExample");
-    if (NextButton("Custom Leaderboard GUI"))
-        open("CustomLeaderboardGUIExample");
-
-    MenuTitleAfterRow("Main Features");
-    if (FirstButton("iAd App Network"))
-        open("iAdExample");
-    if (NextButton("iAd No Coding Example"))
-        open("iAdNoCodingExample");
-    if (NextRowButton("iCloud"))
-        open("iCloudExampleScene");
-    if (NextButton("Social Posting"))
-        open("SocialPostingExample");
-    if (NextButton("Local And Push Notifications"))
-        open("NotificationExample");
-
-    MenuTitleAfterRow("Networking");
-    if (FirstButton("TBM Multiplayer Example"))
-        open("TMB_Multiplayer_Example");
-    if (NextButton("RTM Multiplayer Example"))
-        open("RTM_Multiplayer_Example");
-    if (NextButton("P2P Game Example"))
-        open("Peer-To-PeerGameExample");
-
-    // The heading's own text, its second "Features" included: not a typo to mend.
-    MenuTitleAfterRow("Additional Features Features");
-    if (FirstButton("Native Popups and Events"))
-        open("PopUpsAndAppEventsHandler");
-    if (NextButton("Media Player API"))
-        open("MediaExample");
-    if (NextButton("Pavrel Actions"))
-        open("NativeIOSActionsExample");
-}
-
-PavrelPreviewBackButton* PavrelPreviewBackButton::Create()
-{
-    VelkoEngine::GameObject* holder = VelkoEngine::GameObject::New(PreviewScriptText("BackButton"));
-    return static_cast<PavrelPreviewBackButton*>(holder->AddComponent(Trellis::GetSystemType(Trellis::ClassOf<PavrelPreviewBackButton>())));
-}
-
-void PavrelPreviewBackButton::Awake()
-{
-    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
-    initialSceneName = VelkoEngine::Application::loadedLevelName();
-}
-
-void PavrelPreviewBackButton::OnGUI()
-{
-    const std::string loaded = Trellis::StringToUTF8(VelkoEngine::Application::loadedLevelName());
-    if (initialSceneName == nullptr || loaded == Trellis::StringToUTF8(initialSceneName))
-        return;
-    const VelkoEngine::Color before = GUI::color();
-    GUI::set_color(VelkoEngine::Color(0.0f, 1.0f, 0.0f, 1.0f));
-    if (GUI::Button(Rect(float(VelkoEngine::Screen::width()) - 144.0f, 24.0f, 120.0f, 48.0f), PreviewScriptText("Back")))
-        VelkoEngine::Application::LoadLevel(initialSceneName);
-    GUI::set_color(before);
-}
-
 namespace
 {
 const ScriptBehaviourRegistration<BaseIOSFeaturePreview>
@@ -171,8 +93,4 @@ const ScriptBehaviourRegistration<BaseIOSFeaturePreview>
                                       c.Field("YButtonStep", &BaseIOSFeaturePreview::YButtonStep);
                                       c.Field("YLableStep", &BaseIOSFeaturePreview::YLableStep);
                                   });
-const ScriptBehaviourRegistration<PavrelFeaturesPreview, BaseIOSFeaturePreview>
-    s_PavrelFeaturesPreviewScript("KitScripts.dll", "", "PavrelFeaturesPreview", [](auto&) {});
-const ScriptBehaviourRegistration<PavrelPreviewBackButton, BaseIOSFeaturePreview>
-    s_PavrelPreviewBackButtonScript("KitScripts.dll", "", "PavrelPreviewBackButton", [](auto&) {});
 } // namespace

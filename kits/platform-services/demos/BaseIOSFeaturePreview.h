@@ -15,7 +15,6 @@ namespace VelkoEngine
 {
 struct GUIStyle;
 }
-struct PavrelPreviewBackButton;
 
 // A demonstration screen's text as a script string.
 Trellis::ScriptString* PreviewScriptText(const std::string& text);
@@ -96,23 +95,3 @@ protected:
     bool ButtonAtCursor(const std::string& caption);
 };
 
-// The menu of every demonstration screen, each button opening its scene.
-struct PavrelFeaturesPreview : BaseIOSFeaturePreview
-{
-    // The back button's instance identifier: it counts as none once destroyed.
-    static inline int32_t back = 0;
-
-    static PavrelPreviewBackButton* Back();
-    void Awake();
-    void OnGUI();
-};
-
-// Leads back to the scene it was made in from any other scene.
-struct PavrelPreviewBackButton : BaseIOSFeaturePreview
-{
-    Trellis::ScriptString* initialSceneName = nullptr;
-
-    static PavrelPreviewBackButton* Create();
-    void Awake();
-    void OnGUI();
-};

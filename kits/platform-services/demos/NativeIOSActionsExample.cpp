@@ -7,8 +7,10 @@
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/platform-services/IOSCamera.h"
-#include "kits/platform-services/IOSPopUps.h"
+#include "kits/platform-services/IOSDateTimePicker.h"
+#include "kits/platform-services/IOSMessage.h"
 #include "kits/platform-services/IOSSharedApplication.h"
+#include "kits/platform-services/IOSVideoManager.h"
 #include "kits/platform-services/PavrelAppEvents.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/platform-services/IOSDialog.h"
+#include "kits/platform-services/IOSMessage.h"
 #include "kits/platform-services/IOSNotificationController.h"
-#include "kits/platform-services/IOSPopUps.h"
 #include "kits/platform-services/PavrelAppEvents.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "kits/platform-services/PavrelSettings.h"

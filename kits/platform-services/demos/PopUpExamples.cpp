@@ -1,10 +1,12 @@
-// The pop-up demonstration screen and the application events' listener:
-// rate, dialog and message pop-ups with their answers, a pop-up dismissed
-// by time, the rating page and the activity indicator.
+// The pop-up demonstration screen: rate, dialog and message pop-ups with
+// their answers, a pop-up dismissed by time, the rating page and the
+// activity indicator.
 #include <string>
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
-#include "kits/platform-services/IOSPopUps.h"
+#include "kits/platform-services/IOSDialog.h"
+#include "kits/platform-services/IOSMessage.h"
+#include "kits/platform-services/IOSRateUsPopUp.h"
 #include "kits/platform-services/PavrelAppEvents.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
@@ -89,19 +91,6 @@ struct PopUpExamples : BaseIOSFeaturePreview
     }
 };
 
-// Tells the log of two of the application's lifecycle events.
-struct AppEventHandlerExample : VelkoEngine::TrellisBehaviour
-{
-    void Awake()
-    {
-        PavrelAppEvents::instance()->Subscribe();
-        PavrelAppEvents::OnApplicationDidReceiveMemoryWarning.Add(
-            [] { Pavrel::AlwaysLog("Caught OnApplicationDidReceiveMemoryWarning event"); });
-        PavrelAppEvents::OnApplicationDidBecomeActive.Add(&HandleOnApplicationDidBecomeActive);
-    }
-    static void HandleOnApplicationDidBecomeActive() { Pavrel::AlwaysLog("Caught OnApplicationDidBecomeActive event"); }
-};
-
 const ScriptBehaviourRegistration<PopUpExamples, BaseIOSFeaturePreview>
     s_PopUpExamplesScript("KitScripts.dll", "", "PopUpExamples",
                           [](auto& c)
@@ -109,6 +98,4 @@ const ScriptBehaviourRegistration<PopUpExamples, BaseIOSFeaturePreview>
                               c.template Method<&PopUpExamples::dismissAlert>("dismissAlert");
                               c.template Method<&PopUpExamples::HidePreloader>("HidePreloader");
                           });
-const ScriptBehaviourRegistration<AppEventHandlerExample> s_AppEventHandlerExampleScript("KitScripts.dll", "", "AppEventHandlerExample",
-                                                                                         [](auto&) {});
 } // namespace PopUpExamplesFile

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
-#include "kits/platform-services/IOSPopUps.h"
+#include "kits/platform-services/IOSMessage.h"
 #include "kits/platform-services/PavrelPopUpManager.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 #include "kits/platform-services/iAdBannerController.h"

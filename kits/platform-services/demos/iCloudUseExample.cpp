@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
-#include "kits/platform-services/IOSPopUps.h"
+#include "kits/platform-services/IOSMessage.h"
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 #include "kits/platform-services/iCloudManager.h"
 #include "scripting-api/Application/Application.h"

@@ -138,11 +138,6 @@ Trellis::ScriptString* vexoSystem::AssetGUIDOf(Trellis::ScriptString* name)
     return nullptr;
 }
 
-// ---- editor data unloader -------------------------------------------------------
-
-VELKO_API(vexoEditorSpriteDataUnloader, void, Register, (Trellis::ScriptObject*), "Register") {}
-VELKO_API(vexoEditorSpriteDataUnloader, void, Unregister, (Trellis::ScriptObject*), "Unregister") {}
-
 // ---- helpers ----------------------------------------------------------------------
 
 bool vexoUtil::UndoEnabled()
@@ -200,9 +195,6 @@ void vexoUtil::SetTransformParent(::Transform& transform, ::Transform* parent)
 
 namespace
 {
-const ScriptBehaviourRegistration<vexoResource, VelkoEngine::ScriptableObject>
-    s_VexoResourceScript(kVexoAssemblyName, "", "vexoResource", [](auto& c) { c.Field("objectReference", &vexoResource::objectReference); });
-
 const Trellis::ClassRegistrationOf<vexoResourceTocEntry> s_VexoTocEntryScript(kVexoAssemblyName, "", "vexoResourceTocEntry",
                                                                                [](auto& c)
                                                                                {
@@ -230,18 +222,12 @@ const ScriptBehaviourRegistration<vexoSystem, VelkoEngine::ScriptableObject>
                            AddScriptApiMethods<vexoSystem>(c);
                        });
 
-const ScriptBehaviourRegistration<vexoEditorSpriteDataUnloader> s_VexoEditorUnloaderScript(
-    kVexoAssemblyName, "", "vexoEditorSpriteDataUnloader",
-    [](auto& c)
-    {
-        c.template Attribute<VelkoEngine::ExecuteInEditMode>();
-        AddScriptApiMethods<vexoEditorSpriteDataUnloader>(c);
-    });
-const VelkoEngine::ClassAttributes<vexoEditorSpriteDataUnloader> s_VexoEditorUnloaderScriptAttributes{VelkoEngine::RunsInEditMode()};
 } // namespace
 
 void RegisterSystemKitScripts()
 {
+    RegisterResourceKitScript();
+    RegisterEditorSpriteDataUnloaderKitScript();
     // Platform variants of collections and fonts are vexoResource wrappers
     // of their components.
     VexoKit::vexoSystem::SetDefaultResourceLoader(

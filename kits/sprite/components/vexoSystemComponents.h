@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "kits/sprite/components/vexoEditorSpriteDataUnloader.h"
+#include "kits/sprite/components/vexoResource.h"
 #include "scripting-api/Generics/GenericMethods.h"
 
 class GameObject;
@@ -16,12 +18,6 @@ class Transform;
 // small helpers of the tile map builders.
 namespace VexoScripts
 {
-// An asset made loadable by GUID: stored at "vexo/vexo_" followed by it.
-struct vexoResource : VelkoEngine::ScriptableObject
-{
-    ScriptingObjectWrapper* objectReference = nullptr;
-};
-
 // One entry of the table of contents.
 struct vexoResourceTocEntry : Trellis::ScriptObject
 {
@@ -87,14 +83,6 @@ struct vexoSystem : VelkoEngine::ScriptableObject
     static vexoResource* LoadResourceWrapper(Trellis::ScriptString* guid);
     // The asset GUID of the first entry named so, or null.
     Trellis::ScriptString* AssetGUIDOf(Trellis::ScriptString* name);
-};
-
-// The editor's bookkeeping of collections loaded for editing; nothing to do
-// in the running game.
-struct vexoEditorSpriteDataUnloader : VelkoEngine::TrellisBehaviour
-{
-    static void Register(Trellis::ScriptObject* collection);
-    static void Unregister(Trellis::ScriptObject* collection);
 };
 
 // The tile map builders' helpers over the engine.

@@ -306,7 +306,18 @@ bool IsEmpty(Trellis::ScriptString* text);
 
 // What keeps each of the sprite UI's units in the program.
 void RegisterUIInputKitScripts();
-void RegisterUIControlKitScripts();
+void RegisterUIToggleButtonKitScript();
+void RegisterUIToggleControlKitScript();
+void RegisterUIToggleButtonGroupKitScript();
+void RegisterUIMultiStateToggleButtonKitScript();
+void RegisterUIUpDownButtonKitScript();
+void RegisterUIUpDownHoverButtonKitScript();
+void RegisterUIHoverItemKitScript();
+void RegisterUITweenItemKitScript();
+void RegisterUIDropDownItemKitScript();
+void RegisterUIDropDownMenuKitScript();
+void RegisterUIDragItemKitScript();
+void RegisterUIProgressBarKitScript();
 void RegisterUIScrollingKitScripts();
 void RegisterUITextInputKitScripts();
 void RegisterButtonKitScripts();

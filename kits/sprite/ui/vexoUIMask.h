@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/vexoTypes.h"
 
 namespace VexoKit
@@ -35,3 +37,36 @@ public:
     Vector3 ReshapeBounds(const Vector3& dMin, const Vector3& dMax);
 };
 } // namespace VexoKit
+
+namespace VexoScripts
+{
+// A rectangle in front of its object that the UI masks with; drawn with the
+// renderer's own material.
+struct vexoUIMask : VelkoEngine::TrellisBehaviour
+{
+    int32_t anchor = static_cast<int32_t>(VexoKit::Anchor::MiddleCenter);
+    VelkoEngine::Vector2 size = VelkoEngine::Vector2(1, 1);
+    float depth = 1.0f;
+    bool createBoxCollider = true;
+
+    // The object's filter and box, looked up once (again once destroyed).
+    VelkoEngine::MeshFilter* _thisMeshFilter = nullptr;
+    VelkoEngine::BoxCollider* _thisBoxCollider = nullptr;
+    VelkoEngine::MeshFilter* ThisMeshFilter();
+    VelkoEngine::BoxCollider* ThisBoxCollider();
+
+    VexoKit::vexoUIMask Model() const;
+    // Writes the rectangle into the mesh and answers it.
+    VelkoEngine::Mesh* FillMesh(VelkoEngine::Mesh* mesh);
+    void Build();
+    void ReshapeBounds(const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax);
+    void Awake();
+    void OnDestroy();
+    // The editor's selection box over the rectangle.
+    void OnDrawGizmosSelected();
+};
+
+// Keeps the registration's unit in every program; the UI's registration
+// list calls it.
+void RegisterUIMaskKitScript();
+} // namespace VexoScripts

@@ -7,8 +7,9 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Runtime/Simulation/SceneManager/LevelLoad.h"
-#include "kits/platform-services/IOSPopUps.h"
+#include "kits/platform-services/IOSDateTimePicker.h"
 #include "kits/platform-services/IOSSharedApplication.h"
+#include "kits/platform-services/IOSVideoManager.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 

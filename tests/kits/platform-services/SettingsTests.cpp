@@ -7,7 +7,8 @@
 #include "Runtime/Objects/BaseClasses/ManagerContext.h"
 #include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
-#include "kits/platform-services/PavrelSettingsAssets.h"
+#include "kits/platform-services/ORVSettings.h"
+#include "kits/platform-services/PavrelSettingsAsset.h"
 #include "tests/Support/StoredVersionRead.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 

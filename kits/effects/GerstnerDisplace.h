@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "Platform/Trellis/TrellisGCAllocator.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "kits/effects/Displace.h"
+#include "kits/effects/EffectSupport.h"
+#include "kits/effects/WaterSupport.h"
+#include "scripting-api/Math/Matrix4x4.h"
+#include "scripting-api/Math/Vector.h"
+#include "scripting-api/Object/LayerMask.h"
+
+struct GerstnerDisplace : Displace
+{
+};

@@ -1,0 +1,27 @@
+#include "kits/sprite/components/vexoEditorSpriteDataUnloader.h"
+
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "scripting-api/Attributes/Attributes.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VexoScripts
+{
+VELKO_API(vexoEditorSpriteDataUnloader, void, Register, (Trellis::ScriptObject*), "Register") {}
+VELKO_API(vexoEditorSpriteDataUnloader, void, Unregister, (Trellis::ScriptObject*), "Unregister") {}
+
+namespace
+{
+const ScriptBehaviourRegistration<vexoEditorSpriteDataUnloader>
+    s_VexoEditorUnloaderScript(kVexoAssemblyName, "", "vexoEditorSpriteDataUnloader",
+                               [](auto& c)
+                               {
+                                   c.template Attribute<VelkoEngine::ExecuteInEditMode>();
+                                   AddScriptApiMethods<vexoEditorSpriteDataUnloader>(c);
+                               });
+const VelkoEngine::ClassAttributes<vexoEditorSpriteDataUnloader> s_VexoEditorUnloaderScriptAttributes{VelkoEngine::RunsInEditMode()};
+} // namespace
+
+void RegisterEditorSpriteDataUnloaderKitScript() {}
+} // namespace VexoScripts

@@ -1,0 +1,69 @@
+#include "kits/sprite/components/vexoUIControls.h"
+
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/sprite/components/vexoKitObjects.h"
+#include "scripting-api/Attributes/Attributes.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VexoScripts
+{
+using VexoKit::Hook;
+using VexoKit::Unhook;
+
+Trellis::ScriptString* vexoUIDropDownItem::LabelText()
+{
+    return KitAlive(label) ? label->text() : nullptr;
+}
+
+void vexoUIDropDownItem::set_LabelText(Trellis::ScriptString* text)
+{
+    if (!KitAlive(label))
+        return;
+    label->set_text(text);
+    label->Commit();
+}
+
+void vexoUIDropDownItem::OnEnable()
+{
+    if (HasItem())
+        Hook<&vexoUIDropDownItem::ItemSelected>(uiItem->OnClick, this);
+}
+
+void vexoUIDropDownItem::OnDisable()
+{
+    if (HasItem())
+        Unhook<&vexoUIDropDownItem::ItemSelected>(uiItem->OnClick, this);
+}
+
+void vexoUIDropDownItem::ItemSelected()
+{
+    OnItemSelected.Fire(this);
+}
+
+vexoUIDropDownMenu::vexoUIDropDownMenu()
+{
+    itemList = ScriptListOfValues<Trellis::ScriptString*>({});
+}
+
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownItem, Index)
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownItem, LabelText)
+VEXO_KIT_EVENT_ROWS(vexoUIDropDownItem, OnItemSelected)
+
+namespace
+{
+VEXO_KIT_EVENT_CLASS(s_VexoDropDownItemEventScript, "vexoKitEvent(vexoUIDropDownItem)", vexoUIDropDownItem*)
+
+const ScriptBehaviourRegistration<vexoUIDropDownItem, vexoUIBaseItemControl>
+    s_VexoUIDropDownItemScript(kVexoAssemblyName, "", "vexoUIDropDownItem",
+                               [](auto& c)
+                               {
+                                   c.Field("label", &vexoUIDropDownItem::label);
+                                   c.Field("height", &vexoUIDropDownItem::height);
+                                   c.Field("upDownHoverBtn", &vexoUIDropDownItem::upDownHoverBtn);
+                                   AddScriptApiMethods<vexoUIDropDownItem>(c);
+                               });
+const VelkoEngine::ClassAttributes<vexoUIDropDownItem> s_VexoUIDropDownItemScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIDropDownItem")};
+} // namespace
+void RegisterUIDropDownItemKitScript() {}
+} // namespace VexoScripts

@@ -1,0 +1,65 @@
+#include "kits/sprite/components/vexoUIControls.h"
+
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/sprite/components/vexoUIControlSupport.h"
+#include "scripting-api/Attributes/Attributes.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VexoScripts
+{
+using VexoKit::Hook;
+using VexoKit::Unhook;
+
+void vexoUIHoverItem::OnEnable()
+{
+    if (!HasItem())
+        return;
+    Hook<&vexoUIHoverItem::HoverOver>(uiItem->OnHoverOver, this);
+    Hook<&vexoUIHoverItem::HoverOut>(uiItem->OnHoverOut, this);
+}
+
+void vexoUIHoverItem::OnDisable()
+{
+    if (!HasItem())
+        return;
+    Unhook<&vexoUIHoverItem::HoverOver>(uiItem->OnHoverOver, this);
+    Unhook<&vexoUIHoverItem::HoverOut>(uiItem->OnHoverOut, this);
+}
+
+void vexoUIHoverItem::set_IsOver(bool value)
+{
+    if (value == isOver)
+        return;
+    isOver = value;
+    SetState();
+    OnToggleHover.Fire(this);
+    DoSendMessage(SendMessageOnToggleHoverMethodName, this);
+}
+
+void vexoUIHoverItem::SetState()
+{
+    SetLook(overStateGO, isOver);
+    SetLook(outStateGO, !isOver);
+}
+
+VEXO_KIT_PROPERTY_ROWS(vexoUIHoverItem, IsOver)
+VEXO_KIT_EVENT_ROWS(vexoUIHoverItem, OnToggleHover)
+
+namespace
+{
+VEXO_KIT_EVENT_CLASS(s_VexoHoverEventScript, "vexoKitEvent(vexoUIHoverItem)", vexoUIHoverItem*)
+
+const ScriptBehaviourRegistration<vexoUIHoverItem, vexoUIBaseItemControl>
+    s_VexoUIHoverItemScript(kVexoAssemblyName, "", "vexoUIHoverItem",
+                            [](auto& c)
+                            {
+                                c.Field("outStateGO", &vexoUIHoverItem::outStateGO);
+                                c.Field("overStateGO", &vexoUIHoverItem::overStateGO);
+                                c.Field("SendMessageOnToggleHoverMethodName", &vexoUIHoverItem::SendMessageOnToggleHoverMethodName);
+                                AddScriptApiMethods<vexoUIHoverItem>(c);
+                            });
+const VelkoEngine::ClassAttributes<vexoUIHoverItem> s_VexoUIHoverItemScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIHoverItem")};
+} // namespace
+void RegisterUIHoverItemKitScript() {}
+} // namespace VexoScripts
