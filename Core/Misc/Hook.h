@@ -44,7 +44,7 @@ private:
 };
 
 // `T` is a function type (`void(const std::string&)`), a function pointer
-// type, or an interface pointer (`IPhysics*`).
+// type, or an interface pointer (`IAnimation*`).
 template <class T> class Hook final : public HookBase
 {
 public:

@@ -17,9 +17,9 @@
 #include "Runtime/Media/Network/NetworkManager.h"
 #include "Runtime/Media/Network/NetworkView.h"
 #include "Runtime/Simulation/Physics/IPhysics.h"
+#include "Runtime/Simulation/Physics/PhysicsModuleInterfaces.h"
 #include "Runtime/Simulation/Physics/Rigidbody.h"
 #include "Runtime/Device/Hooks/AnimationStateNetworkProvider.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Simulation/Scripting/ScriptingArguments.h"
 #include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "Runtime/Simulation/Scripting/ScriptingEngineClasses.h"
@@ -358,7 +358,7 @@ bool SerializeRigidbodyNetworkState(::NetworkView& view, ::Component& observed, 
 {
     (void)view;
     (void)info;
-    IPhysics* physics = GetIPhysics();
+    IPhysics* physics = GetPhysicsInterface();
     if (physics == nullptr)
         return false;
     ::Rigidbody& body = static_cast<::Rigidbody&>(observed);

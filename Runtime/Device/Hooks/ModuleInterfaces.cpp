@@ -2,7 +2,6 @@
 
 Hook<IAnimation*> g_AnimationInterface("IAnimation");
 Hook<IGlobalIllumination*> g_GlobalIlluminationInterface("IGlobalIllumination");
-Hook<IPhysics*> g_PhysicsInterface("IPhysics");
 Hook<IAudio*> g_AudioInterface("IAudio");
 Hook<IParticleSystem*> g_ParticleSystemInterface("IParticleSystem");
 Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");

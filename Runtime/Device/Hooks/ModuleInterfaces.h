@@ -9,7 +9,6 @@
 // objects. Main thread only.
 class IAnimation;
 class IGlobalIllumination;
-class IPhysics;
 class IAudio;
 class IParticleSystem;
 class IVRDevice;
@@ -18,7 +17,6 @@ class IOcclusionKit;
 
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
 extern Hook<IGlobalIllumination*> g_GlobalIlluminationInterface; // realtime global illumination
-extern Hook<IPhysics*> g_PhysicsInterface; // 3D physics
 extern Hook<IAudio*> g_AudioInterface; // audio
 extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
@@ -40,14 +38,6 @@ inline IGlobalIllumination* GetIGlobalIllumination()
 inline void SetIGlobalIllumination(IGlobalIllumination* value)
 {
     g_GlobalIlluminationInterface.Fill(value);
-}
-inline IPhysics* GetIPhysics()
-{
-    return g_PhysicsInterface.Get();
-}
-inline void SetIPhysics(IPhysics* value)
-{
-    g_PhysicsInterface.Fill(value);
 }
 inline IAudio* GetIAudio()
 {

@@ -15,7 +15,7 @@
 #include "Core/Serialize/TransferKinds.h"
 #include "Core/Strings/StringUtilities.h"
 #include "Runtime/Simulation/Physics/IPhysics.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
+#include "Runtime/Simulation/Physics/PhysicsModuleInterfaces.h"
 
 namespace
 {
@@ -726,7 +726,7 @@ void AudioSource::UpdateVoices()
     // since the last update, the same for every voice.
     const float invDelta = GetTimeManagerPtr() != nullptr ? GetTimeManager().GetInvDeltaTime() : 1.0f;
     Vector3f velocity = (position - m_LastPosition) * invDelta;
-    if (IPhysics* physics = GetIPhysics())
+    if (IPhysics* physics = GetPhysicsInterface())
         if (Rigidbody* body = physics->FindRigidbody(GetGameObject()))
             velocity = physics->GetRigidbodyVelocity(*body);
     // The cone points where the object faces.

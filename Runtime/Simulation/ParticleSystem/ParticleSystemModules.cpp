@@ -9,7 +9,7 @@
 #include "Runtime/Simulation/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/Simulation/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Simulation/Physics/IPhysics.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
+#include "Runtime/Simulation/Physics/PhysicsModuleInterfaces.h"
 
 namespace
 {
@@ -171,7 +171,7 @@ void InitialModule::StartRecorded(const ParticleSystemSettings& settings, Partic
 Vector3f InitialModule::GetGravity(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state) const
 {
     Vector3f gravity(0.0f, -9.81f, 0.0f);
-    if (IPhysics* physics = GetIPhysics())
+    if (IPhysics* physics = GetPhysicsInterface())
         gravity = physics->GetGravity();
     else if (gravityModifier != 0.0f)
         ReportMessageOnce("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value for "

@@ -7,9 +7,9 @@
 #include "Core/Math/Quaternion.h"
 #include "Core/Math/Vector3.h"
 
-// What code outside the physics area asks of it, through the module
-// interface pointer (GetIPhysics), null while the area is absent, so every
-// caller tests it; areas that link physics query its scene directly.
+// What code outside the physics area asks of it, through the interface the
+// physics module installs (GetPhysicsInterface), null while the module has
+// not started, so every caller tests it.
 // Main thread only.
 class Rigidbody;
 class CapsuleCollider;

@@ -18,7 +18,6 @@
 #include "Runtime/Simulation/Physics/PhysicsModuleInterfaces.h"
 #include "Runtime/Simulation/Physics/Rigidbody.h"
 #include "Runtime/Simulation/Physics/WheelCollider.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 
 namespace
 {
@@ -60,19 +59,19 @@ bool RendererBoundsInOwnSpace(GameObject& gameObject, Vector3f& center, Vector3f
 // physics interface.
 CollisionMesh* PhysicsMeshFromMesh(const Mesh& mesh, bool convex)
 {
-    IPhysics* physics = GetIPhysics();
+    IPhysics* physics = GetPhysicsInterface();
     return physics != nullptr ? physics->CreateCollisionMesh(mesh, convex, Matrix4x4f(), 0) : nullptr;
 }
 
 CollisionMesh* CreateMeshFromBakedData(bool convex, const void* data, uint32_t size)
 {
-    IPhysics* physics = GetIPhysics();
+    IPhysics* physics = GetPhysicsInterface();
     return physics != nullptr ? physics->CreateMeshFromCookedData(convex, data, size) : nullptr;
 }
 
 void ReleasePhysicsMesh(CollisionMesh* mesh, bool)
 {
-    if (IPhysics* physics = GetIPhysics())
+    if (IPhysics* physics = GetPhysicsInterface())
         physics->ReleaseCollisionMesh(mesh);
 }
 
@@ -98,7 +97,7 @@ void StartPhysics()
     SkinnedMeshRenderer::SetClothVerticesFunction(
         [](Component& cloth, uint8_t* vertices, uint8_t* normals, uint8_t* tangents, int stride, bool writeBack)
         {
-            if (IPhysics* physics = GetIPhysics())
+            if (IPhysics* physics = GetPhysicsInterface())
                 physics->UpdateClothFromSkinnedMesh(cloth, vertices, normals, tangents, stride, writeBack);
         });
 }

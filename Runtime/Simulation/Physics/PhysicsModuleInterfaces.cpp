@@ -10,7 +10,6 @@
 #include "Runtime/Simulation/Physics/MeshCollider.h"
 #include "Runtime/Simulation/Physics/PhysicsManager.h"
 #include "Runtime/Simulation/Physics/Rigidbody.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 
 namespace
 {
@@ -192,16 +191,26 @@ GameObject* GetPhysicsHitGameObject(const RaycastHit& hit)
     return body != nullptr ? body->GetGameObjectPtr() : hit.m_Collider->GetGameObjectPtr();
 }
 
+namespace
+{
+PhysicsModuleInterface* s_PhysicsInterface = nullptr;
+}
+
+IPhysics* GetPhysicsInterface()
+{
+    return s_PhysicsInterface;
+}
+
 void InstallPhysicsInterface()
 {
-    if (GetIPhysics() == nullptr)
-        SetIPhysics(new PhysicsModuleInterface());
+    if (s_PhysicsInterface == nullptr)
+        s_PhysicsInterface = new PhysicsModuleInterface();
 }
 
 void RemovePhysicsInterface()
 {
-    delete static_cast<PhysicsModuleInterface*>(GetIPhysics());
-    SetIPhysics(nullptr);
+    delete s_PhysicsInterface;
+    s_PhysicsInterface = nullptr;
 }
 
 namespace

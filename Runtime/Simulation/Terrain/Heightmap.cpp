@@ -9,7 +9,7 @@
 #include "Core/Logging/LogAssert.h"
 #include "Core/Strings/StringUtilities.h"
 #include "Runtime/Simulation/Physics/IPhysics.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
+#include "Runtime/Simulation/Physics/PhysicsModuleInterfaces.h"
 #include "Runtime/Simulation/Terrain/TerrainCollider.h"
 #include "Runtime/Simulation/Terrain/TerrainData.h"
 
@@ -294,7 +294,7 @@ PhysicsKit::HeightField* Heightmap::GetPhysicsHeightField()
 
 void Heightmap::RebuildPhysics()
 {
-    if (GetIPhysics() == nullptr)
+    if (GetPhysicsInterface() == nullptr)
         return;
     m_PhysicsField.reset();
     if (m_Width < 2 || m_Height < 2 || m_Heights.size() < size_t(m_Width) * size_t(m_Height))
@@ -316,7 +316,7 @@ void Heightmap::RebuildPhysics()
     desc.thickness = -m_Thickness;
     desc.convexEdgeThreshold = 4.0f;
     desc.flags = 0;
-    m_PhysicsField.reset(GetIPhysics()->CreateHeightField(desc));
+    m_PhysicsField.reset(GetPhysicsInterface()->CreateHeightField(desc));
     delete[] samples;
 }
 
@@ -330,7 +330,7 @@ void Heightmap::UpdatePhysics()
 
 void Heightmap::AwakeAfterLoad()
 {
-    if (GetIPhysics() == nullptr)
+    if (GetPhysicsInterface() == nullptr)
         return;
     UpdatePhysics();
 }

@@ -15,15 +15,16 @@
 #include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Objects/BaseClasses/ManagerContext.h"
 #include "Runtime/Simulation/Physics/IPhysics.h"
+#include "Runtime/Simulation/Physics/PhysicsModuleInterfaces.h"
 #include "Runtime/Simulation/Physics/PhysicsManager.h"
 #include "Runtime/Simulation/Physics/Rigidbody.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Simulation/Scripting/ScriptingBackend.h"
 #include "Runtime/Media/Network/NetworkView.h"
 #include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/Network/NetworkEngineCalls.h"
 #include "tests/Support/NetworkTestObjects.h"
+#include "tests/Support/ScopedPhysicsManager.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/Object/ObjectTestWorld.h"
 
@@ -327,25 +328,9 @@ TEST_F(NetworkBindingTest, AScriptWritesAndReadsItsStateThroughTheStreamItIsGive
 }
 TEST_F(NetworkBindingTest, AnObservedRigidBodyCarriesItsPoseAndMotion)
 {
-    IPhysics* physics = GetIPhysics();
+    IPhysics* physics = GetPhysicsInterface();
     ASSERT_NE(physics, nullptr);
-    // A physics world for the test's length, made before the bodies and gone after them.
-    struct World
-    {
-        Object* saved = GetManagerFromContext(ManagerContext::kPhysicsManager);
-        PhysicsManager* manager = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
-        World()
-        {
-            manager->Reset();
-            SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
-            manager->AwakeAfterLoad(kAwakeDefault);
-        }
-        ~World()
-        {
-            SetManagerPtrInContext(ManagerContext::kPhysicsManager, saved);
-            DestroyObjectWithChecks(manager, true);
-        }
-    } world;
+    ScopedPhysicsManager world;
     TestNetworkManager manager;
     TestNetworkView writer(*manager), reader(*manager);
     std::string error;

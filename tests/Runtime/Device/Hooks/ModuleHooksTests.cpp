@@ -227,7 +227,6 @@ TEST(ModuleInterfacesTest, EachSetterFillsItsOwnHook)
         {"IAnimation", [] { return static_cast<void*>(GetIAnimation()); }, [](void* p) { SetIAnimation(static_cast<IAnimation*>(p)); }},
         {"IGlobalIllumination", [] { return static_cast<void*>(GetIGlobalIllumination()); },
          [](void* p) { SetIGlobalIllumination(static_cast<IGlobalIllumination*>(p)); }},
-        {"IPhysics", [] { return static_cast<void*>(GetIPhysics()); }, [](void* p) { SetIPhysics(static_cast<IPhysics*>(p)); }},
         {"IAudio", [] { return static_cast<void*>(GetIAudio()); }, [](void* p) { SetIAudio(static_cast<IAudio*>(p)); }},
         {"IParticleSystem", [] { return static_cast<void*>(GetIParticleSystem()); },
          [](void* p) { SetIParticleSystem(static_cast<IParticleSystem*>(p)); }},

@@ -13,9 +13,11 @@
 #include "Runtime/Objects/BaseClasses/GameObject.h"
 #include "Runtime/Objects/BaseClasses/TimeManager.h"
 #include "Runtime/Objects/BaseClasses/Transform.h"
-#include "Runtime/Simulation/Physics/IPhysics.h"
+#include "Runtime/Simulation/Physics/PhysicsModuleInterfaces.h"
+#include "Runtime/Simulation/Physics/Rigidbody.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "tests/Runtime/Media/Audio/AudioTestSupport.h"
+#include "tests/Support/ScopedPhysicsManager.h"
 #include "tests/Support/StoredVersionRead.h"
 
 namespace AudioSourceTestsFile
@@ -498,45 +500,22 @@ TEST(AudioManager, DisabledAudioMakesNoKitAndPlaysNothing)
     EXPECT_EQ(SampleClip::kUnloaded, clip->GetLoadState());
 }
 
-namespace
-{
-// Physics as the audio area sees it: every object has a body moving at a
-// fixed velocity.
-class MovingBodiesPhysics final : public IPhysics
-{
-public:
-    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
-    void GetRigidbodyState(const Rigidbody&, RigidbodyState&) override {}
-    Vector3f GetRigidbodyVelocity(const Rigidbody&) override { return Vector3f(3.0f, 0.0f, 0.0f); }
-    Vector3f GetGravity() override { return Vector3f(); }
-    void SetCapsuleHeight(CapsuleCollider&, float) override {}
-    ScriptingObject* CreateCollisionObject(const CollisionRecord&) override { return nullptr; }
-    int32_t GetColliderMaterialID(const Collider&) override { return 0; }
-    int32_t GetMeshColliderMeshID(const MeshCollider&) override { return 0; }
-    CollisionMesh* CreateCollisionMesh(const Mesh&, bool, const Matrix4x4f&, uint8_t) override { return nullptr; }
-    void CookCollisionMesh(const Mesh&, bool, std::vector<uint8_t>&) override {}
-    void ReleaseCollisionMesh(CollisionMesh*) override {}
-    CollisionMesh* CreateMeshFromCookedData(bool, const void*, uint32_t) override { return nullptr; }
-    Rigidbody* FindRigidbody(const GameObject&) override { return reinterpret_cast<Rigidbody*>(this); }
-    void ReleaseKitObject(PhysicsKit::HeightField*) override {}
-    PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc&) override { return nullptr; }
-    void FreeMemory(void*) override {}
-};
-} // namespace
-
 TEST(AudioSource, ARigidbodyGivesEveryVoiceItsVelocity)
 {
+    ASSERT_NE(GetPhysicsInterface(), nullptr);
+    ScopedPhysicsManager world;
     AudioFixture fixture;
     AudioClip* clip = fixture.MakeSineClip("tone.wav", 500.0f);
     AudioSource& source = PlayLooping(fixture, clip);
     source.PlayOneShot(*clip, 1.0f);
     fixture.Render(480);
-    MovingBodiesPhysics physics;
-    IPhysics* previous = GetIPhysics();
-    SetIPhysics(&physics);
+    std::string error;
+    Rigidbody* body = static_cast<Rigidbody*>(AddComponent(source.GetGameObject(), ClassID::Rigidbody, nullptr, &error));
+    ASSERT_NE(body, nullptr) << error;
+    body->SetUseGravity(false);
+    body->SetVelocity(Vector3f(3.0f, 0.0f, 0.0f));
     // At rest, yet the body moves at 3 units a second.
     source.Update();
-    SetIPhysics(previous);
     for (AudioKit::Channel* channel : {source.GetOneShots()[0]->GetKitChannel(), source.GetMainChannel()->GetKitChannel()})
     {
         AudioKit::Vector velocity;

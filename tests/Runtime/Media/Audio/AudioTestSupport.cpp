@@ -18,12 +18,14 @@
 #include "Runtime/Objects/BaseClasses/TimeManager.h"
 #include "Core/Logging/LogAssert.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
+#include "Runtime/Simulation/Physics/PhysicsModule.h"
 #include "Runtime/Simulation/Scripting/ScriptingModule.h"
 #include "tests/Support/TestWorld.h"
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kScriptingModule, &kAudioModule);
+// Physics gives sources on bodies their velocity.
+VELKO_TEST_WORLD(&kObjectsModule, &kScriptingModule, &kPhysicsModule, &kAudioModule);
 
 void CaptureAudioReports(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t)
 {

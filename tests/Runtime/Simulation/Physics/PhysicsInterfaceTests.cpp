@@ -9,9 +9,9 @@
 #include "Runtime/Device/Meshes/Mesh.h"
 #include "Runtime/Simulation/Physics/Collider.h"
 #include "Runtime/Simulation/Physics/IPhysics.h"
+#include "Runtime/Simulation/Physics/PhysicsModuleInterfaces.h"
 #include "Runtime/Simulation/Physics/MeshCollider.h"
 #include "Runtime/Simulation/Physics/Rigidbody.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "tests/Runtime/Simulation/Physics/PhysicsTestSupport.h"
 
 namespace
@@ -30,8 +30,8 @@ protected:
 
 TEST_F(PhysicsInterfaces, TheInterfaceIsInstalled)
 {
-    ASSERT_NE(GetIPhysics(), nullptr);
-    EXPECT_FLOAT_EQ(GetIPhysics()->GetGravity().y, m_Manager->GetGravity().y);
+    ASSERT_NE(GetPhysicsInterface(), nullptr);
+    EXPECT_FLOAT_EQ(GetPhysicsInterface()->GetGravity().y, m_Manager->GetGravity().y);
 }
 
 // Lens flares ask the physics whether a collider stands between the camera
@@ -117,14 +117,14 @@ TEST_F(PhysicsInterfaces, RigidbodyStateRoundTripsAndTeleports)
     state.rotation = Quaternionf(0, 0, 0, 1);
     state.velocity = Vector3f(1, 0, 0);
     state.angularVelocity = Vector3f(0, 0.5f, 0);
-    GetIPhysics()->SetRigidbodyState(body, state);
+    GetPhysicsInterface()->SetRigidbodyState(body, state);
     RigidbodyState read;
-    GetIPhysics()->GetRigidbodyState(body, read);
+    GetPhysicsInterface()->GetRigidbodyState(body, read);
     EXPECT_FLOAT_EQ(read.position.y, 4.0f);
     EXPECT_FLOAT_EQ(read.velocity.x, 1.0f);
     EXPECT_FLOAT_EQ(read.angularVelocity.y, 0.5f);
-    EXPECT_FLOAT_EQ(GetIPhysics()->GetRigidbodyVelocity(body).x, 1.0f);
-    EXPECT_EQ(GetIPhysics()->FindRigidbody(ball), &body);
+    EXPECT_FLOAT_EQ(GetPhysicsInterface()->GetRigidbodyVelocity(body).x, 1.0f);
+    EXPECT_EQ(GetPhysicsInterface()->FindRigidbody(ball), &body);
 }
 
 TEST_F(PhysicsInterfaces, CookedBytesMakeTheSameMeshAndBadBytesNone)
@@ -134,7 +134,7 @@ TEST_F(PhysicsInterfaces, CookedBytesMakeTheSameMeshAndBadBytesNone)
     mesh->SetVertices(positions, 4);
     const uint32_t triangles[12] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
     mesh->SetTriangles(triangles, 12, 0);
-    IPhysics& physics = *GetIPhysics();
+    IPhysics& physics = *GetPhysicsInterface();
     for (bool convex : {false, true})
     {
         std::vector<uint8_t> bytes;
@@ -163,7 +163,7 @@ TEST_F(PhysicsInterfaces, CookedBytesMakeTheSameMeshAndBadBytesNone)
 // given back through the interface; memory it hands out is freed there.
 TEST_F(PhysicsInterfaces, HeightFieldsAreMadeFromTheirDescriptorAndGivenBack)
 {
-    IPhysics& physics = *GetIPhysics();
+    IPhysics& physics = *GetPhysicsInterface();
     const uint32_t samples[6] = {0x800000u, 0x800001u, 0x800002u, 0x800003u, 0x800004u, 0x800005u};
     struct Case
     {
@@ -263,7 +263,7 @@ TEST_F(PhysicsInterfaces, InterpolationBlendsAndExtrapolationLeadsBetweenSteps)
             continue;
         }
         // The teleport of a state change is never blended.
-        GetIPhysics()->SetRigidbodyState(body, RigidbodyState{Vector3f(5, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(), Vector3f()});
+        GetPhysicsInterface()->SetRigidbodyState(body, RigidbodyState{Vector3f(5, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(), Vector3f()});
         m_Manager->InterpolateRigidbodies();
         EXPECT_NEAR(body.GetPosition().x, 5.0f, 1e-4f);
         DestroyGameObjectHierarchy(ball);
