@@ -1,8 +1,4 @@
-<<<<<<<< HEAD:kits/effects/AntialiasingAsPostEffect.cpp
 #include "kits/effects/AntialiasingAsPostEffect.h"
-========
-#include "kits/effects/DepthEdgeEffects.h"
->>>>>>>> w7a:kits/effects/DepthEdgeEffects.cpp
 
 #include <algorithm>
 

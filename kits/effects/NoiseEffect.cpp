@@ -1,8 +1,4 @@
-<<<<<<<< HEAD:kits/effects/NoiseEffect.cpp
 #include "kits/effects/NoiseEffect.h"
-========
-#include "kits/effects/ClassicEffects.h"
->>>>>>>> w7a:kits/effects/ClassicEffects.cpp
 
 #include <algorithm>
 

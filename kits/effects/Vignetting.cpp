@@ -1,8 +1,4 @@
-<<<<<<<< HEAD:kits/effects/Vignetting.cpp
 #include "kits/effects/Vignetting.h"
-========
-#include "kits/effects/OtherPostEffects.h"
->>>>>>>> w7a:kits/effects/OtherPostEffects.cpp
 
 #include <algorithm>
 #include <cmath>
