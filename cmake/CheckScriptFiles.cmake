@@ -141,7 +141,7 @@ file(WRITE ${fixture}/kits/herd/herdStored.cpp
      "const UIStoredPlainRegistration<herdBell> s_Bell(\"herdBell\", [](auto&) {});\n"
      "const ScriptBehaviourRegistration<UIStoredHerdDrum> s_Drum(kHerdAssembly, \"\", \"herdDrum\",\n    [](auto&) {});\n"
      "const UIStoredPlainRegistration<deerSpawner> s_Deer(\"deerSpawner\", [](auto&) {});\n")
-file(WRITE ${fixture}/kits/effects/herdEffects.cpp "const EffectScript<herdDust> s_HerdDust(\"herdDust\");\n")
+file(WRITE ${fixture}/effects/herdEffects.cpp "const EffectScript<herdDust> s_HerdDust(\"herdDust\");\n")
 check_script_files(${fixture} "game;kits" fixture_offences fixture_read)
 file(REMOVE_RECURSE ${fixture})
 set(expected
