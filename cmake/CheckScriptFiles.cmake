@@ -38,7 +38,6 @@ set(allowed
     kits/sprite/components/vexoSystemComponents.cpp
     kits/sprite/components/vexoTextComponents.cpp
     kits/sprite/components/vexoUIInput.cpp
-    kits/sprite/components/vexoUIScrolling.cpp
     kits/ui/UIStoredComponents.cpp
 )
 
