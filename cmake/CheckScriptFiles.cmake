@@ -34,13 +34,10 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # The UI kit's stored kinds wait for the plain scripts kept in shared files
 # (UIExamples, UITweener, UIAnchor ...) to get files of their names.
 set(allowed
-    kits/sprite/components/vexoSpriteCollectionSourceComponents.cpp
     kits/sprite/components/vexoSpriteComponents.cpp
     kits/sprite/components/vexoSystemComponents.cpp
     kits/sprite/components/vexoTextComponents.cpp
-    kits/sprite/components/vexoTileMapComponents.cpp
     kits/sprite/components/vexoUIInput.cpp
-    kits/sprite/components/vexoUIScrolling.cpp
     kits/ui/UIStoredComponents.cpp
 )
 

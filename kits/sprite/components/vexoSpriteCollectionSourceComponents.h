@@ -196,4 +196,7 @@ struct vexoSpriteCollection : VelkoEngine::TrellisBehaviour
 };
 
 void RegisterSpriteCollectionSourceKitScripts();
+// Keeps the collection component's unit in every program; the source
+// records' registration calls it.
+void RegisterSpriteCollectionKitScript();
 } // namespace VexoScripts

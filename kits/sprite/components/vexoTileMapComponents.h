@@ -188,4 +188,8 @@ struct vexoTileMap : VelkoEngine::TrellisBehaviour
     std::unique_ptr<vexoEngineTileMapHost> m_Host;
 };
 
+// Keep the tile map's and its settings' units in every program; the tile
+// map records' registration calls them.
+void RegisterTileMapKitScript();
+void RegisterTileMapDataKitScript();
 } // namespace VexoScripts

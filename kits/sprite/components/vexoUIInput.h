@@ -319,6 +319,13 @@ void RegisterUIDropDownMenuKitScript();
 void RegisterUIDragItemKitScript();
 void RegisterUIProgressBarKitScript();
 void RegisterUIScrollingKitScripts();
+// Keep the layouts', the scrollbar's and the scrollable area's units in
+// every program; the scrolling registration calls them.
+void RegisterUILayoutKitScript();
+void RegisterUILayoutContainerKitScript();
+void RegisterUILayoutContainerSizerKitScript();
+void RegisterUIScrollbarKitScript();
+void RegisterUIScrollableAreaKitScript();
 void RegisterUITextInputKitScripts();
 void RegisterButtonKitScripts();
 } // namespace VexoScripts

@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "kits/sprite/tilemap/vexoTileMap.h"
+#include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoTileMapComponents.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoKit
 {
@@ -397,3 +401,159 @@ std::vector<std::optional<vexoRuntime::TileMap::TileInfo>>& vexoTileMapData::Get
     return *tileInfo;
 }
 } // namespace VexoKit
+
+// The script side: the stored settings, read through the model above.
+namespace VexoScripts
+{
+namespace
+{
+std::string TileMapText(Trellis::ScriptString* s)
+{
+    return s != nullptr ? Trellis::StringToUTF8(s) : std::string();
+}
+} // namespace
+
+VexoKit::vexoTileMapData* vexoTileMapData::Data()
+{
+    if (m_Data != nullptr)
+        return m_Data.get();
+    auto model = std::make_unique<VexoKit::vexoTileMapData>();
+    model->tileSize = tileSize;
+    model->tileOrigin = tileOrigin;
+    model->tileType = tileType == 1 ? VexoKit::vexoTileMapData::TileType::Isometric : VexoKit::vexoTileMapData::TileType::Rectangular;
+    model->sortMethod = static_cast<VexoKit::vexoTileMapData::SortMethod>(sortMethod);
+    model->layersFixedZ = layersFixedZ;
+    model->useSortingLayers = useSortingLayers;
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(tilePrefabs); ++i)
+    {
+        ::Object* prefab = KitNative<::Object>(tilePrefabs->At(i));
+        model->tilePrefabs.push_back(prefab != nullptr ? prefab->GetInstanceID() : 0);
+    }
+    if (tileInfo != nullptr)
+    {
+        model->tileInfo = std::make_unique<std::vector<std::optional<VexoKit::vexoRuntime::TileMap::TileInfo>>>();
+        for (size_t i = 0; i < tileInfo->Length(); ++i)
+        {
+            auto& entry = model->tileInfo->emplace_back();
+            if (const vexoTileMapTileInfo* info = tileInfo->At(i))
+                entry = VexoKit::vexoRuntime::TileMap::TileInfo{TileMapText(info->stringVal), info->intVal, info->floatVal,
+                                                                info->enablePrefabOffset};
+        }
+    }
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(tileMapLayers); ++i)
+        if (const vexoTileMapLayerInfo* info = tileMapLayers->At(i))
+        {
+            VexoKit::vexoRuntime::TileMap::LayerInfo layer;
+            layer.name = TileMapText(info->name);
+            layer.hash = info->hash;
+            layer.useColor = info->useColor;
+            layer.generateCollider = info->generateCollider;
+            layer.z = info->z;
+            layer.velkoLayer = info->velkoLayer;
+            layer.sortingLayerName = TileMapText(info->sortingLayerName);
+            layer.sortingOrder = info->sortingOrder;
+            layer.skipMeshGeneration = info->skipMeshGeneration;
+            const ::Object* physic = KitNative<::Object>(info->physicMaterial);
+            const ::Object* physics2D = KitNative<::Object>(info->physicsMaterial2D);
+            layer.physicMaterial = physic != nullptr ? physic->GetInstanceID() : 0;
+            layer.physicsMaterial2D = physics2D != nullptr ? physics2D->GetInstanceID() : 0;
+            model->tileMapLayers.push_back(std::move(layer));
+        }
+    m_Data = std::move(model);
+    return m_Data.get();
+}
+
+void vexoTileMapData::InitLayers()
+{
+    auto* layer = Trellis::New<vexoTileMapLayerInfo>();
+    layer->name = Trellis::NewString("Layer 0");
+    layer->hash = 0x70D32B98;
+    layer->z = 0.0f;
+    layer->sortingLayerName = Trellis::NewString("");
+    tileMapLayers = ScriptArrayOfValues<vexoTileMapLayerInfo*>({layer});
+    if (m_Data != nullptr)
+        m_Data->NumLayers();
+}
+
+VELKO_API(vexoTileMapData, int32_t, NumLayers, (), "get_NumLayers")
+{
+    if (Trellis::ScriptArrayLength(tileMapLayers) == 0)
+        InitLayers();
+    return static_cast<int32_t>(tileMapLayers->Length());
+}
+
+VELKO_API(vexoTileMapData, Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>*, Layers, (), "get_Layers")
+{
+    const int32_t n = NumLayers();
+    auto* copy = static_cast<Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>*>(Trellis::NewArray(Trellis::ClassOf<vexoTileMapLayerInfo>(), n));
+    std::copy(tileMapLayers->Data(), tileMapLayers->Data() + n, copy->Data());
+    return copy;
+}
+
+VELKO_API(vexoTileMapData, void, GetTileOffset, (float& x, float& y), "GetTileOffset")
+{
+    x = tileType == static_cast<int32_t>(VexoKit::vexoTileMapData::TileType::Isometric) ? 0.5f : 0.0f;
+    y = 0.0f;
+}
+
+void vexoTileMapData::StoreTilePrefabs()
+{
+    if (m_Data == nullptr)
+        return;
+    const size_t n = m_Data->tilePrefabs.size();
+    const size_t stored = Trellis::ScriptArrayLength(tilePrefabs);
+    if (tilePrefabs != nullptr && stored == n)
+        return;
+    auto* resized = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GameObject*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), intptr_t(n)));
+    for (size_t i = 0; i < n && i < stored; ++i)
+        resized->Data()[i] = tilePrefabs->At(i);
+    tilePrefabs = resized;
+}
+
+VELKO_API(vexoTileMapData, vexoTileMapTileInfo*, GetTileInfoForSprite, (int32_t spriteId), "GetTileInfoForSprite")
+{
+    if (tileInfo == nullptr || spriteId < 0 || static_cast<size_t>(spriteId) >= tileInfo->Length())
+        return nullptr;
+    return tileInfo->At(static_cast<size_t>(spriteId));
+}
+
+VELKO_API(vexoTileMapData, Trellis::ScriptArrayOf<vexoTileMapTileInfo*>*, GetOrCreateTileInfo, (int32_t numTiles), "GetOrCreateTileInfo")
+{
+    const size_t n = static_cast<size_t>(std::max(numTiles, 0));
+    if (tileInfo != nullptr && tileInfo->Length() == n)
+        return tileInfo;
+    auto* resized = static_cast<Trellis::ScriptArrayOf<vexoTileMapTileInfo*>*>(Trellis::NewArray(Trellis::ClassOf<vexoTileMapTileInfo>(), intptr_t(n)));
+    for (size_t i = 0; tileInfo != nullptr && i < n && i < tileInfo->Length(); ++i)
+        resized->Data()[i] = tileInfo->At(i);
+    for (size_t i = 0; i < n; ++i)
+        if (resized->Data()[i] == nullptr)
+        {
+            auto* info = Trellis::New<vexoTileMapTileInfo>();
+            info->stringVal = Trellis::NewString("");
+            resized->Data()[i] = info;
+        }
+    tileInfo = resized;
+    if (m_Data != nullptr)
+        m_Data->GetOrCreateTileInfo(numTiles);
+    return tileInfo;
+}
+
+namespace
+{
+const ScriptBehaviourRegistration<vexoTileMapData, VelkoEngine::ScriptableObject> s_VexoTileMapDataScript(kVexoAssemblyName, "", "vexoTileMapData", [](auto& c) {
+    c.Field("tileSize", &vexoTileMapData::tileSize);
+    c.Field("tileOrigin", &vexoTileMapData::tileOrigin);
+    c.Field("tileType", &vexoTileMapData::tileType);
+    c.Field("sortMethod", &vexoTileMapData::sortMethod);
+    c.Field("layersFixedZ", &vexoTileMapData::layersFixedZ);
+    c.Field("useSortingLayers", &vexoTileMapData::useSortingLayers);
+    c.Field("tilePrefabs", &vexoTileMapData::tilePrefabs);
+    c.Field("tileInfo", &vexoTileMapData::tileInfo);
+    c.Field("tileMapLayers", &vexoTileMapData::tileMapLayers);
+    AddScriptApiMethods<vexoTileMapData>(c);
+});
+} // namespace
+
+void RegisterTileMapDataKitScript() {}
+} // namespace VexoScripts
