@@ -637,7 +637,7 @@ const HookRow kHookTable[] = {
     {"IOcclusionKit", "velko_camera", {}, {"GetIOcclusionKit", "SetIOcclusionKit"}},
     {"IParticleSystem", "velko_particlesystem", {"velko_camera"}, {"GetIParticleSystem", "SetIParticleSystem"}},
     {"ITerrainManager", "velko_terrain", {"velko_navigation", "velko_camera", "velko_gi"}, {"GetITerrainManager", "SetITerrainManager"}},
-    {"IVRDevice", "velko_vr", {"velko_camera", "velko_playerloop"}, {"GetIVRDevice", "SetIVRDevice"}},
+    {"IVRDevice", "velko_vr", {"velko_camera"}, {"GetIVRDevice", "SetIVRDevice"}},
     {"ImageFilterScriptHooks.add", "velko_scripting_api", {"velko_scripting"}},
     {"ImageFilterScriptHooks.remove", "velko_scripting_api", {"velko_scripting"}},
     {"KitComponentMessages", "velko_kit_ui", {"velko_scripting"}, {"g_KitComponentMessages"}},
@@ -741,7 +741,6 @@ const std::pair<const char*, const char*> kFilledBelowACaller[] = {
     {"FontTextureRebuiltCallback", "velko_kit_ui"},
     {"IAudio", "velko_playerloop"},
     {"ITerrainManager", "velko_navigation"},
-    {"IVRDevice", "velko_playerloop"},
     {"NotifyGISceneLoaded", "velko_scenemanager"},
     {"SceneLoadServices.processPendingRendererUpdates", "velko_scenemanager"},
 };
