@@ -602,7 +602,7 @@ const HookRow kHookTable[] = {
     {"FlareRaycast", "velko_physics", {"velko_camera"}, {"g_FlareRaycast"}},
     {"FontTextureRebuiltCallback",
      "velko_scripting_api",
-     {"velko_text", "velko_kit_ui"},
+     {"velko_text"},
      {"gTextureRebuiltCallback", "SetFontTextureRebuiltCallback"}},
     {"FrameRateChanged", "velko_shell", {"velko_player_runtime"}},
     {"GUIScriptCallbacks",
@@ -738,7 +738,6 @@ const HookRow kHookTable[] = {
 // any other, and on a pair here that is mended.
 const std::pair<const char*, const char*> kFilledBelowACaller[] = {
     {"ClearGISceneClients", "velko_scenemanager"},
-    {"FontTextureRebuiltCallback", "velko_kit_ui"},
     {"IAudio", "velko_playerloop"},
     {"ITerrainManager", "velko_navigation"},
     {"NotifyGISceneLoaded", "velko_scenemanager"},
