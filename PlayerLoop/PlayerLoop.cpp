@@ -28,12 +28,12 @@
 #include "Runtime/Objects/Input/ScreenManagerIPhone.h"
 #include "Runtime/Simulation/Navigation/NavigationModule.h"
 #include "Runtime/Media/Network/NetworkModule.h"
+#include "Runtime/Media/VR/VRDevice.h"
 #include "Runtime/Simulation/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Simulation/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Simulation/Physics/PhysicsModule.h"
 #include "Runtime/Simulation/Physics2D/Physics2DModule.h"
 #include "Runtime/Device/Hooks/IAudio.h"
-#include "Runtime/Device/Hooks/IVRDevice.h"
 #include "Runtime/Device/Settings/CloudWebServices.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Device/Settings/QualitySettings.h"
@@ -278,8 +278,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
     // The VR device applies a pending graphics-device change before the
     // device is checked. The device of this system has no late-update or
     // after-present work.
-    if (IVRDevice* vr = GetIVRDevice())
-        vr->Update();
+    UpdateVRDevice();
 
     GfxDevice* device = GetGfxDevicePtr();
     if (device != nullptr && !device->IsValidState() && !device->HandleInvalidState())

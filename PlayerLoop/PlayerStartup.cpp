@@ -52,7 +52,6 @@
 #include "Runtime/Device/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
 #include "Runtime/Device/Hooks/IAudio.h"
-#include "Runtime/Device/Hooks/IVRDevice.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "PlayerLoop/PlayerBundle.h"
 #include "PlayerLoop/PlayerLoop.h"
@@ -470,8 +469,7 @@ void SetPlayerPauseState(int state)
         }
     }
     s_PauseState = state;
-    if (IVRDevice* vr = GetIVRDevice())
-        vr->SetPaused(state == kPlayerPaused);
+    SetVRDevicePaused(state == kPlayerPaused);
 }
 
 int GetPlayerPauseState()

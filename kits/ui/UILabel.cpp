@@ -15,6 +15,7 @@
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
+#include "scripting-api/Text/Text.h"
 
 namespace UI
 {
@@ -29,9 +30,6 @@ std::map<DynamicFont*, int>& FontUsage()
     return usage;
 }
 
-// The engine tells one listener about rebuilt glyph textures; the kit's
-// listener passes every rebuild on to the one installed before it.
-TextRenderingPrivate::FontTextureRebuiltCallback sPreviousRebuilt = nullptr;
 bool sRebuiltInstalled = false;
 
 int LabelRound(float f)
@@ -59,10 +57,8 @@ const std::map<DynamicFont*, int>& UILabel::fontUsage()
     return FontUsage();
 }
 
-void UILabel::OnFontTextureChanged(DynamicFont& font)
+void UILabel::OnFontTextureChanged(DynamicFont&)
 {
-    if (sPreviousRebuilt != nullptr)
-        sPreviousRebuilt(font);
     // Every dynamic font's labels: glyph positions of all of them may have moved.
     BetterList<UILabel*>& labels = list();
     for (int i = 0; i < labels.size; ++i)
@@ -97,8 +93,7 @@ void UILabel::SetActiveFont(DynamicFont* fnt)
     {
         if (!sRebuiltInstalled)
         {
-            sPreviousRebuilt = TextRenderingPrivate::GetFontTextureRebuiltCallback();
-            TextRenderingPrivate::SetFontTextureRebuiltCallback(&OnFontTextureChanged);
+            VelkoEngine::AddFontTextureRebuiltListener(&OnFontTextureChanged);
             sRebuiltInstalled = true;
         }
         usage[fnt] += 1;

@@ -1,5 +1,6 @@
 #include "scripting-api/Text/Text.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -122,12 +123,21 @@ void Font::InvokeTextureRebuilt_Internal(Font* font)
 
 namespace
 {
-// The engine's rebuild reaches the script side through the font's wrapper.
+std::vector<FontTextureRebuiltListener>& RebuiltListeners()
+{
+    static std::vector<FontTextureRebuiltListener> listeners;
+    return listeners;
+}
+
+// The engine's rebuild reaches the script side through the font's wrapper,
+// then the listeners above.
 void NotifyScriptsOfRebuild(::Font& font)
 {
     ScriptingObjectPtr wrapper = ScriptingWrapperFor(&font);
     if (wrapper != nullptr)
         Font::InvokeTextureRebuilt_Internal(static_cast<Font*>(wrapper));
+    for (FontTextureRebuiltListener listener : RebuiltListeners())
+        listener(font);
 }
 
 // GUIElement is registered with the rendering classes.
@@ -156,6 +166,14 @@ const Trellis::ClassRegistrationOf<Canvas> s_CanvasClass(kEngineImageName, "Velk
 void LinkTextClasses()
 {
     LinkTextGeneratorClasses();
+    TextRenderingPrivate::SetFontTextureRebuiltCallback(&NotifyScriptsOfRebuild);
+}
+
+void AddFontTextureRebuiltListener(FontTextureRebuiltListener listener)
+{
+    std::vector<FontTextureRebuiltListener>& listeners = RebuiltListeners();
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
     TextRenderingPrivate::SetFontTextureRebuiltCallback(&NotifyScriptsOfRebuild);
 }
 } // namespace VelkoEngine

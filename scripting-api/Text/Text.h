@@ -9,6 +9,11 @@
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/TextTypes.h"
 
+namespace TextRenderingPrivate
+{
+class Font;
+}
+
 // The script face of the text: GUI texts whose text and colour the HUD and
 // menus change, and fonts with their glyph texture. Called on a dead object
 // the members raise the null-reference error (empty message) before anything
@@ -58,4 +63,10 @@ struct Canvas : Behaviour
 };
 
 void LinkTextClasses();
+
+// Areas above the script API that follow rebuilt glyph textures: each is
+// called once per rebuild, after the font's script event, in the order
+// added (a second add of the same listener changes nothing).
+using FontTextureRebuiltListener = void (*)(TextRenderingPrivate::Font& font);
+void AddFontTextureRebuiltListener(FontTextureRebuiltListener listener);
 } // namespace VelkoEngine

@@ -171,7 +171,7 @@ Font* GetBuiltinFont();
 // this, null empties it.
 using FontTextureRebuiltCallback = void (*)(Font& font);
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback);
-// The callback installed, so that another listener can chain to it.
+// The callback installed, so that a test can put it back.
 FontTextureRebuiltCallback GetFontTextureRebuiltCallback();
 // Next power of two of n (0 for 0).
 uint32_t NextPowerOfTwo(uint32_t n);

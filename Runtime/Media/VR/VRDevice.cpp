@@ -88,3 +88,15 @@ void DestroyVRDevice()
     SetIVRDevice(nullptr);
     DeleteWithLabel(device, kMemVR);
 }
+
+void UpdateVRDevice()
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->Update();
+}
+
+void SetVRDevicePaused(bool paused)
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->SetPaused(paused);
+}

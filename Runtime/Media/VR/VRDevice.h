@@ -85,3 +85,7 @@ public:
 void CreateVRDevice();
 // Clears the VR frame hooks, frees the device and publishes none.
 void DestroyVRDevice();
+// The player loop's VR step and pause, on the current device; nothing
+// without one.
+void UpdateVRDevice();
+void SetVRDevicePaused(bool paused);

@@ -602,7 +602,7 @@ const HookRow kHookTable[] = {
     {"FlareRaycast", "velko_physics", {"velko_camera"}, {"g_FlareRaycast"}},
     {"FontTextureRebuiltCallback",
      "velko_scripting_api",
-     {"velko_text", "velko_kit_ui"},
+     {"velko_text"},
      {"gTextureRebuiltCallback", "SetFontTextureRebuiltCallback"}},
     {"FrameRateChanged", "velko_shell", {"velko_player_runtime"}},
     {"GUIScriptCallbacks",
@@ -637,7 +637,7 @@ const HookRow kHookTable[] = {
     {"IOcclusionKit", "velko_camera", {}, {"GetIOcclusionKit", "SetIOcclusionKit"}},
     {"IParticleSystem", "velko_particlesystem", {"velko_camera"}, {"GetIParticleSystem", "SetIParticleSystem"}},
     {"ITerrainManager", "velko_terrain", {"velko_navigation", "velko_camera", "velko_gi"}, {"GetITerrainManager", "SetITerrainManager"}},
-    {"IVRDevice", "velko_vr", {"velko_camera", "velko_playerloop"}, {"GetIVRDevice", "SetIVRDevice"}},
+    {"IVRDevice", "velko_vr", {"velko_camera"}, {"GetIVRDevice", "SetIVRDevice"}},
     {"ImageFilterScriptHooks.add", "velko_scripting_api", {"velko_scripting"}},
     {"ImageFilterScriptHooks.remove", "velko_scripting_api", {"velko_scripting"}},
     {"KitComponentMessages", "velko_kit_ui", {"velko_scripting"}, {"g_KitComponentMessages"}},
@@ -738,10 +738,8 @@ const HookRow kHookTable[] = {
 // any other, and on a pair here that is mended.
 const std::pair<const char*, const char*> kFilledBelowACaller[] = {
     {"ClearGISceneClients", "velko_scenemanager"},
-    {"FontTextureRebuiltCallback", "velko_kit_ui"},
     {"IAudio", "velko_playerloop"},
     {"ITerrainManager", "velko_navigation"},
-    {"IVRDevice", "velko_playerloop"},
     {"NotifyGISceneLoaded", "velko_scenemanager"},
     {"SceneLoadServices.processPendingRendererUpdates", "velko_scenemanager"},
 };
