@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Animation;
+class AnimationState;
+class Rigidbody;
+
+#include "kits/ui/UICamera.h"
+#include "kits/ui/UIDragDrop.h"
+
+class Texture;
+class WWW;
+
+namespace UI
+{
+class UIInput;
+class UILabel;
+class UIPopupList;
+class UIProgressBar;
+class UISprite;
+class UITextList;
+class UIWidget;
+
+// Turned by dragging.
+class SpinWithMouse : public UIBehaviour, public UIEventReceiver
+{
+public:
+    Transform* target = nullptr;
+    float speed = 1.0f;
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+};
+} // namespace UI

@@ -1,0 +1,54 @@
+#include "kits/ui/UIToggledComponents.h"
+#include "kits/ui/UIToggle.h"
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "kits/ui/UIActiveAnimation.h"
+#include "kits/ui/UIClassAttributes.h"
+#include "kits/ui/UILegacyTarget.h"
+#include "kits/ui/UIPlayTween.h"
+#include "kits/ui/UIPopupList.h"
+#include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UITweener.h"
+#include "kits/ui/UIWidget.h"
+#include "kits/ui/WexelTools.h"
+#include "scripting-api/Application/PlayerPrefs.h"
+
+namespace UI
+{
+namespace
+{
+const bool sUIToggledComponentsMethods = [] {
+    EventDelegate::RegisterMethod<UIToggledComponents>("Toggle", &UIToggledComponents::Toggle);
+    return true;
+}();
+} // namespace
+
+void UIToggledComponents::Awake()
+{
+    UpgradeTarget(target, inverse, activate, deactivate);
+    if (UIToggle* toggle = UIBehaviour::Get<UIToggle>(gameObject()))
+        EventDelegate::Add(&toggle->onChange, EventDelegate(this, "Toggle"));
+}
+
+void UIToggledComponents::Toggle()
+{
+    if (!enabled() || UIToggle::current == nullptr)
+        return;
+    const bool on = UIToggle::current->value();
+    for (UIBehaviour* b : activate)
+        if (b != nullptr)
+            b->set_enabled(on);
+    for (UIBehaviour* b : deactivate)
+        if (b != nullptr)
+            b->set_enabled(!on);
+}
+
+namespace
+{
+const ClassAttributes<UIToggledComponents> s_UIToggledComponentsClassAttributes{
+    RequiresComponent<UIToggle>("UIToggle"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::ComponentMenu("Wexel/Interaction/Toggled Components")};
+} // namespace
+} // namespace UI

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kits/ui/BetterList.h"
+#include "kits/ui/UIProgressBar.h"
+
+class Animation;
+
+namespace UI
+{
+class UISprite;
+class UIWidget;
+
+// Enables components while a toggle on the same object is on (and others
+// while it is off).
+class UIToggledComponents : public UIBehaviour
+{
+public:
+    std::vector<UIBehaviour*> activate;
+    std::vector<UIBehaviour*> deactivate;
+    UIBehaviour* target = nullptr;
+    bool inverse = false;
+
+    void Awake() override;
+    void Toggle();
+};
+} // namespace UI
