@@ -1,28 +1,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-class Animation;
-class AnimationState;
-class Rigidbody;
 
 #include "kits/ui/UICamera.h"
-#include "kits/ui/UIDragDrop.h"
 
 class Texture;
 class WWW;
 
 namespace UI
 {
-class UIInput;
-class UILabel;
-class UIPopupList;
-class UIProgressBar;
-class UISprite;
-class UITextList;
-class UIWidget;
-
 // Shows an image downloaded from `url` on the object's texture widget. No
 // web address is built in: an empty `url` takes the address a program sets
 // with `SetDefaultAddress`, and with neither nothing is requested.

@@ -1,28 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-class Animation;
-class AnimationState;
 class Rigidbody;
 
 #include "kits/ui/UICamera.h"
-#include "kits/ui/UIDragDrop.h"
-
-class Texture;
-class WWW;
 
 namespace UI
 {
-class UIInput;
-class UILabel;
-class UIPopupList;
-class UIProgressBar;
-class UISprite;
-class UITextList;
-class UIWidget;
-
 // Turns at a steady rate: its transform each frame, or its rigid body (found
 // at start) each fixed step through the body's move-rotation.
 class Spin : public UIBehaviour

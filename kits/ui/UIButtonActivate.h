@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
 
 namespace UI
 {
-class UISprite;
-class UIWidget;
-
 // Shows or hides an object on click.
 class UIButtonActivate : public UIBehaviour, public UIEventReceiver
 {

@@ -2,12 +2,10 @@
 
 #include <string>
 
-#include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
 
 namespace UI
 {
-class UISprite;
 class UIWidget;
 
 // Tints a target through a colour tween as it moves between normal, hover,

@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
 
 namespace UI
 {
-class UISprite;
-class UIWidget;
-
 // Sends a named message (with its own object) to a target on an event.
 class UIButtonMessage : public UIBehaviour, public UIEventReceiver
 {

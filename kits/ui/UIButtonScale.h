@@ -1,16 +1,10 @@
 #pragma once
 
-#include <string>
-
-#include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIButtonTransformEffect.h"
 
 namespace UI
 {
-class UISprite;
-class UIWidget;
-
 class UIButtonScale : public UIButtonTransformEffect<class TweenScale, Vector3>
 {
 public:

@@ -5,10 +5,6 @@
 
 namespace UI
 {
-class UIPanel;
-class UIRect;
-class UIRoot;
-class UIWidget;
 class UIDraggableCamera;
 
 // Passes its widget's presses, drags and wheel to a draggable camera.

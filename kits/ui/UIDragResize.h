@@ -5,9 +5,6 @@
 
 namespace UI
 {
-class UIPanel;
-class UIRect;
-class UIRoot;
 class UIWidget;
 
 // Resizes a widget by a dragged handle, keeping the opposite side in place.

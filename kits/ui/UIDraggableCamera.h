@@ -6,10 +6,7 @@
 
 namespace UI
 {
-class UIPanel;
-class UIRect;
 class UIRoot;
-class UIWidget;
 
 // Pans the camera it sits on over the widgets below `rootForBounds`, with
 // momentum and a spring back inside them.

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
 
 namespace UI

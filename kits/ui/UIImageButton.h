@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
 
 namespace UI
 {
 class UISprite;
-class UIWidget;
 
 // The older sprite-swapping button.
 class UIImageButton : public UIBehaviour, public UIEventReceiver

@@ -1,17 +1,11 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "kits/ui/BetterList.h"
-#include "kits/ui/UIProgressBar.h"
-
-class Animation;
+#include "kits/ui/UIBehaviour.h"
 
 namespace UI
 {
-class UISprite;
-class UIWidget;
 class UIPopupList;
 class UIToggle;
 

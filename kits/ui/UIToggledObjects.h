@@ -1,18 +1,11 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "kits/ui/BetterList.h"
-#include "kits/ui/UIProgressBar.h"
-
-class Animation;
+#include "kits/ui/UIBehaviour.h"
 
 namespace UI
 {
-class UISprite;
-class UIWidget;
-
 // Activates objects while a toggle on the same object is on.
 class UIToggledObjects : public UIBehaviour
 {
