@@ -1,6 +1,5 @@
 #include "kits/ui/UIButtonTransformEffect.h"
 
-#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "kits/ui/UITweener.h"
 
 namespace UI

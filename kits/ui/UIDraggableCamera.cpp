@@ -1,20 +1,9 @@
 #include "kits/ui/UIDraggableCamera.h"
-#include "kits/ui/UIDragObject.h"
 
-#include <cmath>
-
-#include "Runtime/Objects/BaseClasses/GameObject.h"
-#include "Runtime/Objects/BaseClasses/Transform.h"
-#include "Runtime/Rendering/Camera/Camera.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIDragSupport.h"
 #include "kits/ui/UIKitLog.h"
-#include "kits/ui/UIPanel.h"
-#include "kits/ui/UIRayPlane.h"
 #include "kits/ui/UIRoot.h"
-#include "kits/ui/UIScrollView.h"
-#include "kits/ui/UISprings.h"
-#include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
 

@@ -1,5 +1,4 @@
 #include "kits/ui/UIEventTrigger.h"
-#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIEventArguments.h"
 

@@ -1,5 +1,4 @@
 #include "kits/ui/UIForwardEvents.h"
-#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIClassAttributes.h"
 
 namespace UI

@@ -1,17 +1,9 @@
 #include "kits/ui/UIPlayAnimation.h"
 #include "kits/ui/UIActiveAnimation.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "Runtime/Simulation/Animation/Animation.h"
-#include "Runtime/Simulation/Animation/AnimationState.h"
 #include "Runtime/Simulation/Animation/Animator.h"
-#include "Runtime/Objects/BaseClasses/GameObject.h"
-#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "kits/ui/UIButton.h"
-#include "kits/ui/UIPanel.h"
 #include "kits/ui/WexelTools.h"
 
 namespace UI

@@ -1,18 +1,7 @@
 #include "kits/ui/UISoundVolume.h"
-#include "kits/ui/UIToggle.h"
 
-#include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Objects/BaseClasses/GameObject.h"
-#include "Runtime/Objects/BaseClasses/Transform.h"
-#include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIClassAttributes.h"
-#include "kits/ui/UIPlayTween.h"
-#include "kits/ui/UIPopupList.h"
-#include "kits/ui/UIProgressBar.h"
-#include "kits/ui/UITweener.h"
-#include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
-#include "scripting-api/Application/PlayerPrefs.h"
 
 namespace UI
 {
