@@ -5,6 +5,8 @@
 
 #include "kits/ui/EventDelegate.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIEventTrigger.h"
+#include "kits/ui/UIForwardEvents.h"
 
 namespace UI
 {
@@ -30,31 +32,6 @@ public:
     KeyCodeDelegate onKey;
 
     static UIEventListener* Get(GameObject& go);
-    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
-};
-
-// Runs the delegate list of each event and state.
-class UIEventTrigger : public UIBehaviour, public UIEventReceiver
-{
-public:
-    static UIEventTrigger* current;
-
-    EventDelegate::List onHoverOver, onHoverOut, onPress, onRelease, onSelect, onDeselect, onClick, onDoubleClick;
-
-    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
-
-private:
-    void Run(EventDelegate::List& list);
-};
-
-// Sends chosen messages on to another object, as they came.
-class UIForwardEvents : public UIBehaviour, public UIEventReceiver
-{
-public:
-    GameObject* target = nullptr;
-    bool onHover = false, onPress = false, onClick = false, onDoubleClick = false, onSelect = false, onDrag = false, onDrop = false,
-         onSubmit = false, onScroll = false;
-
     void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
 };
 } // namespace UI

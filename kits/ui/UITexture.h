@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Device/Shaders/Material.h"
 #include "Runtime/Objects/BaseClasses/PPtr.h"
 #include "kits/ui/UIWidget.h"
 

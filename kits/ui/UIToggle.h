@@ -5,6 +5,10 @@
 
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UIToggledComponents.h"
+#include "kits/ui/UIToggledObjects.h"
+#include "kits/ui/UISavedOption.h"
+#include "kits/ui/UISoundVolume.h"
 
 class Animation;
 
@@ -58,63 +62,4 @@ private:
     bool mStarted = false;
 };
 
-// Enables components while a toggle on the same object is on (and others
-// while it is off).
-class UIToggledComponents : public UIBehaviour
-{
-public:
-    std::vector<UIBehaviour*> activate;
-    std::vector<UIBehaviour*> deactivate;
-    UIBehaviour* target = nullptr;
-    bool inverse = false;
-
-    void Awake() override;
-    void Toggle();
-};
-
-// Activates objects while a toggle on the same object is on.
-class UIToggledObjects : public UIBehaviour
-{
-public:
-    std::vector<GameObject*> activate;
-    std::vector<GameObject*> deactivate;
-    GameObject* target = nullptr;
-    bool inverse = false;
-
-    void Awake() override;
-    void Toggle();
-    static void Set(GameObject* go, bool state);
-};
-
-class UIPopupList;
-
-// Keeps a toggle's state, a pop-up list's choice, or which child toggle is
-// on in the player preferences, and restores it when enabled.
-class UISavedOption : public UIBehaviour
-{
-public:
-    std::string keyName;
-
-    std::string key() const;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void SaveSelection();
-    void SaveState();
-
-private:
-    UIPopupList* mList = nullptr;
-    UIToggle* mCheck = nullptr;
-};
-
-// Binds a slider on the same object to the kit's sound volume.
-class UISoundVolume : public UIBehaviour
-{
-public:
-    void Awake() override;
-    void OnChange();
-
-private:
-    UISlider* mSlider = nullptr;
-};
 } // namespace UI
