@@ -6,10 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Simulation/Animation/Animation.h"
 #include "Runtime/Simulation/Animation/Animator.h"
 #include "Runtime/Media/Audio/AudioClip.h"
 #include "Runtime/Objects/BaseClasses/GameObject.h"
 #include "Runtime/Objects/BaseClasses/TextAsset.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Core/Math/AnimationCurve.h"
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
