@@ -20,5 +20,4 @@ void TweenTableStep(UIBehaviour& tween, bool& updateTable, UITable*& table)
     }
     table->set_repositionNow(true);
 }
-
 } // namespace UI

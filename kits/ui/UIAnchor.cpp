@@ -152,7 +152,6 @@ void UIAnchor::Update()
     if (runOnlyOnce && UIBehaviour::isPlaying())
         set_enabled(false);
 }
-
 } // namespace UI
 
 namespace UI

@@ -69,7 +69,6 @@ public:
 
     void Update() override;
 };
-
 } // namespace UI
 
 // The kit's scripts once declared here, each in the header of its name;

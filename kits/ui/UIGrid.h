@@ -64,7 +64,6 @@ protected:
     UIPanel* mPanel = nullptr;
     bool mInitDone = false;
 };
-
 } // namespace UI
 
 // The kit's scripts once declared here, each in the header of its name;

@@ -40,7 +40,6 @@ private:
     // The input's submit entry, taken off when the binding goes alone.
     UISubscriptions mSubscriptions;
 };
-
 } // namespace UI
 
 // The kit's scripts once declared here, each in the header of its name;

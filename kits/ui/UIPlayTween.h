@@ -94,7 +94,6 @@ private:
     int mActive = 0;
     bool mActivated = false;
 };
-
 } // namespace UI
 
 // The kit's scripts once declared here, each in the header of its name;

@@ -85,7 +85,6 @@ protected:
     Camera* mCam = nullptr;
     float mOffset = 0.0f;
 };
-
 } // namespace UI
 
 // The kit's scripts once declared here, each in the header of its name;

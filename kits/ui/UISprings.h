@@ -14,7 +14,6 @@ float UIFrameTime(bool ignoreTimeScale);
 
 class UIPanel;
 class UIScrollView;
-
 } // namespace UI
 
 // The kit's scripts once declared here, each in the header of its name;
