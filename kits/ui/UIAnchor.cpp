@@ -1,11 +1,8 @@
 #include "kits/ui/UIAnchor.h"
 
 #include "Runtime/Simulation/Animation/Animation.h"
-#include "Runtime/Objects/BaseClasses/GameObject.h"
-#include "Runtime/Objects/BaseClasses/HierarchyQueries.h"
 #include "Runtime/Objects/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Camera/Camera.h"
-#include "kits/ui/UIAtlas.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"
@@ -75,8 +72,8 @@ UIScreenPlacer::RectSource UIScreenPlacer::ContainerRect(Transform* reference, U
     if (container != nullptr)
     {
         Transform* ct = static_cast<Transform*>(container->GetTransform());
-        const Bounds b = reference != nullptr ? WexelMath::CalculateRelativeWidgetBounds(reference, ct)
-                                              : WexelMath::CalculateRelativeWidgetBounds(ct);
+        const Bounds b =
+            reference != nullptr ? WexelMath::CalculateRelativeWidgetBounds(reference, ct) : WexelMath::CalculateRelativeWidgetBounds(ct);
         mRect = Rect(b.min().x, b.min().y, b.size().x, b.size().y);
         return RectSource::Other;
     }
@@ -155,150 +152,10 @@ void UIAnchor::Update()
     if (runOnlyOnce && UIBehaviour::isPlaying())
         set_enabled(false);
 }
-
-void UIStretch::Update()
-{
-    if (AnimationIsPlaying(true) || style == Style::None)
-        return;
-    Transform& trans = *transform();
-    UIWidget* wc = nullptr;
-    UIPanel* pc = nullptr;
-    const RectSource source = ContainerRect(trans.GetParent(), wc, pc);
-    if (source == RectSource::None)
-        return;
-    bool adjust = false;
-    if (source == RectSource::Camera && mRoot != nullptr)
-        adjust = mRoot->GetPixelSizeAdjustment(Mathf::RoundToInt(ScreenSize().y)) != 1.0f;
-    float rectWidth = mRect.width();
-    float rectHeight = mRect.height();
-    if (adjust && rectHeight > 1.0f)
-    {
-        const float scale = float(mRoot->activeHeight()) / rectHeight;
-        rectWidth *= scale;
-        rectHeight *= scale;
-    }
-    UIWidget* widget = UIBehaviour::Get<UIWidget>(gameObject());
-    UISprite* sprite = dynamic_cast<UISprite*>(widget);
-    UIPanel* panel = UIBehaviour::Get<UIPanel>(gameObject());
-    Vector3 size = widget != nullptr ? Vector3(float(widget->width()), float(widget->height()), 0) : LocalScale(trans);
-    switch (style)
-    {
-    case Style::Horizontal:
-        size.x = relativeSize.x * rectWidth;
-        break;
-    case Style::Vertical:
-        size.y = relativeSize.y * rectHeight;
-        break;
-    case Style::BasedOnHeight:
-        size.x = relativeSize.x * rectHeight;
-        size.y = relativeSize.y * rectHeight;
-        break;
-    case Style::FillKeepingRatio:
-    case Style::FitInternalKeepingRatio:
-    {
-        const float ratio = initialSize.x / initialSize.y;
-        const float screenRatio = rectWidth / rectHeight;
-        const bool widthLimits = style == Style::FillKeepingRatio ? ratio < screenRatio : ratio > screenRatio;
-        if (widthLimits)
-        {
-            size.x = rectWidth;
-            size.y = initialSize.y * rectWidth / initialSize.x;
-        }
-        else
-        {
-            size.x = initialSize.x * rectHeight / initialSize.y;
-            size.y = rectHeight;
-        }
-        break;
-    }
-    default:
-        size.x = relativeSize.x * rectWidth;
-        size.y = relativeSize.y * rectHeight;
-        break;
-    }
-    if (widget != nullptr)
-    {
-        const float m = sprite != nullptr && sprite->atlas() != nullptr ? sprite->atlas()->pixelSize() : 1.0f;
-        if (style != Style::Vertical)
-            widget->set_width(Mathf::RoundToInt(size.x - (sprite != nullptr ? m : 1.0f) * borderPadding.x));
-        if (style != Style::Horizontal)
-            widget->set_height(Mathf::RoundToInt(size.y - (sprite != nullptr ? m : 1.0f) * borderPadding.y));
-        size = Vector3(1, 1, 1);
-    }
-    else if (panel != nullptr)
-    {
-        Vector4 cr = panel->baseClipRegion();
-        if (style == Style::Vertical)
-            cr.w = size.y - borderPadding.y;
-        else if (style == Style::Horizontal)
-            cr.z = size.x - borderPadding.x;
-        else
-        {
-            cr.z = size.x - borderPadding.x;
-            cr.w = size.y - borderPadding.y;
-        }
-        panel->set_baseClipRegion(cr);
-        size = Vector3(1, 1, 1);
-    }
-    else
-    {
-        if (style != Style::Vertical)
-            size.x -= borderPadding.x;
-        if (style != Style::Horizontal)
-            size.y -= borderPadding.y;
-    }
-    if (!(LocalScale(trans) == size))
-        SetLocalScale(trans, size);
-    if (runOnlyOnce && UIBehaviour::isPlaying())
-        set_enabled(false);
-}
 } // namespace UI
 
 namespace UI
 {
-void UIViewport::Start()
-{
-    mCam = gameObject()->QueryComponent<Camera>();
-    if (sourceCamera == nullptr)
-        sourceCamera = static_cast<Camera*>(FindMainCamera());
-}
-
-void UIViewport::LateUpdate()
-{
-    if (topLeft == nullptr || bottomRight == nullptr || sourceCamera == nullptr || mCam == nullptr)
-        return;
-    const Vector3 a = Position(*topLeft);
-    const Vector3 b = Position(*bottomRight);
-    const Vector3f tl = sourceCamera->WorldToScreenPoint(Vector3f(a.x, a.y, a.z));
-    const Vector3f br = sourceCamera->WorldToScreenPoint(Vector3f(b.x, b.y, b.z));
-    const Vector2 screen = ScreenSize();
-    const Rectf rect(tl.x / screen.x, br.y / screen.y, (br.x - tl.x) / screen.x, (tl.y - br.y) / screen.y);
-    if (!(mCam->GetNormalizedViewportRect() == rect))
-        mCam->SetNormalizedViewportRect(rect);
-    const float size = fullSize * rect.height;
-    if (mCam->GetOrthographicSize() != size)
-        mCam->SetOrthographicSize(size);
-}
-
-void UIOrthoCamera::Start()
-{
-    mCam = gameObject()->QueryComponent<Camera>();
-    mTrans = transform();
-    if (mCam != nullptr)
-        mCam->SetOrthographic(true);
-}
-
-void UIOrthoCamera::Update()
-{
-    if (mCam == nullptr || mTrans == nullptr)
-        return;
-    const Rectf& r = mCam->GetNormalizedViewportRect();
-    const float screenHeight = ScreenSize().y;
-    const float size = (r.GetYMax() * screenHeight - r.y * screenHeight) * 0.5f * LossyScale(*mTrans).y;
-    if (!Mathf::Approximately(size, mCam->GetOrthographicSize()))
-        mCam->SetOrthographicSize(size);
-}
-
 namespace
 {
 const ClassAttributes<UIAnchor> s_UIAnchorClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/UIAnchor"), VelkoEngine::RunsInEditMode()};

@@ -69,57 +69,10 @@ public:
 
     void Update() override;
 };
-
-// Sizes its widget, sprite, panel region or scale to a part of the rectangle.
-class UIStretch : public UIScreenPlacer
-{
-public:
-    enum class Style : int32_t
-    {
-        None = 0,
-        Horizontal = 1,
-        Vertical = 2,
-        Both = 3,
-        BasedOnHeight = 4,
-        FillKeepingRatio = 5,
-        FitInternalKeepingRatio = 6,
-    };
-    Style style = Style::None;
-    Vector2 relativeSize = Vector2(1, 1);
-    Vector2 initialSize = Vector2(1, 1);
-    Vector2 borderPadding = Vector2(0, 0);
-
-    void Update() override;
-};
-
-// Fits its camera's viewport to the screen rectangle between two markers
-// that the source camera sees; the orthographic size follows the height.
-class UIViewport : public UIBehaviour
-{
-public:
-    Camera* sourceCamera = nullptr;
-    Transform* topLeft = nullptr;
-    Transform* bottomRight = nullptr;
-    // Orthographic size of a full-height viewport.
-    float fullSize = 1.0f;
-
-    void Start() override;
-    void LateUpdate() override;
-
-private:
-    Camera* mCam = nullptr;
-};
-
-// Keeps its orthographic camera at half its viewport's pixel height, so one
-// world unit is one pixel. A root above it turns it off.
-class UIOrthoCamera : public UIBehaviour
-{
-public:
-    void Start() override;
-    void Update() override;
-
-private:
-    Camera* mCam = nullptr;
-    Transform* mTrans = nullptr;
-};
 } // namespace UI
+
+// The kit's scripts once declared here, each in the header of its name;
+// this header's includers keep seeing them.
+#include "kits/ui/UIOrthoCamera.h"
+#include "kits/ui/UIStretch.h"
+#include "kits/ui/UIViewport.h"

@@ -64,78 +64,10 @@ protected:
     UIPanel* mPanel = nullptr;
     bool mInitDone = false;
 };
-
-// Children in rows and columns of varying size, each cell as large as its
-// child's widgets, with padding.
-class UITable : public UIWidgetContainer
-{
-public:
-    enum class Direction : int32_t
-    {
-        Down = 0,
-        Up = 1,
-    };
-    // The same orders as a grid's.
-    using Sorting = UIGrid::Sorting;
-    using OnReposition = std::function<void()>;
-
-    int columns = 0;
-    Direction direction = Direction::Down;
-    Sorting sorting = Sorting::None;
-    bool hideInactive = true;
-    bool keepWithinPanel = false;
-    Vector2 padding = Vector2(0, 0);
-    OnReposition onReposition;
-    bool sorted = false;
-
-    const std::vector<Transform*>& children();
-    void set_repositionNow(bool value);
-    virtual void Reposition();
-
-    void Start() override;
-    void LateUpdate() override;
-
-protected:
-    virtual void Init();
-    virtual void Sort(std::vector<Transform*>& list);
-    void RepositionVariableSize(const std::vector<Transform*>& list);
-
-    UIPanel* mPanel = nullptr;
-    bool mInitDone = false;
-    bool mReposition = false;
-    std::vector<Transform*> mChildren;
-};
-
-// Springs a scroll view so the child nearest its centre (allowing for the
-// momentum) ends up centred, flicking a page on a long enough drag.
-class UICenterOnChild : public UIBehaviour
-{
-public:
-    float springStrength = 8.0f;
-    float nextPageThreshold = 0.0f;
-    SpringPanel::OnFinished onFinished;
-
-    GameObject* centeredObject() const { return mCenteredObject; }
-    void Recenter();
-    void CenterOn(Transform* target);
-    void OnEnable() override;
-    void OnValidate();
-
-private:
-    void CenterOn(Transform* target, const Vector3& panelCenter);
-    void OnDragFinished();
-
-    UIScrollView* mScrollView = nullptr;
-    GameObject* mCenteredObject = nullptr;
-    // The scroll view's and its bars' drag-end hooks, cleared when this goes.
-    UISubscriptions mSubscriptions;
-};
-
-// Centres the clicked item in its scroll view.
-class UICenterOnClick : public UIBehaviour, public UIEventReceiver
-{
-public:
-    void OnClick();
-    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
-};
 } // namespace UI
+
+// The kit's scripts once declared here, each in the header of its name;
+// this header's includers keep seeing them.
+#include "kits/ui/UICenterOnChild.h"
+#include "kits/ui/UICenterOnClick.h"
+#include "kits/ui/UITable.h"

@@ -2,23 +2,10 @@
 
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIInput.h"
-#include "kits/ui/WexelTools.h"
+#include "kits/ui/UIKeyCodes.h"
 
 namespace UI
 {
-namespace
-{
-const int kKeyBindUp = 273, kKeyBindDown = 274, kKeyBindRight = 275, kKeyBindLeft = 276, kKeyBindTab = 9;
-const int kKeyBindRightShift = 303, kKeyBindLeftShift = 304, kKeyBindRightControl = 305, kKeyBindLeftControl = 306;
-const int kKeyBindRightAlt = 307, kKeyBindLeftAlt = 308;
-
-bool ShiftHeld()
-{
-    const UICamera::Input& in = UICamera::input();
-    return in.key(kKeyBindLeftShift) || in.key(kKeyBindRightShift);
-}
-} // namespace
-
 bool UIKeyBinding::IsModifierActive() const
 {
     const UICamera::Input& in = UICamera::input();
@@ -82,63 +69,6 @@ void UIKeyBinding::Update()
         else
             UICamera::set_selectedObject(gameObject());
     }
-}
-
-bool UIButtonKeys::Counts(const UIButtonKeys* link)
-{
-    return link != nullptr && WexelTools::GetActive(link);
-}
-
-void UIButtonKeys::Select(UIButtonKeys* link)
-{
-    UICamera::set_selectedObject(link->gameObject());
-}
-
-void UIButtonKeys::OnEnable()
-{
-    GameObject* selected = UICamera::selectedObject();
-    if (startsSelected && (selected == nullptr || !WexelTools::GetActive(selected)))
-    {
-        UICamera::currentScheme = UICamera::ControlScheme::Controller;
-        UICamera::set_selectedObject(gameObject());
-    }
-}
-
-void UIButtonKeys::OnKey(int key)
-{
-    if (!WexelTools::GetActive(this))
-        return;
-    UIButtonKeys* link = nullptr;
-    if (key == kKeyBindLeft)
-        link = selectOnLeft;
-    else if (key == kKeyBindRight)
-        link = selectOnRight;
-    else if (key == kKeyBindUp)
-        link = selectOnUp;
-    else if (key == kKeyBindDown)
-        link = selectOnDown;
-    else if (key == kKeyBindTab)
-    {
-        UIButtonKeys* const backwards[] = {selectOnLeft, selectOnUp, selectOnDown, selectOnRight};
-        UIButtonKeys* const forwards[] = {selectOnRight, selectOnDown, selectOnUp, selectOnLeft};
-        for (UIButtonKeys* candidate : ShiftHeld() ? backwards : forwards)
-            if (Counts(candidate))
-            {
-                Select(candidate);
-                return;
-            }
-        return;
-    }
-    if (Counts(link))
-        Select(link);
-}
-
-void UIButtonKeys::OnUIEvent(const std::string& name, const UIEventArgument& arg)
-{
-    if (name == "OnKey" && std::holds_alternative<int>(arg))
-        OnKey(std::get<int>(arg));
-    else if (name == "OnClick" && WexelTools::GetActive(this) && Counts(selectOnClick))
-        Select(selectOnClick);
 }
 
 namespace

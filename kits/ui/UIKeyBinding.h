@@ -40,25 +40,8 @@ private:
     // The input's submit entry, taken off when the binding goes alone.
     UISubscriptions mSubscriptions;
 };
-
-// Links selectable objects so that the arrow keys, Tab and clicks move the
-// selection between them.
-class UIButtonKeys : public UIBehaviour, public UIEventReceiver
-{
-public:
-    bool startsSelected = false;
-    UIButtonKeys* selectOnClick = nullptr;
-    UIButtonKeys* selectOnUp = nullptr;
-    UIButtonKeys* selectOnDown = nullptr;
-    UIButtonKeys* selectOnLeft = nullptr;
-    UIButtonKeys* selectOnRight = nullptr;
-
-    void OnEnable() override;
-    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
-
-private:
-    void OnKey(int key);
-    static bool Counts(const UIButtonKeys* link);
-    static void Select(UIButtonKeys* link);
-};
 } // namespace UI
+
+// The kit's scripts once declared here, each in the header of its name;
+// this header's includers keep seeing them.
+#include "kits/ui/UIButtonKeys.h"

@@ -3,7 +3,6 @@
 #include "Runtime/Objects/BaseClasses/GameObject.h"
 #include "Runtime/Objects/BaseClasses/Transform.h"
 #include "kits/ui/UIClassAttributes.h"
-#include "kits/ui/UIPanel.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
 
@@ -14,7 +13,8 @@ using AnimationOrTween::Trigger;
 
 namespace
 {
-const bool sPlayTweenMethods = [] {
+const bool sPlayTweenMethods = []
+{
     EventDelegate::RegisterMethod<UIPlayTween>("OnFinished", &UIPlayTween::OnFinished);
     return true;
 }();
@@ -177,78 +177,6 @@ void UIPlayTween::Update()
     if (properDirection)
         WexelTools::SetActive(tweenTarget, false);
     mTweens.clear();
-}
-
-void UIPlaySound::Play()
-{
-    WexelTools::PlaySound(audioClip, volume, pitch);
-}
-
-void UIPlaySound::OnHover(bool isOver)
-{
-    if (trigger == Trigger::OnMouseOver)
-    {
-        if (mIsOver == isOver)
-            return;
-        mIsOver = isOver;
-    }
-    if (enabled() && ((isOver && trigger == Trigger::OnMouseOver) || (!isOver && trigger == Trigger::OnMouseOut)))
-        Play();
-}
-
-void UIPlaySound::OnUIEvent(const std::string& name, const UIEventArgument& arg)
-{
-    const bool value = std::holds_alternative<bool>(arg) && std::get<bool>(arg);
-    if (name == "OnHover")
-        OnHover(value);
-    else if (name == "OnPress")
-    {
-        if (trigger == Trigger::OnPress)
-        {
-            if (mIsOver == value)
-                return;
-            mIsOver = value;
-        }
-        if (enabled() && ((value && trigger == Trigger::OnPress) || (!value && trigger == Trigger::OnRelease)))
-            Play();
-    }
-    else if (name == "OnClick")
-    {
-        if (enabled() && trigger == Trigger::OnClick)
-            Play();
-    }
-    else if (name == "OnSelect")
-    {
-        if (enabled() && (!value || UICamera::currentScheme == UICamera::ControlScheme::Controller))
-            OnHover(value);
-    }
-}
-
-void AnimatedAlpha::OnEnable()
-{
-    mWidget = UIBehaviour::Get<UIWidget>(gameObject());
-    mPanel = UIBehaviour::Get<UIPanel>(gameObject());
-    LateUpdate();
-}
-
-void AnimatedAlpha::LateUpdate()
-{
-    if (mWidget != nullptr)
-        mWidget->set_alpha(alpha);
-    if (mPanel != nullptr)
-        mPanel->set_alpha(alpha);
-}
-
-void AnimatedColor::OnEnable()
-{
-    mWidget = UIBehaviour::Get<UIWidget>(gameObject());
-    LateUpdate();
-}
-
-void AnimatedColor::LateUpdate()
-{
-    if (mWidget != nullptr)
-        mWidget->set_color(color);
 }
 
 namespace

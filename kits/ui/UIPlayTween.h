@@ -94,57 +94,10 @@ private:
     int mActive = 0;
     bool mActivated = false;
 };
-
-// Plays a clip on the UI camera's events, through the kit's sound.
-class UIPlaySound : public UIBehaviour, public UIEventReceiver
-{
-public:
-    enum class Trigger : int32_t
-    {
-        OnClick = 0,
-        OnMouseOver = 1,
-        OnMouseOut = 2,
-        OnPress = 3,
-        OnRelease = 4,
-        Custom = 5,
-    };
-
-    AudioClip* audioClip = nullptr;
-    Trigger trigger = Trigger::OnClick;
-    float volume = 1.0f;
-    float pitch = 1.0f;
-
-    void Play();
-    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
-
-private:
-    void OnHover(bool isOver);
-    bool mIsOver = false;
-};
-
-// An alpha as a plain field that clips can drive, copied to the widget and
-// the panel every frame.
-class AnimatedAlpha : public UIBehaviour
-{
-public:
-    float alpha = 1.0f;
-    void OnEnable() override;
-    void LateUpdate() override;
-
-private:
-    UIWidget* mWidget = nullptr;
-    UIPanel* mPanel = nullptr;
-};
-
-// A colour as a plain field that clips can drive, copied to the widget.
-class AnimatedColor : public UIBehaviour
-{
-public:
-    Color color = Color::white();
-    void OnEnable() override;
-    void LateUpdate() override;
-
-private:
-    UIWidget* mWidget = nullptr;
-};
 } // namespace UI
+
+// The kit's scripts once declared here, each in the header of its name;
+// this header's includers keep seeing them.
+#include "kits/ui/AnimatedAlpha.h"
+#include "kits/ui/AnimatedColor.h"
+#include "kits/ui/UIPlaySound.h"

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Objects/BaseClasses/GameObject.h"
 #include "Runtime/Objects/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Simulation/Physics/Collider.h"
 #include "kits/ui/UIClassAttributes.h"
-#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIRayPlane.h"
 #include "kits/ui/UISprite.h"
@@ -194,10 +192,18 @@ void UIProgressBar::ForceUpdate()
         {
             switch (mFill)
             {
-            case FillDirection::LeftToRight: mFG->set_drawRegion(Vector4(0, 0, v, 1)); break;
-            case FillDirection::RightToLeft: mFG->set_drawRegion(Vector4(1 - v, 0, 1, 1)); break;
-            case FillDirection::BottomToTop: mFG->set_drawRegion(Vector4(0, 0, 1, v)); break;
-            case FillDirection::TopToBottom: mFG->set_drawRegion(Vector4(0, 1 - v, 1, 1)); break;
+            case FillDirection::LeftToRight:
+                mFG->set_drawRegion(Vector4(0, 0, v, 1));
+                break;
+            case FillDirection::RightToLeft:
+                mFG->set_drawRegion(Vector4(1 - v, 0, 1, 1));
+                break;
+            case FillDirection::BottomToTop:
+                mFG->set_drawRegion(Vector4(0, 0, 1, v));
+                break;
+            case FillDirection::TopToBottom:
+                mFG->set_drawRegion(Vector4(0, 1 - v, 1, 1));
+                break;
             }
         }
     }
@@ -272,185 +278,7 @@ float UIProgressBar::LocalToValue(const Vector2& localPos)
 
 // ---- UISlider ---------------------------------------------------------------------------
 
-void UISlider::Upgrade()
-{
-    if (direction == Direction::Upgraded)
-        return;
-    mValue = oldRawValue;
-    if (foreground != nullptr)
-        mFG = UIBehaviour::Get<UIWidget>(foreground);
-    if (direction == Direction::Horizontal)
-        mFill = mInverted ? FillDirection::RightToLeft : FillDirection::LeftToRight;
-    else
-        mFill = mInverted ? FillDirection::TopToBottom : FillDirection::BottomToTop;
-    direction = Direction::Upgraded;
-}
-
-void UISlider::OnStart()
-{
-    GameObject* track = mBG != nullptr && mBG->gameObject()->QueryComponent<Collider>() != nullptr ? mBG->gameObject() : gameObject();
-    Listen(
-        *track, [this](GameObject* go, bool pressed) { OnPressBackground(go, pressed); },
-        [this](GameObject* go, Vector2 delta) { OnDragBackground(go, delta); });
-    if (thumb != nullptr && UIBehaviour::ObjectOf(thumb)->QueryComponent<Collider>() != nullptr &&
-        (mFG == nullptr || thumb != mFG->transform()))
-        ListenForeground(*UIBehaviour::ObjectOf(thumb));
-}
-
-void UISlider::ListenForeground(GameObject& go)
-{
-    Listen(
-        go, [this](GameObject* g, bool pressed) { OnPressForeground(g, pressed); },
-        [this](GameObject* g, Vector2 delta) { OnDragForeground(g, delta); });
-}
-
-void UISlider::Listen(GameObject& go, std::function<void(GameObject*, bool)> press, std::function<void(GameObject*, Vector2)> drag)
-{
-    UIEventListener* listener = UIEventListener::Get(go);
-    mSubscriptions.Add(*listener, &UIEventListener::onPress, std::move(press));
-    mSubscriptions.Add(*listener, &UIEventListener::onDrag, std::move(drag));
-}
-
-void UISlider::OnPressBackground(GameObject*, bool isPressed)
-{
-    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
-        return;
-    mCam = UICamera::currentCamera;
-    set_value(ScreenToValue(UICamera::lastTouchPosition));
-    if (!isPressed && onDragFinished)
-        onDragFinished();
-}
-
-void UISlider::OnDragBackground(GameObject*, Vector2)
-{
-    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
-        return;
-    mCam = UICamera::currentCamera;
-    set_value(ScreenToValue(UICamera::lastTouchPosition));
-}
-
-void UISlider::OnPressForeground(GameObject*, bool isPressed)
-{
-    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
-        return;
-    if (isPressed)
-        mOffset = mFG == nullptr ? 0.0f : value() - ScreenToValue(UICamera::lastTouchPosition);
-    else if (onDragFinished)
-        onDragFinished();
-}
-
-void UISlider::OnDragForeground(GameObject*, Vector2)
-{
-    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
-        return;
-    mCam = UICamera::currentCamera;
-    set_value(mOffset + ScreenToValue(UICamera::lastTouchPosition));
-}
-
-void UISlider::OnKey(int key)
-{
-    if (!enabled())
-        return;
-    const float step = numberOfSteps > 1 ? 1.0f / float(numberOfSteps - 1) : 0.125f;
-    const int more = isHorizontal() ? 275 : 273;
-    const int less = isHorizontal() ? 276 : 274;
-    if (key == more)
-        set_value(mValue + step);
-    else if (key == less)
-        set_value(mValue - step);
-}
-
-void UISlider::OnUIEvent(const std::string& name, const UIEventArgument& arg)
-{
-    if (name == "OnKey" && std::holds_alternative<int>(arg))
-        OnKey(std::get<int>(arg));
-}
-
 // ---- UIScrollBar -------------------------------------------------------------------------
-
-void UIScrollBar::set_barSize(float value)
-{
-    const float clamped = Clamp01(value);
-    if (clamped == mSize)
-        return;
-    mSize = clamped;
-    mIsDirty = true;
-    if (!WexelTools::GetActive(this))
-        return;
-    RunOnChange();
-    ForceUpdate();
-}
-
-void UIScrollBar::Upgrade()
-{
-    if (mDir == Direction::Upgraded)
-        return;
-    mValue = mScroll;
-    if (mDir == Direction::Horizontal)
-        mFill = mInverted ? FillDirection::RightToLeft : FillDirection::LeftToRight;
-    else
-        mFill = mInverted ? FillDirection::BottomToTop : FillDirection::TopToBottom;
-    mDir = Direction::Upgraded;
-}
-
-void UIScrollBar::OnStart()
-{
-    UISlider::OnStart();
-    if (mFG != nullptr && mFG->gameObject()->QueryComponent<Collider>() != nullptr && mFG->gameObject() != gameObject())
-    {
-        ListenForeground(*mFG->gameObject());
-        mFG->autoResizeBoxCollider = true;
-    }
-}
-
-void UIScrollBar::ForceUpdate()
-{
-    if (mFG == nullptr)
-    {
-        UIProgressBar::ForceUpdate();
-        return;
-    }
-    mIsDirty = false;
-    const float h = Clamp01(mSize) * 0.5f;
-    const float pos = h + (1.0f - h - h) * value();
-    const float lo = pos - h;
-    const float hi = pos + h;
-    if (isHorizontal())
-        mFG->set_drawRegion(isInverted() ? Vector4(1 - hi, 0, 1 - lo, 1) : Vector4(lo, 0, hi, 1));
-    else
-        mFG->set_drawRegion(isInverted() ? Vector4(0, 1 - hi, 1, 1 - lo) : Vector4(0, lo, 1, hi));
-    if (thumb != nullptr)
-    {
-        const Vector4 d = mFG->drawingDimensions();
-        SetThumbPosition(TransformPoint(*mFG->transform(), Vector3((d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f, 0.0f)));
-    }
-}
-
-float UIScrollBar::LocalToValue(const Vector2& localPos)
-{
-    if (mFG == nullptr)
-        return UIProgressBar::LocalToValue(localPos);
-    const float h = Clamp01(mSize) * 0.5f;
-    const Vector3* c = mFG->localCorners();
-    float a;
-    float b;
-    float p;
-    if (isHorizontal())
-    {
-        a = c[0].x + (c[2].x - c[0].x) * h;
-        b = c[0].x + (c[2].x - c[0].x) * (1.0f - h);
-        p = localPos.x;
-    }
-    else
-    {
-        a = c[0].y + (c[1].y - c[0].y) * h;
-        b = c[3].y + (c[2].y - c[3].y) * (1.0f - h);
-        p = localPos.y;
-    }
-    if (b - a == 0.0f)
-        return value();
-    return isInverted() ? (b - p) / (b - a) : (p - a) / (b - a);
-}
 
 namespace
 {

@@ -1,0 +1,6 @@
+#include "kits/ui/TweenHeight.h"
+
+namespace UI
+{
+template class TweenWidgetSize<TweenHeight, true>;
+} // namespace UI

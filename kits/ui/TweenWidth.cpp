@@ -1,0 +1,6 @@
+#include "kits/ui/TweenWidth.h"
+
+namespace UI
+{
+template class TweenWidgetSize<TweenWidth, false>;
+} // namespace UI
