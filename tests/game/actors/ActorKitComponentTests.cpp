@@ -266,7 +266,9 @@ TEST(ActorKitComponents, AnAgentsHitLandsWhenItsAttackClipEnds)
         TransformOf(wolf).SetPosition(Vector3f(1, 0, 0));
         VexoScripts::vexoSpriteAnimator* animator = animatorPresent ? AddSpriteAnimator(wolf) : nullptr;
         if (animatorPresent)
+        {
             ASSERT_NE(animator, nullptr);
+        }
         TrellisBehaviour* agent = world.AddScript(wolf, "Agent");
         ASSERT_NE(agent, nullptr);
         for (int i = 0; i < 6 && ScriptField<int32_t>(health, "hp") == 3 && (!animatorPresent || animator->m_HookCompleted == nullptr); ++i)
