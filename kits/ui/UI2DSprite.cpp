@@ -1,14 +1,8 @@
 #include "kits/ui/UI2DSprite.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "Runtime/Objects/BaseClasses/GameObject.h"
-#include "Runtime/Objects/BaseClasses/TimeManager.h"
 #include "Runtime/Device/Shaders/Material.h"
 #include "Runtime/Device/Shaders/Shader.h"
 #include "Runtime/Rendering/Sprites/Sprite.h"
-#include "Runtime/Rendering/Sprites/SpriteRenderer.h"
 #include "Runtime/Device/Textures/Texture2D.h"
 #include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/WexelMath.h"
