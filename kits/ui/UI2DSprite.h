@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kits/ui/UI2DSpriteAnimation.h"
 #include "kits/ui/UIBehaviour.h"
 #include "kits/ui/UIWidget.h"
 
@@ -40,32 +41,5 @@ private:
     Material* mMat = nullptr;
     mutable Shader* mShader = nullptr;
     int mPMA = -1;
-};
-
-// Flips through engine sprites at a frame rate on the object's engine
-// sprite renderer, or else on its engine-sprite widget.
-class UI2DSpriteAnimation : public UIBehaviour
-{
-public:
-    int framerate = 20;
-    bool ignoreTimeScale = true;
-    std::vector<Sprite*> frames;
-
-    void Start() override;
-    void Update() override;
-    int index() const { return mIndex; }
-
-private:
-    float Now() const;
-
-    // The engine's sprite renderer on the object, by instance ID: the
-    // engine may destroy it under the component.
-    int32_t mVelkoSprite = 0;
-    // The widget found at Start; read only while it is still on the object,
-    // as it may be destroyed alone.
-    UI2DSprite* WexelSprite() const;
-    UI2DSprite* mWexelSprite = nullptr;
-    int mIndex = 0;
-    float mUpdate = 0.0f;
 };
 } // namespace UI

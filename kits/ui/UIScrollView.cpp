@@ -10,6 +10,7 @@
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRayPlane.h"
+#include "kits/ui/UIScrollActive.h"
 #include "kits/ui/UISprings.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
@@ -21,11 +22,6 @@ namespace
 float ScrollRound(float v)
 {
     return std::round(v);
-}
-
-bool ScrollActiveHere(const UIBehaviour& b)
-{
-    return b.enabled() && WexelTools::GetActive(b.gameObject());
 }
 
 float ScrollClamp01(float v)
@@ -489,74 +485,6 @@ void UIScrollView::LateUpdate()
     WexelMath::SpringDampen(mMomentum, 9.0f, dt);
 }
 
-// ---- UIDragScrollView --------------------------------------------------------------------
-
-void UIDragScrollView::OnEnable()
-{
-    mTrans = transform();
-    if (scrollView == nullptr && draggablePanel != nullptr)
-    {
-        scrollView = draggablePanel;
-        draggablePanel = nullptr;
-    }
-    if (mAutoFind || mScroll == nullptr)
-        FindScrollView();
-}
-
-UIBehaviour* UIDragScrollView::CopyOnto(GameObject& target) const
-{
-    auto* copy = UIBehaviour::Add<UIDragScrollView>(target);
-    copy->scrollView = scrollView;
-    copy->draggablePanel = draggablePanel;
-    copy->set_enabled(enabled());
-    return copy;
-}
-
-void UIDragScrollView::Start()
-{
-    FindScrollView();
-}
-
-void UIDragScrollView::FindScrollView()
-{
-    UIScrollView* sv = WexelTools::FindInParents<UIScrollView>(mTrans != nullptr ? mTrans : transform());
-    if (scrollView == nullptr)
-    {
-        scrollView = sv;
-        mAutoFind = true;
-    }
-    else if (scrollView == sv)
-        mAutoFind = true;
-    mScroll = scrollView;
-}
-
-void UIDragScrollView::OnPress(bool pressed)
-{
-    if (mAutoFind && mScroll != scrollView)
-    {
-        mScroll = scrollView;
-        mAutoFind = false;
-    }
-    if (scrollView == nullptr || !ScrollActiveHere(*this))
-        return;
-    scrollView->Press(pressed);
-    if (!pressed && mAutoFind)
-    {
-        scrollView = WexelTools::FindInParents<UIScrollView>(mTrans);
-        mScroll = scrollView;
-    }
-}
-
-void UIDragScrollView::OnUIEvent(const std::string& name, const UIEventArgument& arg)
-{
-    if (name == "OnPress" && std::holds_alternative<bool>(arg))
-        OnPress(std::get<bool>(arg));
-    else if (name == "OnDrag" && scrollView != nullptr && ScrollActiveHere(*this))
-        scrollView->Drag();
-    else if (name == "OnScroll" && std::holds_alternative<float>(arg) && scrollView != nullptr && ScrollActiveHere(*this))
-        scrollView->Scroll(std::get<float>(arg));
-}
-
 namespace
 {
 const bool sScrollViewMethods = [] {
@@ -569,6 +497,5 @@ namespace
 {
 const ClassAttributes<UIScrollView> s_UIScrollViewClassAttributes{RequiresComponent<UIPanel>("UIPanel"), VelkoEngine::RunsInEditMode(),
                                                                   VelkoEngine::ComponentMenu("Wexel/Interaction/Scroll View")};
-const ClassAttributes<UIDragScrollView> s_UIDragScrollViewClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag Scroll View")};
 } // namespace
 } // namespace UI

@@ -4,6 +4,7 @@
 
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIDragScrollView.h"
 #include "kits/ui/UITypes.h"
 
 namespace UI
@@ -114,27 +115,5 @@ protected:
     int mDragID = -10;
     Vector2 mDragStartOffset;
     bool mDragStarted = false;
-};
-
-// Passes the presses, drags and wheel over its widget to the scroll view it
-// sits in.
-class UIDragScrollView : public UIBehaviour, public UIEventReceiver
-{
-public:
-    UIScrollView* scrollView = nullptr;
-    UIScrollView* draggablePanel = nullptr;
-    UIBehaviour* CopyOnto(GameObject& target) const override;
-
-    void OnEnable() override;
-    void Start() override;
-    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
-
-private:
-    void FindScrollView();
-    void OnPress(bool pressed);
-
-    Transform* mTrans = nullptr;
-    UIScrollView* mScroll = nullptr;
-    bool mAutoFind = false;
 };
 } // namespace UI

@@ -1,4 +1,4 @@
-#include "kits/ui/UIDragDrop.h"
+#include "kits/ui/UIDragDropItem.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -8,6 +8,8 @@
 #include "Runtime/Simulation/Physics/Collider.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UIClassAttributes.h"
+#include "kits/ui/UIDragDropContainer.h"
+#include "kits/ui/UIDragDropRoot.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
@@ -15,19 +17,6 @@
 
 namespace UI
 {
-Transform* UIDragDropRoot::root = nullptr;
-
-void UIDragDropRoot::OnEnable()
-{
-    root = transform();
-}
-
-void UIDragDropRoot::OnDisable()
-{
-    if (root == transform())
-        root = nullptr;
-}
-
 namespace
 {
 // Under a new parent, keeping the world place, in the parent's plane.
@@ -204,8 +193,5 @@ void UIDragDropItem::OnDragDropRelease(GameObject* surface)
 namespace
 {
 const ClassAttributes<UIDragDropItem> s_UIDragDropItemClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag and Drop Item")};
-const ClassAttributes<UIDragDropContainer> s_UIDragDropContainerClassAttributes{
-    VelkoEngine::ComponentMenu("Wexel/Interaction/Drag and Drop Container")};
-const ClassAttributes<UIDragDropRoot> s_UIDragDropRootClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag and Drop Root")};
 } // namespace
 } // namespace UI
