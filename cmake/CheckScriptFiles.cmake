@@ -31,14 +31,11 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # Files that still hold scripts of other names, relative to the tree: ones
 # whose scripts are not split yet. The list only shrinks; a new file never
 # joins it, and one that holds only its own script (or is gone) must leave.
-# The UI kit's stored kinds wait for the plain scripts kept in shared files
-# (UIExamples, UITweener, UIAnchor ...) to get files of their names.
 set(allowed
     kits/sprite/components/vexoSpriteComponents.cpp
     kits/sprite/components/vexoSystemComponents.cpp
     kits/sprite/components/vexoTextComponents.cpp
     kits/sprite/components/vexoUIInput.cpp
-    kits/ui/UIStoredComponents.cpp
 )
 
 # check_script_files(<tree> <folders> <out> <read>): <out> is the list of
