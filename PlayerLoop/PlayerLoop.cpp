@@ -34,7 +34,7 @@
 #include "Runtime/Simulation/Physics/PhysicsModule.h"
 #include "Runtime/Simulation/Physics2D/Physics2DModule.h"
 #include "Runtime/Device/Hooks/IAudio.h"
-#include "Runtime/Device/Settings/CloudWebServices.h"
+#include "Runtime/Device/CloudServices/CloudWebServices.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Device/Settings/QualitySettings.h"
 #include "PlayerLoop/PlayerStartup.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Device/GfxDevice/GfxDevice.h"
 #include "Runtime/Device/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Device/Settings/BuildSettings.h"
-#include "Runtime/Device/Settings/CloudWebServices.h"
+#include "Runtime/Device/CloudServices/CloudWebServices.h"
 #include "Runtime/Device/Settings/PlayerSettings.h"
 #include "Runtime/Device/Settings/QualitySettings.h"
 #include "Runtime/Device/Settings/RuntimeInitCallbacks.h"

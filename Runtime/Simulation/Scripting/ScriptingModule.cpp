@@ -5,7 +5,7 @@
 #include "Runtime/Objects/AssetLoading/SerializedFile.h"
 #include "Runtime/Objects/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Objects/BaseClasses/ObjectsModule.h"
-#include "Runtime/Device/Settings/CloudWebServices.h"
+#include "Runtime/Device/CloudServices/CloudWebServices.h"
 #include "Runtime/Device/Hooks/PlayerPlugIns.h"
 #include "Runtime/Simulation/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Simulation/Scripting/ScriptingBackend.h"

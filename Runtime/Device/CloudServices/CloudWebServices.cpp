@@ -1,4 +1,4 @@
-#include "Runtime/Device/Settings/CloudWebServices.h"
+#include "Runtime/Device/CloudServices/CloudWebServices.h"
 
 #include <algorithm>
 #include <chrono>

@@ -15,7 +15,7 @@
 #include "Core/Hash/SpookyHash.h"
 #include "Core/Misc/Hook.h"
 #include "Core/Utilities/GUID.h"
-#include "Runtime/Device/Settings/CloudWebServices.h"
+#include "Runtime/Device/CloudServices/CloudWebServices.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
 
 namespace CloudWebServicesTestsFile
