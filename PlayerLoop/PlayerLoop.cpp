@@ -27,13 +27,13 @@
 #include "Runtime/Objects/Input/InputManager.h"
 #include "Runtime/Objects/Input/ScreenManagerIPhone.h"
 #include "Runtime/Simulation/Navigation/NavigationModule.h"
+#include "Runtime/Media/Audio/AudioModule.h"
 #include "Runtime/Media/Network/NetworkModule.h"
 #include "Runtime/Media/VR/VRDevice.h"
 #include "Runtime/Simulation/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Simulation/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Simulation/Physics/PhysicsModule.h"
 #include "Runtime/Simulation/Physics2D/Physics2DModule.h"
-#include "Runtime/Device/Hooks/IAudio.h"
 #include "Runtime/Device/CloudServices/CloudWebServices.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Device/Settings/QualitySettings.h"
@@ -184,7 +184,7 @@ void FixedSteps(TimeManager& time, const RunningAreas& areas)
     {
         if (steps == 0 && areas.physics)
             Timed(stats.physics, true, [&] { PhysicsFirstFixedStep(); });
-        if (IAudio* audio = GetIAudio())
+        if (AudioModule* audio = GetAudioModule())
             audio->FixedUpdate();
         Timed(stats.fixedBehaviours, true, [&] { GetFixedBehaviourManager().Update(); });
         if (areas.animation)
@@ -369,7 +369,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
     Timed(stats.behaviours, true, [&] { GetLateBehaviourManager().Update(); });
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
 
-    if (IAudio* audio = GetIAudio())
+    if (AudioModule* audio = GetAudioModule())
         audio->Update();
     if (areas.particles)
         UpdateLegacyParticles();
@@ -397,7 +397,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
     if (performRendering && IsDeviceValid(device))
     {
-        if (IAudio* audio = GetIAudio())
+        if (AudioModule* audio = GetAudioModule())
             audio->UpdateVideoTextures();
     }
 

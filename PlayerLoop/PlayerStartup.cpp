@@ -11,6 +11,7 @@
 #include "Runtime/Objects/BaseClasses/DestroyObject.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/BaseClasses/EngineStartup.h"
+#include "Runtime/Media/Audio/AudioModule.h"
 #include "Runtime/Media/Network/NetworkModule.h"
 #include "Runtime/Media/Network/NetworkView.h"
 #include "Runtime/Objects/BaseClasses/GameManager.h"
@@ -51,7 +52,6 @@
 #include "scripting-api/Resources/AssetBundle.h"
 #include "Runtime/Device/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
-#include "Runtime/Device/Hooks/IAudio.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "PlayerLoop/PlayerBundle.h"
 #include "PlayerLoop/PlayerLoop.h"
@@ -447,7 +447,7 @@ void SetPlayerPauseState(int state)
     // The reserved interface would take the audio pause over; nothing fills it.
     if (GetReservedModuleInterface() == nullptr)
     {
-        if (IAudio* audio = GetIAudio())
+        if (AudioModule* audio = GetAudioModule())
             audio->SetApplicationPause(state != kPlayerRunning);
     }
     if (TimeManager* time = GetTimeManagerPtr())
@@ -524,7 +524,7 @@ bool PlayerQuit(bool force)
     if (!force && GetInputManagerPtr() != nullptr && !IsQuitRequested())
         return false;
 
-    if (IAudio* audio = GetIAudio())
+    if (AudioModule* audio = GetAudioModule())
     {
         audio->StopVideoTextures();
         audio->Quit();

@@ -20,7 +20,8 @@
 #include "Runtime/Device/Shaders/Shader.h"
 #include "PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/Device/Settings/PlayerTestSupport.h"
-#include "tests/Runtime/Device/Settings/RecordingAudio.h"
+#include "Runtime/Media/Audio/AudioModule.h"
+#include "tests/PlayerLoop/AudioProbe.h"
 
 namespace PlayerLoopTestsFile {
 
@@ -79,7 +80,7 @@ public:
 };
 
 // The shell's hooks record into one log; a time manager on a fake
-// clock, a device and an audio module that record too.
+// clock and a device that record too, and the audio area, watched.
 class PlayerLoopTest : public testing::Test
 {
 protected:
@@ -93,7 +94,6 @@ protected:
         // The GUI's repaint consumes input as a real one does.
         SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
 
-        SetIAudio(&m_Audio);
         SetGfxDevice(&m_Device);
         m_Time.SetTimeSource(&FakeClock::Read, &m_Clock);
         m_Time.ResetTime(true);
@@ -138,16 +138,16 @@ protected:
     HookSnapshot m_SavedHooks;
     InputManager m_Input{kMemBaseObject, kCreateObjectDefault};
     Object* m_SavedTimeManager = nullptr;
-    RecordingAudio m_Audio{s_Log};
+    AudioProbe m_Audio{s_Log, true};
     RecordingDevice m_Device;
     FakeClock m_Clock;
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
 };
 
 // One rendered frame with two fixed steps, in loop order: the shell's
-// events, the audio module and the device. The areas' steps between them are
-// called directly, each while its module runs (theirs do not in this test
-// world).
+// events, the audio area's steps and the device. The other areas' steps
+// between them are called directly, each while its module runs (theirs do
+// not in this test world).
 const std::vector<std::string> kRenderedFrame = {
     "DeliverPendingAppEvents",
     // Two fixed steps.
@@ -253,15 +253,22 @@ TEST_F(PlayerLoopTest, ClothIsSteppedOnlyInFramesThatRenderOnADevice)
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
-TEST_F(PlayerLoopTest, WithoutAnyHookTheFrameStillAdvancesTime)
+// The audio module stops for good: in a process of its own.
+TEST_F(PlayerLoopTest, WithoutAnyHookOrAudioTheFrameStillAdvancesTime)
 {
-    EmptyShellHooks();
-    SetIAudio(nullptr);
-    SetGfxDevice(nullptr);
-    EXPECT_TRUE(Frame(0.04, false, true).empty());
-    EXPECT_EQ(m_Time.GetFrameCount(), 3);
-    EXPECT_NEAR(m_Time.GetCurTime(), 0.06, 1e-9);
-    EXPECT_EQ(GetPlayerFrameStats().fixedStepCount, 2);
+    const auto run = [&]
+    {
+        EmptyShellHooks();
+        kAudioModule.cleanup();
+        SetGfxDevice(nullptr);
+        EXPECT_TRUE(Frame(0.04, false, true).empty());
+        EXPECT_EQ(m_Time.GetFrameCount(), 3);
+        EXPECT_NEAR(m_Time.GetCurTime(), 0.06, 1e-9);
+        EXPECT_EQ(GetPlayerFrameStats().fixedStepCount, 2);
+        std::exit(testing::Test::HasFailure() ? 1 : 0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlayerLoopTest, FixedStepCountsDecideTheFixedSteps)

@@ -21,6 +21,8 @@
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "tests/Runtime/Device/Settings/PlayerTestSupport.h"
+#include "Runtime/Media/Audio/AudioModule.h"
+#include "tests/PlayerLoop/AudioProbe.h"
 #include "tests/Runtime/Device/Settings/RecordingAudio.h"
 #include "tests/Runtime/Device/Settings/SettingsTestSupport.h"
 #include "tests/Support/ChildProcess.h"
@@ -31,6 +33,7 @@ namespace PlayerStartupTestsFile
 namespace
 {
 std::vector<std::string> s_Log;
+AudioProbe* s_Audio = nullptr;
 
 // --- The player process ---
 
@@ -85,6 +88,8 @@ public:
     void RemoveValue(const std::string&) override {}
     bool Synchronize() override
     {
+        if (s_Audio != nullptr)
+            s_Audio->Look();
         s_Log.push_back("Prefs.Sync");
         return true;
     }
@@ -105,8 +110,9 @@ void RecordExitPlayModeList()
     s_Log.push_back("List17");
 }
 
-// Stand-ins for the settings managers in their slots, a recording audio
-// module and preference store, and recording services.
+// Stand-ins for the settings managers in their slots, the audio area
+// watched, a recording audio interface for the scene layer, a recording
+// preference store and recording services.
 class PlayerStateTest : public testing::Test
 {
 protected:
@@ -115,14 +121,21 @@ protected:
         m_SavedContext = GetManagerContext();
         m_SavedPrefs = GetPlayerPrefsBackend();
         SetPlayerPrefsBackend(&m_Prefs);
-        SetIAudio(&m_Audio);
+        // The scene layer reaches the audio through its hook.
+        SetIAudio(&m_SceneAudio);
+        s_Audio = &m_Audio;
         m_Time.SetTimeSource(&FakeClock::Read, &m_Clock);
         m_Time.ResetTime(true);
         SetManagerPtrInContext(ManagerContext::kTimeManager, &m_Time);
 
         PlayerStartupServices& services = GetPlayerStartupServices();
         SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
-        services.ResetCursorState.Fill([] { s_Log.push_back("ResetCursorState"); });
+        services.ResetCursorState.Fill(
+            []
+            {
+                s_Audio->Look();
+                s_Log.push_back("ResetCursorState");
+            });
         GetGlobalCallbackLists().playerCleanup.Register(&RecordPlayerCleanupList);
         GetGlobalCallbackLists().enterPlayMode.Register(&RecordEnterPlayModeList);
         GetGlobalCallbackLists().exitPlayMode.Register(&RecordExitPlayModeList);
@@ -138,6 +151,7 @@ protected:
         GetGlobalCallbackLists().exitPlayMode.Unregister(&RecordExitPlayModeList);
         GetManagerContext() = m_SavedContext;
         SetPlayerPrefsBackend(m_SavedPrefs);
+        s_Audio = nullptr;
     }
 
     // The player's clean-up stops the binary's engine for good: a test that
@@ -172,7 +186,8 @@ protected:
     HookSnapshot m_SavedHooks;
     PlayerPrefsBackend* m_SavedPrefs = nullptr;
     CountingPrefs m_Prefs;
-    RecordingAudio m_Audio{s_Log};
+    RecordingAudio m_SceneAudio{s_Log};
+    AudioProbe m_Audio{s_Log, false};
     FakeClock m_Clock;
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
     TimeManager m_SettingsStandIn{kMemBaseObject, kCreateObjectDefault};
@@ -268,6 +283,7 @@ TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
         [&]
         {
             SetIAudio(nullptr);
+            kAudioModule.cleanup();
             LoadSettingsManagers();
             SetPlayerPause(true);
             SetPlayerPause(false);

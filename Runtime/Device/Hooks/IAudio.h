@@ -13,10 +13,11 @@ namespace AudioKit
 class DSP;
 }
 
-// The audio module's services that the player and the script behaviours
-// call. The module stores its implementation with SetIAudio; every caller
-// skips the step when GetIAudio answers null. The video textures' per-frame
-// work rides on the same interface.
+// The audio module's services that the scene layer and the script behaviours
+// call (the player loop, above the audio, calls the module directly). The
+// module stores its implementation with SetIAudio; every caller skips the
+// step when GetIAudio answers null. The video textures' per-frame work rides
+// on the same interface.
 class IAudio
 {
 public:

@@ -632,7 +632,7 @@ const HookRow kHookTable[] = {
      {"velko_gfxdevice"},
      {"s_ReloadTextures", "SetGraphicsResourceReloader.kReloadTextures"}},
     {"IAnimation", "velko_animation", {"velko_camera", "velko_skinnedmesh", "velko_sprites"}, {"GetIAnimation", "SetIAnimation"}},
-    {"IAudio", "velko_audio", {"velko_scenemanager", "velko_playerloop"}, {"GetIAudio", "SetIAudio"}},
+    {"IAudio", "velko_audio", {"velko_scenemanager"}, {"GetIAudio", "SetIAudio"}},
     {"IGlobalIllumination", "velko_gi", {"velko_camera"}, {"GetIGlobalIllumination", "SetIGlobalIllumination"}},
     {"IOcclusionKit", "velko_camera", {}, {"GetIOcclusionKit", "SetIOcclusionKit"}},
     {"IParticleSystem", "velko_particlesystem", {"velko_camera"}, {"GetIParticleSystem", "SetIParticleSystem"}},
@@ -738,7 +738,6 @@ const HookRow kHookTable[] = {
 // any other, and on a pair here that is mended.
 const std::pair<const char*, const char*> kFilledBelowACaller[] = {
     {"ClearGISceneClients", "velko_scenemanager"},
-    {"IAudio", "velko_playerloop"},
     {"ITerrainManager", "velko_navigation"},
     {"NotifyGISceneLoaded", "velko_scenemanager"},
     {"SceneLoadServices.processPendingRendererUpdates", "velko_scenemanager"},
