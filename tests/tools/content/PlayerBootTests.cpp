@@ -636,7 +636,7 @@ const HookRow kHookTable[] = {
     {"IGlobalIllumination", "velko_gi", {"velko_camera"}, {"GetIGlobalIllumination", "SetIGlobalIllumination"}},
     {"IOcclusionKit", "velko_camera", {}, {"GetIOcclusionKit", "SetIOcclusionKit"}},
     {"IParticleSystem", "velko_particlesystem", {"velko_camera"}, {"GetIParticleSystem", "SetIParticleSystem"}},
-    {"ITerrainManager", "velko_terrain", {"velko_navigation", "velko_camera", "velko_gi"}, {"GetITerrainManager", "SetITerrainManager"}},
+    {"ITerrainManager", "velko_terrain", {"velko_camera", "velko_gi"}, {"GetITerrainManager", "SetITerrainManager"}},
     {"IVRDevice", "velko_vr", {"velko_camera"}, {"GetIVRDevice", "SetIVRDevice"}},
     {"ImageFilterScriptHooks.add", "velko_scripting_api", {"velko_scripting"}},
     {"ImageFilterScriptHooks.remove", "velko_scripting_api", {"velko_scripting"}},
@@ -739,7 +739,6 @@ const HookRow kHookTable[] = {
 const std::pair<const char*, const char*> kFilledBelowACaller[] = {
     {"ClearGISceneClients", "velko_scenemanager"},
     {"IAudio", "velko_playerloop"},
-    {"ITerrainManager", "velko_navigation"},
     {"NotifyGISceneLoaded", "velko_scenemanager"},
     {"SceneLoadServices.processPendingRendererUpdates", "velko_scenemanager"},
 };
