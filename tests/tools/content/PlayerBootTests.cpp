@@ -634,7 +634,6 @@ const HookRow kHookTable[] = {
     {"IAnimation", "velko_animation", {"velko_camera", "velko_skinnedmesh", "velko_sprites"}, {"GetIAnimation", "SetIAnimation"}},
     {"IAudio", "velko_audio", {"velko_scenemanager", "velko_playerloop"}, {"GetIAudio", "SetIAudio"}},
     {"IGlobalIllumination", "velko_gi", {"velko_camera"}, {"GetIGlobalIllumination", "SetIGlobalIllumination"}},
-    {"IOcclusionKit", "velko_camera", {}, {"GetIOcclusionKit", "SetIOcclusionKit"}},
     {"IParticleSystem", "velko_particlesystem", {"velko_camera"}, {"GetIParticleSystem", "SetIParticleSystem"}},
     {"ITerrainManager", "velko_terrain", {"velko_camera", "velko_gi"}, {"GetITerrainManager", "SetITerrainManager"}},
     {"IVRDevice", "velko_vr", {"velko_camera"}, {"GetIVRDevice", "SetIVRDevice"}},
