@@ -4,8 +4,8 @@
 #include <vector>
 
 // The terrain module's services, reached through GetITerrainManager by the
-// areas below it (the camera culls and submits terrains, navigation asks for
-// heights, lighting for bounds).
+// areas below it (the camera culls and submits terrains, lighting asks for
+// bounds).
 class Camera;
 class GameObject;
 class Heightmap;

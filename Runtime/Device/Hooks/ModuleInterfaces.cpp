@@ -6,4 +6,3 @@ Hook<IAudio*> g_AudioInterface("IAudio");
 Hook<IParticleSystem*> g_ParticleSystemInterface("IParticleSystem");
 Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");
 Hook<ITerrainManager*> g_TerrainManagerInterface("ITerrainManager");
-Hook<IOcclusionKit*> g_OcclusionKitInterface("IOcclusionKit");

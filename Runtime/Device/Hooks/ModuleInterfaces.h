@@ -13,7 +13,6 @@ class IAudio;
 class IParticleSystem;
 class IVRDevice;
 class ITerrainManager;
-class IOcclusionKit;
 
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
 extern Hook<IGlobalIllumination*> g_GlobalIlluminationInterface; // realtime global illumination
@@ -21,7 +20,6 @@ extern Hook<IAudio*> g_AudioInterface; // audio
 extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
 extern Hook<ITerrainManager*> g_TerrainManagerInterface; // terrains
-extern Hook<IOcclusionKit*> g_OcclusionKitInterface; // occlusion culling
 
 inline IAnimation* GetIAnimation()
 {
@@ -70,14 +68,6 @@ inline ITerrainManager* GetITerrainManager()
 inline void SetITerrainManager(ITerrainManager* value)
 {
     g_TerrainManagerInterface.Fill(value);
-}
-inline IOcclusionKit* GetIOcclusionKit()
-{
-    return g_OcclusionKitInterface.Get();
-}
-inline void SetIOcclusionKit(IOcclusionKit* value)
-{
-    g_OcclusionKitInterface.Fill(value);
 }
 
 // Two slots of the record that no module fills: the reserved interface the

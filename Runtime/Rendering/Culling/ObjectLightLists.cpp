@@ -1,12 +1,11 @@
 #include <algorithm>
 
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Rendering/Culling/IOcclusionKit.h"
+#include "Runtime/Rendering/Culling/OcclusionKitModule.h"
 #include "Core/Jobs/BlockRange.h"
 #include "Core/Jobs/JobQueue.h"
 #include "Runtime/Device/Lighting/ForwardLights.h"
 #include "Runtime/Device/Lighting/Light.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Device/Shaders/Material.h"
 #include "Runtime/Device/Shaders/RuntimeShader.h"
 #include "Runtime/Device/Shaders/Shader.h"
@@ -32,7 +31,7 @@ void CullResults::SyncJobs()
 
 void OcclusionVisibilityRelease::operator()(OcclusionKitVisibility* visibility) const
 {
-    if (IOcclusionKit* kit = GetIOcclusionKit())
+    if (OcclusionKitModule* kit = GetOcclusionKitModulePtr())
         kit->DestroyVisibility(visibility, false, kMemCulling);
 }
 

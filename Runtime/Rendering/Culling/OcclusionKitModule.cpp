@@ -10,7 +10,6 @@
 #include "Core/Allocator/MemoryManager.h"
 #include "Core/Logging/LogAssert.h"
 #include "Runtime/Device/Meshes/AABB.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 
 namespace
 {
@@ -196,6 +195,13 @@ void OcclusionKitModule::CombineVisibility(OcclusionKitVisibility* main, const O
 bool OcclusionKitModule::QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters& params, int32_t, OcclusionKitVisibility* visibility,
                                         int32_t jobCount)
 {
+    if (OcclusionQueryTestSeam* seam = m_QueryTestSeam)
+    {
+        ++seam->queries;
+        seam->jobCount = jobCount;
+        if (jobIndex == seam->failingJob)
+            return true;
+    }
     const OcclusionKitTome* tome = params.kitTome;
     if (visibility == nullptr || tome == nullptr || jobIndex < 0 || jobIndex >= std::max(jobCount, 1))
         return true;
@@ -254,7 +260,6 @@ void CreateOcclusionKitModule()
     if (s_OcclusionKitModule != nullptr)
         return;
     s_OcclusionKitModule = VELKO_NEW(OcclusionKitModule, kMemCulling)();
-    SetIOcclusionKit(s_OcclusionKitModule);
 }
 
 void DestroyOcclusionKitModule()
@@ -262,7 +267,11 @@ void DestroyOcclusionKitModule()
     if (s_OcclusionKitModule != nullptr)
         VELKO_DELETE(s_OcclusionKitModule, kMemCulling);
     s_OcclusionKitModule = nullptr;
-    SetIOcclusionKit(nullptr);
+}
+
+OcclusionKitModule* GetOcclusionKitModulePtr()
+{
+    return s_OcclusionKitModule;
 }
 
 void FreeOcclusionKitGateStates(OcclusionKitGateStates* gates)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "Core/Allocator/MemoryLabels.h"
 #include "Platform/Occlusion/OcclusionKit.h"
-#include "Runtime/Rendering/Culling/IOcclusionKit.h"
+
+struct AABB;
+struct SceneCullingParameters;
 
 // The records behind the occlusion module's opaque handles.
 struct OcclusionKitTome
@@ -37,34 +41,59 @@ struct OcclusionKitShadowCasterMap
     OcclusionKitBuffer buffer;
 };
 
-// The occlusion module over our occlusion kit; no state of its own.
-class OcclusionKitModule final : public IOcclusionKit
+// Tests only, as no query over loaded data fails: what the portal queries
+// report while a test holds it, and the job whose query then fails (-1: none).
+struct OcclusionQueryTestSeam
 {
-public:
-    OcclusionKitTome* LoadTome(const uint8_t* bytes, int32_t size) override;
-    void UnloadTome(OcclusionKitTome* tome) override;
-    int32_t GetTomeSize(const OcclusionKitTome* tome) override;
-    int32_t GetStaticObjectCount(const OcclusionKitTome* tome) override;
-    int32_t GetStaticObjectUserID(const OcclusionKitTome* tome, int32_t index) override;
-    OcclusionKitShadowCasterMap* CreateShadowCasterMap() override;
-    void DestroyShadowCasterMap(OcclusionKitShadowCasterMap* map) override;
-    const OcclusionKitBuffer* GetOcclusionBuffer(const OcclusionKitVisibility* visibility) override;
-    OcclusionKitVisibility* CreateVisibility(const OcclusionKitTome* tome, std::vector<int32_t>* indexBuffer, MemLabelIdentifier label) override;
-    void DestroyVisibility(OcclusionKitVisibility* visibility, bool ownsIndexBuffer, MemLabelIdentifier label) override;
-    void SetPortalState(const OcclusionKitTome* tome, OcclusionKitGateStates* gates, int32_t portalIndex, bool open) override;
-    OcclusionKitGateStates* CreateGateStates() override;
-    int32_t CullLights(const OcclusionKitVisibility* visibility, const float* spheres, int32_t* indices, int32_t count) override;
-    int32_t CullShadowCastersInRange(const OcclusionKitShadowCasterMap* map, const AABB* bounds, int32_t* indices, int32_t count) override;
-    void CombineVisibility(OcclusionKitVisibility* main, const OcclusionKitTome* tome, OcclusionKitVisibility* const* jobs, int32_t jobCount) override;
-    bool QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters& params, int32_t flags, OcclusionKitVisibility* visibility,
-                               int32_t jobCount) override;
-    void BuildShadowCasterMap(OcclusionKitShadowCasterMap* map, const OcclusionKitVisibility* camera, const SceneCullingParameters& params,
-                              const float lightDirection[3], const float* receiverSegments, int32_t segmentCount) override;
-    void CullObjectsWithOcclusionBuffer(const AABB* bounds, const OcclusionKitBuffer* buffer, std::vector<int32_t>& list) override;
+    int failingJob = -1;
+    std::atomic<int> queries{0};
+    std::atomic<int> jobCount{0};
 };
 
-// Made at engine start (label "Culling") and put into the slot; freed at shutdown.
+// The occlusion module over our occlusion kit, which the culling of its own
+// library calls; no state of its own but a test's seam.
+class OcclusionKitModule
+{
+public:
+    // Null for no data; data of another format is refused with a warning.
+    OcclusionKitTome* LoadTome(const uint8_t* bytes, int32_t size);
+    void UnloadTome(OcclusionKitTome* tome);
+    int32_t GetTomeSize(const OcclusionKitTome* tome);
+    int32_t GetStaticObjectCount(const OcclusionKitTome* tome);
+    int32_t GetStaticObjectUserID(const OcclusionKitTome* tome, int32_t index);
+    OcclusionKitShadowCasterMap* CreateShadowCasterMap();
+    void DestroyShadowCasterMap(OcclusionKitShadowCasterMap* map);
+    const OcclusionKitBuffer* GetOcclusionBuffer(const OcclusionKitVisibility* visibility);
+    // The visible static objects go into `indexBuffer` when one is given.
+    OcclusionKitVisibility* CreateVisibility(const OcclusionKitTome* tome, std::vector<int32_t>* indexBuffer, MemLabelIdentifier label);
+    void DestroyVisibility(OcclusionKitVisibility* visibility, bool ownsIndexBuffer, MemLabelIdentifier label);
+    void SetPortalState(const OcclusionKitTome* tome, OcclusionKitGateStates* gates, int32_t portalIndex, bool open);
+    // The portal states of the scene settings' data from its portal components.
+    OcclusionKitGateStates* CreateGateStates();
+    // Of the lights in [0, count) of `indices`, keeps those whose sphere the
+    // camera's visibility holds; the new count.
+    int32_t CullLights(const OcclusionKitVisibility* visibility, const float* spheres, int32_t* indices, int32_t count);
+    // Keeps the casters whose boxes the light's map holds; the new count.
+    int32_t CullShadowCastersInRange(const OcclusionKitShadowCasterMap* map, const AABB* bounds, int32_t* indices, int32_t count);
+    void CombineVisibility(OcclusionKitVisibility* main, const OcclusionKitTome* tome, OcclusionKitVisibility* const* jobs, int32_t jobCount);
+    // True when the query failed.
+    bool QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters& params, int32_t flags, OcclusionKitVisibility* visibility,
+                               int32_t jobCount);
+    void BuildShadowCasterMap(OcclusionKitShadowCasterMap* map, const OcclusionKitVisibility* camera, const SceneCullingParameters& params,
+                              const float lightDirection[3], const float* receiverSegments, int32_t segmentCount);
+    void CullObjectsWithOcclusionBuffer(const AABB* bounds, const OcclusionKitBuffer* buffer, std::vector<int32_t>& list);
+
+    // Set before the culls it watches are scheduled, cleared after they end.
+    void SetQueryTestSeam(OcclusionQueryTestSeam* seam) { m_QueryTestSeam = seam; }
+
+private:
+    OcclusionQueryTestSeam* m_QueryTestSeam = nullptr;
+};
+
+// Made when the camera module starts (label "Culling"), freed when it stops.
 void CreateOcclusionKitModule();
 void DestroyOcclusionKitModule();
+// Null before the camera module starts and after it stops.
+OcclusionKitModule* GetOcclusionKitModulePtr();
 // Frees the portal states the module made.
 void FreeOcclusionKitGateStates(OcclusionKitGateStates* gates);

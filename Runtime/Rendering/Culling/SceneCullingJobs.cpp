@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Rendering/Culling/IOcclusionKit.h"
+#include "Runtime/Rendering/Culling/OcclusionKitModule.h"
 #include "Core/Jobs/BlockRange.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 
 namespace
 {
@@ -17,7 +16,7 @@ struct SceneCullState
 {
     SceneCullingParameters* params = nullptr;
     CullingOutput* output = nullptr;
-    IOcclusionKit* kit = nullptr;
+    OcclusionKitModule* kit = nullptr;
     // Read by the range jobs after the occlusion jobs, which may clear it.
     bool useOcclusion = false;
     int occlusionJobCount = 0;
@@ -155,7 +154,7 @@ void ScheduleSceneCullingJobs(JobFence& occlusionFence, JobFence& cullFence, Sce
     state->keptVisibility = keptVisibility;
     state->params = &params;
     state->output = &output;
-    state->kit = GetIOcclusionKit();
+    state->kit = GetOcclusionKitModulePtr();
     state->useOcclusion = params.useOcclusionCulling && params.kitTome != nullptr && state->kit != nullptr;
     if (state->useOcclusion)
     {
@@ -196,7 +195,7 @@ void ScheduleSceneCullingJobs(JobFence& occlusionFence, JobFence& cullFence, Sce
 
 int32_t CullLightsWithOcclusion(const void* visibility, const float* spheres, int32_t* indices, int32_t count)
 {
-    IOcclusionKit* kit = GetIOcclusionKit();
+    OcclusionKitModule* kit = GetOcclusionKitModulePtr();
     if (kit == nullptr || visibility == nullptr)
         return count;
     return kit->CullLights(static_cast<const OcclusionKitVisibility*>(visibility), spheres, indices, count);

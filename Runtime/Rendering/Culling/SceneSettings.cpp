@@ -4,13 +4,11 @@
 #include <cstdint>
 
 #include "Runtime/Objects/BaseClasses/ManagerContext.h"
-#include "Runtime/Rendering/Culling/IOcclusionKit.h"
 #include "Runtime/Rendering/Culling/OcclusionComponents.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 #include "Runtime/Rendering/Renderers/RendererScene.h"
 #include "Runtime/Rendering/Culling/OcclusionKitModule.h"
 #include "Core/Serialize/TransferKinds.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 
 SceneSettings::SceneSettings(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
 
@@ -25,7 +23,7 @@ void SceneSettings::UnloadTome()
 {
     if (m_Tome == nullptr)
         return;
-    if (IOcclusionKit* kit = GetIOcclusionKit())
+    if (OcclusionKitModule* kit = GetOcclusionKitModulePtr())
         kit->UnloadTome(m_Tome);
     m_Tome = nullptr;
 }
@@ -33,7 +31,7 @@ void SceneSettings::UnloadTome()
 void SceneSettings::SetOcclusionData(const uint8_t* bytes, size_t size)
 {
     UnloadTome();
-    IOcclusionKit* kit = GetIOcclusionKit();
+    OcclusionKitModule* kit = GetOcclusionKitModulePtr();
     if (bytes != nullptr && size > 0 && size <= size_t(INT32_MAX) && kit != nullptr)
         m_Tome = kit->LoadTome(bytes, int32_t(size));
 }
@@ -44,7 +42,7 @@ template <class TransferFunction> void SceneSettings::Transfer(TransferFunction&
     std::vector<uint8_t> data;
     if constexpr (!TransferFunction::IsReading())
     {
-        IOcclusionKit* kit = GetIOcclusionKit();
+        OcclusionKitModule* kit = GetOcclusionKitModulePtr();
         // The data's memory image, as long as the module says it is.
         if (m_Tome != nullptr && kit != nullptr)
         {

@@ -8,12 +8,11 @@
 #include "Runtime/Rendering/Renderers/BaseRenderer.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Rendering/Culling/IOcclusionKit.h"
+#include "Runtime/Rendering/Culling/OcclusionKitModule.h"
 #include "Runtime/Device/GfxDevice/GfxDeviceCaps.h"
 #include "Core/Jobs/BlockRange.h"
 #include "Runtime/Device/Lighting/Light.h"
 #include "Runtime/Device/Lighting/LightCulling.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Device/Settings/QualitySettings.h"
 
 namespace
@@ -145,7 +144,7 @@ ShadowedLightCull::~ShadowedLightCull()
 {
     SyncFence(fence);
     if (casterMap != nullptr)
-        if (IOcclusionKit* kit = GetIOcclusionKit())
+        if (OcclusionKitModule* kit = GetOcclusionKitModulePtr())
             kit->DestroyShadowCasterMap(casterMap);
 }
 
@@ -373,7 +372,7 @@ void CullShadowCasterRange(const ShadowedLightCull& entry, const ShadowCullData&
         out.push_back(i);
     }
     if (entry.casterMap != nullptr && !out.empty())
-        if (IOcclusionKit* kit = GetIOcclusionKit())
+        if (OcclusionKitModule* kit = GetOcclusionKitModulePtr())
             out.resize(size_t(std::max(kit->CullShadowCastersInRange(entry.casterMap, nodes.bounds, out.data(), int32_t(out.size())), 0)));
     // The scene's own filter has the last word on its list.
     if (entry.cullParameters.customCullCallback != nullptr && !out.empty())
@@ -384,7 +383,7 @@ void CullShadowCastersForDirectionalLights(std::vector<ShadowedLightCull*>& entr
 {
     // Under occlusion each light first finds the cells it reaches of those
     // the camera sees; its casters are then kept only there.
-    IOcclusionKit* kit = GetIOcclusionKit();
+    OcclusionKitModule* kit = GetOcclusionKitModulePtr();
     const OcclusionKitVisibility* visibility = kit != nullptr ? cullData.sceneCullParameters.kitVisibility : nullptr;
     for (ShadowedLightCull* entry : entries)
     {

@@ -10,7 +10,6 @@
 #include "Core/Jobs/JobQueue.h"
 #include "Core/Logging/LogAssert.h"
 #include "Runtime/Device/Meshes/BoundsGeometry.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
 
 namespace
@@ -188,7 +187,7 @@ namespace
 // The portal query of a cull with occlusion data: its jobs' visibilities
 // merged into the camera's, whose static objects go into the static list.
 // Null when a job failed: occlusion is off for this cull.
-OcclusionKitVisibility* QueryOcclusion(IOcclusionKit& kit, const SceneCullingParameters& params, std::vector<int32_t>& staticVisible)
+OcclusionKitVisibility* QueryOcclusion(OcclusionKitModule& kit, const SceneCullingParameters& params, std::vector<int32_t>& staticVisible)
 {
     const JobQueue* queue = GetJobQueue();
     const int jobCount = queue == nullptr || queue->GetWorkerCount() < 3 ? 1 : 6;
@@ -214,13 +213,13 @@ OcclusionKitVisibility* QueryOcclusion(IOcclusionKit& kit, const SceneCullingPar
 
 void OcclusionCullIndices(const AABB* bounds, const OcclusionKitBuffer* buffer, std::vector<int32_t>& list)
 {
-    if (IOcclusionKit* kit = GetIOcclusionKit())
+    if (OcclusionKitModule* kit = GetOcclusionKitModulePtr())
         kit->CullObjectsWithOcclusionBuffer(bounds, buffer, list);
 }
 
 void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& output)
 {
-    IOcclusionKit* kit = GetIOcclusionKit();
+    OcclusionKitModule* kit = GetOcclusionKitModulePtr();
     OcclusionKitVisibility* visibility = nullptr;
     if (params.useOcclusionCulling && params.kitTome != nullptr && kit != nullptr)
     {
@@ -463,7 +462,7 @@ void RendererScene::RebuildOcclusionMapping()
     UpdateDirtyBounds();
     ClearOcclusionMapping();
     SceneSettings* settings = GetSceneSettingsPtr();
-    IOcclusionKit* kit = GetIOcclusionKit();
+    OcclusionKitModule* kit = GetOcclusionKitModulePtr();
     if (settings == nullptr || settings->GetTome() == nullptr || kit == nullptr)
         return;
     m_Tome = settings->GetTome();
@@ -494,6 +493,6 @@ void RendererScene::RebuildOcclusionMapping()
 
 void RendererScene::SetOcclusionPortalOpen(int portalIndex, bool open)
 {
-    if (IOcclusionKit* kit = GetIOcclusionKit())
+    if (OcclusionKitModule* kit = GetOcclusionKitModulePtr())
         kit->SetPortalState(m_Tome, m_GateStates, portalIndex, open);
 }

@@ -5,8 +5,7 @@
 
 #include "Runtime/Objects/BaseClasses/BaseObject.h"
 #include "Runtime/Simulation/Navigation/NavMeshData.h"
-#include "Runtime/Device/Hooks/ITerrainManager.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
+#include "Runtime/Simulation/Terrain/TerrainManager.h"
 
 namespace
 {
@@ -129,7 +128,7 @@ bool HeightMeshQuery::SampleHeightMeshes(const Vector3f& q, float& height) const
 
 bool HeightMeshQuery::SampleTerrains(const Vector3f& q, float& height) const
 {
-    ITerrainManager* terrains = GetITerrainManager();
+    TerrainManager* terrains = GetTerrainManagerPtr();
     if (terrains == nullptr)
         return false;
     float best = -std::numeric_limits<float>::infinity();

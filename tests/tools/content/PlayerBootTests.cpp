@@ -634,9 +634,8 @@ const HookRow kHookTable[] = {
     {"IAnimation", "velko_animation", {"velko_camera", "velko_skinnedmesh", "velko_sprites"}, {"GetIAnimation", "SetIAnimation"}},
     {"IAudio", "velko_audio", {"velko_scenemanager"}, {"GetIAudio", "SetIAudio"}},
     {"IGlobalIllumination", "velko_gi", {"velko_camera"}, {"GetIGlobalIllumination", "SetIGlobalIllumination"}},
-    {"IOcclusionKit", "velko_camera", {}, {"GetIOcclusionKit", "SetIOcclusionKit"}},
     {"IParticleSystem", "velko_particlesystem", {"velko_camera"}, {"GetIParticleSystem", "SetIParticleSystem"}},
-    {"ITerrainManager", "velko_terrain", {"velko_navigation", "velko_camera", "velko_gi"}, {"GetITerrainManager", "SetITerrainManager"}},
+    {"ITerrainManager", "velko_terrain", {"velko_camera", "velko_gi"}, {"GetITerrainManager", "SetITerrainManager"}},
     {"IVRDevice", "velko_vr", {"velko_camera"}, {"GetIVRDevice", "SetIVRDevice"}},
     {"ImageFilterScriptHooks.add", "velko_scripting_api", {"velko_scripting"}},
     {"ImageFilterScriptHooks.remove", "velko_scripting_api", {"velko_scripting"}},
@@ -738,7 +737,6 @@ const HookRow kHookTable[] = {
 // any other, and on a pair here that is mended.
 const std::pair<const char*, const char*> kFilledBelowACaller[] = {
     {"ClearGISceneClients", "velko_scenemanager"},
-    {"ITerrainManager", "velko_navigation"},
     {"NotifyGISceneLoaded", "velko_scenemanager"},
     {"SceneLoadServices.processPendingRendererUpdates", "velko_scenemanager"},
 };

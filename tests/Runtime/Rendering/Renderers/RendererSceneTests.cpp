@@ -6,17 +6,15 @@
 
 #include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Rendering/Culling/IOcclusionKit.h"
+#include "Runtime/Rendering/Culling/OcclusionKitModule.h"
 #include "Runtime/Rendering/Renderers/IntermediateRenderer.h"
 #include "Runtime/Rendering/Renderers/RendererScene.h"
 #include "Runtime/Rendering/Culling/SceneCullingJobs.h"
 #include "Core/Jobs/BlockRange.h"
 #include "Core/Jobs/JobQueue.h"
-#include "Core/Misc/Hook.h"
 #include "Runtime/Device/Lighting/ForwardLights.h"
 #include "Runtime/Device/Lighting/Light.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
 #include "tests/Runtime/Rendering/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Device/GfxDevice/GfxTestSupport.h"
 
@@ -622,55 +620,24 @@ std::vector<int32_t> PlainWalk(const SceneCullingParameters& params, int list)
     return output.visible[list];
 }
 
-// An occlusion module whose queries find statics 0, 1 and 4 (and node 99,
-// past the list), failing the query of one job when asked to.
-class CountingOcclusionKit : public IOcclusionKit
+// Occlusion data of no cell whose static objects 0, 1, 4 and 99 (past the
+// list) stand in the view; the others stand behind its plane.
+std::vector<uint8_t> StaticsInViewData()
 {
-public:
-    struct Visibility
+    OcclusionKit::Data data;
+    data.objects.resize(100);
+    for (size_t o = 0; o < data.objects.size(); ++o)
     {
-        std::vector<int32_t>* indices = nullptr;
-    };
-    int failingJob = -1;
-    std::atomic<int> queries{0};
-    int jobCount = 0;
-
-    OcclusionKitTome* LoadTome(const uint8_t*, int32_t) override { return nullptr; }
-    void UnloadTome(OcclusionKitTome*) override {}
-    int32_t GetTomeSize(const OcclusionKitTome*) override { return 0; }
-    int32_t GetStaticObjectCount(const OcclusionKitTome*) override { return 0; }
-    int32_t GetStaticObjectUserID(const OcclusionKitTome*, int32_t) override { return 0; }
-    OcclusionKitShadowCasterMap* CreateShadowCasterMap() override { return nullptr; }
-    void DestroyShadowCasterMap(OcclusionKitShadowCasterMap*) override {}
-    const OcclusionKitBuffer* GetOcclusionBuffer(const OcclusionKitVisibility*) override { return nullptr; }
-    OcclusionKitVisibility* CreateVisibility(const OcclusionKitTome*, std::vector<int32_t>* indexBuffer, MemLabelIdentifier) override
-    {
-        return reinterpret_cast<OcclusionKitVisibility*>(new Visibility{indexBuffer});
+        const bool seen = o == 0 || o == 1 || o == 4 || o == 99;
+        OcclusionKit::Box& box = data.objects[o].box;
+        box.min[0] = seen ? 1.0f : -3.0f;
+        box.max[0] = box.min[0] + 1.0f;
+        box.min[1] = box.min[2] = -0.5f;
+        box.max[1] = box.max[2] = 0.5f;
+        data.objects[o].userID = int32_t(o);
     }
-    void DestroyVisibility(OcclusionKitVisibility* visibility, bool, MemLabelIdentifier) override
-    {
-        delete reinterpret_cast<Visibility*>(visibility);
-    }
-    void SetPortalState(const OcclusionKitTome*, OcclusionKitGateStates*, int32_t, bool) override {}
-    OcclusionKitGateStates* CreateGateStates() override { return nullptr; }
-    int32_t CullLights(const OcclusionKitVisibility*, const float*, int32_t*, int32_t count) override { return count; }
-    int32_t CullShadowCastersInRange(const OcclusionKitShadowCasterMap*, const AABB*, int32_t*, int32_t count) override { return count; }
-    void CombineVisibility(OcclusionKitVisibility*, const OcclusionKitTome*, OcclusionKitVisibility* const*, int32_t) override {}
-    bool QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters&, int32_t, OcclusionKitVisibility* visibility,
-                               int32_t count) override
-    {
-        ++queries;
-        jobCount = count;
-        if (Visibility* v = reinterpret_cast<Visibility*>(visibility); v->indices != nullptr)
-            *v->indices = {0, 1, 4, 99};
-        return jobIndex == failingJob;
-    }
-    void BuildShadowCasterMap(OcclusionKitShadowCasterMap*, const OcclusionKitVisibility*, const SceneCullingParameters&, const float[3], const float*,
-                              int32_t) override
-    {
-    }
-    void CullObjectsWithOcclusionBuffer(const AABB*, const OcclusionKitBuffer*, std::vector<int32_t>&) override {}
-};
+    return OcclusionKit::Write(data);
+}
 } // namespace
 
 TEST(SceneCullingJobs, AThousandRenderersAreTestedInRangesAndPackedInRangeOrder)
@@ -695,25 +662,29 @@ TEST(SceneCullingJobs, AThousandRenderersAreTestedInRangesAndPackedInRangeOrder)
 
 TEST(SceneCullingJobs, OcclusionQueriesRunAsJobsAndAFailureTurnsOcclusionOff)
 {
-    HookSnapshot hooks;
-    CountingOcclusionKit kit;
-    SetIOcclusionKit(&kit);
+    OcclusionKitModule* kit = GetOcclusionKitModulePtr();
+    ASSERT_NE(kit, nullptr);
+    const std::vector<uint8_t> bytes = StaticsInViewData();
+    OcclusionKitTome* tome = kit->LoadTome(bytes.data(), int32_t(bytes.size()));
+    ASSERT_NE(tome, nullptr);
+    OcclusionQueryTestSeam seam;
+    kit->SetQueryTestSeam(&seam);
     for (int failing : {-1, 0})
     {
         SceneCullFixture scene(12);
         scene.params.lists[kStaticNodeList] = scene.params.lists[kDynamicNodeList];
         scene.params.useOcclusionCulling = true;
-        scene.params.kitTome = reinterpret_cast<const OcclusionKitTome*>(&kit);
-        kit.failingJob = failing;
-        kit.queries = 0;
+        scene.params.kitTome = tome;
+        seam.failingJob = failing;
+        seam.queries = 0;
         CullingOutput output;
         JobFence occlusion, cull;
         ScheduleSceneCullingJobs(occlusion, cull, scene.params, output);
         SyncFence(cull);
         const JobQueue* queue = GetJobQueue();
         const int jobs = queue != nullptr && queue->GetWorkerCount() >= 3 ? 6 : 1;
-        EXPECT_EQ(kit.queries.load(), jobs);
-        EXPECT_EQ(kit.jobCount, jobs) << "6 jobs with 3 workers or more, else 1";
+        EXPECT_EQ(seam.queries.load(), jobs);
+        EXPECT_EQ(seam.jobCount.load(), jobs) << "6 jobs with 3 workers or more, else 1";
         if (failing < 0)
         {
             // The query's statics within the list (not 99), through the node tests.
@@ -726,5 +697,6 @@ TEST(SceneCullingJobs, OcclusionQueriesRunAsJobsAndAFailureTurnsOcclusionOff)
             EXPECT_EQ(output.visible[kStaticNodeList], PlainWalk(scene.params, kStaticNodeList)) << "the frustum decides";
         }
         EXPECT_EQ(output.visible[kDynamicNodeList], PlainWalk(scene.params, kDynamicNodeList));
-    }
+    }    kit->SetQueryTestSeam(nullptr);
+    kit->UnloadTome(tome);
 }

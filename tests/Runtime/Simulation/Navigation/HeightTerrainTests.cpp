@@ -1,77 +1,57 @@
-// The height query's terrains, through a terrain manager of the test's own.
-// A unit of its own: the terrain interface names the engine's Mesh, which the
-// other navigation tests' meshes would meet in a shared unit.
+// The height query's terrains: real terrain data, read through the terrain
+// area's manager. A unit of its own: the terrain headers name the engine's
+// Mesh, which the other navigation tests' meshes would meet in a shared unit.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Runtime/Objects/BaseClasses/DestroyObject.h"
-#include "Core/Misc/Hook.h"
-#include "Runtime/Device/Meshes/AABB.h"
 #include "Runtime/Simulation/Navigation/HeightMeshQuery.h"
 #include "Runtime/Simulation/Navigation/NavMeshData.h"
-#include "Runtime/Device/Hooks/ITerrainManager.h"
-#include "Runtime/Device/Hooks/ModuleInterfaces.h"
+#include "Runtime/Simulation/Terrain/Heightmap.h"
+#include "Runtime/Simulation/Terrain/TerrainData.h"
+#include "Runtime/Simulation/Terrain/TerrainManager.h"
 
 namespace HeightTerrainTestsFile
 {
-// A terrain manager whose every terrain is flat, 10 x 10, `ground` above its
-// entry's position; every other service answers nothing.
-struct FlatTerrains final : ITerrainManager
+// A flat terrain 10 x 10 wide, `ground` above its entry's position.
+void MakeFlat(TerrainData& data, float ground)
 {
-    float ground = 0.0f;
-    bool GetInterpolatedHeight(const Object* object, const Vector3f& at, const Vector3f& p, float& height) override
-    {
-        if (object == nullptr || p.x < at.x || p.x > at.x + 10 || p.z < at.z || p.z > at.z + 10)
-            return false;
-        height = at.y + ground;
-        return true;
-    }
-    PhysicsKit::HeightField* GetPhysicsHeightfield(Heightmap&) override { return nullptr; }
-    Vector3f GetTerrainSize(const Heightmap&) override { return Vector3f(); }
-    void CullAllTerrains(uint32_t) override {}
-    void ClearTerrainLightmaps() override {}
-    void AddTerrain(Terrain*) override {}
-    void RemoveTerrain(Terrain*) override {}
-    Terrain* GetActiveTerrain() override { return nullptr; }
-    void UnloadTerrainGeometry() override {}
-    void TerrainGeometryHook(void*) override {}
-    Velko::Material* GetTerrainTemplateMaterial(Terrain*) override { return nullptr; }
-    const char* GetBaseTexturePropertyName() override { return ""; }
-    AABB GetTerrainBoundsForGI(Terrain*) override { return AABB(); }
-    AABB GetTerrainBoundsForReflectionProbes(Terrain*) override { return AABB(); }
-    Mesh* GetTerrainQuadMesh(Terrain*) override { return nullptr; }
-    void CollectTreeRenderNodes(std::vector<RendererNode>&, std::vector<AABB>&) override {}
-    void CollectTreeLODData(const Camera*, std::vector<LODGroupSet*>&) override {}
-    GameObject* CreateTerrainGameObject(TerrainData*) override { return nullptr; }
-    void ReregisterTerrainsWithData() override {}
-    void GetTerrainLightmapST(Terrain*, int, float*) override {}
-};
+    const int side = 17;
+    const std::vector<int16_t> samples(size_t(side) * side, int16_t(kHeightmapFullHeight));
+    ASSERT_TRUE(data.m_Heightmap.SetHeights(side, samples.data(), Vector3f(10.0f / (side - 1), ground, 10.0f / (side - 1))));
+}
 
 // The terrains a data asset lists give heights through the terrain manager;
 // of a height mesh and a terrain at the same distance the terrain wins.
 TEST(HeightMeshQuery, TerrainsGiveTheirHeightsThroughTheTerrainManager)
 {
-    HookSnapshot hooks;
-    FlatTerrains terrains;
-    NavMeshData* asset = static_cast<NavMeshData*>(Object::Produce(NavMeshData::GetClassIDStatic()));
+    TerrainData* terrain = static_cast<TerrainData*>(Object::Produce(ClassID::TerrainData));
+    NavMeshData* other = static_cast<NavMeshData*>(Object::Produce(NavMeshData::GetClassIDStatic()));
     HeightMeshQuery query;
     query.Init(0.5f, 0.1f);
-    std::vector<HeightmapData> maps(2);
+    std::vector<HeightmapData> maps(3);
     maps[0].position = Vector3f(0, 1, 0);
-    maps[0].terrainData = PPtr<Object>(asset);
+    maps[0].terrainData = PPtr<Object>(terrain);
     maps[1].position = Vector3f(0, 1.5f, 0);
-    maps[1].terrainData.SetInstanceID(asset->GetInstanceID() + 1000001); // nothing loaded: never asked
+    maps[1].terrainData.SetInstanceID(terrain->GetInstanceID() + 1000001); // nothing loaded: never asked
+    maps[2].position = Vector3f(0, 1.5f, 0);
+    maps[2].terrainData = PPtr<Object>(other); // loaded, but no terrain data
     std::vector<HeightMeshData> meshes(1);
     HeightMeshData& mesh = meshes[0];
     mesh.m_Vertices = {{0, 3, 0}, {0, 3, 4}, {4, 3, 0}};
     mesh.m_Indices = {0, 1, 2};
     mesh.m_Bounds = {{2, 3, 2}, {2, 0.1f, 2}};
+    MakeFlat(*terrain, 0.0f);
     query.AddHeightData(1, nullptr, &maps);
-    Vector3f p(1, 2, 1);
-    SetITerrainManager(nullptr);
-    EXPECT_FALSE(query.GetHeight(p)) << "no terrain manager, no terrain height";
-    SetITerrainManager(&terrains);
+    {
+        // The terrain module stopped: no manager, no terrain height.
+        DestroyTerrainManager();
+        Vector3f p(1, 2, 1);
+        EXPECT_FALSE(query.GetHeight(p)) << "no terrain manager, no terrain height";
+        CreateTerrainManager();
+    }
+    ASSERT_NE(GetTerrainManagerPtr(), nullptr);
     struct Case
     {
         Vector3f at;
@@ -87,7 +67,7 @@ TEST(HeightMeshQuery, TerrainsGiveTheirHeightsThroughTheTerrainManager)
     };
     for (const Case& c : cases)
     {
-        terrains.ground = c.ground;
+        MakeFlat(*terrain, c.ground);
         query.AddHeightData(1, c.withMesh ? &meshes : nullptr, &maps);
         Vector3f at = c.at;
         EXPECT_EQ(query.GetHeight(at), c.found) << c.at.x << " " << c.at.y;
@@ -96,6 +76,7 @@ TEST(HeightMeshQuery, TerrainsGiveTheirHeightsThroughTheTerrainManager)
             EXPECT_FLOAT_EQ(at.y, c.height) << c.at.y;
         }
     }
-    DestroyObjectWithChecks(asset, true);
+    DestroyObjectWithChecks(other, true);
+    DestroyObjectWithChecks(terrain, true);
 }
 } // namespace HeightTerrainTestsFile
