@@ -584,7 +584,6 @@ const HookRow kHookTable[] = {
     {"CameraExplicitRenderPrepare", "velko_canvas", {"velko_renderloop"}, {"g_CameraExplicitRenderPrepare"}},
     {"CameraScriptEventHook", "velko_scripting_api", {"velko_camera"}, {"s_CameraScriptEventHook", "SetCameraScriptEventHook"}},
     {"CapturePermission", "velko_shell", {"velko_platform_media"}, {"g_CapturePermission"}},
-    {"ClearGISceneClients", "velko_gi", {"velko_scenemanager"}},
     {"CloneProceduralMaterial", "velko_textures", {"velko_shaders"}, {"g_CloneProceduralMaterial"}},
     {"CloudDownloadScriptCall", "velko_scripting", {"velko_player_runtime"}, {"g_CloudDownloadScriptCall"}},
     {"CoroutineDownloadCalls", "velko_scripting_api", {"velko_scripting"}, {"s_DownloadCalls", "SetCoroutineDownloadCalls"}},
@@ -671,7 +670,6 @@ const HookRow kHookTable[] = {
     {"NetworkScriptCalls.instantiated", "velko_scripting_api", {"velko_network"}},
     {"NetworkScriptCalls.invoke", "velko_scripting_api", {"velko_network"}},
     {"NetworkScriptCalls.registerNames", "velko_scripting_api", {"velko_network"}},
-    {"NotifyGISceneLoaded", "velko_gi", {"velko_scenemanager"}},
     {"ObjectLifetimeScriptingHooks",
      "velko_scripting",
      {"velko_baseclasses"},
@@ -701,7 +699,6 @@ const HookRow kHookTable[] = {
     {"ResetCursorState", "velko_shell", {"velko_playerloop"}},
     {"SceneFogMode", "velko_lighting", {"velko_shaders"}, {"g_SceneFogMode"}},
     {"SceneLoadServices.collectScriptGarbage", "velko_scripting", {"velko_scenemanager"}},
-    {"SceneLoadServices.processPendingRendererUpdates", "velko_camera", {"velko_scenemanager"}},
     {"ScriptComponentHooks",
      "velko_scripting",
      {"velko_baseclasses"},
@@ -737,11 +734,8 @@ const HookRow kHookTable[] = {
 // call the filler directly. Each is left to be mended; the check fails on
 // any other, and on a pair here that is mended.
 const std::pair<const char*, const char*> kFilledBelowACaller[] = {
-    {"ClearGISceneClients", "velko_scenemanager"},
     {"IAudio", "velko_playerloop"},
     {"ITerrainManager", "velko_navigation"},
-    {"NotifyGISceneLoaded", "velko_scenemanager"},
-    {"SceneLoadServices.processPendingRendererUpdates", "velko_scenemanager"},
 };
 
 // The layer table's libraries from the bottom up, and the folder of each
