@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "Core/Misc/Hook.h"
 
 // What start-up, level loading and shutdown ask of areas not built yet. Such
@@ -10,10 +8,6 @@
 // empty one. Main thread only.
 struct PlayerStartupServices
 {
-    // Realtime global illumination: a level finished loading; and the old
-    // scene is about to go before a level replaces it.
-    Hook<void(const std::string& sceneName)> NotifyGISceneLoaded{"NotifyGISceneLoaded"};
-    Hook<void()> ClearGISceneClients{"ClearGISceneClients"};
     // Hardware statistics: sent once the device exists, released at clean-up.
     Hook<void()> SendHardwareStats{"SendHardwareStats"};
     Hook<void()> ReleaseHardwareStatsRequest{"ReleaseHardwareStatsRequest"};
@@ -24,13 +18,11 @@ struct PlayerStartupServices
 PlayerStartupServices& GetPlayerStartupServices();
 
 // What a finished scene load asks of the areas above the scene layer: the
-// script heap collected once the old scene is gone, and the renderers'
-// pending changes applied before the first frame of the new one. The
-// scripting and camera modules fill them.
+// script heap collected once the old scene is gone. The scripting module
+// fills it.
 struct SceneLoadServices
 {
     Hook<void()> collectScriptGarbage{"SceneLoadServices.collectScriptGarbage"};
-    Hook<void()> processPendingRendererUpdates{"SceneLoadServices.processPendingRendererUpdates"};
 };
 
 SceneLoadServices& GetSceneLoadServices();

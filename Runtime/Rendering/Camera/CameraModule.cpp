@@ -30,7 +30,6 @@
 #include "Runtime/Device/Lighting/RenderSettings.h"
 #include "Runtime/Device/Meshes/MeshesModule.h"
 #include "Runtime/Device/Hooks/AnimatorSkinning.h"
-#include "Runtime/Device/Hooks/PlayerPlugIns.h"
 #include "Runtime/Device/Settings/SettingsServices.h"
 #include "Runtime/Device/Shaders/ShadersModule.h"
 
@@ -90,7 +89,6 @@ void FillCameraSettingsServices(bool fill)
     services.setMaximumLODLevel.Fill(fill ? +[](int level) { GetLODGroupManager().m_MaximumLODLevel = level; } : nullptr);
     services.getScreenResolutionState.Fill(fill ? &ReadScreenResolutionState : nullptr);
     services.requestResolution.Fill(fill ? &RequestScreenResolution : nullptr);
-    GetSceneLoadServices().processPendingRendererUpdates.Fill(fill ? &ProcessPendingRendererUpdates : nullptr);
 }
 
 // Lights own halo and flare records through these.

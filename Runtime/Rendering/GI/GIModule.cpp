@@ -12,7 +12,6 @@
 #include "Runtime/Rendering/GI/GISceneManager.h"
 #include "Runtime/Device/Lighting/LightingModule.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
-#include "Runtime/Device/Hooks/PlayerPlugIns.h"
 
 namespace
 {
@@ -40,16 +39,12 @@ void StartGI()
 
 void InstallGIFrameSteps()
 {
-    GetPlayerStartupServices().NotifyGISceneLoaded.Fill(&GISceneLoaded);
-    GetPlayerStartupServices().ClearGISceneClients.Fill(&GISceneCleared);
     g_DrawObjectsMetaPass.Fill(&DrawGIObjectsMetaPass);
     g_CameraDebugViewDraw.Fill(&DrawGIDebugViewAfterCamera);
 }
 
 void CleanupGI()
 {
-    GetPlayerStartupServices().NotifyGISceneLoaded.Fill(nullptr);
-    GetPlayerStartupServices().ClearGISceneClients.Fill(nullptr);
     g_DrawObjectsMetaPass.Fill(nullptr);
     g_CameraDebugViewDraw.Fill(nullptr);
     if (IsGIDebugViewPresent())

@@ -17,7 +17,7 @@
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
 #include "Runtime/Device/Hooks/IAudio.h"
 #include "Runtime/Device/Hooks/ModuleInterfaces.h"
-#include "Runtime/Device/Hooks/PlayerPlugIns.h"
+#include "Runtime/Rendering/GI/GIRuntimeManager.h"
 #include "Runtime/Simulation/SceneManager/SceneActivation.h"
 #include "Runtime/Simulation/SceneManager/SceneLifetime.h"
 
@@ -147,7 +147,7 @@ void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* 
         audio->PrepareLevelLoad();
     // The scene goes between marking the kept objects and activating the new
     // one; realtime GI lets go of what it held of it first.
-    GetPlayerStartupServices().ClearGISceneClients.CallIfFilled();
+    GISceneCleared();
     DestroyCurrentScene();
 
     for (int32_t instanceID : markedPersistent)
@@ -176,7 +176,7 @@ void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* 
     levelIndex.SetInt(index);
     SendMessageToEveryActiveGameObject(kOnLevelWasLoaded, levelIndex);
 
-    GetPlayerStartupServices().NotifyGISceneLoaded.CallIfFilled(name);
+    GISceneLoaded(name);
     GetGlobalCallbackLists().levelLoadFinished.Invoke();
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkLevelLoaded();

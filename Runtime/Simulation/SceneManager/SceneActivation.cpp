@@ -13,6 +13,8 @@
 #include "Runtime/Device/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Device/Hooks/PlayerPlugIns.h"
 #include "Runtime/Device/Settings/QualitySettings.h"
+#include "Runtime/Rendering/GI/GIRuntimeManager.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
 #include "Runtime/Simulation/SceneManager/LevelLoad.h"
 #include "Runtime/Device/Textures/RenderTexture.h"
 
@@ -74,9 +76,8 @@ void FinishSceneLoad()
     if (GfxDevice* device = GetGfxDevicePtr())
         device->InvalidateState();
     ClearReportMessageOnce();
-    SceneLoadServices& services = GetSceneLoadServices();
-    services.collectScriptGarbage.CallIfFilled();
-    services.processPendingRendererUpdates.CallIfFilled();
+    GetSceneLoadServices().collectScriptGarbage.CallIfFilled();
+    ProcessPendingRendererUpdates();
     AwakePhysicsManager();
     UpdateDelayedCallsAfterLoad();
     ApplyQualitySettings();
@@ -91,8 +92,8 @@ void IntegrateMainDataScene(ObjectLoadQueue& loadQueue)
     AwakePhysicsManager();
     UpdateDelayedCallsAfterLoad();
     ApplyQualitySettings();
-    GetSceneLoadServices().processPendingRendererUpdates.CallIfFilled();
-    GetPlayerStartupServices().NotifyGISceneLoaded.CallIfFilled("mainData");
+    ProcessPendingRendererUpdates();
+    GISceneLoaded("mainData");
 }
 
 void ActivateLoadedScene(const std::string& scenePath, int32_t levelIndex, int32_t mode, ObjectLoadQueue& loadQueue)

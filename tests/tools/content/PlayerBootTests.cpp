@@ -584,7 +584,6 @@ const HookRow kHookTable[] = {
     {"CameraExplicitRenderPrepare", "velko_canvas", {"velko_renderloop"}, {"g_CameraExplicitRenderPrepare"}},
     {"CameraScriptEventHook", "velko_scripting_api", {"velko_camera"}, {"s_CameraScriptEventHook", "SetCameraScriptEventHook"}},
     {"CapturePermission", "velko_shell", {"velko_platform_media"}, {"g_CapturePermission"}},
-    {"ClearGISceneClients", "velko_gi", {"velko_scenemanager"}},
     {"CloneProceduralMaterial", "velko_textures", {"velko_shaders"}, {"g_CloneProceduralMaterial"}},
     {"CloudDownloadScriptCall", "velko_scripting", {"velko_player_runtime"}, {"g_CloudDownloadScriptCall"}},
     {"CoroutineDownloadCalls", "velko_scripting_api", {"velko_scripting"}, {"s_DownloadCalls", "SetCoroutineDownloadCalls"}},
@@ -670,7 +669,6 @@ const HookRow kHookTable[] = {
     {"NetworkScriptCalls.instantiated", "velko_scripting_api", {"velko_network"}},
     {"NetworkScriptCalls.invoke", "velko_scripting_api", {"velko_network"}},
     {"NetworkScriptCalls.registerNames", "velko_scripting_api", {"velko_network"}},
-    {"NotifyGISceneLoaded", "velko_gi", {"velko_scenemanager"}},
     {"ObjectLifetimeScriptingHooks",
      "velko_scripting",
      {"velko_baseclasses"},
@@ -700,7 +698,6 @@ const HookRow kHookTable[] = {
     {"ResetCursorState", "velko_shell", {"velko_playerloop"}},
     {"SceneFogMode", "velko_lighting", {"velko_shaders"}, {"g_SceneFogMode"}},
     {"SceneLoadServices.collectScriptGarbage", "velko_scripting", {"velko_scenemanager"}},
-    {"SceneLoadServices.processPendingRendererUpdates", "velko_camera", {"velko_scenemanager"}},
     {"ScriptComponentHooks",
      "velko_scripting",
      {"velko_baseclasses"},
@@ -732,14 +729,6 @@ const HookRow kHookTable[] = {
     {"TemporaryCameraSize", "velko_camera", {"velko_textures"}, {"g_TemporaryCameraSize"}},
 };
 
-// Hooks whose filler sits below a library that calls it: that caller could
-// call the filler directly. Each is left to be mended; the check fails on
-// any other, and on a pair here that is mended.
-const std::pair<const char*, const char*> kFilledBelowACaller[] = {
-    {"ClearGISceneClients", "velko_scenemanager"},
-    {"NotifyGISceneLoaded", "velko_scenemanager"},
-    {"SceneLoadServices.processPendingRendererUpdates", "velko_scenemanager"},
-};
 
 // The layer table's libraries from the bottom up, and the folder of each
 // from the folder table, read from CONTRIBUTING.md.
@@ -920,12 +909,11 @@ TEST(PlayerHooksTable, NamesEveryHookOfTheProgram)
 }
 
 // A hook is the way up: its filler sits above every library that calls it
-// in the layer table's order, but for the pairs listed as left to mend.
+// in the layer table's order (a caller above its filler calls it directly).
 TEST(PlayerHooksTable, EveryFillerSitsAboveTheLibrariesThatCallIt)
 {
     const LayerTables tables = ReadLayerTables();
     ASSERT_FALSE(tables.libraries.empty()) << "CONTRIBUTING.md's layer table was not read";
-    std::set<std::pair<std::string, std::string>> below;
     for (const HookRow& row : kHookTable)
     {
         for (const std::string& caller : row.callers)
@@ -934,17 +922,11 @@ TEST(PlayerHooksTable, EveryFillerSitsAboveTheLibrariesThatCallIt)
             if (row.filledBy == kNotBuiltYet)
                 continue;
             EXPECT_NE(LayerOf(tables, row.filledBy), -1) << row.name << ": the filler " << row.filledBy << " has no row in the layer table";
-            if (LayerOf(tables, row.filledBy) > LayerOf(tables, caller))
-                continue;
-            below.emplace(row.name, caller);
-            const bool known = std::any_of(std::begin(kFilledBelowACaller), std::end(kFilledBelowACaller),
-                                           [&](const auto& pair) { return row.name == std::string(pair.first) && caller == pair.second; });
-            EXPECT_TRUE(known) << "the hook " << row.name << " is filled by " << row.filledBy << ", which is not above its caller "
-                               << caller;
+            EXPECT_GT(LayerOf(tables, row.filledBy), LayerOf(tables, caller))
+                << "the hook " << row.name << " is filled by " << row.filledBy << ", which is not above its caller " << caller
+                << ": the caller calls the filler directly";
         }
     }
-    for (const auto& [hook, caller] : kFilledBelowACaller)
-        EXPECT_EQ(below.count({hook, caller}), 1u) << "the hook " << hook << " is no longer filled below " << caller << ": its pair goes";
 }
 
 // The callers of each hook are the libraries whose sources use it, but its

@@ -158,22 +158,22 @@ TEST(GlobalCallbackListsTest, ListsPassTheirArguments)
     EXPECT_EQ(0, list.GetCount());
 }
 
-// The GI module, which fills these, does not run in this binary.
+// The shell, which fills these, is not in this binary.
 TEST(PlayerStartupServicesTest, HooksStartEmptyAndAreCalledOnlyWhenFilled)
 {
     HookSnapshot saved;
     PlayerStartupServices& services = GetPlayerStartupServices();
     const std::vector<std::string> empty = FindEmptyHooks();
-    for (const char* name : {"NotifyGISceneLoaded", "ClearGISceneClients"})
+    for (const char* name : {"SendHardwareStats", "ReleaseHardwareStatsRequest"})
         EXPECT_EQ(std::count(empty.begin(), empty.end(), name), 1) << name;
 
     CallLog().clear();
-    services.ClearGISceneClients.CallIfFilled(); // absent area: nothing happens
-    services.ClearGISceneClients.Fill(&Record<6>);
-    services.ClearGISceneClients.CallIfFilled();
-    services.NotifyGISceneLoaded.CallIfFilled("Assets/level1.scene");
-    services.ClearGISceneClients.Fill(nullptr);
-    services.ClearGISceneClients.CallIfFilled();
+    services.ReleaseHardwareStatsRequest.CallIfFilled(); // absent area: nothing happens
+    services.ReleaseHardwareStatsRequest.Fill(&Record<6>);
+    services.ReleaseHardwareStatsRequest.CallIfFilled();
+    services.SendHardwareStats.CallIfFilled();
+    services.ReleaseHardwareStatsRequest.Fill(nullptr);
+    services.ReleaseHardwareStatsRequest.CallIfFilled();
     EXPECT_EQ(std::vector<int>{6}, CallLog());
 }
 

@@ -41,7 +41,6 @@
 #include "Runtime/Device/Meshes/MeshFilter.h"
 #include "Runtime/Device/Meshes/MeshesModule.h"
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
-#include "Runtime/Device/Hooks/PlayerPlugIns.h"
 #include "Runtime/Device/Shaders/ShadersModule.h"
 #include "Runtime/Device/Textures/RenderTexture.h"
 #include "Runtime/Device/Textures/Texture2D.h"
@@ -603,8 +602,7 @@ TEST(GISceneManager, ThePlayModeListsAndASceneReplacementReachEveryClientUnlessG
     EXPECT_EQ(client.entered, 1);
     EXPECT_EQ(client.exited, 1);
     // The scene going before a replacement clears every client.
-    ASSERT_TRUE(GetPlayerStartupServices().ClearGISceneClients.IsFilled());
-    GetPlayerStartupServices().ClearGISceneClients.CallIfFilled();
+    GISceneCleared();
     EXPECT_EQ(client.cleared, 1);
     EXPECT_TRUE(IsZeroKey(client.m_EnvironmentHash));
     EXPECT_TRUE(client.m_LightSet.Sorted().empty());
@@ -612,7 +610,7 @@ TEST(GISceneManager, ThePlayModeListsAndASceneReplacementReachEveryClientUnlessG
     sceneOverride.settings.giMode = 2;
     GetGlobalCallbackLists().enterPlayMode.Invoke();
     GetGlobalCallbackLists().exitPlayMode.Invoke();
-    GetPlayerStartupServices().ClearGISceneClients.CallIfFilled();
+    GISceneCleared();
     EXPECT_EQ(client.entered, 1);
     EXPECT_EQ(client.exited, 1);
     EXPECT_EQ(client.cleared, 2);

@@ -15,11 +15,14 @@
 #include "Runtime/Device/Hooks/GlobalCallbackLists.h"
 #include "Runtime/Device/Hooks/PlayerPlugIns.h"
 #include "PlayerLoop/PlayerStartup.h"
+#include "Runtime/Rendering/GI/GISceneManager.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
 #include "tests/Runtime/Objects/AssetLoading/LoadingTestFixture.h"
 #include "tests/Runtime/Objects/AssetLoading/SceneObjectHelpers.h"
 
 enum
 {
+    kLoadTestPendingRendererClassID = 289,
     kLoadTestLevelManagerClassID = 299,
 };
 
@@ -36,13 +39,42 @@ public:
 VELKO_IMPLEMENT_CLASS(LoadTestLevelManager)
 VELKO_DECLARE_CLASS_CALLBACKS(LoadTestLevelManager)
 
-extern const EngineModule kSceneActivationTestModule;
-const EngineModule kSceneActivationTestModule = {.name = "SceneActivationTests", .registerClasses = &RegisterClassCallbacks_LoadTestLevelManager};
-
 namespace
 {
 std::vector<std::string> s_SceneCalls;
+// What a finished load asks of the areas above the scene layer, in order.
+std::vector<std::string> s_ServiceCalls;
+} // namespace
 
+// A renderer queued for the pending updates: it tells when they reach it.
+class LoadTestPendingRenderer : public Renderer
+{
+    VELKO_DECLARE_OBJECT_CLASS_WITH_ID(LoadTestPendingRenderer, Renderer, kLoadTestPendingRendererClassID)
+
+public:
+    LoadTestPendingRenderer(MemLabelIdentifier label, ObjectCreationMode mode) : Renderer(kRendererMesh, label, mode) {}
+    void UpdateRenderer() override { s_ServiceCalls.push_back("renderers"); }
+};
+
+VELKO_IMPLEMENT_CLASS(LoadTestPendingRenderer)
+VELKO_DECLARE_CLASS_CALLBACKS(LoadTestPendingRenderer)
+
+namespace
+{
+// The camera module, which registers the renderers, does not run here.
+void RegisterSceneActivationTestClasses()
+{
+    RegisterClassCallbacks_LoadTestLevelManager();
+    RegisterClassCallbacks_Renderer();
+    RegisterClassCallbacks_LoadTestPendingRenderer();
+}
+} // namespace
+
+extern const EngineModule kSceneActivationTestModule;
+const EngineModule kSceneActivationTestModule = {.name = "SceneActivationTests", .registerClasses = &RegisterSceneActivationTestClasses};
+
+namespace
+{
 void RecordSceneAwake(const std::string& path, ObjectLoadQueue&, int mode)
 {
     s_SceneCalls.push_back("awake " + path + " " + std::to_string(mode));
@@ -261,29 +293,44 @@ TEST_F(SceneActivationTest, DestroyCurrentSceneDestroysTheRootsInInstanceIDOrder
 
 namespace
 {
-// What a finished load asks of the areas above the scene layer, in order.
-std::vector<std::string> s_ServiceCalls;
+// A client of the real GI scene manager: the scene events it is told of.
+struct SceneEventsGIClient final : GISceneManagerClient
+{
+    void OnLevelLoaded(const std::string& scenePath) override { s_ServiceCalls.push_back("gi " + scenePath); }
+    void Clear() override
+    {
+        s_ServiceCalls.push_back("gi clear");
+        GISceneManagerClient::Clear();
+    }
+};
 
+// Records, in order, the script collection (a hook: scripting sits above),
+// the pending renderer updates (one renderer queued) and what realtime GI's
+// scene manager tells its clients.
 struct SceneLoadServicesRecorder
 {
-    SceneLoadServicesRecorder()
-        : collect(GetSceneLoadServices().collectScriptGarbage.Get()), renderers(GetSceneLoadServices().processPendingRendererUpdates.Get()),
-          gi(GetPlayerStartupServices().NotifyGISceneLoaded.Get())
+    SceneLoadServicesRecorder() : collect(GetSceneLoadServices().collectScriptGarbage.Get())
     {
         s_ServiceCalls.clear();
         GetSceneLoadServices().collectScriptGarbage.Fill([] { s_ServiceCalls.push_back("collect scripts"); });
-        GetSceneLoadServices().processPendingRendererUpdates.Fill([] { s_ServiceCalls.push_back("renderers"); });
-        GetPlayerStartupServices().NotifyGISceneLoaded.Fill([](const std::string& name) { s_ServiceCalls.push_back("gi " + name); });
+        renderer = static_cast<LoadTestPendingRenderer*>(Object::Produce(kLoadTestPendingRendererClassID));
+        renderer->SetPendingUpdate(true);
+        ownsGI = !IsGISceneManager();
+        CreateGISceneManager();
+        GetGISceneManager().AddClient(&gi);
     }
     ~SceneLoadServicesRecorder()
     {
+        GetGISceneManager().RemoveClient(&gi);
+        if (ownsGI)
+            DestroyGISceneManager();
+        DeleteObjectUnderLock(renderer);
         GetSceneLoadServices().collectScriptGarbage.Fill(collect);
-        GetSceneLoadServices().processPendingRendererUpdates.Fill(renderers);
-        GetPlayerStartupServices().NotifyGISceneLoaded.Fill(gi);
     }
     void (*collect)();
-    void (*renderers)();
-    void (*gi)(const std::string&);
+    LoadTestPendingRenderer* renderer = nullptr;
+    SceneEventsGIClient gi;
+    bool ownsGI = false;
 };
 } // namespace
 
@@ -330,7 +377,8 @@ TEST_F(SceneActivationTest, ReplacingLoadDestroysTheCurrentSceneAndActivatesTheN
     ASSERT_NE(nullptr, GetLoadedLevelState());
     EXPECT_EQ(3, GetLoadedLevelState()->loadedLevelIndex);
     EXPECT_EQ(scene, GetLoadedLevelState()->loadedLevelName);
-    EXPECT_EQ((std::vector<std::string>{"collect scripts", "renderers", "gi " + scene}), s_ServiceCalls);
+    EXPECT_EQ((std::vector<std::string>{"gi clear", "collect scripts", "renderers", "gi " + scene}), s_ServiceCalls);
+    EXPECT_FALSE(services.renderer->IsPendingUpdate());
 
     // The unload of unused assets follows in a later frame.
     EXPECT_TRUE(GetPreloadManager().HasPendingOperations());
@@ -365,6 +413,7 @@ TEST_F(SceneActivationTest, MainDataLoadKeepsTheSceneAndReplacesTheLevelManagers
     ExpectSceneWokenInClassGroupOrder(kGameObjects);
     EXPECT_EQ((std::vector<std::string>{"awake mainData 2", "completed mainData 2"}), s_SceneCalls);
     EXPECT_EQ((std::vector<std::string>{"renderers", "gi mainData"}), s_ServiceCalls);
+    EXPECT_FALSE(services.renderer->IsPendingUpdate());
     ASSERT_NE(nullptr, GetLoadedLevelState());
     EXPECT_EQ(-1, GetLoadedLevelState()->loadedLevelIndex);
     EXPECT_TRUE(reports.Take().empty());
