@@ -33,7 +33,6 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # joins it, and one that holds only its own script (or is gone) must leave.
 set(allowed
     kits/sprite/components/vexoSpriteComponents.cpp
-    kits/sprite/components/vexoSystemComponents.cpp
     kits/sprite/components/vexoTextComponents.cpp
     kits/sprite/components/vexoUIInput.cpp
 )

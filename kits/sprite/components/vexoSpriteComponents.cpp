@@ -26,7 +26,6 @@
 #include "Runtime/Device/Textures/Texture.h"
 #include "Runtime/Device/Textures/Texture2D.h"
 #include "kits/sprite/SpriteCollectionGenerator.h"
-#include "kits/sprite/components/vexoSystemComponents.h"
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoPixelPerfectHelper.h"
