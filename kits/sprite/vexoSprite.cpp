@@ -1,10 +1,48 @@
 #include "kits/sprite/vexoSprite.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoSpriteGeomGen.h"
 #include "scripting-api/Math/Mathf.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoSpriteScriptSupport.h"
+#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Objects/BaseClasses/DestroyObject.h"
+#include "Runtime/Objects/BaseClasses/GameObject.h"
+#include "Runtime/Objects/BaseClasses/HierarchyQueries.h"
+#include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Device/GfxDevice/FastPropertyName.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Device/Meshes/MeshFilter.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
+#include "Runtime/Device/Shaders/Material.h"
+#include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Device/Textures/Texture.h"
+#include "Runtime/Device/Textures/Texture2D.h"
+#include "kits/sprite/SpriteCollectionGenerator.h"
+#include "kits/sprite/vexoEngineBinding.h"
+#include "kits/sprite/vexoPixelPerfectHelper.h"
+#include "kits/sprite/vexoSpriteAttachPoint.h"
+#include "kits/sprite/vexoStoredForm.h"
+#include "kits/sprite/vexoSystem.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Attributes/Attributes.h"
+#include "scripting-api/Generics/GenericMethods.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Physics2D/Physics2D.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoKit
 {
@@ -774,3 +812,56 @@ void vexoTiledSprite::Build()
 }
 
 } // namespace VexoKit
+
+namespace VexoScripts
+{
+void vexoSprite::Awake()
+{
+    WakeBody();
+}
+
+VELKO_API_METHOD_ROW(
+    vexoSprite, "AddComponent",
+    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, int32_t)>(&vexoSprite::AddComponent)))
+vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, spriteId) : nullptr;
+}
+
+VELKO_API_METHOD_ROW(
+    vexoSprite, "AddComponent",
+    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, Trellis::ScriptString*)>(&vexoSprite::AddComponent)))
+vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, Trellis::ScriptString* name)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, Utf8(name)) : nullptr;
+}
+
+VELKO_API_METHOD_ROW(vexoSprite, "CreateFromTexture", &vexoSprite::CreateFromTexture)
+VelkoEngine::GameObject* vexoSprite::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                       const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
+{
+    return vexoBaseSprite::CreateFromTexture<vexoSprite>(texture, size, region, anchor);
+}
+
+namespace
+{
+const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName, "", "vexoSprite",
+                                                               [](auto& c)
+                                                               {
+                                                                   c.Field("mesh", &vexoSprite::mesh, kRuntimeField);
+                                                                   c.Field("meshVertices", &vexoSprite::meshVertices, kRuntimeField);
+                                                                   c.Field("meshNormals", &vexoSprite::meshNormals, kRuntimeField);
+                                                                   c.Field("meshTangents", &vexoSprite::meshTangents, kRuntimeField);
+                                                                   c.Field("meshColors", &vexoSprite::meshColors, kRuntimeField);
+                                                               });
+
+
+const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSprite"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::RequiresComponents<VelkoEngine::MeshFilter, VelkoEngine::MeshRenderer>()};
+} // namespace
+
+void RegisterSpriteKitScript() {}
+} // namespace VexoScripts

@@ -898,6 +898,18 @@ void ReleaseKitMesh(Trellis::ScriptObject* component);
 // The registrations above are static objects; the module calls this so the
 // linker keeps their unit in every program.
 void RegisterSpriteKitScripts();
+// The same for each script's own unit; RegisterSpriteKitScripts calls them.
+void RegisterSpriteCollectionDataKitScript();
+void RegisterSpriteAttachPointKitScript();
+void RegisterBaseSpriteKitScript();
+void RegisterSpriteKitScript();
+void RegisterSlicedSpriteKitScript();
+void RegisterClippedSpriteKitScript();
+void RegisterTiledSpriteKitScript();
+void RegisterSpriteAnimationKitScript();
+void RegisterSpriteAnimatorKitScript();
+void RegisterAnimatedSpriteKitScript();
+void RegisterSpriteFromTextureKitScript();
 // The same for the collection's source description.
 void RegisterSpriteCollectionSourceKitScripts();
 // The same for the text and camera components' unit.
