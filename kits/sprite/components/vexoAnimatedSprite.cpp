@@ -1,4 +1,4 @@
-#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoAnimatedSprite.h"
 
 #include <algorithm>
 #include <cmath>

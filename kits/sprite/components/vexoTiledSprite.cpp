@@ -1,4 +1,4 @@
-#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoTiledSprite.h"
 
 #include <algorithm>
 #include <cmath>
