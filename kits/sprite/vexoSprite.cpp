@@ -1,47 +1,13 @@
 #include "kits/sprite/vexoSprite.h"
 
 #include <algorithm>
-#include <cmath>
-#include <span>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
-#include "kits/sprite/vexoKitLog.h"
-#include "kits/sprite/vexoSpriteGeomGen.h"
-#include "scripting-api/Math/Mathf.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoSpriteScriptSupport.h"
-#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/Objects/BaseClasses/DestroyObject.h"
-#include "Runtime/Objects/BaseClasses/GameObject.h"
-#include "Runtime/Objects/BaseClasses/HierarchyQueries.h"
-#include "Runtime/Objects/BaseClasses/Transform.h"
-#include "Runtime/Rendering/Camera/Camera.h"
-#include "Runtime/Rendering/Renderers/MeshRenderer.h"
-#include "Runtime/Device/GfxDevice/FastPropertyName.h"
-#include "Runtime/Device/Meshes/Mesh.h"
-#include "Runtime/Device/Meshes/MeshFilter.h"
-#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
-#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
-#include "Runtime/Device/Shaders/Material.h"
-#include "Runtime/Device/Shaders/Shader.h"
-#include "Runtime/Device/Textures/Texture.h"
-#include "Runtime/Device/Textures/Texture2D.h"
-#include "kits/sprite/SpriteCollectionGenerator.h"
-#include "kits/sprite/vexoEngineBinding.h"
-#include "kits/sprite/vexoPixelPerfectHelper.h"
-#include "kits/sprite/vexoSpriteAttachPoint.h"
-#include "kits/sprite/vexoStoredForm.h"
-#include "kits/sprite/vexoSystem.h"
-#include "scripting-api/Application/Time.h"
+#include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoSpriteGeomGen.h"
 #include "scripting-api/Attributes/Attributes.h"
-#include "scripting-api/Generics/GenericMethods.h"
-#include "scripting-api/Physics/Physics.h"
-#include "scripting-api/Physics2D/Physics2D.h"
-#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Math/Mathf.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoKit
@@ -674,7 +640,6 @@ void vexoClippedSprite::SetGeometry()
         std::fill(mesh.meshVertices.begin(), mesh.meshVertices.end(), Vector3());
 }
 
-
 void vexoClippedSprite::Build()
 {
     const vexoSpriteDefinition* def = Definition();
@@ -856,7 +821,6 @@ const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName
                                                                    c.Field("meshTangents", &vexoSprite::meshTangents, kRuntimeField);
                                                                    c.Field("meshColors", &vexoSprite::meshColors, kRuntimeField);
                                                                });
-
 
 const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{
     VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSprite"), VelkoEngine::RunsInEditMode(),

@@ -1,45 +1,19 @@
 #include "kits/sprite/components/vexoSpriteComponents.h"
 
-#include <algorithm>
-#include <cmath>
-#include <span>
-#include <string>
-#include <unordered_map>
-#include <vector>
-
-#include "Runtime/Device/GfxDevice/FastPropertyName.h"
 #include "Runtime/Device/Meshes/Mesh.h"
 #include "Runtime/Device/Meshes/MeshFilter.h"
 #include "Runtime/Device/Shaders/Material.h"
-#include "Runtime/Device/Shaders/Shader.h"
-#include "Runtime/Device/Textures/Texture.h"
-#include "Runtime/Device/Textures/Texture2D.h"
-#include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Objects/BaseClasses/DestroyObject.h"
-#include "Runtime/Objects/BaseClasses/GameObject.h"
 #include "Runtime/Objects/BaseClasses/HierarchyQueries.h"
 #include "Runtime/Objects/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
-#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
-#include "Runtime/Simulation/Scripting/ScriptingBackend.h"
-#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
-#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
-#include "kits/sprite/SpriteCollectionGenerator.h"
 #include "kits/sprite/components/vexoSpriteScriptSupport.h"
 #include "kits/sprite/vexoEngineBinding.h"
-#include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoPixelPerfectHelper.h"
-#include "kits/sprite/vexoSpriteAttachPoint.h"
-#include "kits/sprite/vexoSpriteGeomGen.h"
-#include "kits/sprite/vexoStoredForm.h"
-#include "kits/sprite/vexoSystem.h"
-#include "scripting-api/Application/Time.h"
 #include "scripting-api/Attributes/Attributes.h"
-#include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
-#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
