@@ -15,8 +15,9 @@
 #include "kits/sprite/vexoKitLog.h"
 
 // What the kit's sprite scripts share: the engine object behind a script
-// object, their registrations' forms and the fields the rectangle kinds
-// show, and the factories' component adding.
+// object, text and array conversions, their registrations' forms and the
+// fields the rectangle kinds show, the factories' component adding, and the
+// record lookups of collections and animation libraries.
 namespace VexoScripts
 {
 using VexoKit::VexoLogError;
