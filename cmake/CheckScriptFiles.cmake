@@ -32,8 +32,6 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 # whose scripts are not split yet. The list only shrinks; a new file never
 # joins it, and one that holds only its own script (or is gone) must leave.
 set(allowed
-    kits/sprite/components/vexoSpriteComponents.cpp
-    kits/sprite/components/vexoSystemComponents.cpp
     kits/sprite/components/vexoTextComponents.cpp
     kits/sprite/components/vexoUIInput.cpp
 )

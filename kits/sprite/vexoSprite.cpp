@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoSpriteScriptSupport.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoSpriteGeomGen.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Math/Mathf.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoKit
 {
@@ -636,7 +640,6 @@ void vexoClippedSprite::SetGeometry()
         std::fill(mesh.meshVertices.begin(), mesh.meshVertices.end(), Vector3());
 }
 
-
 void vexoClippedSprite::Build()
 {
     const vexoSpriteDefinition* def = Definition();
@@ -774,3 +777,55 @@ void vexoTiledSprite::Build()
 }
 
 } // namespace VexoKit
+
+namespace VexoScripts
+{
+void vexoSprite::Awake()
+{
+    WakeBody();
+}
+
+VELKO_API_METHOD_ROW(
+    vexoSprite, "AddComponent",
+    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, int32_t)>(&vexoSprite::AddComponent)))
+vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, spriteId) : nullptr;
+}
+
+VELKO_API_METHOD_ROW(
+    vexoSprite, "AddComponent",
+    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, Trellis::ScriptString*)>(&vexoSprite::AddComponent)))
+vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, Trellis::ScriptString* name)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, Utf8(name)) : nullptr;
+}
+
+VELKO_API_METHOD_ROW(vexoSprite, "CreateFromTexture", &vexoSprite::CreateFromTexture)
+VelkoEngine::GameObject* vexoSprite::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                       const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
+{
+    return vexoBaseSprite::CreateFromTexture<vexoSprite>(texture, size, region, anchor);
+}
+
+namespace
+{
+const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName, "", "vexoSprite",
+                                                               [](auto& c)
+                                                               {
+                                                                   c.Field("mesh", &vexoSprite::mesh, kRuntimeField);
+                                                                   c.Field("meshVertices", &vexoSprite::meshVertices, kRuntimeField);
+                                                                   c.Field("meshNormals", &vexoSprite::meshNormals, kRuntimeField);
+                                                                   c.Field("meshTangents", &vexoSprite::meshTangents, kRuntimeField);
+                                                                   c.Field("meshColors", &vexoSprite::meshColors, kRuntimeField);
+                                                               });
+
+const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSprite"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::RequiresComponents<VelkoEngine::MeshFilter, VelkoEngine::MeshRenderer>()};
+} // namespace
+
+void RegisterSpriteKitScript() {}
+} // namespace VexoScripts

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Simulation/Scripting/ScriptBehaviourClasses.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/vexoSprite.h"
 
 namespace VexoKit
@@ -44,3 +46,23 @@ private:
     bool m_Subscribed = false;
 };
 } // namespace VexoKit
+
+namespace VexoScripts
+{
+// Keeps a child transform per attach point of the sprite shown, placed,
+// turned and scaled as the point says, updated on every sprite change.
+struct vexoSpriteAttachPoint : VelkoEngine::TrellisBehaviour
+{
+    vexoBaseSprite* sprite = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Transform*>* attachPoints = nullptr;
+    bool deactivateUnusedAttachPoints = false;
+
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void HandleSpriteChanged(vexoBaseSprite* changed);
+    void UpdateAttachPointTransform(const VexoKit::vexoSpriteDefinition::AttachPoint& point, VelkoEngine::Transform* transform);
+
+    static void Changed(Trellis::ScriptObject* target, vexoBaseSprite* changed);
+};
+} // namespace VexoScripts

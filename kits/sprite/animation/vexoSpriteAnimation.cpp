@@ -1,6 +1,11 @@
 #include "kits/sprite/animation/vexoSpriteAnimation.h"
 
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoSpriteScriptSupport.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoStoredForm.h"
+#include "scripting-api/Attributes/Attributes.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoKit
 {
@@ -131,3 +136,357 @@ vexoSpriteAnimationClip& vexoSpriteAnimation::AddClip(const std::string& name)
     return *clips.back();
 }
 } // namespace VexoKit
+
+namespace VexoScripts
+{
+using VexoKit::VexoLogError;
+
+// ---- animation -----------------------------------------------------------------
+
+namespace
+{
+// Script string equality: none equals only none.
+bool SameText(const Trellis::ScriptString* a, const Trellis::ScriptString* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    const int32_t n = Trellis::GetStringLength(a);
+    return n == Trellis::GetStringLength(b) && std::equal(Trellis::GetStringChars(a), Trellis::GetStringChars(a) + n, Trellis::GetStringChars(b));
+}
+
+vexoSpriteAnimationFrame* NewFrameRecord()
+{
+    return Trellis::New<vexoSpriteAnimationFrame>();
+}
+
+Trellis::ScriptArrayOf<vexoSpriteAnimationFrame*>* NewFrameRecords(size_t count)
+{
+    return static_cast<Trellis::ScriptArrayOf<vexoSpriteAnimationFrame*>*>(
+        Trellis::NewArray(Trellis::ClassOf<vexoSpriteAnimationFrame>(), intptr_t(count)));
+}
+
+template <class T> T* NotNull(T* source)
+{
+    if (source == nullptr)
+        throw Trellis::NullReferenceException();
+    return source;
+}
+} // namespace
+
+vexoSpriteAnimationFrame::vexoSpriteAnimationFrame()
+{
+    eventInfo = Trellis::NewString("");
+}
+
+VELKO_API(vexoSpriteAnimationFrame, void, Construct, (), ".ctor")
+{
+    spriteCollection = nullptr;
+    spriteId = 0;
+    ClearTrigger();
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimationFrame, void, CopyFrom, (vexoSpriteAnimationFrame * source), "CopyFrom")
+{
+    CopyFrom(source, true);
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimationFrame, void, CopyFrom, (vexoSpriteAnimationFrame * source, bool full), "CopyFrom")
+{
+    spriteCollection = NotNull(source)->spriteCollection;
+    spriteId = source->spriteId;
+    if (full)
+        CopyTriggerFrom(source);
+}
+
+VELKO_API(vexoSpriteAnimationFrame, void, CopyTriggerFrom, (vexoSpriteAnimationFrame * source), "CopyTriggerFrom")
+{
+    triggerEvent = NotNull(source)->triggerEvent;
+    eventInfo = source->eventInfo;
+    eventInt = source->eventInt;
+    eventFloat = source->eventFloat;
+}
+
+VELKO_API(vexoSpriteAnimationFrame, void, ClearTrigger, (), "ClearTrigger")
+{
+    triggerEvent = false;
+    eventInfo = Trellis::NewString("");
+    eventInt = 0;
+    eventFloat = 0.0f;
+}
+
+vexoSpriteAnimationClip::vexoSpriteAnimationClip()
+{
+    name = Trellis::NewString("Default");
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimationClip, void, Construct, (), ".ctor")
+{
+    name = Trellis::NewString("Default");
+    frames = nullptr;
+    fps = 30.0f;
+    loopStart = 0;
+    wrapMode = WrapMode::Loop;
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimationClip, void, Construct, (vexoSpriteAnimationClip * source), ".ctor")
+{
+    Construct();
+    CopyFrom(source);
+}
+
+VELKO_API(vexoSpriteAnimationClip, void, CopyFrom, (vexoSpriteAnimationClip * source), "CopyFrom")
+{
+    name = NotNull(source)->name;
+    Trellis::ScriptArrayOf<vexoSpriteAnimationFrame*>* copy = nullptr;
+    if (source->frames != nullptr)
+    {
+        // New records, so that the copy never shares a frame with its source.
+        copy = NewFrameRecords(source->frames->Length());
+        for (size_t i = 0; i < copy->Length(); ++i)
+            if (vexoSpriteAnimationFrame* frame = source->frames->At(i))
+            {
+                copy->At(i) = NewFrameRecord();
+                copy->At(i)->CopyFrom(frame, true);
+            }
+    }
+    frames = copy;
+    fps = source->fps;
+    loopStart = source->loopStart;
+    wrapMode = source->wrapMode;
+    if (wrapMode == WrapMode::Single && frames != nullptr && frames->Length() > 1)
+    {
+        Trellis::ScriptArrayOf<vexoSpriteAnimationFrame*>* first = NewFrameRecords(1);
+        first->At(0) = frames->At(0);
+        frames = first;
+        VexoLogError("Clip: '" + Utf8(name) + "' Fixed up frames for WrapMode.Single");
+    }
+}
+
+VELKO_API(vexoSpriteAnimationClip, void, Clear, (), "Clear")
+{
+    name = Trellis::NewString("");
+    frames = NewFrameRecords(0);
+    fps = 30.0f;
+    loopStart = 0;
+    wrapMode = WrapMode::Loop;
+}
+
+VELKO_API(vexoSpriteAnimationClip, bool, Empty, (), "get_Empty")
+{
+    return name == nullptr || Trellis::GetStringLength(name) == 0 || Trellis::ScriptArrayLength(frames) == 0;
+}
+
+VELKO_API(vexoSpriteAnimationClip, vexoSpriteAnimationFrame*, GetFrame, (int32_t frame), "GetFrame")
+{
+    if (frames == nullptr)
+        throw Trellis::NullReferenceException();
+    if (frame < 0 || static_cast<size_t>(frame) >= frames->Length())
+        throw Trellis::IndexOutOfRangeException();
+    return frames->At(static_cast<size_t>(frame));
+}
+
+vexoSpriteAnimation::vexoSpriteAnimation()
+{
+    clips = static_cast<Trellis::ScriptArrayOf<vexoSpriteAnimationClip*>*>(Trellis::NewArray(Trellis::ClassOf<vexoSpriteAnimationClip>(), 0));
+}
+
+VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipByName, (Trellis::ScriptString * name), "GetClipByName")
+{
+    const int32_t id = GetClipIdByName(name);
+    return id >= 0 ? clips->At(static_cast<size_t>(id)) : nullptr;
+}
+
+VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipById, (int32_t id), "GetClipById")
+{
+    if (id < 0 || static_cast<size_t>(id) >= Trellis::ScriptArrayLength(clips))
+        return nullptr;
+    vexoSpriteAnimationClip* clip = clips->At(static_cast<size_t>(id));
+    return clip != nullptr && !clip->Empty() ? clip : nullptr;
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+{
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
+        if (clips->At(i) != nullptr && SameText(clips->At(i)->name, name))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (vexoSpriteAnimationClip * clip), "GetClipIdByName")
+{
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
+        if (clips->At(i) == clip)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, FirstValidClip, (), "get_FirstValidClip")
+{
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
+    {
+        vexoSpriteAnimationClip* clip = clips->At(i);
+        if (clip == nullptr || clip->Empty())
+            continue;
+        const vexoSpriteAnimationFrame* first = clip->frames->At(0);
+        if (first != nullptr && first->spriteCollection != nullptr && first->spriteId != -1)
+            return clip;
+    }
+    return nullptr;
+}
+
+namespace
+{
+// The clips' records as the model plays them: each frame naming its
+// collection's model. Empty, with the reason, when a frame names a
+// collection whose fields are refused.
+std::string AnimationModelOf(Trellis::ScriptArrayOf<vexoSpriteAnimationClip*>* clips, VexoKit::vexoSpriteAnimation& model,
+                             std::vector<vexoSpriteCollectionData*>& collections)
+{
+    for (size_t c = 0; c < Trellis::ScriptArrayLength(clips); ++c)
+    {
+        const vexoSpriteAnimationClip* record = clips->At(c);
+        if (record == nullptr)
+        {
+            // A missing entry keeps its place, so later clip ids still hold.
+            model.clips.push_back(nullptr);
+            continue;
+        }
+        VexoKit::vexoSpriteAnimationClip& clip = model.AddClip(Utf8(record->name));
+        clip.fps = record->fps;
+        clip.loopStart = record->loopStart;
+        clip.wrapMode = record->wrapMode;
+        if (record->frames == nullptr)
+            continue;
+        clip.frames = std::make_unique<VexoKit::vexoSpriteAnimationClip::FrameList>();
+        for (size_t i = 0; i < record->frames->Length(); ++i)
+        {
+            const vexoSpriteAnimationFrame* f = record->frames->At(i);
+            if (f == nullptr)
+            {
+                clip.frames->push_back(nullptr);
+                continue;
+            }
+            VexoKit::vexoSpriteCollectionData* shown = nullptr;
+            if (vexoSpriteCollectionData* collection = f->spriteCollection)
+            {
+                shown = collection->Data();
+                if (shown == nullptr)
+                    return "frame " + std::to_string(i) + " of clip '" + clip.name + "' shows a sprite collection that cannot be used";
+                if (std::find(collections.begin(), collections.end(), collection) == collections.end())
+                    collections.push_back(collection);
+            }
+            VexoKit::vexoSpriteAnimationFrame& frame = clip.AddFrame(shown, f->spriteId);
+            frame.triggerEvent = f->triggerEvent;
+            frame.eventInfo = Utf8(f->eventInfo);
+            frame.eventInt = f->eventInt;
+            frame.eventFloat = f->eventFloat;
+        }
+    }
+    return std::string();
+}
+} // namespace
+
+VexoKit::vexoSpriteAnimation* vexoSpriteAnimation::Data()
+{
+    if (m_Data != nullptr || m_ReadFailed)
+        return m_Data.get();
+    auto data = std::make_unique<VexoKit::vexoSpriteAnimation>();
+    std::vector<vexoSpriteCollectionData*> shown;
+    const std::string problem = AnimationModelOf(clips, *data, shown);
+    const ::Object* self = NativeOf<::Object>(this);
+    const std::string name = self != nullptr ? self->GetName() : std::string();
+    std::string error;
+    if (!problem.empty())
+        error = VexoKit::RefusedAnimation(name, problem);
+    else if (VexoKit::CheckStoredAnimation(*data, name, error))
+    {
+        m_FrameCollections = StoredValues(shown);
+        m_Data = std::move(data);
+        return m_Data.get();
+    }
+    VexoLogError(error);
+    m_ReadFailed = true;
+    return nullptr;
+}
+
+vexoSpriteCollectionData* vexoSpriteAnimation::ComponentOf(const VexoKit::vexoSpriteCollectionData* model)
+{
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(m_FrameCollections); ++i)
+        if (m_FrameCollections->At(i) != nullptr && m_FrameCollections->At(i)->m_Data.get() == model)
+            return m_FrameCollections->At(i);
+    return nullptr;
+}
+
+vexoSpriteAnimationClip* vexoSpriteAnimation::RecordOf(const VexoKit::vexoSpriteAnimationClip* clip)
+{
+    VexoKit::vexoSpriteAnimation* data = clip != nullptr ? Data() : nullptr;
+    if (data == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < data->clips.size() && i < Trellis::ScriptArrayLength(clips); ++i)
+        if (data->clips[i].get() == clip)
+            return clips->At(i);
+    return nullptr;
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimation::ModelOf(const vexoSpriteAnimationClip* clip)
+{
+    VexoKit::vexoSpriteAnimation* data = clip != nullptr ? Data() : nullptr;
+    if (data == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < data->clips.size() && i < Trellis::ScriptArrayLength(clips); ++i)
+        if (clips->At(i) == clip)
+            return data->clips[i].get();
+    return nullptr;
+}
+
+namespace
+{
+const Trellis::ClassRegistrationOf<vexoSpriteAnimationFrame>
+    s_VexoAnimationFrameScript(kVexoAssemblyName, "", "vexoSpriteAnimationFrame",
+                               [](auto& c)
+                               {
+                                   c.Serializable();
+                                   c.Field("spriteCollection", &vexoSpriteAnimationFrame::spriteCollection);
+                                   c.Field("spriteId", &vexoSpriteAnimationFrame::spriteId);
+                                   c.Field("triggerEvent", &vexoSpriteAnimationFrame::triggerEvent);
+                                   c.Field("eventInfo", &vexoSpriteAnimationFrame::eventInfo);
+                                   c.Field("eventInt", &vexoSpriteAnimationFrame::eventInt);
+                                   c.Field("eventFloat", &vexoSpriteAnimationFrame::eventFloat);
+                                   AddScriptApiMethods<vexoSpriteAnimationFrame>(c);
+                               });
+const Trellis::ClassRegistrationOf<vexoSpriteAnimationClip::WrapMode>
+    s_VexoWrapModeScript(kVexoAssemblyName, "", "vexoSpriteAnimationClip/WrapMode",
+                         [](auto& c)
+                         {
+                             using WrapMode = vexoSpriteAnimationClip::WrapMode;
+                             c.EnumValue("Loop", WrapMode::Loop);
+                             c.EnumValue("LoopSection", WrapMode::LoopSection);
+                             c.EnumValue("Once", WrapMode::Once);
+                             c.EnumValue("PingPong", WrapMode::PingPong);
+                             c.EnumValue("RandomFrame", WrapMode::RandomFrame);
+                             c.EnumValue("RandomLoop", WrapMode::RandomLoop);
+                             c.EnumValue("Single", WrapMode::Single);
+                         });
+const Trellis::ClassRegistrationOf<vexoSpriteAnimationClip> s_VexoAnimationClipScript(kVexoAssemblyName, "", "vexoSpriteAnimationClip",
+                                                                                     [](auto& c)
+                                                                                     {
+                                                                                         c.Serializable();
+                                                                                         c.Field("name", &vexoSpriteAnimationClip::name);
+                                                                                         c.Field("frames", &vexoSpriteAnimationClip::frames);
+                                                                                         c.Field("fps", &vexoSpriteAnimationClip::fps);
+                                                                                         c.Field("loopStart", &vexoSpriteAnimationClip::loopStart);
+                                                                                         c.Field("wrapMode", &vexoSpriteAnimationClip::wrapMode);
+                                                                                         AddScriptApiMethods<vexoSpriteAnimationClip>(c);
+                                                                                     });
+const KitScript<vexoSpriteAnimation> s_VexoAnimationScript(kVexoAssemblyName, "", "vexoSpriteAnimation",
+                                                           [](auto& c)
+                                                           {
+                                                               c.Field("clips", &vexoSpriteAnimation::clips);
+                                                               AddScriptApiMethods<vexoSpriteAnimation>(c);
+                                                           });
+const VelkoEngine::ClassAttributes<vexoSpriteAnimation> s_VexoAnimationScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Backend/vexoSpriteAnimation")};
+} // namespace
+
+void RegisterSpriteAnimationKitScript() {}
+} // namespace VexoScripts

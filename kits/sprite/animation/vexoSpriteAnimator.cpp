@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoSpriteScriptSupport.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoKit
 {
@@ -413,3 +418,438 @@ void vexoSpriteAnimator::Start()
         Play(GetClipById(defaultClipId));
 }
 } // namespace VexoKit
+
+namespace VexoScripts
+{
+using VexoKit::VexoLogError;
+
+void vexoAnimatorTarget::SetSprite(VexoKit::vexoSpriteCollectionData* collection, int spriteId)
+{
+    vexoBaseSprite* sprite = owner->Sprite();
+    if (sprite == nullptr)
+        return;
+    if (collection != nullptr && owner->library != nullptr)
+        if (vexoSpriteCollectionData* component = owner->library->ComponentOf(collection))
+            sprite->collection = component;
+    sprite->ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetSprite(collection, spriteId); });
+}
+
+vexoBaseSprite* vexoSpriteAnimator::Sprite()
+{
+    if (NativeOf<::TrellisBehaviour>(m_Sprite) == nullptr)
+        m_Sprite = nullptr;
+    if (m_Sprite == nullptr)
+        if (::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this))
+            if (GameObject* gameObject = self->GetGameObjectPtr())
+                for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+                    if (auto* behaviour = dynamic_cast<::TrellisBehaviour*>(&gameObject->GetComponentAtIndex(i)))
+                        if (ScriptingObjectPtr instance = behaviour->GetInstance())
+                            if (Trellis::IsInstanceOf(instance, Trellis::ClassOf<vexoBaseSprite>()))
+                            {
+                                m_Sprite = static_cast<vexoBaseSprite*>(instance);
+                                break;
+                            }
+    return m_Sprite;
+}
+
+// The getter's check, said once when there is no sprite.
+vexoBaseSprite* vexoSpriteAnimator::RequireSprite()
+{
+    vexoBaseSprite* sprite = Sprite();
+    if (sprite == nullptr)
+        VexoLogError("Sprite not found attached to vexoSpriteAnimator.");
+    return sprite;
+}
+
+bool vexoSpriteAnimator::Bind()
+{
+    m_Target.owner = this;
+    m_Model.library = library != nullptr ? library->Data() : nullptr;
+    m_Model.defaultClipId = defaultClipId;
+    m_Model.playAutomatically = playAutomatically;
+    return m_Model.library != nullptr;
+}
+
+void vexoSpriteAnimator::Awake()
+{
+    Bind();
+    Sprite();
+}
+
+void vexoSpriteAnimator::OnEnable()
+{
+    if (RequireSprite() == nullptr)
+        set_enabled(false);
+}
+
+void vexoSpriteAnimator::Start()
+{
+    Bind();
+    m_Model.Start();
+}
+
+void vexoSpriteAnimator::LateUpdate()
+{
+    m_Model.UpdateAnimation(VelkoEngine::Time::deltaTime());
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "Play", (static_cast<void (vexoSpriteAnimator::*)()>(&vexoSpriteAnimator::Play)))
+void vexoSpriteAnimator::Play()
+{
+    Bind();
+    m_Model.Play();
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "Play", (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::Play)))
+void vexoSpriteAnimator::Play(Trellis::ScriptString* name)
+{
+    Bind();
+    m_Model.Play(Utf8(name));
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "PlayFromFrame",
+              (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteAnimator::PlayFromFrame)))
+void vexoSpriteAnimator::PlayFromFrame(Trellis::ScriptString* name, int32_t frame)
+{
+    Bind();
+    m_Model.PlayFromFrame(Utf8(name), frame);
+}
+
+VELKO_API(vexoSpriteAnimator, void, Stop, (), "Stop")
+{
+    m_Model.Stop();
+}
+
+VELKO_API(vexoSpriteAnimator, void, StopAndResetFrame, (), "StopAndResetFrame")
+{
+    m_Model.StopAndResetFrame();
+}
+
+VELKO_API(vexoSpriteAnimator, void, Pause, (), "Pause")
+{
+    m_Model.Pause();
+}
+
+VELKO_API(vexoSpriteAnimator, void, Resume, (), "Resume")
+{
+    m_Model.Resume();
+}
+
+VELKO_API(vexoSpriteAnimator, bool, Playing, (), "get_Playing")
+{
+    return m_Model.Playing();
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "IsPlaying",
+              (static_cast<bool (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::IsPlaying)))
+bool vexoSpriteAnimator::IsPlaying(Trellis::ScriptString* name)
+{
+    return m_Model.IsPlaying(Utf8(name));
+}
+
+VELKO_API(vexoSpriteAnimator, int32_t, CurrentFrame, (), "get_CurrentFrame")
+{
+    return m_Model.CurrentFrame();
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "SetFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::SetFrame)))
+void vexoSpriteAnimator::SetFrame(int32_t frame)
+{
+    Bind();
+    m_Model.SetFrame(frame);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "SetFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t, bool)>(&vexoSpriteAnimator::SetFrame)))
+void vexoSpriteAnimator::SetFrame(int32_t frame, bool triggerEvent)
+{
+    Bind();
+    m_Model.SetFrame(frame, triggerEvent);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "get_Library", &vexoSpriteAnimator::Library)
+VELKO_API_ROW(vexoSpriteAnimator, "set_Library", &vexoSpriteAnimator::set_Library)
+VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultClipId", &vexoSpriteAnimator::DefaultClipId)
+VELKO_API_ROW(vexoSpriteAnimator, "set_DefaultClipId", &vexoSpriteAnimator::set_DefaultClipId)
+VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultFps", &vexoSpriteAnimator::DefaultFps)
+
+VELKO_API(vexoSpriteAnimator, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+{
+    Bind();
+    return m_Model.GetClipIdByName(Utf8(name));
+}
+
+VELKO_API(vexoSpriteAnimator, void, ClipNameError, (Trellis::ScriptString * name), "ClipNameError")
+{
+    VexoKit::vexoSpriteAnimator::ClipNameError(Utf8(name));
+}
+
+VELKO_API(vexoSpriteAnimator, void, ClipIdError, (int32_t id), "ClipIdError")
+{
+    VexoKit::vexoSpriteAnimator::ClipIdError(id);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "PlayFrom", (static_cast<void (vexoSpriteAnimator::*)(float)>(&vexoSpriteAnimator::PlayFrom)))
+void vexoSpriteAnimator::PlayFrom(float clipStartTime)
+{
+    Bind();
+    m_Model.PlayFrom(clipStartTime);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "PlayFrom",
+              (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, float)>(&vexoSpriteAnimator::PlayFrom)))
+void vexoSpriteAnimator::PlayFrom(Trellis::ScriptString* name, float clipStartTime)
+{
+    Bind();
+    m_Model.PlayFrom(Utf8(name), clipStartTime);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "PlayFromFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::PlayFromFrame)))
+void vexoSpriteAnimator::PlayFromFrame(int32_t frame)
+{
+    Bind();
+    m_Model.PlayFromFrame(frame);
+}
+
+VELKO_API_GET(vexoSpriteAnimator, bool, Paused)
+{
+    return m_Model.Paused();
+}
+
+VELKO_API(vexoSpriteAnimator, void, set_Paused, (bool value), "set_Paused")
+{
+    m_Model.SetPaused(value);
+}
+
+VELKO_API_GET(vexoSpriteAnimator, bool, g_Paused)
+{
+    return VexoKit::vexoSpriteAnimator::g_Paused();
+}
+
+VELKO_API(vexoSpriteAnimator, void, set_g_Paused, (bool value), "set_g_Paused")
+{
+    VexoKit::vexoSpriteAnimator::set_g_Paused(value);
+}
+
+VELKO_API_GET(vexoSpriteAnimator, float, ClipTimeSeconds)
+{
+    return m_Model.ClipTimeSeconds();
+}
+
+VELKO_API_GET(vexoSpriteAnimator, float, ClipFps)
+{
+    return m_Model.ClipFps();
+}
+
+VELKO_API(vexoSpriteAnimator, void, set_ClipFps, (float value), "set_ClipFps")
+{
+    m_Model.SetClipFps(value);
+}
+
+VELKO_API(vexoSpriteAnimator, void, UpdateAnimation, (float deltaTime), "UpdateAnimation")
+{
+    m_Model.UpdateAnimation(deltaTime);
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimator::DefaultClip()
+{
+    Bind();
+    return m_Model.DefaultClip();
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimator::GetClipById(int32_t id)
+{
+    Bind();
+    return m_Model.GetClipById(id);
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimator::GetClipByName(const std::string& name)
+{
+    Bind();
+    return m_Model.GetClipByName(name);
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimator::GetClipByNameVerbose(const std::string& name)
+{
+    Bind();
+    return m_Model.GetClipByNameVerbose(name);
+}
+
+void vexoSpriteAnimator::Play(VexoKit::vexoSpriteAnimationClip* clip)
+{
+    Bind();
+    m_Model.Play(clip);
+}
+
+void vexoSpriteAnimator::Play(VexoKit::vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps)
+{
+    Bind();
+    m_Model.Play(clip, clipStartTime, overrideFps);
+}
+
+void vexoSpriteAnimator::PlayFrom(VexoKit::vexoSpriteAnimationClip* clip, float clipStartTime)
+{
+    Bind();
+    m_Model.PlayFrom(clip, clipStartTime);
+}
+
+void vexoSpriteAnimator::PlayFromFrame(VexoKit::vexoSpriteAnimationClip* clip, int32_t frame)
+{
+    Bind();
+    m_Model.PlayFromFrame(clip, frame);
+}
+
+namespace
+{
+VexoKit::vexoSpriteAnimationClip* ModelIn(vexoSpriteAnimation* library, const vexoSpriteAnimationClip* clip)
+{
+    return library != nullptr ? library->ModelOf(clip) : nullptr;
+}
+} // namespace
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, DefaultClipRecord, (), "get_DefaultClip")
+{
+    return RecordIn(library, DefaultClip());
+}
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, CurrentClipRecord, (), "get_CurrentClip")
+{
+    return RecordIn(library, CurrentClip());
+}
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordById, (int32_t id), "GetClipById")
+{
+    return RecordIn(library, GetClipById(id));
+}
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordByName, (Trellis::ScriptString * name), "GetClipByName")
+{
+    return RecordIn(library, GetClipByName(Utf8(name)));
+}
+
+VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordByNameVerbose, (Trellis::ScriptString * name), "GetClipByNameVerbose")
+{
+    return RecordIn(library, GetClipByNameVerbose(Utf8(name)));
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, void, Play, (vexoSpriteAnimationClip * clip), "Play")
+{
+    Bind();
+    m_Model.Play(ModelIn(library, clip));
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime, float overrideFps), "Play")
+{
+    Bind();
+    m_Model.Play(ModelIn(library, clip), clipStartTime, overrideFps);
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, void, PlayFrom, (vexoSpriteAnimationClip * clip, float clipStartTime), "PlayFrom")
+{
+    Bind();
+    m_Model.PlayFrom(ModelIn(library, clip), clipStartTime);
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, void, PlayFromFrame, (vexoSpriteAnimationClip * clip, int32_t frame), "PlayFromFrame")
+{
+    Bind();
+    m_Model.PlayFromFrame(ModelIn(library, clip), frame);
+}
+
+VELKO_API_OVERLOAD(vexoSpriteAnimator, bool, IsPlaying, (vexoSpriteAnimationClip * clip), "IsPlaying")
+{
+    return clip != nullptr && m_Model.IsPlaying(ModelIn(library, clip));
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "get_Sprite", &vexoSpriteAnimator::RequireSprite)
+
+VELKO_API(vexoSpriteAnimator, void, SetSprite, (vexoSpriteCollectionData * collection, int32_t spriteId), "SetSprite")
+{
+    if (vexoBaseSprite* sprite = RequireSprite())
+        sprite->SetSprite(collection, spriteId);
+}
+
+void vexoSpriteAnimator::SetAnimationCompleted(VexoKit::vexoSpriteAnimator::CompletedCallback callback, void* user)
+{
+    m_Model.AnimationCompleted = callback;
+    m_Model.animationCompletedUser = user;
+    if (callback != &RelayCompleted)
+        AnimationCompleted = nullptr;
+}
+
+void vexoSpriteAnimator::SetAnimationEventTriggered(VexoKit::vexoSpriteAnimator::EventCallback callback, void* user)
+{
+    m_Model.AnimationEventTriggered = callback;
+    m_Model.animationEventUser = user;
+    if (callback != &RelayEvent)
+        AnimationEventTriggered = nullptr;
+}
+
+void vexoSpriteAnimator::RelayCompleted(void* user, VexoKit::vexoSpriteAnimator&, VexoKit::vexoSpriteAnimationClip* clip)
+{
+    auto* self = static_cast<vexoSpriteAnimator*>(user);
+    if (self->AnimationCompleted != nullptr)
+        self->AnimationCompleted->Invoke(self, RecordIn(self->library, clip));
+}
+
+void vexoSpriteAnimator::RelayEvent(void* user, VexoKit::vexoSpriteAnimator&, VexoKit::vexoSpriteAnimationClip* clip, int frame)
+{
+    auto* self = static_cast<vexoSpriteAnimator*>(user);
+    if (self->AnimationEventTriggered != nullptr)
+        self->AnimationEventTriggered->Invoke(self, RecordIn(self->library, clip), frame);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "get_AnimationCompleted", &vexoSpriteAnimator::get_AnimationCompleted)
+VELKO_API(vexoSpriteAnimator, void, set_AnimationCompleted, (CompletedHandler * value), "set_AnimationCompleted")
+{
+    SetAnimationCompleted(value != nullptr ? &RelayCompleted : nullptr, value != nullptr ? this : nullptr);
+    AnimationCompleted = value;
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "get_AnimationEventTriggered", &vexoSpriteAnimator::get_AnimationEventTriggered)
+VELKO_API(vexoSpriteAnimator, void, set_AnimationEventTriggered, (EventHandler * value), "set_AnimationEventTriggered")
+{
+    SetAnimationEventTriggered(value != nullptr ? &RelayEvent : nullptr, value != nullptr ? this : nullptr);
+    AnimationEventTriggered = value;
+}
+
+VELKO_API_METHOD_ROW(vexoSpriteAnimator, "AddComponent", &vexoSpriteAnimator::AddComponent)
+vexoSpriteAnimator* vexoSpriteAnimator::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId)
+{
+    ::GameObject* native = NativeGameObject(gameObject);
+    auto* animator =
+        native != nullptr ? static_cast<vexoSpriteAnimator*>(AddKitComponent(*native, Trellis::ClassOf<vexoSpriteAnimator>())) : nullptr;
+    if (animator == nullptr)
+        return nullptr;
+    animator->library = library;
+    if (const VexoKit::vexoSpriteAnimationFrame* frame = FirstFrameOf(library, clipId))
+        animator->m_Target.SetSprite(frame->spriteCollection, frame->spriteId);
+    return animator;
+}
+
+namespace
+{
+VEXO_KIT_EVENT_CLASS(s_VexoAnimatorCompletedScript, "vexoSpriteAnimator/AnimationCompletedDelegate", vexoSpriteAnimator*,
+                     vexoSpriteAnimationClip*)
+VEXO_KIT_EVENT_CLASS(s_VexoAnimatorEventScript, "vexoSpriteAnimator/AnimationEventDelegate", vexoSpriteAnimator*, vexoSpriteAnimationClip*,
+                     int32_t)
+
+const KitScript<vexoSpriteAnimator> s_VexoAnimatorScript(kVexoAssemblyName, "", "vexoSpriteAnimator",
+                                                         [](auto& c)
+                                                         {
+                                                             c.Field("library", &vexoSpriteAnimator::library);
+                                                             c.Field("defaultClipId", &vexoSpriteAnimator::defaultClipId);
+                                                             c.Field("playAutomatically", &vexoSpriteAnimator::playAutomatically);
+                                                             c.Field("AnimationCompleted", &vexoSpriteAnimator::AnimationCompleted,
+                                                                     Trellis::kFieldAttrPublic | Trellis::kFieldAttrNotSerialized);
+                                                             c.Field("AnimationEventTriggered", &vexoSpriteAnimator::AnimationEventTriggered,
+                                                                     Trellis::kFieldAttrPublic | Trellis::kFieldAttrNotSerialized);
+                                                             c.Field("_sprite", &vexoSpriteAnimator::m_Sprite,
+                                                                     Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                             AddScriptApiMethods<vexoSpriteAnimator>(c);
+                                                         });
+const VelkoEngine::ClassAttributes<vexoSpriteAnimator> s_VexoAnimatorScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSpriteAnimator")};
+} // namespace
+
+void RegisterSpriteAnimatorKitScript() {}
+} // namespace VexoScripts

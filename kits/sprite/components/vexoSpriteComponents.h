@@ -386,23 +386,6 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     VelkoEngine::Vector3 boundsCenter = VelkoEngine::Vector3(0, 0, 0);                                                                     \
     VelkoEngine::Vector3 boundsExtents = VelkoEngine::Vector3(0, 0, 0)
 
-// Keeps a child transform per attach point of the sprite shown, placed,
-// turned and scaled as the point says, updated on every sprite change.
-struct vexoSpriteAttachPoint : VelkoEngine::TrellisBehaviour
-{
-    vexoBaseSprite* sprite = nullptr;
-    Trellis::ScriptArrayOf<VelkoEngine::Transform*>* attachPoints = nullptr;
-    bool deactivateUnusedAttachPoints = false;
-
-    void Awake();
-    void OnEnable();
-    void OnDisable();
-    void HandleSpriteChanged(vexoBaseSprite* changed);
-    void UpdateAttachPointTransform(const VexoKit::vexoSpriteDefinition::AttachPoint& point, VelkoEngine::Transform* transform);
-
-    static void Changed(Trellis::ScriptObject* target, vexoBaseSprite* changed);
-};
-
 struct vexoSprite : vexoBaseSprite
 {
     static vexoSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId);
@@ -431,90 +414,6 @@ struct vexoSprite : vexoBaseSprite
     }
     void Awake();
     void OnDestroy() { Release(); }
-};
-
-// The kinds sized by a rectangle of the collection's pixels.
-struct vexoSlicedSprite : vexoBaseSprite
-{
-    VEXO_RECT_KIND_FIELDS;
-    bool _createBoxCollider = false;
-    VelkoEngine::Vector2 _dimensions = VelkoEngine::Vector2(50, 50);
-    int32_t _anchor = 0;
-    bool _borderOnly = false;
-    bool legacyMode = false;
-    float borderTop = 0.2f, borderBottom = 0.2f, borderLeft = 0.2f, borderRight = 0.2f;
-
-    VexoKit::vexoSlicedSprite m_Model;
-    vexoSlicedSprite()
-    {
-        m_Body = m_Rect = &m_Model;
-        m_StoredDimensions = &_dimensions;
-        BindRectKindFields(*this, m_Model);
-    }
-    void Awake();
-    void OnDestroy() { Release(); }
-    bool CreateBoxCollider();
-    void set_CreateBoxCollider(bool value);
-    VelkoEngine::Vector2 dimensions() { return m_Model._dimensions; }
-    void set_dimensions(const VelkoEngine::Vector2& value);
-    bool BorderOnly() { return m_Model._borderOnly; }
-    void set_BorderOnly(bool value);
-    int32_t anchor() { return static_cast<int32_t>(m_Model._anchor); }
-    void set_anchor(int32_t value);
-    void SetBorder(float left, float bottom, float right, float top);
-};
-
-struct vexoClippedSprite : vexoBaseSprite
-{
-    VEXO_RECT_KIND_FIELDS;
-    bool _createBoxCollider = false;
-    VelkoEngine::Vector2 _clipBottomLeft = VelkoEngine::Vector2(0, 0);
-    VelkoEngine::Vector2 _clipTopRight = VelkoEngine::Vector2(1, 1);
-    // What `ClipRect` last answered; not stored.
-    VelkoEngine::Rect _clipRect = VelkoEngine::Rect(0, 0, 0, 0);
-
-    VexoKit::vexoClippedSprite m_Model;
-    vexoClippedSprite()
-    {
-        m_Body = &m_Model;
-        BindRectKindFields(*this, m_Model);
-        // Its triangles go to the engine mesh straight: the field stays empty.
-        m_BufferFields.indices = nullptr;
-    }
-    void Awake();
-    void OnDestroy() { Release(); }
-    bool CreateBoxCollider();
-    void set_CreateBoxCollider(bool value);
-    VelkoEngine::Rect ClipRect();
-    void set_ClipRect(const VelkoEngine::Rect& value);
-    VelkoEngine::Vector2 clipBottomLeft() { return m_Model._clipBottomLeft; }
-    void set_clipBottomLeft(const VelkoEngine::Vector2& value);
-    VelkoEngine::Vector2 clipTopRight() { return m_Model._clipTopRight; }
-    void set_clipTopRight(const VelkoEngine::Vector2& value);
-};
-
-struct vexoTiledSprite : vexoBaseSprite
-{
-    VEXO_RECT_KIND_FIELDS;
-    bool _createBoxCollider = false;
-    VelkoEngine::Vector2 _dimensions = VelkoEngine::Vector2(50, 50);
-    int32_t _anchor = 0;
-
-    VexoKit::vexoTiledSprite m_Model;
-    vexoTiledSprite()
-    {
-        m_Body = m_Rect = &m_Model;
-        m_StoredDimensions = &_dimensions;
-        BindRectKindFields(*this, m_Model);
-    }
-    void Awake();
-    void OnDestroy() { Release(); }
-    bool CreateBoxCollider();
-    void set_CreateBoxCollider(bool value);
-    VelkoEngine::Vector2 dimensions() { return m_Model._dimensions; }
-    void set_dimensions(const VelkoEngine::Vector2& value);
-    int32_t anchor() { return static_cast<int32_t>(m_Model._anchor); }
-    void set_anchor(int32_t value);
 };
 
 // One frame of a clip as stored: a sprite of a collection and an optional
@@ -700,74 +599,6 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     static vexoSpriteAnimator* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId);
 };
 
-// Older scenes' sprite that held its own animation settings: it forwards
-// to an animator on its game object, made from those settings when the
-// object has none.
-struct vexoAnimatedSprite : vexoSprite
-{
-    vexoSpriteAnimator* _animator = nullptr;
-    vexoSpriteAnimation* anim = nullptr;
-    int32_t clipId = 0;
-    bool playAutomatically = false;
-    bool createCollider = false;
-
-    // The older callbacks, script delegates: completion with the clip's id
-    // in the library, frame events with the library's stored clip, its
-    // frame and the frame's index.
-    using AnimationCompleteDelegate = vexoKitEvent<vexoAnimatedSprite*, int32_t>;
-    using AnimationEventDelegate = vexoKitEvent<vexoAnimatedSprite*, vexoSpriteAnimationClip*, vexoSpriteAnimationFrame*, int32_t>;
-    AnimationCompleteDelegate* animationCompleteDelegate = nullptr;
-    AnimationEventDelegate* animationEventDelegate = nullptr;
-    static void ProxyCompletedHandler(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip);
-    static void ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip,
-                                           int frame);
-
-    void Awake();
-    void Start() { Animator(); }
-    // The animator's callbacks become the relays above, replacing others.
-    void OnEnable();
-    void OnDisable();
-    static bool g_paused() { return VexoKit::vexoSpriteAnimator::g_Paused(); }
-    static void set_g_paused(bool value) { VexoKit::vexoSpriteAnimator::set_g_Paused(value); }
-    static float DefaultFps() { return VexoKit::vexoSpriteAnimator::DefaultFps(); }
-    // The default clip's forms: nothing without a default clip.
-    void Play(float clipStartTime);
-    void PlayFromFrame(int32_t frame);
-    bool Paused();
-    void set_Paused(bool value);
-    float ClipTimeSeconds();
-    float ClipFps();
-    void set_ClipFps(float value);
-    int32_t GetClipIdByName(Trellis::ScriptString* name);
-    void SetFrame(int32_t frame, bool triggerEvent);
-    void UpdateAnimation(float deltaTime);
-    // The animator it forwards to, found or made first.
-    vexoSpriteAnimator* Animator();
-    // Added to the game object showing the first frame of the clip; the
-    // library is kept for the animator it makes.
-    static vexoAnimatedSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId);
-    void Play();
-    void Play(Trellis::ScriptString* name);
-    void PlayFromFrame(Trellis::ScriptString* name, int32_t frame);
-    void Stop();
-    void StopAndResetFrame();
-    void Pause();
-    void Resume();
-    bool Playing();
-    bool IsPlaying(Trellis::ScriptString* name);
-    void SetFrame(int32_t frame);
-    vexoSpriteAnimation* Library();
-    void set_Library(vexoSpriteAnimation* value);
-    int32_t DefaultClipId();
-    void set_DefaultClipId(int32_t value);
-    void Play(Trellis::ScriptString* name, float clipStartTime);
-    void Play(vexoSpriteAnimationClip* clip, float clipStartTime);
-    void Play(vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps);
-    vexoSpriteAnimationClip* CurrentClip();
-    bool IsPlaying(vexoSpriteAnimationClip* clip);
-    vexoSpriteAnimationClip* GetClipByName(Trellis::ScriptString* name);
-};
-
 // The size a run-time collection is built for, as components store it.
 struct vexoSpriteCollectionSize : Trellis::ScriptObject
 {
@@ -780,29 +611,6 @@ struct vexoSpriteCollectionSize : Trellis::ScriptObject
     VexoKit::vexoSpriteCollectionSize Model() const;
     // The size a kit camera's settings root draws at.
     static vexoSpriteCollectionSize* ForVexoCamera(vexoCamera* camera);
-};
-
-// A whole texture shown as one sprite, through a collection built for it
-// on a hidden game object of its own (never saved, rebuilt on demand).
-struct vexoSpriteFromTexture : VelkoEngine::TrellisBehaviour
-{
-    VelkoEngine::Texture* texture = nullptr;
-    vexoSpriteCollectionSize* spriteCollectionSize = nullptr;
-    int32_t anchor = static_cast<int32_t>(VexoKit::Anchor::MiddleCenter);
-    vexoSpriteCollectionData* spriteCollection = nullptr;
-    vexoBaseSprite* _sprite = nullptr;
-
-    // The object's sprite, added (and said so) when it has none.
-    vexoBaseSprite* Sprite();
-    bool HasSpriteCollection() { return spriteCollection != nullptr; }
-    vexoSpriteFromTexture() { spriteCollectionSize = Trellis::New<vexoSpriteCollectionSize>(); }
-    void Create(vexoSpriteCollectionSize* size, VelkoEngine::Texture* newTexture, int32_t newAnchor);
-    void Clear();
-    void ForceBuild();
-    void Awake();
-    void OnDestroy();
-    // Destroys the collection's material and game object and forgets it.
-    void DestroyInternal();
 };
 
 namespace vexoRuntime
@@ -898,6 +706,18 @@ void ReleaseKitMesh(Trellis::ScriptObject* component);
 // The registrations above are static objects; the module calls this so the
 // linker keeps their unit in every program.
 void RegisterSpriteKitScripts();
+// The same for each script's own unit; RegisterSpriteKitScripts calls them.
+void RegisterSpriteCollectionDataKitScript();
+void RegisterSpriteAttachPointKitScript();
+void RegisterBaseSpriteKitScript();
+void RegisterSpriteKitScript();
+void RegisterSlicedSpriteKitScript();
+void RegisterClippedSpriteKitScript();
+void RegisterTiledSpriteKitScript();
+void RegisterSpriteAnimationKitScript();
+void RegisterSpriteAnimatorKitScript();
+void RegisterAnimatedSpriteKitScript();
+void RegisterSpriteFromTextureKitScript();
 // The same for the collection's source description.
 void RegisterSpriteCollectionSourceKitScripts();
 // The same for the text and camera components' unit.

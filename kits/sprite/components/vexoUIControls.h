@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisGCAllocator.h"
+#include "kits/sprite/components/vexoClippedSprite.h"
 #include "kits/sprite/components/vexoKitEvents.h"
+#include "kits/sprite/components/vexoSlicedSprite.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/components/vexoUIComponents.h"

@@ -1,0 +1,93 @@
+#include "kits/sprite/components/vexoSlicedSprite.h"
+
+#include "kits/sprite/components/vexoSpriteScriptSupport.h"
+#include "scripting-api/Attributes/Attributes.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VexoScripts
+{
+void vexoSlicedSprite::Awake()
+{
+    m_Model._createBoxCollider = _createBoxCollider;
+    m_Model._dimensions = _dimensions;
+    m_Model._anchor = static_cast<VexoKit::Anchor>(_anchor);
+    m_Model._borderOnly = _borderOnly;
+    m_Model.legacyMode = legacyMode;
+    m_Model.SetBorder(borderLeft, borderBottom, borderRight, borderTop);
+    // The legacy upgrade's error names the object.
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    m_Model.objectName = self != nullptr ? self->GetName() : "";
+    WakeBody();
+}
+
+VELKO_API(vexoSlicedSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+{
+    return m_Model._createBoxCollider;
+}
+
+VELKO_API(vexoSlicedSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+{
+    m_Model.SetCreateBoxCollider(value);
+    _createBoxCollider = m_Model._createBoxCollider;
+}
+
+VELKO_API(vexoSlicedSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
+{
+    m_Model.set_dimensions(value);
+    _dimensions = m_Model._dimensions;
+    PushMesh();
+}
+
+VELKO_API_ROW(vexoSlicedSprite, "get_dimensions", &vexoSlicedSprite::dimensions)
+VELKO_API_ROW(vexoSlicedSprite, "get_BorderOnly", &vexoSlicedSprite::BorderOnly)
+VELKO_API_ROW(vexoSlicedSprite, "get_anchor", &vexoSlicedSprite::anchor)
+
+VELKO_API(vexoSlicedSprite, void, set_anchor, (int32_t value), "set_anchor")
+{
+    m_Model.set_anchor(static_cast<VexoKit::Anchor>(value));
+    _anchor = static_cast<int32_t>(m_Model._anchor);
+    PushMesh();
+}
+
+VELKO_API(vexoSlicedSprite, void, set_BorderOnly, (bool value), "set_BorderOnly")
+{
+    m_Model.SetBorderOnly(value);
+    _borderOnly = m_Model._borderOnly;
+    PushMesh();
+}
+
+VELKO_API(vexoSlicedSprite, void, SetBorder, (float left, float bottom, float right, float top), "SetBorder")
+{
+    m_Model.SetBorder(left, bottom, right, top);
+    borderLeft = left;
+    borderBottom = bottom;
+    borderRight = right;
+    borderTop = top;
+    PushMesh();
+}
+
+namespace
+{
+const KitScript<vexoSlicedSprite, vexoBaseSprite> s_VexoSlicedScript(kVexoAssemblyName, "", "vexoSlicedSprite",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         RectKindMeshFields<vexoSlicedSprite>(c);
+                                                                         c.Field("_dimensions", &vexoSlicedSprite::_dimensions);
+                                                                         c.Field("_anchor", &vexoSlicedSprite::_anchor);
+                                                                         c.Field("_borderOnly", &vexoSlicedSprite::_borderOnly);
+                                                                         c.Field("legacyMode", &vexoSlicedSprite::legacyMode);
+                                                                         c.Field("borderTop", &vexoSlicedSprite::borderTop);
+                                                                         c.Field("borderBottom", &vexoSlicedSprite::borderBottom);
+                                                                         c.Field("borderLeft", &vexoSlicedSprite::borderLeft);
+                                                                         c.Field("borderRight", &vexoSlicedSprite::borderRight);
+                                                                         c.Field("_createBoxCollider",
+                                                                                 &vexoSlicedSprite::_createBoxCollider);
+                                                                         RectKindBoundsFields<vexoSlicedSprite>(c);
+                                                                         AddScriptApiMethods<vexoSlicedSprite>(c);
+                                                                     });
+const VelkoEngine::ClassAttributes<vexoSlicedSprite> s_VexoSlicedScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSlicedSprite")};
+} // namespace
+
+void RegisterSlicedSpriteKitScript() {}
+} // namespace VexoScripts
