@@ -35,7 +35,6 @@ set(allowed
     kits/sprite/components/vexoSpriteComponents.cpp
     kits/sprite/components/vexoSystemComponents.cpp
     kits/sprite/components/vexoTextComponents.cpp
-    kits/sprite/components/vexoUIInput.cpp
 )
 
 # check_script_files(<tree> <folders> <out> <read>): <out> is the list of

@@ -303,9 +303,20 @@ VelkoEngine::Vector3 UIClickWorldPosition(VelkoEngine::GameObject* control, vexo
 // The same in the plane z (the pointer's depth is taken there).
 VelkoEngine::Vector3 UIClickWorldPositionAt(VelkoEngine::GameObject* control, vexoUIItem* item, float z);
 bool IsEmpty(Trellis::ScriptString* text);
+// A script field private and not stored: runtime state scripts can hold.
+inline constexpr uint32_t kUIRuntimeField = Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized;
 
 // What keeps each of the sprite UI's units in the program.
 void RegisterUIInputKitScripts();
+// Keep the input core's units in every program; the input registration
+// calls them.
+void RegisterUICameraKitScript();
+void RegisterUIManagerKitScript();
+void RegisterUIItemKitScript();
+void RegisterUIBaseItemControlKitScript();
+void RegisterUISpriteAnimatorKitScript();
+void RegisterUIAudioManagerKitScript();
+void RegisterUISoundItemKitScript();
 void RegisterUIToggleButtonKitScript();
 void RegisterUIToggleControlKitScript();
 void RegisterUIToggleButtonGroupKitScript();
