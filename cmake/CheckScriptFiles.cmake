@@ -34,7 +34,6 @@ string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 set(allowed
     kits/sprite/components/vexoSpriteComponents.cpp
     kits/sprite/components/vexoSystemComponents.cpp
-    kits/sprite/components/vexoTextComponents.cpp
 )
 
 # check_script_files(<tree> <folders> <out> <read>): <out> is the list of

@@ -3147,6 +3147,7 @@ void RegisterSpriteKitScripts()
 {
     RegisterSystemKitScripts();
     RegisterSpriteCollectionSourceKitScripts();
+    RegisterTextKitScripts();
     RegisterPixelPerfectKitScripts();
     RegisterTileMapKitScripts();
     RegisterBatcherKitScripts();

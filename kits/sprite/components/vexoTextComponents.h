@@ -379,4 +379,12 @@ struct vexoCameraAnchor : VelkoEngine::TrellisBehaviour
     void Start() { UpdateTransform(); }
     void LateUpdate() { UpdateTransform(); }
 };
+
+// Keep the font's, the text mesh's, the update manager's, the camera's and
+// the anchor's units in every program; the text registration calls them.
+void RegisterFontDataKitScript();
+void RegisterFontKitScript();
+void RegisterUpdateManagerKitScript();
+void RegisterCameraKitScript();
+void RegisterCameraAnchorKitScript();
 } // namespace VexoScripts
