@@ -1,4 +1,4 @@
-#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUIAudioManager.h"
 
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoUIInput.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/ScriptApi.h"

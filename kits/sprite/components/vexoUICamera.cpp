@@ -1,7 +1,9 @@
-#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUICamera.h"
 
 #include "Runtime/Objects/BaseClasses/ClassIDs.h"
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUIManager.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"

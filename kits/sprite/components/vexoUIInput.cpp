@@ -9,6 +9,8 @@
 #include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoUIItem.h"
+#include "kits/sprite/components/vexoUIManager.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/MathText.h"

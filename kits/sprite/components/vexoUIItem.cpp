@@ -1,6 +1,8 @@
-#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUIItem.h"
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUIManager.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"

@@ -1,4 +1,4 @@
-#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUIManager.h"
 
 #include <algorithm>
 #include <string>
@@ -9,6 +9,8 @@
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUIItem.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Attributes/Attributes.h"

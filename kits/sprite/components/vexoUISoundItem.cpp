@@ -1,6 +1,8 @@
-#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUISoundItem.h"
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/sprite/components/vexoUIAudioManager.h"
+#include "kits/sprite/components/vexoUIInput.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"
 

@@ -1,6 +1,7 @@
-#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUISpriteAnimator.h"
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/sprite/components/vexoUIInput.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"
 
