@@ -1,10 +1,11 @@
-#include "kits/sprite/components/vexoTextComponents.h"
+#include "kits/sprite/text/vexoFont.h"
 
 #include <string>
 
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoTextComponents.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"
 

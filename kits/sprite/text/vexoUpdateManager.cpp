@@ -1,4 +1,4 @@
-#include "kits/sprite/components/vexoTextComponents.h"
+#include "kits/sprite/text/vexoUpdateManager.h"
 
 #include "Runtime/Objects/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Objects/BaseClasses/DestroyObject.h"
@@ -6,6 +6,7 @@
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
+#include "kits/sprite/components/vexoTextComponents.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"
 
