@@ -10,18 +10,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Device/Meshes/Mesh.h"
-#include "Runtime/Device/Meshes/MeshFilter.h"
 #include "Runtime/Media/Audio/AudioSource.h"
 #include "Runtime/Objects/BaseClasses/DestroyObject.h"
 #include "Runtime/Objects/BaseClasses/ManagerContext.h"
 #include "Runtime/Objects/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Objects/Input/InputManager.h"
 #include "Runtime/Objects/Input/KeyCodes.h"
 #include "Runtime/Objects/Input/ScreenManagerIPhone.h"
 #include "Runtime/Objects/Input/TouchInput.h"
-#include "Runtime/Rendering/Camera/Camera.h"
-#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Device/Meshes/Mesh.h"
+#include "Runtime/Device/Meshes/MeshFilter.h"
 #include "Runtime/Simulation/Physics/Collider.h"
 #include "Runtime/Simulation/Physics/PhysicsManager.h"
 #include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
