@@ -28,14 +28,6 @@ if(NOT IS_DIRECTORY ${SOURCE_DIR})
 endif()
 string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 
-# Files that still hold scripts of other names, relative to the tree: ones
-# whose scripts are not split yet. The list only shrinks; a new file never
-# joins it, and one that holds only its own script (or is gone) must leave.
-set(allowed
-    kits/sprite/components/vexoTextComponents.cpp
-    kits/sprite/components/vexoUIInput.cpp
-)
-
 # check_script_files(<tree> <folders> <out> <read>): <out> is the list of
 # offences, one "file: reason" line each; <read> the number of sources read.
 function(check_script_files tree folders out read)
@@ -153,30 +145,11 @@ if(read EQUAL 0)
     list(JOIN FOLDERS "/, " folder_text)
     message(FATAL_ERROR "CheckScriptFiles.cmake: read no source under ${SOURCE_DIR} (${folder_text}/)")
 endif()
-# The listed files' offences wait for their split; a listed file without one
-# is taken off the list.
-set(offences "")
-set(still_unsplit "")
 foreach(offence IN LISTS found)
-    string(REGEX REPLACE ": registers .*$" "" file "${offence}")
-    if(file IN_LIST allowed)
-        list(APPEND still_unsplit ${file})
-    else()
-        list(APPEND offences "${offence}")
-    endif()
-endforeach()
-foreach(file IN LISTS allowed)
-    if(NOT file IN_LIST still_unsplit)
-        message(FATAL_ERROR "CheckScriptFiles.cmake: ${file} is listed as not split yet, but holds no script of another name "
-                            "(or is gone): take it off the list")
-    endif()
-endforeach()
-foreach(offence IN LISTS offences)
     message("${offence}")
 endforeach()
-list(LENGTH offences count)
+list(LENGTH found count)
 if(count GREATER 0)
     message(FATAL_ERROR "${count} scripts are not in a file of their name (CONTRIBUTING.md, \"Writing a game script\")")
 endif()
-list(LENGTH allowed unsplit)
-message("Every script is in a file of its name but in the ${unsplit} files not split yet (${read} sources read).")
+message("Every script is in a file of its name (${read} sources read).")

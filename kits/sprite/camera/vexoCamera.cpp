@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Simulation/Scripting/ScriptingObjectServices.h"
+#include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/text/vexoTextMesh.h"
+#include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Math/Quaternion.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoKit
 {
@@ -447,3 +455,387 @@ vexoSpriteCollectionSize CollectionSizeForVexoCamera(vexoCamera& camera)
     return vexoSpriteCollectionSize::PixelsPerMeter(s.orthographicPixelsPerMeter);
 }
 } // namespace VexoKit
+
+// The script side: the pixel-exact camera, its stored settings and overrides, over the model above.
+namespace VexoScripts
+{
+void vexoCamera::Bind()
+{
+    if (cameraSettings == nullptr)
+        cameraSettings = Trellis::New<vexoCameraSettings>();
+    const vexoCameraSettings& s = *cameraSettings;
+    VexoKit::vexoCameraSettings& m = m_Model.cameraSettings;
+    m.projection = static_cast<VexoKit::vexoCameraSettings::ProjectionType>(s.projection);
+    m.orthographicSize = s.orthographicSize;
+    m.orthographicPixelsPerMeter = s.orthographicPixelsPerMeter;
+    m.orthographicOrigin = static_cast<VexoKit::vexoCameraSettings::OrthographicOrigin>(s.orthographicOrigin);
+    m.orthographicType = static_cast<VexoKit::vexoCameraSettings::OrthographicType>(s.orthographicType);
+    m.transparencySortMode = s.transparencySortMode;
+    m.fieldOfView = s.fieldOfView;
+    m.rect = s.rect;
+    // No stored list: the one default override.
+    if (resolutionOverride != nullptr)
+    {
+        m_Model.resolutionOverride.clear();
+        for (size_t i = 0; i < resolutionOverride->Length(); ++i)
+            if (const vexoCameraResolutionOverride* o = resolutionOverride->At(i))
+                m_Model.resolutionOverride.push_back(o->Model());
+    }
+    m_Model.version = version;
+    m_Model.nativeResolutionWidth = nativeResolutionWidth;
+    m_Model.nativeResolutionHeight = nativeResolutionHeight;
+    m_Model.viewportClippingEnabled = viewportClippingEnabled;
+    m_Model.viewportRegion = viewportRegion;
+    m_Model.zoomFactor = zoomFactor;
+    m_Model.forceResolutionInEditor = forceResolutionInEditor;
+    m_Model.forceResolution = forceResolution;
+    m_Model.SetInheritConfig(inheritSettings != nullptr && inheritSettings != this ? &inheritSettings->m_Model : nullptr);
+    if (m_View == nullptr)
+        if (::TrellisBehaviour* self = NativeBehaviourOf(this))
+            if (GameObject* gameObject = self->GetGameObjectPtr())
+                if (Camera* camera = gameObject->QueryComponent<Camera>())
+                {
+                    m_View = std::make_unique<VexoKit::vexoEngineCamera>(*camera);
+                    m_Model.SetVelkoCamera(m_View.get());
+                    _velkoCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
+                }
+    ::TrellisBehaviour* self = NativeBehaviourOf(this);
+    m_Model.objectName = self != nullptr ? self->GetName() : "";
+    m_Model.scriptComponent = this;
+}
+
+void vexoCamera::Store()
+{
+    version = m_Model.version;
+    if (cameraSettings != nullptr)
+    {
+        const VexoKit::vexoCameraSettings& m = m_Model.cameraSettings;
+        vexoCameraSettings& s = *cameraSettings;
+        s.projection = static_cast<int32_t>(m.projection);
+        s.orthographicSize = m.orthographicSize;
+        s.orthographicPixelsPerMeter = m.orthographicPixelsPerMeter;
+        s.orthographicOrigin = static_cast<int32_t>(m.orthographicOrigin);
+        s.orthographicType = static_cast<int32_t>(m.orthographicType);
+        s.transparencySortMode = m.transparencySortMode;
+        s.fieldOfView = m.fieldOfView;
+        s.rect = m.rect;
+    }
+    // The stored overrides in the model's order (absent entries were skipped).
+    if (resolutionOverride != nullptr)
+    {
+        size_t next = 0;
+        for (size_t i = 0; i < resolutionOverride->Length() && next < m_Model.resolutionOverride.size(); ++i)
+            if (vexoCameraResolutionOverride* o = resolutionOverride->At(i))
+                o->Take(m_Model.resolutionOverride[next++]);
+    }
+}
+
+VELKO_API_ROW(vexoCamera, "get_CameraSettings", &vexoCamera::CameraSettings)
+
+void vexoCamera::Awake()
+{
+    Bind();
+    m_Model.Awake();
+    Store();
+}
+
+void vexoCamera::OnEnable()
+{
+    m_Model.OnEnable();
+}
+
+void vexoCamera::OnPreCull()
+{
+    m_Model.OnPreCull();
+}
+
+void vexoCamera::OnDestroy()
+{
+    m_Model.Forget();
+    m_Model.SetVelkoCamera(nullptr);
+}
+
+VELKO_API(vexoCamera, void, set_ZoomFactor, (float value), "set_ZoomFactor")
+{
+    m_Model.SetZoomFactor(value);
+    zoomFactor = m_Model.zoomFactor;
+}
+
+VELKO_API_METHOD_ROW(vexoCamera, "get_ZoomFactor", &vexoCamera::ZoomFactor)
+VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenExtents", &vexoCamera::ScreenExtents)
+VELKO_API_METHOD_ROW(vexoCamera, "get_TargetResolution", &vexoCamera::TargetResolution)
+VELKO_API_METHOD_ROW(vexoCamera, "get_NativeScreenExtents", &vexoCamera::NativeScreenExtents)
+VELKO_API_METHOD_ROW(vexoCamera, "get_NativeResolution", &vexoCamera::NativeResolution)
+// The obsolete members stay callable by name.
+VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenOffset", &vexoCamera::ScreenOffset)
+VELKO_API_METHOD_ROW(vexoCamera, "get_resolution", &vexoCamera::resolution)
+VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenResolution", &vexoCamera::ScreenResolution)
+VELKO_API_METHOD_ROW(vexoCamera, "get_ScaledResolution", &vexoCamera::ScaledResolution)
+VELKO_API_METHOD_ROW(vexoCamera, "get_zoomScale", &vexoCamera::zoomScale)
+VELKO_API(vexoCamera, void, set_zoomScale, (float value), "set_zoomScale")
+{
+    m_Model.set_zoomScale(value);
+    zoomFactor = m_Model.zoomFactor;
+}
+VELKO_API_METHOD_ROW(vexoCamera, "GetSizeAtDistance", &vexoCamera::GetSizeAtDistance)
+VELKO_API_METHOD_ROW(vexoCamera, "GetScreenPixelDimensions", &vexoCamera::GetScreenPixelDimensions)
+VELKO_API_METHOD_ROW(vexoCamera, "get_InheritConfig", &vexoCamera::InheritConfig)
+
+namespace
+{
+vexoCamera* ComponentOf(VexoKit::vexoCamera* model)
+{
+    return model != nullptr ? static_cast<vexoCamera*>(model->scriptComponent) : nullptr;
+}
+
+// The script wrapper of the engine camera a kit camera view drives.
+VelkoEngine::Camera* WrapperOf(VexoKit::vexoEngineCameraView* view)
+{
+    auto* engine = dynamic_cast<VexoKit::vexoEngineCamera*>(view);
+    ::Camera* camera = engine != nullptr ? engine->EngineCamera() : nullptr;
+    return camera != nullptr ? static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera)) : nullptr;
+}
+
+VexoKit::vexoCamera& ModelOf(vexoCamera* camera, vexoCamera* self)
+{
+    return camera != nullptr ? camera->m_Model : self->m_Model;
+}
+} // namespace
+
+VELKO_API(vexoCamera, vexoCamera*, SettingsRoot, (), "get_SettingsRoot")
+{
+    vexoCamera* root = ComponentOf(m_Model.SettingsRoot());
+    return root != nullptr ? root : this;
+}
+
+VELKO_API(vexoCamera, void, set_InheritConfig, (vexoCamera * value), "set_InheritConfig")
+{
+    if (value == inheritSettings)
+        return;
+    inheritSettings = value;
+    m_Model.SetInheritConfig(value != nullptr && value != this ? &value->m_Model : nullptr);
+}
+
+VELKO_API(vexoCamera, VelkoEngine::Camera*, VelkoCamera, (), "get_VelkoCamera")
+{
+    if (m_View == nullptr)
+        Bind();
+    m_Model.VelkoCamera();
+    return _velkoCamera;
+}
+
+VELKO_API(vexoCamera, VelkoEngine::Camera*, ScreenCamera, (), "get_ScreenCamera")
+{
+    return WrapperOf(m_Model.ScreenCamera());
+}
+
+VELKO_API(vexoCamera, vexoCameraResolutionOverride*, CurrentResolutionOverride, (), "get_CurrentResolutionOverride")
+{
+    const VexoKit::vexoCameraResolutionOverride* found = m_Model.CurrentResolutionOverride();
+    if (found == nullptr)
+        return nullptr;
+    // The root's stored record at the same place, or a record of the
+    // default the root holds without a stored list.
+    VexoKit::vexoCamera* rootModel = m_Model.SettingsRoot();
+    vexoCamera* root = ComponentOf(rootModel);
+    const size_t index = static_cast<size_t>(found - rootModel->resolutionOverride.data());
+    if (root != nullptr && root->resolutionOverride != nullptr)
+    {
+        size_t present = 0;
+        for (size_t i = 0; i < root->resolutionOverride->Length(); ++i)
+            if (vexoCameraResolutionOverride* o = root->resolutionOverride->At(i))
+                if (present++ == index)
+                    return o;
+    }
+    vexoCameraResolutionOverride* copy = Trellis::New<vexoCameraResolutionOverride>();
+    copy->Take(*found);
+    return copy;
+}
+
+VELKO_API_METHOD_ROW(vexoCamera, "get_Instance", &vexoCamera::Instance)
+vexoCamera* vexoCamera::Instance()
+{
+    return ComponentOf(VexoKit::vexoCamera::Instance());
+}
+
+VELKO_API_METHOD_ROW(vexoCamera, "CameraForLayer", &vexoCamera::CameraForLayer)
+vexoCamera* vexoCamera::CameraForLayer(int32_t layer)
+{
+    return ComponentOf(VexoKit::vexoCamera::CameraForLayer(layer));
+}
+
+VELKO_API(vexoCamera, void, UpdateCameraMatrix, (), "UpdateCameraMatrix")
+{
+    m_Model.UpdateCameraMatrix();
+    Store();
+}
+
+VELKO_API(vexoCamera, void, Upgrade, (), "Upgrade")
+{
+    m_Model.Upgrade();
+    Store();
+}
+
+VELKO_API(vexoCamera, VelkoEngine::Matrix4x4, GetProjectionMatrixForOverride,
+          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, float pixelWidth, float pixelHeight, bool halfTexelOffset,
+           VelkoEngine::Rect& screenExtents, VelkoEngine::Rect& unscaledScreenExtents),
+          "GetProjectionMatrixForOverride")
+{
+    const VexoKit::vexoCameraResolutionOverride o =
+        currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
+    return m_Model.GetProjectionMatrixForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, pixelWidth,
+                                                  pixelHeight, halfTexelOffset, screenExtents, unscaledScreenExtents);
+}
+
+VELKO_API(vexoCamera, VelkoEngine::Vector2, GetScaleForOverride,
+          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, float width, float height), "GetScaleForOverride")
+{
+    const VexoKit::vexoCameraResolutionOverride o =
+        currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
+    return m_Model.GetScaleForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, width, height);
+}
+
+VELKO_API(vexoCamera, VelkoEngine::Vector2, GetOffsetForOverride,
+          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, const VelkoEngine::Vector2& scale, float width,
+           float height),
+          "GetOffsetForOverride")
+{
+    const VexoKit::vexoCameraResolutionOverride o =
+        currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
+    return m_Model.GetOffsetForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, scale, width, height);
+}
+
+VELKO_API_METHOD_ROW(vexoCamera, "OrthoOffCenter", &vexoCamera::OrthoOffCenter)
+VelkoEngine::Matrix4x4 vexoCamera::OrthoOffCenter(const VelkoEngine::Vector2& scale, float left, float right, float bottom, float top,
+                                                  float zNear, float zFar)
+{
+    return VexoKit::vexoCamera::OrthoOffCenter(scale, left, right, bottom, top, zNear, zFar);
+}
+
+// ---- resolution overrides ------------------------------------------------------------
+
+VexoKit::vexoCameraResolutionOverride vexoCameraResolutionOverride::Model() const
+{
+    VexoKit::vexoCameraResolutionOverride r;
+    r.name = name != nullptr ? Trellis::StringToUTF8(name) : std::string();
+    r.matchBy = static_cast<VexoKit::vexoCameraResolutionOverride::MatchByType>(matchBy);
+    r.width = width;
+    r.height = height;
+    r.aspectRatioNumerator = aspectRatioNumerator;
+    r.aspectRatioDenominator = aspectRatioDenominator;
+    r.scale = scale;
+    r.offsetPixels = offsetPixels;
+    r.autoScaleMode = static_cast<VexoKit::vexoCameraResolutionOverride::AutoScaleMode>(autoScaleMode);
+    r.fitMode = static_cast<VexoKit::vexoCameraResolutionOverride::FitMode>(fitMode);
+    return r;
+}
+
+void vexoCameraResolutionOverride::Take(const VexoKit::vexoCameraResolutionOverride& r)
+{
+    if (name == nullptr ? !r.name.empty() : Trellis::StringToUTF8(name) != r.name)
+        name = Trellis::NewString(r.name.c_str());
+    matchBy = static_cast<int32_t>(r.matchBy);
+    width = r.width;
+    height = r.height;
+    aspectRatioNumerator = r.aspectRatioNumerator;
+    aspectRatioDenominator = r.aspectRatioDenominator;
+    scale = r.scale;
+    offsetPixels = r.offsetPixels;
+    autoScaleMode = static_cast<int32_t>(r.autoScaleMode);
+    fitMode = static_cast<int32_t>(r.fitMode);
+}
+
+VELKO_API_METHOD_ROW(vexoCameraResolutionOverride, "get_DefaultOverride", &vexoCameraResolutionOverride::DefaultOverride)
+vexoCameraResolutionOverride* vexoCameraResolutionOverride::DefaultOverride()
+{
+    vexoCameraResolutionOverride* o = Trellis::New<vexoCameraResolutionOverride>();
+    o->Take(VexoKit::vexoCameraResolutionOverride::DefaultOverride());
+    return o;
+}
+
+VELKO_API(vexoCameraResolutionOverride, bool, Match, (int32_t pixelWidth, int32_t pixelHeight), "Match")
+{
+    return Model().Match(pixelWidth, pixelHeight);
+}
+
+VELKO_API(vexoCameraResolutionOverride, void, Upgrade, (int32_t fromVersion), "Upgrade")
+{
+    VexoKit::vexoCameraResolutionOverride r = Model();
+    r.Upgrade(fromVersion);
+    matchBy = static_cast<int32_t>(r.matchBy);
+}
+
+VELKO_API_METHOD_ROW(vexoSpriteCollectionSize, "ForVexoCamera", &vexoSpriteCollectionSize::ForVexoCamera)
+vexoSpriteCollectionSize* vexoSpriteCollectionSize::ForVexoCamera(vexoCamera* camera)
+{
+    vexoSpriteCollectionSize* size = Trellis::New<vexoSpriteCollectionSize>();
+    if (camera == nullptr)
+        return size;
+    const VexoKit::vexoSpriteCollectionSize model = VexoKit::CollectionSizeForVexoCamera(camera->m_Model);
+    size->type = static_cast<int32_t>(model.type);
+    size->orthoSize = model.orthoSize;
+    size->pixelsPerMeter = model.pixelsPerMeter;
+    size->width = model.width;
+    size->height = model.height;
+    return size;
+}
+
+namespace
+{
+const Trellis::ClassRegistrationOf<vexoCameraSettings>
+    s_VexoCameraSettingsScript(kVexoAssemblyName, "", "vexoCameraSettings",
+                               [](auto& c)
+                               {
+                                   c.Serializable();
+                                   c.Field("projection", &vexoCameraSettings::projection);
+                                   c.Field("orthographicSize", &vexoCameraSettings::orthographicSize);
+                                   c.Field("orthographicPixelsPerMeter", &vexoCameraSettings::orthographicPixelsPerMeter);
+                                   c.Field("orthographicOrigin", &vexoCameraSettings::orthographicOrigin);
+                                   c.Field("orthographicType", &vexoCameraSettings::orthographicType);
+                                   c.Field("transparencySortMode", &vexoCameraSettings::transparencySortMode);
+                                   c.Field("fieldOfView", &vexoCameraSettings::fieldOfView);
+                                   c.Field("rect", &vexoCameraSettings::rect);
+                               });
+
+const Trellis::ClassRegistrationOf<vexoCameraResolutionOverride>
+    s_VexoOverrideScript(kVexoAssemblyName, "", "vexoCameraResolutionOverride",
+                         [](auto& c)
+                         {
+                             c.Serializable();
+                             c.Field("name", &vexoCameraResolutionOverride::name);
+                             c.Field("matchBy", &vexoCameraResolutionOverride::matchBy);
+                             c.Field("width", &vexoCameraResolutionOverride::width);
+                             c.Field("height", &vexoCameraResolutionOverride::height);
+                             c.Field("aspectRatioNumerator", &vexoCameraResolutionOverride::aspectRatioNumerator);
+                             c.Field("aspectRatioDenominator", &vexoCameraResolutionOverride::aspectRatioDenominator);
+                             c.Field("scale", &vexoCameraResolutionOverride::scale);
+                             c.Field("offsetPixels", &vexoCameraResolutionOverride::offsetPixels);
+                             c.Field("autoScaleMode", &vexoCameraResolutionOverride::autoScaleMode);
+                             c.Field("fitMode", &vexoCameraResolutionOverride::fitMode);
+                             AddScriptApiMethods<vexoCameraResolutionOverride>(c);
+                         });
+
+const ScriptBehaviourRegistration<vexoCamera>
+    s_VexoCameraScript(kVexoAssemblyName, "", "vexoCamera",
+                       [](auto& c)
+                       {
+                           c.StaticField("CURRENT_VERSION", &VexoKit::vexoCamera::CURRENT_VERSION, kKitConstant);
+                           c.Field("version", &vexoCamera::version);
+                           c.Field("cameraSettings", &vexoCamera::cameraSettings);
+                           c.Field("resolutionOverride", &vexoCamera::resolutionOverride);
+                           c.Field("inheritSettings", &vexoCamera::inheritSettings);
+                           c.Field("nativeResolutionWidth", &vexoCamera::nativeResolutionWidth);
+                           c.Field("nativeResolutionHeight", &vexoCamera::nativeResolutionHeight);
+                           c.Field("viewportClippingEnabled", &vexoCamera::viewportClippingEnabled);
+                           c.Field("viewportRegion", &vexoCamera::viewportRegion);
+                           c.Field("zoomFactor", &vexoCamera::zoomFactor);
+                           c.Field("forceResolutionInEditor", &vexoCamera::forceResolutionInEditor);
+                           c.Field("forceResolution", &vexoCamera::forceResolution);
+                           c.Field("_velkoCamera", &vexoCamera::_velkoCamera);
+                           AddScriptApiMethods<vexoCamera>(c);
+                       });
+const VelkoEngine::ClassAttributes<vexoCamera> s_VexoCameraScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Camera/vexoCamera"),
+                                                                            VelkoEngine::RunsInEditMode()};
+} // namespace
+void RegisterCameraKitScript() {}
+} // namespace VexoScripts

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/vexoSpriteDefinition.h"
+#include "scripting-api/Rendering/Camera.h"
 
 namespace VexoKit
 {
@@ -206,3 +209,108 @@ private:
 // The size a collection is built for, for a kit camera.
 vexoSpriteCollectionSize CollectionSizeForVexoCamera(vexoCamera& camera);
 } // namespace VexoKit
+
+// The pixel-exact camera as a script component, with its stored settings
+// and resolution overrides (see vexoSpriteComponents.h).
+namespace VexoScripts
+{
+// The pixel-exact camera's stored settings.
+struct vexoCameraSettings : Trellis::ScriptObject
+{
+    int32_t projection = 0;
+    float orthographicSize = 10.0f;
+    float orthographicPixelsPerMeter = 100.0f;
+    int32_t orthographicOrigin = 1;
+    int32_t orthographicType = 0;
+    int32_t transparencySortMode = 0;
+    float fieldOfView = 60.0f;
+    VelkoEngine::Rect rect = VelkoEngine::Rect(0, 0, 1, 1);
+};
+
+struct vexoCameraResolutionOverride : Trellis::ScriptObject
+{
+    Trellis::ScriptString* name = nullptr;
+    int32_t matchBy = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    float aspectRatioNumerator = 4.0f;
+    float aspectRatioDenominator = 3.0f;
+    float scale = 1.0f;
+    VelkoEngine::Vector2 offsetPixels;
+    int32_t autoScaleMode = 0;
+    int32_t fitMode = 0;
+
+    static vexoCameraResolutionOverride* DefaultOverride();
+    bool Match(int32_t pixelWidth, int32_t pixelHeight);
+    void Upgrade(int32_t version);
+    // The record as the kit's camera reads it, and back.
+    VexoKit::vexoCameraResolutionOverride Model() const;
+    void Take(const VexoKit::vexoCameraResolutionOverride& model);
+};
+
+struct vexoCamera : VelkoEngine::TrellisBehaviour
+{
+    int32_t version = 0;
+    vexoCameraSettings* cameraSettings = nullptr;
+    Trellis::ScriptArrayOf<vexoCameraResolutionOverride*>* resolutionOverride = nullptr;
+    vexoCamera* inheritSettings = nullptr;
+    int32_t nativeResolutionWidth = 960;
+    int32_t nativeResolutionHeight = 640;
+    bool viewportClippingEnabled = false;
+    VelkoEngine::Vector4 viewportRegion = VelkoEngine::Vector4(0, 0, 100, 100);
+    float zoomFactor = 1.0f;
+    bool forceResolutionInEditor = false;
+    VelkoEngine::Vector2 forceResolution = VelkoEngine::Vector2(960, 640);
+    // The engine camera on the same object, found once.
+    VelkoEngine::Camera* _velkoCamera = nullptr;
+
+    vexoCameraSettings* CameraSettings() { return cameraSettings; }
+    float ZoomFactor() { return m_Model.ZoomFactor(); }
+    void set_ZoomFactor(float value);
+    VelkoEngine::Rect ScreenExtents() { return m_Model.ScreenExtents(); }
+    VelkoEngine::Vector2 TargetResolution() { return m_Model.TargetResolution(); }
+    VelkoEngine::Rect NativeScreenExtents() { return m_Model.NativeScreenExtents(); }
+    VelkoEngine::Vector2 NativeResolution() { return m_Model.NativeResolution(); }
+    // Obsolete members, kept for older scripts.
+    VelkoEngine::Vector2 ScreenOffset() { return m_Model.ScreenOffset(); }
+    VelkoEngine::Vector2 resolution() { return m_Model.resolution(); }
+    VelkoEngine::Vector2 ScreenResolution() { return m_Model.ScreenResolution(); }
+    VelkoEngine::Vector2 ScaledResolution() { return m_Model.ScaledResolution(); }
+    float zoomScale() { return m_Model.zoomScale(); }
+    void set_zoomScale(float value);
+    vexoCamera* SettingsRoot();
+    vexoCamera* InheritConfig() { return inheritSettings; }
+    void set_InheritConfig(vexoCamera* value);
+    VelkoEngine::Camera* VelkoCamera();
+    VelkoEngine::Camera* ScreenCamera();
+    vexoCameraResolutionOverride* CurrentResolutionOverride();
+    static vexoCamera* Instance();
+    static vexoCamera* CameraForLayer(int32_t layer);
+    float GetSizeAtDistance(float distance) { return m_Model.GetSizeAtDistance(distance); }
+    void UpdateCameraMatrix();
+    VelkoEngine::Matrix4x4 GetProjectionMatrixForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
+                                                          float pixelWidth, float pixelHeight, bool halfTexelOffset,
+                                                          VelkoEngine::Rect& screenExtents, VelkoEngine::Rect& unscaledScreenExtents);
+    VelkoEngine::Vector2 GetScaleForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride, float width,
+                                             float height);
+    VelkoEngine::Vector2 GetOffsetForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
+                                              const VelkoEngine::Vector2& scale, float width, float height);
+    static VelkoEngine::Matrix4x4 OrthoOffCenter(const VelkoEngine::Vector2& scale, float left, float right, float bottom, float top,
+                                                 float zNear, float zFar);
+    VelkoEngine::Vector2 GetScreenPixelDimensions() { return m_Model.GetScreenPixelDimensions(); }
+    void Upgrade();
+
+    void Awake();
+    void OnEnable();
+    void OnPreCull();
+    void OnDestroy();
+
+    VexoKit::vexoCamera m_Model;
+    std::unique_ptr<VexoKit::vexoEngineCameraView> m_View;
+
+    // The stored fields into the model (the inherited camera's too).
+    void Bind();
+    // The model's fields back into the stored ones (after an upgrade).
+    void Store();
+};
+} // namespace VexoScripts

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kits/sprite/camera/vexoCamera.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "scripting-api/Rendering/Camera.h"
 
 namespace VexoKit
 {
@@ -24,3 +26,38 @@ public:
     Vector3 AnchoredPosition(vexoCamera* kitCamera, int pixelWidth, int pixelHeight, float z, bool& local);
 };
 } // namespace VexoKit
+
+// The anchor as a script component (see vexoSpriteComponents.h).
+namespace VexoScripts
+{
+// Keeps its object on one of nine points of a camera's visible area.
+struct vexoCameraAnchor : VelkoEngine::TrellisBehaviour
+{
+    int32_t anchor = -1;
+    int32_t _anchorPoint = static_cast<int32_t>(VexoKit::Anchor::UpperLeft);
+    bool anchorToNativeBounds = false;
+    VelkoEngine::Vector2 offset;
+    // Stored as "vexoCamera": the kit camera older data named.
+    vexoCamera* m_LegacyCamera = nullptr;
+    VelkoEngine::Camera* _anchorCamera = nullptr;
+    VelkoEngine::Camera* _anchorCameraCached = nullptr;
+    vexoCamera* _anchorVexoCamera = nullptr;
+    VelkoEngine::Transform* _myTransform = nullptr;
+
+    int32_t AnchorPoint();
+    void set_AnchorPoint(int32_t value) { _anchorPoint = value; }
+    VelkoEngine::Vector2 AnchorOffsetPixels() { return offset; }
+    void set_AnchorOffsetPixels(const VelkoEngine::Vector2& value) { offset = value; }
+    bool AnchorToNativeBounds() { return anchorToNativeBounds; }
+    void set_AnchorToNativeBounds(bool value) { anchorToNativeBounds = value; }
+    // The own transform, looked up once.
+    VelkoEngine::Transform* myTransform();
+    VelkoEngine::Camera* AnchorCamera();
+    void set_AnchorCamera(VelkoEngine::Camera* value);
+    vexoCamera* AnchorVexoCamera();
+    void UpdateTransform();
+    void ForceUpdateTransform() { UpdateTransform(); }
+    void Start() { UpdateTransform(); }
+    void LateUpdate() { UpdateTransform(); }
+};
+} // namespace VexoScripts

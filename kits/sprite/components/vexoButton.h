@@ -3,6 +3,8 @@
 #include "kits/sprite/components/vexoKitEvents.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoUIInput.h"
+#include "scripting-api/Audio/Audio.h"
+#include "scripting-api/Rendering/Camera.h"
 
 // The kit's older, self-contained button: it polls touches and the mouse,
 // hits its own collider through its view camera and runs a press as a

@@ -8,6 +8,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Simulation/Scripting/ScriptingBackend.h"
+#include "Runtime/Simulation/Scripting/TrellisBehaviour.h"
 
 // The engine objects behind the kit's script wrappers and instance IDs.
 namespace VexoScripts
@@ -16,6 +17,12 @@ namespace VexoScripts
 template <class T> T* KitNative(Trellis::ScriptObject* wrapper)
 {
     return wrapper != nullptr ? dynamic_cast<T*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
+}
+
+// The engine behaviour of a script component.
+inline ::TrellisBehaviour* NativeBehaviourOf(Trellis::ScriptObject* component)
+{
+    return dynamic_cast<::TrellisBehaviour*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(component)));
 }
 
 // The live object of an instance ID, as T; null for 0, a dead or another kind.

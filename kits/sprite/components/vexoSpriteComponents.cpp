@@ -232,6 +232,7 @@ void RegisterSpriteKitScripts()
     RegisterSpriteFromTextureKitScript();
     RegisterSystemKitScripts();
     RegisterSpriteCollectionSourceKitScripts();
+    RegisterTextKitScripts();
     RegisterPixelPerfectKitScripts();
     RegisterTileMapKitScripts();
     RegisterBatcherKitScripts();

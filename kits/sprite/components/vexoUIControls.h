@@ -9,8 +9,9 @@
 #include "kits/sprite/components/vexoSlicedSprite.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
+#include "kits/sprite/components/vexoUIBaseItemControl.h"
 #include "kits/sprite/components/vexoUIComponents.h"
-#include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUIManager.h"
 #include "scripting-api/Input/TouchScreenKeyboard.h"
 
 // The sprite UI's controls over its items: toggles, buttons, hover looks,

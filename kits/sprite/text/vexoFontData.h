@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/vexoLiveRef.h"
 #include "kits/sprite/vexoSpriteCollectionData.h"
 #include "kits/sprite/vexoTypes.h"
@@ -120,3 +122,82 @@ public:
     void Upgrade(const std::string& name);
 };
 } // namespace VexoKit
+
+// The font as a script component: its stored fields and glyphs (see
+// vexoSpriteComponents.h).
+namespace VexoScripts
+{
+// One glyph, stored in a font's lists (and the map `SetDictionary` takes).
+struct vexoFontChar : Trellis::ScriptObject
+{
+    VelkoEngine::Vector3 p0 = VelkoEngine::Vector3(0, 0, 0);
+    VelkoEngine::Vector3 p1 = VelkoEngine::Vector3(0, 0, 0);
+    VelkoEngine::Vector3 uv0 = VelkoEngine::Vector3(0, 0, 0);
+    VelkoEngine::Vector3 uv1 = VelkoEngine::Vector3(0, 0, 0);
+    bool flipped = false;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector2>* gradientUv = nullptr;
+    float advance = 0.0f;
+    int32_t channel = 0;
+};
+
+struct vexoFontKerning : Trellis::ScriptObject
+{
+    int32_t c0 = 0;
+    int32_t c1 = 0;
+    float amount = 0.0f;
+};
+
+// A bitmap font as its stored fields (glyphs, the map form's lists,
+// kerning, sizes, the engine references and the variants by platform),
+// drawn by a model made from them on first use.
+struct vexoFontData : VelkoEngine::TrellisBehaviour
+{
+    int32_t version = 0;
+    float lineHeight = 0.0f;
+    Trellis::ScriptArrayOf<vexoFontChar*>* chars = nullptr;
+    Trellis::ScriptListOf<int32_t>* charDictKeys = nullptr;
+    Trellis::ScriptListOf<vexoFontChar*>* charDictValues = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* fontPlatforms = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* fontPlatformGUIDs = nullptr;
+    // The variant `inst` resolved, possibly this font; not stored.
+    vexoFontData* platformSpecificData = nullptr;
+    bool hasPlatformData = false;
+    bool managedFont = false;
+    bool needMaterialInstance = false;
+    bool isPacked = false;
+    bool premultipliedAlpha = false;
+    vexoSpriteCollectionData* spriteCollection = nullptr;
+    // Glyphs by character code (boxed ints), made from the stored lists by
+    // `InitDictionary`; not stored.
+    Trellis::ScriptHashtable* charDict = nullptr;
+    bool useDictionary = false;
+    Trellis::ScriptArrayOf<vexoFontKerning*>* kerning = nullptr;
+    float largestWidth = 0.0f;
+    VelkoEngine::Material* material = nullptr;
+    // The material drawn with, as `Init` readied it; not stored.
+    VelkoEngine::Material* materialInst = nullptr;
+    VelkoEngine::Texture2D* gradientTexture = nullptr;
+    bool textureGradients = false;
+    int32_t gradientCount = 1;
+    VelkoEngine::Vector2 texelSize = VelkoEngine::Vector2(0, 0);
+    float invOrthoSize = 1.0f;
+    float halfTargetHeight = 1.0f;
+
+    // The model, made from the stored fields on first use; null (reported
+    // once) when they do not describe a font that can be drawn.
+    VexoKit::vexoFontData* Data();
+    // The font to draw with: this one, or the variant of the kit's current
+    // platform loaded by its resource GUID, initialised once.
+    vexoFontData* inst();
+    void Init();
+    void ResetPlatformData();
+    void InitDictionary();
+    // Stores the map of character codes (boxed ints) to glyphs into the
+    // stored lists, in the map's order.
+    void SetDictionary(Trellis::ScriptHashtable* dict);
+    void OnDestroy();
+
+    std::unique_ptr<VexoKit::vexoFontData> m_Data;
+    bool m_ReadFailed = false;
+};
+} // namespace VexoScripts

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "Runtime/Simulation/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "scripting-api/Attributes/Attributes.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoKit
 {
@@ -390,3 +395,393 @@ Bounds vexoTextMesh::GetEstimatedMeshBoundsForString(const std::u16string& str)
     return Bounds(centre, Vector3(d.x, -d.y, 0.0f));
 }
 } // namespace VexoKit
+
+// The script side: the text mesh component and its stored record, over the model above.
+namespace VexoScripts
+{
+namespace
+{
+std::u16string Utf16Of(Trellis::ScriptString* s)
+{
+    return s != nullptr ? std::u16string(Trellis::GetStringChars(s), size_t(Trellis::GetStringLength(s))) : std::u16string();
+}
+} // namespace
+
+vexoTextMeshData& vexoTextMesh::Record()
+{
+    if (data == nullptr)
+        data = Trellis::New<vexoTextMeshData>();
+    return *data;
+}
+
+void vexoTextMesh::UpgradeData()
+{
+    vexoTextMeshData& r = Record();
+    if (r.version == 1)
+        return;
+    r.font = _font;
+    r.text = _text;
+    r.color = _color;
+    r.color2 = _color2;
+    r.useGradient = _useGradient;
+    r.textureGradient = _textureGradient;
+    r.anchor = _anchor;
+    r.scale = _scale;
+    r.kerning = _kerning;
+    r.maxChars = _maxChars;
+    r.inlineStyling = _inlineStyling;
+    r.formatting = _formatting;
+    r.wordWrapWidth = _wordWrapWidth;
+    r.spacing = spacing;
+    r.lineSpacing = lineSpacing;
+    r.version = 1;
+}
+
+VexoKit::vexoTextMeshData TextModelOf(const vexoTextMeshData& r)
+{
+    VexoKit::vexoTextMeshData d;
+    d.version = r.version;
+    d.font = r.font != nullptr ? r.font->Data() : nullptr;
+    d.text = Utf16Of(r.text);
+    d.color = r.color;
+    d.color2 = r.color2;
+    d.useGradient = r.useGradient;
+    d.textureGradient = r.textureGradient;
+    d.anchor = static_cast<VelkoEngine::TextAnchor>(r.anchor);
+    d.renderLayer = r.renderLayer;
+    d.scale = r.scale;
+    d.kerning = r.kerning;
+    d.maxChars = r.maxChars;
+    d.inlineStyling = r.inlineStyling;
+    d.formatting = r.formatting;
+    d.wordWrapWidth = r.wordWrapWidth;
+    d.spacing = r.spacing;
+    d.lineSpacing = r.lineSpacing;
+    return d;
+}
+
+void vexoTextMesh::Awake()
+{
+    UpgradeData();
+    const vexoTextMeshData& r = Record();
+    m_Model.data = TextModelOf(r);
+    m_Model.mesh.sortingOrder = r.renderLayer;
+    m_Model.committed = [](void* user) { static_cast<vexoTextMesh*>(user)->PushMesh(); };
+    m_Model.committedUser = this;
+    m_Model.Awake();
+    PushMesh();
+}
+
+void vexoTextMesh::LateUpdate()
+{
+    // Text meshes changed this frame commit together, once.
+    VexoKit::vexoUpdateManager::FlushQueues();
+}
+
+void vexoTextMesh::OnDestroy()
+{
+    VexoKit::vexoUpdateManager::Forget(&m_Model);
+    m_Model.committed = nullptr;
+    ReleaseKitMesh(this);
+}
+
+VELKO_API_GET(vexoTextMesh, Trellis::ScriptString*, text)
+{
+    UpgradeData();
+    return Record().text != nullptr ? Record().text : Trellis::NewString("");
+}
+
+VELKO_API(vexoTextMesh, void, set_text, (Trellis::ScriptString * value), "set_text")
+{
+    UpgradeData();
+    Record().text = value;
+    m_Model.set_text(Utf16Of(value));
+}
+
+VELKO_API(vexoTextMesh, vexoFontData*, font, (), "get_font")
+{
+    UpgradeData();
+    return Record().font;
+}
+
+VELKO_API(vexoTextMesh, void, set_font, (vexoFontData * value), "set_font")
+{
+    UpgradeData();
+    Record().font = value;
+    m_Model.set_font(value != nullptr ? value->Data() : nullptr);
+    PushMesh();
+}
+
+// A setter of the record's field and the model's, after the upgrade.
+#define VEXO_TEXT_PROPERTY(Type, name, field, scriptName, toModel)                                                                         \
+    VELKO_API(vexoTextMesh, Type, name, (), "get_" scriptName)                                                                             \
+    {                                                                                                                                      \
+        UpgradeData();                                                                                                                     \
+        return Record().field;                                                                                                             \
+    }                                                                                                                                      \
+    VELKO_API(vexoTextMesh, void, set_##name, (Type value), "set_" scriptName)                                                             \
+    {                                                                                                                                      \
+        UpgradeData();                                                                                                                     \
+        toModel;                                                                                                                           \
+        Record().field = value;                                                                                                            \
+    }
+
+VEXO_TEXT_PROPERTY(bool, formatting, formatting, "formatting", m_Model.set_formatting(value))
+VEXO_TEXT_PROPERTY(int32_t, wordWrapWidth, wordWrapWidth, "wordWrapWidth", m_Model.set_wordWrapWidth(value))
+VEXO_TEXT_PROPERTY(bool, useGradient, useGradient, "useGradient", m_Model.set_useGradient(value))
+VEXO_TEXT_PROPERTY(int32_t, anchor, anchor, "anchor", m_Model.set_anchor(static_cast<VelkoEngine::TextAnchor>(value)))
+VEXO_TEXT_PROPERTY(bool, kerning, kerning, "kerning", m_Model.set_kerning(value))
+VEXO_TEXT_PROPERTY(bool, inlineStyling, inlineStyling, "inlineStyling", m_Model.set_inlineStyling(value))
+VEXO_TEXT_PROPERTY(int32_t, maxChars, maxChars, "maxChars", m_Model.set_maxChars(value))
+VEXO_TEXT_PROPERTY(float, Spacing, spacing, "Spacing", m_Model.set_Spacing(value))
+VEXO_TEXT_PROPERTY(float, LineSpacing, lineSpacing, "LineSpacing", m_Model.set_LineSpacing(value))
+#undef VEXO_TEXT_PROPERTY
+
+VELKO_API(vexoTextMesh, VelkoEngine::Color, color, (), "get_color")
+{
+    UpgradeData();
+    return m_Model.data.color;
+}
+
+VELKO_API(vexoTextMesh, void, set_color, (const VelkoEngine::Color& value), "set_color")
+{
+    UpgradeData();
+    Record().color = value;
+    m_Model.set_color(value);
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Color, color2, (), "get_color2")
+{
+    UpgradeData();
+    return m_Model.data.color2;
+}
+
+VELKO_API(vexoTextMesh, void, set_color2, (const VelkoEngine::Color& value), "set_color2")
+{
+    UpgradeData();
+    Record().color2 = value;
+    m_Model.set_color2(value);
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Vector3, scale, (), "get_scale")
+{
+    UpgradeData();
+    return m_Model.data.scale;
+}
+
+VELKO_API(vexoTextMesh, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
+{
+    UpgradeData();
+    Record().scale = value;
+    m_Model.set_scale(value);
+}
+
+VELKO_API(vexoTextMesh, int32_t, textureGradient, (), "get_textureGradient")
+{
+    UpgradeData();
+    return Record().textureGradient;
+}
+
+VELKO_API(vexoTextMesh, void, set_textureGradient, (int32_t value), "set_textureGradient")
+{
+    UpgradeData();
+    m_Model.set_textureGradient(value);
+    Record().textureGradient = m_Model.data.textureGradient;
+}
+
+VELKO_API(vexoTextMesh, int32_t, SortingOrder, (), "get_SortingOrder")
+{
+    return m_Model.SortingOrder();
+}
+
+VELKO_API(vexoTextMesh, void, set_SortingOrder, (int32_t value), "set_SortingOrder")
+{
+    m_Model.SetSortingOrder(value);
+    Record().renderLayer = m_Model.data.renderLayer;
+    PushMesh();
+}
+
+VELKO_API(vexoTextMesh, Trellis::ScriptString*, FormattedText, (), "get_FormattedText")
+{
+    UpgradeData();
+    const std::u16string& formatted = m_Model.FormattedText();
+    return Trellis::NewStringUTF16(formatted.data(), formatted.size());
+}
+
+VELKO_API(vexoTextMesh, bool, useInlineStyling, (), "get_useInlineStyling")
+{
+    UpgradeData();
+    return m_Model.useInlineStyling();
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Renderer*, CachedRenderer, (), "get_CachedRenderer")
+{
+    if (_cachedRenderer == nullptr)
+        _cachedRenderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(this);
+    return _cachedRenderer;
+}
+
+VELKO_API(vexoTextMesh, void, Commit, (), "Commit")
+{
+    m_Model.Commit();
+}
+
+VELKO_API(vexoTextMesh, void, DoNotUse__CommitInternal, (), "DoNotUse__CommitInternal")
+{
+    m_Model.DoNotUse__CommitInternal();
+    PushMesh();
+}
+
+VELKO_API_ROW(vexoTextMesh, "Init", (static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::Init)))
+void vexoTextMesh::Init()
+{
+    m_Model.Init();
+    PushMesh();
+}
+
+VELKO_API_ROW(vexoTextMesh, "Init", (static_cast<void (vexoTextMesh::*)(bool)>(&vexoTextMesh::Init)))
+void vexoTextMesh::Init(bool force)
+{
+    m_Model.Init(force);
+    PushMesh();
+}
+
+VELKO_API(vexoTextMesh, void, ForceBuild, (), "ForceBuild")
+{
+    m_Model.ForceBuild();
+    PushMesh();
+}
+
+VELKO_API(vexoTextMesh, bool, UsesSpriteCollection, (vexoSpriteCollectionData * spriteCollection), "UsesSpriteCollection")
+{
+    return m_Model.UsesSpriteCollection(spriteCollection != nullptr ? spriteCollection->Data() : nullptr);
+}
+
+VELKO_API(vexoTextMesh, void, UpdateMaterial, (), "UpdateMaterial")
+{
+    m_Model.UpdateMaterial();
+    PushMesh();
+}
+
+VELKO_API_ROW(vexoTextMesh, "FormatText", (static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::FormatText)))
+void vexoTextMesh::FormatText()
+{
+    m_Model.FormatText();
+}
+
+VELKO_API_ROW(vexoTextMesh, "FormatText",
+              (static_cast<Trellis::ScriptString* (vexoTextMesh::*)(Trellis::ScriptString*)>(&vexoTextMesh::FormatText)))
+Trellis::ScriptString* vexoTextMesh::FormatText(Trellis::ScriptString* source)
+{
+    const std::u16string formatted = m_Model.FormatText(Utf16Of(source));
+    return Trellis::NewStringUTF16(formatted.data(), formatted.size());
+}
+
+VELKO_API(vexoTextMesh, int32_t, NumTotalCharacters, (), "NumTotalCharacters")
+{
+    return m_Model.NumTotalCharacters();
+}
+
+// The obsolete member stays a script method, answered by the model's own.
+VELKO_API(vexoTextMesh, VelkoEngine::Vector2, MeasureStringForScripts, (Trellis::ScriptString * str), "GetMeshDimensionsForString")
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return m_Model.GetMeshDimensionsForString(Utf16Of(str));
+#pragma GCC diagnostic pop
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Bounds, GetEstimatedMeshBoundsForString, (Trellis::ScriptString * str),
+          "GetEstimatedMeshBoundsForString")
+{
+    return m_Model.GetEstimatedMeshBoundsForString(Utf16Of(str));
+}
+
+VELKO_API(vexoTextMesh, int32_t, GetInlineStyleCommandLength, (int32_t inlineChar), "GetInlineStyleCommandLength")
+{
+    return VexoKit::vexoTextMesh::GetInlineStyleCommandLength(static_cast<char16_t>(inlineChar));
+}
+
+VELKO_API(vexoTextMesh, void, MakePixelPerfect, (), "MakePixelPerfect")
+{
+    UpgradeData();
+    ::TrellisBehaviour* self = NativeBehaviourOf(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr)
+        return;
+    float size = 1.0f;
+    bool kit = false;
+    PixelPerfectSizeFor(*gameObject, size, kit);
+    m_Model.MakePixelPerfect(size, kit);
+    Record().scale = m_Model.data.scale;
+}
+
+VELKO_API(vexoTextMesh, int32_t, NumDrawnCharacters, (), "NumDrawnCharacters")
+{
+    return m_Model.NumDrawnCharacters();
+}
+
+namespace
+{
+const Trellis::ClassRegistrationOf<vexoTextMeshData>
+    s_VexoTextMeshDataScript(kVexoAssemblyName, "", "vexoTextMeshData",
+                             [](auto& c)
+                             {
+                                 c.Serializable();
+                                 c.Field("version", &vexoTextMeshData::version);
+                                 c.Field("font", &vexoTextMeshData::font);
+                                 c.Field("text", &vexoTextMeshData::text);
+                                 c.Field("color", &vexoTextMeshData::color);
+                                 c.Field("color2", &vexoTextMeshData::color2);
+                                 c.Field("useGradient", &vexoTextMeshData::useGradient);
+                                 c.Field("textureGradient", &vexoTextMeshData::textureGradient);
+                                 c.Field("anchor", &vexoTextMeshData::anchor);
+                                 c.Field("renderLayer", &vexoTextMeshData::renderLayer);
+                                 c.Field("scale", &vexoTextMeshData::scale);
+                                 c.Field("kerning", &vexoTextMeshData::kerning);
+                                 c.Field("maxChars", &vexoTextMeshData::maxChars);
+                                 c.Field("inlineStyling", &vexoTextMeshData::inlineStyling);
+                                 c.Field("formatting", &vexoTextMeshData::formatting);
+                                 c.Field("wordWrapWidth", &vexoTextMeshData::wordWrapWidth);
+                                 c.Field("spacing", &vexoTextMeshData::spacing);
+                                 c.Field("lineSpacing", &vexoTextMeshData::lineSpacing);
+                             });
+
+const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemblyName, "", "vexoTextMesh",
+                                                                     [](auto& c)
+                                                                     {
+                                                                         c.Field("data", &vexoTextMesh::data);
+                                                                         c.Field("_font", &vexoTextMesh::_font);
+                                                                         c.Field("_text", &vexoTextMesh::_text);
+                                                                         c.Field("_color", &vexoTextMesh::_color);
+                                                                         c.Field("_color2", &vexoTextMesh::_color2);
+                                                                         c.Field("_useGradient", &vexoTextMesh::_useGradient);
+                                                                         c.Field("_textureGradient", &vexoTextMesh::_textureGradient);
+                                                                         c.Field("_anchor", &vexoTextMesh::_anchor);
+                                                                         c.Field("_scale", &vexoTextMesh::_scale);
+                                                                         c.Field("_kerning", &vexoTextMesh::_kerning);
+                                                                         c.Field("_maxChars", &vexoTextMesh::_maxChars);
+                                                                         c.Field("_inlineStyling", &vexoTextMesh::_inlineStyling);
+                                                                         c.Field("_formatting", &vexoTextMesh::_formatting);
+                                                                         c.Field("_wordWrapWidth", &vexoTextMesh::_wordWrapWidth);
+                                                                         c.Field("spacing", &vexoTextMesh::spacing);
+                                                                         c.Field("lineSpacing", &vexoTextMesh::lineSpacing);
+                                                                         c.template Implements<vexoRuntime::ISpriteCollectionForceBuild>();
+                                                                         c.template Attribute<VelkoEngine::ExecuteInEditMode>();
+                                                                         AddScriptApiMethods<vexoTextMesh>(c);
+                                                                     });
+const VelkoEngine::ClassAttributes<vexoTextMesh> s_VexoTextMeshScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Text/vexoTextMesh"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::RequiresComponents<VelkoEngine::MeshFilter, VelkoEngine::MeshRenderer>()};
+} // namespace
+
+// Each of the text and camera scripts stands in the file of its name.
+void RegisterTextKitScripts()
+{
+    RegisterFontDataKitScript();
+    RegisterFontKitScript();
+    RegisterUpdateManagerKitScript();
+    RegisterCameraKitScript();
+    RegisterCameraAnchorKitScript();
+}
+} // namespace VexoScripts

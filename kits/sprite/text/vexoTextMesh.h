@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/text/vexoFontData.h"
 #include "kits/sprite/text/vexoTextGeomGen.h"
 #include "kits/sprite/vexoSprite.h"
 
@@ -162,3 +164,130 @@ private:
     std::u16string _formattedText;
 };
 } // namespace VexoKit
+
+// The text mesh as a script component, with its stored record (see
+// vexoSpriteComponents.h).
+namespace VexoScripts
+{
+// The text mesh's stored settings, one serializable record.
+struct vexoTextMeshData : Trellis::ScriptObject
+{
+    int32_t version = 0;
+    vexoFontData* font = nullptr;
+    Trellis::ScriptString* text = nullptr;
+    VelkoEngine::Color color = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color color2 = VelkoEngine::Color(1, 1, 1, 1);
+    bool useGradient = false;
+    int32_t textureGradient = 0;
+    int32_t anchor = static_cast<int32_t>(VelkoEngine::TextAnchor::LowerLeft);
+    int32_t renderLayer = 0;
+    VelkoEngine::Vector3 scale = VelkoEngine::Vector3(1, 1, 1);
+    bool kerning = false;
+    int32_t maxChars = 16;
+    bool inlineStyling = false;
+    bool formatting = false;
+    int32_t wordWrapWidth = 0;
+    float spacing = 0.0f;
+    float lineSpacing = 0.0f;
+};
+
+// The record as the kit's model takes it.
+VexoKit::vexoTextMeshData TextModelOf(const vexoTextMeshData& record);
+
+struct vexoTextMesh : VelkoEngine::TrellisBehaviour
+{
+    vexoTextMeshData* data = nullptr;
+    // The settings as older data stored them on the component itself; read
+    // only by UpgradeData, into `data`, while its version is not 1.
+    vexoFontData* _font = nullptr;
+    Trellis::ScriptString* _text = nullptr;
+    VelkoEngine::Color _color = VelkoEngine::Color(1, 1, 1, 1);
+    VelkoEngine::Color _color2 = VelkoEngine::Color(1, 1, 1, 1);
+    bool _useGradient = false;
+    int32_t _textureGradient = 0;
+    int32_t _anchor = static_cast<int32_t>(VelkoEngine::TextAnchor::LowerLeft);
+    VelkoEngine::Vector3 _scale = VelkoEngine::Vector3(1, 1, 1);
+    bool _kerning = false;
+    int32_t _maxChars = 16;
+    bool _inlineStyling = false;
+    bool _formatting = false;
+    int32_t _wordWrapWidth = 0;
+    float spacing = 0.0f;
+    float lineSpacing = 0.0f;
+
+    // The engine's mesh filter and renderer, looked up once.
+    VelkoEngine::MeshFilter* meshFilter = nullptr;
+    VelkoEngine::Renderer* _cachedRenderer = nullptr;
+
+    void UpgradeData();
+
+    Trellis::ScriptString* text();
+    void set_text(Trellis::ScriptString* value);
+    vexoFontData* font();
+    void set_font(vexoFontData* value);
+    bool formatting();
+    void set_formatting(bool value);
+    int32_t wordWrapWidth();
+    void set_wordWrapWidth(int32_t value);
+    VelkoEngine::Color color();
+    void set_color(const VelkoEngine::Color& value);
+    VelkoEngine::Color color2();
+    void set_color2(const VelkoEngine::Color& value);
+    bool useGradient();
+    void set_useGradient(bool value);
+    int32_t anchor();
+    void set_anchor(int32_t value);
+    VelkoEngine::Vector3 scale();
+    void set_scale(const VelkoEngine::Vector3& value);
+    bool kerning();
+    void set_kerning(bool value);
+    int32_t maxChars();
+    void set_maxChars(int32_t value);
+    int32_t textureGradient();
+    void set_textureGradient(int32_t value);
+    bool inlineStyling();
+    void set_inlineStyling(bool value);
+    float Spacing();
+    void set_Spacing(float value);
+    float LineSpacing();
+    void set_LineSpacing(float value);
+    int32_t SortingOrder();
+    void set_SortingOrder(int32_t value);
+    Trellis::ScriptString* FormattedText();
+    bool useInlineStyling();
+    VelkoEngine::Renderer* CachedRenderer();
+
+    void MakePixelPerfect();
+    void Commit();
+    void DoNotUse__CommitInternal();
+    void Init();
+    void Init(bool force);
+    void ForceBuild();
+    bool UsesSpriteCollection(vexoSpriteCollectionData* spriteCollection);
+    void UpdateMaterial();
+    void FormatText();
+    Trellis::ScriptString* FormatText(Trellis::ScriptString* source);
+    int32_t NumTotalCharacters();
+    int32_t NumDrawnCharacters();
+    [[deprecated("Use GetEstimatedMeshBoundsForString().size instead")]] VelkoEngine::Vector2
+    GetMeshDimensionsForString(Trellis::ScriptString* str)
+    {
+        return MeasureStringForScripts(str);
+    }
+    // The script method behind the obsolete member: registering the member
+    // itself would warn wherever the registration's templates are made.
+    VelkoEngine::Vector2 MeasureStringForScripts(Trellis::ScriptString* str);
+    VelkoEngine::Bounds GetEstimatedMeshBoundsForString(Trellis::ScriptString* str);
+    static int32_t GetInlineStyleCommandLength(int32_t inlineChar);
+
+    void Awake();
+    void LateUpdate();
+    void OnDestroy();
+
+    VexoKit::vexoTextMesh m_Model;
+    int m_SeenWrites[4] = {-1, -1, -1, -1};
+
+    vexoTextMeshData& Record();
+    void PushMesh() { PushKitMesh(this, m_Model.mesh, m_SeenWrites); }
+};
+} // namespace VexoScripts

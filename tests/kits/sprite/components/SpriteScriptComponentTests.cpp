@@ -35,6 +35,7 @@
 #include "kits/sprite/components/vexoTiledSprite.h"
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/components/vexoUIInput.h"
+#include "kits/sprite/components/vexoUISpriteAnimator.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoPixelPerfectHelper.h"
 #include "kits/sprite/vexoSpriteAttachPoint.h"
