@@ -33,31 +33,66 @@ enum ScriptApiRowKind
     kScriptApiInternalCall = 2,
 };
 
-struct ScriptApiRow;
-struct ScriptApiRowList
+namespace ScriptApiDetail
 {
-    ScriptApiRow* first = nullptr;
-    ScriptApiRow** last = &first;
-};
+template <auto Function, bool MethodOnly> struct MethodRow;
+template <class Result, auto Member, class Fallback> struct IncompleteResultRow;
+} // namespace ScriptApiDetail
 
+// One row of a class's list: a script method, an internal call, or both.
 struct ScriptApiRow
 {
-    ScriptApiRow(ScriptApiRowList& list, InternalCallEntry entry, int kinds) : entry(entry), kinds(kinds)
-    {
-        *list.last = this;
-        list.last = &next;
-    }
     InternalCallEntry entry;
     int kinds;
-    ScriptApiRow* next = nullptr;
+
+    template <class Class> ScriptApiRow For() const { return *this; }
+
+    // A script method; a static function is also the class's internal call.
+    template <auto Function> static ScriptApiDetail::MethodRow<Function, false> Method(const char* name);
+    // Only a script method (a static function whose internal call is
+    // spelled apart, or that has none).
+    template <auto Function> static ScriptApiDetail::MethodRow<Function, true> MethodOnly(const char* name);
+    // Only an internal call, of the function's own type.
+    template <auto Function> static ScriptApiRow Internal(const char* name);
+    // The internal calls in the engine's layout: "INTERNAL_get_<name>"
+    // (self, Engine& out) and "INTERNAL_set_<name>" (self, const Engine&).
+    template <auto Member, class Engine> static ScriptApiRow GetterAs(const char* name);
+    template <auto Member, class Engine> static ScriptApiRow SetterAs(const char* name);
+    // A member's internal call of the function type Signature: the wrapper
+    // as self, the other parameters and the result converted.
+    template <auto Member, class Signature> static ScriptApiRow CallAs(const char* name);
+    // A static member's internal call of the function type Signature.
+    template <auto Function, class Signature> static ScriptApiRow StaticCallAs(const char* name);
+    // A static property in the engine's layout, through an out-parameter.
+    template <auto Function, class Engine> static ScriptApiRow StaticGetterAs(const char* name);
+    template <auto Function, class Engine> static ScriptApiRow StaticSetterAs(const char* name);
+    // A value type's member as an internal call taking the value first, by
+    // reference (`Bounds::Contains` as INTERNAL_CALL_Internal_Contains).
+    template <auto Member, class Signature> static ScriptApiRow ValueCallAs(const char* name);
+    // A parameterless member whose result is a script class this unit only
+    // declares (`Component::transform`): its method's result type is that
+    // class once registered, else Fallback.
+    template <class Result, auto Member, class Fallback>
+    static ScriptApiDetail::IncompleteResultRow<Result, Member, Fallback> IncompleteResult(const char* name);
 };
 
-// The rows of one C++ class, in the order of their definitions (per file).
-template <class Class> ScriptApiRowList& ScriptApiRowsOf()
+// The rows of one C++ class, in the order of its row list.
+template <class Class> std::vector<ScriptApiRow>& ScriptApiRowsOf()
 {
-    static ScriptApiRowList list;
-    return list;
+    static std::vector<ScriptApiRow> rows;
+    return rows;
 }
+
+// A class's row list, written once at the end of the file that holds most
+// of its members; it joins the class's rows during static construction.
+template <class Class> struct ScriptApiRows
+{
+    template <class... Rows> explicit ScriptApiRows(const Rows&... rows)
+    {
+        std::vector<ScriptApiRow>& list = ScriptApiRowsOf<Class>();
+        (list.push_back(rows.template For<Class>()), ...);
+    }
+};
 
 // What an internal call does with a null self instead of running the member:
 // raise the null-reference error. A class whose calls answer a null self in
@@ -99,8 +134,8 @@ void AddIncompleteResult(Trellis::ClassBuilderBase& builder, const char* name)
     AddIncompleteResultMethod<Result, Class, Member>(builder, name, Trellis::ClassOf<Fallback>());
 }
 
-void AddMethods(Trellis::ClassBuilderBase& builder, const ScriptApiRowList& rows);
-std::vector<InternalCallEntry> CollectInternalCalls(const ScriptApiRowList& rows);
+void AddMethods(Trellis::ClassBuilderBase& builder, const std::vector<ScriptApiRow>& rows);
+std::vector<InternalCallEntry> CollectInternalCalls(const std::vector<ScriptApiRow>& rows);
 
 template <class T> struct IsHandle : std::false_type
 {
@@ -239,7 +274,72 @@ template <auto Function, class R, class... A, class FR, class... FA> struct Stat
             return Convert<R>(std::apply(Function, values));
     }
 };
+
+// The method's thunk takes the class whose list holds the row as self.
+template <auto Function, bool MethodOnly> struct MethodRow
+{
+    const char* name;
+    template <class Class> ScriptApiRow For() const
+    {
+        return {Entry<Function, Class>(name), MethodOnly ? kScriptApiMethod : KindsOf<Function>()};
+    }
+};
+
+template <class Result, auto Member, class Fallback> struct IncompleteResultRow
+{
+    const char* name;
+    template <class Class> ScriptApiRow For() const
+    {
+        return {{name, nullptr, nullptr, &AddIncompleteResult<Result, Class, Member, Fallback>}, kScriptApiMethod};
+    }
+};
 } // namespace ScriptApiDetail
+
+template <auto Function> ScriptApiDetail::MethodRow<Function, false> ScriptApiRow::Method(const char* name)
+{
+    return {name};
+}
+template <auto Function> ScriptApiDetail::MethodRow<Function, true> ScriptApiRow::MethodOnly(const char* name)
+{
+    return {name};
+}
+template <auto Function> ScriptApiRow ScriptApiRow::Internal(const char* name)
+{
+    return {InternalCall<Function>(name), kScriptApiInternalCall};
+}
+template <auto Member, class Engine> ScriptApiRow ScriptApiRow::GetterAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::Getter<Member, Engine>::Call>(name);
+}
+template <auto Member, class Engine> ScriptApiRow ScriptApiRow::SetterAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::Setter<Member, Engine>::Call>(name);
+}
+template <auto Member, class Signature> ScriptApiRow ScriptApiRow::CallAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::Call<Member, Signature>::Invoke>(name);
+}
+template <auto Function, class Signature> ScriptApiRow ScriptApiRow::StaticCallAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::StaticCall<Function, Signature>::Invoke>(name);
+}
+template <auto Function, class Engine> ScriptApiRow ScriptApiRow::StaticGetterAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::StaticGetter<Function, Engine>::Call>(name);
+}
+template <auto Function, class Engine> ScriptApiRow ScriptApiRow::StaticSetterAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::StaticSetter<Function, Engine>::Call>(name);
+}
+template <auto Member, class Signature> ScriptApiRow ScriptApiRow::ValueCallAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::ValueCall<Member, Signature>::Invoke>(name);
+}
+template <class Result, auto Member, class Fallback>
+ScriptApiDetail::IncompleteResultRow<Result, Member, Fallback> ScriptApiRow::IncompleteResult(const char* name)
+{
+    return {name};
+}
 
 // A class whose internal calls answer a null self with `answer` (a statement,
 // or nothing) instead of the null-reference error; written at file scope
@@ -270,18 +370,17 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 // A row of a function defined elsewhere (an overload, or a function of
 // another class that stands for this one).
 #define VELKO_API_ROW(Class, scriptName, function)                                                                                         \
-    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<function, Class>(scriptName),             \
-                                                ScriptApiDetail::KindsOf<function>());
+    static const ScriptApiRows<Class> VELKO_API_ROW_VAR{ScriptApiRow{ScriptApiDetail::Entry<function, Class>(scriptName),                 \
+                                                                     ScriptApiDetail::KindsOf<function>()}};
 
 // Only an internal call of the class, not a script method.
 #define VELKO_API_INTERNAL_ROW(Class, scriptName, function)                                                                                \
-    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), InternalCall<function>(scriptName), kScriptApiInternalCall);
+    static const ScriptApiRows<Class> VELKO_API_ROW_VAR{ScriptApiRow{InternalCall<function>(scriptName), kScriptApiInternalCall}};
 
 // Only a script method of the class (a static function whose internal call
 // is spelled apart, or that has none).
 #define VELKO_API_METHOD_ROW(Class, scriptName, function)                                                                                  \
-    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<function, Class>(scriptName),             \
-                                                kScriptApiMethod);
+    static const ScriptApiRows<Class> VELKO_API_ROW_VAR{ScriptApiRow{ScriptApiDetail::Entry<function, Class>(scriptName), kScriptApiMethod}};
 
 // The head of a member's definition with its row.
 #define VELKO_API(Class, Ret, name, params, scriptName) VELKO_API_ROW(Class, scriptName, &Class::name) Ret Class::name params
@@ -290,10 +389,9 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 // (`Component::transform`): its method's result type is that class once
 // registered, else Fallback.
 #define VELKO_API_INCOMPLETE_RESULT(Class, Result, name, Fallback, scriptName)                                                             \
-    static const ScriptApiRow VELKO_API_ROW_VAR(                                                                                           \
-        ScriptApiRowsOf<Class>(),                                                                                                          \
-        (InternalCallEntry{scriptName, nullptr, nullptr, &ScriptApiDetail::AddIncompleteResult<Result, Class, &Class::name, Fallback>}),   \
-        kScriptApiMethod);                                                                                                                 \
+    static const ScriptApiRows<Class> VELKO_API_ROW_VAR{ScriptApiRow{                                                                      \
+        InternalCallEntry{scriptName, nullptr, nullptr, &ScriptApiDetail::AddIncompleteResult<Result, Class, &Class::name, Fallback>},     \
+        kScriptApiMethod}};                                                                                                                \
     Result* Class::name()
 
 // Properties: the script-side names are "get_<name>" and "set_<name>".
