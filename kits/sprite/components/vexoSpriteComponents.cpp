@@ -143,22 +143,22 @@ vexoSpriteDefinition::vexoSpriteDefinition()
         Trellis::NewArray(Trellis::ClassOf<vexoSpriteDefinitionAttachPoint>(), 0));
 }
 
-VELKO_API(vexoSpriteDefinition, bool, Valid, (), "get_Valid")
+bool vexoSpriteDefinition::Valid()
 {
     return name != nullptr && Trellis::GetStringLength(name) > 0;
 }
 
-VELKO_API(vexoSpriteDefinition, VelkoEngine::Bounds, GetBounds, (), "GetBounds")
+VelkoEngine::Bounds vexoSpriteDefinition::GetBounds()
 {
     return StoredDefinitionModel(this).GetBounds();
 }
 
-VELKO_API(vexoSpriteDefinition, VelkoEngine::Bounds, GetUntrimmedBounds, (), "GetUntrimmedBounds")
+VelkoEngine::Bounds vexoSpriteDefinition::GetUntrimmedBounds()
 {
     return StoredDefinitionModel(this).GetUntrimmedBounds();
 }
 
-VELKO_API(vexoSpriteDefinitionAttachPoint, void, CopyFrom, (vexoSpriteDefinitionAttachPoint * other), "CopyFrom")
+void vexoSpriteDefinitionAttachPoint::CopyFrom(vexoSpriteDefinitionAttachPoint* other)
 {
     if (other == nullptr)
         throw Trellis::NullReferenceException();
@@ -167,7 +167,7 @@ VELKO_API(vexoSpriteDefinitionAttachPoint, void, CopyFrom, (vexoSpriteDefinition
     angle = other->angle;
 }
 
-VELKO_API(vexoSpriteDefinitionAttachPoint, bool, CompareTo, (vexoSpriteDefinitionAttachPoint * other), "CompareTo")
+bool vexoSpriteDefinitionAttachPoint::CompareTo(vexoSpriteDefinitionAttachPoint* other)
 {
     if (other == nullptr)
         throw Trellis::NullReferenceException();
@@ -307,14 +307,14 @@ VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
     return m_Data.get();
 }
 
-VELKO_API(vexoSpriteCollectionData, void, UnloadTextures, (), "UnloadTextures")
+void vexoSpriteCollectionData::UnloadTextures()
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->UnloadTextures();
     ShowRuntimeState();
 }
 
-VELKO_API(vexoSpriteCollectionData, void, ResetPlatformData, (), "ResetPlatformData")
+void vexoSpriteCollectionData::ResetPlatformData()
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->ResetPlatformData();
@@ -411,22 +411,17 @@ const bool s_CollectionEngineFilled = []
 }();
 } // namespace
 
-VELKO_API_GET(vexoSpriteCollectionData, int32_t, Count)
+int32_t vexoSpriteCollectionData::Count()
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr ? data->Count() : 0;
 }
 
-VELKO_API_ROW(vexoSpriteCollectionData, "GetSpriteIdByName",
-              (static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*)>(&vexoSpriteCollectionData::GetSpriteIdByName)))
 int32_t vexoSpriteCollectionData::GetSpriteIdByName(Trellis::ScriptString* name)
 {
     return GetSpriteIdByName(name, 0);
 }
 
-VELKO_API_ROW(
-    vexoSpriteCollectionData, "GetSpriteIdByName",
-    (static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteCollectionData::GetSpriteIdByName)))
 int32_t vexoSpriteCollectionData::GetSpriteIdByName(Trellis::ScriptString* name, int32_t defaultValue)
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
@@ -451,7 +446,7 @@ vexoSpriteCollectionData* WithMaterialInsts(vexoSpriteCollectionData* used, cons
 }
 } // namespace
 
-VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteCollectionData*, inst)
+vexoSpriteCollectionData* vexoSpriteCollectionData::inst()
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     if (data == nullptr)
@@ -486,48 +481,48 @@ vexoSpriteDefinition* InstDefinition(vexoSpriteCollectionData& collection, int32
 }
 } // namespace
 
-VELKO_API(vexoSpriteCollectionData, vexoSpriteDefinition*, GetSpriteDefinition, (Trellis::ScriptString * name), "GetSpriteDefinition")
+vexoSpriteDefinition* vexoSpriteCollectionData::GetSpriteDefinition(Trellis::ScriptString* name)
 {
     return InstDefinition(*this, GetSpriteIdByName(name, -1));
 }
 
-VELKO_API(vexoSpriteCollectionData, bool, IsValidSpriteId, (int32_t id), "IsValidSpriteId")
+bool vexoSpriteCollectionData::IsValidSpriteId(int32_t id)
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr && data->IsValidSpriteId(id);
 }
 
-VELKO_API_GET(vexoSpriteCollectionData, int32_t, FirstValidDefinitionIndex)
+int32_t vexoSpriteCollectionData::FirstValidDefinitionIndex()
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr ? data->FirstValidDefinitionIndex() : -1;
 }
 
-VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteDefinition*, FirstValidDefinition)
+vexoSpriteDefinition* vexoSpriteCollectionData::FirstValidDefinition()
 {
     return InstDefinition(*this, FirstValidDefinitionIndex());
 }
 
-VELKO_API(vexoSpriteCollectionData, void, InitDictionary, (), "InitDictionary")
+void vexoSpriteCollectionData::InitDictionary()
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->InitDictionary();
     ShowRuntimeState();
 }
 
-VELKO_API(vexoSpriteCollectionData, void, InitMaterialIds, (), "InitMaterialIds")
+void vexoSpriteCollectionData::InitMaterialIds()
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->InitMaterialIds();
 }
 
-VELKO_API_GET(vexoSpriteCollectionData, bool, Transient)
+bool vexoSpriteCollectionData::Transient()
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr && data->Transient;
 }
 
-VELKO_API_SET(vexoSpriteCollectionData, bool, Transient)
+void vexoSpriteCollectionData::set_Transient(bool value)
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->Transient = value;
@@ -573,7 +568,7 @@ void vexoBaseSprite::OnBodyChanged(void* user, VexoKit::vexoBaseSprite&)
     self->SpriteChanged->Invoke(self);
 }
 
-VELKO_API(vexoSpriteChangedCallback, void, Invoke, (vexoBaseSprite * sprite), "Invoke")
+void vexoSpriteChangedCallback::Invoke(vexoBaseSprite* sprite)
 {
     // The chain is never changed in place: a handler that adds or removes
     // changes what the next change calls.
@@ -581,17 +576,17 @@ VELKO_API(vexoSpriteChangedCallback, void, Invoke, (vexoBaseSprite * sprite), "I
         c->m_Method(c->m_Target, sprite);
 }
 
-VELKO_API(vexoBaseSprite, void, add_SpriteChanged, (vexoSpriteChangedCallback * value), "add_SpriteChanged")
+void vexoBaseSprite::add_SpriteChanged(vexoSpriteChangedCallback* value)
 {
     SpriteChanged = vexoSpriteChangedCallback::Combine(SpriteChanged, value);
 }
 
-VELKO_API(vexoBaseSprite, void, remove_SpriteChanged, (vexoSpriteChangedCallback * value), "remove_SpriteChanged")
+void vexoBaseSprite::remove_SpriteChanged(vexoSpriteChangedCallback* value)
 {
     SpriteChanged = vexoSpriteChangedCallback::Remove(SpriteChanged, value);
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Renderer*, CachedRenderer, (), "get_CachedRenderer")
+VelkoEngine::Renderer* vexoBaseSprite::CachedRenderer()
 {
     if (_cachedRenderer == nullptr)
         _cachedRenderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(this);
@@ -653,7 +648,7 @@ void vexoSpriteAttachPoint::UpdateAttachPointTransform(const VexoKit::vexoSprite
     native->SetLocalEulerAngles(AttachVector(child.localEulerAngles));
 }
 
-VELKO_API(vexoSpriteAttachPoint, void, HandleSpriteChanged, (vexoBaseSprite * changed), "HandleSpriteChanged")
+void vexoSpriteAttachPoint::HandleSpriteChanged(vexoBaseSprite* changed)
 {
     if (changed == nullptr || changed->m_Body == nullptr)
         return;
@@ -729,12 +724,12 @@ VELKO_API(vexoSpriteAttachPoint, void, HandleSpriteChanged, (vexoBaseSprite * ch
     }
 }
 
-VELKO_API(vexoBaseSprite, int32_t, GetNumVertices, (), "GetNumVertices")
+int32_t vexoBaseSprite::GetNumVertices()
 {
     return m_Body->GetNumVertices();
 }
 
-VELKO_API(vexoBaseSprite, int32_t, GetNumIndices, (), "GetNumIndices")
+int32_t vexoBaseSprite::GetNumIndices()
 {
     return m_Body->GetNumIndices();
 }
@@ -978,47 +973,47 @@ void vexoBaseSprite::Release()
     m_Colliders.Release();
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateMaterial, (), "UpdateMaterial")
+void vexoBaseSprite::UpdateMaterial()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateMaterial(); });
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateColors, (), "UpdateColors")
+void vexoBaseSprite::UpdateColors()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateColors(); });
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateVertices, (), "UpdateVertices")
+void vexoBaseSprite::UpdateVertices()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateVertices(); });
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateGeometry, (), "UpdateGeometry")
+void vexoBaseSprite::UpdateGeometry()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateGeometry(); });
 }
 
-VELKO_API(vexoBaseSprite, int32_t, GetCurrentVertexCount, (), "GetCurrentVertexCount")
+int32_t vexoBaseSprite::GetCurrentVertexCount()
 {
     return m_Body->GetCurrentVertexCount();
 }
 
-VELKO_API(vexoBaseSprite, bool, NeedBoxCollider, (), "NeedBoxCollider")
+bool vexoBaseSprite::NeedBoxCollider()
 {
     return m_Body->NeedBoxCollider();
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateCollider, (), "UpdateCollider")
+void vexoBaseSprite::UpdateCollider()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateCollider(); });
 }
 
-VELKO_API(vexoBaseSprite, void, CreateCollider, (), "CreateCollider")
+void vexoBaseSprite::CreateCollider()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.CreateCollider(); });
 }
 
-VELKO_API(vexoBaseSprite, void, InitInstance, (), "InitInstance")
+void vexoBaseSprite::InitInstance()
 {
     m_Body->InitInstance();
     PullFields();
@@ -1039,10 +1034,9 @@ template <class T> std::span<T> WrittenEntries(Trellis::ScriptArrayOf<T>* array,
 }
 } // namespace
 
-VELKO_API(vexoBaseSprite, void, SetPositions,
-          (Trellis::ScriptArrayOf<VelkoEngine::Vector3> * positions, Trellis::ScriptArrayOf<VelkoEngine::Vector3> * normals,
-           Trellis::ScriptArrayOf<VelkoEngine::Vector4> * tangents),
-          "SetPositions")
+void vexoBaseSprite::SetPositions(Trellis::ScriptArrayOf<VelkoEngine::Vector3>* positions,
+                                  Trellis::ScriptArrayOf<VelkoEngine::Vector3>* normals,
+                                  Trellis::ScriptArrayOf<VelkoEngine::Vector4>* tangents)
 {
     const VexoKit::vexoSpriteDefinition* def = m_Body->CurrentSprite();
     PullFields();
@@ -1055,39 +1049,39 @@ VELKO_API(vexoBaseSprite, void, SetPositions,
     m_Body->SetPositions(p, nn, t);
 }
 
-VELKO_API(vexoBaseSprite, void, SetColors, (Trellis::ScriptArrayOf<VelkoEngine::Color32> * colors), "SetColors")
+void vexoBaseSprite::SetColors(Trellis::ScriptArrayOf<VelkoEngine::Color32>* colors)
 {
     const int count = m_Body->ColorCount();
     PullFields();
     m_Body->SetColors(WrittenEntries(colors, static_cast<size_t>(count)), count);
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Color, color, (), "get_color")
+VelkoEngine::Color vexoBaseSprite::color()
 {
     return m_Body->color();
 }
 
-VELKO_API(vexoBaseSprite, void, set_color, (const VelkoEngine::Color& value), "set_color")
+void vexoBaseSprite::set_color(const VelkoEngine::Color& value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_color(value); });
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Vector3, scale, (), "get_scale")
+VelkoEngine::Vector3 vexoBaseSprite::scale()
 {
     return m_Body->scale();
 }
 
-VELKO_API(vexoBaseSprite, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
+void vexoBaseSprite::set_scale(const VelkoEngine::Vector3& value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_scale(value); });
 }
 
-VELKO_API(vexoBaseSprite, int32_t, spriteId, (), "get_spriteId")
+int32_t vexoBaseSprite::spriteId()
 {
     return m_Body->spriteId();
 }
 
-VELKO_API(vexoBaseSprite, void, CreateSimpleBoxCollider, (), "CreateSimpleBoxCollider")
+void vexoBaseSprite::CreateSimpleBoxCollider()
 {
     m_Body->CreateSimpleBoxCollider();
 }
@@ -1119,7 +1113,7 @@ bool PixelPerfectSizeFor(::GameObject& gameObject, float& size, bool& kitCamera)
     return true;
 }
 
-VELKO_API(vexoBaseSprite, void, MakePixelPerfect, (), "MakePixelPerfect")
+void vexoBaseSprite::MakePixelPerfect()
 {
     ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
     GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
@@ -1132,7 +1126,7 @@ VELKO_API(vexoBaseSprite, void, MakePixelPerfect, (), "MakePixelPerfect")
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.MakePixelPerfect(camera, size); });
 }
 
-VELKO_API(vexoBaseSprite, void, ReshapeBounds, (const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax), "ReshapeBounds")
+void vexoBaseSprite::ReshapeBounds(const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax)
 {
     VelkoEngine::Vector3 moveTo;
     bool reshaped = false;
@@ -1143,48 +1137,46 @@ VELKO_API(vexoBaseSprite, void, ReshapeBounds, (const VelkoEngine::Vector3& dMin
         transform->SetPosition(transform->TransformPoint(Vector3f(moveTo.x, moveTo.y, moveTo.z)));
 }
 
-VELKO_API(vexoBaseSprite, void, set_spriteId, (int32_t value), "set_spriteId")
+void vexoBaseSprite::set_spriteId(int32_t value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_spriteId(value); });
 }
 
-VELKO_API(vexoBaseSprite, bool, FlipX, (), "get_FlipX")
+bool vexoBaseSprite::FlipX()
 {
     return m_Body->FlipX();
 }
 
-VELKO_API(vexoBaseSprite, void, set_FlipX, (bool value), "set_FlipX")
+void vexoBaseSprite::set_FlipX(bool value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetFlipX(value); });
 }
 
-VELKO_API(vexoBaseSprite, bool, FlipY, (), "get_FlipY")
+bool vexoBaseSprite::FlipY()
 {
     return m_Body->FlipY();
 }
 
-VELKO_API(vexoBaseSprite, void, set_FlipY, (bool value), "set_FlipY")
+void vexoBaseSprite::set_FlipY(bool value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetFlipY(value); });
 }
 
-VELKO_API(vexoBaseSprite, int32_t, SortingOrder, (), "get_SortingOrder")
+int32_t vexoBaseSprite::SortingOrder()
 {
     return m_Body->SortingOrder();
 }
 
-VELKO_API(vexoBaseSprite, void, set_SortingOrder, (int32_t value), "set_SortingOrder")
+void vexoBaseSprite::set_SortingOrder(int32_t value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetSortingOrder(value); });
 }
 
-VELKO_API_ROW(vexoBaseSprite, "SetSprite", (static_cast<void (vexoBaseSprite::*)(int32_t)>(&vexoBaseSprite::SetSprite)))
 void vexoBaseSprite::SetSprite(int32_t newSpriteId)
 {
     set_spriteId(newSpriteId);
 }
 
-VELKO_API_ROW(vexoBaseSprite, "SetSprite", (static_cast<bool (vexoBaseSprite::*)(Trellis::ScriptString*)>(&vexoBaseSprite::SetSprite)))
 bool vexoBaseSprite::SetSprite(Trellis::ScriptString* name)
 {
     bool found = false;
@@ -1192,8 +1184,6 @@ bool vexoBaseSprite::SetSprite(Trellis::ScriptString* name)
     return found;
 }
 
-VELKO_API_ROW(vexoBaseSprite, "SetSprite",
-              (static_cast<void (vexoBaseSprite::*)(vexoSpriteCollectionData*, int32_t)>(&vexoBaseSprite::SetSprite)))
 void vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, int32_t newSpriteId)
 {
     collection = newCollection;
@@ -1201,8 +1191,6 @@ void vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, int32_t 
                { body.SetSprite(newCollection != nullptr ? newCollection->Data() : nullptr, newSpriteId); });
 }
 
-VELKO_API_ROW(vexoBaseSprite, "SetSprite",
-              (static_cast<bool (vexoBaseSprite::*)(vexoSpriteCollectionData*, Trellis::ScriptString*)>(&vexoBaseSprite::SetSprite)))
 bool vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, Trellis::ScriptString* name)
 {
     bool found = false;
@@ -1213,54 +1201,50 @@ bool vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, Trellis:
     return found;
 }
 
-VELKO_API_ROW(vexoBaseSprite, "get_Collection", &vexoBaseSprite::Collection)
-VELKO_API(vexoBaseSprite, void, set_Collection, (vexoSpriteCollectionData * value), "set_Collection")
+void vexoBaseSprite::set_Collection(vexoSpriteCollectionData* value)
 {
     collection = value;
     m_Body->SetCollection(value != nullptr ? value->Data() : nullptr);
     PullFields();
 }
 
-VELKO_API_ROW(vexoBaseSprite, "get_CurrentSprite", &vexoBaseSprite::CurrentSpriteRecord)
-VELKO_API_ROW(vexoBaseSprite, "GetCurrentSpriteDef", &vexoBaseSprite::CurrentSpriteRecord)
 vexoSpriteDefinition* vexoBaseSprite::CurrentSpriteRecord()
 {
     return m_Body->CurrentSprite() != nullptr && collection != nullptr ? InstDefinition(*collection, m_Body->_spriteId) : nullptr;
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, AdjustedMeshBounds, (const VelkoEngine::Bounds& bounds, int32_t renderLayer),
-          "AdjustedMeshBounds")
+VelkoEngine::Bounds vexoBaseSprite::AdjustedMeshBounds(const VelkoEngine::Bounds& bounds, int32_t renderLayer)
 {
     return VexoKit::vexoBaseSprite::AdjustedMeshBounds(bounds, renderLayer);
 }
 
-VELKO_API(vexoBaseSprite, int32_t, GetSpriteIdByName, (Trellis::ScriptString * name), "GetSpriteIdByName")
+int32_t vexoBaseSprite::GetSpriteIdByName(Trellis::ScriptString* name)
 {
     return m_Body->GetSpriteIdByName(Utf8(name));
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, GetBounds, (), "GetBounds")
+VelkoEngine::Bounds vexoBaseSprite::GetBounds()
 {
     return m_Body->GetBounds();
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, GetUntrimmedBounds, (), "GetUntrimmedBounds")
+VelkoEngine::Bounds vexoBaseSprite::GetUntrimmedBounds()
 {
     return m_Body->GetUntrimmedBounds();
 }
 
-VELKO_API(vexoBaseSprite, void, Build, (), "Build")
+void vexoBaseSprite::Build()
 {
     m_Body->Build();
     PushMesh();
 }
 
-VELKO_API(vexoBaseSprite, void, ForceBuild, (), "ForceBuild")
+void vexoBaseSprite::ForceBuild()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.ForceBuild(); });
 }
 
-VELKO_API(vexoBaseSprite, bool, UsesSpriteCollection, (vexoSpriteCollectionData * value), "UsesSpriteCollection")
+bool vexoBaseSprite::UsesSpriteCollection(vexoSpriteCollectionData* value)
 {
     return value == collection;
 }
@@ -1284,43 +1268,39 @@ void vexoSlicedSprite::Awake()
     WakeBody();
 }
 
-VELKO_API(vexoSlicedSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+bool vexoSlicedSprite::CreateBoxCollider()
 {
     return m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoSlicedSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+void vexoSlicedSprite::set_CreateBoxCollider(bool value)
 {
     m_Model.SetCreateBoxCollider(value);
     _createBoxCollider = m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoSlicedSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
+void vexoSlicedSprite::set_dimensions(const VelkoEngine::Vector2& value)
 {
     m_Model.set_dimensions(value);
     _dimensions = m_Model._dimensions;
     PushMesh();
 }
 
-VELKO_API_ROW(vexoSlicedSprite, "get_dimensions", &vexoSlicedSprite::dimensions)
-VELKO_API_ROW(vexoSlicedSprite, "get_BorderOnly", &vexoSlicedSprite::BorderOnly)
-VELKO_API_ROW(vexoSlicedSprite, "get_anchor", &vexoSlicedSprite::anchor)
-
-VELKO_API(vexoSlicedSprite, void, set_anchor, (int32_t value), "set_anchor")
+void vexoSlicedSprite::set_anchor(int32_t value)
 {
     m_Model.set_anchor(static_cast<VexoKit::Anchor>(value));
     _anchor = static_cast<int32_t>(m_Model._anchor);
     PushMesh();
 }
 
-VELKO_API(vexoSlicedSprite, void, set_BorderOnly, (bool value), "set_BorderOnly")
+void vexoSlicedSprite::set_BorderOnly(bool value)
 {
     m_Model.SetBorderOnly(value);
     _borderOnly = m_Model._borderOnly;
     PushMesh();
 }
 
-VELKO_API(vexoSlicedSprite, void, SetBorder, (float left, float bottom, float right, float top), "SetBorder")
+void vexoSlicedSprite::SetBorder(float left, float bottom, float right, float top)
 {
     m_Model.SetBorder(left, bottom, right, top);
     borderLeft = left;
@@ -1338,41 +1318,38 @@ void vexoClippedSprite::Awake()
     WakeBody();
 }
 
-VELKO_API(vexoClippedSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+bool vexoClippedSprite::CreateBoxCollider()
 {
     return m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoClippedSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+void vexoClippedSprite::set_CreateBoxCollider(bool value)
 {
     m_Model.SetCreateBoxCollider(value);
     _createBoxCollider = m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoClippedSprite, VelkoEngine::Rect, ClipRect, (), "get_ClipRect")
+VelkoEngine::Rect vexoClippedSprite::ClipRect()
 {
     _clipRect = m_Model.ClipRect();
     return _clipRect;
 }
 
-VELKO_API_ROW(vexoClippedSprite, "get_clipBottomLeft", &vexoClippedSprite::clipBottomLeft)
-VELKO_API_ROW(vexoClippedSprite, "get_clipTopRight", &vexoClippedSprite::clipTopRight)
-
-VELKO_API(vexoClippedSprite, void, set_clipBottomLeft, (const VelkoEngine::Vector2& value), "set_clipBottomLeft")
+void vexoClippedSprite::set_clipBottomLeft(const VelkoEngine::Vector2& value)
 {
     m_Model.set_clipBottomLeft(value);
     _clipBottomLeft = m_Model._clipBottomLeft;
     PushMesh();
 }
 
-VELKO_API(vexoClippedSprite, void, set_clipTopRight, (const VelkoEngine::Vector2& value), "set_clipTopRight")
+void vexoClippedSprite::set_clipTopRight(const VelkoEngine::Vector2& value)
 {
     m_Model.set_clipTopRight(value);
     _clipTopRight = m_Model._clipTopRight;
     PushMesh();
 }
 
-VELKO_API(vexoClippedSprite, void, set_ClipRect, (const VelkoEngine::Rect& value), "set_ClipRect")
+void vexoClippedSprite::set_ClipRect(const VelkoEngine::Rect& value)
 {
     m_Model.SetClipRect(value);
     _clipBottomLeft = m_Model._clipBottomLeft;
@@ -1388,28 +1365,25 @@ void vexoTiledSprite::Awake()
     WakeBody();
 }
 
-VELKO_API(vexoTiledSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+bool vexoTiledSprite::CreateBoxCollider()
 {
     return m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoTiledSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+void vexoTiledSprite::set_CreateBoxCollider(bool value)
 {
     m_Model.SetCreateBoxCollider(value);
     _createBoxCollider = m_Model._createBoxCollider;
 }
 
-VELKO_API_ROW(vexoTiledSprite, "get_dimensions", &vexoTiledSprite::dimensions)
-VELKO_API_ROW(vexoTiledSprite, "get_anchor", &vexoTiledSprite::anchor)
-
-VELKO_API(vexoTiledSprite, void, set_anchor, (int32_t value), "set_anchor")
+void vexoTiledSprite::set_anchor(int32_t value)
 {
     m_Model.set_anchor(static_cast<VexoKit::Anchor>(value));
     _anchor = static_cast<int32_t>(m_Model._anchor);
     PushMesh();
 }
 
-VELKO_API(vexoTiledSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
+void vexoTiledSprite::set_dimensions(const VelkoEngine::Vector2& value)
 {
     m_Model.set_dimensions(value);
     _dimensions = m_Model._dimensions;
@@ -1453,19 +1427,19 @@ vexoSpriteAnimationFrame::vexoSpriteAnimationFrame()
     eventInfo = Trellis::NewString("");
 }
 
-VELKO_API(vexoSpriteAnimationFrame, void, Construct, (), ".ctor")
+void vexoSpriteAnimationFrame::Construct()
 {
     spriteCollection = nullptr;
     spriteId = 0;
     ClearTrigger();
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimationFrame, void, CopyFrom, (vexoSpriteAnimationFrame * source), "CopyFrom")
+void vexoSpriteAnimationFrame::CopyFrom(vexoSpriteAnimationFrame* source)
 {
     CopyFrom(source, true);
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimationFrame, void, CopyFrom, (vexoSpriteAnimationFrame * source, bool full), "CopyFrom")
+void vexoSpriteAnimationFrame::CopyFrom(vexoSpriteAnimationFrame* source, bool full)
 {
     spriteCollection = NotNull(source)->spriteCollection;
     spriteId = source->spriteId;
@@ -1473,7 +1447,7 @@ VELKO_API_OVERLOAD(vexoSpriteAnimationFrame, void, CopyFrom, (vexoSpriteAnimatio
         CopyTriggerFrom(source);
 }
 
-VELKO_API(vexoSpriteAnimationFrame, void, CopyTriggerFrom, (vexoSpriteAnimationFrame * source), "CopyTriggerFrom")
+void vexoSpriteAnimationFrame::CopyTriggerFrom(vexoSpriteAnimationFrame* source)
 {
     triggerEvent = NotNull(source)->triggerEvent;
     eventInfo = source->eventInfo;
@@ -1481,7 +1455,7 @@ VELKO_API(vexoSpriteAnimationFrame, void, CopyTriggerFrom, (vexoSpriteAnimationF
     eventFloat = source->eventFloat;
 }
 
-VELKO_API(vexoSpriteAnimationFrame, void, ClearTrigger, (), "ClearTrigger")
+void vexoSpriteAnimationFrame::ClearTrigger()
 {
     triggerEvent = false;
     eventInfo = Trellis::NewString("");
@@ -1494,7 +1468,7 @@ vexoSpriteAnimationClip::vexoSpriteAnimationClip()
     name = Trellis::NewString("Default");
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimationClip, void, Construct, (), ".ctor")
+void vexoSpriteAnimationClip::Construct()
 {
     name = Trellis::NewString("Default");
     frames = nullptr;
@@ -1503,13 +1477,13 @@ VELKO_API_OVERLOAD(vexoSpriteAnimationClip, void, Construct, (), ".ctor")
     wrapMode = WrapMode::Loop;
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimationClip, void, Construct, (vexoSpriteAnimationClip * source), ".ctor")
+void vexoSpriteAnimationClip::Construct(vexoSpriteAnimationClip* source)
 {
     Construct();
     CopyFrom(source);
 }
 
-VELKO_API(vexoSpriteAnimationClip, void, CopyFrom, (vexoSpriteAnimationClip * source), "CopyFrom")
+void vexoSpriteAnimationClip::CopyFrom(vexoSpriteAnimationClip* source)
 {
     name = NotNull(source)->name;
     Trellis::ScriptArrayOf<vexoSpriteAnimationFrame*>* copy = nullptr;
@@ -1537,7 +1511,7 @@ VELKO_API(vexoSpriteAnimationClip, void, CopyFrom, (vexoSpriteAnimationClip * so
     }
 }
 
-VELKO_API(vexoSpriteAnimationClip, void, Clear, (), "Clear")
+void vexoSpriteAnimationClip::Clear()
 {
     name = Trellis::NewString("");
     frames = NewFrameRecords(0);
@@ -1546,12 +1520,12 @@ VELKO_API(vexoSpriteAnimationClip, void, Clear, (), "Clear")
     wrapMode = WrapMode::Loop;
 }
 
-VELKO_API(vexoSpriteAnimationClip, bool, Empty, (), "get_Empty")
+bool vexoSpriteAnimationClip::Empty()
 {
     return name == nullptr || Trellis::GetStringLength(name) == 0 || Trellis::ScriptArrayLength(frames) == 0;
 }
 
-VELKO_API(vexoSpriteAnimationClip, vexoSpriteAnimationFrame*, GetFrame, (int32_t frame), "GetFrame")
+vexoSpriteAnimationFrame* vexoSpriteAnimationClip::GetFrame(int32_t frame)
 {
     if (frames == nullptr)
         throw Trellis::NullReferenceException();
@@ -1565,13 +1539,13 @@ vexoSpriteAnimation::vexoSpriteAnimation()
     clips = static_cast<Trellis::ScriptArrayOf<vexoSpriteAnimationClip*>*>(Trellis::NewArray(Trellis::ClassOf<vexoSpriteAnimationClip>(), 0));
 }
 
-VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipByName, (Trellis::ScriptString * name), "GetClipByName")
+vexoSpriteAnimationClip* vexoSpriteAnimation::GetClipByName(Trellis::ScriptString* name)
 {
     const int32_t id = GetClipIdByName(name);
     return id >= 0 ? clips->At(static_cast<size_t>(id)) : nullptr;
 }
 
-VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipById, (int32_t id), "GetClipById")
+vexoSpriteAnimationClip* vexoSpriteAnimation::GetClipById(int32_t id)
 {
     if (id < 0 || static_cast<size_t>(id) >= Trellis::ScriptArrayLength(clips))
         return nullptr;
@@ -1579,7 +1553,7 @@ VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipById, (int32_t i
     return clip != nullptr && !clip->Empty() ? clip : nullptr;
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+int32_t vexoSpriteAnimation::GetClipIdByName(Trellis::ScriptString* name)
 {
     for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
         if (clips->At(i) != nullptr && SameText(clips->At(i)->name, name))
@@ -1587,7 +1561,7 @@ VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (Trellis::Scri
     return -1;
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (vexoSpriteAnimationClip * clip), "GetClipIdByName")
+int32_t vexoSpriteAnimation::GetClipIdByName(vexoSpriteAnimationClip* clip)
 {
     for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
         if (clips->At(i) == clip)
@@ -1595,7 +1569,7 @@ VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (vexoSpriteAni
     return -1;
 }
 
-VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, FirstValidClip, (), "get_FirstValidClip")
+vexoSpriteAnimationClip* vexoSpriteAnimation::FirstValidClip()
 {
     for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
     {
@@ -1784,159 +1758,141 @@ void vexoSpriteAnimator::LateUpdate()
     m_Model.UpdateAnimation(VelkoEngine::Time::deltaTime());
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "Play", (static_cast<void (vexoSpriteAnimator::*)()>(&vexoSpriteAnimator::Play)))
 void vexoSpriteAnimator::Play()
 {
     Bind();
     m_Model.Play();
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "Play", (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::Play)))
 void vexoSpriteAnimator::Play(Trellis::ScriptString* name)
 {
     Bind();
     m_Model.Play(Utf8(name));
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "PlayFromFrame",
-              (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteAnimator::PlayFromFrame)))
 void vexoSpriteAnimator::PlayFromFrame(Trellis::ScriptString* name, int32_t frame)
 {
     Bind();
     m_Model.PlayFromFrame(Utf8(name), frame);
 }
 
-VELKO_API(vexoSpriteAnimator, void, Stop, (), "Stop")
+void vexoSpriteAnimator::Stop()
 {
     m_Model.Stop();
 }
 
-VELKO_API(vexoSpriteAnimator, void, StopAndResetFrame, (), "StopAndResetFrame")
+void vexoSpriteAnimator::StopAndResetFrame()
 {
     m_Model.StopAndResetFrame();
 }
 
-VELKO_API(vexoSpriteAnimator, void, Pause, (), "Pause")
+void vexoSpriteAnimator::Pause()
 {
     m_Model.Pause();
 }
 
-VELKO_API(vexoSpriteAnimator, void, Resume, (), "Resume")
+void vexoSpriteAnimator::Resume()
 {
     m_Model.Resume();
 }
 
-VELKO_API(vexoSpriteAnimator, bool, Playing, (), "get_Playing")
+bool vexoSpriteAnimator::Playing()
 {
     return m_Model.Playing();
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "IsPlaying",
-              (static_cast<bool (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::IsPlaying)))
 bool vexoSpriteAnimator::IsPlaying(Trellis::ScriptString* name)
 {
     return m_Model.IsPlaying(Utf8(name));
 }
 
-VELKO_API(vexoSpriteAnimator, int32_t, CurrentFrame, (), "get_CurrentFrame")
+int32_t vexoSpriteAnimator::CurrentFrame()
 {
     return m_Model.CurrentFrame();
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "SetFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::SetFrame)))
 void vexoSpriteAnimator::SetFrame(int32_t frame)
 {
     Bind();
     m_Model.SetFrame(frame);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "SetFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t, bool)>(&vexoSpriteAnimator::SetFrame)))
 void vexoSpriteAnimator::SetFrame(int32_t frame, bool triggerEvent)
 {
     Bind();
     m_Model.SetFrame(frame, triggerEvent);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_Library", &vexoSpriteAnimator::Library)
-VELKO_API_ROW(vexoSpriteAnimator, "set_Library", &vexoSpriteAnimator::set_Library)
-VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultClipId", &vexoSpriteAnimator::DefaultClipId)
-VELKO_API_ROW(vexoSpriteAnimator, "set_DefaultClipId", &vexoSpriteAnimator::set_DefaultClipId)
-VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultFps", &vexoSpriteAnimator::DefaultFps)
-
-VELKO_API(vexoSpriteAnimator, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+int32_t vexoSpriteAnimator::GetClipIdByName(Trellis::ScriptString* name)
 {
     Bind();
     return m_Model.GetClipIdByName(Utf8(name));
 }
 
-VELKO_API(vexoSpriteAnimator, void, ClipNameError, (Trellis::ScriptString * name), "ClipNameError")
+void vexoSpriteAnimator::ClipNameError(Trellis::ScriptString* name)
 {
     VexoKit::vexoSpriteAnimator::ClipNameError(Utf8(name));
 }
 
-VELKO_API(vexoSpriteAnimator, void, ClipIdError, (int32_t id), "ClipIdError")
+void vexoSpriteAnimator::ClipIdError(int32_t id)
 {
     VexoKit::vexoSpriteAnimator::ClipIdError(id);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "PlayFrom", (static_cast<void (vexoSpriteAnimator::*)(float)>(&vexoSpriteAnimator::PlayFrom)))
 void vexoSpriteAnimator::PlayFrom(float clipStartTime)
 {
     Bind();
     m_Model.PlayFrom(clipStartTime);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "PlayFrom",
-              (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, float)>(&vexoSpriteAnimator::PlayFrom)))
 void vexoSpriteAnimator::PlayFrom(Trellis::ScriptString* name, float clipStartTime)
 {
     Bind();
     m_Model.PlayFrom(Utf8(name), clipStartTime);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "PlayFromFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::PlayFromFrame)))
 void vexoSpriteAnimator::PlayFromFrame(int32_t frame)
 {
     Bind();
     m_Model.PlayFromFrame(frame);
 }
 
-VELKO_API_GET(vexoSpriteAnimator, bool, Paused)
+bool vexoSpriteAnimator::Paused()
 {
     return m_Model.Paused();
 }
 
-VELKO_API(vexoSpriteAnimator, void, set_Paused, (bool value), "set_Paused")
+void vexoSpriteAnimator::set_Paused(bool value)
 {
     m_Model.SetPaused(value);
 }
 
-VELKO_API_GET(vexoSpriteAnimator, bool, g_Paused)
+bool vexoSpriteAnimator::g_Paused()
 {
     return VexoKit::vexoSpriteAnimator::g_Paused();
 }
 
-VELKO_API(vexoSpriteAnimator, void, set_g_Paused, (bool value), "set_g_Paused")
+void vexoSpriteAnimator::set_g_Paused(bool value)
 {
     VexoKit::vexoSpriteAnimator::set_g_Paused(value);
 }
 
-VELKO_API_GET(vexoSpriteAnimator, float, ClipTimeSeconds)
+float vexoSpriteAnimator::ClipTimeSeconds()
 {
     return m_Model.ClipTimeSeconds();
 }
 
-VELKO_API_GET(vexoSpriteAnimator, float, ClipFps)
+float vexoSpriteAnimator::ClipFps()
 {
     return m_Model.ClipFps();
 }
 
-VELKO_API(vexoSpriteAnimator, void, set_ClipFps, (float value), "set_ClipFps")
+void vexoSpriteAnimator::set_ClipFps(float value)
 {
     m_Model.SetClipFps(value);
 }
 
-VELKO_API(vexoSpriteAnimator, void, UpdateAnimation, (float deltaTime), "UpdateAnimation")
+void vexoSpriteAnimator::UpdateAnimation(float deltaTime)
 {
     m_Model.UpdateAnimation(deltaTime);
 }
@@ -2002,63 +1958,61 @@ VexoKit::vexoSpriteAnimationClip* ModelIn(vexoSpriteAnimation* library, const ve
 }
 } // namespace
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, DefaultClipRecord, (), "get_DefaultClip")
+vexoSpriteAnimationClip* vexoSpriteAnimator::DefaultClipRecord()
 {
     return RecordIn(library, DefaultClip());
 }
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, CurrentClipRecord, (), "get_CurrentClip")
+vexoSpriteAnimationClip* vexoSpriteAnimator::CurrentClipRecord()
 {
     return RecordIn(library, CurrentClip());
 }
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordById, (int32_t id), "GetClipById")
+vexoSpriteAnimationClip* vexoSpriteAnimator::ClipRecordById(int32_t id)
 {
     return RecordIn(library, GetClipById(id));
 }
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordByName, (Trellis::ScriptString * name), "GetClipByName")
+vexoSpriteAnimationClip* vexoSpriteAnimator::ClipRecordByName(Trellis::ScriptString* name)
 {
     return RecordIn(library, GetClipByName(Utf8(name)));
 }
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordByNameVerbose, (Trellis::ScriptString * name), "GetClipByNameVerbose")
+vexoSpriteAnimationClip* vexoSpriteAnimator::ClipRecordByNameVerbose(Trellis::ScriptString* name)
 {
     return RecordIn(library, GetClipByNameVerbose(Utf8(name)));
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, void, Play, (vexoSpriteAnimationClip * clip), "Play")
+void vexoSpriteAnimator::Play(vexoSpriteAnimationClip* clip)
 {
     Bind();
     m_Model.Play(ModelIn(library, clip));
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime, float overrideFps), "Play")
+void vexoSpriteAnimator::Play(vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps)
 {
     Bind();
     m_Model.Play(ModelIn(library, clip), clipStartTime, overrideFps);
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, void, PlayFrom, (vexoSpriteAnimationClip * clip, float clipStartTime), "PlayFrom")
+void vexoSpriteAnimator::PlayFrom(vexoSpriteAnimationClip* clip, float clipStartTime)
 {
     Bind();
     m_Model.PlayFrom(ModelIn(library, clip), clipStartTime);
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, void, PlayFromFrame, (vexoSpriteAnimationClip * clip, int32_t frame), "PlayFromFrame")
+void vexoSpriteAnimator::PlayFromFrame(vexoSpriteAnimationClip* clip, int32_t frame)
 {
     Bind();
     m_Model.PlayFromFrame(ModelIn(library, clip), frame);
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, bool, IsPlaying, (vexoSpriteAnimationClip * clip), "IsPlaying")
+bool vexoSpriteAnimator::IsPlaying(vexoSpriteAnimationClip* clip)
 {
     return clip != nullptr && m_Model.IsPlaying(ModelIn(library, clip));
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_Sprite", &vexoSpriteAnimator::RequireSprite)
-
-VELKO_API(vexoSpriteAnimator, void, SetSprite, (vexoSpriteCollectionData * collection, int32_t spriteId), "SetSprite")
+void vexoSpriteAnimator::SetSprite(vexoSpriteCollectionData* collection, int32_t spriteId)
 {
     if (vexoBaseSprite* sprite = RequireSprite())
         sprite->SetSprite(collection, spriteId);
@@ -2094,15 +2048,13 @@ void vexoSpriteAnimator::RelayEvent(void* user, VexoKit::vexoSpriteAnimator&, Ve
         self->AnimationEventTriggered->Invoke(self, RecordIn(self->library, clip), frame);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_AnimationCompleted", &vexoSpriteAnimator::get_AnimationCompleted)
-VELKO_API(vexoSpriteAnimator, void, set_AnimationCompleted, (CompletedHandler * value), "set_AnimationCompleted")
+void vexoSpriteAnimator::set_AnimationCompleted(CompletedHandler* value)
 {
     SetAnimationCompleted(value != nullptr ? &RelayCompleted : nullptr, value != nullptr ? this : nullptr);
     AnimationCompleted = value;
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_AnimationEventTriggered", &vexoSpriteAnimator::get_AnimationEventTriggered)
-VELKO_API(vexoSpriteAnimator, void, set_AnimationEventTriggered, (EventHandler * value), "set_AnimationEventTriggered")
+void vexoSpriteAnimator::set_AnimationEventTriggered(EventHandler* value)
 {
     SetAnimationEventTriggered(value != nullptr ? &RelayEvent : nullptr, value != nullptr ? this : nullptr);
     AnimationEventTriggered = value;
@@ -2166,25 +2118,18 @@ vexoBaseSprite* AddSpriteOfClass(::GameObject& gameObject, ScriptingClassPtr kla
     return AddSpriteOfClass(gameObject, klass, collection, id);
 }
 
-VELKO_API_METHOD_ROW(
-    vexoSprite, "AddComponent",
-    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, int32_t)>(&vexoSprite::AddComponent)))
 vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId)
 {
     ::GameObject* native = NativeGameObject(gameObject);
     return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, spriteId) : nullptr;
 }
 
-VELKO_API_METHOD_ROW(
-    vexoSprite, "AddComponent",
-    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, Trellis::ScriptString*)>(&vexoSprite::AddComponent)))
 vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, Trellis::ScriptString* name)
 {
     ::GameObject* native = NativeGameObject(gameObject);
     return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, Utf8(name)) : nullptr;
 }
 
-VELKO_API_METHOD_ROW(vexoAnimatedSprite, "AddComponent", &vexoAnimatedSprite::AddComponent)
 vexoAnimatedSprite* vexoAnimatedSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId)
 {
     ::GameObject* native = NativeGameObject(gameObject);
@@ -2198,7 +2143,6 @@ vexoAnimatedSprite* vexoAnimatedSprite::AddComponent(VelkoEngine::GameObject* ga
     return sprite;
 }
 
-VELKO_API_METHOD_ROW(vexoSpriteAnimator, "AddComponent", &vexoSpriteAnimator::AddComponent)
 vexoSpriteAnimator* vexoSpriteAnimator::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId)
 {
     ::GameObject* native = NativeGameObject(gameObject);
@@ -2225,7 +2169,7 @@ VexoKit::vexoSpriteCollectionSize vexoSpriteCollectionSize::Model() const
     return size;
 }
 
-VELKO_API(vexoSpriteFromTexture, vexoBaseSprite*, Sprite, (), "get_Sprite")
+vexoBaseSprite* vexoSpriteFromTexture::Sprite()
 {
     if (NativeOf<::Object>(_sprite) != nullptr)
         return _sprite;
@@ -2247,10 +2191,7 @@ VELKO_API(vexoSpriteFromTexture, vexoBaseSprite*, Sprite, (), "get_Sprite")
     return _sprite;
 }
 
-VELKO_API_ROW(vexoSpriteFromTexture, "get_HasSpriteCollection", &vexoSpriteFromTexture::HasSpriteCollection)
-
-VELKO_API(vexoSpriteFromTexture, void, Create, (vexoSpriteCollectionSize * size, VelkoEngine::Texture* newTexture, int32_t newAnchor),
-          "Create")
+void vexoSpriteFromTexture::Create(vexoSpriteCollectionSize* size, VelkoEngine::Texture* newTexture, int32_t newAnchor)
 {
     DestroyInternal();
     auto* native = NativeOf<::Texture>(newTexture);
@@ -2305,7 +2246,7 @@ VELKO_API(vexoSpriteFromTexture, void, Create, (vexoSpriteCollectionSize * size,
         sprite->SetSprite(collection, 0);
 }
 
-VELKO_API(vexoSpriteFromTexture, void, Clear, (), "Clear")
+void vexoSpriteFromTexture::Clear()
 {
     DestroyInternal();
 }
@@ -2324,7 +2265,7 @@ void vexoSpriteFromTexture::DestroyInternal()
     spriteCollection = nullptr;
 }
 
-VELKO_API(vexoSpriteFromTexture, void, ForceBuild, (), "ForceBuild")
+void vexoSpriteFromTexture::ForceBuild()
 {
     DestroyInternal();
     Create(spriteCollectionSize, texture, anchor);
@@ -2403,12 +2344,6 @@ VelkoEngine::Vector2 TextureDimensions(VelkoEngine::Texture* texture)
 }
 } // namespace
 
-VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
-                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::GameObject*, VelkoEngine::Texture*, vexoSpriteCollectionSize*,
-                                                                const VelkoEngine::Vector2&, SpriteCollectionGenerator::Names*,
-                                                                SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Rects*,
-                                                                SpriteCollectionGenerator::Points*, SpriteCollectionGenerator::Flags*)>(
-                         &SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::GameObject* parentObject, VelkoEngine::Texture* texture,
                                                                        vexoSpriteCollectionSize* size,
                                                                        const VelkoEngine::Vector2& textureDimensions, Names* names,
@@ -2427,12 +2362,6 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
                               });
 }
 
-VELKO_API_METHOD_ROW(
-    SpriteCollectionGenerator, "CreateFromTexture",
-    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Vector2&,
-                                               SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
-                                               SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
-                                               SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        const VelkoEngine::Vector2& textureDimensions, Names* names,
                                                                        Rects* regions, Rects* trimRects, Points* anchors, Flags* rotated)
@@ -2440,21 +2369,12 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
     return CreateFromTexture(nullptr, texture, size, textureDimensions, names, regions, trimRects, anchors, rotated);
 }
 
-VELKO_API_METHOD_ROW(
-    SpriteCollectionGenerator, "CreateFromTexture",
-    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, SpriteCollectionGenerator::Names*,
-                                               SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*)>(
-        &SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        Names* names, Rects* regions, Points* anchors)
 {
     return CreateFromTexture(texture, size, TextureDimensions(texture), names, regions, nullptr, anchors, nullptr);
 }
 
-VELKO_API_METHOD_ROW(
-    SpriteCollectionGenerator, "CreateFromTexture",
-    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Rect&,
-                                               const VelkoEngine::Vector2&)>(&SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
 {
@@ -2462,9 +2382,9 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
                              ScriptArrayOfValues<VelkoEngine::Rect>({region}), ScriptArrayOfValues<VelkoEngine::Vector2>({anchor}));
 }
 
-VELKO_API(SpriteCollectionGenerator, vexoSpriteCollectionData*, CreateFromTexturePacker,
-          (vexoSpriteCollectionSize * size, Trellis::ScriptString* texturePackerData, VelkoEngine::Texture* texture),
-          "CreateFromTexturePacker")
+vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexturePacker(vexoSpriteCollectionSize* size,
+                                                                             Trellis::ScriptString* texturePackerData,
+                                                                             VelkoEngine::Texture* texture)
 {
     const std::string text = Utf8(texturePackerData);
     return GenerateCollection(
@@ -2472,6 +2392,30 @@ VELKO_API(SpriteCollectionGenerator, vexoSpriteCollectionData*, CreateFromTextur
         [&](VexoKit::vexoSpriteCollectionData& model, VelkoEngine::Material* material)
         { VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexturePacker(model, material, SizeModel(size), text); });
 }
+
+static const ScriptApiRows<SpriteCollectionGenerator> s_SpriteCollectionGeneratorRows{
+    ScriptApiRow::MethodOnly<static_cast<
+        vexoSpriteCollectionData* (*)(VelkoEngine::GameObject*, VelkoEngine::Texture*, vexoSpriteCollectionSize*,
+                                      const VelkoEngine::Vector2&, SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
+                                      SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
+                                      SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)>(
+        "CreateFromTexture"),
+    ScriptApiRow::MethodOnly<
+        static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Vector2&,
+                                                  SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
+                                                  SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
+                                                  SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)>(
+        "CreateFromTexture"),
+    ScriptApiRow::MethodOnly<
+        static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, SpriteCollectionGenerator::Names*,
+                                                  SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*)>(
+            &SpriteCollectionGenerator::CreateFromTexture)>("CreateFromTexture"),
+    ScriptApiRow::MethodOnly<static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*,
+                                                                       const VelkoEngine::Rect&, const VelkoEngine::Vector2&)>(
+        &SpriteCollectionGenerator::CreateFromTexture)>("CreateFromTexture"),
+    ScriptApiRow::Method<&SpriteCollectionGenerator::CreateFromTexturePacker>("CreateFromTexturePacker"),
+};
+
 } // namespace vexoRuntime
 
 VelkoEngine::GameObject* CreateSpriteFromTexture(ScriptingClassPtr klass, VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
@@ -2489,7 +2433,6 @@ VelkoEngine::GameObject* CreateSpriteFromTexture(ScriptingClassPtr klass, VelkoE
     return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(gameObject));
 }
 
-VELKO_API_METHOD_ROW(vexoSprite, "CreateFromTexture", &vexoSprite::CreateFromTexture)
 VelkoEngine::GameObject* vexoSprite::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                        const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
 {
@@ -2504,7 +2447,7 @@ void vexoAnimatedSprite::Awake()
     vexoSprite::Awake();
 }
 
-VELKO_API(vexoAnimatedSprite, vexoSpriteAnimator*, Animator, (), "get_Animator")
+vexoSpriteAnimator* vexoAnimatedSprite::Animator()
 {
     if (NativeOf<::Object>(_animator) != nullptr)
         return _animator;
@@ -2568,7 +2511,6 @@ void vexoAnimatedSprite::ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpr
         self->animationEventDelegate->Invoke(self, record, record->frames->At(static_cast<size_t>(frame)), frame);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)()>(&vexoAnimatedSprite::Play)))
 void vexoAnimatedSprite::Play()
 {
     if (vexoSpriteAnimator* animator = Animator())
@@ -2576,7 +2518,6 @@ void vexoAnimatedSprite::Play()
             animator->Play(clip);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)(float)>(&vexoAnimatedSprite::Play)))
 void vexoAnimatedSprite::Play(float clipStartTime)
 {
     if (vexoSpriteAnimator* animator = Animator())
@@ -2584,7 +2525,6 @@ void vexoAnimatedSprite::Play(float clipStartTime)
             animator->PlayFrom(clip, clipStartTime);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "PlayFromFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::PlayFromFrame)))
 void vexoAnimatedSprite::PlayFromFrame(int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
@@ -2592,175 +2532,163 @@ void vexoAnimatedSprite::PlayFromFrame(int32_t frame)
             animator->PlayFromFrame(clip, frame);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "get_g_paused", &vexoAnimatedSprite::g_paused)
-VELKO_API_ROW(vexoAnimatedSprite, "set_g_paused", &vexoAnimatedSprite::set_g_paused)
-VELKO_API_ROW(vexoAnimatedSprite, "get_DefaultFps", &vexoAnimatedSprite::DefaultFps)
-
-VELKO_API_GET(vexoAnimatedSprite, bool, Paused)
+bool vexoAnimatedSprite::Paused()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->Paused();
 }
 
-VELKO_API(vexoAnimatedSprite, void, set_Paused, (bool value), "set_Paused")
+void vexoAnimatedSprite::set_Paused(bool value)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->set_Paused(value);
 }
 
-VELKO_API_GET(vexoAnimatedSprite, float, ClipTimeSeconds)
+float vexoAnimatedSprite::ClipTimeSeconds()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->ClipTimeSeconds() : 0.0f;
 }
 
-VELKO_API_GET(vexoAnimatedSprite, float, ClipFps)
+float vexoAnimatedSprite::ClipFps()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->ClipFps() : 0.0f;
 }
 
-VELKO_API(vexoAnimatedSprite, void, set_ClipFps, (float value), "set_ClipFps")
+void vexoAnimatedSprite::set_ClipFps(float value)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->set_ClipFps(value);
 }
 
-VELKO_API(vexoAnimatedSprite, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+int32_t vexoAnimatedSprite::GetClipIdByName(Trellis::ScriptString* name)
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->GetClipIdByName(name) : -1;
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "SetFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t, bool)>(&vexoAnimatedSprite::SetFrame)))
 void vexoAnimatedSprite::SetFrame(int32_t frame, bool triggerEvent)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->SetFrame(frame, triggerEvent);
 }
 
-VELKO_API(vexoAnimatedSprite, void, UpdateAnimation, (float deltaTime), "UpdateAnimation")
+void vexoAnimatedSprite::UpdateAnimation(float deltaTime)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->UpdateAnimation(deltaTime);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*)>(&vexoAnimatedSprite::Play)))
 void vexoAnimatedSprite::Play(Trellis::ScriptString* name)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Play(name);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "PlayFromFrame",
-              (static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*, int32_t)>(&vexoAnimatedSprite::PlayFromFrame)))
 void vexoAnimatedSprite::PlayFromFrame(Trellis::ScriptString* name, int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->PlayFromFrame(name, frame);
 }
 
-VELKO_API(vexoAnimatedSprite, void, Stop, (), "Stop")
+void vexoAnimatedSprite::Stop()
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Stop();
 }
 
-VELKO_API(vexoAnimatedSprite, void, StopAndResetFrame, (), "StopAndResetFrame")
+void vexoAnimatedSprite::StopAndResetFrame()
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->StopAndResetFrame();
 }
 
-VELKO_API(vexoAnimatedSprite, void, Pause, (), "Pause")
+void vexoAnimatedSprite::Pause()
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Pause();
 }
 
-VELKO_API(vexoAnimatedSprite, void, Resume, (), "Resume")
+void vexoAnimatedSprite::Resume()
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Resume();
 }
 
-VELKO_API(vexoAnimatedSprite, bool, Playing, (), "get_Playing")
+bool vexoAnimatedSprite::Playing()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->Playing();
 }
 
-VELKO_API_OVERLOAD(vexoAnimatedSprite, bool, IsPlaying, (Trellis::ScriptString * name), "IsPlaying")
+bool vexoAnimatedSprite::IsPlaying(Trellis::ScriptString* name)
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->IsPlaying(name);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "SetFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::SetFrame)))
 void vexoAnimatedSprite::SetFrame(int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->SetFrame(frame);
 }
 
-
-VELKO_API(vexoAnimatedSprite, vexoSpriteAnimation*, Library, (), "get_Library")
+vexoSpriteAnimation* vexoAnimatedSprite::Library()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->Library() : nullptr;
 }
 
-VELKO_API(vexoAnimatedSprite, void, set_Library, (vexoSpriteAnimation * value), "set_Library")
+void vexoAnimatedSprite::set_Library(vexoSpriteAnimation* value)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->set_Library(value);
 }
 
-VELKO_API(vexoAnimatedSprite, int32_t, DefaultClipId, (), "get_DefaultClipId")
+int32_t vexoAnimatedSprite::DefaultClipId()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->DefaultClipId() : 0;
 }
 
-VELKO_API(vexoAnimatedSprite, void, set_DefaultClipId, (int32_t value), "set_DefaultClipId")
+void vexoAnimatedSprite::set_DefaultClipId(int32_t value)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->set_DefaultClipId(value);
 }
 
-VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (Trellis::ScriptString * name, float clipStartTime), "Play")
+void vexoAnimatedSprite::Play(Trellis::ScriptString* name, float clipStartTime)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->PlayFrom(name, clipStartTime);
 }
 
-VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime), "Play")
+void vexoAnimatedSprite::Play(vexoSpriteAnimationClip* clip, float clipStartTime)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->PlayFrom(clip, clipStartTime);
 }
 
-VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime, float overrideFps), "Play")
+void vexoAnimatedSprite::Play(vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Play(clip, clipStartTime, overrideFps);
 }
 
-VELKO_API(vexoAnimatedSprite, vexoSpriteAnimationClip*, CurrentClip, (), "get_CurrentClip")
+vexoSpriteAnimationClip* vexoAnimatedSprite::CurrentClip()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->CurrentClipRecord() : nullptr;
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "get_isPlaying", &vexoAnimatedSprite::Playing)
-
-VELKO_API_OVERLOAD(vexoAnimatedSprite, bool, IsPlaying, (vexoSpriteAnimationClip * clip), "IsPlaying")
+bool vexoAnimatedSprite::IsPlaying(vexoSpriteAnimationClip* clip)
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->IsPlaying(clip);
 }
 
-VELKO_API(vexoAnimatedSprite, vexoSpriteAnimationClip*, GetClipByName, (Trellis::ScriptString * name), "GetClipByName")
+vexoSpriteAnimationClip* vexoAnimatedSprite::GetClipByName(Trellis::ScriptString* name)
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->ClipRecordByName(name) : nullptr;
@@ -3152,4 +3080,269 @@ void RegisterSpriteKitScripts()
     RegisterBatcherKitScripts();
     RegisterUIKitScripts();
 }
+
+static const ScriptApiRows<vexoSpriteDefinition> s_VexoSpriteDefinitionRows{
+    ScriptApiRow::Method<&vexoSpriteDefinition::Valid>("get_Valid"),
+    ScriptApiRow::Method<&vexoSpriteDefinition::GetBounds>("GetBounds"),
+    ScriptApiRow::Method<&vexoSpriteDefinition::GetUntrimmedBounds>("GetUntrimmedBounds"),
+};
+
+static const ScriptApiRows<vexoSpriteDefinitionAttachPoint> s_VexoSpriteDefinitionAttachPointRows{
+    ScriptApiRow::Method<&vexoSpriteDefinitionAttachPoint::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteDefinitionAttachPoint::CompareTo>("CompareTo"),
+};
+
+static const ScriptApiRows<vexoSpriteCollectionData> s_VexoSpriteCollectionDataRows{
+    ScriptApiRow::Method<&vexoSpriteCollectionData::UnloadTextures>("UnloadTextures"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::ResetPlatformData>("ResetPlatformData"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::Count>("get_Count"),
+    ScriptApiRow::Method<static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*)>(
+        &vexoSpriteCollectionData::GetSpriteIdByName)>("GetSpriteIdByName"),
+    ScriptApiRow::Method<static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*, int32_t)>(
+        &vexoSpriteCollectionData::GetSpriteIdByName)>("GetSpriteIdByName"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::inst>("get_inst"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::GetSpriteDefinition>("GetSpriteDefinition"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::IsValidSpriteId>("IsValidSpriteId"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::FirstValidDefinitionIndex>("get_FirstValidDefinitionIndex"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::FirstValidDefinition>("get_FirstValidDefinition"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::InitDictionary>("InitDictionary"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::InitMaterialIds>("InitMaterialIds"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::Transient>("get_Transient"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::set_Transient>("set_Transient"),
+};
+
+static const ScriptApiRows<vexoSpriteChangedCallback> s_VexoSpriteChangedCallbackRows{
+    ScriptApiRow::Method<&vexoSpriteChangedCallback::Invoke>("Invoke"),
+};
+
+static const ScriptApiRows<vexoBaseSprite> s_VexoBaseSpriteRows{
+    ScriptApiRow::Method<&vexoBaseSprite::add_SpriteChanged>("add_SpriteChanged"),
+    ScriptApiRow::Method<&vexoBaseSprite::remove_SpriteChanged>("remove_SpriteChanged"),
+    ScriptApiRow::Method<&vexoBaseSprite::CachedRenderer>("get_CachedRenderer"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetNumVertices>("GetNumVertices"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetNumIndices>("GetNumIndices"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateMaterial>("UpdateMaterial"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateColors>("UpdateColors"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateVertices>("UpdateVertices"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateGeometry>("UpdateGeometry"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetCurrentVertexCount>("GetCurrentVertexCount"),
+    ScriptApiRow::Method<&vexoBaseSprite::NeedBoxCollider>("NeedBoxCollider"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateCollider>("UpdateCollider"),
+    ScriptApiRow::Method<&vexoBaseSprite::CreateCollider>("CreateCollider"),
+    ScriptApiRow::Method<&vexoBaseSprite::InitInstance>("InitInstance"),
+    ScriptApiRow::Method<&vexoBaseSprite::SetPositions>("SetPositions"),
+    ScriptApiRow::Method<&vexoBaseSprite::SetColors>("SetColors"),
+    ScriptApiRow::Method<&vexoBaseSprite::color>("get_color"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_color>("set_color"),
+    ScriptApiRow::Method<&vexoBaseSprite::scale>("get_scale"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_scale>("set_scale"),
+    ScriptApiRow::Method<&vexoBaseSprite::spriteId>("get_spriteId"),
+    ScriptApiRow::Method<&vexoBaseSprite::CreateSimpleBoxCollider>("CreateSimpleBoxCollider"),
+    ScriptApiRow::Method<&vexoBaseSprite::MakePixelPerfect>("MakePixelPerfect"),
+    ScriptApiRow::Method<&vexoBaseSprite::ReshapeBounds>("ReshapeBounds"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_spriteId>("set_spriteId"),
+    ScriptApiRow::Method<&vexoBaseSprite::FlipX>("get_FlipX"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_FlipX>("set_FlipX"),
+    ScriptApiRow::Method<&vexoBaseSprite::FlipY>("get_FlipY"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_FlipY>("set_FlipY"),
+    ScriptApiRow::Method<&vexoBaseSprite::SortingOrder>("get_SortingOrder"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_SortingOrder>("set_SortingOrder"),
+    ScriptApiRow::Method<static_cast<void (vexoBaseSprite::*)(int32_t)>(&vexoBaseSprite::SetSprite)>("SetSprite"),
+    ScriptApiRow::Method<static_cast<bool (vexoBaseSprite::*)(Trellis::ScriptString*)>(&vexoBaseSprite::SetSprite)>("SetSprite"),
+    ScriptApiRow::Method<static_cast<void (vexoBaseSprite::*)(vexoSpriteCollectionData*, int32_t)>(&vexoBaseSprite::SetSprite)>(
+        "SetSprite"),
+    ScriptApiRow::Method<static_cast<bool (vexoBaseSprite::*)(vexoSpriteCollectionData*, Trellis::ScriptString*)>(
+        &vexoBaseSprite::SetSprite)>("SetSprite"),
+    ScriptApiRow::Method<&vexoBaseSprite::Collection>("get_Collection"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_Collection>("set_Collection"),
+    ScriptApiRow::Method<&vexoBaseSprite::CurrentSpriteRecord>("get_CurrentSprite"),
+    ScriptApiRow::Method<&vexoBaseSprite::CurrentSpriteRecord>("GetCurrentSpriteDef"),
+    ScriptApiRow::Method<&vexoBaseSprite::AdjustedMeshBounds>("AdjustedMeshBounds"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetSpriteIdByName>("GetSpriteIdByName"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetBounds>("GetBounds"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetUntrimmedBounds>("GetUntrimmedBounds"),
+    ScriptApiRow::Method<&vexoBaseSprite::Build>("Build"),
+    ScriptApiRow::Method<&vexoBaseSprite::ForceBuild>("ForceBuild"),
+    ScriptApiRow::Method<&vexoBaseSprite::UsesSpriteCollection>("UsesSpriteCollection"),
+};
+
+static const ScriptApiRows<vexoSpriteAttachPoint> s_VexoSpriteAttachPointRows{
+    ScriptApiRow::Method<&vexoSpriteAttachPoint::HandleSpriteChanged>("HandleSpriteChanged"),
+};
+
+static const ScriptApiRows<vexoSlicedSprite> s_VexoSlicedSpriteRows{
+    ScriptApiRow::Method<&vexoSlicedSprite::CreateBoxCollider>("get_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoSlicedSprite::set_CreateBoxCollider>("set_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoSlicedSprite::set_dimensions>("set_dimensions"),
+    ScriptApiRow::Method<&vexoSlicedSprite::dimensions>("get_dimensions"),
+    ScriptApiRow::Method<&vexoSlicedSprite::BorderOnly>("get_BorderOnly"),
+    ScriptApiRow::Method<&vexoSlicedSprite::anchor>("get_anchor"),
+    ScriptApiRow::Method<&vexoSlicedSprite::set_anchor>("set_anchor"),
+    ScriptApiRow::Method<&vexoSlicedSprite::set_BorderOnly>("set_BorderOnly"),
+    ScriptApiRow::Method<&vexoSlicedSprite::SetBorder>("SetBorder"),
+};
+
+static const ScriptApiRows<vexoClippedSprite> s_VexoClippedSpriteRows{
+    ScriptApiRow::Method<&vexoClippedSprite::CreateBoxCollider>("get_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoClippedSprite::set_CreateBoxCollider>("set_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoClippedSprite::ClipRect>("get_ClipRect"),
+    ScriptApiRow::Method<&vexoClippedSprite::clipBottomLeft>("get_clipBottomLeft"),
+    ScriptApiRow::Method<&vexoClippedSprite::clipTopRight>("get_clipTopRight"),
+    ScriptApiRow::Method<&vexoClippedSprite::set_clipBottomLeft>("set_clipBottomLeft"),
+    ScriptApiRow::Method<&vexoClippedSprite::set_clipTopRight>("set_clipTopRight"),
+    ScriptApiRow::Method<&vexoClippedSprite::set_ClipRect>("set_ClipRect"),
+};
+
+static const ScriptApiRows<vexoTiledSprite> s_VexoTiledSpriteRows{
+    ScriptApiRow::Method<&vexoTiledSprite::CreateBoxCollider>("get_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoTiledSprite::set_CreateBoxCollider>("set_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoTiledSprite::dimensions>("get_dimensions"),
+    ScriptApiRow::Method<&vexoTiledSprite::anchor>("get_anchor"),
+    ScriptApiRow::Method<&vexoTiledSprite::set_anchor>("set_anchor"),
+    ScriptApiRow::Method<&vexoTiledSprite::set_dimensions>("set_dimensions"),
+};
+
+static const ScriptApiRows<vexoSpriteAnimationFrame> s_VexoSpriteAnimationFrameRows{
+    ScriptApiRow::Method<&vexoSpriteAnimationFrame::Construct>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimationFrame::*)(vexoSpriteAnimationFrame*)>(&vexoSpriteAnimationFrame::CopyFrom)>(
+        "CopyFrom"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimationFrame::*)(vexoSpriteAnimationFrame*, bool)>(
+        &vexoSpriteAnimationFrame::CopyFrom)>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteAnimationFrame::CopyTriggerFrom>("CopyTriggerFrom"),
+    ScriptApiRow::Method<&vexoSpriteAnimationFrame::ClearTrigger>("ClearTrigger"),
+};
+
+static const ScriptApiRows<vexoSpriteAnimationClip> s_VexoSpriteAnimationClipRows{
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimationClip::*)()>(&vexoSpriteAnimationClip::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimationClip::*)(vexoSpriteAnimationClip*)>(&vexoSpriteAnimationClip::Construct)>(
+        ".ctor"),
+    ScriptApiRow::Method<&vexoSpriteAnimationClip::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteAnimationClip::Clear>("Clear"),
+    ScriptApiRow::Method<&vexoSpriteAnimationClip::Empty>("get_Empty"),
+    ScriptApiRow::Method<&vexoSpriteAnimationClip::GetFrame>("GetFrame"),
+};
+
+static const ScriptApiRows<vexoSpriteAnimation> s_VexoSpriteAnimationRows{
+    ScriptApiRow::Method<&vexoSpriteAnimation::GetClipByName>("GetClipByName"),
+    ScriptApiRow::Method<&vexoSpriteAnimation::GetClipById>("GetClipById"),
+    ScriptApiRow::Method<static_cast<int32_t (vexoSpriteAnimation::*)(Trellis::ScriptString*)>(&vexoSpriteAnimation::GetClipIdByName)>(
+        "GetClipIdByName"),
+    ScriptApiRow::Method<static_cast<int32_t (vexoSpriteAnimation::*)(vexoSpriteAnimationClip*)>(&vexoSpriteAnimation::GetClipIdByName)>(
+        "GetClipIdByName"),
+    ScriptApiRow::Method<&vexoSpriteAnimation::FirstValidClip>("get_FirstValidClip"),
+};
+
+static const ScriptApiRows<vexoSpriteAnimator> s_VexoSpriteAnimatorRows{
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)()>(&vexoSpriteAnimator::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteAnimator::PlayFromFrame)>(
+        "PlayFromFrame"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Stop>("Stop"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::StopAndResetFrame>("StopAndResetFrame"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Pause>("Pause"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Resume>("Resume"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Playing>("get_Playing"),
+    ScriptApiRow::Method<static_cast<bool (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::IsPlaying)>("IsPlaying"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::CurrentFrame>("get_CurrentFrame"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::SetFrame)>("SetFrame"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(int32_t, bool)>(&vexoSpriteAnimator::SetFrame)>("SetFrame"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Library>("get_Library"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_Library>("set_Library"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::DefaultClipId>("get_DefaultClipId"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_DefaultClipId>("set_DefaultClipId"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::DefaultFps>("get_DefaultFps"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::GetClipIdByName>("GetClipIdByName"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipNameError>("ClipNameError"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipIdError>("ClipIdError"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(float)>(&vexoSpriteAnimator::PlayFrom)>("PlayFrom"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, float)>(&vexoSpriteAnimator::PlayFrom)>(
+        "PlayFrom"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::PlayFromFrame)>("PlayFromFrame"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Paused>("get_Paused"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_Paused>("set_Paused"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::g_Paused>("get_g_Paused"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_g_Paused>("set_g_Paused"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipTimeSeconds>("get_ClipTimeSeconds"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipFps>("get_ClipFps"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_ClipFps>("set_ClipFps"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::UpdateAnimation>("UpdateAnimation"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::DefaultClipRecord>("get_DefaultClip"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::CurrentClipRecord>("get_CurrentClip"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipRecordById>("GetClipById"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipRecordByName>("GetClipByName"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipRecordByNameVerbose>("GetClipByNameVerbose"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*)>(&vexoSpriteAnimator::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*, float, float)>(&vexoSpriteAnimator::Play)>(
+        "Play"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*, float)>(&vexoSpriteAnimator::PlayFrom)>(
+        "PlayFrom"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*, int32_t)>(&vexoSpriteAnimator::PlayFromFrame)>(
+        "PlayFromFrame"),
+    ScriptApiRow::Method<static_cast<bool (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*)>(&vexoSpriteAnimator::IsPlaying)>("IsPlaying"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::RequireSprite>("get_Sprite"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::SetSprite>("SetSprite"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::get_AnimationCompleted>("get_AnimationCompleted"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_AnimationCompleted>("set_AnimationCompleted"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::get_AnimationEventTriggered>("get_AnimationEventTriggered"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_AnimationEventTriggered>("set_AnimationEventTriggered"),
+    ScriptApiRow::MethodOnly<&vexoSpriteAnimator::AddComponent>("AddComponent"),
+};
+
+static const ScriptApiRows<vexoSprite> s_VexoSpriteRows{
+    ScriptApiRow::MethodOnly<static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, int32_t)>(
+        &vexoSprite::AddComponent)>("AddComponent"),
+    ScriptApiRow::MethodOnly<static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, Trellis::ScriptString*)>(
+        &vexoSprite::AddComponent)>("AddComponent"),
+    ScriptApiRow::MethodOnly<&vexoSprite::CreateFromTexture>("CreateFromTexture"),
+};
+
+static const ScriptApiRows<vexoAnimatedSprite> s_VexoAnimatedSpriteRows{
+    ScriptApiRow::MethodOnly<&vexoAnimatedSprite::AddComponent>("AddComponent"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Animator>("get_Animator"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)()>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(float)>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::PlayFromFrame)>("PlayFromFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::g_paused>("get_g_paused"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_g_paused>("set_g_paused"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::DefaultFps>("get_DefaultFps"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Paused>("get_Paused"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_Paused>("set_Paused"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::ClipTimeSeconds>("get_ClipTimeSeconds"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::ClipFps>("get_ClipFps"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_ClipFps>("set_ClipFps"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::GetClipIdByName>("GetClipIdByName"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(int32_t, bool)>(&vexoAnimatedSprite::SetFrame)>("SetFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::UpdateAnimation>("UpdateAnimation"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*)>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*, int32_t)>(&vexoAnimatedSprite::PlayFromFrame)>(
+        "PlayFromFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Stop>("Stop"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::StopAndResetFrame>("StopAndResetFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Pause>("Pause"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Resume>("Resume"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Playing>("get_Playing"),
+    ScriptApiRow::Method<static_cast<bool (vexoAnimatedSprite::*)(Trellis::ScriptString*)>(&vexoAnimatedSprite::IsPlaying)>("IsPlaying"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::SetFrame)>("SetFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Library>("get_Library"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_Library>("set_Library"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::DefaultClipId>("get_DefaultClipId"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_DefaultClipId>("set_DefaultClipId"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*, float)>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(vexoSpriteAnimationClip*, float)>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(vexoSpriteAnimationClip*, float, float)>(&vexoAnimatedSprite::Play)>(
+        "Play"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::CurrentClip>("get_CurrentClip"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Playing>("get_isPlaying"),
+    ScriptApiRow::Method<static_cast<bool (vexoAnimatedSprite::*)(vexoSpriteAnimationClip*)>(&vexoAnimatedSprite::IsPlaying)>("IsPlaying"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::GetClipByName>("GetClipByName"),
+};
+
+static const ScriptApiRows<vexoSpriteFromTexture> s_VexoSpriteFromTextureRows{
+    ScriptApiRow::Method<&vexoSpriteFromTexture::Sprite>("get_Sprite"),
+    ScriptApiRow::Method<&vexoSpriteFromTexture::HasSpriteCollection>("get_HasSpriteCollection"),
+    ScriptApiRow::Method<&vexoSpriteFromTexture::Create>("Create"),
+    ScriptApiRow::Method<&vexoSpriteFromTexture::Clear>("Clear"),
+    ScriptApiRow::Method<&vexoSpriteFromTexture::ForceBuild>("ForceBuild"),
+};
+
 } // namespace VexoScripts

@@ -132,7 +132,7 @@ VexoKit::vexoFontData* vexoFontData::Data()
     return m_Data.get();
 }
 
-VELKO_API_GET(vexoFontData, vexoFontData*, inst)
+vexoFontData* vexoFontData::inst()
 {
     if (platformSpecificData != nullptr && platformSpecificData->Data() != nullptr && platformSpecificData->Data()->materialInst != nullptr)
         return platformSpecificData;
@@ -158,7 +158,7 @@ VELKO_API_GET(vexoFontData, vexoFontData*, inst)
     return resolved;
 }
 
-VELKO_API(vexoFontData, void, Init, (), "Init")
+void vexoFontData::Init()
 {
     if (VexoKit::vexoFontData* data = Data())
     {
@@ -167,7 +167,7 @@ VELKO_API(vexoFontData, void, Init, (), "Init")
     }
 }
 
-VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
+void vexoFontData::ResetPlatformData()
 {
     if (hasPlatformData)
         platformSpecificData = nullptr;
@@ -176,7 +176,7 @@ VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
     materialInst = nullptr;
 }
 
-VELKO_API(vexoFontData, void, InitDictionary, (), "InitDictionary")
+void vexoFontData::InitDictionary()
 {
     VexoKit::vexoFontData* data = Data();
     if (data == nullptr)
@@ -195,7 +195,7 @@ VELKO_API(vexoFontData, void, InitDictionary, (), "InitDictionary")
     charDict = map;
 }
 
-VELKO_API(vexoFontData, void, SetDictionary, (Trellis::ScriptHashtable * dict), "SetDictionary")
+void vexoFontData::SetDictionary(Trellis::ScriptHashtable* dict)
 {
     if (dict == nullptr)
         throw Trellis::NullReferenceException();
@@ -234,7 +234,7 @@ vexoFont::vexoFont()
     sizeDef = Trellis::New<vexoSpriteCollectionSize>();
 }
 
-VELKO_API(vexoFont, void, Upgrade, (), "Upgrade")
+void vexoFont::Upgrade()
 {
     VexoKit::vexoFont model;
     model.useVexoCamera = useVexoCamera;
@@ -353,13 +353,13 @@ vexoUpdateManager* vexoUpdateManager::Instance()
     return inst;
 }
 
-VELKO_API(vexoUpdateManager, void, QueueCommit, (vexoTextMesh * textMesh), "QueueCommit")
+void vexoUpdateManager::QueueCommit(vexoTextMesh* textMesh)
 {
     if (textMesh != nullptr)
         VexoKit::vexoUpdateManager::QueueCommit(&textMesh->m_Model);
 }
 
-VELKO_API(vexoUpdateManager, void, FlushQueues, (), "FlushQueues")
+void vexoUpdateManager::FlushQueues()
 {
     Instance();
     VexoKit::vexoUpdateManager::FlushQueues();
@@ -414,26 +414,26 @@ void vexoTextMesh::OnDestroy()
     ReleaseKitMesh(this);
 }
 
-VELKO_API_GET(vexoTextMesh, Trellis::ScriptString*, text)
+Trellis::ScriptString* vexoTextMesh::text()
 {
     UpgradeData();
     return Record().text != nullptr ? Record().text : Trellis::NewString("");
 }
 
-VELKO_API(vexoTextMesh, void, set_text, (Trellis::ScriptString * value), "set_text")
+void vexoTextMesh::set_text(Trellis::ScriptString* value)
 {
     UpgradeData();
     Record().text = value;
     m_Model.set_text(Utf16Of(value));
 }
 
-VELKO_API(vexoTextMesh, vexoFontData*, font, (), "get_font")
+vexoFontData* vexoTextMesh::font()
 {
     UpgradeData();
     return Record().font;
 }
 
-VELKO_API(vexoTextMesh, void, set_font, (vexoFontData * value), "set_font")
+void vexoTextMesh::set_font(vexoFontData* value)
 {
     UpgradeData();
     Record().font = value;
@@ -442,177 +442,265 @@ VELKO_API(vexoTextMesh, void, set_font, (vexoFontData * value), "set_font")
 }
 
 // A setter of the record's field and the model's, after the upgrade.
-#define VEXO_TEXT_PROPERTY(Type, name, field, scriptName, toModel)                                                                         \
-    VELKO_API(vexoTextMesh, Type, name, (), "get_" scriptName)                                                                             \
-    {                                                                                                                                      \
-        UpgradeData();                                                                                                                     \
-        return Record().field;                                                                                                             \
-    }                                                                                                                                      \
-    VELKO_API(vexoTextMesh, void, set_##name, (Type value), "set_" scriptName)                                                             \
-    {                                                                                                                                      \
-        UpgradeData();                                                                                                                     \
-        toModel;                                                                                                                           \
-        Record().field = value;                                                                                                            \
-    }
+bool vexoTextMesh::formatting()
+{
+    UpgradeData();
+    return Record().formatting;
+}
 
-VEXO_TEXT_PROPERTY(bool, formatting, formatting, "formatting", m_Model.set_formatting(value))
-VEXO_TEXT_PROPERTY(int32_t, wordWrapWidth, wordWrapWidth, "wordWrapWidth", m_Model.set_wordWrapWidth(value))
-VEXO_TEXT_PROPERTY(bool, useGradient, useGradient, "useGradient", m_Model.set_useGradient(value))
-VEXO_TEXT_PROPERTY(int32_t, anchor, anchor, "anchor", m_Model.set_anchor(static_cast<VelkoEngine::TextAnchor>(value)))
-VEXO_TEXT_PROPERTY(bool, kerning, kerning, "kerning", m_Model.set_kerning(value))
-VEXO_TEXT_PROPERTY(bool, inlineStyling, inlineStyling, "inlineStyling", m_Model.set_inlineStyling(value))
-VEXO_TEXT_PROPERTY(int32_t, maxChars, maxChars, "maxChars", m_Model.set_maxChars(value))
-VEXO_TEXT_PROPERTY(float, Spacing, spacing, "Spacing", m_Model.set_Spacing(value))
-VEXO_TEXT_PROPERTY(float, LineSpacing, lineSpacing, "LineSpacing", m_Model.set_LineSpacing(value))
-#undef VEXO_TEXT_PROPERTY
+void vexoTextMesh::set_formatting(bool value)
+{
+    UpgradeData();
+    m_Model.set_formatting(value);
+    Record().formatting = value;
+}
 
-VELKO_API(vexoTextMesh, VelkoEngine::Color, color, (), "get_color")
+int32_t vexoTextMesh::wordWrapWidth()
+{
+    UpgradeData();
+    return Record().wordWrapWidth;
+}
+
+void vexoTextMesh::set_wordWrapWidth(int32_t value)
+{
+    UpgradeData();
+    m_Model.set_wordWrapWidth(value);
+    Record().wordWrapWidth = value;
+}
+
+bool vexoTextMesh::useGradient()
+{
+    UpgradeData();
+    return Record().useGradient;
+}
+
+void vexoTextMesh::set_useGradient(bool value)
+{
+    UpgradeData();
+    m_Model.set_useGradient(value);
+    Record().useGradient = value;
+}
+
+int32_t vexoTextMesh::anchor()
+{
+    UpgradeData();
+    return Record().anchor;
+}
+
+void vexoTextMesh::set_anchor(int32_t value)
+{
+    UpgradeData();
+    m_Model.set_anchor(static_cast<VelkoEngine::TextAnchor>(value));
+    Record().anchor = value;
+}
+
+bool vexoTextMesh::kerning()
+{
+    UpgradeData();
+    return Record().kerning;
+}
+
+void vexoTextMesh::set_kerning(bool value)
+{
+    UpgradeData();
+    m_Model.set_kerning(value);
+    Record().kerning = value;
+}
+
+bool vexoTextMesh::inlineStyling()
+{
+    UpgradeData();
+    return Record().inlineStyling;
+}
+
+void vexoTextMesh::set_inlineStyling(bool value)
+{
+    UpgradeData();
+    m_Model.set_inlineStyling(value);
+    Record().inlineStyling = value;
+}
+
+int32_t vexoTextMesh::maxChars()
+{
+    UpgradeData();
+    return Record().maxChars;
+}
+
+void vexoTextMesh::set_maxChars(int32_t value)
+{
+    UpgradeData();
+    m_Model.set_maxChars(value);
+    Record().maxChars = value;
+}
+
+float vexoTextMesh::Spacing()
+{
+    UpgradeData();
+    return Record().spacing;
+}
+
+void vexoTextMesh::set_Spacing(float value)
+{
+    UpgradeData();
+    m_Model.set_Spacing(value);
+    Record().spacing = value;
+}
+
+float vexoTextMesh::LineSpacing()
+{
+    UpgradeData();
+    return Record().lineSpacing;
+}
+
+void vexoTextMesh::set_LineSpacing(float value)
+{
+    UpgradeData();
+    m_Model.set_LineSpacing(value);
+    Record().lineSpacing = value;
+}
+
+VelkoEngine::Color vexoTextMesh::color()
 {
     UpgradeData();
     return m_Model.data.color;
 }
 
-VELKO_API(vexoTextMesh, void, set_color, (const VelkoEngine::Color& value), "set_color")
+void vexoTextMesh::set_color(const VelkoEngine::Color& value)
 {
     UpgradeData();
     Record().color = value;
     m_Model.set_color(value);
 }
 
-VELKO_API(vexoTextMesh, VelkoEngine::Color, color2, (), "get_color2")
+VelkoEngine::Color vexoTextMesh::color2()
 {
     UpgradeData();
     return m_Model.data.color2;
 }
 
-VELKO_API(vexoTextMesh, void, set_color2, (const VelkoEngine::Color& value), "set_color2")
+void vexoTextMesh::set_color2(const VelkoEngine::Color& value)
 {
     UpgradeData();
     Record().color2 = value;
     m_Model.set_color2(value);
 }
 
-VELKO_API(vexoTextMesh, VelkoEngine::Vector3, scale, (), "get_scale")
+VelkoEngine::Vector3 vexoTextMesh::scale()
 {
     UpgradeData();
     return m_Model.data.scale;
 }
 
-VELKO_API(vexoTextMesh, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
+void vexoTextMesh::set_scale(const VelkoEngine::Vector3& value)
 {
     UpgradeData();
     Record().scale = value;
     m_Model.set_scale(value);
 }
 
-VELKO_API(vexoTextMesh, int32_t, textureGradient, (), "get_textureGradient")
+int32_t vexoTextMesh::textureGradient()
 {
     UpgradeData();
     return Record().textureGradient;
 }
 
-VELKO_API(vexoTextMesh, void, set_textureGradient, (int32_t value), "set_textureGradient")
+void vexoTextMesh::set_textureGradient(int32_t value)
 {
     UpgradeData();
     m_Model.set_textureGradient(value);
     Record().textureGradient = m_Model.data.textureGradient;
 }
 
-VELKO_API(vexoTextMesh, int32_t, SortingOrder, (), "get_SortingOrder")
+int32_t vexoTextMesh::SortingOrder()
 {
     return m_Model.SortingOrder();
 }
 
-VELKO_API(vexoTextMesh, void, set_SortingOrder, (int32_t value), "set_SortingOrder")
+void vexoTextMesh::set_SortingOrder(int32_t value)
 {
     m_Model.SetSortingOrder(value);
     Record().renderLayer = m_Model.data.renderLayer;
     PushMesh();
 }
 
-VELKO_API(vexoTextMesh, Trellis::ScriptString*, FormattedText, (), "get_FormattedText")
+Trellis::ScriptString* vexoTextMesh::FormattedText()
 {
     UpgradeData();
     const std::u16string& formatted = m_Model.FormattedText();
     return Trellis::NewStringUTF16(formatted.data(), formatted.size());
 }
 
-VELKO_API(vexoTextMesh, bool, useInlineStyling, (), "get_useInlineStyling")
+bool vexoTextMesh::useInlineStyling()
 {
     UpgradeData();
     return m_Model.useInlineStyling();
 }
 
-VELKO_API(vexoTextMesh, VelkoEngine::Renderer*, CachedRenderer, (), "get_CachedRenderer")
+VelkoEngine::Renderer* vexoTextMesh::CachedRenderer()
 {
     if (_cachedRenderer == nullptr)
         _cachedRenderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(this);
     return _cachedRenderer;
 }
 
-VELKO_API(vexoTextMesh, void, Commit, (), "Commit")
+void vexoTextMesh::Commit()
 {
     m_Model.Commit();
 }
 
-VELKO_API(vexoTextMesh, void, DoNotUse__CommitInternal, (), "DoNotUse__CommitInternal")
+void vexoTextMesh::DoNotUse__CommitInternal()
 {
     m_Model.DoNotUse__CommitInternal();
     PushMesh();
 }
 
-VELKO_API_ROW(vexoTextMesh, "Init", (static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::Init)))
 void vexoTextMesh::Init()
 {
     m_Model.Init();
     PushMesh();
 }
 
-VELKO_API_ROW(vexoTextMesh, "Init", (static_cast<void (vexoTextMesh::*)(bool)>(&vexoTextMesh::Init)))
 void vexoTextMesh::Init(bool force)
 {
     m_Model.Init(force);
     PushMesh();
 }
 
-VELKO_API(vexoTextMesh, void, ForceBuild, (), "ForceBuild")
+void vexoTextMesh::ForceBuild()
 {
     m_Model.ForceBuild();
     PushMesh();
 }
 
-VELKO_API(vexoTextMesh, bool, UsesSpriteCollection, (vexoSpriteCollectionData * spriteCollection), "UsesSpriteCollection")
+bool vexoTextMesh::UsesSpriteCollection(vexoSpriteCollectionData* spriteCollection)
 {
     return m_Model.UsesSpriteCollection(spriteCollection != nullptr ? spriteCollection->Data() : nullptr);
 }
 
-VELKO_API(vexoTextMesh, void, UpdateMaterial, (), "UpdateMaterial")
+void vexoTextMesh::UpdateMaterial()
 {
     m_Model.UpdateMaterial();
     PushMesh();
 }
 
-VELKO_API_ROW(vexoTextMesh, "FormatText", (static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::FormatText)))
 void vexoTextMesh::FormatText()
 {
     m_Model.FormatText();
 }
 
-VELKO_API_ROW(vexoTextMesh, "FormatText",
-              (static_cast<Trellis::ScriptString* (vexoTextMesh::*)(Trellis::ScriptString*)>(&vexoTextMesh::FormatText)))
 Trellis::ScriptString* vexoTextMesh::FormatText(Trellis::ScriptString* source)
 {
     const std::u16string formatted = m_Model.FormatText(Utf16Of(source));
     return Trellis::NewStringUTF16(formatted.data(), formatted.size());
 }
 
-VELKO_API(vexoTextMesh, int32_t, NumTotalCharacters, (), "NumTotalCharacters")
+int32_t vexoTextMesh::NumTotalCharacters()
 {
     return m_Model.NumTotalCharacters();
 }
 
 // The obsolete member stays a script method, answered by the model's own.
-VELKO_API(vexoTextMesh, VelkoEngine::Vector2, MeasureStringForScripts, (Trellis::ScriptString * str), "GetMeshDimensionsForString")
+VelkoEngine::Vector2 vexoTextMesh::MeasureStringForScripts(Trellis::ScriptString* str)
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -620,18 +708,17 @@ VELKO_API(vexoTextMesh, VelkoEngine::Vector2, MeasureStringForScripts, (Trellis:
 #pragma GCC diagnostic pop
 }
 
-VELKO_API(vexoTextMesh, VelkoEngine::Bounds, GetEstimatedMeshBoundsForString, (Trellis::ScriptString * str),
-          "GetEstimatedMeshBoundsForString")
+VelkoEngine::Bounds vexoTextMesh::GetEstimatedMeshBoundsForString(Trellis::ScriptString* str)
 {
     return m_Model.GetEstimatedMeshBoundsForString(Utf16Of(str));
 }
 
-VELKO_API(vexoTextMesh, int32_t, GetInlineStyleCommandLength, (int32_t inlineChar), "GetInlineStyleCommandLength")
+int32_t vexoTextMesh::GetInlineStyleCommandLength(int32_t inlineChar)
 {
     return VexoKit::vexoTextMesh::GetInlineStyleCommandLength(static_cast<char16_t>(inlineChar));
 }
 
-VELKO_API(vexoTextMesh, void, MakePixelPerfect, (), "MakePixelPerfect")
+void vexoTextMesh::MakePixelPerfect()
 {
     UpgradeData();
     ::TrellisBehaviour* self = NativeBehaviourOf(this);
@@ -645,7 +732,7 @@ VELKO_API(vexoTextMesh, void, MakePixelPerfect, (), "MakePixelPerfect")
     Record().scale = m_Model.data.scale;
 }
 
-VELKO_API(vexoTextMesh, int32_t, NumDrawnCharacters, (), "NumDrawnCharacters")
+int32_t vexoTextMesh::NumDrawnCharacters()
 {
     return m_Model.NumDrawnCharacters();
 }
@@ -723,8 +810,6 @@ void vexoCamera::Store()
     }
 }
 
-VELKO_API_ROW(vexoCamera, "get_CameraSettings", &vexoCamera::CameraSettings)
-
 void vexoCamera::Awake()
 {
     Bind();
@@ -748,31 +833,18 @@ void vexoCamera::OnDestroy()
     m_Model.SetVelkoCamera(nullptr);
 }
 
-VELKO_API(vexoCamera, void, set_ZoomFactor, (float value), "set_ZoomFactor")
+void vexoCamera::set_ZoomFactor(float value)
 {
     m_Model.SetZoomFactor(value);
     zoomFactor = m_Model.zoomFactor;
 }
 
-VELKO_API_METHOD_ROW(vexoCamera, "get_ZoomFactor", &vexoCamera::ZoomFactor)
-VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenExtents", &vexoCamera::ScreenExtents)
-VELKO_API_METHOD_ROW(vexoCamera, "get_TargetResolution", &vexoCamera::TargetResolution)
-VELKO_API_METHOD_ROW(vexoCamera, "get_NativeScreenExtents", &vexoCamera::NativeScreenExtents)
-VELKO_API_METHOD_ROW(vexoCamera, "get_NativeResolution", &vexoCamera::NativeResolution)
 // The obsolete members stay callable by name.
-VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenOffset", &vexoCamera::ScreenOffset)
-VELKO_API_METHOD_ROW(vexoCamera, "get_resolution", &vexoCamera::resolution)
-VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenResolution", &vexoCamera::ScreenResolution)
-VELKO_API_METHOD_ROW(vexoCamera, "get_ScaledResolution", &vexoCamera::ScaledResolution)
-VELKO_API_METHOD_ROW(vexoCamera, "get_zoomScale", &vexoCamera::zoomScale)
-VELKO_API(vexoCamera, void, set_zoomScale, (float value), "set_zoomScale")
+void vexoCamera::set_zoomScale(float value)
 {
     m_Model.set_zoomScale(value);
     zoomFactor = m_Model.zoomFactor;
 }
-VELKO_API_METHOD_ROW(vexoCamera, "GetSizeAtDistance", &vexoCamera::GetSizeAtDistance)
-VELKO_API_METHOD_ROW(vexoCamera, "GetScreenPixelDimensions", &vexoCamera::GetScreenPixelDimensions)
-VELKO_API_METHOD_ROW(vexoCamera, "get_InheritConfig", &vexoCamera::InheritConfig)
 
 namespace
 {
@@ -795,13 +867,13 @@ VexoKit::vexoCamera& ModelOf(vexoCamera* camera, vexoCamera* self)
 }
 } // namespace
 
-VELKO_API(vexoCamera, vexoCamera*, SettingsRoot, (), "get_SettingsRoot")
+vexoCamera* vexoCamera::SettingsRoot()
 {
     vexoCamera* root = ComponentOf(m_Model.SettingsRoot());
     return root != nullptr ? root : this;
 }
 
-VELKO_API(vexoCamera, void, set_InheritConfig, (vexoCamera * value), "set_InheritConfig")
+void vexoCamera::set_InheritConfig(vexoCamera* value)
 {
     if (value == inheritSettings)
         return;
@@ -809,7 +881,7 @@ VELKO_API(vexoCamera, void, set_InheritConfig, (vexoCamera * value), "set_Inheri
     m_Model.SetInheritConfig(value != nullptr && value != this ? &value->m_Model : nullptr);
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Camera*, VelkoCamera, (), "get_VelkoCamera")
+VelkoEngine::Camera* vexoCamera::VelkoCamera()
 {
     if (m_View == nullptr)
         Bind();
@@ -817,12 +889,12 @@ VELKO_API(vexoCamera, VelkoEngine::Camera*, VelkoCamera, (), "get_VelkoCamera")
     return _velkoCamera;
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Camera*, ScreenCamera, (), "get_ScreenCamera")
+VelkoEngine::Camera* vexoCamera::ScreenCamera()
 {
     return WrapperOf(m_Model.ScreenCamera());
 }
 
-VELKO_API(vexoCamera, vexoCameraResolutionOverride*, CurrentResolutionOverride, (), "get_CurrentResolutionOverride")
+vexoCameraResolutionOverride* vexoCamera::CurrentResolutionOverride()
 {
     const VexoKit::vexoCameraResolutionOverride* found = m_Model.CurrentResolutionOverride();
     if (found == nullptr)
@@ -845,34 +917,32 @@ VELKO_API(vexoCamera, vexoCameraResolutionOverride*, CurrentResolutionOverride, 
     return copy;
 }
 
-VELKO_API_METHOD_ROW(vexoCamera, "get_Instance", &vexoCamera::Instance)
 vexoCamera* vexoCamera::Instance()
 {
     return ComponentOf(VexoKit::vexoCamera::Instance());
 }
 
-VELKO_API_METHOD_ROW(vexoCamera, "CameraForLayer", &vexoCamera::CameraForLayer)
 vexoCamera* vexoCamera::CameraForLayer(int32_t layer)
 {
     return ComponentOf(VexoKit::vexoCamera::CameraForLayer(layer));
 }
 
-VELKO_API(vexoCamera, void, UpdateCameraMatrix, (), "UpdateCameraMatrix")
+void vexoCamera::UpdateCameraMatrix()
 {
     m_Model.UpdateCameraMatrix();
     Store();
 }
 
-VELKO_API(vexoCamera, void, Upgrade, (), "Upgrade")
+void vexoCamera::Upgrade()
 {
     m_Model.Upgrade();
     Store();
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Matrix4x4, GetProjectionMatrixForOverride,
-          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, float pixelWidth, float pixelHeight, bool halfTexelOffset,
-           VelkoEngine::Rect& screenExtents, VelkoEngine::Rect& unscaledScreenExtents),
-          "GetProjectionMatrixForOverride")
+VelkoEngine::Matrix4x4 vexoCamera::GetProjectionMatrixForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
+                                                                  float pixelWidth, float pixelHeight, bool halfTexelOffset,
+                                                                  VelkoEngine::Rect& screenExtents,
+                                                                  VelkoEngine::Rect& unscaledScreenExtents)
 {
     const VexoKit::vexoCameraResolutionOverride o =
         currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
@@ -880,25 +950,22 @@ VELKO_API(vexoCamera, VelkoEngine::Matrix4x4, GetProjectionMatrixForOverride,
                                                   pixelHeight, halfTexelOffset, screenExtents, unscaledScreenExtents);
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Vector2, GetScaleForOverride,
-          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, float width, float height), "GetScaleForOverride")
+VelkoEngine::Vector2 vexoCamera::GetScaleForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride, float width,
+                                                     float height)
 {
     const VexoKit::vexoCameraResolutionOverride o =
         currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
     return m_Model.GetScaleForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, width, height);
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Vector2, GetOffsetForOverride,
-          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, const VelkoEngine::Vector2& scale, float width,
-           float height),
-          "GetOffsetForOverride")
+VelkoEngine::Vector2 vexoCamera::GetOffsetForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
+                                                      const VelkoEngine::Vector2& scale, float width, float height)
 {
     const VexoKit::vexoCameraResolutionOverride o =
         currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
     return m_Model.GetOffsetForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, scale, width, height);
 }
 
-VELKO_API_METHOD_ROW(vexoCamera, "OrthoOffCenter", &vexoCamera::OrthoOffCenter)
 VelkoEngine::Matrix4x4 vexoCamera::OrthoOffCenter(const VelkoEngine::Vector2& scale, float left, float right, float bottom, float top,
                                                   float zNear, float zFar)
 {
@@ -938,7 +1005,6 @@ void vexoCameraResolutionOverride::Take(const VexoKit::vexoCameraResolutionOverr
     fitMode = static_cast<int32_t>(r.fitMode);
 }
 
-VELKO_API_METHOD_ROW(vexoCameraResolutionOverride, "get_DefaultOverride", &vexoCameraResolutionOverride::DefaultOverride)
 vexoCameraResolutionOverride* vexoCameraResolutionOverride::DefaultOverride()
 {
     vexoCameraResolutionOverride* o = Trellis::New<vexoCameraResolutionOverride>();
@@ -946,19 +1012,18 @@ vexoCameraResolutionOverride* vexoCameraResolutionOverride::DefaultOverride()
     return o;
 }
 
-VELKO_API(vexoCameraResolutionOverride, bool, Match, (int32_t pixelWidth, int32_t pixelHeight), "Match")
+bool vexoCameraResolutionOverride::Match(int32_t pixelWidth, int32_t pixelHeight)
 {
     return Model().Match(pixelWidth, pixelHeight);
 }
 
-VELKO_API(vexoCameraResolutionOverride, void, Upgrade, (int32_t fromVersion), "Upgrade")
+void vexoCameraResolutionOverride::Upgrade(int32_t fromVersion)
 {
     VexoKit::vexoCameraResolutionOverride r = Model();
     r.Upgrade(fromVersion);
     matchBy = static_cast<int32_t>(r.matchBy);
 }
 
-VELKO_API_METHOD_ROW(vexoSpriteCollectionSize, "ForVexoCamera", &vexoSpriteCollectionSize::ForVexoCamera)
 vexoSpriteCollectionSize* vexoSpriteCollectionSize::ForVexoCamera(vexoCamera* camera)
 {
     vexoSpriteCollectionSize* size = Trellis::New<vexoSpriteCollectionSize>();
@@ -975,7 +1040,7 @@ vexoSpriteCollectionSize* vexoSpriteCollectionSize::ForVexoCamera(vexoCamera* ca
 
 // ---- camera anchor ----------------------------------------------------------------
 
-VELKO_API(vexoCameraAnchor, int32_t, AnchorPoint, (), "get_AnchorPoint")
+int32_t vexoCameraAnchor::AnchorPoint()
 {
     VexoKit::vexoCameraAnchor model;
     model.anchor = anchor;
@@ -985,9 +1050,7 @@ VELKO_API(vexoCameraAnchor, int32_t, AnchorPoint, (), "get_AnchorPoint")
     return _anchorPoint;
 }
 
-VELKO_API_ROW(vexoCameraAnchor, "set_AnchorPoint", &vexoCameraAnchor::set_AnchorPoint)
-
-VELKO_API(vexoCameraAnchor, VelkoEngine::Camera*, AnchorCamera, (), "get_AnchorCamera")
+VelkoEngine::Camera* vexoCameraAnchor::AnchorCamera()
 {
     if (m_LegacyCamera != nullptr)
     {
@@ -1000,13 +1063,13 @@ VELKO_API(vexoCameraAnchor, VelkoEngine::Camera*, AnchorCamera, (), "get_AnchorC
     return _anchorCamera;
 }
 
-VELKO_API(vexoCameraAnchor, void, set_AnchorCamera, (VelkoEngine::Camera * value), "set_AnchorCamera")
+void vexoCameraAnchor::set_AnchorCamera(VelkoEngine::Camera* value)
 {
     _anchorCamera = value;
     _anchorCameraCached = nullptr;
 }
 
-VELKO_API(vexoCameraAnchor, vexoCamera*, AnchorVexoCamera, (), "get_AnchorVexoCamera")
+vexoCamera* vexoCameraAnchor::AnchorVexoCamera()
 {
     if (_anchorCameraCached != _anchorCamera)
     {
@@ -1024,7 +1087,7 @@ VELKO_API(vexoCameraAnchor, vexoCamera*, AnchorVexoCamera, (), "get_AnchorVexoCa
     return _anchorVexoCamera;
 }
 
-VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
+void vexoCameraAnchor::UpdateTransform()
 {
     VelkoEngine::Camera* wrapper = AnchorCamera();
     auto* camera = wrapper != nullptr ? dynamic_cast<::Camera*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
@@ -1055,13 +1118,7 @@ VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
         transform->SetPosition(world);
 }
 
-VELKO_API_ROW(vexoCameraAnchor, "ForceUpdateTransform", &vexoCameraAnchor::ForceUpdateTransform)
-VELKO_API_ROW(vexoCameraAnchor, "get_AnchorOffsetPixels", &vexoCameraAnchor::AnchorOffsetPixels)
-VELKO_API_ROW(vexoCameraAnchor, "set_AnchorOffsetPixels", &vexoCameraAnchor::set_AnchorOffsetPixels)
-VELKO_API_ROW(vexoCameraAnchor, "get_AnchorToNativeBounds", &vexoCameraAnchor::AnchorToNativeBounds)
-VELKO_API_ROW(vexoCameraAnchor, "set_AnchorToNativeBounds", &vexoCameraAnchor::set_AnchorToNativeBounds)
-
-VELKO_API_GET(vexoCameraAnchor, VelkoEngine::Transform*, myTransform)
+VelkoEngine::Transform* vexoCameraAnchor::myTransform()
 {
     if (ScriptingObjectGetCachedPtr(_myTransform) != nullptr)
         return _myTransform;
@@ -1293,4 +1350,133 @@ const VelkoEngine::ClassAttributes<vexoCameraAnchor> s_VexoCameraAnchorScriptAtt
 } // namespace
 
 void RegisterTextKitScripts() {}
+
+static const ScriptApiRows<vexoFontData> s_VexoFontDataRows{
+    ScriptApiRow::Method<&vexoFontData::inst>("get_inst"),
+    ScriptApiRow::Method<&vexoFontData::Init>("Init"),
+    ScriptApiRow::Method<&vexoFontData::ResetPlatformData>("ResetPlatformData"),
+    ScriptApiRow::Method<&vexoFontData::InitDictionary>("InitDictionary"),
+    ScriptApiRow::Method<&vexoFontData::SetDictionary>("SetDictionary"),
+};
+
+static const ScriptApiRows<vexoFont> s_VexoFontRows{
+    ScriptApiRow::Method<&vexoFont::Upgrade>("Upgrade"),
+};
+
+static const ScriptApiRows<vexoUpdateManager> s_VexoUpdateManagerRows{
+    ScriptApiRow::Method<&vexoUpdateManager::QueueCommit>("QueueCommit"),
+    ScriptApiRow::Method<&vexoUpdateManager::FlushQueues>("FlushQueues"),
+};
+
+static const ScriptApiRows<vexoTextMesh> s_VexoTextMeshRows{
+    ScriptApiRow::Method<&vexoTextMesh::text>("get_text"),
+    ScriptApiRow::Method<&vexoTextMesh::set_text>("set_text"),
+    ScriptApiRow::Method<&vexoTextMesh::font>("get_font"),
+    ScriptApiRow::Method<&vexoTextMesh::set_font>("set_font"),
+    ScriptApiRow::Method<&vexoTextMesh::formatting>("get_formatting"),
+    ScriptApiRow::Method<&vexoTextMesh::set_formatting>("set_formatting"),
+    ScriptApiRow::Method<&vexoTextMesh::wordWrapWidth>("get_wordWrapWidth"),
+    ScriptApiRow::Method<&vexoTextMesh::set_wordWrapWidth>("set_wordWrapWidth"),
+    ScriptApiRow::Method<&vexoTextMesh::useGradient>("get_useGradient"),
+    ScriptApiRow::Method<&vexoTextMesh::set_useGradient>("set_useGradient"),
+    ScriptApiRow::Method<&vexoTextMesh::anchor>("get_anchor"),
+    ScriptApiRow::Method<&vexoTextMesh::set_anchor>("set_anchor"),
+    ScriptApiRow::Method<&vexoTextMesh::kerning>("get_kerning"),
+    ScriptApiRow::Method<&vexoTextMesh::set_kerning>("set_kerning"),
+    ScriptApiRow::Method<&vexoTextMesh::inlineStyling>("get_inlineStyling"),
+    ScriptApiRow::Method<&vexoTextMesh::set_inlineStyling>("set_inlineStyling"),
+    ScriptApiRow::Method<&vexoTextMesh::maxChars>("get_maxChars"),
+    ScriptApiRow::Method<&vexoTextMesh::set_maxChars>("set_maxChars"),
+    ScriptApiRow::Method<&vexoTextMesh::Spacing>("get_Spacing"),
+    ScriptApiRow::Method<&vexoTextMesh::set_Spacing>("set_Spacing"),
+    ScriptApiRow::Method<&vexoTextMesh::LineSpacing>("get_LineSpacing"),
+    ScriptApiRow::Method<&vexoTextMesh::set_LineSpacing>("set_LineSpacing"),
+    ScriptApiRow::Method<&vexoTextMesh::color>("get_color"),
+    ScriptApiRow::Method<&vexoTextMesh::set_color>("set_color"),
+    ScriptApiRow::Method<&vexoTextMesh::color2>("get_color2"),
+    ScriptApiRow::Method<&vexoTextMesh::set_color2>("set_color2"),
+    ScriptApiRow::Method<&vexoTextMesh::scale>("get_scale"),
+    ScriptApiRow::Method<&vexoTextMesh::set_scale>("set_scale"),
+    ScriptApiRow::Method<&vexoTextMesh::textureGradient>("get_textureGradient"),
+    ScriptApiRow::Method<&vexoTextMesh::set_textureGradient>("set_textureGradient"),
+    ScriptApiRow::Method<&vexoTextMesh::SortingOrder>("get_SortingOrder"),
+    ScriptApiRow::Method<&vexoTextMesh::set_SortingOrder>("set_SortingOrder"),
+    ScriptApiRow::Method<&vexoTextMesh::FormattedText>("get_FormattedText"),
+    ScriptApiRow::Method<&vexoTextMesh::useInlineStyling>("get_useInlineStyling"),
+    ScriptApiRow::Method<&vexoTextMesh::CachedRenderer>("get_CachedRenderer"),
+    ScriptApiRow::Method<&vexoTextMesh::Commit>("Commit"),
+    ScriptApiRow::Method<&vexoTextMesh::DoNotUse__CommitInternal>("DoNotUse__CommitInternal"),
+    ScriptApiRow::Method<static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::Init)>("Init"),
+    ScriptApiRow::Method<static_cast<void (vexoTextMesh::*)(bool)>(&vexoTextMesh::Init)>("Init"),
+    ScriptApiRow::Method<&vexoTextMesh::ForceBuild>("ForceBuild"),
+    ScriptApiRow::Method<&vexoTextMesh::UsesSpriteCollection>("UsesSpriteCollection"),
+    ScriptApiRow::Method<&vexoTextMesh::UpdateMaterial>("UpdateMaterial"),
+    ScriptApiRow::Method<static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::FormatText)>("FormatText"),
+    ScriptApiRow::Method<static_cast<Trellis::ScriptString* (vexoTextMesh::*)(Trellis::ScriptString*)>(&vexoTextMesh::FormatText)>(
+        "FormatText"),
+    ScriptApiRow::Method<&vexoTextMesh::NumTotalCharacters>("NumTotalCharacters"),
+    ScriptApiRow::Method<&vexoTextMesh::MeasureStringForScripts>("GetMeshDimensionsForString"),
+    ScriptApiRow::Method<&vexoTextMesh::GetEstimatedMeshBoundsForString>("GetEstimatedMeshBoundsForString"),
+    ScriptApiRow::Method<&vexoTextMesh::GetInlineStyleCommandLength>("GetInlineStyleCommandLength"),
+    ScriptApiRow::Method<&vexoTextMesh::MakePixelPerfect>("MakePixelPerfect"),
+    ScriptApiRow::Method<&vexoTextMesh::NumDrawnCharacters>("NumDrawnCharacters"),
+};
+
+static const ScriptApiRows<vexoCamera> s_VexoCameraRows{
+    ScriptApiRow::Method<&vexoCamera::CameraSettings>("get_CameraSettings"),
+    ScriptApiRow::Method<&vexoCamera::set_ZoomFactor>("set_ZoomFactor"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ZoomFactor>("get_ZoomFactor"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ScreenExtents>("get_ScreenExtents"),
+    ScriptApiRow::MethodOnly<&vexoCamera::TargetResolution>("get_TargetResolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::NativeScreenExtents>("get_NativeScreenExtents"),
+    ScriptApiRow::MethodOnly<&vexoCamera::NativeResolution>("get_NativeResolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ScreenOffset>("get_ScreenOffset"),
+    ScriptApiRow::MethodOnly<&vexoCamera::resolution>("get_resolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ScreenResolution>("get_ScreenResolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ScaledResolution>("get_ScaledResolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::zoomScale>("get_zoomScale"),
+    ScriptApiRow::Method<&vexoCamera::set_zoomScale>("set_zoomScale"),
+    ScriptApiRow::MethodOnly<&vexoCamera::GetSizeAtDistance>("GetSizeAtDistance"),
+    ScriptApiRow::MethodOnly<&vexoCamera::GetScreenPixelDimensions>("GetScreenPixelDimensions"),
+    ScriptApiRow::MethodOnly<&vexoCamera::InheritConfig>("get_InheritConfig"),
+    ScriptApiRow::Method<&vexoCamera::SettingsRoot>("get_SettingsRoot"),
+    ScriptApiRow::Method<&vexoCamera::set_InheritConfig>("set_InheritConfig"),
+    ScriptApiRow::Method<&vexoCamera::VelkoCamera>("get_VelkoCamera"),
+    ScriptApiRow::Method<&vexoCamera::ScreenCamera>("get_ScreenCamera"),
+    ScriptApiRow::Method<&vexoCamera::CurrentResolutionOverride>("get_CurrentResolutionOverride"),
+    ScriptApiRow::MethodOnly<&vexoCamera::Instance>("get_Instance"),
+    ScriptApiRow::MethodOnly<&vexoCamera::CameraForLayer>("CameraForLayer"),
+    ScriptApiRow::Method<&vexoCamera::UpdateCameraMatrix>("UpdateCameraMatrix"),
+    ScriptApiRow::Method<&vexoCamera::Upgrade>("Upgrade"),
+    ScriptApiRow::Method<&vexoCamera::GetProjectionMatrixForOverride>("GetProjectionMatrixForOverride"),
+    ScriptApiRow::Method<&vexoCamera::GetScaleForOverride>("GetScaleForOverride"),
+    ScriptApiRow::Method<&vexoCamera::GetOffsetForOverride>("GetOffsetForOverride"),
+    ScriptApiRow::MethodOnly<&vexoCamera::OrthoOffCenter>("OrthoOffCenter"),
+};
+
+static const ScriptApiRows<vexoCameraResolutionOverride> s_VexoCameraResolutionOverrideRows{
+    ScriptApiRow::MethodOnly<&vexoCameraResolutionOverride::DefaultOverride>("get_DefaultOverride"),
+    ScriptApiRow::Method<&vexoCameraResolutionOverride::Match>("Match"),
+    ScriptApiRow::Method<&vexoCameraResolutionOverride::Upgrade>("Upgrade"),
+};
+
+static const ScriptApiRows<vexoSpriteCollectionSize> s_VexoSpriteCollectionSizeRows{
+    ScriptApiRow::MethodOnly<&vexoSpriteCollectionSize::ForVexoCamera>("ForVexoCamera"),
+};
+
+static const ScriptApiRows<vexoCameraAnchor> s_VexoCameraAnchorRows{
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorPoint>("get_AnchorPoint"),
+    ScriptApiRow::Method<&vexoCameraAnchor::set_AnchorPoint>("set_AnchorPoint"),
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorCamera>("get_AnchorCamera"),
+    ScriptApiRow::Method<&vexoCameraAnchor::set_AnchorCamera>("set_AnchorCamera"),
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorVexoCamera>("get_AnchorVexoCamera"),
+    ScriptApiRow::Method<&vexoCameraAnchor::UpdateTransform>("UpdateTransform"),
+    ScriptApiRow::Method<&vexoCameraAnchor::ForceUpdateTransform>("ForceUpdateTransform"),
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorOffsetPixels>("get_AnchorOffsetPixels"),
+    ScriptApiRow::Method<&vexoCameraAnchor::set_AnchorOffsetPixels>("set_AnchorOffsetPixels"),
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorToNativeBounds>("get_AnchorToNativeBounds"),
+    ScriptApiRow::Method<&vexoCameraAnchor::set_AnchorToNativeBounds>("set_AnchorToNativeBounds"),
+    ScriptApiRow::Method<&vexoCameraAnchor::myTransform>("get_myTransform"),
+};
+
 } // namespace VexoScripts

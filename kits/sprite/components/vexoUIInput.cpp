@@ -999,70 +999,7 @@ void vexoUISpriteAnimator::LateUpdate()
 
 // ---- registrations ----
 
-
 // ---- script rows ------------------------------------------------------------------
-
-VELKO_API_ROW(vexoUITouch, ".ctor", (static_cast<void (vexoUITouch::*)(const VelkoEngine::Touch&)>(&vexoUITouch::Construct)))
-VELKO_API_ROW(vexoUITouch, ".ctor",
-              (static_cast<void (vexoUITouch::*)(VelkoEngine::TouchPhase, int32_t, Vector2, Vector2, float)>(&vexoUITouch::Construct)))
-VELKO_API_ROW(vexoUITouch, "get_phase", &vexoUITouch::phase)
-VELKO_API_ROW(vexoUITouch, "get_fingerId", &vexoUITouch::fingerId)
-VELKO_API_ROW(vexoUITouch, "get_position", &vexoUITouch::position)
-VELKO_API_ROW(vexoUITouch, "get_deltaPosition", &vexoUITouch::deltaPosition)
-VELKO_API_ROW(vexoUITouch, "get_deltaTime", &vexoUITouch::deltaTime)
-VELKO_API_ROW(vexoUITouch, "ToString", &vexoUITouch::ToString)
-VELKO_API_ROW(vexoUICamera, "AssignRaycastLayerMask", &vexoUICamera::AssignRaycastLayerMask)
-VELKO_API_ROW(vexoUICamera, "get_FilteredMask", &vexoUICamera::FilteredMask)
-VELKO_API_ROW(vexoUICamera, "get_HostCamera", &vexoUICamera::HostCamera)
-VELKO_API_ROW(vexoUIManager, "get_Instance", &vexoUIManager::Instance)
-VELKO_API_ROW(vexoUIManager, "get_Instance__NoCreate", &vexoUIManager::Instance_NoCreate)
-VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UICamera)
-VEXO_KIT_PROPERTY_ROWS(vexoUIManager, InputEnabled)
-VELKO_API_ROW(vexoUIManager, "get_PressedUIItem", &vexoUIManager::PressedUIItem)
-VELKO_API_ROW(vexoUIManager, "get_PressedUIItems", &vexoUIManager::PressedUIItems)
-VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UseMultiTouch)
-VEXO_KIT_EVENT_ROWS(vexoUIManager, OnAnyPress)
-VEXO_KIT_EVENT_ROWS(vexoUIManager, OnInputUpdate)
-VEXO_KIT_EVENT_ROWS(vexoUIManager, OnScrollWheelChange)
-VELKO_API_ROW(vexoUIItem, "get_IsPressed", &vexoUIItem::IsPressed)
-VELKO_API_ROW(vexoUIItem, "get_Touch", &vexoUIItem::Touch)
-VELKO_API_ROW(vexoUIItem, "get_ParentUIItem", &vexoUIItem::ParentUIItem)
-VELKO_API_ROW(vexoUIItem, "UpdateParent", &vexoUIItem::UpdateParent)
-VELKO_API_ROW(vexoUIItem, "ManuallySetParent", &vexoUIItem::ManuallySetParent)
-VELKO_API_ROW(vexoUIItem, "RemoveParent", &vexoUIItem::RemoveParent)
-VELKO_API_ROW(vexoUIItem, "Press", (static_cast<bool (vexoUIItem::*)(const vexoUITouch&)>(&vexoUIItem::Press)))
-VELKO_API_ROW(vexoUIItem, "Press", (static_cast<bool (vexoUIItem::*)(const vexoUITouch&, vexoUIItem*)>(&vexoUIItem::Press)))
-VELKO_API_ROW(vexoUIItem, "UpdateTouch", &vexoUIItem::UpdateTouch)
-VELKO_API_ROW(vexoUIItem, "Release", &vexoUIItem::Release)
-VELKO_API_ROW(vexoUIItem, "CurrentOverUIItem", &vexoUIItem::CurrentOverUIItem)
-VELKO_API_ROW(vexoUIItem, "CheckIsUIItemChildOfMe", &vexoUIItem::CheckIsUIItemChildOfMe)
-VELKO_API_ROW(vexoUIItem, "Exit", &vexoUIItem::Exit)
-VELKO_API_ROW(vexoUIItem, "HoverOver", &vexoUIItem::HoverOver)
-VELKO_API_ROW(vexoUIItem, "HoverOut", &vexoUIItem::HoverOut)
-VELKO_API_ROW(vexoUIItem, "InternalSetIsChildOfAnotherUIItem", &vexoUIItem::InternalSetIsChildOfAnotherUIItem)
-VELKO_API_ROW(vexoUIItem, "InternalGetIsChildOfAnotherUIItem", &vexoUIItem::InternalGetIsChildOfAnotherUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnDown)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnUp)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnClick)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnRelease)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOver)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOut)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnDownUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnUpUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnClickUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnReleaseUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOverUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOutUIItem)
-VEXO_KIT_PROPERTY_ROWS(vexoUIBaseItemControl, SendMessageTarget)
-VELKO_API_ROW(vexoUIAudioManager, "get_Instance", &vexoUIAudioManager::Instance)
-VELKO_API_ROW(vexoUIAudioManager, "Play", &vexoUIAudioManager::Play)
-VELKO_API_ROW(vexoUIBaseItemControl, "ChangeGameObjectActiveState", &vexoUIBaseItemControl::ChangeGameObjectActiveState)
-VELKO_API_ROW(vexoUIBaseItemControl, "ChangeGameObjectActiveStateWithNullCheck",
-              &vexoUIBaseItemControl::ChangeGameObjectActiveStateWithNullCheck)
-VELKO_API_ROW(vexoUIManager, "GetUICameraForControl", &vexoUIManager::GetUICameraForControl)
-VELKO_API_ROW(vexoUIManager, "RegisterCamera", &vexoUIManager::RegisterCamera)
-VELKO_API_ROW(vexoUIManager, "UnregisterCamera", &vexoUIManager::UnregisterCamera)
-VELKO_API_ROW(vexoUIManager, "OverrideClearAllChildrenPresses", &vexoUIManager::OverrideClearAllChildrenPresses)
 
 namespace
 {
@@ -1159,4 +1096,102 @@ const VelkoEngine::ClassAttributes<vexoUISoundItem> s_VexoUISoundItemScriptAttri
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUISoundItem")};
 } // namespace
 void RegisterUIInputKitScripts() {}
+
+static const ScriptApiRows<vexoUITouch> s_VexoUITouchRows{
+    ScriptApiRow::Method<static_cast<void (vexoUITouch::*)(const VelkoEngine::Touch&)>(&vexoUITouch::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (vexoUITouch::*)(VelkoEngine::TouchPhase, int32_t, Vector2, Vector2, float)>(
+        &vexoUITouch::Construct)>(".ctor"),
+    ScriptApiRow::Method<&vexoUITouch::phase>("get_phase"),
+    ScriptApiRow::Method<&vexoUITouch::fingerId>("get_fingerId"),
+    ScriptApiRow::Method<&vexoUITouch::position>("get_position"),
+    ScriptApiRow::Method<&vexoUITouch::deltaPosition>("get_deltaPosition"),
+    ScriptApiRow::Method<&vexoUITouch::deltaTime>("get_deltaTime"),
+    ScriptApiRow::Method<&vexoUITouch::ToString>("ToString"),
+};
+
+static const ScriptApiRows<vexoUICamera> s_VexoUICameraRows{
+    ScriptApiRow::Method<&vexoUICamera::AssignRaycastLayerMask>("AssignRaycastLayerMask"),
+    ScriptApiRow::Method<&vexoUICamera::FilteredMask>("get_FilteredMask"),
+    ScriptApiRow::Method<&vexoUICamera::HostCamera>("get_HostCamera"),
+};
+
+static const ScriptApiRows<vexoUIManager> s_VexoUIManagerRows{
+    ScriptApiRow::Method<&vexoUIManager::Instance>("get_Instance"),
+    ScriptApiRow::Method<&vexoUIManager::Instance_NoCreate>("get_Instance__NoCreate"),
+    ScriptApiRow::Method<&vexoUIManager::UICamera>("get_UICamera"),
+    ScriptApiRow::Method<&vexoUIManager::set_UICamera>("set_UICamera"),
+    ScriptApiRow::Method<&vexoUIManager::InputEnabled>("get_InputEnabled"),
+    ScriptApiRow::Method<&vexoUIManager::set_InputEnabled>("set_InputEnabled"),
+    ScriptApiRow::Method<&vexoUIManager::PressedUIItem>("get_PressedUIItem"),
+    ScriptApiRow::Method<&vexoUIManager::PressedUIItems>("get_PressedUIItems"),
+    ScriptApiRow::Method<&vexoUIManager::UseMultiTouch>("get_UseMultiTouch"),
+    ScriptApiRow::Method<&vexoUIManager::set_UseMultiTouch>("set_UseMultiTouch"),
+    ScriptApiRow::Method<&vexoUIManager::add_OnAnyPress>("add_OnAnyPress"),
+    ScriptApiRow::Method<&vexoUIManager::remove_OnAnyPress>("remove_OnAnyPress"),
+    ScriptApiRow::Method<&vexoUIManager::add_OnInputUpdate>("add_OnInputUpdate"),
+    ScriptApiRow::Method<&vexoUIManager::remove_OnInputUpdate>("remove_OnInputUpdate"),
+    ScriptApiRow::Method<&vexoUIManager::add_OnScrollWheelChange>("add_OnScrollWheelChange"),
+    ScriptApiRow::Method<&vexoUIManager::remove_OnScrollWheelChange>("remove_OnScrollWheelChange"),
+    ScriptApiRow::Method<&vexoUIManager::GetUICameraForControl>("GetUICameraForControl"),
+    ScriptApiRow::Method<&vexoUIManager::RegisterCamera>("RegisterCamera"),
+    ScriptApiRow::Method<&vexoUIManager::UnregisterCamera>("UnregisterCamera"),
+    ScriptApiRow::Method<&vexoUIManager::OverrideClearAllChildrenPresses>("OverrideClearAllChildrenPresses"),
+};
+
+static const ScriptApiRows<vexoUIItem> s_VexoUIItemRows{
+    ScriptApiRow::Method<&vexoUIItem::IsPressed>("get_IsPressed"),
+    ScriptApiRow::Method<&vexoUIItem::Touch>("get_Touch"),
+    ScriptApiRow::Method<&vexoUIItem::ParentUIItem>("get_ParentUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::UpdateParent>("UpdateParent"),
+    ScriptApiRow::Method<&vexoUIItem::ManuallySetParent>("ManuallySetParent"),
+    ScriptApiRow::Method<&vexoUIItem::RemoveParent>("RemoveParent"),
+    ScriptApiRow::Method<static_cast<bool (vexoUIItem::*)(const vexoUITouch&)>(&vexoUIItem::Press)>("Press"),
+    ScriptApiRow::Method<static_cast<bool (vexoUIItem::*)(const vexoUITouch&, vexoUIItem*)>(&vexoUIItem::Press)>("Press"),
+    ScriptApiRow::Method<&vexoUIItem::UpdateTouch>("UpdateTouch"),
+    ScriptApiRow::Method<&vexoUIItem::Release>("Release"),
+    ScriptApiRow::Method<&vexoUIItem::CurrentOverUIItem>("CurrentOverUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::CheckIsUIItemChildOfMe>("CheckIsUIItemChildOfMe"),
+    ScriptApiRow::Method<&vexoUIItem::Exit>("Exit"),
+    ScriptApiRow::Method<&vexoUIItem::HoverOver>("HoverOver"),
+    ScriptApiRow::Method<&vexoUIItem::HoverOut>("HoverOut"),
+    ScriptApiRow::Method<&vexoUIItem::InternalSetIsChildOfAnotherUIItem>("InternalSetIsChildOfAnotherUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::InternalGetIsChildOfAnotherUIItem>("InternalGetIsChildOfAnotherUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnDown>("add_OnDown"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnDown>("remove_OnDown"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnUp>("add_OnUp"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnUp>("remove_OnUp"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnClick>("add_OnClick"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnClick>("remove_OnClick"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnRelease>("add_OnRelease"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnRelease>("remove_OnRelease"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnHoverOver>("add_OnHoverOver"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnHoverOver>("remove_OnHoverOver"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnHoverOut>("add_OnHoverOut"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnHoverOut>("remove_OnHoverOut"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnDownUIItem>("add_OnDownUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnDownUIItem>("remove_OnDownUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnUpUIItem>("add_OnUpUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnUpUIItem>("remove_OnUpUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnClickUIItem>("add_OnClickUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnClickUIItem>("remove_OnClickUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnReleaseUIItem>("add_OnReleaseUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnReleaseUIItem>("remove_OnReleaseUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnHoverOverUIItem>("add_OnHoverOverUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnHoverOverUIItem>("remove_OnHoverOverUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnHoverOutUIItem>("add_OnHoverOutUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnHoverOutUIItem>("remove_OnHoverOutUIItem"),
+};
+
+static const ScriptApiRows<vexoUIBaseItemControl> s_VexoUIBaseItemControlRows{
+    ScriptApiRow::Method<&vexoUIBaseItemControl::SendMessageTarget>("get_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIBaseItemControl::set_SendMessageTarget>("set_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIBaseItemControl::ChangeGameObjectActiveState>("ChangeGameObjectActiveState"),
+    ScriptApiRow::Method<&vexoUIBaseItemControl::ChangeGameObjectActiveStateWithNullCheck>("ChangeGameObjectActiveStateWithNullCheck"),
+};
+
+static const ScriptApiRows<vexoUIAudioManager> s_VexoUIAudioManagerRows{
+    ScriptApiRow::Method<&vexoUIAudioManager::Instance>("get_Instance"),
+    ScriptApiRow::Method<&vexoUIAudioManager::Play>("Play"),
+};
+
 } // namespace VexoScripts
