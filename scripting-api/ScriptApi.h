@@ -1,5 +1,5 @@
 #pragma once
 
-// The write-once heads live with the bridge, whose own script classes use
-// them too; the script API's areas include them from here.
+// The row lists live with the bridge, whose own script classes use them
+// too; the script API's areas include them from here.
 #include "Runtime/Simulation/Scripting/ScriptApi.h"

@@ -46,7 +46,7 @@ namespace VexoScripts
 {
 vexoPixelPerfectHelper* vexoPixelPerfectHelper::_inst = nullptr;
 
-VELKO_API_GET(vexoPixelPerfectHelper, vexoPixelPerfectHelper*, inst)
+vexoPixelPerfectHelper* vexoPixelPerfectHelper::inst()
 {
     if (KitNative<::TrellisBehaviour>(_inst) != nullptr)
         return _inst;
@@ -59,7 +59,7 @@ VELKO_API_GET(vexoPixelPerfectHelper, vexoPixelPerfectHelper*, inst)
     return _inst;
 }
 
-VELKO_API(vexoPixelPerfectHelper, void, Setup, (), "Setup")
+void vexoPixelPerfectHelper::Setup()
 {
     ::TrellisBehaviour* self = KitNative<::TrellisBehaviour>(this);
     ::GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
@@ -82,14 +82,11 @@ VELKO_API(vexoPixelPerfectHelper, void, Setup, (), "Setup")
     scaleK = model.scaleK;
 }
 
-VELKO_API_GET(vexoPixelPerfectHelper, bool, CameraIsOrtho)
+bool vexoPixelPerfectHelper::CameraIsOrtho()
 {
     ::Camera* camera = KitNative<::Camera>(cam);
     return camera != nullptr && camera->GetOrthographic();
 }
-
-VELKO_API_METHOD_ROW(vexoPixelPerfectHelper, "CalculateScaleForPerspectiveCamera",
-                     &vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera)
 
 void vexoPixelPerfectHelper::Awake()
 {
@@ -117,4 +114,12 @@ const VelkoEngine::ClassAttributes<vexoPixelPerfectHelper> s_VexoPixelPerfectHel
 } // namespace
 
 void RegisterPixelPerfectKitScripts() {}
+
+static const ScriptApiRows<vexoPixelPerfectHelper> s_VexoPixelPerfectHelperRows{
+    ScriptApiRow::Method<&vexoPixelPerfectHelper::inst>("get_inst"),
+    ScriptApiRow::Method<&vexoPixelPerfectHelper::Setup>("Setup"),
+    ScriptApiRow::Method<&vexoPixelPerfectHelper::CameraIsOrtho>("get_CameraIsOrtho"),
+    ScriptApiRow::MethodOnly<&vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera>("CalculateScaleForPerspectiveCamera"),
+};
+
 } // namespace VexoScripts

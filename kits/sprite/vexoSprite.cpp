@@ -785,25 +785,18 @@ void vexoSprite::Awake()
     WakeBody();
 }
 
-VELKO_API_METHOD_ROW(
-    vexoSprite, "AddComponent",
-    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, int32_t)>(&vexoSprite::AddComponent)))
 vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId)
 {
     ::GameObject* native = NativeGameObject(gameObject);
     return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, spriteId) : nullptr;
 }
 
-VELKO_API_METHOD_ROW(
-    vexoSprite, "AddComponent",
-    (static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, Trellis::ScriptString*)>(&vexoSprite::AddComponent)))
 vexoSprite* vexoSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, Trellis::ScriptString* name)
 {
     ::GameObject* native = NativeGameObject(gameObject);
     return native != nullptr ? AddSpriteComponent<vexoSprite>(*native, collection, Utf8(name)) : nullptr;
 }
 
-VELKO_API_METHOD_ROW(vexoSprite, "CreateFromTexture", &vexoSprite::CreateFromTexture)
 VelkoEngine::GameObject* vexoSprite::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                        const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
 {
@@ -828,4 +821,13 @@ const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{
 } // namespace
 
 void RegisterSpriteKitScript() {}
+
+static const ScriptApiRows<vexoSprite> s_VexoSpriteRows{
+    ScriptApiRow::MethodOnly<static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, int32_t)>(
+        &vexoSprite::AddComponent)>("AddComponent"),
+    ScriptApiRow::MethodOnly<static_cast<vexoSprite* (*)(VelkoEngine::GameObject*, vexoSpriteCollectionData*, Trellis::ScriptString*)>(
+        &vexoSprite::AddComponent)>("AddComponent"),
+    ScriptApiRow::MethodOnly<&vexoSprite::CreateFromTexture>("CreateFromTexture"),
+};
+
 } // namespace VexoScripts

@@ -151,7 +151,7 @@ void vexoSpriteAttachPoint::UpdateAttachPointTransform(const VexoKit::vexoSprite
     native->SetLocalEulerAngles(AttachVector(child.localEulerAngles));
 }
 
-VELKO_API(vexoSpriteAttachPoint, void, HandleSpriteChanged, (vexoBaseSprite * changed), "HandleSpriteChanged")
+void vexoSpriteAttachPoint::HandleSpriteChanged(vexoBaseSprite* changed)
 {
     if (changed == nullptr || changed->m_Body == nullptr)
         return;
@@ -244,4 +244,9 @@ const VelkoEngine::ClassAttributes<vexoSpriteAttachPoint> s_VexoAttachPointScrip
 } // namespace
 
 void RegisterSpriteAttachPointKitScript() {}
+
+static const ScriptApiRows<vexoSpriteAttachPoint> s_VexoSpriteAttachPointRows{
+    ScriptApiRow::Method<&vexoSpriteAttachPoint::HandleSpriteChanged>("HandleSpriteChanged"),
+};
+
 } // namespace VexoScripts

@@ -285,22 +285,22 @@ vexoSpriteDefinition::vexoSpriteDefinition()
         Trellis::NewArray(Trellis::ClassOf<vexoSpriteDefinitionAttachPoint>(), 0));
 }
 
-VELKO_API(vexoSpriteDefinition, bool, Valid, (), "get_Valid")
+bool vexoSpriteDefinition::Valid()
 {
     return name != nullptr && Trellis::GetStringLength(name) > 0;
 }
 
-VELKO_API(vexoSpriteDefinition, VelkoEngine::Bounds, GetBounds, (), "GetBounds")
+VelkoEngine::Bounds vexoSpriteDefinition::GetBounds()
 {
     return StoredDefinitionModel(this).GetBounds();
 }
 
-VELKO_API(vexoSpriteDefinition, VelkoEngine::Bounds, GetUntrimmedBounds, (), "GetUntrimmedBounds")
+VelkoEngine::Bounds vexoSpriteDefinition::GetUntrimmedBounds()
 {
     return StoredDefinitionModel(this).GetUntrimmedBounds();
 }
 
-VELKO_API(vexoSpriteDefinitionAttachPoint, void, CopyFrom, (vexoSpriteDefinitionAttachPoint * other), "CopyFrom")
+void vexoSpriteDefinitionAttachPoint::CopyFrom(vexoSpriteDefinitionAttachPoint* other)
 {
     if (other == nullptr)
         throw Trellis::NullReferenceException();
@@ -309,7 +309,7 @@ VELKO_API(vexoSpriteDefinitionAttachPoint, void, CopyFrom, (vexoSpriteDefinition
     angle = other->angle;
 }
 
-VELKO_API(vexoSpriteDefinitionAttachPoint, bool, CompareTo, (vexoSpriteDefinitionAttachPoint * other), "CompareTo")
+bool vexoSpriteDefinitionAttachPoint::CompareTo(vexoSpriteDefinitionAttachPoint* other)
 {
     if (other == nullptr)
         throw Trellis::NullReferenceException();
@@ -437,14 +437,14 @@ VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
     return m_Data.get();
 }
 
-VELKO_API(vexoSpriteCollectionData, void, UnloadTextures, (), "UnloadTextures")
+void vexoSpriteCollectionData::UnloadTextures()
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->UnloadTextures();
     ShowRuntimeState();
 }
 
-VELKO_API(vexoSpriteCollectionData, void, ResetPlatformData, (), "ResetPlatformData")
+void vexoSpriteCollectionData::ResetPlatformData()
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->ResetPlatformData();
@@ -541,22 +541,17 @@ const bool s_CollectionEngineFilled = []
 }();
 } // namespace
 
-VELKO_API_GET(vexoSpriteCollectionData, int32_t, Count)
+int32_t vexoSpriteCollectionData::Count()
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr ? data->Count() : 0;
 }
 
-VELKO_API_ROW(vexoSpriteCollectionData, "GetSpriteIdByName",
-              (static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*)>(&vexoSpriteCollectionData::GetSpriteIdByName)))
 int32_t vexoSpriteCollectionData::GetSpriteIdByName(Trellis::ScriptString* name)
 {
     return GetSpriteIdByName(name, 0);
 }
 
-VELKO_API_ROW(
-    vexoSpriteCollectionData, "GetSpriteIdByName",
-    (static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteCollectionData::GetSpriteIdByName)))
 int32_t vexoSpriteCollectionData::GetSpriteIdByName(Trellis::ScriptString* name, int32_t defaultValue)
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
@@ -581,7 +576,7 @@ vexoSpriteCollectionData* WithMaterialInsts(vexoSpriteCollectionData* used, cons
 }
 } // namespace
 
-VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteCollectionData*, inst)
+vexoSpriteCollectionData* vexoSpriteCollectionData::inst()
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     if (data == nullptr)
@@ -608,48 +603,48 @@ namespace
 {
 } // namespace
 
-VELKO_API(vexoSpriteCollectionData, vexoSpriteDefinition*, GetSpriteDefinition, (Trellis::ScriptString * name), "GetSpriteDefinition")
+vexoSpriteDefinition* vexoSpriteCollectionData::GetSpriteDefinition(Trellis::ScriptString* name)
 {
     return InstDefinition(*this, GetSpriteIdByName(name, -1));
 }
 
-VELKO_API(vexoSpriteCollectionData, bool, IsValidSpriteId, (int32_t id), "IsValidSpriteId")
+bool vexoSpriteCollectionData::IsValidSpriteId(int32_t id)
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr && data->IsValidSpriteId(id);
 }
 
-VELKO_API_GET(vexoSpriteCollectionData, int32_t, FirstValidDefinitionIndex)
+int32_t vexoSpriteCollectionData::FirstValidDefinitionIndex()
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr ? data->FirstValidDefinitionIndex() : -1;
 }
 
-VELKO_API_GET(vexoSpriteCollectionData, vexoSpriteDefinition*, FirstValidDefinition)
+vexoSpriteDefinition* vexoSpriteCollectionData::FirstValidDefinition()
 {
     return InstDefinition(*this, FirstValidDefinitionIndex());
 }
 
-VELKO_API(vexoSpriteCollectionData, void, InitDictionary, (), "InitDictionary")
+void vexoSpriteCollectionData::InitDictionary()
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->InitDictionary();
     ShowRuntimeState();
 }
 
-VELKO_API(vexoSpriteCollectionData, void, InitMaterialIds, (), "InitMaterialIds")
+void vexoSpriteCollectionData::InitMaterialIds()
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->InitMaterialIds();
 }
 
-VELKO_API_GET(vexoSpriteCollectionData, bool, Transient)
+bool vexoSpriteCollectionData::Transient()
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr && data->Transient;
 }
 
-VELKO_API_SET(vexoSpriteCollectionData, bool, Transient)
+void vexoSpriteCollectionData::set_Transient(bool value)
 {
     if (VexoKit::vexoSpriteCollectionData* data = Data())
         data->Transient = value;
@@ -756,4 +751,35 @@ const VelkoEngine::ClassAttributes<vexoSpriteCollectionData> s_VexoCollectionScr
 } // namespace
 
 void RegisterSpriteCollectionDataKitScript() {}
+
+static const ScriptApiRows<vexoSpriteDefinition> s_VexoSpriteDefinitionRows{
+    ScriptApiRow::Method<&vexoSpriteDefinition::Valid>("get_Valid"),
+    ScriptApiRow::Method<&vexoSpriteDefinition::GetBounds>("GetBounds"),
+    ScriptApiRow::Method<&vexoSpriteDefinition::GetUntrimmedBounds>("GetUntrimmedBounds"),
+};
+
+static const ScriptApiRows<vexoSpriteDefinitionAttachPoint> s_VexoSpriteDefinitionAttachPointRows{
+    ScriptApiRow::Method<&vexoSpriteDefinitionAttachPoint::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteDefinitionAttachPoint::CompareTo>("CompareTo"),
+};
+
+static const ScriptApiRows<vexoSpriteCollectionData> s_VexoSpriteCollectionDataRows{
+    ScriptApiRow::Method<&vexoSpriteCollectionData::UnloadTextures>("UnloadTextures"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::ResetPlatformData>("ResetPlatformData"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::Count>("get_Count"),
+    ScriptApiRow::Method<static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*)>(
+        &vexoSpriteCollectionData::GetSpriteIdByName)>("GetSpriteIdByName"),
+    ScriptApiRow::Method<static_cast<int32_t (vexoSpriteCollectionData::*)(Trellis::ScriptString*, int32_t)>(
+        &vexoSpriteCollectionData::GetSpriteIdByName)>("GetSpriteIdByName"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::inst>("get_inst"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::GetSpriteDefinition>("GetSpriteDefinition"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::IsValidSpriteId>("IsValidSpriteId"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::FirstValidDefinitionIndex>("get_FirstValidDefinitionIndex"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::FirstValidDefinition>("get_FirstValidDefinition"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::InitDictionary>("InitDictionary"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::InitMaterialIds>("InitMaterialIds"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::Transient>("get_Transient"),
+    ScriptApiRow::Method<&vexoSpriteCollectionData::set_Transient>("set_Transient"),
+};
+
 } // namespace VexoScripts

@@ -192,7 +192,7 @@ namespace
 vexoSystem* s_VexoSystemMade = nullptr;
 } // namespace
 
-VELKO_API(vexoSystem, vexoSystem*, inst_NoCreate, (), "get_inst_NoCreate")
+vexoSystem* vexoSystem::inst_NoCreate()
 {
     if (_inst != nullptr && _inst != s_VexoSystemMade)
         return _inst;
@@ -202,7 +202,7 @@ VELKO_API(vexoSystem, vexoSystem*, inst_NoCreate, (), "get_inst_NoCreate")
     return stored;
 }
 
-VELKO_API_GET(vexoSystem, vexoSystem*, inst)
+vexoSystem* vexoSystem::inst()
 {
     if (_inst != nullptr)
         return _inst;
@@ -220,19 +220,17 @@ VELKO_API_GET(vexoSystem, vexoSystem*, inst)
     return _inst;
 }
 
-VELKO_API_GET(vexoSystem, Trellis::ScriptString*, CurrentPlatform)
+Trellis::ScriptString* vexoSystem::CurrentPlatform()
 {
     return Trellis::NewString(VexoKit::vexoSystem::CurrentPlatform().c_str());
 }
 
-VELKO_API(vexoSystem, void, set_CurrentPlatform, (Trellis::ScriptString * value), "set_CurrentPlatform")
+void vexoSystem::set_CurrentPlatform(Trellis::ScriptString* value)
 {
     VexoKit::vexoSystem::SetCurrentPlatform(SystemText(value));
 }
 
-VELKO_API_ROW(vexoSystem, "get_OverrideBuildMaterial", &vexoSystem::OverrideBuildMaterial)
-
-VELKO_API(vexoSystem, vexoAssetPlatform*, GetAssetPlatform, (Trellis::ScriptString * name), "GetAssetPlatform")
+vexoAssetPlatform* vexoSystem::GetAssetPlatform(Trellis::ScriptString* name)
 {
     vexoSystem* system = inst_NoCreate();
     if (system == nullptr || system->assetPlatforms == nullptr)
@@ -371,4 +369,14 @@ void RegisterSystemKitScripts()
             return collection != nullptr ? collection->Data() : nullptr;
         });
 }
+
+static const ScriptApiRows<vexoSystem> s_VexoSystemRows{
+    ScriptApiRow::Method<&vexoSystem::inst_NoCreate>("get_inst_NoCreate"),
+    ScriptApiRow::Method<&vexoSystem::inst>("get_inst"),
+    ScriptApiRow::Method<&vexoSystem::CurrentPlatform>("get_CurrentPlatform"),
+    ScriptApiRow::Method<&vexoSystem::set_CurrentPlatform>("set_CurrentPlatform"),
+    ScriptApiRow::Method<&vexoSystem::OverrideBuildMaterial>("get_OverrideBuildMaterial"),
+    ScriptApiRow::Method<&vexoSystem::GetAssetPlatform>("GetAssetPlatform"),
+};
+
 } // namespace VexoScripts

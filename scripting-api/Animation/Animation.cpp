@@ -24,8 +24,14 @@
 #include "scripting-api/ScriptApi.h"
 
 // Curves and states without engine side answer "GetRef".
-VELKO_API_NULL_SELF(VelkoEngine::AnimationCurve, RaiseNullReferenceException("GetRef"))
-VELKO_API_NULL_SELF(VelkoEngine::AnimationState, RaiseNullReferenceException("GetRef"))
+template <> struct ScriptApiNullSelf<VelkoEngine::AnimationCurve>
+{
+    static void Answer() { RaiseNullReferenceException("GetRef"); }
+};
+template <> struct ScriptApiNullSelf<VelkoEngine::AnimationState>
+{
+    static void Answer() { RaiseNullReferenceException("GetRef"); }
+};
 
 namespace VelkoEngine
 {
@@ -113,81 +119,73 @@ void CurveInit(ScriptingObjectPtr self, Trellis::ScriptArrayOf<Keyframe>* keys)
 }
 } // namespace
 
-VELKO_API_GET_CALL_AS(AnimationClip, float, length, float (*)(ScriptingObjectPtr))
+float AnimationClip::length()
 {
     return NativeObjectFor<::AnimationClip>(this).GetLength();
 }
 
-VELKO_API_CALL_AS(Animation, "Play", (static_cast<PlayByName>(&Animation::Play)), bool (*)(ScriptingObjectPtr, ICallString, int32_t))
-VELKO_API_ROW(Animation, "Play", (static_cast<PlayByName>(&Animation::Play)))
 bool Animation::Play(Trellis::ScriptString* animation, PlayMode mode)
 {
     // False when nothing plays: no state has the name.
     return NativeObjectFor<::Animation>(this).Play(ScriptingStringToUTF8(animation), int32_t(mode));
 }
 
-VELKO_API_ROW(Animation, "Play", (static_cast<PlayByNameOnly>(&Animation::Play)))
 bool Animation::Play(Trellis::ScriptString* animation)
 {
     return Play(animation, PlayMode::StopSameLayer);
 }
 
-VELKO_API_AS(Animation, bool, PlayDefaultAnimation, (PlayMode mode), bool (*)(ScriptingObjectPtr, int32_t))
+bool Animation::PlayDefaultAnimation(PlayMode mode)
 {
     return NativeObjectFor<::Animation>(this).PlayDefaultAnimation(int32_t(mode));
 }
 
-VELKO_API_ROW(Animation, "Play", (static_cast<PlayDefaultWithMode>(&Animation::Play)))
 bool Animation::Play(PlayMode mode)
 {
     return PlayDefaultAnimation(mode);
 }
 
-VELKO_API_ROW(Animation, "Play", (static_cast<PlayDefault>(&Animation::Play)))
 bool Animation::Play()
 {
     return PlayDefaultAnimation(PlayMode::StopSameLayer);
 }
 
-VELKO_API_CALL_AS(Animation, "CrossFade", (static_cast<CrossFadeFull>(&Animation::CrossFade)), void (*)(ScriptingObjectPtr, ICallString, float, int32_t))
-VELKO_API_ROW(Animation, "CrossFade", (static_cast<CrossFadeFull>(&Animation::CrossFade)))
 void Animation::CrossFade(Trellis::ScriptString* animation, float fadeLength, PlayMode mode)
 {
     NativeObjectFor<::Animation>(this).CrossFade(ScriptingStringToUTF8(animation), fadeLength, int32_t(mode));
 }
 
-VELKO_API_ROW(Animation, "CrossFade", (static_cast<CrossFadeByName>(&Animation::CrossFade)))
 void Animation::CrossFade(Trellis::ScriptString* animation)
 {
     CrossFade(animation, 0.3f, PlayMode::StopSameLayer);
 }
 
-VELKO_API_CALL_FORM_AS(Animation, void, Stop, (), void (*)(ScriptingObjectPtr))
+void Animation::Stop()
 {
     NativeObjectFor<::Animation>(this).Stop();
 }
 
-VELKO_API_CALL_FORM_AS(Animation, void, Sample, (), void (*)(ScriptingObjectPtr))
+void Animation::Sample()
 {
     NativeObjectFor<::Animation>(this).Sample();
 }
 
-VELKO_API_GET_CALL_AS(Animation, bool, isPlaying, bool (*)(ScriptingObjectPtr))
+bool Animation::isPlaying()
 {
     return NativeObjectFor<::Animation>(this).IsPlaying();
 }
 
-VELKO_API_AS(Animation, bool, IsPlaying, (Trellis::ScriptString * name), bool (*)(ScriptingObjectPtr, ICallString))
+bool Animation::IsPlaying(Trellis::ScriptString* name)
 {
     return NativeObjectFor<::Animation>(this).IsPlaying(ScriptingStringToUTF8(name));
 }
 
-VELKO_API_AS(Animation, int32_t, GetStateCount, (), int32_t (*)(ScriptingObjectPtr))
+int32_t Animation::GetStateCount()
 {
     return NativeObjectFor<::Animation>(this).GetStateCount();
 }
 
-VELKO_API_AS(Animation, AnimationState*, GetState, (Trellis::ScriptString * name), ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString))
+AnimationState* Animation::GetState(Trellis::ScriptString* name)
 {
     ::Animation& component = NativeObjectFor<::Animation>(this);
     const std::string wanted = ScriptingStringToUTF8(name);
@@ -196,9 +194,8 @@ VELKO_API_AS(Animation, AnimationState*, GetState, (Trellis::ScriptString * name
             return StateReference(state);
     return nullptr;
 }
-VELKO_API_ROW(Animation, "get_Item", &Animation::Item)
 
-VELKO_API_AS(Animation, AnimationState*, GetStateAtIndex, (int32_t index), ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t))
+AnimationState* Animation::GetStateAtIndex(int32_t index)
 {
     ::Animation& component = NativeObjectFor<::Animation>(this);
     if (index < 0 || index >= component.GetStateCount())
@@ -206,7 +203,7 @@ VELKO_API_AS(Animation, AnimationState*, GetStateAtIndex, (int32_t index), Scrip
     return StateReference(component.GetStateAtIndex(index));
 }
 
-VELKO_API(Animation, Animation::Enumerator*, GetEnumerator, (), "GetEnumerator")
+Animation::Enumerator* Animation::GetEnumerator()
 {
     Enumerator* enumerator = Trellis::New<Enumerator>();
     enumerator->m_Outer = this;
@@ -214,7 +211,7 @@ VELKO_API(Animation, Animation::Enumerator*, GetEnumerator, (), "GetEnumerator")
     return enumerator;
 }
 
-VELKO_API(Animation::Enumerator, bool, MoveNext, (), "MoveNext")
+bool Animation::Enumerator::MoveNext()
 {
     if (m_Outer == nullptr)
         throw Trellis::NullReferenceException();
@@ -222,61 +219,58 @@ VELKO_API(Animation::Enumerator, bool, MoveNext, (), "MoveNext")
     return ++m_CurrentIndex < count;
 }
 
-VELKO_API_GET(Animation::Enumerator, AnimationState*, Current)
+AnimationState* Animation::Enumerator::Current()
 {
     if (m_Outer == nullptr)
         throw Trellis::NullReferenceException();
     return m_Outer->GetStateAtIndex(m_CurrentIndex);
 }
-VELKO_API_ROW(Animation::Enumerator, "Reset", &Animation::Enumerator::Reset)
 
 // ---- AnimationState ------------------------------------------------------------
 
-VELKO_API_GET_CALL_AS(AnimationState, float, time, float (*)(ScriptingObjectPtr))
+float AnimationState::time()
 {
     // Held as a double; the unwrapped time.
     return GetRef(this).GetTime();
 }
 
-VELKO_API_SET_CALL_AS(AnimationState, float, time, void (*)(ScriptingObjectPtr, float))
+void AnimationState::set_time(float value)
 {
     GetRef(this).SetTime(value);
 }
 
-VELKO_API_GET_CALL_AS(AnimationState, float, speed, float (*)(ScriptingObjectPtr))
+float AnimationState::speed()
 {
     return GetRef(this).GetSpeed();
 }
 
-VELKO_API_SET_CALL_AS(AnimationState, float, speed, void (*)(ScriptingObjectPtr, float))
+void AnimationState::set_speed(float value)
 {
     GetRef(this).SetSpeed(value);
 }
 
-VELKO_API_GET_CALL_AS(AnimationState, float, length, float (*)(ScriptingObjectPtr))
+float AnimationState::length()
 {
     return GetRef(this).GetLength();
 }
 
-VELKO_API_SET_CALL_AS(AnimationState, int32_t, layer, void (*)(ScriptingObjectPtr, int32_t))
+void AnimationState::set_layer(int32_t value)
 {
     GetRef(this).SetLayer(value);
 }
 
-VELKO_API_GET_CALL_AS(AnimationState, AnimationClip*, clip, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+AnimationClip* AnimationState::clip()
 {
     return static_cast<AnimationClip*>(ScriptingWrapperFor(GetRef(this).GetClip()));
 }
 
-VELKO_API_GET_CALL_AS(AnimationState, Trellis::ScriptString*, name, ScriptingStringPtr (*)(ScriptingObjectPtr))
+Trellis::ScriptString* AnimationState::name()
 {
     return ScriptingStringNew(GetRef(this).GetName().c_str());
 }
 
 // ---- AnimationCurve ------------------------------------------------------------
 
-VELKO_API_INTERNAL_ROW(AnimationCurve, "Init", &CurveInit)
-VELKO_API_ROW(AnimationCurve, "Init", &AnimationCurve::Init)
 void AnimationCurve::Init(Trellis::ScriptArrayOf<Keyframe>* keys)
 {
     // The script object's own construction already made a curve that its
@@ -297,20 +291,16 @@ AnimationCurve* AnimationCurve::New(Trellis::ScriptArrayOf<Keyframe>* keys)
     return curve;
 }
 
-VELKO_API_ROW(AnimationCurve, ".ctor", (static_cast<CurveConstructWithKeys>(&AnimationCurve::Construct)))
 void AnimationCurve::Construct(Trellis::ScriptArrayOf<Keyframe>* keys)
 {
     Init(keys);
 }
 
-VELKO_API_ROW(AnimationCurve, ".ctor", (static_cast<CurveConstructEmpty>(&AnimationCurve::Construct)))
 void AnimationCurve::Construct()
 {
     Init(nullptr);
 }
 
-VELKO_API_INTERNAL_ROW(AnimationCurve, "Cleanup", &CurveCleanup)
-VELKO_API_ROW(AnimationCurve, "Cleanup", &AnimationCurve::Cleanup)
 void AnimationCurve::Cleanup()
 {
     // Cleared, or the collector's finaliser would free the curve again.
@@ -319,22 +309,22 @@ void AnimationCurve::Cleanup()
     VELKO_DELETE(curve, kMemAnimation);
 }
 
-VELKO_API(AnimationCurve, void, Finalize, (), "Finalize")
+void AnimationCurve::Finalize()
 {
     Cleanup();
 }
 
-VELKO_API_AS(AnimationCurve, float, Evaluate, (float time), float (*)(ScriptingObjectPtr, float))
+float AnimationCurve::Evaluate(float time)
 {
     return GetRef(this).Evaluate(time);
 }
 
-VELKO_API_GET_CALL_AS(AnimationCurve, int32_t, length, int32_t (*)(ScriptingObjectPtr))
+int32_t AnimationCurve::length()
 {
     return GetRef(this).GetKeyCount();
 }
 
-VELKO_API_AS(AnimationCurve, Trellis::ScriptArrayOf<Keyframe>*, GetKeys, (), ScriptingArrayPtr (*)(ScriptingObjectPtr))
+Trellis::ScriptArrayOf<Keyframe>* AnimationCurve::GetKeys()
 {
     const ::AnimationCurve& curve = GetRef(this);
     Trellis::ScriptArrayOf<Keyframe>* array = NewKeyArray(size_t(curve.GetKeyCount()));
@@ -343,10 +333,7 @@ VELKO_API_AS(AnimationCurve, Trellis::ScriptArrayOf<Keyframe>*, GetKeys, (), Scr
                        [](const ::AnimationCurve::Keyframe& key) { return std::bit_cast<Keyframe>(key); });
     return array;
 }
-VELKO_API_ROW(AnimationCurve, "get_keys", &AnimationCurve::keys)
 
-VELKO_API_INTERNAL_ROW(AnimationCurve, "GetKey_Internal", &CurveGetKey)
-VELKO_API_ROW(AnimationCurve, "GetKey_Internal", &AnimationCurve::GetKey_Internal)
 Keyframe AnimationCurve::GetKey_Internal(int32_t index)
 {
     if (index < 0)
@@ -356,11 +343,10 @@ Keyframe AnimationCurve::GetKey_Internal(int32_t index)
         RaiseIndexOutOfRangeException("GetKey");
     return std::bit_cast<Keyframe>(curve.GetKey(index));
 }
-VELKO_API_ROW(AnimationCurve, "get_Item", &AnimationCurve::Item)
 
 // ---- AnimationEvent ------------------------------------------------------------
 
-VELKO_API(AnimationEvent, void, Construct, (), ".ctor")
+void AnimationEvent::Construct()
 {
     m_Time = 0.0f;
     m_FunctionName = ScriptingStringNew("");
@@ -373,47 +359,28 @@ VELKO_API(AnimationEvent, void, Construct, (), ".ctor")
     m_StateSender = nullptr;
 }
 
-VELKO_API_ROW(AnimationEvent, "get_time", &AnimationEvent::time)
-VELKO_API_ROW(AnimationEvent, "set_time", &AnimationEvent::set_time)
-VELKO_API_ROW(AnimationEvent, "get_functionName", &AnimationEvent::functionName)
-VELKO_API_ROW(AnimationEvent, "set_functionName", &AnimationEvent::set_functionName)
-VELKO_API_ROW(AnimationEvent, "get_stringParameter", &AnimationEvent::stringParameter)
-VELKO_API_ROW(AnimationEvent, "set_stringParameter", &AnimationEvent::set_stringParameter)
-VELKO_API_ROW(AnimationEvent, "get_data", &AnimationEvent::data)
-VELKO_API_ROW(AnimationEvent, "set_data", &AnimationEvent::set_data)
-VELKO_API_ROW(AnimationEvent, "get_objectReferenceParameter", &AnimationEvent::objectReferenceParameter)
-VELKO_API_ROW(AnimationEvent, "set_objectReferenceParameter", &AnimationEvent::set_objectReferenceParameter)
-VELKO_API_ROW(AnimationEvent, "get_floatParameter", &AnimationEvent::floatParameter)
-VELKO_API_ROW(AnimationEvent, "set_floatParameter", &AnimationEvent::set_floatParameter)
-VELKO_API_ROW(AnimationEvent, "get_intParameter", &AnimationEvent::intParameter)
-VELKO_API_ROW(AnimationEvent, "set_intParameter", &AnimationEvent::set_intParameter)
-VELKO_API_ROW(AnimationEvent, "get_messageOptions", &AnimationEvent::messageOptions)
-VELKO_API_ROW(AnimationEvent, "set_messageOptions", &AnimationEvent::set_messageOptions)
-VELKO_API_ROW(AnimationEvent, "get_isFiredByLegacy", &AnimationEvent::isFiredByLegacy)
-VELKO_API_ROW(AnimationEvent, "get_isFiredByAnimator", &AnimationEvent::isFiredByAnimator)
-
-VELKO_API(AnimationEvent, AnimationState*, animationState, (), "get_animationState")
+AnimationState* AnimationEvent::animationState()
 {
     if (m_Source != AnimationEventSource::Legacy)
         ErrorString("AnimationEvent was not fired by Animation component, you shouldn't use AnimationEvent.animationState");
     return m_StateSender;
 }
 
-VELKO_API(AnimationEvent, AnimatorStateInfo, animatorStateInfo, (), "get_animatorStateInfo")
+AnimatorStateInfo AnimationEvent::animatorStateInfo()
 {
     if (m_Source != AnimationEventSource::Animator)
         ErrorString("AnimationEvent was not fired by Animator component, you shouldn't use AnimationEvent.animatorStateInfo");
     return m_AnimatorStateInfo;
 }
 
-VELKO_API(AnimationEvent, AnimatorClipInfo, animatorClipInfo, (), "get_animatorClipInfo")
+AnimatorClipInfo AnimationEvent::animatorClipInfo()
 {
     if (m_Source != AnimationEventSource::Animator)
         ErrorString("AnimationEvent was not fired by Animator component, you shouldn't use AnimationEvent.animatorClipInfo");
     return m_AnimatorClipInfo;
 }
 
-VELKO_API(AnimationEvent, int32_t, GetHash, (), "GetHash")
+int32_t AnimationEvent::GetHash()
 {
     if (m_FunctionName == nullptr)
         throw Trellis::NullReferenceException();
@@ -443,31 +410,7 @@ bool AnimatorStateInfo::IsTag(Trellis::ScriptString* tag) const
     return Animator::StringToHash(tag) == m_Tag;
 }
 
-VELKO_API_ROW(AnimatorStateInfo, "IsName", &AnimatorStateInfo::IsName)
-VELKO_API_ROW(AnimatorStateInfo, "IsTag", &AnimatorStateInfo::IsTag)
-VELKO_API_ROW(AnimatorStateInfo, "get_fullPathHash", &AnimatorStateInfo::fullPathHash)
-VELKO_API_ROW(AnimatorStateInfo, "get_nameHash", &AnimatorStateInfo::nameHash)
-VELKO_API_ROW(AnimatorStateInfo, "get_shortNameHash", &AnimatorStateInfo::shortNameHash)
-VELKO_API_ROW(AnimatorStateInfo, "get_normalizedTime", &AnimatorStateInfo::normalizedTime)
-VELKO_API_ROW(AnimatorStateInfo, "get_length", &AnimatorStateInfo::length)
-VELKO_API_ROW(AnimatorStateInfo, "get_tagHash", &AnimatorStateInfo::tagHash)
-VELKO_API_ROW(AnimatorStateInfo, "get_loop", &AnimatorStateInfo::loop)
-VELKO_API_ROW(AnimatorTransitionInfo, "IsName", &AnimatorTransitionInfo::IsName)
-VELKO_API_ROW(AnimatorTransitionInfo, "IsUserName", &AnimatorTransitionInfo::IsUserName)
-VELKO_API_ROW(AnimatorTransitionInfo, "get_fullPathHash", &AnimatorTransitionInfo::fullPathHash)
-VELKO_API_ROW(AnimatorTransitionInfo, "get_nameHash", &AnimatorTransitionInfo::nameHash)
-VELKO_API_ROW(AnimatorTransitionInfo, "get_userNameHash", &AnimatorTransitionInfo::userNameHash)
-VELKO_API_ROW(AnimatorTransitionInfo, "get_normalizedTime", &AnimatorTransitionInfo::normalizedTime)
-VELKO_API_ROW(AnimatorTransitionInfo, "get_anyState", &AnimatorTransitionInfo::anyState)
-VELKO_API_ROW(AnimatorTransitionInfo, "get_entry", &AnimatorTransitionInfo::entry)
-VELKO_API_ROW(AnimatorTransitionInfo, "get_exit", &AnimatorTransitionInfo::exit)
-VELKO_API_ROW(Keyframe, "get_time", &Keyframe::time)
-VELKO_API_ROW(HumanBone, "get_boneName", &HumanBone::boneName)
-VELKO_API_ROW(HumanBone, "set_boneName", &HumanBone::set_boneName)
-VELKO_API_ROW(HumanBone, "get_humanName", &HumanBone::humanName)
-VELKO_API_ROW(HumanBone, "set_humanName", &HumanBone::set_humanName)
-
-VELKO_API_STATIC_AS(Animator, int32_t, StringToHash, (Trellis::ScriptString * name), "StringToHash", "StringToHash", int32_t (*)(ICallString))
+int32_t Animator::StringToHash(Trellis::ScriptString* name)
 {
     if (name == nullptr)
         return 0;
@@ -475,21 +418,17 @@ VELKO_API_STATIC_AS(Animator, int32_t, StringToHash, (Trellis::ScriptString * na
     return text.empty() ? 0 : int32_t(kinemo::ComputeCRC32(text));
 }
 
-VELKO_API_CALL_AS(Animator, "Play", (static_cast<PlayByHash>(&Animator::Play)), void (*)(ScriptingObjectPtr, int32_t, int32_t, float))
-VELKO_API_ROW(Animator, "Play", (static_cast<PlayByHash>(&Animator::Play)))
 void Animator::Play(int32_t stateNameHash, int32_t layer, float normalizedTime)
 {
     NativeObjectFor<::Animator>(this).GotoState(layer, uint32_t(stateNameHash), normalizedTime, 0.0f, 0.0f);
 }
 
-VELKO_API_ROW(Animator, "Play", (static_cast<PlayByStateName>(&Animator::Play)))
 void Animator::Play(Trellis::ScriptString* stateName, int32_t layer, float normalizedTime)
 {
     Play(StringToHash(stateName), layer, normalizedTime);
 }
 
-VELKO_API_AS(Animator, AnimatorStateInfo, GetCurrentAnimatorStateInfo, (int32_t layerIndex),
-             AnimatorStateInfo (*)(ScriptingObjectPtr, int32_t))
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
 {
     const ::Animator::StateInfo native = NativeObjectFor<::Animator>(this).GetCurrentStateInfo(layerIndex);
     AnimatorStateInfo info;
@@ -503,7 +442,7 @@ VELKO_API_AS(Animator, AnimatorStateInfo, GetCurrentAnimatorStateInfo, (int32_t 
     return info;
 }
 
-VELKO_API_AS(Animator, void, Update, (float deltaTime), void (*)(ScriptingObjectPtr, float))
+void Animator::Update(float deltaTime)
 {
     NativeObjectFor<::Animator>(this).Update(deltaTime);
 }
@@ -645,6 +584,161 @@ const Trellis::ClassRegistrationOf<Animator> s_AnimatorClass(kEngineImageName, "
                                                                  AddScriptApiMethods<Animator>(c);
                                                              });
 } // namespace
+
+static const ScriptApiRows<AnimationClip> s_AnimationClipRows{
+    ScriptApiRow::CallAs<&AnimationClip::length, float (*)(ScriptingObjectPtr)>("get_length"),
+    ScriptApiRow::Method<&AnimationClip::length>("get_length"),
+};
+
+static const ScriptApiRows<Animation> s_AnimationRows{
+    ScriptApiRow::CallAs<static_cast<PlayByName>(&Animation::Play), bool (*)(ScriptingObjectPtr, ICallString, int32_t)>("Play"),
+    ScriptApiRow::Method<static_cast<PlayByName>(&Animation::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<PlayByNameOnly>(&Animation::Play)>("Play"),
+    ScriptApiRow::CallAs<&Animation::PlayDefaultAnimation, bool (*)(ScriptingObjectPtr, int32_t)>("PlayDefaultAnimation"),
+    ScriptApiRow::Method<&Animation::PlayDefaultAnimation>("PlayDefaultAnimation"),
+    ScriptApiRow::Method<static_cast<PlayDefaultWithMode>(&Animation::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<PlayDefault>(&Animation::Play)>("Play"),
+    ScriptApiRow::CallAs<static_cast<CrossFadeFull>(&Animation::CrossFade), void (*)(ScriptingObjectPtr, ICallString, float, int32_t)>(
+        "CrossFade"),
+    ScriptApiRow::Method<static_cast<CrossFadeFull>(&Animation::CrossFade)>("CrossFade"),
+    ScriptApiRow::Method<static_cast<CrossFadeByName>(&Animation::CrossFade)>("CrossFade"),
+    ScriptApiRow::CallAs<&Animation::Stop, void (*)(ScriptingObjectPtr)>("INTERNAL_CALL_Stop"),
+    ScriptApiRow::Method<&Animation::Stop>("Stop"),
+    ScriptApiRow::CallAs<&Animation::Sample, void (*)(ScriptingObjectPtr)>("INTERNAL_CALL_Sample"),
+    ScriptApiRow::Method<&Animation::Sample>("Sample"),
+    ScriptApiRow::CallAs<&Animation::isPlaying, bool (*)(ScriptingObjectPtr)>("get_isPlaying"),
+    ScriptApiRow::Method<&Animation::isPlaying>("get_isPlaying"),
+    ScriptApiRow::CallAs<&Animation::IsPlaying, bool (*)(ScriptingObjectPtr, ICallString)>("IsPlaying"),
+    ScriptApiRow::Method<&Animation::IsPlaying>("IsPlaying"),
+    ScriptApiRow::CallAs<&Animation::GetStateCount, int32_t (*)(ScriptingObjectPtr)>("GetStateCount"),
+    ScriptApiRow::Method<&Animation::GetStateCount>("GetStateCount"),
+    ScriptApiRow::CallAs<&Animation::GetState, ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString)>("GetState"),
+    ScriptApiRow::Method<&Animation::GetState>("GetState"),
+    ScriptApiRow::Method<&Animation::Item>("get_Item"),
+    ScriptApiRow::CallAs<&Animation::GetStateAtIndex, ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>("GetStateAtIndex"),
+    ScriptApiRow::Method<&Animation::GetStateAtIndex>("GetStateAtIndex"),
+    ScriptApiRow::Method<&Animation::GetEnumerator>("GetEnumerator"),
+};
+
+static const ScriptApiRows<Animation::Enumerator> s_AnimationEnumeratorRows{
+    ScriptApiRow::Method<&Animation::Enumerator::MoveNext>("MoveNext"),
+    ScriptApiRow::Method<&Animation::Enumerator::Current>("get_Current"),
+    ScriptApiRow::Method<&Animation::Enumerator::Reset>("Reset"),
+};
+
+static const ScriptApiRows<AnimationState> s_AnimationStateRows{
+    ScriptApiRow::CallAs<&AnimationState::time, float (*)(ScriptingObjectPtr)>("get_time"),
+    ScriptApiRow::Method<&AnimationState::time>("get_time"),
+    ScriptApiRow::CallAs<&AnimationState::set_time, void (*)(ScriptingObjectPtr, float)>("set_time"),
+    ScriptApiRow::Method<&AnimationState::set_time>("set_time"),
+    ScriptApiRow::CallAs<&AnimationState::speed, float (*)(ScriptingObjectPtr)>("get_speed"),
+    ScriptApiRow::Method<&AnimationState::speed>("get_speed"),
+    ScriptApiRow::CallAs<&AnimationState::set_speed, void (*)(ScriptingObjectPtr, float)>("set_speed"),
+    ScriptApiRow::Method<&AnimationState::set_speed>("set_speed"),
+    ScriptApiRow::CallAs<&AnimationState::length, float (*)(ScriptingObjectPtr)>("get_length"),
+    ScriptApiRow::Method<&AnimationState::length>("get_length"),
+    ScriptApiRow::CallAs<&AnimationState::set_layer, void (*)(ScriptingObjectPtr, int32_t)>("set_layer"),
+    ScriptApiRow::Method<&AnimationState::set_layer>("set_layer"),
+    ScriptApiRow::CallAs<&AnimationState::clip, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_clip"),
+    ScriptApiRow::Method<&AnimationState::clip>("get_clip"),
+    ScriptApiRow::CallAs<&AnimationState::name, ScriptingStringPtr (*)(ScriptingObjectPtr)>("get_name"),
+    ScriptApiRow::Method<&AnimationState::name>("get_name"),
+};
+
+static const ScriptApiRows<AnimationCurve> s_AnimationCurveRows{
+    ScriptApiRow::Internal<&CurveInit>("Init"),
+    ScriptApiRow::Method<&AnimationCurve::Init>("Init"),
+    ScriptApiRow::Method<static_cast<CurveConstructWithKeys>(&AnimationCurve::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<CurveConstructEmpty>(&AnimationCurve::Construct)>(".ctor"),
+    ScriptApiRow::Internal<&CurveCleanup>("Cleanup"),
+    ScriptApiRow::Method<&AnimationCurve::Cleanup>("Cleanup"),
+    ScriptApiRow::Method<&AnimationCurve::Finalize>("Finalize"),
+    ScriptApiRow::CallAs<&AnimationCurve::Evaluate, float (*)(ScriptingObjectPtr, float)>("Evaluate"),
+    ScriptApiRow::Method<&AnimationCurve::Evaluate>("Evaluate"),
+    ScriptApiRow::CallAs<&AnimationCurve::length, int32_t (*)(ScriptingObjectPtr)>("get_length"),
+    ScriptApiRow::Method<&AnimationCurve::length>("get_length"),
+    ScriptApiRow::CallAs<&AnimationCurve::GetKeys, ScriptingArrayPtr (*)(ScriptingObjectPtr)>("GetKeys"),
+    ScriptApiRow::Method<&AnimationCurve::GetKeys>("GetKeys"),
+    ScriptApiRow::Method<&AnimationCurve::keys>("get_keys"),
+    ScriptApiRow::Internal<&CurveGetKey>("GetKey_Internal"),
+    ScriptApiRow::Method<&AnimationCurve::GetKey_Internal>("GetKey_Internal"),
+    ScriptApiRow::Method<&AnimationCurve::Item>("get_Item"),
+};
+
+static const ScriptApiRows<AnimationEvent> s_AnimationEventRows{
+    ScriptApiRow::Method<&AnimationEvent::Construct>(".ctor"),
+    ScriptApiRow::Method<&AnimationEvent::time>("get_time"),
+    ScriptApiRow::Method<&AnimationEvent::set_time>("set_time"),
+    ScriptApiRow::Method<&AnimationEvent::functionName>("get_functionName"),
+    ScriptApiRow::Method<&AnimationEvent::set_functionName>("set_functionName"),
+    ScriptApiRow::Method<&AnimationEvent::stringParameter>("get_stringParameter"),
+    ScriptApiRow::Method<&AnimationEvent::set_stringParameter>("set_stringParameter"),
+    ScriptApiRow::Method<&AnimationEvent::data>("get_data"),
+    ScriptApiRow::Method<&AnimationEvent::set_data>("set_data"),
+    ScriptApiRow::Method<&AnimationEvent::objectReferenceParameter>("get_objectReferenceParameter"),
+    ScriptApiRow::Method<&AnimationEvent::set_objectReferenceParameter>("set_objectReferenceParameter"),
+    ScriptApiRow::Method<&AnimationEvent::floatParameter>("get_floatParameter"),
+    ScriptApiRow::Method<&AnimationEvent::set_floatParameter>("set_floatParameter"),
+    ScriptApiRow::Method<&AnimationEvent::intParameter>("get_intParameter"),
+    ScriptApiRow::Method<&AnimationEvent::set_intParameter>("set_intParameter"),
+    ScriptApiRow::Method<&AnimationEvent::messageOptions>("get_messageOptions"),
+    ScriptApiRow::Method<&AnimationEvent::set_messageOptions>("set_messageOptions"),
+    ScriptApiRow::Method<&AnimationEvent::isFiredByLegacy>("get_isFiredByLegacy"),
+    ScriptApiRow::Method<&AnimationEvent::isFiredByAnimator>("get_isFiredByAnimator"),
+    ScriptApiRow::Method<&AnimationEvent::animationState>("get_animationState"),
+    ScriptApiRow::Method<&AnimationEvent::animatorStateInfo>("get_animatorStateInfo"),
+    ScriptApiRow::Method<&AnimationEvent::animatorClipInfo>("get_animatorClipInfo"),
+    ScriptApiRow::Method<&AnimationEvent::GetHash>("GetHash"),
+};
+
+static const ScriptApiRows<AnimatorStateInfo> s_AnimatorStateInfoRows{
+    ScriptApiRow::Method<&AnimatorStateInfo::IsName>("IsName"),
+    ScriptApiRow::Method<&AnimatorStateInfo::IsTag>("IsTag"),
+    ScriptApiRow::Method<&AnimatorStateInfo::fullPathHash>("get_fullPathHash"),
+    ScriptApiRow::Method<&AnimatorStateInfo::nameHash>("get_nameHash"),
+    ScriptApiRow::Method<&AnimatorStateInfo::shortNameHash>("get_shortNameHash"),
+    ScriptApiRow::Method<&AnimatorStateInfo::normalizedTime>("get_normalizedTime"),
+    ScriptApiRow::Method<&AnimatorStateInfo::length>("get_length"),
+    ScriptApiRow::Method<&AnimatorStateInfo::tagHash>("get_tagHash"),
+    ScriptApiRow::Method<&AnimatorStateInfo::loop>("get_loop"),
+};
+
+static const ScriptApiRows<AnimatorTransitionInfo> s_AnimatorTransitionInfoRows{
+    ScriptApiRow::Method<&AnimatorTransitionInfo::IsName>("IsName"),
+    ScriptApiRow::Method<&AnimatorTransitionInfo::IsUserName>("IsUserName"),
+    ScriptApiRow::Method<&AnimatorTransitionInfo::fullPathHash>("get_fullPathHash"),
+    ScriptApiRow::Method<&AnimatorTransitionInfo::nameHash>("get_nameHash"),
+    ScriptApiRow::Method<&AnimatorTransitionInfo::userNameHash>("get_userNameHash"),
+    ScriptApiRow::Method<&AnimatorTransitionInfo::normalizedTime>("get_normalizedTime"),
+    ScriptApiRow::Method<&AnimatorTransitionInfo::anyState>("get_anyState"),
+    ScriptApiRow::Method<&AnimatorTransitionInfo::entry>("get_entry"),
+    ScriptApiRow::Method<&AnimatorTransitionInfo::exit>("get_exit"),
+};
+
+static const ScriptApiRows<Keyframe> s_KeyframeRows{
+    ScriptApiRow::Method<&Keyframe::time>("get_time"),
+};
+
+static const ScriptApiRows<HumanBone> s_HumanBoneRows{
+    ScriptApiRow::Method<&HumanBone::boneName>("get_boneName"),
+    ScriptApiRow::Method<&HumanBone::set_boneName>("set_boneName"),
+    ScriptApiRow::Method<&HumanBone::humanName>("get_humanName"),
+    ScriptApiRow::Method<&HumanBone::set_humanName>("set_humanName"),
+};
+
+static const ScriptApiRows<Animator> s_AnimatorRows{
+    ScriptApiRow::StaticCallAs<&Animator::StringToHash, int32_t (*)(ICallString)>("StringToHash"),
+    ScriptApiRow::MethodOnly<&Animator::StringToHash>("StringToHash"),
+    ScriptApiRow::CallAs<static_cast<PlayByHash>(&Animator::Play), void (*)(ScriptingObjectPtr, int32_t, int32_t, float)>("Play"),
+    ScriptApiRow::Method<static_cast<PlayByHash>(&Animator::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<PlayByStateName>(&Animator::Play)>("Play"),
+    ScriptApiRow::CallAs<&Animator::GetCurrentAnimatorStateInfo, AnimatorStateInfo (*)(ScriptingObjectPtr, int32_t)>(
+        "GetCurrentAnimatorStateInfo"),
+    ScriptApiRow::Method<&Animator::GetCurrentAnimatorStateInfo>("GetCurrentAnimatorStateInfo"),
+    ScriptApiRow::CallAs<&Animator::Update, void (*)(ScriptingObjectPtr, float)>("Update"),
+    ScriptApiRow::Method<&Animator::Update>("Update"),
+};
+
 } // namespace VelkoEngine
 
 // Built at first use: the generated tables are complete only once every

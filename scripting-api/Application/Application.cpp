@@ -30,7 +30,6 @@ namespace
 using Trellis::ScriptObject;
 using Trellis::ScriptString;
 
-
 // Hands the operation's reference to a new script object of the
 // asynchronous-operation class; without that class the reference is
 // dropped (the load itself goes on) and scripts get null.
@@ -84,34 +83,32 @@ LogCallback* LogCallback::Combine(LogCallback* a, LogCallback* b)
     return CombineDelegateChains(a, b);
 }
 
-VELKO_API_ROW(LogCallback, "Invoke", &LogCallback::Invoke)
 void LogCallback::Invoke(ScriptString* condition, ScriptString* stackTrace, LogType type)
 {
     for (LogCallback* c = this; c != nullptr; c = c->m_Next)
         c->m_Method(c->m_Target, condition, stackTrace, type);
 }
 
-VELKO_API(LogCallback, Trellis::ScriptAsyncResult*, BeginInvoke,
-          (ScriptString * condition, ScriptString* stackTrace, LogType type, Trellis::ScriptAsyncCallback* callback, ScriptObject* object),
-          "BeginInvoke")
+Trellis::ScriptAsyncResult* LogCallback::BeginInvoke(ScriptString* condition, ScriptString* stackTrace, LogType type,
+                                                     Trellis::ScriptAsyncCallback* callback, ScriptObject* object)
 {
     return Trellis::BeginAsyncCall(
         this, [&] { Invoke(condition, stackTrace, type); }, callback, object);
 }
 
-VELKO_API(LogCallback, void, EndInvoke, (Trellis::ScriptAsyncResult * result), "EndInvoke")
+void LogCallback::EndInvoke(Trellis::ScriptAsyncResult* result)
 {
     Trellis::EndAsyncCall(this, result);
 }
 
 // Asks the input manager to quit after the current frame.
-VELKO_API(Application, void, Quit, (), "Quit")
+void Application::Quit()
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetQuitRequested(true);
 }
 
-VELKO_API_GET(Application, ScriptString*, loadedLevelName)
+ScriptString* Application::loadedLevelName()
 {
     return NewScriptText(GetLoadedLevelName());
 }
@@ -135,8 +132,7 @@ namespace
 // The operation object owns the queued operation's reference through its
 // native-pointer field "m_Ptr"; null (after the reported error) when the
 // level is not in the build.
-VELKO_API_STATIC_AS(Application, ScriptObject*, LoadLevelAsync, (ScriptString * levelName, int32_t index, bool additive, bool mustCompleteNextFrame),
-                    "LoadLevelAsync", "LoadLevelAsync", ScriptingObjectPtr (*)(ICallString, int32_t, bool, bool))
+ScriptObject* Application::LoadLevelAsync(ScriptString* levelName, int32_t index, bool additive, bool mustCompleteNextFrame)
 {
     LoadSceneOperation* operation = QueueLevelLoad(levelName, index, additive, mustCompleteNextFrame);
     if (operation == nullptr)
@@ -147,61 +143,57 @@ VELKO_API_STATIC_AS(Application, ScriptObject*, LoadLevelAsync, (ScriptString * 
 // Nobody can read the operation: its reference is dropped at once (the
 // queue holds its own), where a script object would keep it until the
 // collector finalizes it, and past the end of the run if it never does.
-VELKO_API_METHOD_ROW(Application, "LoadLevel", &Application::LoadLevel)
 void Application::LoadLevel(ScriptString* name)
 {
     if (LoadSceneOperation* operation = QueueLevelLoad(name, -1, false, true))
         operation->Release();
 }
 
-VELKO_API_GET(Application, bool, isPlaying)
+bool Application::isPlaying()
 {
     return IsWorldPlaying();
 }
 
-VELKO_API_GET(Application, bool, isEditor)
+bool Application::isEditor()
 {
     return false;
 }
 
-VELKO_API_STATIC_AS(Application, RuntimePlatform, platform, (), "get_platform", "get_platform", int32_t (*)())
+RuntimePlatform Application::platform()
 {
     return static_cast<RuntimePlatform>(GetRuntimePlatform());
 }
 
-VELKO_API_GET(Application, ScriptString*, dataPath)
+ScriptString* Application::dataPath()
 {
     return NewScriptText(GetDataPath());
 }
 
-VELKO_API_GET(Application, ScriptString*, persistentDataPath)
+ScriptString* Application::persistentDataPath()
 {
     return NewScriptText(GetPersistentDataPath());
 }
 
-VELKO_API_STATIC_AS(Application, void, OpenURL, (ScriptString * url), "OpenURL", "OpenURL", void (*)(ICallString))
+void Application::OpenURL(ScriptString* url)
 {
     g_OpenURLHandler.CallIfFilled(ScriptingStringArgToUTF8(ICallString{url}));
 }
 
-VELKO_API_STATIC_AS(Application, void, PlayMovie, (ScriptString * path, bool cancelOnInput), "PlayMovie", "PlayMovie",
-                    void (*)(ICallString, bool))
+void Application::PlayMovie(ScriptString* path, bool cancelOnInput)
 {
     g_PlayMovieHandler.CallIfFilled(ScriptingStringArgToUTF8(ICallString{path}), cancelOnInput);
 }
 
-VELKO_API_SET(Application, int32_t, targetFrameRate)
+void Application::set_targetFrameRate(int32_t value)
 {
     SetTargetFrameRate(value);
 }
 
-VELKO_API_STATIC_AS(Application, NetworkReachability, internetReachability, (), "get_internetReachability", "get_internetReachability",
-                    int32_t (*)())
+NetworkReachability Application::internetReachability()
 {
     return static_cast<NetworkReachability>(GetInternetReachability());
 }
 
-VELKO_API_METHOD_ROW(Application, "CallLogCallback", &Application::CallLogCallback)
 void Application::CallLogCallback(ScriptString* logString, ScriptString* stackTrace, LogType type, bool invokedOnMainThread)
 {
     if (invokedOnMainThread && s_LogCallbackHandler != nullptr)
@@ -214,6 +206,35 @@ InternalCallTable GetApplicationClassInternalCalls()
 {
     return ScriptApiInternalCalls<Application>("VelkoEngine.Application");
 }
+
+static const ScriptApiRows<LogCallback> s_LogCallbackRows{
+    ScriptApiRow::Method<&LogCallback::Invoke>("Invoke"),
+    ScriptApiRow::Method<&LogCallback::BeginInvoke>("BeginInvoke"),
+    ScriptApiRow::Method<&LogCallback::EndInvoke>("EndInvoke"),
+};
+
+static const ScriptApiRows<Application> s_ApplicationRows{
+    ScriptApiRow::Method<&Application::Quit>("Quit"),
+    ScriptApiRow::Method<&Application::loadedLevelName>("get_loadedLevelName"),
+    ScriptApiRow::StaticCallAs<&Application::LoadLevelAsync, ScriptingObjectPtr (*)(ICallString, int32_t, bool, bool)>("LoadLevelAsync"),
+    ScriptApiRow::MethodOnly<&Application::LoadLevelAsync>("LoadLevelAsync"),
+    ScriptApiRow::MethodOnly<&Application::LoadLevel>("LoadLevel"),
+    ScriptApiRow::Method<&Application::isPlaying>("get_isPlaying"),
+    ScriptApiRow::Method<&Application::isEditor>("get_isEditor"),
+    ScriptApiRow::StaticCallAs<&Application::platform, int32_t (*)()>("get_platform"),
+    ScriptApiRow::MethodOnly<&Application::platform>("get_platform"),
+    ScriptApiRow::Method<&Application::dataPath>("get_dataPath"),
+    ScriptApiRow::Method<&Application::persistentDataPath>("get_persistentDataPath"),
+    ScriptApiRow::StaticCallAs<&Application::OpenURL, void (*)(ICallString)>("OpenURL"),
+    ScriptApiRow::MethodOnly<&Application::OpenURL>("OpenURL"),
+    ScriptApiRow::StaticCallAs<&Application::PlayMovie, void (*)(ICallString, bool)>("PlayMovie"),
+    ScriptApiRow::MethodOnly<&Application::PlayMovie>("PlayMovie"),
+    ScriptApiRow::Method<&Application::set_targetFrameRate>("set_targetFrameRate"),
+    ScriptApiRow::StaticCallAs<&Application::internetReachability, int32_t (*)()>("get_internetReachability"),
+    ScriptApiRow::MethodOnly<&Application::internetReachability>("get_internetReachability"),
+    ScriptApiRow::MethodOnly<&Application::CallLogCallback>("CallLogCallback"),
+};
+
 } // namespace VelkoEngine
 
 Hook<void(const std::string& url)> g_OpenURLHandler("OpenURLHandler");

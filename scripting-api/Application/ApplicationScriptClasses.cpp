@@ -239,11 +239,18 @@ const Reg<NotificationServicesTag> s_NotificationServices(kEngineImageName, kIOS
                                                           });
 } // namespace
 
-VELKO_API(UserAuthorizationDialog, void, Start, (), "Start") {}
+void UserAuthorizationDialog::Start() {}
 
-VELKO_API(UserAuthorizationDialog, void, OnGUI, (), "OnGUI") {}
+void UserAuthorizationDialog::OnGUI() {}
 
-VELKO_API(UserAuthorizationDialog, void, DoUserAuthorizationDialog, (int32_t), "DoUserAuthorizationDialog") {}
+void UserAuthorizationDialog::DoUserAuthorizationDialog(int32_t) {}
+
+static const ScriptApiRows<UserAuthorizationDialog> s_UserAuthorizationDialogRows{
+    ScriptApiRow::Method<&UserAuthorizationDialog::Start>("Start"),
+    ScriptApiRow::Method<&UserAuthorizationDialog::OnGUI>("OnGUI"),
+    ScriptApiRow::Method<&UserAuthorizationDialog::DoUserAuthorizationDialog>("DoUserAuthorizationDialog"),
+};
+
 } // namespace VelkoEngine
 
 void LinkApplicationScriptClasses() {}

@@ -66,8 +66,7 @@ typedef void (*WithContext)(ScriptObject*, ScriptingObjectWrapper*);
 typedef void (*WithoutContext)(ScriptObject*);
 } // namespace
 
-VELKO_API_STATIC_AS(Debug, void, Internal_Log, (int32_t level, ScriptString* msg, ScriptingObjectWrapper* obj), "Internal_Log", "Internal_Log",
-                    void (*)(int32_t, ICallString, ScriptingObjectPtr))
+void Debug::Internal_Log(int32_t level, ScriptString* msg, ScriptingObjectWrapper* obj)
 {
     const std::string text = ScriptingStringArgToUTF8(ICallString{msg});
     ReportMessage(text.c_str(), 0, kDebugLogFileName, kDebugLogLine, DebugLogModeForLevel(level), ScriptingObjectGetInstanceID(obj));
@@ -80,37 +79,31 @@ void Debug::LogAt(int32_t level, ScriptObject* message, ScriptingObjectWrapper* 
     ReportMessage(text.c_str(), 0, site.file, site.line, DebugLogModeForLevel(level), ScriptingObjectGetInstanceID(context));
 }
 
-VELKO_API_METHOD_ROW(Debug, "Log", (static_cast<WithoutContext>(&Debug::Log)))
 void Debug::Log(ScriptObject* message)
 {
     Internal_Log(kLevelLog, TextOrNull(message), nullptr);
 }
 
-VELKO_API_METHOD_ROW(Debug, "LogWarning", (static_cast<WithoutContext>(&Debug::LogWarning)))
 void Debug::LogWarning(ScriptObject* message)
 {
     Internal_Log(kLevelWarning, TextOf(message), nullptr);
 }
 
-VELKO_API_METHOD_ROW(Debug, "LogWarning", (static_cast<WithContext>(&Debug::LogWarning)))
 void Debug::LogWarning(ScriptObject* message, ScriptingObjectWrapper* context)
 {
     Internal_Log(kLevelWarning, TextOf(message), context);
 }
 
-VELKO_API_METHOD_ROW(Debug, "LogError", (static_cast<WithoutContext>(&Debug::LogError)))
 void Debug::LogError(ScriptObject* message)
 {
     Internal_Log(kLevelError, TextOrNull(message), nullptr);
 }
 
-VELKO_API_METHOD_ROW(Debug, "LogError", (static_cast<WithContext>(&Debug::LogError)))
 void Debug::LogError(ScriptObject* message, ScriptingObjectWrapper* context)
 {
     Internal_Log(kLevelError, TextOf(message), context);
 }
 
-VELKO_API_METHOD_ROW(Debug, "DrawLine", &Debug::DrawLine)
 void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& color)
 {
     Vector3 from = start;
@@ -120,13 +113,10 @@ void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& colo
 }
 
 // Debug lines are not drawn.
-VELKO_API_STATIC_AS(Debug, void, INTERNAL_CALL_DrawLine, (Vector3&, Vector3&, Color&, float, bool), "INTERNAL_CALL_DrawLine",
-                    "INTERNAL_CALL_DrawLine", void (*)(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, bool))
-{
-}
+void Debug::INTERNAL_CALL_DrawLine(Vector3&, Vector3&, Color&, float, bool) {}
 
 // The build settings' debug-build switch; false before they are loaded.
-VELKO_API_GET(Debug, bool, isDebugBuild)
+bool Debug::isDebugBuild()
 {
     const BuildSettings* settings = GetBuildSettingsPtr();
     return settings != nullptr && settings->GetIsDebugBuild();
@@ -136,4 +126,20 @@ InternalCallTable GetDebugInternalCalls()
 {
     return ScriptApiInternalCalls<Debug>("VelkoEngine.Debug");
 }
+
+static const ScriptApiRows<Debug> s_DebugRows{
+    ScriptApiRow::StaticCallAs<&Debug::Internal_Log, void (*)(int32_t, ICallString, ScriptingObjectPtr)>("Internal_Log"),
+    ScriptApiRow::MethodOnly<&Debug::Internal_Log>("Internal_Log"),
+    ScriptApiRow::MethodOnly<static_cast<WithoutContext>(&Debug::Log)>("Log"),
+    ScriptApiRow::MethodOnly<static_cast<WithoutContext>(&Debug::LogWarning)>("LogWarning"),
+    ScriptApiRow::MethodOnly<static_cast<WithContext>(&Debug::LogWarning)>("LogWarning"),
+    ScriptApiRow::MethodOnly<static_cast<WithoutContext>(&Debug::LogError)>("LogError"),
+    ScriptApiRow::MethodOnly<static_cast<WithContext>(&Debug::LogError)>("LogError"),
+    ScriptApiRow::MethodOnly<&Debug::DrawLine>("DrawLine"),
+    ScriptApiRow::StaticCallAs<&Debug::INTERNAL_CALL_DrawLine, void (*)(const Vector3f&, const Vector3f&, const ColorRGBAf&, float, bool)>(
+        "INTERNAL_CALL_DrawLine"),
+    ScriptApiRow::MethodOnly<&Debug::INTERNAL_CALL_DrawLine>("INTERNAL_CALL_DrawLine"),
+    ScriptApiRow::Method<&Debug::isDebugBuild>("get_isDebugBuild"),
+};
+
 } // namespace VelkoEngine

@@ -192,13 +192,13 @@ const DeviceServices* Services()
 
 int64_t LocalNotification::m_NSReferenceDateTicks = DaysBeforeYear(2001) * kTicksPerDay;
 
-VELKO_API_STATIC_AS(Device, DeviceGeneration, generation, (), "get_generation", "get_generation", int32_t (*)())
+DeviceGeneration Device::generation()
 {
     const DeviceServices* services = Services();
     return services != nullptr ? static_cast<DeviceGeneration>(services->generation()) : DeviceGeneration::Unknown;
 }
 
-VELKO_API_GET_CALL_AS(LocalNotification, Trellis::ScriptString*, alertBody, ScriptingStringPtr (*)(ScriptingObjectPtr))
+Trellis::ScriptString* LocalNotification::alertBody()
 {
     // Only installed services hand out notifications; one may outlive them.
     const DeviceServices* services = Services();
@@ -208,7 +208,7 @@ VELKO_API_GET_CALL_AS(LocalNotification, Trellis::ScriptString*, alertBody, Scri
     return NewScriptText(body);
 }
 
-VELKO_API_GET_CALL_AS(LocalNotification, Trellis::ScriptHashtable*, userInfo, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+Trellis::ScriptHashtable* LocalNotification::userInfo()
 {
     if (m_Ptr == nullptr)
         return nullptr;
@@ -220,7 +220,7 @@ VELKO_API_GET_CALL_AS(LocalNotification, Trellis::ScriptHashtable*, userInfo, Sc
 
 // Releases the native notification once; later calls (the finaliser after an
 // explicit destroy) do nothing.
-VELKO_API_AS(LocalNotification, void, Destroy, (), void (*)(ScriptingObjectPtr))
+void LocalNotification::Destroy()
 {
     void* notification = m_Ptr;
     if (notification == nullptr)
@@ -231,8 +231,6 @@ VELKO_API_AS(LocalNotification, void, Destroy, (), void (*)(ScriptingObjectPtr))
         services->releaseNotification(notification);
 }
 
-VELKO_API_ROW(LocalNotification, "Finalize", &LocalNotification::Finalize)
-
 namespace
 {
 void DestroyCollectedNotification(Trellis::ScriptObject* object)
@@ -241,15 +239,14 @@ void DestroyCollectedNotification(Trellis::ScriptObject* object)
 }
 } // namespace
 
-VELKO_API_GET(NotificationServices, int32_t, localNotificationCount)
+int32_t NotificationServices::localNotificationCount()
 {
     const DeviceServices* services = Services();
     const int32_t count = services != nullptr ? services->localNotificationCount() : 0;
     return count > 0 ? count : 0;
 }
 
-VELKO_API_STATIC_AS(NotificationServices, LocalNotification*, GetLocalNotification, (int32_t index), "GetLocalNotification",
-                    "GetLocalNotification", ScriptingObjectPtr (*)(int32_t))
+LocalNotification* NotificationServices::GetLocalNotification(int32_t index)
 {
     if (index < 0 || index >= localNotificationCount())
         RaiseVelkoException("Index out of bounds.");
@@ -261,7 +258,6 @@ VELKO_API_STATIC_AS(NotificationServices, LocalNotification*, GetLocalNotificati
     return script;
 }
 
-VELKO_API_METHOD_ROW(NotificationServices, "get_localNotifications", &NotificationServices::localNotifications)
 Trellis::ScriptArrayOf<LocalNotification*>* NotificationServices::localNotifications()
 {
     const int32_t count = localNotificationCount();
@@ -286,6 +282,29 @@ InternalCallTable GetNotificationServicesInternalCalls()
 {
     return ScriptApiInternalCalls<NotificationServices>("VelkoEngine.iOS.NotificationServices");
 }
+
+static const ScriptApiRows<Device> s_DeviceRows{
+    ScriptApiRow::StaticCallAs<&Device::generation, int32_t (*)()>("get_generation"),
+    ScriptApiRow::MethodOnly<&Device::generation>("get_generation"),
+};
+
+static const ScriptApiRows<LocalNotification> s_LocalNotificationRows{
+    ScriptApiRow::CallAs<&LocalNotification::alertBody, ScriptingStringPtr (*)(ScriptingObjectPtr)>("get_alertBody"),
+    ScriptApiRow::Method<&LocalNotification::alertBody>("get_alertBody"),
+    ScriptApiRow::CallAs<&LocalNotification::userInfo, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_userInfo"),
+    ScriptApiRow::Method<&LocalNotification::userInfo>("get_userInfo"),
+    ScriptApiRow::CallAs<&LocalNotification::Destroy, void (*)(ScriptingObjectPtr)>("Destroy"),
+    ScriptApiRow::Method<&LocalNotification::Destroy>("Destroy"),
+    ScriptApiRow::Method<&LocalNotification::Finalize>("Finalize"),
+};
+
+static const ScriptApiRows<NotificationServices> s_NotificationServicesRows{
+    ScriptApiRow::Method<&NotificationServices::localNotificationCount>("get_localNotificationCount"),
+    ScriptApiRow::StaticCallAs<&NotificationServices::GetLocalNotification, ScriptingObjectPtr (*)(int32_t)>("GetLocalNotification"),
+    ScriptApiRow::MethodOnly<&NotificationServices::GetLocalNotification>("GetLocalNotification"),
+    ScriptApiRow::MethodOnly<&NotificationServices::localNotifications>("get_localNotifications"),
+};
+
 } // namespace VelkoEngine::iOS
 
 void SetDeviceServices(const DeviceServices* services)

@@ -23,80 +23,67 @@ void StoredOrRaise(bool stored)
 
 } // namespace
 
-VELKO_API(PlayerPrefsExceptionObject, void, Construct, (ScriptString * error), ".ctor")
+void PlayerPrefsExceptionObject::Construct(ScriptString* error)
 {
     _message = error;
 }
 
-VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetInt, (ScriptString * key, int32_t value), "TrySetInt", "TrySetInt",
-                    bool (*)(ICallString, int32_t))
+bool PlayerPrefs::TrySetInt(ScriptString* key, int32_t value)
 {
     return PlayerPrefsSetInt(ScriptingStringToUTF8(key), value);
 }
 
-VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetFloat, (ScriptString * key, float value), "TrySetFloat", "TrySetFloat",
-                    bool (*)(ICallString, float))
+bool PlayerPrefs::TrySetFloat(ScriptString* key, float value)
 {
     return PlayerPrefsSetFloat(ScriptingStringToUTF8(key), value);
 }
 
-VELKO_API_STATIC_AS(PlayerPrefs, bool, TrySetSetString, (ScriptString * key, ScriptString* value), "TrySetSetString", "TrySetSetString",
-                    bool (*)(ICallString, ICallString))
+bool PlayerPrefs::TrySetSetString(ScriptString* key, ScriptString* value)
 {
     return PlayerPrefsSetString(ScriptingStringToUTF8(key), ScriptingStringToUTF8(value));
 }
 
-VELKO_API_METHOD_ROW(PlayerPrefs, "SetInt", &PlayerPrefs::SetInt)
 void PlayerPrefs::SetInt(ScriptString* key, int32_t value)
 {
     StoredOrRaise(TrySetInt(key, value));
 }
 
-VELKO_API_METHOD_ROW(PlayerPrefs, "SetFloat", &PlayerPrefs::SetFloat)
 void PlayerPrefs::SetFloat(ScriptString* key, float value)
 {
     StoredOrRaise(TrySetFloat(key, value));
 }
 
-VELKO_API_METHOD_ROW(PlayerPrefs, "SetString", &PlayerPrefs::SetString)
 void PlayerPrefs::SetString(ScriptString* key, ScriptString* value)
 {
     StoredOrRaise(TrySetSetString(key, value));
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, int32_t, GetInt, (ScriptString*, int32_t), (ScriptString * key, int32_t defaultValue), "GetInt",
-                             "GetInt", int32_t (*)(ICallString, int32_t))
+int32_t PlayerPrefs::GetInt(ScriptString* key, int32_t defaultValue)
 {
     return PlayerPrefsGetInt(ScriptingStringToUTF8(key), defaultValue);
 }
-VELKO_API_METHOD_ROW(PlayerPrefs, "GetInt", (static_cast<int32_t (*)(ScriptString*)>(&PlayerPrefs::GetInt)))
 
-VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, float, GetFloat, (ScriptString*, float), (ScriptString * key, float defaultValue), "GetFloat",
-                             "GetFloat", float (*)(ICallString, float))
+float PlayerPrefs::GetFloat(ScriptString* key, float defaultValue)
 {
     return PlayerPrefsGetFloat(ScriptingStringToUTF8(key), defaultValue);
 }
-VELKO_API_METHOD_ROW(PlayerPrefs, "GetFloat", (static_cast<float (*)(ScriptString*)>(&PlayerPrefs::GetFloat)))
 
-VELKO_API_STATIC_OVERLOAD_AS(PlayerPrefs, ScriptString*, GetString, (ScriptString*, ScriptString*),
-                             (ScriptString * key, ScriptString* defaultValue), "GetString", "GetString",
-                             ScriptingStringPtr (*)(ICallString, ICallString))
+ScriptString* PlayerPrefs::GetString(ScriptString* key, ScriptString* defaultValue)
 {
     return NewScriptText(PlayerPrefsGetString(ScriptingStringToUTF8(key), ScriptingStringToUTF8(defaultValue)));
 }
 
-VELKO_API_METHOD_ROW(PlayerPrefs, "GetString", (static_cast<ScriptString* (*)(ScriptString*)>(&PlayerPrefs::GetString)))
 ScriptString* PlayerPrefs::GetString(ScriptString* key)
 {
     return GetString(key, Trellis::NewString(""));
 }
 
-VELKO_API_STATIC_AS(PlayerPrefs, bool, HasKey, (ScriptString * key), "HasKey", "HasKey", bool (*)(ICallString))
+bool PlayerPrefs::HasKey(ScriptString* key)
 {
     return PlayerPrefsHasKey(ScriptingStringToUTF8(key));
 }
 
-VELKO_API_STATIC_AS(PlayerPrefs, void, DeleteKey, (ScriptString * key), "DeleteKey", "DeleteKey", void (*)(ICallString))
+void PlayerPrefs::DeleteKey(ScriptString* key)
 {
     PlayerPrefsDeleteKey(ScriptingStringToUTF8(key));
 }
@@ -105,4 +92,37 @@ InternalCallTable GetPlayerPrefsInternalCalls()
 {
     return ScriptApiInternalCalls<PlayerPrefs>("VelkoEngine.PlayerPrefs");
 }
+
+static const ScriptApiRows<PlayerPrefsExceptionObject> s_PlayerPrefsExceptionObjectRows{
+    ScriptApiRow::Method<&PlayerPrefsExceptionObject::Construct>(".ctor"),
+};
+
+static const ScriptApiRows<PlayerPrefs> s_PlayerPrefsRows{
+    ScriptApiRow::StaticCallAs<&PlayerPrefs::TrySetInt, bool (*)(ICallString, int32_t)>("TrySetInt"),
+    ScriptApiRow::MethodOnly<&PlayerPrefs::TrySetInt>("TrySetInt"),
+    ScriptApiRow::StaticCallAs<&PlayerPrefs::TrySetFloat, bool (*)(ICallString, float)>("TrySetFloat"),
+    ScriptApiRow::MethodOnly<&PlayerPrefs::TrySetFloat>("TrySetFloat"),
+    ScriptApiRow::StaticCallAs<&PlayerPrefs::TrySetSetString, bool (*)(ICallString, ICallString)>("TrySetSetString"),
+    ScriptApiRow::MethodOnly<&PlayerPrefs::TrySetSetString>("TrySetSetString"),
+    ScriptApiRow::MethodOnly<&PlayerPrefs::SetInt>("SetInt"),
+    ScriptApiRow::MethodOnly<&PlayerPrefs::SetFloat>("SetFloat"),
+    ScriptApiRow::MethodOnly<&PlayerPrefs::SetString>("SetString"),
+    ScriptApiRow::StaticCallAs<static_cast<int32_t (*)(ScriptString*, int32_t)>(&PlayerPrefs::GetInt), int32_t (*)(ICallString, int32_t)>(
+        "GetInt"),
+    ScriptApiRow::MethodOnly<static_cast<int32_t (*)(ScriptString*, int32_t)>(&PlayerPrefs::GetInt)>("GetInt"),
+    ScriptApiRow::MethodOnly<static_cast<int32_t (*)(ScriptString*)>(&PlayerPrefs::GetInt)>("GetInt"),
+    ScriptApiRow::StaticCallAs<static_cast<float (*)(ScriptString*, float)>(&PlayerPrefs::GetFloat), float (*)(ICallString, float)>(
+        "GetFloat"),
+    ScriptApiRow::MethodOnly<static_cast<float (*)(ScriptString*, float)>(&PlayerPrefs::GetFloat)>("GetFloat"),
+    ScriptApiRow::MethodOnly<static_cast<float (*)(ScriptString*)>(&PlayerPrefs::GetFloat)>("GetFloat"),
+    ScriptApiRow::StaticCallAs<static_cast<ScriptString* (*)(ScriptString*, ScriptString*)>(&PlayerPrefs::GetString),
+                               ScriptingStringPtr (*)(ICallString, ICallString)>("GetString"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptString* (*)(ScriptString*, ScriptString*)>(&PlayerPrefs::GetString)>("GetString"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptString* (*)(ScriptString*)>(&PlayerPrefs::GetString)>("GetString"),
+    ScriptApiRow::StaticCallAs<&PlayerPrefs::HasKey, bool (*)(ICallString)>("HasKey"),
+    ScriptApiRow::MethodOnly<&PlayerPrefs::HasKey>("HasKey"),
+    ScriptApiRow::StaticCallAs<&PlayerPrefs::DeleteKey, void (*)(ICallString)>("DeleteKey"),
+    ScriptApiRow::MethodOnly<&PlayerPrefs::DeleteKey>("DeleteKey"),
+};
+
 } // namespace VelkoEngine

@@ -7,31 +7,31 @@
 
 namespace VelkoEngine
 {
-VELKO_API(QualitySettings, int32_t, GetQualityLevel, (), "GetQualityLevel")
+int32_t QualitySettings::GetQualityLevel()
 {
     const ::QualitySettings* settings = GetQualitySettingsPtr();
     return settings != nullptr ? settings->GetCurrentIndex() : 0;
 }
 
-VELKO_API_GET(QualitySettings, int32_t, pixelLightCount)
+int32_t QualitySettings::pixelLightCount()
 {
     const ::QualitySettings* settings = GetQualitySettingsPtr();
     return settings != nullptr ? settings->GetCurrent().pixelLightCount : 0;
 }
 
-VELKO_API_SET(QualitySettings, int32_t, pixelLightCount)
+void QualitySettings::set_pixelLightCount(int32_t value)
 {
     if (::QualitySettings* settings = GetQualitySettingsPtr())
         settings->SetPixelLightCount(value);
 }
 
-VELKO_API_SET(QualitySettings, float, shadowDistance)
+void QualitySettings::set_shadowDistance(float value)
 {
     if (::QualitySettings* settings = GetQualitySettingsPtr())
         settings->SetShadowDistance(value);
 }
 
-VELKO_API_GET(QualitySettings, ColorSpace, activeColorSpace)
+ColorSpace QualitySettings::activeColorSpace()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return static_cast<ColorSpace>(settings != nullptr ? settings->GetDesiredColorSpace() : kUninitializedColorSpace);
@@ -54,4 +54,13 @@ InternalCallTable GetQualitySettingsInternalCalls()
 {
     return ScriptApiInternalCalls<QualitySettings>("VelkoEngine.QualitySettings");
 }
+
+static const ScriptApiRows<QualitySettings> s_QualitySettingsRows{
+    ScriptApiRow::Method<&QualitySettings::GetQualityLevel>("GetQualityLevel"),
+    ScriptApiRow::Method<&QualitySettings::pixelLightCount>("get_pixelLightCount"),
+    ScriptApiRow::Method<&QualitySettings::set_pixelLightCount>("set_pixelLightCount"),
+    ScriptApiRow::Method<&QualitySettings::set_shadowDistance>("set_shadowDistance"),
+    ScriptApiRow::Method<&QualitySettings::activeColorSpace>("get_activeColorSpace"),
+};
+
 } // namespace VelkoEngine

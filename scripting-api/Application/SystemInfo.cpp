@@ -23,33 +23,33 @@ const SystemInfoCaps& Caps()
 }
 } // namespace
 
-VELKO_API_GET(SystemInfo, int32_t, graphicsShaderLevel)
+int32_t SystemInfo::graphicsShaderLevel()
 {
     return Caps().shaderLevel;
 }
 
-VELKO_API_GET(SystemInfo, bool, supportsRenderTextures)
+bool SystemInfo::supportsRenderTextures()
 {
     return Caps().hasRenderToTexture;
 }
 
-VELKO_API_GET(SystemInfo, bool, supportsImageEffects)
+bool SystemInfo::supportsImageEffects()
 {
     const SystemInfoCaps& caps = Caps();
     return caps.hasRenderToTexture && caps.npotRenderTextureSupport > 0;
 }
 
-VELKO_API_GET(SystemInfo, bool, supports3DTextures)
+bool SystemInfo::supports3DTextures()
 {
     return Caps().has3DTexture;
 }
 
-VELKO_API_GET(SystemInfo, bool, supportsComputeShaders)
+bool SystemInfo::supportsComputeShaders()
 {
     return Caps().hasComputeShaders;
 }
 
-VELKO_API(SystemInfo, bool, SupportsRenderTextureFormat, (int32_t format), "SupportsRenderTextureFormat")
+bool SystemInfo::SupportsRenderTextureFormat(int32_t format)
 {
     if (static_cast<uint32_t>(format) >= SystemInfoCaps::kRenderTextureFormatCount)
         RaiseArgumentException("Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
@@ -57,12 +57,12 @@ VELKO_API(SystemInfo, bool, SupportsRenderTextureFormat, (int32_t format), "Supp
     return caps.hasRenderToTexture && caps.supportsRenderTextureFormat[format];
 }
 
-VELKO_API_GET(SystemInfo, Trellis::ScriptString*, deviceUniqueIdentifier)
+Trellis::ScriptString* SystemInfo::deviceUniqueIdentifier()
 {
     return NewScriptText(GetDeviceUniqueIdentifier());
 }
 
-VELKO_API_SET(Cursor, bool, visible)
+void Cursor::set_visible(bool value)
 {
     // The shell shows or hides its window's pointer; nothing without one.
     if (const DisplayServices* services = GetDisplayServices(); services != nullptr && services->setCursorVisible != nullptr)
@@ -78,6 +78,21 @@ InternalCallTable GetCursorInternalCalls()
 {
     return ScriptApiInternalCalls<Cursor>("VelkoEngine.Cursor");
 }
+
+static const ScriptApiRows<SystemInfo> s_SystemInfoRows{
+    ScriptApiRow::Method<&SystemInfo::graphicsShaderLevel>("get_graphicsShaderLevel"),
+    ScriptApiRow::Method<&SystemInfo::supportsRenderTextures>("get_supportsRenderTextures"),
+    ScriptApiRow::Method<&SystemInfo::supportsImageEffects>("get_supportsImageEffects"),
+    ScriptApiRow::Method<&SystemInfo::supports3DTextures>("get_supports3DTextures"),
+    ScriptApiRow::Method<&SystemInfo::supportsComputeShaders>("get_supportsComputeShaders"),
+    ScriptApiRow::Method<&SystemInfo::SupportsRenderTextureFormat>("SupportsRenderTextureFormat"),
+    ScriptApiRow::Method<&SystemInfo::deviceUniqueIdentifier>("get_deviceUniqueIdentifier"),
+};
+
+static const ScriptApiRows<Cursor> s_CursorRows{
+    ScriptApiRow::Method<&Cursor::set_visible>("set_visible"),
+};
+
 } // namespace VelkoEngine
 
 void SetSystemInfoCapsSource(SystemInfoCapsSource source)

@@ -19,53 +19,53 @@ template <class Read> auto ReadTime(Read read) -> decltype(read(*GetTimeManagerP
 }
 } // namespace
 
-VELKO_API_GET(Time, float, time)
+float Time::time()
 {
     return ReadTime([](TimeManager& t) { return t.GetTime(); });
 }
 
-VELKO_API_GET(Time, float, timeSinceLevelLoad)
+float Time::timeSinceLevelLoad()
 {
     return ReadTime([](TimeManager& t) { return t.GetTimeSinceLevelLoad(); });
 }
 
-VELKO_API_GET(Time, float, deltaTime)
+float Time::deltaTime()
 {
     return ReadTime([](TimeManager& t) { return t.GetDeltaTime(); });
 }
 
-VELKO_API_GET(Time, float, unscaledDeltaTime)
+float Time::unscaledDeltaTime()
 {
     return ReadTime([](TimeManager& t) { return t.GetUnscaledDeltaTime(); });
 }
 
-VELKO_API_GET(Time, float, maximumDeltaTime)
+float Time::maximumDeltaTime()
 {
     return ReadTime([](TimeManager& t) { return t.GetMaximumDeltaTime(); });
 }
 
-VELKO_API_GET(Time, float, smoothDeltaTime)
+float Time::smoothDeltaTime()
 {
     return ReadTime([](TimeManager& t) { return t.GetSmoothDeltaTime(); });
 }
 
-VELKO_API_GET(Time, float, timeScale)
+float Time::timeScale()
 {
     return ReadTime([](TimeManager& t) { return t.GetTimeScale(); });
 }
 
-VELKO_API_SET(Time, float, timeScale)
+void Time::set_timeScale(float value)
 {
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetTimeScale(value);
 }
 
-VELKO_API_GET(Time, int32_t, frameCount)
+int32_t Time::frameCount()
 {
     return ReadTime([](TimeManager& t) { return t.GetFrameCount(); });
 }
 
-VELKO_API_GET(Time, float, realtimeSinceStartup)
+float Time::realtimeSinceStartup()
 {
     return ReadTime([](TimeManager& t) { return static_cast<float>(t.GetRealtimeSinceStartup()); });
 }
@@ -87,4 +87,18 @@ InternalCallTable GetTimeInternalCalls()
 {
     return ScriptApiInternalCalls<Time>("VelkoEngine.Time");
 }
+
+static const ScriptApiRows<Time> s_TimeRows{
+    ScriptApiRow::Method<&Time::time>("get_time"),
+    ScriptApiRow::Method<&Time::timeSinceLevelLoad>("get_timeSinceLevelLoad"),
+    ScriptApiRow::Method<&Time::deltaTime>("get_deltaTime"),
+    ScriptApiRow::Method<&Time::unscaledDeltaTime>("get_unscaledDeltaTime"),
+    ScriptApiRow::Method<&Time::maximumDeltaTime>("get_maximumDeltaTime"),
+    ScriptApiRow::Method<&Time::smoothDeltaTime>("get_smoothDeltaTime"),
+    ScriptApiRow::Method<&Time::timeScale>("get_timeScale"),
+    ScriptApiRow::Method<&Time::set_timeScale>("set_timeScale"),
+    ScriptApiRow::Method<&Time::frameCount>("get_frameCount"),
+    ScriptApiRow::Method<&Time::realtimeSinceStartup>("get_realtimeSinceStartup"),
+};
+
 } // namespace VelkoEngine

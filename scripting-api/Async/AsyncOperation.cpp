@@ -163,43 +163,46 @@ void LinkAsyncOperationClasses()
 // ---- Script side ---------------------------------------------------------------
 
 // A null operation raises "GetRef", as one without engine side does.
-VELKO_API_NULL_SELF(VelkoEngine::AsyncOperation, RaiseNullReferenceException("GetRef"))
+template <> struct ScriptApiNullSelf<VelkoEngine::AsyncOperation>
+{
+    static void Answer() { RaiseNullReferenceException("GetRef"); }
+};
 
 namespace VelkoEngine
 {
 typedef bool (*BoolCall)(ScriptingObjectPtr);
 
-VELKO_API_GET_CALL_AS(AsyncOperation, bool, isDone, BoolCall)
+bool AsyncOperation::isDone()
 {
     return ::GetRef(this).IsDone();
 }
 
-VELKO_API_GET_CALL_AS(AsyncOperation, float, progress, float (*)(ScriptingObjectPtr))
+float AsyncOperation::progress()
 {
     return ::GetRef(this).GetProgress();
 }
 
-VELKO_API_GET_CALL_AS(AsyncOperation, int32_t, priority, int32_t (*)(ScriptingObjectPtr))
+int32_t AsyncOperation::priority()
 {
     return ::GetRef(this).GetPriority();
 }
 
-VELKO_API_AS(AsyncOperation, void, set_priority, (int32_t priority), void (*)(ScriptingObjectPtr, int32_t))
+void AsyncOperation::set_priority(int32_t priority)
 {
     ::GetRef(this).SetPriority(priority);
 }
 
-VELKO_API_GET_CALL_AS(AsyncOperation, bool, allowSceneActivation, BoolCall)
+bool AsyncOperation::allowSceneActivation()
 {
     return ::GetRef(this).GetAllowSceneActivation();
 }
 
-VELKO_API_AS(AsyncOperation, void, set_allowSceneActivation, (bool allow), void (*)(ScriptingObjectPtr, bool))
+void AsyncOperation::set_allowSceneActivation(bool allow)
 {
     ::GetRef(this).SetAllowSceneActivation(allow);
 }
 
-VELKO_API_AS(AsyncOperation, void, InternalDestroy, (), void (*)(ScriptingObjectPtr))
+void AsyncOperation::InternalDestroy()
 {
     ::AsyncOperation& operation = ::GetRef(this);
     // Cleared before the release: a second destroy raises instead of
@@ -208,27 +211,55 @@ VELKO_API_AS(AsyncOperation, void, InternalDestroy, (), void (*)(ScriptingObject
     operation.Release();
 }
 
-VELKO_API(AsyncOperation, void, Finalize, (), "Finalize")
+void AsyncOperation::Finalize()
 {
     InternalDestroy();
 }
 
-VELKO_API_GET(ResourceRequest, ScriptingObjectWrapper*, asset)
+ScriptingObjectWrapper* ResourceRequest::asset()
 {
     return Resources::Load(m_Path, m_Type);
 }
 
-VELKO_API_GET(AssetBundleRequest, ScriptingObjectWrapper*, asset)
+ScriptingObjectWrapper* AssetBundleRequest::asset()
 {
     if (m_AssetBundle == nullptr)
         throw Trellis::NullReferenceException();
     return m_AssetBundle->LoadAsset(m_Path, m_Type);
 }
 
-VELKO_API_GET(AssetBundleRequest, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, allAssets)
+Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* AssetBundleRequest::allAssets()
 {
     if (m_AssetBundle == nullptr)
         throw Trellis::NullReferenceException();
     return m_AssetBundle->LoadAssetWithSubAssets_Internal(m_Path, m_Type);
 }
+
+static const ScriptApiRows<AsyncOperation> s_AsyncOperationRows{
+    ScriptApiRow::CallAs<&AsyncOperation::isDone, BoolCall>("get_isDone"),
+    ScriptApiRow::Method<&AsyncOperation::isDone>("get_isDone"),
+    ScriptApiRow::CallAs<&AsyncOperation::progress, float (*)(ScriptingObjectPtr)>("get_progress"),
+    ScriptApiRow::Method<&AsyncOperation::progress>("get_progress"),
+    ScriptApiRow::CallAs<&AsyncOperation::priority, int32_t (*)(ScriptingObjectPtr)>("get_priority"),
+    ScriptApiRow::Method<&AsyncOperation::priority>("get_priority"),
+    ScriptApiRow::CallAs<&AsyncOperation::set_priority, void (*)(ScriptingObjectPtr, int32_t)>("set_priority"),
+    ScriptApiRow::Method<&AsyncOperation::set_priority>("set_priority"),
+    ScriptApiRow::CallAs<&AsyncOperation::allowSceneActivation, BoolCall>("get_allowSceneActivation"),
+    ScriptApiRow::Method<&AsyncOperation::allowSceneActivation>("get_allowSceneActivation"),
+    ScriptApiRow::CallAs<&AsyncOperation::set_allowSceneActivation, void (*)(ScriptingObjectPtr, bool)>("set_allowSceneActivation"),
+    ScriptApiRow::Method<&AsyncOperation::set_allowSceneActivation>("set_allowSceneActivation"),
+    ScriptApiRow::CallAs<&AsyncOperation::InternalDestroy, void (*)(ScriptingObjectPtr)>("InternalDestroy"),
+    ScriptApiRow::Method<&AsyncOperation::InternalDestroy>("InternalDestroy"),
+    ScriptApiRow::Method<&AsyncOperation::Finalize>("Finalize"),
+};
+
+static const ScriptApiRows<ResourceRequest> s_ResourceRequestRows{
+    ScriptApiRow::Method<&ResourceRequest::asset>("get_asset"),
+};
+
+static const ScriptApiRows<AssetBundleRequest> s_AssetBundleRequestRows{
+    ScriptApiRow::Method<&AssetBundleRequest::asset>("get_asset"),
+    ScriptApiRow::Method<&AssetBundleRequest::allAssets>("get_allAssets"),
+};
+
 } // namespace VelkoEngine

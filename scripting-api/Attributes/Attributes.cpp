@@ -62,19 +62,16 @@ void RequireComponentCtor1(RequireComponent* self, ScriptObject* a)
 {
     self->m_Type0 = AsType(a);
 }
-VELKO_API_METHOD_ROW(RequireComponent, ".ctor", &RequireComponentCtor1)
 
 void RequireComponentCtor2(RequireComponent* self, ScriptObject* a, ScriptObject* b)
 {
     self->Construct2(AsType(a), AsType(b));
 }
-VELKO_API_METHOD_ROW(RequireComponent, ".ctor", &RequireComponentCtor2)
 
 void RequireComponentCtor3(RequireComponent* self, ScriptObject* a, ScriptObject* b, ScriptObject* c)
 {
     self->Construct3(AsType(a), AsType(b), AsType(c));
 }
-VELKO_API_METHOD_ROW(RequireComponent, ".ctor", &RequireComponentCtor3)
 
 // The script class AttributeHelperEngine, which has no C++ members.
 struct AttributeHelperEngineTag : ScriptObject
@@ -85,19 +82,16 @@ ScriptObject* ParentDisallowing(ScriptObject* type)
 {
     return AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(AsType(type));
 }
-VELKO_API_METHOD_ROW(AttributeHelperEngineTag, "GetParentTypeDisallowingMultipleInclusion", &ParentDisallowing)
 
 Trellis::ScriptArray* RequiredComponents(ScriptObject* klass)
 {
     return AttributeHelperEngine::GetRequiredComponents(AsType(klass));
 }
-VELKO_API_METHOD_ROW(AttributeHelperEngineTag, "GetRequiredComponents", &RequiredComponents)
 
 bool IsEditorScript(ScriptObject* klass)
 {
     return AttributeHelperEngine::CheckIsEditorScript(AsType(klass));
 }
-VELKO_API_METHOD_ROW(AttributeHelperEngineTag, "CheckIsEditorScript", &IsEditorScript)
 
 template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
 const char* const kEngine = "VelkoEngine";
@@ -273,39 +267,39 @@ void RequireComponent::Construct3(ScriptSystemType* a, ScriptSystemType* b, Scri
     m_Type2 = c;
 }
 
-VELKO_API(AddComponentMenu, void, Construct, (ScriptString * menuName), ".ctor")
+void AddComponentMenu::Construct(ScriptString* menuName)
 {
     m_AddComponentMenu = menuName;
     m_Ordering = 0;
 }
 
-VELKO_API(ContextMenu, void, Construct, (ScriptString * name), ".ctor")
+void ContextMenu::Construct(ScriptString* name)
 {
     m_ItemName = name;
 }
 
-VELKO_API(RangeAttribute, void, Construct, (float minValue, float maxValue), ".ctor")
+void RangeAttribute::Construct(float minValue, float maxValue)
 {
     min = minValue;
     max = maxValue;
 }
 
-VELKO_API(MultilineAttribute, void, Construct, (int32_t lineCount), ".ctor")
+void MultilineAttribute::Construct(int32_t lineCount)
 {
     lines = lineCount;
 }
 
-VELKO_API(DefaultValueAttribute, void, Construct, (ScriptString * value), ".ctor")
+void DefaultValueAttribute::Construct(ScriptString* value)
 {
     DefaultValue = value;
 }
 
-VELKO_API(DefaultValueAttribute, ScriptObject*, Value, () const, "get_Value")
+ScriptObject* DefaultValueAttribute::Value() const
 {
     return DefaultValue;
 }
 
-VELKO_API(DefaultValueAttribute, bool, Equals, (ScriptObject * obj) const, "Equals")
+bool DefaultValueAttribute::Equals(ScriptObject* obj) const
 {
     if (obj == nullptr || !obj->m_Class->IsSubclassOf(Trellis::ClassOf<DefaultValueAttribute>()))
         return false;
@@ -315,24 +309,24 @@ VELKO_API(DefaultValueAttribute, bool, Equals, (ScriptObject * obj) const, "Equa
     return ObjectEquals(DefaultValue, other);
 }
 
-VELKO_API(DefaultValueAttribute, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t DefaultValueAttribute::GetHashCode() const
 {
     if (DefaultValue == nullptr)
         return ObjectHashCode(Trellis::GetSystemType(m_Class));
     return ObjectHashCode(DefaultValue);
 }
 
-VELKO_API(FormerlySerializedAsAttribute, void, Construct, (ScriptString * oldName), ".ctor")
+void FormerlySerializedAsAttribute::Construct(ScriptString* oldName)
 {
     m_oldName = oldName;
 }
 
-VELKO_API(TypeInferenceRuleAttribute, void, Construct, (ScriptString * rule), ".ctor")
+void TypeInferenceRuleAttribute::Construct(ScriptString* rule)
 {
     _rule = rule;
 }
 
-VELKO_API(TypeInferenceRuleAttribute, void, ConstructFromRule, (TypeInferenceRules rule), ".ctor")
+void TypeInferenceRuleAttribute::ConstructFromRule(TypeInferenceRules rule)
 {
     static const char* const kNames[] = {"TypeReferencedByFirstArgument", "TypeReferencedBySecondArgument",
                                          "ArrayOfTypeReferencedByFirstArgument", "TypeOfFirstArgument"};
@@ -340,7 +334,7 @@ VELKO_API(TypeInferenceRuleAttribute, void, ConstructFromRule, (TypeInferenceRul
     _rule = index >= 0 && index < 4 ? Trellis::NewString(kNames[index]) : Trellis::NewString(std::to_string(index).c_str());
 }
 
-VELKO_API(TypeInferenceRuleAttribute, ScriptString*, ToString, () const, "ToString")
+ScriptString* TypeInferenceRuleAttribute::ToString() const
 {
     return _rule;
 }
@@ -400,6 +394,19 @@ void ApplyPendingDeclarations()
             AddClassAttribute(klass, MakeDeclaredAttribute(declaration));
     }
 }
+
+static const ScriptApiRows<RequireComponent> s_RequireComponentRows{
+    ScriptApiRow::MethodOnly<&RequireComponentCtor1>(".ctor"),
+    ScriptApiRow::MethodOnly<&RequireComponentCtor2>(".ctor"),
+    ScriptApiRow::MethodOnly<&RequireComponentCtor3>(".ctor"),
+};
+
+static const ScriptApiRows<AttributeHelperEngineTag> s_AttributeHelperEngineTagRows{
+    ScriptApiRow::MethodOnly<&ParentDisallowing>("GetParentTypeDisallowingMultipleInclusion"),
+    ScriptApiRow::MethodOnly<&RequiredComponents>("GetRequiredComponents"),
+    ScriptApiRow::MethodOnly<&IsEditorScript>("CheckIsEditorScript"),
+};
+
 } // namespace
 
 ClassAttributeDeclaration ComponentMenu(const char* path)
@@ -546,4 +553,38 @@ bool AttributeHelperEngine::CheckIsEditorScript(ScriptSystemType* klass)
 }
 
 void LinkAttributeClasses() {}
+
+static const ScriptApiRows<AddComponentMenu> s_AddComponentMenuRows{
+    ScriptApiRow::Method<&AddComponentMenu::Construct>(".ctor"),
+};
+
+static const ScriptApiRows<ContextMenu> s_ContextMenuRows{
+    ScriptApiRow::Method<&ContextMenu::Construct>(".ctor"),
+};
+
+static const ScriptApiRows<RangeAttribute> s_RangeAttributeRows{
+    ScriptApiRow::Method<&RangeAttribute::Construct>(".ctor"),
+};
+
+static const ScriptApiRows<MultilineAttribute> s_MultilineAttributeRows{
+    ScriptApiRow::Method<&MultilineAttribute::Construct>(".ctor"),
+};
+
+static const ScriptApiRows<DefaultValueAttribute> s_DefaultValueAttributeRows{
+    ScriptApiRow::Method<&DefaultValueAttribute::Construct>(".ctor"),
+    ScriptApiRow::Method<&DefaultValueAttribute::Value>("get_Value"),
+    ScriptApiRow::Method<&DefaultValueAttribute::Equals>("Equals"),
+    ScriptApiRow::Method<&DefaultValueAttribute::GetHashCode>("GetHashCode"),
+};
+
+static const ScriptApiRows<FormerlySerializedAsAttribute> s_FormerlySerializedAsAttributeRows{
+    ScriptApiRow::Method<&FormerlySerializedAsAttribute::Construct>(".ctor"),
+};
+
+static const ScriptApiRows<TypeInferenceRuleAttribute> s_TypeInferenceRuleAttributeRows{
+    ScriptApiRow::Method<&TypeInferenceRuleAttribute::Construct>(".ctor"),
+    ScriptApiRow::Method<&TypeInferenceRuleAttribute::ConstructFromRule>(".ctor"),
+    ScriptApiRow::Method<&TypeInferenceRuleAttribute::ToString>("ToString"),
+};
+
 } // namespace VelkoEngine

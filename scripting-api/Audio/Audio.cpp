@@ -94,35 +94,35 @@ template struct AudioDelegate<int32_t>;
 
 AudioConfigurationChangeHandler* AudioSettings::OnAudioConfigurationChanged = nullptr;
 
-VELKO_API_METHOD(AudioSettings, void, InvokeOnAudioConfigurationChanged, (bool deviceWasChanged), "InvokeOnAudioConfigurationChanged")
+void AudioSettings::InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
 {
     if (OnAudioConfigurationChanged != nullptr)
         OnAudioConfigurationChanged->Invoke(deviceWasChanged);
 }
 
-VELKO_API_GET_CALL_AS(AudioClip, float, length, float (*)(ScriptingObjectPtr))
+float AudioClip::length()
 {
     return NativeObjectFor<::AudioClip>(this).GetLength();
 }
 
-VELKO_API(AudioClip, void, InvokePCMReaderCallback_Internal, (Trellis::ScriptArrayOf<float> * data), "InvokePCMReaderCallback_Internal")
+void AudioClip::InvokePCMReaderCallback_Internal(Trellis::ScriptArrayOf<float>* data)
 {
     if (m_PCMReaderCallback != nullptr)
         m_PCMReaderCallback->Invoke(data);
 }
 
-VELKO_API(AudioClip, void, InvokePCMSetPositionCallback_Internal, (int32_t position), "InvokePCMSetPositionCallback_Internal")
+void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
 {
     if (m_PCMSetPositionCallback != nullptr)
         m_PCMSetPositionCallback->Invoke(position);
 }
 
-VELKO_API(WebCamDevice, Trellis::ScriptString*, name, () const, "get_name")
+Trellis::ScriptString* WebCamDevice::name() const
 {
     return m_Name;
 }
 
-VELKO_API(WebCamDevice, bool, isFrontFacing, () const, "get_isFrontFacing")
+bool WebCamDevice::isFrontFacing() const
 {
     return (m_Flags & 1) != 0;
 }
@@ -151,17 +151,17 @@ void WebCamDeviceCleanUpNative(WebCamDeviceNative& native)
     native.name = nullptr;
 }
 
-VELKO_API_GET_CALL_AS(AudioSource, float, volume, float (*)(ScriptingObjectPtr))
+float AudioSource::volume()
 {
     return NativeObjectFor<::AudioSource>(this).GetVolume();
 }
 
-VELKO_API_SET_CALL_AS(AudioSource, float, volume, void (*)(ScriptingObjectPtr, float))
+void AudioSource::set_volume(float value)
 {
     NativeObjectFor<::AudioSource>(this).SetVolume(value);
 }
 
-VELKO_API_SET_CALL_AS(AudioSource, float, pitch, void (*)(ScriptingObjectPtr, float))
+void AudioSource::set_pitch(float value)
 {
     ::AudioSource& source = NativeObjectFor<::AudioSource>(this);
     if (std::isinf(value))
@@ -177,20 +177,18 @@ VELKO_API_SET_CALL_AS(AudioSource, float, pitch, void (*)(ScriptingObjectPtr, fl
     source.SetPitch(value);
 }
 
-VELKO_API_GET_CALL_AS(AudioSource, AudioClip*, clip, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+AudioClip* AudioSource::clip()
 {
     return static_cast<AudioClip*>(ScriptingWrapperFor(NativeObjectFor<::AudioSource>(this).GetClip()));
 }
 
-VELKO_API_SET_CALL_AS(AudioSource, AudioClip*, clip, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
+void AudioSource::set_clip(AudioClip* value)
 {
     NativeObjectFor<::AudioSource>(this).SetClip(ClipOf(value));
 }
 
 // The delay counts samples at 44100 a second; a delay other than 0 is
 // deprecated (warning) and starts that long from now.
-VELKO_API_CALL_AS(AudioSource, "Play", (static_cast<PlayDelayed>(&AudioSource::Play)), void (*)(ScriptingObjectPtr, uint64_t))
-VELKO_API_ROW(AudioSource, "Play", (static_cast<PlayDelayed>(&AudioSource::Play)))
 void AudioSource::Play(uint64_t delay)
 {
     ::AudioSource& source = NativeObjectFor<::AudioSource>(this);
@@ -200,30 +198,26 @@ void AudioSource::Play(uint64_t delay)
     source.Play(-(double(delay) / 44100.0));
 }
 
-VELKO_API_ROW(AudioSource, "Play", (static_cast<PlayNow>(&AudioSource::Play)))
 void AudioSource::Play()
 {
     Play(0);
 }
 
-VELKO_API_AS(AudioSource, void, Stop, (), void (*)(ScriptingObjectPtr))
+void AudioSource::Stop()
 {
     NativeObjectFor<::AudioSource>(this).Stop(true);
 }
 
-VELKO_API_CALL_FORM_AS(AudioSource, void, Pause, (), void (*)(ScriptingObjectPtr))
+void AudioSource::Pause()
 {
     NativeObjectFor<::AudioSource>(this).Pause();
 }
 
-VELKO_API_GET_CALL_AS(AudioSource, bool, isPlaying, bool (*)(ScriptingObjectPtr))
+bool AudioSource::isPlaying()
 {
     return NativeObjectFor<::AudioSource>(this).IsPlaying();
 }
 
-VELKO_API_CALL_AS(AudioSource, "PlayOneShot", (static_cast<OneShotScaled>(&AudioSource::PlayOneShot)),
-                  void (*)(ScriptingObjectPtr, ScriptingObjectPtr, float))
-VELKO_API_ROW(AudioSource, "PlayOneShot", (static_cast<OneShotScaled>(&AudioSource::PlayOneShot)))
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
 {
     ::AudioSource& source = NativeObjectFor<::AudioSource>(this);
@@ -231,29 +225,28 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
         source.PlayOneShot(*native, volumeScale);
 }
 
-VELKO_API_ROW(AudioSource, "PlayOneShot", (static_cast<OneShotPlain>(&AudioSource::PlayOneShot)))
 void AudioSource::PlayOneShot(AudioClip* clip)
 {
     PlayOneShot(clip, 1.0f);
 }
 
-VELKO_API_SET_CALL_AS(AudioSource, bool, loop, void (*)(ScriptingObjectPtr, bool))
+void AudioSource::set_loop(bool value)
 {
     NativeObjectFor<::AudioSource>(this).SetLoop(value);
 }
 
-VELKO_API_SET_CALL_AS(AudioSource, bool, playOnAwake, void (*)(ScriptingObjectPtr, bool))
+void AudioSource::set_playOnAwake(bool value)
 {
     NativeObjectFor<::AudioSource>(this).SetPlayOnAwake(value);
 }
 
-VELKO_API_GET(AudioListener, float, volume)
+float AudioListener::volume()
 {
     AudioManager* manager = GetAudioManagerPtr();
     return manager != nullptr ? manager->GetVolume() : 1.0f;
 }
 
-VELKO_API_SET(AudioListener, float, volume)
+void AudioListener::set_volume(float value)
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->SetVolume(value);
@@ -332,6 +325,58 @@ void LinkAudioClasses()
 {
     LinkScriptBehaviourClasses();
 }
+
+static const ScriptApiRows<AudioSettings> s_AudioSettingsRows{
+    ScriptApiRow::MethodOnly<&AudioSettings::InvokeOnAudioConfigurationChanged>("InvokeOnAudioConfigurationChanged"),
+};
+
+static const ScriptApiRows<AudioClip> s_AudioClipRows{
+    ScriptApiRow::CallAs<&AudioClip::length, float (*)(ScriptingObjectPtr)>("get_length"),
+    ScriptApiRow::Method<&AudioClip::length>("get_length"),
+    ScriptApiRow::Method<&AudioClip::InvokePCMReaderCallback_Internal>("InvokePCMReaderCallback_Internal"),
+    ScriptApiRow::Method<&AudioClip::InvokePCMSetPositionCallback_Internal>("InvokePCMSetPositionCallback_Internal"),
+};
+
+static const ScriptApiRows<WebCamDevice> s_WebCamDeviceRows{
+    ScriptApiRow::Method<&WebCamDevice::name>("get_name"),
+    ScriptApiRow::Method<&WebCamDevice::isFrontFacing>("get_isFrontFacing"),
+};
+
+static const ScriptApiRows<AudioSource> s_AudioSourceRows{
+    ScriptApiRow::CallAs<&AudioSource::volume, float (*)(ScriptingObjectPtr)>("get_volume"),
+    ScriptApiRow::Method<&AudioSource::volume>("get_volume"),
+    ScriptApiRow::CallAs<&AudioSource::set_volume, void (*)(ScriptingObjectPtr, float)>("set_volume"),
+    ScriptApiRow::Method<&AudioSource::set_volume>("set_volume"),
+    ScriptApiRow::CallAs<&AudioSource::set_pitch, void (*)(ScriptingObjectPtr, float)>("set_pitch"),
+    ScriptApiRow::Method<&AudioSource::set_pitch>("set_pitch"),
+    ScriptApiRow::CallAs<&AudioSource::clip, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_clip"),
+    ScriptApiRow::Method<&AudioSource::clip>("get_clip"),
+    ScriptApiRow::CallAs<&AudioSource::set_clip, void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("set_clip"),
+    ScriptApiRow::Method<&AudioSource::set_clip>("set_clip"),
+    ScriptApiRow::CallAs<static_cast<PlayDelayed>(&AudioSource::Play), void (*)(ScriptingObjectPtr, uint64_t)>("Play"),
+    ScriptApiRow::Method<static_cast<PlayDelayed>(&AudioSource::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<PlayNow>(&AudioSource::Play)>("Play"),
+    ScriptApiRow::CallAs<&AudioSource::Stop, void (*)(ScriptingObjectPtr)>("Stop"),
+    ScriptApiRow::Method<&AudioSource::Stop>("Stop"),
+    ScriptApiRow::CallAs<&AudioSource::Pause, void (*)(ScriptingObjectPtr)>("INTERNAL_CALL_Pause"),
+    ScriptApiRow::Method<&AudioSource::Pause>("Pause"),
+    ScriptApiRow::CallAs<&AudioSource::isPlaying, bool (*)(ScriptingObjectPtr)>("get_isPlaying"),
+    ScriptApiRow::Method<&AudioSource::isPlaying>("get_isPlaying"),
+    ScriptApiRow::CallAs<static_cast<OneShotScaled>(&AudioSource::PlayOneShot), void (*)(ScriptingObjectPtr, ScriptingObjectPtr, float)>(
+        "PlayOneShot"),
+    ScriptApiRow::Method<static_cast<OneShotScaled>(&AudioSource::PlayOneShot)>("PlayOneShot"),
+    ScriptApiRow::Method<static_cast<OneShotPlain>(&AudioSource::PlayOneShot)>("PlayOneShot"),
+    ScriptApiRow::CallAs<&AudioSource::set_loop, void (*)(ScriptingObjectPtr, bool)>("set_loop"),
+    ScriptApiRow::Method<&AudioSource::set_loop>("set_loop"),
+    ScriptApiRow::CallAs<&AudioSource::set_playOnAwake, void (*)(ScriptingObjectPtr, bool)>("set_playOnAwake"),
+    ScriptApiRow::Method<&AudioSource::set_playOnAwake>("set_playOnAwake"),
+};
+
+static const ScriptApiRows<AudioListener> s_AudioListenerRows{
+    ScriptApiRow::Method<&AudioListener::volume>("get_volume"),
+    ScriptApiRow::Method<&AudioListener::set_volume>("set_volume"),
+};
+
 } // namespace VelkoEngine
 
 // Built at first use: the generated tables are complete only once every

@@ -85,7 +85,7 @@ void SetScriptStackProvider(ScriptStackProvider provider)
     s_StackProvider.Fill(provider);
 }
 
-VELKO_API_METHOD(StackTraceUtility, void, SetProjectFolder, (ScriptString * folder), "SetProjectFolder")
+void StackTraceUtility::SetProjectFolder(ScriptString* folder)
 {
     std::lock_guard<std::mutex> lock(s_ProjectFolderMutex);
     s_ProjectFolder = Trellis::StringToUTF8(folder);
@@ -97,7 +97,7 @@ std::string StackTraceUtility::GetProjectFolder()
     return s_ProjectFolder;
 }
 
-VELKO_API_METHOD(StackTraceUtility, ScriptString*, ExtractStackTrace, (), "ExtractStackTrace")
+ScriptString* StackTraceUtility::ExtractStackTrace()
 {
     return NewText(ExtractFormattedStackTrace(CurrentStack(1)));
 }
@@ -129,8 +129,6 @@ std::string StackTraceUtility::ExtractFormattedStackTrace(const ScriptStackTrace
     return out;
 }
 
-VELKO_API_METHOD_ROW(StackTraceUtility, "IsSystemStacktraceType",
-                     (static_cast<bool (*)(ScriptObject*)>(&StackTraceUtility::IsSystemStacktraceType)))
 bool StackTraceUtility::IsSystemStacktraceType(ScriptObject* name)
 {
     if (name == nullptr)
@@ -150,7 +148,7 @@ bool StackTraceUtility::IsSystemStacktraceType(const std::string& name)
     return false;
 }
 
-VELKO_API_METHOD(StackTraceUtility, ScriptString*, ExtractStringFromException, (ScriptObject * exception), "ExtractStringFromException")
+ScriptString* StackTraceUtility::ExtractStringFromException(ScriptObject* exception)
 {
     ScriptString* message = NewText("");
     ScriptString* stackTrace = NewText("");
@@ -158,8 +156,7 @@ VELKO_API_METHOD(StackTraceUtility, ScriptString*, ExtractStringFromException, (
     return NewText(Trellis::StringToUTF8(message) + "\n" + Trellis::StringToUTF8(stackTrace));
 }
 
-VELKO_API_METHOD(StackTraceUtility, void, ExtractStringFromExceptionInternal,
-                 (ScriptObject * exceptiono, ScriptString*& message, ScriptString*& stackTrace), "ExtractStringFromExceptionInternal")
+void StackTraceUtility::ExtractStringFromExceptionInternal(ScriptObject* exceptiono, ScriptString*& message, ScriptString*& stackTrace)
 {
     if (exceptiono == nullptr)
         RaiseArgument("ExtractStringFromExceptionInternal called with null exception");
@@ -187,8 +184,6 @@ VELKO_API_METHOD(StackTraceUtility, void, ExtractStringFromExceptionInternal,
     stackTrace = NewText(buffer);
 }
 
-VELKO_API_METHOD_ROW(StackTraceUtility, "PostprocessStacktrace",
-                     (static_cast<ScriptString* (*)(ScriptString*, bool)>(&StackTraceUtility::PostprocessStacktrace)))
 ScriptString* StackTraceUtility::PostprocessStacktrace(ScriptString* oldString, bool stripEngineInternalInformation)
 {
     if (oldString == nullptr)
@@ -274,7 +269,7 @@ ScriptObject* NewVelkoException(const char* message, ScriptObject* innerExceptio
     return exception;
 }
 
-VELKO_API_METHOD(VelkoString, ScriptString*, Format, (ScriptString * fmt, Trellis::ScriptArrayOf<ScriptObject*>* args), "Format")
+ScriptString* VelkoString::Format(ScriptString* fmt, Trellis::ScriptArrayOf<ScriptObject*>* args)
 {
     if (fmt == nullptr)
         RaiseArgumentNull("format");
@@ -306,4 +301,19 @@ const Trellis::ClassRegistrationOf<VelkoStringTag> s_VelkoString(kEngineImageNam
 } // namespace
 
 void LinkStackTraceClasses() {}
+
+static const ScriptApiRows<StackTraceUtility> s_StackTraceUtilityRows{
+    ScriptApiRow::MethodOnly<&StackTraceUtility::SetProjectFolder>("SetProjectFolder"),
+    ScriptApiRow::MethodOnly<&StackTraceUtility::ExtractStackTrace>("ExtractStackTrace"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(ScriptObject*)>(&StackTraceUtility::IsSystemStacktraceType)>("IsSystemStacktraceType"),
+    ScriptApiRow::MethodOnly<&StackTraceUtility::ExtractStringFromException>("ExtractStringFromException"),
+    ScriptApiRow::MethodOnly<&StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptString* (*)(ScriptString*, bool)>(&StackTraceUtility::PostprocessStacktrace)>(
+        "PostprocessStacktrace"),
+};
+
+static const ScriptApiRows<VelkoString> s_VelkoStringRows{
+    ScriptApiRow::MethodOnly<&VelkoString::Format>("Format"),
+};
+
 } // namespace VelkoEngine

@@ -89,66 +89,59 @@ typedef bool (*KeyNameCall)(ICallString);
 typedef bool (*NameCall)(ICallString);
 } // namespace
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKey, (int32_t), (int32_t key), "GetKey", "GetKeyInt", KeyCodeCall)
+bool Input::GetKey(int32_t key)
 {
     return KeyByCode(key, kHeld);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKey, (ScriptString*), (ScriptString * name), "GetKey", "GetKeyString", KeyNameCall)
+bool Input::GetKey(ScriptString* name)
 {
     return KeyByName(name, kHeld);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyDown, (int32_t), (int32_t key), "GetKeyDown", "GetKeyDownInt", KeyCodeCall)
+bool Input::GetKeyDown(int32_t key)
 {
     return KeyByCode(key, kDown);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyDown, (ScriptString*), (ScriptString * name), "GetKeyDown", "GetKeyDownString", KeyNameCall)
+bool Input::GetKeyDown(ScriptString* name)
 {
     return KeyByName(name, kDown);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyUp, (int32_t), (int32_t key), "GetKeyUp", "GetKeyUpInt", KeyCodeCall)
+bool Input::GetKeyUp(int32_t key)
 {
     return KeyByCode(key, kUp);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetKeyUp, (ScriptString*), (ScriptString * name), "GetKeyUp", "GetKeyUpString", KeyNameCall)
+bool Input::GetKeyUp(ScriptString* name)
 {
     return KeyByName(name, kUp);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, float, GetAxis, (ScriptString*), (ScriptString * axisName), "GetAxis", "GetAxis",
-                             float (*)(ICallString))
+float Input::GetAxis(ScriptString* axisName)
 {
     const std::string name = ScriptingStringToUTF8(axisName);
     return AskInput([&](InputManager& input) { return input.GetAxis(name); }, 0.0f);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButton, (ScriptString*), (ScriptString * buttonName), "GetButton", "GetButton", NameCall)
+bool Input::GetButton(ScriptString* buttonName)
 {
     const std::string name = ScriptingStringToUTF8(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButton(name); }, false);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButtonDown, (ScriptString*), (ScriptString * buttonName), "GetButtonDown", "GetButtonDown",
-                             NameCall)
+bool Input::GetButtonDown(ScriptString* buttonName)
 {
     const std::string name = ScriptingStringToUTF8(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButtonDown(name); }, false);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Input, bool, GetButtonUp, (ScriptString*), (ScriptString * buttonName), "GetButtonUp", "GetButtonUp", NameCall)
+bool Input::GetButtonUp(ScriptString* buttonName)
 {
     const std::string name = ScriptingStringToUTF8(buttonName);
     return AskInput([&](InputManager& input) { return input.GetButtonUp(name); }, false);
 }
-
-// The key-code overloads C++ scripts call are script methods of their own.
-VELKO_API_METHOD_ROW(Input, "GetKey", (static_cast<bool (*)(KeyCode)>(&Input::GetKey)))
-VELKO_API_METHOD_ROW(Input, "GetKeyDown", (static_cast<bool (*)(KeyCode)>(&Input::GetKeyDown)))
-VELKO_API_METHOD_ROW(Input, "GetKeyUp", (static_cast<bool (*)(KeyCode)>(&Input::GetKeyUp)))
 
 float Input::GetAxis(InputName axisName)
 {
@@ -174,51 +167,50 @@ bool Input::GetButtonUp(InputName buttonName)
     return input != nullptr && input->GetButtonUp(buttonName.text, buttonName.hash);
 }
 
-VELKO_API(Input, bool, GetMouseButton, (int32_t button), "GetMouseButton")
+bool Input::GetMouseButton(int32_t button)
 {
     return MouseButton(button, kHeld);
 }
 
-VELKO_API(Input, bool, GetMouseButtonDown, (int32_t button), "GetMouseButtonDown")
+bool Input::GetMouseButtonDown(int32_t button)
 {
     return MouseButton(button, kDown);
 }
 
-VELKO_API(Input, bool, GetMouseButtonUp, (int32_t button), "GetMouseButtonUp")
+bool Input::GetMouseButtonUp(int32_t button)
 {
     return MouseButton(button, kUp);
 }
 
-VELKO_API_STATIC_AS(Input, Vector3, mousePosition, (), "get_mousePosition", "get_mousePosition", Vector3f (*)())
+Vector3 Input::mousePosition()
 {
     const Vector2f position = AskInput([](InputManager& input) { return input.GetMousePosition(); }, Vector2f());
     return Vector3(position.x, position.y, 0.0f);
 }
 
-VELKO_API_GET(Input, ScriptString*, inputString)
+ScriptString* Input::inputString()
 {
     return NewString(AskInput([](InputManager& input) { return input.GetInputString(); }, std::string()));
 }
 
-VELKO_API_STATIC_AS(Input, Trellis::ScriptArrayOf<ScriptString*>*, GetJoystickNames, (), "GetJoystickNames", "GetJoystickNames",
-                    ScriptingArrayPtr (*)())
+Trellis::ScriptArrayOf<ScriptString*>* Input::GetJoystickNames()
 {
     std::vector<std::string> names;
     CollectJoystickNames(names);
     return static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(ScriptingStringArrayFromVector(names));
 }
 
-VELKO_API(Input, void, ResetInputAxes, (), "ResetInputAxes")
+void Input::ResetInputAxes()
 {
     PlatformInputReset();
 }
 
-VELKO_API_GET(Input, int32_t, touchCount)
+int32_t Input::touchCount()
 {
     return GetFrameTouchCount();
 }
 
-VELKO_API_STATIC_AS(Input, Touch, GetTouch, (int32_t index), "GetTouch", "GetTouch", ::Touch (*)(int32_t))
+Touch Input::GetTouch(int32_t index)
 {
     if (index < 0 || index >= GetFrameTouchCount())
         RaiseArgumentException("Index out of bounds.");
@@ -228,7 +220,6 @@ VELKO_API_STATIC_AS(Input, Touch, GetTouch, (int32_t index), "GetTouch", "GetTou
     return std::bit_cast<Touch>(touch);
 }
 
-VELKO_API_METHOD_ROW(Input, "get_touches", &Input::touches)
 Trellis::ScriptArrayOf<Touch>* Input::touches()
 {
     const int32_t count = touchCount();
@@ -238,30 +229,28 @@ Trellis::ScriptArrayOf<Touch>* Input::touches()
     return array;
 }
 
-VELKO_API_GET(Input, bool, multiTouchEnabled)
+bool Input::multiTouchEnabled()
 {
     return GetMultipleTouchEnabled();
 }
 
-VELKO_API_SET(Input, bool, multiTouchEnabled)
+void Input::set_multiTouchEnabled(bool value)
 {
     SetMultipleTouchEnabled(value);
 }
 
-VELKO_API_STATIC_AS(Input, void, set_imeCompositionMode, (IMECompositionMode mode), "set_imeCompositionMode", "set_imeCompositionMode",
-                    void (*)(int32_t))
+void Input::set_imeCompositionMode(IMECompositionMode mode)
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetIMECompositionMode(static_cast<int32_t>(mode));
 }
 
-VELKO_API_GET(Input, ScriptString*, compositionString)
+ScriptString* Input::compositionString()
 {
     return NewString(AskInput([](InputManager& input) { return input.GetCompositionString(); }, std::string()));
 }
 
-VELKO_API_STATIC_AS(Input, void, set_compositionCursorPos, (Vector2 position), "set_compositionCursorPos",
-                    "INTERNAL_set_compositionCursorPos", void (*)(const Vector2f&))
+void Input::set_compositionCursorPos(Vector2 position)
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetCompositionCursorPos(std::bit_cast<Vector2f>(position));
@@ -326,33 +315,87 @@ InternalCallTable GetInputInternalCalls()
 {
     return ScriptApiInternalCalls<Input>("VelkoEngine.Input");
 }
-VELKO_API(Touch, int32_t, fingerId, () const, "get_fingerId")
+int32_t Touch::fingerId() const
 {
     return m_FingerId;
 }
 
-VELKO_API(Touch, Vector2, position, () const, "get_position")
+Vector2 Touch::position() const
 {
     return m_Position;
 }
 
-VELKO_API(Touch, Vector2, deltaPosition, () const, "get_deltaPosition")
+Vector2 Touch::deltaPosition() const
 {
     return m_PositionDelta;
 }
 
-VELKO_API(Touch, float, deltaTime, () const, "get_deltaTime")
+float Touch::deltaTime() const
 {
     return m_TimeDelta;
 }
 
-VELKO_API(Touch, int32_t, tapCount, () const, "get_tapCount")
+int32_t Touch::tapCount() const
 {
     return m_TapCount;
 }
 
-VELKO_API(Touch, TouchPhase, phase, () const, "get_phase")
+TouchPhase Touch::phase() const
 {
     return m_Phase;
 }
+
+static const ScriptApiRows<Input> s_InputRows{
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(int32_t)>(&Input::GetKey), KeyCodeCall>("GetKeyInt"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(int32_t)>(&Input::GetKey)>("GetKey"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(ScriptString*)>(&Input::GetKey), KeyNameCall>("GetKeyString"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(ScriptString*)>(&Input::GetKey)>("GetKey"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(int32_t)>(&Input::GetKeyDown), KeyCodeCall>("GetKeyDownInt"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(int32_t)>(&Input::GetKeyDown)>("GetKeyDown"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(ScriptString*)>(&Input::GetKeyDown), KeyNameCall>("GetKeyDownString"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(ScriptString*)>(&Input::GetKeyDown)>("GetKeyDown"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(int32_t)>(&Input::GetKeyUp), KeyCodeCall>("GetKeyUpInt"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(int32_t)>(&Input::GetKeyUp)>("GetKeyUp"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(ScriptString*)>(&Input::GetKeyUp), KeyNameCall>("GetKeyUpString"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(ScriptString*)>(&Input::GetKeyUp)>("GetKeyUp"),
+    ScriptApiRow::StaticCallAs<static_cast<float (*)(ScriptString*)>(&Input::GetAxis), float (*)(ICallString)>("GetAxis"),
+    ScriptApiRow::MethodOnly<static_cast<float (*)(ScriptString*)>(&Input::GetAxis)>("GetAxis"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(ScriptString*)>(&Input::GetButton), NameCall>("GetButton"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(ScriptString*)>(&Input::GetButton)>("GetButton"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(ScriptString*)>(&Input::GetButtonDown), NameCall>("GetButtonDown"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(ScriptString*)>(&Input::GetButtonDown)>("GetButtonDown"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(ScriptString*)>(&Input::GetButtonUp), NameCall>("GetButtonUp"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(ScriptString*)>(&Input::GetButtonUp)>("GetButtonUp"),
+    // The key-code overloads C++ scripts call are script methods of their own.
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(KeyCode)>(&Input::GetKey)>("GetKey"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(KeyCode)>(&Input::GetKeyDown)>("GetKeyDown"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(KeyCode)>(&Input::GetKeyUp)>("GetKeyUp"),
+    ScriptApiRow::Method<&Input::GetMouseButton>("GetMouseButton"),
+    ScriptApiRow::Method<&Input::GetMouseButtonDown>("GetMouseButtonDown"),
+    ScriptApiRow::Method<&Input::GetMouseButtonUp>("GetMouseButtonUp"),
+    ScriptApiRow::StaticCallAs<&Input::mousePosition, Vector3f (*)()>("get_mousePosition"),
+    ScriptApiRow::MethodOnly<&Input::mousePosition>("get_mousePosition"),
+    ScriptApiRow::Method<&Input::inputString>("get_inputString"),
+    ScriptApiRow::StaticCallAs<&Input::GetJoystickNames, ScriptingArrayPtr (*)()>("GetJoystickNames"),
+    ScriptApiRow::MethodOnly<&Input::GetJoystickNames>("GetJoystickNames"),
+    ScriptApiRow::Method<&Input::ResetInputAxes>("ResetInputAxes"),
+    ScriptApiRow::Method<&Input::touchCount>("get_touchCount"),
+    ScriptApiRow::StaticCallAs<&Input::GetTouch, ::Touch (*)(int32_t)>("GetTouch"),
+    ScriptApiRow::MethodOnly<&Input::GetTouch>("GetTouch"),
+    ScriptApiRow::MethodOnly<&Input::touches>("get_touches"),
+    ScriptApiRow::Method<&Input::multiTouchEnabled>("get_multiTouchEnabled"),
+    ScriptApiRow::Method<&Input::set_multiTouchEnabled>("set_multiTouchEnabled"),
+    ScriptApiRow::StaticCallAs<&Input::set_imeCompositionMode, void (*)(int32_t)>("set_imeCompositionMode"),
+    ScriptApiRow::MethodOnly<&Input::set_imeCompositionMode>("set_imeCompositionMode"),
+    ScriptApiRow::Method<&Input::compositionString>("get_compositionString"),
+    ScriptApiRow::StaticCallAs<&Input::set_compositionCursorPos, void (*)(const Vector2f&)>("INTERNAL_set_compositionCursorPos"),
+    ScriptApiRow::MethodOnly<&Input::set_compositionCursorPos>("set_compositionCursorPos"),
+};
+
+static const ScriptApiRows<Touch> s_TouchRows{
+    ScriptApiRow::Method<&Touch::fingerId>("get_fingerId"),           ScriptApiRow::Method<&Touch::position>("get_position"),
+    ScriptApiRow::Method<&Touch::deltaPosition>("get_deltaPosition"), ScriptApiRow::Method<&Touch::deltaTime>("get_deltaTime"),
+    ScriptApiRow::Method<&Touch::tapCount>("get_tapCount"),           ScriptApiRow::Method<&Touch::phase>("get_phase"),
+};
+
 } // namespace VelkoEngine

@@ -23,9 +23,6 @@ KeyboardOnScreen* Native(const TouchScreenKeyboard* keyboard)
 }
 } // namespace
 
-VELKO_API_METHOD_ROW(TouchScreenKeyboard, "Open",
-                     (static_cast<TouchScreenKeyboard* (*)(ScriptString*, TouchScreenKeyboardType, bool, bool, bool, bool, ScriptString*)>(
-                         &TouchScreenKeyboard::Open)))
 TouchScreenKeyboard* TouchScreenKeyboard::Open(ScriptString* text, TouchScreenKeyboardType type, bool autocorrection, bool multiline,
                                                bool secure, bool alert, ScriptString* placeholder)
 {
@@ -34,8 +31,6 @@ TouchScreenKeyboard* TouchScreenKeyboard::Open(ScriptString* text, TouchScreenKe
     return keyboard;
 }
 
-VELKO_API_CALL_AS(TouchScreenKeyboard, "TouchScreenKeyboard_InternalConstructorHelper", &TouchScreenKeyboard::InternalConstructorHelper,
-                  void (*)(ScriptingObjectPtr, const TouchScreenKeyboard_InternalConstructorHelperArguments&, ICallString, ICallString))
 void TouchScreenKeyboard::InternalConstructorHelper(const TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
                                                     ScriptString* text, ScriptString* placeholder)
 {
@@ -43,49 +38,49 @@ void TouchScreenKeyboard::InternalConstructorHelper(const TouchScreenKeyboard_In
                                  arguments.multiline != 0, arguments.secure != 0, arguments.alert != 0, ScriptingStringToUTF8(placeholder));
 }
 
-VELKO_API_GET_CALL_AS(TouchScreenKeyboard, ScriptString*, text, ScriptingStringPtr (*)(ScriptingObjectPtr))
+ScriptString* TouchScreenKeyboard::text()
 {
     const KeyboardOnScreen* keyboard = Native(this);
     const std::string text = keyboard != nullptr ? keyboard->GetText() : std::string();
     return ScriptingStringNewLen(text.data(), text.size());
 }
 
-VELKO_API_SET_CALL_AS(TouchScreenKeyboard, ScriptString*, text, void (*)(ScriptingObjectPtr, ICallString))
+void TouchScreenKeyboard::set_text(ScriptString* value)
 {
     if (KeyboardOnScreen* keyboard = Native(this))
         keyboard->SetText(ScriptingStringToUTF8(value));
 }
 
-VELKO_API_SET(TouchScreenKeyboard, bool, hideInput)
+void TouchScreenKeyboard::set_hideInput(bool value)
 {
     KeyboardOnScreen::SetHideInput(value);
 }
 
-VELKO_API_GET_CALL_AS(TouchScreenKeyboard, bool, active, bool (*)(ScriptingObjectPtr))
+bool TouchScreenKeyboard::active()
 {
     const KeyboardOnScreen* keyboard = Native(this);
     return keyboard != nullptr && keyboard->IsActive();
 }
 
-VELKO_API_SET_CALL_AS(TouchScreenKeyboard, bool, active, void (*)(ScriptingObjectPtr, bool))
+void TouchScreenKeyboard::set_active(bool value)
 {
     if (KeyboardOnScreen* keyboard = Native(this))
         keyboard->SetActive(value);
 }
 
-VELKO_API_GET_CALL_AS(TouchScreenKeyboard, bool, done, bool (*)(ScriptingObjectPtr))
+bool TouchScreenKeyboard::done()
 {
     const KeyboardOnScreen* keyboard = Native(this);
     return keyboard != nullptr && keyboard->IsDone();
 }
 
-VELKO_API_GET_CALL_AS(TouchScreenKeyboard, bool, wasCanceled, bool (*)(ScriptingObjectPtr))
+bool TouchScreenKeyboard::wasCanceled()
 {
     const KeyboardOnScreen* keyboard = Native(this);
     return keyboard != nullptr && keyboard->WasCanceled();
 }
 
-VELKO_API_AS(TouchScreenKeyboard, void, Destroy, (), void (*)(ScriptingObjectPtr))
+void TouchScreenKeyboard::Destroy()
 {
     if (KeyboardOnScreen* keyboard = Native(this))
     {
@@ -93,8 +88,6 @@ VELKO_API_AS(TouchScreenKeyboard, void, Destroy, (), void (*)(ScriptingObjectPtr
         delete keyboard;
     }
 }
-
-VELKO_API_ROW(TouchScreenKeyboard, "Finalize", &TouchScreenKeyboard::Finalize)
 
 namespace
 {
@@ -126,4 +119,29 @@ InternalCallTable GetTouchScreenKeyboardInternalCalls()
 {
     return ScriptApiInternalCalls<TouchScreenKeyboard>("VelkoEngine.TouchScreenKeyboard");
 }
+
+static const ScriptApiRows<TouchScreenKeyboard> s_TouchScreenKeyboardRows{
+    ScriptApiRow::MethodOnly<static_cast<TouchScreenKeyboard* (*)(ScriptString*, TouchScreenKeyboardType, bool, bool, bool, bool,
+                                                                  ScriptString*)>(&TouchScreenKeyboard::Open)>("Open"),
+    ScriptApiRow::CallAs<&TouchScreenKeyboard::InternalConstructorHelper,
+                         void (*)(ScriptingObjectPtr, const TouchScreenKeyboard_InternalConstructorHelperArguments&, ICallString,
+                                  ICallString)>("TouchScreenKeyboard_InternalConstructorHelper"),
+    ScriptApiRow::CallAs<&TouchScreenKeyboard::text, ScriptingStringPtr (*)(ScriptingObjectPtr)>("get_text"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::text>("get_text"),
+    ScriptApiRow::CallAs<&TouchScreenKeyboard::set_text, void (*)(ScriptingObjectPtr, ICallString)>("set_text"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::set_text>("set_text"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::set_hideInput>("set_hideInput"),
+    ScriptApiRow::CallAs<&TouchScreenKeyboard::active, bool (*)(ScriptingObjectPtr)>("get_active"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::active>("get_active"),
+    ScriptApiRow::CallAs<&TouchScreenKeyboard::set_active, void (*)(ScriptingObjectPtr, bool)>("set_active"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::set_active>("set_active"),
+    ScriptApiRow::CallAs<&TouchScreenKeyboard::done, bool (*)(ScriptingObjectPtr)>("get_done"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::done>("get_done"),
+    ScriptApiRow::CallAs<&TouchScreenKeyboard::wasCanceled, bool (*)(ScriptingObjectPtr)>("get_wasCanceled"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::wasCanceled>("get_wasCanceled"),
+    ScriptApiRow::CallAs<&TouchScreenKeyboard::Destroy, void (*)(ScriptingObjectPtr)>("Destroy"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::Destroy>("Destroy"),
+    ScriptApiRow::Method<&TouchScreenKeyboard::Finalize>("Finalize"),
+};
+
 } // namespace VelkoEngine

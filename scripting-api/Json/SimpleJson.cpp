@@ -473,37 +473,37 @@ ScriptObject* JsonObject::ValueAt(int32_t index) const
     return _members->ValueAt(index);
 }
 
-VELKO_API(JsonObject, void, Add, (ScriptString * key, ScriptObject* value), "Add")
+void JsonObject::Add(ScriptString* key, ScriptObject* value)
 {
     _members->Add(key, value);
 }
 
-VELKO_API(JsonObject, bool, Remove, (ScriptString * key), "Remove")
+bool JsonObject::Remove(ScriptString* key)
 {
     return _members->Remove(key);
 }
 
-VELKO_API(JsonObject, bool, TryGetValue, (ScriptString * key, ScriptObject*& value), "TryGetValue")
+bool JsonObject::TryGetValue(ScriptString* key, ScriptObject*& value)
 {
     return _members->TryGetValue(key, value);
 }
 
-VELKO_API(JsonObject, ScriptObject*, Item, (ScriptString * key), "get_Item")
+ScriptObject* JsonObject::Item(ScriptString* key)
 {
     return _members->Item(key);
 }
 
-VELKO_API(JsonObject, void, set_Item, (ScriptString * key, ScriptObject* value), "set_Item")
+void JsonObject::set_Item(ScriptString* key, ScriptObject* value)
 {
     _members->SetItem(key, value);
 }
 
-VELKO_API(JsonObject, bool, ContainsKey, (ScriptString * key), "ContainsKey")
+bool JsonObject::ContainsKey(ScriptString* key)
 {
     return _members->ContainsKey(key);
 }
 
-VELKO_API_GET(JsonObject, Trellis::ScriptArrayOf<ScriptString*>*, Keys)
+Trellis::ScriptArrayOf<ScriptString*>* JsonObject::Keys()
 {
     auto* keys = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), _members->Count()));
     for (int32_t i = 0; i < _members->Count(); ++i)
@@ -511,24 +511,22 @@ VELKO_API_GET(JsonObject, Trellis::ScriptArrayOf<ScriptString*>*, Keys)
     return keys;
 }
 
-VELKO_API_GET(JsonObject, Trellis::ScriptArrayOf<ScriptObject*>*, Values)
+Trellis::ScriptArrayOf<ScriptObject*>* JsonObject::Values()
 {
     return _members->Values();
 }
 
-VELKO_API_GET(JsonObject, int32_t, Count)
+int32_t JsonObject::Count()
 {
     return _members->Count();
 }
 
-VELKO_API_ROW(JsonObject, "get_IsReadOnly", &JsonObject::IsReadOnly)
-
-VELKO_API(JsonObject, void, Clear, (), "Clear")
+void JsonObject::Clear()
 {
     _members->Clear();
 }
 
-VELKO_API(JsonObject, ScriptString*, ToString, (), "ToString")
+ScriptString* JsonObject::ToString()
 {
     return SimpleJson::SerializeObject(this);
 }
@@ -543,20 +541,17 @@ ScriptString* MemberKey(const JsonMember& member)
 }
 } // namespace
 
-VELKO_API_METHOD_ROW(JsonObject, "Add", &JsonObject::AddMember)
 void JsonObject::AddMember(const JsonMember& member)
 {
     Add(MemberKey(member), member.Value);
 }
 
-VELKO_API_METHOD_ROW(JsonObject, "Contains", &JsonObject::Contains)
 bool JsonObject::Contains(const JsonMember& member) const
 {
     ScriptObject* value = nullptr;
     return _members->TryGetValue(MemberKey(member), value) && value == member.Value;
 }
 
-VELKO_API_METHOD_ROW(JsonObject, "Remove", &JsonObject::RemoveMember)
 bool JsonObject::RemoveMember(const JsonMember& member)
 {
     return Remove(MemberKey(member));
@@ -575,7 +570,6 @@ void JsonObject::CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayInd
     }
 }
 
-VELKO_API_METHOD_ROW(JsonObject, "CopyTo", &JsonObject::CopyToArray)
 void JsonObject::CopyToArray(Trellis::ScriptArrayOf<JsonMember>* array, int32_t arrayIndex) const
 {
     if (array == nullptr)
@@ -583,7 +577,7 @@ void JsonObject::CopyToArray(Trellis::ScriptArrayOf<JsonMember>* array, int32_t 
     CopyTo(array->Data(), int32_t(array->Length()), arrayIndex);
 }
 
-VELKO_API(JsonObject, JsonObject::Enumerator*, GetEnumerator, (), "GetEnumerator")
+JsonObject::Enumerator* JsonObject::GetEnumerator()
 {
     Enumerator* enumerator = Trellis::New<Enumerator>();
     enumerator->m_Object = this;
@@ -634,22 +628,22 @@ JsonArray* JsonArray::New()
     return static_cast<JsonArray*>(Trellis::NewObject(Trellis::ClassOf<JsonArray>()));
 }
 
-VELKO_API(JsonArray, void, Add, (ScriptObject * value), "Add")
+void JsonArray::Add(ScriptObject* value)
 {
     ListAppend(this, value);
 }
 
-VELKO_API_GET(JsonArray, int32_t, Count)
+int32_t JsonArray::Count()
 {
     return _size;
 }
 
-VELKO_API(JsonArray, ScriptObject*, Item, (int32_t index), "get_Item")
+ScriptObject* JsonArray::Item(int32_t index)
 {
     return ListAt(this, index);
 }
 
-VELKO_API(JsonArray, ScriptString*, ToString, (), "ToString")
+ScriptString* JsonArray::ToString()
 {
     ScriptString* text = SimpleJson::SerializeObject(this);
     return text != nullptr ? text : Trellis::NewString("");
@@ -689,8 +683,7 @@ PocoJsonSerializerStrategy::PocoJsonSerializerStrategy() : m_Caches(std::make_un
 }
 PocoJsonSerializerStrategy::~PocoJsonSerializerStrategy() = default;
 
-VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeNonPrimitiveObject, (ScriptObject * input, ScriptObject*& output),
-          "TrySerializeNonPrimitiveObject")
+bool PocoJsonSerializerStrategy::TrySerializeNonPrimitiveObject(ScriptObject* input, ScriptObject*& output)
 {
     return TrySerializeKnownTypes(input, output) || TrySerializeUnknownTypes(input, output);
 }
@@ -726,7 +719,7 @@ std::u16string Iso8601DateText(const VelkoScript::Lang::DateTime& date)
 }
 } // namespace
 
-VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeKnownTypes, (ScriptObject * input, ScriptObject*& output), "TrySerializeKnownTypes")
+bool PocoJsonSerializerStrategy::TrySerializeKnownTypes(ScriptObject* input, ScriptObject*& output)
 {
     output = nullptr;
     if (input == nullptr)
@@ -759,8 +752,7 @@ VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeKnownTypes, (ScriptObjec
     return true;
 }
 
-VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeUnknownTypes, (ScriptObject * input, ScriptObject*& output),
-          "TrySerializeUnknownTypes")
+bool PocoJsonSerializerStrategy::TrySerializeUnknownTypes(ScriptObject* input, ScriptObject*& output)
 {
     output = nullptr;
     if (input == nullptr)
@@ -778,7 +770,7 @@ VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeUnknownTypes, (ScriptObj
     return true;
 }
 
-VELKO_API(PocoJsonSerializerStrategy, ScriptObject*, SerializeEnum, (ScriptObject * value), "SerializeEnum")
+ScriptObject* PocoJsonSerializerStrategy::SerializeEnum(ScriptObject* value)
 {
     double number = 0.0;
     if (value != nullptr)
@@ -835,8 +827,7 @@ ScriptObject* PocoJsonSerializerStrategy::ConstructInstance(ScriptClass* type, i
     return constructor.Exists() ? constructor.Make(arrayLength) : nullptr;
 }
 
-VELKO_API(PocoJsonSerializerStrategy, ScriptString*, MapClrMemberNameToJsonFieldName, (ScriptString * clrPropertyName),
-          "MapClrMemberNameToJsonFieldName")
+ScriptString* PocoJsonSerializerStrategy::MapClrMemberNameToJsonFieldName(ScriptString* clrPropertyName)
 {
     return clrPropertyName;
 }
@@ -868,7 +859,7 @@ bool ReadJsonText(ScriptString* json, ScriptObject*& obj, bool wideIds)
 }
 } // namespace
 
-VELKO_API_METHOD(SimpleJson, bool, TryDeserializeObject, (ScriptString * json, ScriptObject*& obj), "TryDeserializeObject")
+bool SimpleJson::TryDeserializeObject(ScriptString* json, ScriptObject*& obj)
 {
     return ReadJsonText(json, obj, false);
 }
@@ -878,14 +869,11 @@ bool TryDeserializeWithWideIds(ScriptString* json, ScriptObject*& obj)
     return ReadJsonText(json, obj, true);
 }
 
-VELKO_API_METHOD_ROW(SimpleJson, "SerializeObject", (static_cast<ScriptString* (*)(ScriptObject*)>(&SimpleJson::SerializeObject)))
 ScriptString* SimpleJson::SerializeObject(ScriptObject* json)
 {
     return SerializeObject(json, CurrentJsonSerializerStrategy());
 }
 
-VELKO_API_METHOD_ROW(SimpleJson, "SerializeObject",
-                     (static_cast<ScriptString* (*)(ScriptObject*, ScriptObject*)>(&SimpleJson::SerializeObject)))
 ScriptString* SimpleJson::SerializeObject(ScriptObject* json, ScriptObject* jsonSerializerStrategy)
 {
     std::u16string text;
@@ -894,14 +882,14 @@ ScriptString* SimpleJson::SerializeObject(ScriptObject* json, ScriptObject* json
     return writer.Value(json) ? NewText(text) : nullptr;
 }
 
-VELKO_API_METHOD(SimpleJson, ScriptObject*, CurrentJsonSerializerStrategy, (), "get_CurrentJsonSerializerStrategy")
+ScriptObject* SimpleJson::CurrentJsonSerializerStrategy()
 {
     if (s_CurrentJsonSerializerStrategy == nullptr)
         s_CurrentJsonSerializerStrategy = get_PocoJsonSerializerStrategy();
     return s_CurrentJsonSerializerStrategy;
 }
 
-VELKO_API_METHOD(SimpleJson, PocoJsonSerializerStrategy*, get_PocoJsonSerializerStrategy, (), "get_PocoJsonSerializerStrategy")
+PocoJsonSerializerStrategy* SimpleJson::get_PocoJsonSerializerStrategy()
 {
     if (s_PocoJsonSerializerStrategy == nullptr)
         s_PocoJsonSerializerStrategy = Trellis::New<PocoJsonSerializerStrategy>();
@@ -1003,4 +991,48 @@ const Trellis::ClassRegistrationOf<SimpleJsonTag>
 } // namespace
 
 void LinkJsonClasses() {}
+
+static const ScriptApiRows<JsonObject> s_JsonObjectRows{
+    ScriptApiRow::Method<&JsonObject::Add>("Add"),
+    ScriptApiRow::Method<&JsonObject::Remove>("Remove"),
+    ScriptApiRow::Method<&JsonObject::TryGetValue>("TryGetValue"),
+    ScriptApiRow::Method<&JsonObject::Item>("get_Item"),
+    ScriptApiRow::Method<&JsonObject::set_Item>("set_Item"),
+    ScriptApiRow::Method<&JsonObject::ContainsKey>("ContainsKey"),
+    ScriptApiRow::Method<&JsonObject::Keys>("get_Keys"),
+    ScriptApiRow::Method<&JsonObject::Values>("get_Values"),
+    ScriptApiRow::Method<&JsonObject::Count>("get_Count"),
+    ScriptApiRow::Method<&JsonObject::IsReadOnly>("get_IsReadOnly"),
+    ScriptApiRow::Method<&JsonObject::Clear>("Clear"),
+    ScriptApiRow::Method<&JsonObject::ToString>("ToString"),
+    ScriptApiRow::MethodOnly<&JsonObject::AddMember>("Add"),
+    ScriptApiRow::MethodOnly<&JsonObject::Contains>("Contains"),
+    ScriptApiRow::MethodOnly<&JsonObject::RemoveMember>("Remove"),
+    ScriptApiRow::MethodOnly<&JsonObject::CopyToArray>("CopyTo"),
+    ScriptApiRow::Method<&JsonObject::GetEnumerator>("GetEnumerator"),
+};
+
+static const ScriptApiRows<JsonArray> s_JsonArrayRows{
+    ScriptApiRow::Method<&JsonArray::Add>("Add"),
+    ScriptApiRow::Method<&JsonArray::Count>("get_Count"),
+    ScriptApiRow::Method<&JsonArray::Item>("get_Item"),
+    ScriptApiRow::Method<&JsonArray::ToString>("ToString"),
+};
+
+static const ScriptApiRows<PocoJsonSerializerStrategy> s_PocoJsonSerializerStrategyRows{
+    ScriptApiRow::Method<&PocoJsonSerializerStrategy::TrySerializeNonPrimitiveObject>("TrySerializeNonPrimitiveObject"),
+    ScriptApiRow::Method<&PocoJsonSerializerStrategy::TrySerializeKnownTypes>("TrySerializeKnownTypes"),
+    ScriptApiRow::Method<&PocoJsonSerializerStrategy::TrySerializeUnknownTypes>("TrySerializeUnknownTypes"),
+    ScriptApiRow::Method<&PocoJsonSerializerStrategy::SerializeEnum>("SerializeEnum"),
+    ScriptApiRow::Method<&PocoJsonSerializerStrategy::MapClrMemberNameToJsonFieldName>("MapClrMemberNameToJsonFieldName"),
+};
+
+static const ScriptApiRows<SimpleJson> s_SimpleJsonRows{
+    ScriptApiRow::MethodOnly<&SimpleJson::TryDeserializeObject>("TryDeserializeObject"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptString* (*)(ScriptObject*)>(&SimpleJson::SerializeObject)>("SerializeObject"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptString* (*)(ScriptObject*, ScriptObject*)>(&SimpleJson::SerializeObject)>("SerializeObject"),
+    ScriptApiRow::MethodOnly<&SimpleJson::CurrentJsonSerializerStrategy>("get_CurrentJsonSerializerStrategy"),
+    ScriptApiRow::MethodOnly<&SimpleJson::get_PocoJsonSerializerStrategy>("get_PocoJsonSerializerStrategy"),
+};
+
 } // namespace SimpleJson

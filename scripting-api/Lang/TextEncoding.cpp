@@ -32,12 +32,12 @@ TextEncoding* Instance(TextEncoding::Kind kind)
 } // namespace TextEncodingDetail
 using namespace TextEncodingDetail;
 
-VELKO_API_GET(TextEncoding, TextEncoding*, UTF8)
+TextEncoding* TextEncoding::UTF8()
 {
     return Instance(kUTF8);
 }
 
-VELKO_API_GET(TextEncoding, TextEncoding*, ASCII)
+TextEncoding* TextEncoding::ASCII()
 {
     return Instance(kASCII);
 }
@@ -55,7 +55,7 @@ TextEncoding* TextEncoding::Find(const std::string& name)
     return nullptr;
 }
 
-VELKO_API(TextEncoding, TextEncoding*, GetEncoding, (Trellis::ScriptString * name), "GetEncoding")
+TextEncoding* TextEncoding::GetEncoding(Trellis::ScriptString* name)
 {
     if (name == nullptr)
         VelkoEngine::RaiseArgumentNull("name");
@@ -98,26 +98,24 @@ Trellis::ScriptString* TextEncoding::Decode(const std::string& bytes) const
     return Trellis::NewStringUTF16(units.data(), units.size());
 }
 
-VELKO_API(TextEncoding, ScriptingArrayPtr, GetBytes, (Trellis::ScriptString * text), "GetBytes")
+ScriptingArrayPtr TextEncoding::GetBytes(Trellis::ScriptString* text)
 {
     if (text == nullptr)
         VelkoEngine::RaiseArgumentNull("s");
     return VelkoEngine::NewScriptBytes(Encode(text));
 }
 
-VELKO_API(TextEncoding, Trellis::ScriptString*, GetString, (ScriptingArrayPtr bytes), "GetString")
+Trellis::ScriptString* TextEncoding::GetString(ScriptingArrayPtr bytes)
 {
     if (bytes == nullptr)
         VelkoEngine::RaiseArgumentNull("bytes");
     return Decode(VelkoEngine::ScriptBytes(bytes));
 }
 
-VELKO_API_GET(TextEncoding, Trellis::ScriptString*, WebName)
+Trellis::ScriptString* TextEncoding::WebName()
 {
     return Trellis::NewString(WebNameText());
 }
-
-VELKO_API_ROW(TextEncoding, "get_HeaderName", &TextEncoding::HeaderName)
 
 namespace TextEncodingDetail
 {
@@ -135,4 +133,15 @@ const Trellis::ClassRegistrationOf<TextEncoding> s_TextEncoding(kEncodingImage, 
                                                                     AddScriptApiMethods<TextEncoding>(c);
                                                                 });
 } // namespace TextEncodingDetail
+
+static const ScriptApiRows<TextEncoding> s_TextEncodingRows{
+    ScriptApiRow::Method<&TextEncoding::UTF8>("get_UTF8"),
+    ScriptApiRow::Method<&TextEncoding::ASCII>("get_ASCII"),
+    ScriptApiRow::Method<&TextEncoding::GetEncoding>("GetEncoding"),
+    ScriptApiRow::Method<&TextEncoding::GetBytes>("GetBytes"),
+    ScriptApiRow::Method<&TextEncoding::GetString>("GetString"),
+    ScriptApiRow::Method<&TextEncoding::WebName>("get_WebName"),
+    ScriptApiRow::Method<&TextEncoding::HeaderName>("get_HeaderName"),
+};
+
 } // namespace VelkoScript::Lang

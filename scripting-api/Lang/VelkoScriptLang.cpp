@@ -188,17 +188,17 @@ Array* Array::NewFromItems(ObjectArray* items)
     return array;
 }
 
-VELKO_API_OVERLOAD(Array, void, Add, (ScriptObject * value), "Add")
+void Array::Add(ScriptObject* value)
 {
     ListAppend(list, value);
 }
 
-VELKO_API_OVERLOAD(Array, int32_t, Add, (ScriptObject * value, ObjectArray* items), "Add")
+int32_t Array::Add(ScriptObject* value, ObjectArray* items)
 {
     return AddImpl(value, items);
 }
 
-VELKO_API(Array, int32_t, AddImpl, (ScriptObject * value, ObjectArray* items), "AddImpl")
+int32_t Array::AddImpl(ScriptObject* value, ObjectArray* items)
 {
     if (items == nullptr)
         VelkoEngine::RaiseArgumentNull("items");
@@ -208,30 +208,30 @@ VELKO_API(Array, int32_t, AddImpl, (ScriptObject * value, ObjectArray* items), "
     return list->_size;
 }
 
-VELKO_API(Array, void, AddRange, (ScriptObject * collection), "AddRange")
+void Array::AddRange(ScriptObject* collection)
 {
     if (collection == nullptr)
         VelkoEngine::RaiseArgumentNull("collection");
     Enumerate(collection, [this](ScriptObject* element) { Add(element); });
 }
 
-VELKO_API(Array, int32_t, push, (ScriptObject * value), "push")
+int32_t Array::push(ScriptObject* value)
 {
     Add(value);
     return list->_size;
 }
 
-VELKO_API(Array, int32_t, length, () const, "get_length")
+int32_t Array::length() const
 {
     return list->_size;
 }
 
-VELKO_API(Array, ScriptObject*, Item, (int32_t index) const, "get_Item")
+ScriptObject* Array::Item(int32_t index) const
 {
     return ListAt(list, index);
 }
 
-VELKO_API(Array, void, set_Item, (int32_t index, ScriptObject* value), "set_Item")
+void Array::set_Item(int32_t index, ScriptObject* value)
 {
     if (index == INT32_MAX)
         VelkoEngine::RaiseOverflow("Arithmetic operation resulted in an overflow.");
@@ -239,13 +239,13 @@ VELKO_API(Array, void, set_Item, (int32_t index, ScriptObject* value), "set_Item
     ListAt(list, index) = value;
 }
 
-VELKO_API(Array, void, EnsureCapacity, (int32_t capacity), "EnsureCapacity")
+void Array::EnsureCapacity(int32_t capacity)
 {
     while (capacity > list->_size)
         ListAppend(list, nullptr);
 }
 
-VELKO_API(Array, ScriptObject*, Coerce, (ScriptObject * toType), "Coerce")
+ScriptObject* Array::Coerce(ScriptObject* toType)
 {
     ScriptClass* klass = Trellis::GetClassFromSystemType(toType);
     if (klass != nullptr && klass->IsArray())
@@ -253,7 +253,7 @@ VELKO_API(Array, ScriptObject*, Coerce, (ScriptObject * toType), "Coerce")
     return this;
 }
 
-VELKO_API(Array, ScriptArray*, ToBuiltin, (ScriptObject * type), "ToBuiltin")
+ScriptArray* Array::ToBuiltin(ScriptObject* type)
 {
     ScriptClass* elementClass = Trellis::GetClassFromSystemType(type);
     if (elementClass == nullptr)
@@ -281,39 +281,39 @@ VELKO_API(Array, ScriptArray*, ToBuiltin, (ScriptObject * type), "ToBuiltin")
     return result;
 }
 
-VELKO_API(Array, ScriptString*, ToString, () const, "ToString")
+ScriptString* Array::ToString() const
 {
     return Join(Trellis::NewString(","));
 }
 
-VELKO_API(Array, ScriptString*, Join, (ScriptString * seperator) const, "Join")
+ScriptString* Array::Join(ScriptString* seperator) const
 {
     return NewText(VelkoEngine::JoinObjects(Items(list) != nullptr ? Items(list)->Data() : nullptr, static_cast<size_t>(list->_size),
                                             Trellis::StringToUTF8(seperator)));
 }
 
-VELKO_API(Array, ScriptString*, join, (ScriptString * seperator) const, "join")
+ScriptString* Array::join(ScriptString* seperator) const
 {
     return Join(seperator);
 }
 
-VELKO_API(Array, void, OnValidate, (ScriptObject*), "OnValidate") {}
+void Array::OnValidate(ScriptObject*) {}
 
-VELKO_API_METHOD(Extensions, bool, op_Inequality, (char16_t lhs, ScriptString* rhs), "op_Inequality")
+bool Extensions::op_Inequality(char16_t lhs, ScriptString* rhs)
 {
     if (rhs == nullptr)
         throw Trellis::NullReferenceException();
     return rhs->m_Length != 1 || rhs->m_Chars[0] != lhs;
 }
 
-VELKO_API_METHOD(Extensions, int32_t, length, (ScriptArray * a), "get_length")
+int32_t Extensions::length(ScriptArray* a)
 {
     if (a == nullptr)
         throw Trellis::NullReferenceException();
     return static_cast<int32_t>(a->m_Length);
 }
 
-VELKO_API_METHOD(VelkoBuiltins, int32_t, parseInt, (ScriptString * value), "parseInt")
+int32_t VelkoBuiltins::parseInt(ScriptString* value)
 {
     std::string text = TrimmedText(value);
     size_t at = 0;
@@ -337,7 +337,7 @@ VELKO_API_METHOD(VelkoBuiltins, int32_t, parseInt, (ScriptString * value), "pars
     return static_cast<int32_t>(result);
 }
 
-VELKO_API_METHOD(VelkoBuiltins, float, parseFloat, (ScriptString * value), "parseFloat")
+float VelkoBuiltins::parseFloat(ScriptString* value)
 {
     std::string text = TrimmedText(value);
     if (text == "Infinity" || text == "+Infinity")
@@ -421,4 +421,33 @@ const Trellis::ClassRegistrationOf<BuiltinsTag> s_Builtins(kLangName, kLangName,
 } // namespace
 
 void LinkLanguageClasses() {}
+
+static const ScriptApiRows<Array> s_ArrayRows{
+    ScriptApiRow::Method<static_cast<void (Array::*)(ScriptObject*)>(&Array::Add)>("Add"),
+    ScriptApiRow::Method<static_cast<int32_t (Array::*)(ScriptObject*, ObjectArray*)>(&Array::Add)>("Add"),
+    ScriptApiRow::Method<&Array::AddImpl>("AddImpl"),
+    ScriptApiRow::Method<&Array::AddRange>("AddRange"),
+    ScriptApiRow::Method<&Array::push>("push"),
+    ScriptApiRow::Method<&Array::length>("get_length"),
+    ScriptApiRow::Method<&Array::Item>("get_Item"),
+    ScriptApiRow::Method<&Array::set_Item>("set_Item"),
+    ScriptApiRow::Method<&Array::EnsureCapacity>("EnsureCapacity"),
+    ScriptApiRow::Method<&Array::Coerce>("Coerce"),
+    ScriptApiRow::Method<&Array::ToBuiltin>("ToBuiltin"),
+    ScriptApiRow::Method<&Array::ToString>("ToString"),
+    ScriptApiRow::Method<&Array::Join>("Join"),
+    ScriptApiRow::Method<&Array::join>("join"),
+    ScriptApiRow::Method<&Array::OnValidate>("OnValidate"),
+};
+
+static const ScriptApiRows<Extensions> s_ExtensionsRows{
+    ScriptApiRow::MethodOnly<&Extensions::op_Inequality>("op_Inequality"),
+    ScriptApiRow::MethodOnly<&Extensions::length>("get_length"),
+};
+
+static const ScriptApiRows<VelkoBuiltins> s_VelkoBuiltinsRows{
+    ScriptApiRow::MethodOnly<&VelkoBuiltins::parseInt>("parseInt"),
+    ScriptApiRow::MethodOnly<&VelkoBuiltins::parseFloat>("parseFloat"),
+};
+
 } // namespace VelkoScript::Lang

@@ -15,8 +15,7 @@ using Detail::AsNative;
 using Detail::FloatsFromScript;
 } // namespace
 
-VELKO_API_VALUE_CALL_AS(Bounds, "INTERNAL_CALL_Internal_Contains", &Bounds::Contains, bool (*)(const Bounds&, const Vector3f&))
-VELKO_API(Bounds, bool, Contains, (const Vector3& point) const, "Contains")
+bool Bounds::Contains(const Vector3& point) const
 {
     const Vector3f p = FloatsFromScript<Vector3f>(point);
     const Vector3f center = AsNative<Vector3f>(m_Center);
@@ -29,8 +28,7 @@ VELKO_API(Bounds, bool, Contains, (const Vector3& point) const, "Contains")
     return true;
 }
 
-VELKO_API_VALUE_CALL_AS(Bounds, "INTERNAL_CALL_Internal_SqrDistance", &Bounds::SqrDistance, float (*)(const Bounds&, const Vector3f&))
-VELKO_API(Bounds, float, SqrDistance, (const Vector3& point) const, "SqrDistance")
+float Bounds::SqrDistance(const Vector3& point) const
 {
     const Vector3f p = FloatsFromScript<Vector3f>(point);
     const Vector3f center = AsNative<Vector3f>(m_Center);
@@ -48,14 +46,12 @@ VELKO_API(Bounds, float, SqrDistance, (const Vector3& point) const, "SqrDistance
     return sum;
 }
 
-VELKO_API_ROW(Bounds, "IntersectRay", (static_cast<bool (Bounds::*)(const Ray&) const>(&Bounds::IntersectRay)))
 bool Bounds::IntersectRay(const Ray& ray) const
 {
     float distance = 0.0f;
     return IntersectRay(ray, distance);
 }
 
-VELKO_API_ROW(Bounds, "IntersectRay", (static_cast<bool (Bounds::*)(const Ray&, float&) const>(&Bounds::IntersectRay)))
 bool Bounds::IntersectRay(const Ray& ray, float& distance) const
 {
     distance = 0.0f;
@@ -64,8 +60,7 @@ bool Bounds::IntersectRay(const Ray& ray, float& distance) const
 
 // Slab test: true with the entry distance (negative when the ray starts
 // inside); distance is written only on a hit.
-VELKO_API_INTERNAL_NAMED(Bounds, bool, Internal_IntersectRay, (const Ray& ray, const Bounds& bounds, float& distance),
-                         "INTERNAL_CALL_Internal_IntersectRay")
+bool Bounds::Internal_IntersectRay(const Ray& ray, const Bounds& bounds, float& distance)
 {
     const Vector3f origin = AsNative<Vector3f>(ray.m_Origin);
     const Vector3f direction = AsNative<Vector3f>(ray.m_Direction);
@@ -94,9 +89,7 @@ VELKO_API_INTERNAL_NAMED(Bounds, bool, Internal_IntersectRay, (const Ray& ray, c
 }
 
 // The point clamped into the box.
-VELKO_API_VALUE_CALL_AS(Bounds, "INTERNAL_CALL_Internal_GetClosestPoint", &Bounds::ClosestPoint,
-                        Vector3f (*)(const Bounds&, const Vector3f&))
-VELKO_API(Bounds, Vector3, ClosestPoint, (const Vector3& point) const, "ClosestPoint")
+Vector3 Bounds::ClosestPoint(const Vector3& point) const
 {
     const Vector3f p = FloatsFromScript<Vector3f>(point);
     const Vector3f center = AsNative<Vector3f>(m_Center);
@@ -122,7 +115,7 @@ VELKO_API(Bounds, Vector3, ClosestPoint, (const Vector3& point) const, "ClosestP
     return sum == 0.0f ? point : AsNative<Vector3>(center + clamped);
 }
 
-VELKO_API(Bounds, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool Bounds::Equals(ScriptingObjectPtr other) const
 {
     const Bounds* b = Detail::UnboxAs<Bounds>(other);
     if (b == nullptr)
@@ -136,12 +129,12 @@ VELKO_API(Bounds, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
     return true;
 }
 
-VELKO_API(Bounds, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t Bounds::GetHashCode() const
 {
     return m_Center.GetHashCode() ^ Detail::ShiftLeft(m_Extents.GetHashCode(), 2);
 }
 
-VELKO_API_OVERLOAD(Bounds, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr Bounds::ToString() const
 {
     const float center[] = {m_Center.x, m_Center.y, m_Center.z};
     const float extents[] = {m_Extents.x, m_Extents.y, m_Extents.z};
@@ -155,4 +148,21 @@ ScriptingStringPtr Bounds::ToString(ScriptingStringPtr format) const
     return Detail::ToScriptString("Center: " + Detail::VectorText(center, 3, format) +
                                   ", Extents: " + Detail::VectorText(extents, 3, format));
 }
+
+static const ScriptApiRows<Bounds> s_BoundsRows{
+    ScriptApiRow::ValueCallAs<&Bounds::Contains, bool (*)(const Bounds&, const Vector3f&)>("INTERNAL_CALL_Internal_Contains"),
+    ScriptApiRow::Method<&Bounds::Contains>("Contains"),
+    ScriptApiRow::ValueCallAs<&Bounds::SqrDistance, float (*)(const Bounds&, const Vector3f&)>("INTERNAL_CALL_Internal_SqrDistance"),
+    ScriptApiRow::Method<&Bounds::SqrDistance>("SqrDistance"),
+    ScriptApiRow::Method<static_cast<bool (Bounds::*)(const Ray&) const>(&Bounds::IntersectRay)>("IntersectRay"),
+    ScriptApiRow::Method<static_cast<bool (Bounds::*)(const Ray&, float&) const>(&Bounds::IntersectRay)>("IntersectRay"),
+    ScriptApiRow::Internal<&Bounds::Internal_IntersectRay>("INTERNAL_CALL_Internal_IntersectRay"),
+    ScriptApiRow::ValueCallAs<&Bounds::ClosestPoint, Vector3f (*)(const Bounds&, const Vector3f&)>(
+        "INTERNAL_CALL_Internal_GetClosestPoint"),
+    ScriptApiRow::Method<&Bounds::ClosestPoint>("ClosestPoint"),
+    ScriptApiRow::Method<&Bounds::Equals>("Equals"),
+    ScriptApiRow::Method<&Bounds::GetHashCode>("GetHashCode"),
+    ScriptApiRow::Method<static_cast<ScriptingStringPtr (Bounds::*)() const>(&Bounds::ToString)>("ToString"),
+};
+
 } // namespace VelkoEngine

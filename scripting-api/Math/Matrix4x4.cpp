@@ -124,16 +124,14 @@ Matrix4x4 Matrix4x4::identity()
 }
 
 // A singular matrix gives the zero matrix.
-VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Inverse, (const Matrix4x4& m), "Inverse", "INTERNAL_CALL_Inverse",
-                    Matrix4x4f (*)(const Matrix4x4f&))
+Matrix4x4 Matrix4x4::Inverse(const Matrix4x4& m)
 {
     Matrix4x4f result = AsNative<Matrix4x4f>(m);
     InvertMatrix4x4Full(result, result);
     return AsNative<Matrix4x4>(result);
 }
 
-VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Transpose, (const Matrix4x4& m), "Transpose", "INTERNAL_CALL_Transpose",
-                    Matrix4x4f (*)(const Matrix4x4f&))
+Matrix4x4 Matrix4x4::Transpose(const Matrix4x4& m)
 {
     Matrix4x4f result = AsNative<Matrix4x4f>(m);
     result.Transpose();
@@ -141,8 +139,7 @@ VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Transpose, (const Matrix4x4& m), "Tran
 }
 
 // The out-parameter is the script's own matrix, so it reaches the caller.
-VELKO_API_STATIC_AS(Matrix4x4, bool, Invert, (const Matrix4x4& inMatrix, Matrix4x4& dest), "Invert", "INTERNAL_CALL_Invert",
-                    bool (*)(const Matrix4x4f&, Matrix4x4&))
+bool Matrix4x4::Invert(const Matrix4x4& inMatrix, Matrix4x4& dest)
 {
     Matrix4x4f out;
     const bool result = InvertMatrix4x4Full(AsNative<Matrix4x4f>(inMatrix), out);
@@ -151,37 +148,33 @@ VELKO_API_STATIC_AS(Matrix4x4, bool, Invert, (const Matrix4x4& inMatrix, Matrix4
 }
 
 // Identity within 0.00001 per element.
-VELKO_API_VALUE_CALL_AS(Matrix4x4, "get_isIdentity", &Matrix4x4::isIdentity, bool (*)(const Matrix4x4f&))
-VELKO_API(Matrix4x4, bool, isIdentity, () const, "get_isIdentity")
+bool Matrix4x4::isIdentity() const
 {
     return AsNative<Matrix4x4f>(*this).IsIdentity(0.00001f);
 }
 
-VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, TRS, (const Vector3& pos, const Quaternion& q, const Vector3& s), "TRS", "INTERNAL_CALL_TRS",
-                    Matrix4x4f (*)(const Vector3f&, const Quaternionf&, const Vector3f&))
+Matrix4x4 Matrix4x4::TRS(const Vector3& pos, const Quaternion& q, const Vector3& s)
 {
     Matrix4x4f m;
     m.SetTRS(FloatsFromScript<Vector3f>(pos), FloatsFromScript<Quaternionf>(q), FloatsFromScript<Vector3f>(s));
     return AsNative<Matrix4x4>(m);
 }
 
-VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Ortho, (float left, float right, float bottom, float top, float zNear, float zFar), "Ortho",
-                    "Ortho", Matrix4x4f (*)(float, float, float, float, float, float))
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
     Matrix4x4f m;
     m.SetOrtho(left, right, bottom, top, zNear, zFar);
     return AsNative<Matrix4x4>(m);
 }
 
-VELKO_API_STATIC_AS(Matrix4x4, Matrix4x4, Perspective, (float fov, float aspect, float zNear, float zFar), "Perspective", "Perspective",
-                    Matrix4x4f (*)(float, float, float, float))
+Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
 {
     Matrix4x4f m;
     m.SetPerspective(fov, aspect, zNear, zFar);
     return AsNative<Matrix4x4>(m);
 }
 
-VELKO_API(Matrix4x4, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool Matrix4x4::Equals(ScriptingObjectPtr other) const
 {
     const Matrix4x4* m = Detail::UnboxAs<Matrix4x4>(other);
     if (m == nullptr)
@@ -197,13 +190,13 @@ VELKO_API(Matrix4x4, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
     return true;
 }
 
-VELKO_API(Matrix4x4, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t Matrix4x4::GetHashCode() const
 {
     return GetColumn(0).GetHashCode() ^ ShiftLeft(GetColumn(1).GetHashCode(), 2) ^ (GetColumn(2).GetHashCode() >> 2) ^
            (GetColumn(3).GetHashCode() >> 1);
 }
 
-VELKO_API_OVERLOAD(Matrix4x4, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr Matrix4x4::ToString() const
 {
     return Detail::ToScriptString(MatrixText(*this, nullptr, true));
 }
@@ -239,4 +232,25 @@ bool operator==(const Matrix4x4& lhs, const Matrix4x4& rhs)
             return false;
     return true;
 }
+
+static const ScriptApiRows<Matrix4x4> s_Matrix4x4Rows{
+    ScriptApiRow::StaticCallAs<&Matrix4x4::Inverse, Matrix4x4f (*)(const Matrix4x4f&)>("INTERNAL_CALL_Inverse"),
+    ScriptApiRow::MethodOnly<&Matrix4x4::Inverse>("Inverse"),
+    ScriptApiRow::StaticCallAs<&Matrix4x4::Transpose, Matrix4x4f (*)(const Matrix4x4f&)>("INTERNAL_CALL_Transpose"),
+    ScriptApiRow::MethodOnly<&Matrix4x4::Transpose>("Transpose"),
+    ScriptApiRow::StaticCallAs<&Matrix4x4::Invert, bool (*)(const Matrix4x4f&, Matrix4x4&)>("INTERNAL_CALL_Invert"),
+    ScriptApiRow::MethodOnly<&Matrix4x4::Invert>("Invert"),
+    ScriptApiRow::ValueCallAs<&Matrix4x4::isIdentity, bool (*)(const Matrix4x4f&)>("get_isIdentity"),
+    ScriptApiRow::Method<&Matrix4x4::isIdentity>("get_isIdentity"),
+    ScriptApiRow::StaticCallAs<&Matrix4x4::TRS, Matrix4x4f (*)(const Vector3f&, const Quaternionf&, const Vector3f&)>("INTERNAL_CALL_TRS"),
+    ScriptApiRow::MethodOnly<&Matrix4x4::TRS>("TRS"),
+    ScriptApiRow::StaticCallAs<&Matrix4x4::Ortho, Matrix4x4f (*)(float, float, float, float, float, float)>("Ortho"),
+    ScriptApiRow::MethodOnly<&Matrix4x4::Ortho>("Ortho"),
+    ScriptApiRow::StaticCallAs<&Matrix4x4::Perspective, Matrix4x4f (*)(float, float, float, float)>("Perspective"),
+    ScriptApiRow::MethodOnly<&Matrix4x4::Perspective>("Perspective"),
+    ScriptApiRow::Method<&Matrix4x4::Equals>("Equals"),
+    ScriptApiRow::Method<&Matrix4x4::GetHashCode>("GetHashCode"),
+    ScriptApiRow::Method<static_cast<ScriptingStringPtr (Matrix4x4::*)() const>(&Matrix4x4::ToString)>("ToString"),
+};
+
 } // namespace VelkoEngine

@@ -35,8 +35,7 @@ Vector3 Quaternion::eulerAngles() const
 
 // The rotation is normalised first; a length below 0.00001 counts as the
 // identity.
-VELKO_API_INTERNAL_AS(Quaternion, Vector3, Internal_ToEulerRad, (const Quaternion& rotation), "INTERNAL_CALL_Internal_ToEulerRad",
-                      Vector3f (*)(const Quaternionf&))
+Vector3 Quaternion::Internal_ToEulerRad(const Quaternion& rotation)
 {
     const Quaternionf q = FloatsFromScript<Quaternionf>(rotation);
     const float length = Magnitude(q);
@@ -44,22 +43,18 @@ VELKO_API_INTERNAL_AS(Quaternion, Vector3, Internal_ToEulerRad, (const Quaternio
     return AsNative<Vector3>(QuaternionToEuler(unit));
 }
 
-VELKO_API_INTERNAL_AS(Quaternion, Quaternion, Internal_FromEulerRad, (const Vector3& euler), "INTERNAL_CALL_Internal_FromEulerRad",
-                      Quaternionf (*)(const Vector3f&))
+Quaternion Quaternion::Internal_FromEulerRad(const Vector3& euler)
 {
     return AsNative<Quaternion>(EulerToQuaternion(FloatsFromScript<Vector3f>(euler)));
 }
 
-VELKO_API_METHOD_ROW(Quaternion, "LookRotation", (static_cast<Quaternion (*)(const Vector3&)>(&Quaternion::LookRotation)))
 Quaternion Quaternion::LookRotation(const Vector3& forward)
 {
     return LookRotation(forward, Vector3::up());
 }
 
 // When the frame cannot be built, the turn of (0, 0, 1) onto forward.
-VELKO_API_STATIC_OVERLOAD_AS(Quaternion, Quaternion, LookRotation, (const Vector3&, const Vector3&),
-                             (const Vector3& forward, const Vector3& upwards), "LookRotation", "INTERNAL_CALL_LookRotation",
-                             Quaternionf (*)(const Vector3f&, const Vector3f&))
+Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& upwards)
 {
     const Vector3f f = FloatsFromScript<Vector3f>(forward);
     Quaternionf q = Quaternionf::identity;
@@ -74,14 +69,12 @@ VELKO_API_STATIC_OVERLOAD_AS(Quaternion, Quaternion, LookRotation, (const Vector
     return identity();
 }
 
-VELKO_API_STATIC_AS(Quaternion, Quaternion, Slerp, (const Quaternion& from, const Quaternion& to, float t), "Slerp", "INTERNAL_CALL_Slerp",
-                    Quaternionf (*)(const Quaternionf&, const Quaternionf&, float))
+Quaternion Quaternion::Slerp(const Quaternion& from, const Quaternion& to, float t)
 {
     return AsNative<Quaternion>(QuaternionSlerp(FloatsFromScript<Quaternionf>(from), FloatsFromScript<Quaternionf>(to), Clamp01(t)));
 }
 
-VELKO_API_STATIC_AS(Quaternion, Quaternion, Lerp, (const Quaternion& from, const Quaternion& to, float t), "Lerp", "INTERNAL_CALL_Lerp",
-                    Quaternionf (*)(const Quaternionf&, const Quaternionf&, float))
+Quaternion Quaternion::Lerp(const Quaternion& from, const Quaternion& to, float t)
 {
     const Quaternionf a = FloatsFromScript<Quaternionf>(from);
     const Quaternionf b = FloatsFromScript<Quaternionf>(to);
@@ -90,26 +83,44 @@ VELKO_API_STATIC_AS(Quaternion, Quaternion, Lerp, (const Quaternion& from, const
     return AsNative<Quaternion>(::Normalize(r));
 }
 
-VELKO_API_STATIC_AS(Quaternion, Quaternion, Inverse, (const Quaternion& rotation), "Inverse", "INTERNAL_CALL_Inverse",
-                    Quaternionf (*)(const Quaternionf&))
+Quaternion Quaternion::Inverse(const Quaternion& rotation)
 {
     return AsNative<Quaternion>(Conjugate(FloatsFromScript<Quaternionf>(rotation)));
 }
 
-VELKO_API(Quaternion, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr Quaternion::ToString() const
 {
     const float c[] = {x, y, z, w};
     return Detail::ToScriptString(Detail::VectorText(c, 4));
 }
 
-VELKO_API(Quaternion, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool Quaternion::Equals(ScriptingObjectPtr other) const
 {
     const Quaternion* q = Detail::UnboxAs<Quaternion>(other);
     return q != nullptr && FloatEquals(x, q->x) && FloatEquals(y, q->y) && FloatEquals(z, q->z) && FloatEquals(w, q->w);
 }
 
-VELKO_API(Quaternion, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t Quaternion::GetHashCode() const
 {
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2) ^ (FloatBits(w) >> 1);
 }
+
+static const ScriptApiRows<Quaternion> s_QuaternionRows{
+    ScriptApiRow::StaticCallAs<&Quaternion::Internal_ToEulerRad, Vector3f (*)(const Quaternionf&)>("INTERNAL_CALL_Internal_ToEulerRad"),
+    ScriptApiRow::StaticCallAs<&Quaternion::Internal_FromEulerRad, Quaternionf (*)(const Vector3f&)>("INTERNAL_CALL_Internal_FromEulerRad"),
+    ScriptApiRow::MethodOnly<static_cast<Quaternion (*)(const Vector3&)>(&Quaternion::LookRotation)>("LookRotation"),
+    ScriptApiRow::StaticCallAs<static_cast<Quaternion (*)(const Vector3&, const Vector3&)>(&Quaternion::LookRotation),
+                               Quaternionf (*)(const Vector3f&, const Vector3f&)>("INTERNAL_CALL_LookRotation"),
+    ScriptApiRow::MethodOnly<static_cast<Quaternion (*)(const Vector3&, const Vector3&)>(&Quaternion::LookRotation)>("LookRotation"),
+    ScriptApiRow::StaticCallAs<&Quaternion::Slerp, Quaternionf (*)(const Quaternionf&, const Quaternionf&, float)>("INTERNAL_CALL_Slerp"),
+    ScriptApiRow::MethodOnly<&Quaternion::Slerp>("Slerp"),
+    ScriptApiRow::StaticCallAs<&Quaternion::Lerp, Quaternionf (*)(const Quaternionf&, const Quaternionf&, float)>("INTERNAL_CALL_Lerp"),
+    ScriptApiRow::MethodOnly<&Quaternion::Lerp>("Lerp"),
+    ScriptApiRow::StaticCallAs<&Quaternion::Inverse, Quaternionf (*)(const Quaternionf&)>("INTERNAL_CALL_Inverse"),
+    ScriptApiRow::MethodOnly<&Quaternion::Inverse>("Inverse"),
+    ScriptApiRow::Method<&Quaternion::ToString>("ToString"),
+    ScriptApiRow::Method<&Quaternion::Equals>("Equals"),
+    ScriptApiRow::Method<&Quaternion::GetHashCode>("GetHashCode"),
+};
+
 } // namespace VelkoEngine

@@ -7,24 +7,32 @@
 
 namespace VelkoEngine
 {
-VELKO_API(Random, int32_t, RandomRangeInt, (int32_t min, int32_t max), "RandomRangeInt")
+int32_t Random::RandomRangeInt(int32_t min, int32_t max)
 {
     return ::RandomRangeInt(GetScriptingRandomState(), min, max);
 }
 
-VELKO_API_ROW(Random, "Range", (static_cast<float (*)(float, float)>(&Random::Range)))
 float Random::Range(float min, float max)
 {
     return RandomRange(GetScriptingRandomState(), min, max);
 }
 
-VELKO_API_GET(Random, float, value)
+float Random::value()
 {
     return RandomValue(GetScriptingRandomState());
 }
 
-VELKO_API_STATIC_AS(Random, Vector3, insideUnitSphere, (), "get_insideUnitSphere", "get_insideUnitSphere", Vector3f (*)())
+Vector3 Random::insideUnitSphere()
 {
     return Detail::AsNative<Vector3>(RandomInsideUnitSphere(GetScriptingRandomState()));
 }
+
+static const ScriptApiRows<Random> s_RandomRows{
+    ScriptApiRow::Method<&Random::RandomRangeInt>("RandomRangeInt"),
+    ScriptApiRow::Method<static_cast<float (*)(float, float)>(&Random::Range)>("Range"),
+    ScriptApiRow::Method<&Random::value>("get_value"),
+    ScriptApiRow::StaticCallAs<&Random::insideUnitSphere, Vector3f (*)()>("get_insideUnitSphere"),
+    ScriptApiRow::MethodOnly<&Random::insideUnitSphere>("get_insideUnitSphere"),
+};
+
 } // namespace VelkoEngine

@@ -5,10 +5,15 @@
 
 namespace VelkoEngine
 {
-VELKO_API(Ray, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr Ray::ToString() const
 {
     const float origin[] = {m_Origin.x, m_Origin.y, m_Origin.z};
     const float direction[] = {m_Direction.x, m_Direction.y, m_Direction.z};
     return Detail::ToScriptString("Origin: " + Detail::VectorText(origin, 3) + ", Dir: " + Detail::VectorText(direction, 3));
 }
+
+static const ScriptApiRows<Ray> s_RayRows{
+    ScriptApiRow::Method<&Ray::ToString>("ToString"),
+};
+
 } // namespace VelkoEngine

@@ -76,13 +76,13 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3& direction, const C
     *this = Detail::AsNative<ScriptSH>(sh);
 }
 
-VELKO_API(SphericalHarmonicsL2, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool SphericalHarmonicsL2::Equals(ScriptingObjectPtr other) const
 {
     const ScriptSH* sh = Detail::UnboxAs<ScriptSH>(other);
     return sh != nullptr && *this == *sh;
 }
 
-VELKO_API(SphericalHarmonicsL2, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t SphericalHarmonicsL2::GetHashCode() const
 {
     uint32_t hash = 17;
     for (float ScriptSH::*coefficient : kCoefficients)
@@ -121,4 +121,10 @@ bool operator==(const SphericalHarmonicsL2& lhs, const SphericalHarmonicsL2& rhs
             return false;
     return true;
 }
+
+static const ScriptApiRows<SphericalHarmonicsL2> s_SphericalHarmonicsL2Rows{
+    ScriptApiRow::Method<&SphericalHarmonicsL2::Equals>("Equals"),
+    ScriptApiRow::Method<&SphericalHarmonicsL2::GetHashCode>("GetHashCode"),
+};
+
 } // namespace VelkoEngine::Rendering

@@ -19,27 +19,26 @@ using Detail::UnboxAs;
 
 // ---- Vector2 -------------------------------------------------------------
 
-VELKO_API(Vector2, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr Vector2::ToString() const
 {
     const float c[] = {x, y};
     return Detail::ToScriptString(Detail::VectorText(c, 2));
 }
 
-VELKO_API(Vector2, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool Vector2::Equals(ScriptingObjectPtr other) const
 {
     const Vector2* v = UnboxAs<Vector2>(other);
     return v != nullptr && FloatEquals(x, v->x) && FloatEquals(y, v->y);
 }
 
-VELKO_API(Vector2, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t Vector2::GetHashCode() const
 {
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2);
 }
 
 // ---- Vector3 -------------------------------------------------------------
 
-VELKO_API_STATIC_AS(Vector3, Vector3, Slerp, (const Vector3& from, const Vector3& to, float t), "Slerp", "INTERNAL_CALL_Slerp",
-                    Vector3f (*)(const Vector3f&, const Vector3f&, float))
+Vector3 Vector3::Slerp(const Vector3& from, const Vector3& to, float t)
 {
     Vector3f a = Detail::FloatsFromScript<Vector3f>(from);
     Vector3f b = Detail::FloatsFromScript<Vector3f>(to);
@@ -56,7 +55,7 @@ float Vector3::Angle(const Vector3& from, const Vector3& to)
     return std::acos(d) * Detail::kRad2Deg;
 }
 
-VELKO_API_OVERLOAD(Vector3, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr Vector3::ToString() const
 {
     const float c[] = {x, y, z};
     return Detail::ToScriptString(Detail::VectorText(c, 3));
@@ -68,13 +67,13 @@ ScriptingStringPtr Vector3::ToString(ScriptingStringPtr format) const
     return Detail::ToScriptString(Detail::VectorText(c, 3, format));
 }
 
-VELKO_API(Vector3, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool Vector3::Equals(ScriptingObjectPtr other) const
 {
     const Vector3* v = UnboxAs<Vector3>(other);
     return v != nullptr && FloatEquals(x, v->x) && FloatEquals(y, v->y) && FloatEquals(z, v->z);
 }
 
-VELKO_API(Vector3, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t Vector3::GetHashCode() const
 {
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2);
 }
@@ -98,20 +97,41 @@ float Vector4::operator[](int index) const
     }
 }
 
-VELKO_API(Vector4, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr Vector4::ToString() const
 {
     const float c[] = {x, y, z, w};
     return Detail::ToScriptString(Detail::VectorText(c, 4));
 }
 
-VELKO_API(Vector4, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool Vector4::Equals(ScriptingObjectPtr other) const
 {
     const Vector4* v = UnboxAs<Vector4>(other);
     return v != nullptr && FloatEquals(x, v->x) && FloatEquals(y, v->y) && FloatEquals(z, v->z) && FloatEquals(w, v->w);
 }
 
-VELKO_API(Vector4, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t Vector4::GetHashCode() const
 {
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2) ^ (FloatBits(w) >> 1);
 }
+
+static const ScriptApiRows<Vector2> s_Vector2Rows{
+    ScriptApiRow::Method<&Vector2::ToString>("ToString"),
+    ScriptApiRow::Method<&Vector2::Equals>("Equals"),
+    ScriptApiRow::Method<&Vector2::GetHashCode>("GetHashCode"),
+};
+
+static const ScriptApiRows<Vector3> s_Vector3Rows{
+    ScriptApiRow::StaticCallAs<&Vector3::Slerp, Vector3f (*)(const Vector3f&, const Vector3f&, float)>("INTERNAL_CALL_Slerp"),
+    ScriptApiRow::MethodOnly<&Vector3::Slerp>("Slerp"),
+    ScriptApiRow::Method<static_cast<ScriptingStringPtr (Vector3::*)() const>(&Vector3::ToString)>("ToString"),
+    ScriptApiRow::Method<&Vector3::Equals>("Equals"),
+    ScriptApiRow::Method<&Vector3::GetHashCode>("GetHashCode"),
+};
+
+static const ScriptApiRows<Vector4> s_Vector4Rows{
+    ScriptApiRow::Method<&Vector4::ToString>("ToString"),
+    ScriptApiRow::Method<&Vector4::Equals>("Equals"),
+    ScriptApiRow::Method<&Vector4::GetHashCode>("GetHashCode"),
+};
+
 } // namespace VelkoEngine

@@ -151,7 +151,7 @@ void SendMouseEvents::SendEvents(int32_t i, const HitRecord& hit)
     last = hit;
 }
 
-VELKO_API_METHOD(SendMouseEvents, void, DoSendMouseEvents, (int32_t mouseUsed, int32_t skipRTCameras), "DoSendMouseEvents")
+void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras)
 {
     const VelkoEngine::Vector3 scriptPosition = VelkoEngine::Input::mousePosition();
     const Vector3f position(scriptPosition.x, scriptPosition.y, scriptPosition.z);
@@ -178,19 +178,19 @@ VELKO_API_METHOD(SendMouseEvents, void, DoSendMouseEvents, (int32_t mouseUsed, i
         SendEvents(i, m_CurrentHit[i]);
 }
 
-VELKO_API(SendMouseEvents::HitInfo, void, SendMessage, (Trellis::ScriptString * name), "SendMessage")
+void SendMouseEvents::HitInfo::SendMessage(Trellis::ScriptString* name)
 {
     if (target == nullptr)
         RaiseNullReferenceException("%s", "");
     target->SendMessage(name, nullptr, SendMessageOptions::DontRequireReceiver);
 }
 
-VELKO_API_METHOD(SendMouseEvents::HitInfo, bool, Compare, (HitInfo lhs, HitInfo rhs), "Compare")
+bool SendMouseEvents::HitInfo::Compare(HitInfo lhs, HitInfo rhs)
 {
     return VelkoEngine::Object::op_Equality(lhs.target, rhs.target) && VelkoEngine::Object::op_Equality(lhs.camera, rhs.camera);
 }
 
-VELKO_API_METHOD(SendMouseEvents::HitInfo, bool, op_Implicit, (HitInfo exists), "op_Implicit")
+bool SendMouseEvents::HitInfo::op_Implicit(HitInfo exists)
 {
     return exists.target && exists.camera;
 }
@@ -240,4 +240,15 @@ void SendMouseEventsFrameStep()
     const GUIManager* gui = GetGUIManagerPtr();
     SendMouseEvents::DoSendMouseEvents(gui != nullptr && gui->GetMouseUsed() ? 1 : 0, 1);
 }
+
+static const ScriptApiRows<SendMouseEvents> s_SendMouseEventsRows{
+    ScriptApiRow::MethodOnly<&SendMouseEvents::DoSendMouseEvents>("DoSendMouseEvents"),
+};
+
+static const ScriptApiRows<SendMouseEvents::HitInfo> s_SendMouseEventsHitInfoRows{
+    ScriptApiRow::Method<&SendMouseEvents::HitInfo::SendMessage>("SendMessage"),
+    ScriptApiRow::MethodOnly<&SendMouseEvents::HitInfo::Compare>("Compare"),
+    ScriptApiRow::MethodOnly<&SendMouseEvents::HitInfo::op_Implicit>("op_Implicit"),
+};
+
 } // namespace VelkoEngine

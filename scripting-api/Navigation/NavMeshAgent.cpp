@@ -25,25 +25,37 @@ const Trellis::ClassRegistrationOf<NavMeshAgent> s_NavMeshAgentClass(kEngineImag
                                                                      });
 } // namespace
 
-VELKO_API_CALL_FORM_AS(NavMeshAgent, bool, SetDestination, (const Vector3& target), bool (*)(ScriptingObjectPtr, const Vector3f&))
+bool NavMeshAgent::SetDestination(const Vector3& target)
 {
     return NativeObjectFor<::NavMeshAgent>(this).SetDestination(FloatsFromScript<Vector3f>(target));
 }
 
-VELKO_API_CALL_FORM_AS(NavMeshAgent, void, Move, (const Vector3& offset), void (*)(ScriptingObjectPtr, const Vector3f&))
+void NavMeshAgent::Move(const Vector3& offset)
 {
     NativeObjectFor<::NavMeshAgent>(this).Move(FloatsFromScript<Vector3f>(offset));
 }
 
-VELKO_API_GET_CALL_AS(NavMeshAgent, bool, updateRotation, bool (*)(ScriptingObjectPtr))
+bool NavMeshAgent::updateRotation()
 {
     return NativeObjectFor<::NavMeshAgent>(this).GetUpdateRotation();
 }
 
-VELKO_API_SET_CALL_AS(NavMeshAgent, bool, updateRotation, void (*)(ScriptingObjectPtr, bool))
+void NavMeshAgent::set_updateRotation(bool value)
 {
     NativeObjectFor<::NavMeshAgent>(this).SetUpdateRotation(value);
 }
+
+static const ScriptApiRows<NavMeshAgent> s_NavMeshAgentRows{
+    ScriptApiRow::CallAs<&NavMeshAgent::SetDestination, bool (*)(ScriptingObjectPtr, const Vector3f&)>("INTERNAL_CALL_SetDestination"),
+    ScriptApiRow::Method<&NavMeshAgent::SetDestination>("SetDestination"),
+    ScriptApiRow::CallAs<&NavMeshAgent::Move, void (*)(ScriptingObjectPtr, const Vector3f&)>("INTERNAL_CALL_Move"),
+    ScriptApiRow::Method<&NavMeshAgent::Move>("Move"),
+    ScriptApiRow::CallAs<&NavMeshAgent::updateRotation, bool (*)(ScriptingObjectPtr)>("get_updateRotation"),
+    ScriptApiRow::Method<&NavMeshAgent::updateRotation>("get_updateRotation"),
+    ScriptApiRow::CallAs<&NavMeshAgent::set_updateRotation, void (*)(ScriptingObjectPtr, bool)>("set_updateRotation"),
+    ScriptApiRow::Method<&NavMeshAgent::set_updateRotation>("set_updateRotation"),
+};
+
 } // namespace VelkoEngine
 
 namespace

@@ -55,69 +55,67 @@ NetworkViewID FromNative(const ::NetworkViewID& id)
 
 // ---- NetworkPlayer ---------------------------------------------------------
 
-VELKO_API_METHOD(NetworkPlayer, NetworkPlayer, unassigned, (), "get_unassigned")
+NetworkPlayer NetworkPlayer::unassigned()
 {
     return NetworkPlayer{};
 }
 
-VELKO_API(NetworkPlayer, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr NetworkPlayer::ToString() const
 {
     return ScriptingStringNew(std::to_string(index).c_str());
 }
 
-VELKO_API(NetworkPlayer, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool NetworkPlayer::Equals(ScriptingObjectPtr other) const
 {
     const NetworkPlayer* player = Detail::UnboxAs<NetworkPlayer>(other);
     return player != nullptr && player->index == index;
 }
 
-VELKO_API(NetworkPlayer, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t NetworkPlayer::GetHashCode() const
 {
     return index;
 }
 
 // ---- NetworkViewID ---------------------------------------------------------
 
-VELKO_API_INTERNAL_NAMED(NetworkViewID, bool, Internal_IsMine, (const NetworkViewID& value), "INTERNAL_CALL_Internal_IsMine")
+bool NetworkViewID::Internal_IsMine(const NetworkViewID& value)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     return manager != nullptr && manager->WasViewIdAllocatedByMe(ToNative(value));
 }
 
-VELKO_API_INTERNAL_NAMED(NetworkViewID, ScriptingStringPtr, Internal_GetString, (const NetworkViewID& value),
-                         "INTERNAL_CALL_Internal_GetString")
+ScriptingStringPtr NetworkViewID::Internal_GetString(const NetworkViewID& value)
 {
     return ScriptingStringNew(ToNative(value).Describe().c_str());
 }
 
-VELKO_API_INTERNAL_NAMED(NetworkViewID, bool, Internal_Compare, (const NetworkViewID& value, const NetworkViewID& other),
-                         "INTERNAL_CALL_Internal_Compare")
+bool NetworkViewID::Internal_Compare(const NetworkViewID& value, const NetworkViewID& other)
 {
     return value.a == other.a && value.b == other.b && value.c == other.c;
 }
 
-VELKO_API_METHOD(NetworkViewID, bool, isMine, () const, "get_isMine")
+bool NetworkViewID::isMine() const
 {
     return Internal_IsMine(*this);
 }
 
-VELKO_API(NetworkViewID, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr NetworkViewID::ToString() const
 {
     return Internal_GetString(*this);
 }
 
-VELKO_API(NetworkViewID, bool, Equals, (ScriptingObjectPtr other) const, "Equals")
+bool NetworkViewID::Equals(ScriptingObjectPtr other) const
 {
     const NetworkViewID* id = Detail::UnboxAs<NetworkViewID>(other);
     return id != nullptr && Internal_Compare(*this, *id);
 }
 
-VELKO_API(NetworkViewID, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t NetworkViewID::GetHashCode() const
 {
     return a ^ b ^ c;
 }
 
-VELKO_API(RPC, void, Construct, (), ".ctor") {}
+void RPC::Construct() {}
 
 // ---- BitStream -------------------------------------------------------------
 
@@ -128,12 +126,11 @@ NetworkBitstreamPacker& BitStream::Packer()
     return *reinterpret_cast<NetworkBitstreamPacker*>(m_Ptr);
 }
 
-VELKO_API_GET_CALL_AS(BitStream, bool, isWriting, bool (*)(ScriptingObjectPtr))
+bool BitStream::isWriting()
 {
     return !Packer().IsReading();
 }
 
-VELKO_API_CALL_AS(BitStream, "Serializeb", &BitStream::Serializeb, void (*)(ScriptingObjectPtr, int32_t&))
 void BitStream::Serializeb(int32_t& value)
 {
     bool flag = value != 0;
@@ -141,7 +138,6 @@ void BitStream::Serializeb(int32_t& value)
     value = flag ? 1 : 0;
 }
 
-VELKO_API_CALL_AS(BitStream, "INTERNAL_CALL_Serializev", &BitStream::Serializev, void (*)(ScriptingObjectPtr, Vector3&, float))
 void BitStream::Serializev(Vector3& value, float maxDelta)
 {
     float values[3] = {value.x, value.y, value.z};
@@ -149,27 +145,27 @@ void BitStream::Serializev(Vector3& value, float maxDelta)
     value = Vector3(values[0], values[1], values[2]);
 }
 
-VELKO_API_OVERLOAD(BitStream, void, Serialize, (bool& value), "Serialize")
+void BitStream::Serialize(bool& value)
 {
     int32_t crossing = value ? 1 : 0;
     Serializeb(crossing);
     value = crossing != 0;
 }
 
-VELKO_API_OVERLOAD(BitStream, void, Serialize, (Vector3 & value), "Serialize")
+void BitStream::Serialize(Vector3& value)
 {
     Serializev(value, 0.00001f);
 }
 
-VELKO_API_OVERLOAD(BitStream, void, Serialize, (Vector3 & value, float maxDelta), "Serialize")
+void BitStream::Serialize(Vector3& value, float maxDelta)
 {
     Serializev(value, maxDelta);
 }
 
 // ---- NetworkView -----------------------------------------------------------
 
-VELKO_API_INTERNAL(NetworkView, void, Internal_RPC,
-                   (NetworkView * view, Trellis::ScriptString* name, int32_t mode, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args))
+void NetworkView::Internal_RPC(NetworkView* view, Trellis::ScriptString* name, int32_t mode,
+                               Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args)
 {
     ::NetworkView& native = NativeObjectFor<::NetworkView>(view);
     const std::string callName = ScriptingStringToUTF8(name);
@@ -188,47 +184,43 @@ VELKO_API_INTERNAL(NetworkView, void, Internal_RPC,
                        });
 }
 
-VELKO_API_CALL_AS(NetworkView, "Internal_GetViewID", &NetworkView::Internal_GetViewID, void (*)(ScriptingObjectPtr, NetworkViewID&))
 void NetworkView::Internal_GetViewID(NetworkViewID& value)
 {
     value = FromNative(NativeObjectFor<::NetworkView>(this).CurrentViewID());
 }
 
-VELKO_API_METHOD_ROW(NetworkView, "RPC", &NetworkView::RPC)
 void NetworkView::RPC(Trellis::ScriptString* name, RPCMode mode, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args)
 {
     Internal_RPC(this, name, int32_t(mode), args);
 }
 
-VELKO_API_METHOD(NetworkView, NetworkViewID, viewID, (), "get_viewID")
+NetworkViewID NetworkView::viewID()
 {
     NetworkViewID id;
     Internal_GetViewID(id);
     return id;
 }
 
-VELKO_API_METHOD(NetworkView, bool, isMine, (), "get_isMine")
+bool NetworkView::isMine()
 {
     return viewID().isMine();
 }
 
 // ---- Network ---------------------------------------------------------------
 
-VELKO_API_STATIC_AS(Network, bool, isClient, (), "get_isClient", "get_isClient", bool (*)())
+bool Network::isClient()
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     return manager != nullptr && manager->IsClient();
 }
 
-VELKO_API_STATIC_AS(Network, bool, isServer, (), "get_isServer", "get_isServer", bool (*)())
+bool Network::isServer()
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     return manager != nullptr && manager->IsServer();
 }
 
-VELKO_API_STATIC_AS(Network, Object*, Instantiate, (Object * prefab, const Vector3& position, const Quaternion& rotation, int32_t group),
-                    "Instantiate", "INTERNAL_CALL_Instantiate",
-                    ScriptingObjectPtr (*)(ScriptingObjectPtr, const Vector3&, const Quaternion&, int32_t))
+Object* Network::Instantiate(Object* prefab, const Vector3& position, const Quaternion& rotation, int32_t group)
 {
     ::Object* native = NativeOrNull(prefab);
     if (native == nullptr)
@@ -272,14 +264,12 @@ VELKO_API_STATIC_AS(Network, Object*, Instantiate, (Object * prefab, const Vecto
     return static_cast<Object*>(ScriptingWrapperFor(manager->GetLastInstantiated()));
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Network, void, Destroy, (const NetworkViewID&), (const NetworkViewID& viewID), "Destroy",
-                             "INTERNAL_CALL_Destroy", void (*)(const NetworkViewID&))
+void Network::Destroy(const NetworkViewID& viewID)
 {
     if (NetworkManager* manager = GetNetworkManagerPtr())
         manager->DestroyViewID(ToNative(viewID));
 }
 
-VELKO_API_METHOD_ROW(Network, "Destroy", (static_cast<void (*)(GameObject*)>(&Network::Destroy)))
 void Network::Destroy(GameObject* gameObject)
 {
     ::Object* native = NativeOrNull(reinterpret_cast<ScriptingObjectPtr>(gameObject));
@@ -294,28 +284,24 @@ void Network::Destroy(GameObject* gameObject)
     Destroy(FromNative(view->CurrentViewID()));
 }
 
-VELKO_API_INTERNAL_AS(Network, void, Internal_RemoveRPCs, (NetworkPlayer player, const NetworkViewID& viewID, uint32_t groupMask),
-                      "INTERNAL_CALL_Internal_RemoveRPCs", void (*)(NetworkPlayer, const NetworkViewID&, uint32_t))
+void Network::Internal_RemoveRPCs(NetworkPlayer player, const NetworkViewID& viewID, uint32_t groupMask)
 {
     if (NetworkManager* manager = GetNetworkManagerPtr())
         manager->RemoveRPCs(player.index, ToNative(viewID), groupMask);
 }
 
-VELKO_API_METHOD_ROW(Network, "RemoveRPCs", &Network::RemoveRPCs)
 void Network::RemoveRPCs(const NetworkViewID& viewID)
 {
     Internal_RemoveRPCs(NetworkPlayer{-1}, viewID, 0xFFFFFFFFu);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Network, ConnectionTesterStatus, TestConnection, (bool), (bool forceTest), "TestConnection", "TestConnection",
-                             int32_t (*)(bool))
+ConnectionTesterStatus Network::TestConnection(bool forceTest)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     return ConnectionTesterStatus(manager != nullptr ? manager->TestConnection(false, forceTest) : int(ConnectionTesterStatus::Error));
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Network, ConnectionTesterStatus, TestConnectionNAT, (bool), (bool forceTest), "TestConnectionNAT",
-                             "TestConnectionNAT", int32_t (*)(bool))
+ConnectionTesterStatus Network::TestConnectionNAT(bool forceTest)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     return ConnectionTesterStatus(manager != nullptr ? manager->TestConnection(true, forceTest) : int(ConnectionTesterStatus::Error));
@@ -861,6 +847,69 @@ void LinkNetworkClasses()
 {
     LinkScriptBehaviourClasses();
 }
+
+static const ScriptApiRows<NetworkPlayer> s_NetworkPlayerRows{
+    ScriptApiRow::MethodOnly<&NetworkPlayer::unassigned>("get_unassigned"),
+    ScriptApiRow::Method<&NetworkPlayer::ToString>("ToString"),
+    ScriptApiRow::Method<&NetworkPlayer::Equals>("Equals"),
+    ScriptApiRow::Method<&NetworkPlayer::GetHashCode>("GetHashCode"),
+};
+
+static const ScriptApiRows<NetworkViewID> s_NetworkViewIDRows{
+    ScriptApiRow::Internal<&NetworkViewID::Internal_IsMine>("INTERNAL_CALL_Internal_IsMine"),
+    ScriptApiRow::Internal<&NetworkViewID::Internal_GetString>("INTERNAL_CALL_Internal_GetString"),
+    ScriptApiRow::Internal<&NetworkViewID::Internal_Compare>("INTERNAL_CALL_Internal_Compare"),
+    ScriptApiRow::MethodOnly<&NetworkViewID::isMine>("get_isMine"),
+    ScriptApiRow::Method<&NetworkViewID::ToString>("ToString"),
+    ScriptApiRow::Method<&NetworkViewID::Equals>("Equals"),
+    ScriptApiRow::Method<&NetworkViewID::GetHashCode>("GetHashCode"),
+};
+
+static const ScriptApiRows<RPC> s_RPCRows{
+    ScriptApiRow::Method<&RPC::Construct>(".ctor"),
+};
+
+static const ScriptApiRows<BitStream> s_BitStreamRows{
+    ScriptApiRow::CallAs<&BitStream::isWriting, bool (*)(ScriptingObjectPtr)>("get_isWriting"),
+    ScriptApiRow::Method<&BitStream::isWriting>("get_isWriting"),
+    ScriptApiRow::CallAs<&BitStream::Serializeb, void (*)(ScriptingObjectPtr, int32_t&)>("Serializeb"),
+    ScriptApiRow::CallAs<&BitStream::Serializev, void (*)(ScriptingObjectPtr, Vector3&, float)>("INTERNAL_CALL_Serializev"),
+    ScriptApiRow::Method<static_cast<void (BitStream::*)(bool&)>(&BitStream::Serialize)>("Serialize"),
+    ScriptApiRow::Method<static_cast<void (BitStream::*)(Vector3&)>(&BitStream::Serialize)>("Serialize"),
+    ScriptApiRow::Method<static_cast<void (BitStream::*)(Vector3&, float)>(&BitStream::Serialize)>("Serialize"),
+};
+
+static const ScriptApiRows<NetworkView> s_NetworkViewRows{
+    ScriptApiRow::Internal<&NetworkView::Internal_RPC>("Internal_RPC"),
+    ScriptApiRow::CallAs<&NetworkView::Internal_GetViewID, void (*)(ScriptingObjectPtr, NetworkViewID&)>("Internal_GetViewID"),
+    ScriptApiRow::MethodOnly<&NetworkView::RPC>("RPC"),
+    ScriptApiRow::MethodOnly<&NetworkView::viewID>("get_viewID"),
+    ScriptApiRow::MethodOnly<&NetworkView::isMine>("get_isMine"),
+};
+
+static const ScriptApiRows<Network> s_NetworkRows{
+    ScriptApiRow::StaticCallAs<&Network::isClient, bool (*)()>("get_isClient"),
+    ScriptApiRow::MethodOnly<&Network::isClient>("get_isClient"),
+    ScriptApiRow::StaticCallAs<&Network::isServer, bool (*)()>("get_isServer"),
+    ScriptApiRow::MethodOnly<&Network::isServer>("get_isServer"),
+    ScriptApiRow::StaticCallAs<&Network::Instantiate, ScriptingObjectPtr (*)(ScriptingObjectPtr, const Vector3&, const Quaternion&,
+                                                                             int32_t)>("INTERNAL_CALL_Instantiate"),
+    ScriptApiRow::MethodOnly<&Network::Instantiate>("Instantiate"),
+    ScriptApiRow::StaticCallAs<static_cast<void (*)(const NetworkViewID&)>(&Network::Destroy), void (*)(const NetworkViewID&)>(
+        "INTERNAL_CALL_Destroy"),
+    ScriptApiRow::MethodOnly<static_cast<void (*)(const NetworkViewID&)>(&Network::Destroy)>("Destroy"),
+    ScriptApiRow::MethodOnly<static_cast<void (*)(GameObject*)>(&Network::Destroy)>("Destroy"),
+    ScriptApiRow::StaticCallAs<&Network::Internal_RemoveRPCs, void (*)(NetworkPlayer, const NetworkViewID&, uint32_t)>(
+        "INTERNAL_CALL_Internal_RemoveRPCs"),
+    ScriptApiRow::MethodOnly<&Network::RemoveRPCs>("RemoveRPCs"),
+    ScriptApiRow::StaticCallAs<static_cast<ConnectionTesterStatus (*)(bool)>(&Network::TestConnection), int32_t (*)(bool)>(
+        "TestConnection"),
+    ScriptApiRow::MethodOnly<static_cast<ConnectionTesterStatus (*)(bool)>(&Network::TestConnection)>("TestConnection"),
+    ScriptApiRow::StaticCallAs<static_cast<ConnectionTesterStatus (*)(bool)>(&Network::TestConnectionNAT), int32_t (*)(bool)>(
+        "TestConnectionNAT"),
+    ScriptApiRow::MethodOnly<static_cast<ConnectionTesterStatus (*)(bool)>(&Network::TestConnectionNAT)>("TestConnectionNAT"),
+};
+
 } // namespace VelkoEngine
 
 const InternalCallTable* GetNetworkInternalCallTables(int& outCount)

@@ -65,7 +65,6 @@ ScriptObject* s_dictTokens = nullptr;
 int32_t Utility::s_randomSourceComponent = 0;
 Types::AppID Utility::s_programAppID = Types::AppID::Invalid;
 
-VELKO_API_METHOD_ROW(Utility, "GetSourceID", &Utility::GetSourceID)
 Types::SourceID Utility::GetSourceID()
 {
     std::u16string text = Trellis::UTF8ToUTF16("", 0);
@@ -84,19 +83,16 @@ Types::SourceID Utility::GetSourceID()
     return Types::SourceID(uint64_t(int64_t(int32_t(hash))));
 }
 
-VELKO_API_METHOD_ROW(Utility, "SetAppID", &Utility::SetAppID)
 void Utility::SetAppID(Types::AppID newAppID)
 {
     s_programAppID = newAppID;
 }
 
-VELKO_API_METHOD_ROW(Utility, "GetAppID", &Utility::GetAppID)
 Types::AppID Utility::GetAppID()
 {
     return s_programAppID;
 }
 
-VELKO_API_METHOD_ROW(Utility, "GetAccessTokenForNetwork", &Utility::GetAccessTokenForNetwork)
 Types::NetworkAccessToken* Utility::GetAccessTokenForNetwork(Types::NetworkID netId)
 {
     if (s_dictTokens == nullptr)
@@ -131,11 +127,15 @@ NetworkAccessToken* NetworkAccessToken::New()
     return Trellis::New<NetworkAccessToken>();
 }
 
-VELKO_API_ROW(NetworkAccessToken, "GetByteString", &NetworkAccessToken::GetByteString)
 ScriptString* NetworkAccessToken::GetByteString()
 {
     return NewMatchText(Base64(array->Data(), array->Length()));
 }
+
+static const ScriptApiRows<NetworkAccessToken> s_NetworkAccessTokenRows{
+    ScriptApiRow::Method<&NetworkAccessToken::GetByteString>("GetByteString"),
+};
+
 } // namespace VelkoEngine::Networking::Types
 
 namespace VelkoEngine::Networking::Match
@@ -368,29 +368,27 @@ template <class Request> Request* Checked(Request* request)
 
 // ---- Requests ---------------------------------------------------------------------
 
-VELKO_API_GET(Request, Types::SourceID, sourceId)
+Types::SourceID Request::sourceId()
 {
     return Types::SourceID::Invalid;
 }
 
-VELKO_API_GET(Request, Types::AppID, appId)
+Types::AppID Request::appId()
 {
     return Types::AppID::Invalid;
 }
 
-VELKO_API_GET(Request, int32_t, domain)
+int32_t Request::domain()
 {
     return 0;
 }
 
-VELKO_API_ROW(Request, "ToString", &Request::ToString)
 ScriptString* Request::ToString()
 {
     return Formatted("[" + m_Class->GetFullName() + "]-SourceID:0x" + Types::IdHex(uint64_t(sourceId()), 16) + ",AppID:0x" +
                      Types::IdHex(uint64_t(appId()), 16) + ",domain:" + std::to_string(domain()));
 }
 
-VELKO_API_ROW(CreateMatchRequest, "ToString", &CreateMatchRequest::ToString)
 ScriptString* CreateMatchRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-name:" + MatchText(name) + ",size:" + std::to_string(size) +
@@ -398,25 +396,21 @@ ScriptString* CreateMatchRequest::ToString()
                      ",matchAttributes.Count:" + std::to_string(CountOf(matchAttributes)));
 }
 
-VELKO_API_ROW(JoinMatchRequest, "ToString", &JoinMatchRequest::ToString)
 ScriptString* JoinMatchRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-networkId:0x" + Hex64(networkId) + ",HasPassword:" + Password(password));
 }
 
-VELKO_API_ROW(DestroyMatchRequest, "ToString", &DestroyMatchRequest::ToString)
 ScriptString* DestroyMatchRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-networkId:0x" + Hex64(networkId));
 }
 
-VELKO_API_ROW(DropConnectionRequest, "ToString", &DropConnectionRequest::ToString)
 ScriptString* DropConnectionRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-networkId:0x" + Hex64(networkId) + ",nodeId:0x" + Hex16(nodeId));
 }
 
-VELKO_API_ROW(ListMatchRequest, "ToString", &ListMatchRequest::ToString)
 ScriptString* ListMatchRequest::ToString()
 {
     return Formatted("[" + MatchText(Request::ToString()) + "]-pageSize:" + std::to_string(pageSize) +
@@ -427,32 +421,27 @@ ScriptString* ListMatchRequest::ToString()
 
 // ---- Responses ----------------------------------------------------------------------
 
-VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONString", &ResponseBase::ParseJSONString)
 ScriptString* ResponseBase::ParseJSONString(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     ScriptObject* value = Member(name, dict);
     return value != nullptr && value->m_Class == Trellis::GetStringClass() ? static_cast<ScriptString*>(value) : nullptr;
 }
 
-VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONInt32", &ResponseBase::ParseJSONInt32)
 int32_t ResponseBase::ParseJSONInt32(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     return ConvertBoxed<int32_t>(Member(name, dict), "an Int32");
 }
 
-VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONUInt16", &ResponseBase::ParseJSONUInt16)
 uint16_t ResponseBase::ParseJSONUInt16(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     return ConvertBoxed<uint16_t>(Member(name, dict), "a UInt16");
 }
 
-VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONUInt64", &ResponseBase::ParseJSONUInt64)
 uint64_t ResponseBase::ParseJSONUInt64(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     return ConvertBoxed<uint64_t>(Member(name, dict), "a UInt64");
 }
 
-VELKO_API_METHOD_ROW(ResponseBase, "ParseJSONBool", &ResponseBase::ParseJSONBool)
 bool ResponseBase::ParseJSONBool(ScriptString* name, ScriptObject*, SimpleJson::JsonObject* dict)
 {
     return BoolOf(Member(name, dict));
@@ -478,7 +467,6 @@ template <class T> Trellis::ScriptList* ResponseBase::ParseJSONList(ScriptString
     return list;
 }
 
-VELKO_API_ROW(Response, "Parse", &Response::Parse)
 void Response::Parse(ScriptObject* obj)
 {
     SimpleJson::JsonObject* dict = DictionaryOf(obj);
@@ -490,7 +478,6 @@ void Response::Parse(ScriptObject* obj)
         RaiseFormat(("FAILURE Returned from server: " + MatchText(extendedInfo)).c_str());
 }
 
-VELKO_API_ROW(Response, "ToString", &Response::ToString)
 ScriptString* Response::ToString()
 {
     return Formatted("[" + m_Class->GetFullName() + "]-success:" + BoolText(success) + "-extendedInfo:" + MatchText(extendedInfo));
@@ -516,27 +503,26 @@ ScriptString* MatchConnectionResponse::ToString()
                      ",networkId:0x" + Hex64(networkId) + ",nodeId:0x" + Hex16(nodeId) + ",usingRelay:" + BoolText(usingRelay));
 }
 
-VELKO_API(CreateMatchResponse, void, Parse, (ScriptObject * obj), "Parse")
+void CreateMatchResponse::Parse(ScriptObject* obj)
 {
     MatchConnectionResponse::Parse(obj);
 }
 
-VELKO_API(CreateMatchResponse, ScriptString*, ToString, (), "ToString")
+ScriptString* CreateMatchResponse::ToString()
 {
     return MatchConnectionResponse::ToString();
 }
 
-VELKO_API(JoinMatchResponse, void, Parse, (ScriptObject * obj), "Parse")
+void JoinMatchResponse::Parse(ScriptObject* obj)
 {
     MatchConnectionResponse::Parse(obj);
 }
 
-VELKO_API(JoinMatchResponse, ScriptString*, ToString, (), "ToString")
+ScriptString* JoinMatchResponse::ToString()
 {
     return MatchConnectionResponse::ToString();
 }
 
-VELKO_API_ROW(MatchDirectConnectInfo, "Parse", &MatchDirectConnectInfo::Parse)
 void MatchDirectConnectInfo::Parse(ScriptObject* obj)
 {
     SimpleJson::JsonObject* dict = DictionaryOf(obj);
@@ -547,14 +533,12 @@ void MatchDirectConnectInfo::Parse(ScriptObject* obj)
     privateAddress = ParseJSONString(Key("privateAddress"), obj, dict);
 }
 
-VELKO_API_ROW(MatchDirectConnectInfo, "ToString", &MatchDirectConnectInfo::ToString)
 ScriptString* MatchDirectConnectInfo::ToString()
 {
     return Formatted("[" + m_Class->GetFullName() + "]-nodeId:" + Types::IdText(uint64_t(nodeId), 0) +
                      ",publicAddress:" + MatchText(publicAddress) + ",privateAddress:" + MatchText(privateAddress));
 }
 
-VELKO_API_ROW(MatchDesc, "Parse", &MatchDesc::Parse)
 void MatchDesc::Parse(ScriptObject* obj)
 {
     SimpleJson::JsonObject* dict = DictionaryOf(obj);
@@ -568,7 +552,6 @@ void MatchDesc::Parse(ScriptObject* obj)
     directConnectInfos = ParseJSONList<MatchDirectConnectInfo>(Key("directConnectInfos"), obj, dict);
 }
 
-VELKO_API_ROW(MatchDesc, "ToString", &MatchDesc::ToString)
 ScriptString* MatchDesc::ToString()
 {
     return Formatted("[" + m_Class->GetFullName() + "]-networkId:0x" + Hex64(networkId) + ",name:" + MatchText(name) +
@@ -577,7 +560,6 @@ ScriptString* MatchDesc::ToString()
                      std::to_string(CountOf(matchAttributes)) + ",directConnectInfos.Count:" + std::to_string(CountOf(directConnectInfos)));
 }
 
-VELKO_API_ROW(ListMatchResponse, "Parse", &ListMatchResponse::Parse)
 void ListMatchResponse::Parse(ScriptObject* obj)
 {
     Response::Parse(obj);
@@ -587,7 +569,6 @@ void ListMatchResponse::Parse(ScriptObject* obj)
     matches = ParseJSONList<MatchDesc>(Key("matches"), obj, dict);
 }
 
-VELKO_API_ROW(ListMatchResponse, "ToString", &ListMatchResponse::ToString)
 ScriptString* ListMatchResponse::ToString()
 {
     return Formatted("[" + MatchText(Response::ToString()) + "]-matches.Count:" + std::to_string(CountOf(matches)));
@@ -644,17 +625,16 @@ NetworkMatch::NetworkMatch() : m_BaseUri(Trellis::NewString(kMatchmakingDefaultB
                                  kMatchmakingSettingsPage + ")."));
 }
 
-VELKO_API_GET(NetworkMatch, ScriptString*, baseUri)
+ScriptString* NetworkMatch::baseUri()
 {
     return m_BaseUri;
 }
 
-VELKO_API(NetworkMatch, void, set_baseUri, (ScriptString * value), "set_baseUri")
+void NetworkMatch::set_baseUri(ScriptString* value)
 {
     m_BaseUri = value;
 }
 
-VELKO_API_METHOD_ROW(NetworkMatch, "SetProgramAppID", &NetworkMatch::SetProgramAppID)
 void NetworkMatch::SetProgramAppID(Types::AppID programAppID)
 {
     Utility::SetAppID(programAppID);
@@ -787,17 +767,11 @@ Coroutine* SendMatchRequest(NetworkMatch* match, const char* operation, const ch
 }
 } // namespace
 
-VELKO_API_ROW(
-    NetworkMatch, "CreateMatch",
-    (static_cast<Coroutine* (NetworkMatch::*)(CreateMatchRequest*, ResponseDelegate<CreateMatchResponse>*)>(&NetworkMatch::CreateMatch)))
 Coroutine* NetworkMatch::CreateMatch(CreateMatchRequest* req, ResponseDelegate<CreateMatchResponse>* callback)
 {
     return SendMatchRequest(this, "Create", "/json/reply/CreateMatchRequest", req, callback);
 }
 
-VELKO_API_ROW(NetworkMatch, "CreateMatch",
-              (static_cast<Coroutine* (NetworkMatch::*)(ScriptString*, uint32_t, bool, ScriptString*,
-                                                        ResponseDelegate<CreateMatchResponse>*)>(&NetworkMatch::CreateMatch)))
 Coroutine* NetworkMatch::CreateMatch(ScriptString* matchName, uint32_t matchSize, bool matchAdvertise, ScriptString* matchPassword,
                                      ResponseDelegate<CreateMatchResponse>* callback)
 {
@@ -809,17 +783,11 @@ Coroutine* NetworkMatch::CreateMatch(ScriptString* matchName, uint32_t matchSize
     return CreateMatch(req, callback);
 }
 
-VELKO_API_ROW(
-    NetworkMatch, "JoinMatch",
-    (static_cast<Coroutine* (NetworkMatch::*)(JoinMatchRequest*, ResponseDelegate<JoinMatchResponse>*)>(&NetworkMatch::JoinMatch)))
 Coroutine* NetworkMatch::JoinMatch(JoinMatchRequest* req, ResponseDelegate<JoinMatchResponse>* callback)
 {
     return SendMatchRequest(this, "Join", "/json/reply/JoinMatchRequest", req, callback);
 }
 
-VELKO_API_ROW(
-    NetworkMatch, "JoinMatch",
-    (static_cast<Coroutine* (NetworkMatch::*)(NetworkID, ScriptString*, ResponseDelegate<JoinMatchResponse>*)>(&NetworkMatch::JoinMatch)))
 Coroutine* NetworkMatch::JoinMatch(NetworkID netId, ScriptString* matchPassword, ResponseDelegate<JoinMatchResponse>* callback)
 {
     JoinMatchRequest* req = Trellis::New<JoinMatchRequest>();
@@ -828,16 +796,11 @@ Coroutine* NetworkMatch::JoinMatch(NetworkID netId, ScriptString* matchPassword,
     return JoinMatch(req, callback);
 }
 
-VELKO_API_ROW(
-    NetworkMatch, "DestroyMatch",
-    (static_cast<Coroutine* (NetworkMatch::*)(DestroyMatchRequest*, ResponseDelegate<BasicResponse>*)>(&NetworkMatch::DestroyMatch)))
 Coroutine* NetworkMatch::DestroyMatch(DestroyMatchRequest* req, ResponseDelegate<BasicResponse>* callback)
 {
     return SendMatchRequest(this, "Destroy", "/json/reply/DestroyMatchRequest", req, callback);
 }
 
-VELKO_API_ROW(NetworkMatch, "DestroyMatch",
-              (static_cast<Coroutine* (NetworkMatch::*)(NetworkID, ResponseDelegate<BasicResponse>*)>(&NetworkMatch::DestroyMatch)))
 Coroutine* NetworkMatch::DestroyMatch(NetworkID netId, ResponseDelegate<BasicResponse>* callback)
 {
     DestroyMatchRequest* req = Trellis::New<DestroyMatchRequest>();
@@ -845,17 +808,11 @@ Coroutine* NetworkMatch::DestroyMatch(NetworkID netId, ResponseDelegate<BasicRes
     return DestroyMatch(req, callback);
 }
 
-VELKO_API_ROW(
-    NetworkMatch, "DropConnection",
-    (static_cast<Coroutine* (NetworkMatch::*)(DropConnectionRequest*, ResponseDelegate<BasicResponse>*)>(&NetworkMatch::DropConnection)))
 Coroutine* NetworkMatch::DropConnection(DropConnectionRequest* req, ResponseDelegate<BasicResponse>* callback)
 {
     return SendMatchRequest(this, "DropConnection", "/json/reply/DropConnectionRequest", req, callback);
 }
 
-VELKO_API_ROW(
-    NetworkMatch, "DropConnection",
-    (static_cast<Coroutine* (NetworkMatch::*)(NetworkID, NodeID, ResponseDelegate<BasicResponse>*)>(&NetworkMatch::DropConnection)))
 Coroutine* NetworkMatch::DropConnection(NetworkID netId, NodeID dropNodeId, ResponseDelegate<BasicResponse>* callback)
 {
     DropConnectionRequest* req = Trellis::New<DropConnectionRequest>();
@@ -864,17 +821,11 @@ Coroutine* NetworkMatch::DropConnection(NetworkID netId, NodeID dropNodeId, Resp
     return DropConnection(req, callback);
 }
 
-VELKO_API_ROW(
-    NetworkMatch, "ListMatches",
-    (static_cast<Coroutine* (NetworkMatch::*)(ListMatchRequest*, ResponseDelegate<ListMatchResponse>*)>(&NetworkMatch::ListMatches)))
 Coroutine* NetworkMatch::ListMatches(ListMatchRequest* req, ResponseDelegate<ListMatchResponse>* callback)
 {
     return SendMatchRequest(this, "ListMatches", "/json/reply/ListMatchRequest", req, callback);
 }
 
-VELKO_API_ROW(NetworkMatch, "ListMatches",
-              (static_cast<Coroutine* (NetworkMatch::*)(int32_t, int32_t, ScriptString*, ResponseDelegate<ListMatchResponse>*)>(
-                  &NetworkMatch::ListMatches)))
 Coroutine* NetworkMatch::ListMatches(int32_t startPageNumber, int32_t resultPageSize, ScriptString* matchNameFilter,
                                      ResponseDelegate<ListMatchResponse>* callback)
 {
@@ -884,6 +835,99 @@ Coroutine* NetworkMatch::ListMatches(int32_t startPageNumber, int32_t resultPage
     req->nameFilter = matchNameFilter;
     return ListMatches(req, callback);
 }
+
+static const ScriptApiRows<Request> s_RequestRows{
+    ScriptApiRow::Method<&Request::sourceId>("get_sourceId"),
+    ScriptApiRow::Method<&Request::appId>("get_appId"),
+    ScriptApiRow::Method<&Request::domain>("get_domain"),
+    ScriptApiRow::Method<&Request::ToString>("ToString"),
+};
+
+static const ScriptApiRows<CreateMatchRequest> s_CreateMatchRequestRows{
+    ScriptApiRow::Method<&CreateMatchRequest::ToString>("ToString"),
+};
+
+static const ScriptApiRows<JoinMatchRequest> s_JoinMatchRequestRows{
+    ScriptApiRow::Method<&JoinMatchRequest::ToString>("ToString"),
+};
+
+static const ScriptApiRows<DestroyMatchRequest> s_DestroyMatchRequestRows{
+    ScriptApiRow::Method<&DestroyMatchRequest::ToString>("ToString"),
+};
+
+static const ScriptApiRows<DropConnectionRequest> s_DropConnectionRequestRows{
+    ScriptApiRow::Method<&DropConnectionRequest::ToString>("ToString"),
+};
+
+static const ScriptApiRows<ListMatchRequest> s_ListMatchRequestRows{
+    ScriptApiRow::Method<&ListMatchRequest::ToString>("ToString"),
+};
+
+static const ScriptApiRows<ResponseBase> s_ResponseBaseRows{
+    ScriptApiRow::MethodOnly<&ResponseBase::ParseJSONString>("ParseJSONString"),
+    ScriptApiRow::MethodOnly<&ResponseBase::ParseJSONInt32>("ParseJSONInt32"),
+    ScriptApiRow::MethodOnly<&ResponseBase::ParseJSONUInt16>("ParseJSONUInt16"),
+    ScriptApiRow::MethodOnly<&ResponseBase::ParseJSONUInt64>("ParseJSONUInt64"),
+    ScriptApiRow::MethodOnly<&ResponseBase::ParseJSONBool>("ParseJSONBool"),
+};
+
+static const ScriptApiRows<Response> s_ResponseRows{
+    ScriptApiRow::Method<&Response::Parse>("Parse"),
+    ScriptApiRow::Method<&Response::ToString>("ToString"),
+};
+
+static const ScriptApiRows<CreateMatchResponse> s_CreateMatchResponseRows{
+    ScriptApiRow::Method<&CreateMatchResponse::Parse>("Parse"),
+    ScriptApiRow::Method<&CreateMatchResponse::ToString>("ToString"),
+};
+
+static const ScriptApiRows<JoinMatchResponse> s_JoinMatchResponseRows{
+    ScriptApiRow::Method<&JoinMatchResponse::Parse>("Parse"),
+    ScriptApiRow::Method<&JoinMatchResponse::ToString>("ToString"),
+};
+
+static const ScriptApiRows<MatchDirectConnectInfo> s_MatchDirectConnectInfoRows{
+    ScriptApiRow::Method<&MatchDirectConnectInfo::Parse>("Parse"),
+    ScriptApiRow::Method<&MatchDirectConnectInfo::ToString>("ToString"),
+};
+
+static const ScriptApiRows<MatchDesc> s_MatchDescRows{
+    ScriptApiRow::Method<&MatchDesc::Parse>("Parse"),
+    ScriptApiRow::Method<&MatchDesc::ToString>("ToString"),
+};
+
+static const ScriptApiRows<ListMatchResponse> s_ListMatchResponseRows{
+    ScriptApiRow::Method<&ListMatchResponse::Parse>("Parse"),
+    ScriptApiRow::Method<&ListMatchResponse::ToString>("ToString"),
+};
+
+static const ScriptApiRows<NetworkMatch> s_NetworkMatchRows{
+    ScriptApiRow::Method<&NetworkMatch::baseUri>("get_baseUri"),
+    ScriptApiRow::Method<&NetworkMatch::set_baseUri>("set_baseUri"),
+    ScriptApiRow::MethodOnly<&NetworkMatch::SetProgramAppID>("SetProgramAppID"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(CreateMatchRequest*, ResponseDelegate<CreateMatchResponse>*)>(
+        &NetworkMatch::CreateMatch)>("CreateMatch"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(ScriptString*, uint32_t, bool, ScriptString*,
+                                                                  ResponseDelegate<CreateMatchResponse>*)>(&NetworkMatch::CreateMatch)>(
+        "CreateMatch"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(JoinMatchRequest*, ResponseDelegate<JoinMatchResponse>*)>(
+        &NetworkMatch::JoinMatch)>("JoinMatch"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(NetworkID, ScriptString*, ResponseDelegate<JoinMatchResponse>*)>(
+        &NetworkMatch::JoinMatch)>("JoinMatch"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(DestroyMatchRequest*, ResponseDelegate<BasicResponse>*)>(
+        &NetworkMatch::DestroyMatch)>("DestroyMatch"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(NetworkID, ResponseDelegate<BasicResponse>*)>(
+        &NetworkMatch::DestroyMatch)>("DestroyMatch"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(DropConnectionRequest*, ResponseDelegate<BasicResponse>*)>(
+        &NetworkMatch::DropConnection)>("DropConnection"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(NetworkID, NodeID, ResponseDelegate<BasicResponse>*)>(
+        &NetworkMatch::DropConnection)>("DropConnection"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(ListMatchRequest*, ResponseDelegate<ListMatchResponse>*)>(
+        &NetworkMatch::ListMatches)>("ListMatches"),
+    ScriptApiRow::Method<static_cast<Coroutine* (NetworkMatch::*)(int32_t, int32_t, ScriptString*, ResponseDelegate<ListMatchResponse>*)>(
+        &NetworkMatch::ListMatches)>("ListMatches"),
+};
+
 } // namespace VelkoEngine::Networking::Match
 
 // ---- Registration ----------------------------------------------------------------------------
@@ -1084,6 +1128,14 @@ const MatchReg<NetworkMatch> s_NetworkMatch(kEngineImageName, kMatchNamespace, "
                                             });
 } // namespace
 } // namespace NetworkMatchFile
+
+static const ScriptApiRows<Utility> s_UtilityRows{
+    ScriptApiRow::MethodOnly<&Utility::GetSourceID>("GetSourceID"),
+    ScriptApiRow::MethodOnly<&Utility::SetAppID>("SetAppID"),
+    ScriptApiRow::MethodOnly<&Utility::GetAppID>("GetAppID"),
+    ScriptApiRow::MethodOnly<&Utility::GetAccessTokenForNetwork>("GetAccessTokenForNetwork"),
+};
+
 } // namespace VelkoEngine::Networking
 
 void VelkoEngine::Networking::Match::LinkNetworkMatchClasses() {}

@@ -43,7 +43,6 @@ const char* const kDictionaryImage = "mscorlib";
     return *reinterpret_cast<::WWW*>(handle);
 }
 
-
 // A form keeps each value's bytes as a string of one unit per byte, so the
 // collector sees them.
 ScriptingStringPtr BinaryString(const std::string& bytes)
@@ -112,7 +111,6 @@ bool IsCachedDownload(const ::WWW& request)
 }
 } // namespace
 
-VELKO_API_CALL_AS(WWW, "InitWWW", &WWW::InitWWW, void (*)(ScriptingObjectPtr, ICallString, ScriptingArrayPtr, ScriptingArrayPtr))
 void WWW::InitWWW(Trellis::ScriptString* url, ScriptingArrayPtr postData, ScriptingArrayPtr headers)
 {
     WWWHeaderMap map;
@@ -128,7 +126,6 @@ void WWW::InitWWW(Trellis::ScriptString* url, ScriptingArrayPtr postData, Script
     m_Ptr = reinterpret_cast<intptr_t>(request);
 }
 
-VELKO_API_CALL_AS(WWW, "DestroyWWW", &WWW::DestroyWWW, void (*)(ScriptingObjectPtr, bool))
 void WWW::DestroyWWW(bool cancel)
 {
     ::WWW* request = reinterpret_cast<::WWW*>(m_Ptr);
@@ -141,25 +138,25 @@ void WWW::DestroyWWW(bool cancel)
     request->Release();
 }
 
-VELKO_API_GET_CALL_AS(WWW, bool, isDone, bool (*)(ScriptingObjectPtr))
+bool WWW::isDone()
 {
     ::WWW& request = WWWSupport::Request(m_Ptr);
     request.FeedWebStream();
     return request.IsDone();
 }
 
-VELKO_API_GET_CALL_AS(WWW, ScriptingStringPtr, error, ScriptingStringPtr (*)(ScriptingObjectPtr))
+ScriptingStringPtr WWW::error()
 {
     const std::string text = WWWSupport::Request(m_Ptr).GetError();
     return text.empty() ? nullptr : ScriptingStringNew(text.c_str());
 }
 
-VELKO_API_GET_CALL_AS(WWW, ScriptingStringPtr, responseHeadersString, ScriptingStringPtr (*)(ScriptingObjectPtr))
+ScriptingStringPtr WWW::responseHeadersString()
 {
     return ScriptingStringNew(WWWSupport::Request(m_Ptr).GetResponseHeaders().c_str());
 }
 
-VELKO_API_GET_CALL_AS(WWW, ScriptingArrayPtr, bytes, ScriptingArrayPtr (*)(ScriptingObjectPtr))
+ScriptingArrayPtr WWW::bytes()
 {
     ::WWW& request = WWWSupport::Request(m_Ptr);
     if (IsCachedDownload(request))
@@ -174,8 +171,6 @@ VELKO_API_GET_CALL_AS(WWW, ScriptingArrayPtr, bytes, ScriptingArrayPtr (*)(Scrip
     return NewScriptBytes(data);
 }
 
-VELKO_API_CALL_AS(WWW, "GetTexture", &WWW::GetTexture, ScriptingObjectPtr (*)(ScriptingObjectPtr, bool))
-VELKO_API_METHOD_ROW(WWW, "GetTexture", &WWW::GetTexture)
 Texture2D* WWW::GetTexture(bool markNonReadable)
 {
     ::WWW& request = WWWSupport::Request(m_Ptr);
@@ -202,9 +197,7 @@ Texture2D* WWW::GetTexture(bool markNonReadable)
     return static_cast<Texture2D*>(ScriptingWrapperFor(texture));
 }
 
-VELKO_API_METHOD_ROW(WWW, "get_texture", &WWW::texture)
-
-VELKO_API_METHOD(WWW, ScriptingStringPtr, text, (), "get_text")
+ScriptingStringPtr WWW::text()
 {
     ::WWW& request = WWWSupport::Request(m_Ptr);
     if (!request.IsDone())
@@ -217,7 +210,7 @@ VELKO_API_METHOD(WWW, ScriptingStringPtr, text, (), "get_text")
     return GetTextEncoder()->Decode(ScriptBytes(data));
 }
 
-VELKO_API_METHOD(WWW, StringDictionary*, responseHeaders, (), "get_responseHeaders")
+StringDictionary* WWW::responseHeaders()
 {
     ::WWW& request = WWWSupport::Request(m_Ptr);
     if (!request.IsDone())
@@ -225,7 +218,7 @@ VELKO_API_METHOD(WWW, StringDictionary*, responseHeaders, (), "get_responseHeade
     return ParseHTTPHeaderString(ScriptingStringNew(request.GetResponseHeaders().c_str()));
 }
 
-VELKO_API_METHOD(WWW, TextEncoding*, GetTextEncoder, (), "GetTextEncoder")
+TextEncoding* WWW::GetTextEncoder()
 {
     const std::string name = WWWCharsetOf(responseHeaders()->Get("CONTENT-TYPE"));
     if (name.empty())
@@ -236,12 +229,12 @@ VELKO_API_METHOD(WWW, TextEncoding*, GetTextEncoder, (), "GetTextEncoder")
     return TextEncoding::UTF8();
 }
 
-VELKO_API_METHOD(WWW, TextEncoding*, DefaultEncoding, (), "get_DefaultEncoding")
+TextEncoding* WWW::DefaultEncoding()
 {
     return TextEncoding::ASCII();
 }
 
-VELKO_API_METHOD(WWW, StringDictionary*, ParseHTTPHeaderString, (Trellis::ScriptString * input), "ParseHTTPHeaderString")
+StringDictionary* WWW::ParseHTTPHeaderString(Trellis::ScriptString* input)
 {
     if (input == nullptr)
         RaiseArgument("input was null to ParseHTTPHeaderString");
@@ -251,7 +244,7 @@ VELKO_API_METHOD(WWW, StringDictionary*, ParseHTTPHeaderString, (Trellis::Script
     return headers;
 }
 
-VELKO_API_METHOD(WWW, ScriptingArrayPtr, FlattenedHeadersFrom, (SimpleJson::JsonObject * headers), "FlattenedHeadersFrom")
+ScriptingArrayPtr WWW::FlattenedHeadersFrom(SimpleJson::JsonObject* headers)
 {
     if (headers == nullptr)
         return nullptr;
@@ -287,7 +280,6 @@ void StringDictionary::Put(const std::string& key, const std::string& value)
     set_Item(ScriptingStringNew(key.c_str()), ScriptingStringNew(value.c_str()));
 }
 
-VELKO_API_METHOD_ROW(WWW, "Dispose", &WWW::Dispose)
 void WWW::Dispose()
 {
     DestroyWWW(true);
@@ -303,14 +295,14 @@ void FinalizeWWW(Trellis::ScriptObject* object)
 }
 } // namespace
 
-VELKO_API_OVERLOAD(WWW, void, Construct, (Trellis::ScriptString * url), ".ctor")
+void WWW::Construct(Trellis::ScriptString* url)
 {
     m_Ptr = 0;
     Trellis::DestroyWhenCollected(this, &FinalizeWWW);
     InitWWW(url, nullptr, nullptr);
 }
 
-VELKO_API_OVERLOAD(WWW, void, Construct, (Trellis::ScriptString * url, WWWForm* form), ".ctor")
+void WWW::Construct(Trellis::ScriptString* url, WWWForm* form)
 {
     m_Ptr = 0;
     Trellis::DestroyWhenCollected(this, &FinalizeWWW);
@@ -386,7 +378,6 @@ std::string WWWTranscoder::QPEncode(const std::string& input)
     return Encode(input, qpEscapeChar, qpSpace, WWWSupport::kQPForbidden, true);
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "Byte2Hex", &WWWTranscoder::Byte2Hex)
 ScriptingArrayPtr WWWTranscoder::Byte2Hex(uint8_t b, ScriptingArrayPtr hexChars)
 {
     const std::string hex = ScriptBytes(hexChars);
@@ -395,21 +386,17 @@ ScriptingArrayPtr WWWTranscoder::Byte2Hex(uint8_t b, ScriptingArrayPtr hexChars)
     return NewScriptBytes(std::string{hex[b >> 4], hex[b & 15]});
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "URLEncode", (static_cast<ScriptingArrayPtr (*)(ScriptingArrayPtr)>(&WWWTranscoder::URLEncode)))
 ScriptingArrayPtr WWWTranscoder::URLEncode(ScriptingArrayPtr input)
 {
     return NewScriptBytes(URLEncode(ScriptBytes(input)));
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "QPEncode", (static_cast<ScriptingStringPtr (*)(Trellis::ScriptString*)>(&WWWTranscoder::QPEncode)))
 ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input)
 {
     const std::string encoded = QPEncode(Trellis::StringToUTF8(input));
     return ScriptingStringNewLen(encoded.data(), encoded.size());
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "QPEncode",
-                     (static_cast<ScriptingStringPtr (*)(Trellis::ScriptString*, TextEncoding*)>(&WWWTranscoder::QPEncode)))
 ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input, TextEncoding* encoding)
 {
     if (encoding == nullptr)
@@ -417,35 +404,28 @@ ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input, TextEnc
     return TextEncoding::ASCII()->Decode(QPEncode(encoding->Encode(input)));
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "Encode",
-                     (static_cast<ScriptingArrayPtr (*)(ScriptingArrayPtr, uint8_t, uint8_t, ScriptingArrayPtr, bool)>(&WWWTranscoder::Encode)))
 ScriptingArrayPtr WWWTranscoder::Encode(ScriptingArrayPtr input, uint8_t escapeChar, uint8_t space, ScriptingArrayPtr forbidden,
                                         bool uppercase)
 {
     return NewScriptBytes(Encode(ScriptBytes(input), escapeChar, space, ScriptBytes(forbidden), uppercase));
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "ByteArrayContains", &WWWTranscoder::ByteArrayContains)
 bool WWWTranscoder::ByteArrayContains(ScriptingArrayPtr array, uint8_t b)
 {
     return ScriptBytes(array).find(char(b)) != std::string::npos;
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean", (static_cast<bool (*)(ScriptingArrayPtr)>(&WWWTranscoder::SevenBitClean)))
 bool WWWTranscoder::SevenBitClean(ScriptingArrayPtr input)
 {
     const std::string bytes = ScriptBytes(input);
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) >= 0x20 && uint8_t(c) <= 0x7E; });
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean", (static_cast<bool (*)(Trellis::ScriptString*)>(&WWWTranscoder::SevenBitClean)))
 bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input)
 {
     return SevenBitClean(input, TextEncoding::UTF8());
 }
 
-VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean",
-                     (static_cast<bool (*)(Trellis::ScriptString*, TextEncoding*)>(&WWWTranscoder::SevenBitClean)))
 bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input, TextEncoding* encoding)
 {
     if (encoding == nullptr)
@@ -456,7 +436,7 @@ bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input, TextEncoding* en
 
 // ---- WWWForm ---------------------------------------------------------------
 
-VELKO_API(WWWForm, void, Construct, (), ".ctor")
+void WWWForm::Construct()
 {
     formData = static_cast<Strings*>(WWWSupport::NewStrings(0));
     fieldNames = static_cast<Strings*>(WWWSupport::NewStrings(0));
@@ -476,13 +456,12 @@ VELKO_API(WWWForm, void, Construct, (), ".ctor")
     boundary = static_cast<Trellis::ScriptArrayOf<uint8_t>*>(NewScriptBytes(chosen));
 }
 
-VELKO_API_OVERLOAD(WWWForm, void, AddField, (Trellis::ScriptString * fieldName, Trellis::ScriptString* value), "AddField")
+void WWWForm::AddField(Trellis::ScriptString* fieldName, Trellis::ScriptString* value)
 {
     AddField(fieldName, value, TextEncoding::UTF8());
 }
 
-VELKO_API_OVERLOAD(WWWForm, void, AddField,
-                   (Trellis::ScriptString * fieldName, Trellis::ScriptString* value, TextEncoding* encoding), "AddField")
+void WWWForm::AddField(Trellis::ScriptString* fieldName, Trellis::ScriptString* value, TextEncoding* encoding)
 {
     if (encoding == nullptr)
         RaiseNullExceptionForObject(nullptr);
@@ -495,14 +474,14 @@ VELKO_API_OVERLOAD(WWWForm, void, AddField,
         WWWSupport::Appended(types, ScriptingStringNew(("text/plain; charset=\"" + std::string(encoding->WebNameText()) + "\"").c_str()));
 }
 
-VELKO_API_METHOD(WWWForm, StringDictionary*, headers, (), "get_headers")
+StringDictionary* WWWForm::headers()
 {
     StringDictionary* made = StringDictionary::New();
     made->Put("Content-Type", ContentType());
     return made;
 }
 
-VELKO_API_OVERLOAD(WWWForm, void, AddField, (Trellis::ScriptString * fieldName, int32_t i), "AddField")
+void WWWForm::AddField(Trellis::ScriptString* fieldName, int32_t i)
 {
     AddField(fieldName, ScriptingStringNew(std::to_string(i).c_str()));
 }
@@ -514,7 +493,7 @@ std::string WWWForm::ContentType() const
     return "multipart/form-data; boundary=\"" + ScriptBytes(boundary) + "\"";
 }
 
-VELKO_API_METHOD(WWWForm, ScriptingArrayPtr, data, (), "get_data")
+ScriptingArrayPtr WWWForm::data()
 {
     std::string body;
     const size_t count = Trellis::ScriptArrayLength(fieldNames);
@@ -591,6 +570,56 @@ const Reg<WWWTranscoderTag> s_WWWTranscoder(kEngineImageName, "VelkoEngine", "WW
 } // namespace
 
 void LinkWWWClasses() {}
+
+static const ScriptApiRows<WWW> s_WWWRows{
+    ScriptApiRow::CallAs<&WWW::InitWWW, void (*)(ScriptingObjectPtr, ICallString, ScriptingArrayPtr, ScriptingArrayPtr)>("InitWWW"),
+    ScriptApiRow::CallAs<&WWW::DestroyWWW, void (*)(ScriptingObjectPtr, bool)>("DestroyWWW"),
+    ScriptApiRow::CallAs<&WWW::isDone, bool (*)(ScriptingObjectPtr)>("get_isDone"),
+    ScriptApiRow::Method<&WWW::isDone>("get_isDone"),
+    ScriptApiRow::CallAs<&WWW::error, ScriptingStringPtr (*)(ScriptingObjectPtr)>("get_error"),
+    ScriptApiRow::Method<&WWW::error>("get_error"),
+    ScriptApiRow::CallAs<&WWW::responseHeadersString, ScriptingStringPtr (*)(ScriptingObjectPtr)>("get_responseHeadersString"),
+    ScriptApiRow::Method<&WWW::responseHeadersString>("get_responseHeadersString"),
+    ScriptApiRow::CallAs<&WWW::bytes, ScriptingArrayPtr (*)(ScriptingObjectPtr)>("get_bytes"),
+    ScriptApiRow::Method<&WWW::bytes>("get_bytes"),
+    ScriptApiRow::CallAs<&WWW::GetTexture, ScriptingObjectPtr (*)(ScriptingObjectPtr, bool)>("GetTexture"),
+    ScriptApiRow::MethodOnly<&WWW::GetTexture>("GetTexture"),
+    ScriptApiRow::MethodOnly<&WWW::texture>("get_texture"),
+    ScriptApiRow::MethodOnly<&WWW::text>("get_text"),
+    ScriptApiRow::MethodOnly<&WWW::responseHeaders>("get_responseHeaders"),
+    ScriptApiRow::MethodOnly<&WWW::GetTextEncoder>("GetTextEncoder"),
+    ScriptApiRow::MethodOnly<&WWW::DefaultEncoding>("get_DefaultEncoding"),
+    ScriptApiRow::MethodOnly<&WWW::ParseHTTPHeaderString>("ParseHTTPHeaderString"),
+    ScriptApiRow::MethodOnly<&WWW::FlattenedHeadersFrom>("FlattenedHeadersFrom"),
+    ScriptApiRow::MethodOnly<&WWW::Dispose>("Dispose"),
+    ScriptApiRow::Method<static_cast<void (WWW::*)(Trellis::ScriptString*)>(&WWW::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (WWW::*)(Trellis::ScriptString*, WWWForm*)>(&WWW::Construct)>(".ctor"),
+};
+
+static const ScriptApiRows<WWWTranscoder> s_WWWTranscoderRows{
+    ScriptApiRow::MethodOnly<&WWWTranscoder::Byte2Hex>("Byte2Hex"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptingArrayPtr (*)(ScriptingArrayPtr)>(&WWWTranscoder::URLEncode)>("URLEncode"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptingStringPtr (*)(Trellis::ScriptString*)>(&WWWTranscoder::QPEncode)>("QPEncode"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptingStringPtr (*)(Trellis::ScriptString*, TextEncoding*)>(&WWWTranscoder::QPEncode)>(
+        "QPEncode"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptingArrayPtr (*)(ScriptingArrayPtr, uint8_t, uint8_t, ScriptingArrayPtr, bool)>(
+        &WWWTranscoder::Encode)>("Encode"),
+    ScriptApiRow::MethodOnly<&WWWTranscoder::ByteArrayContains>("ByteArrayContains"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(ScriptingArrayPtr)>(&WWWTranscoder::SevenBitClean)>("SevenBitClean"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(Trellis::ScriptString*)>(&WWWTranscoder::SevenBitClean)>("SevenBitClean"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(Trellis::ScriptString*, TextEncoding*)>(&WWWTranscoder::SevenBitClean)>("SevenBitClean"),
+};
+
+static const ScriptApiRows<WWWForm> s_WWWFormRows{
+    ScriptApiRow::Method<&WWWForm::Construct>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (WWWForm::*)(Trellis::ScriptString*, Trellis::ScriptString*)>(&WWWForm::AddField)>("AddField"),
+    ScriptApiRow::Method<static_cast<void (WWWForm::*)(Trellis::ScriptString*, Trellis::ScriptString*, TextEncoding*)>(&WWWForm::AddField)>(
+        "AddField"),
+    ScriptApiRow::MethodOnly<&WWWForm::headers>("get_headers"),
+    ScriptApiRow::Method<static_cast<void (WWWForm::*)(Trellis::ScriptString*, int32_t)>(&WWWForm::AddField)>("AddField"),
+    ScriptApiRow::MethodOnly<&WWWForm::data>("get_data"),
+};
+
 } // namespace VelkoEngine
 
 const InternalCallTable* GetWWWInternalCallTables(int& outCount)

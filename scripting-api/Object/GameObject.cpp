@@ -88,19 +88,16 @@ GameObject* GameObject::New(Text name, TypeArray components)
     return gameObject;
 }
 
-VELKO_API_ROW(GameObject, ".ctor", (static_cast<ConstructEmpty>(&GameObject::Construct)))
 void GameObject::Construct()
 {
     Construct(nullptr);
 }
 
-VELKO_API_ROW(GameObject, ".ctor", (static_cast<ConstructNamed>(&GameObject::Construct)))
 void GameObject::Construct(Text name)
 {
     Internal_CreateGameObject(this, name);
 }
 
-VELKO_API_ROW(GameObject, ".ctor", (static_cast<ConstructWithComponents>(&GameObject::Construct)))
 void GameObject::Construct(Text name, TypeArray components)
 {
     Construct(name);
@@ -110,8 +107,7 @@ void GameObject::Construct(Text name, TypeArray components)
         Internal_AddComponentWithType(components->Data()[i]);
 }
 
-VELKO_API_INTERNAL_AS(GameObject, void, Internal_CreateGameObject, (GameObject * mono, Text name), "Internal_CreateGameObject",
-                      void (*)(ScriptingObjectPtr, ScriptingStringPtr))
+void GameObject::Internal_CreateGameObject(GameObject* mono, Text name)
 {
     const std::string text = ScriptingStringToUTF8(name);
     ::GameObject* gameObject = CreateGameObject(name != nullptr ? text.c_str() : nullptr);
@@ -119,23 +115,22 @@ VELKO_API_INTERNAL_AS(GameObject, void, Internal_CreateGameObject, (GameObject *
         BindScriptingWrapperToObject(mono, gameObject);
 }
 
-VELKO_API(GameObject, Component*, AddComponent, (SystemType componentType), "AddComponent")
+Component* GameObject::AddComponent(SystemType componentType)
 {
     return Internal_AddComponentWithType(componentType);
 }
 
-VELKO_API_AS(GameObject, Component*, Internal_AddComponentWithType, (SystemType componentType), SelfTypeToObjectCall)
+Component* GameObject::Internal_AddComponentWithType(SystemType componentType)
 {
     return static_cast<Component*>(AddComponentWithType(EngineGameObject(this), componentType));
 }
 
-VELKO_API_STATIC_AS(GameObject, GameObject*, CreatePrimitive, (PrimitiveType type), "CreatePrimitive", "CreatePrimitive",
-                    ScriptingObjectPtr (*)(int32_t))
+GameObject* GameObject::CreatePrimitive(PrimitiveType type)
 {
     return static_cast<GameObject*>(ScriptingWrapperFor(::CreatePrimitive(static_cast<int32_t>(type))));
 }
 
-VELKO_API_OVERLOAD_AS(GameObject, Component*, GetComponent, (SystemType type), "GetComponent", "GetComponent", SelfTypeToObjectCall)
+Component* GameObject::GetComponent(SystemType type)
 {
     ComponentQuery query;
     query.gameObject = &EngineGameObject(this);
@@ -145,22 +140,20 @@ VELKO_API_OVERLOAD_AS(GameObject, Component*, GetComponent, (SystemType type), "
     return static_cast<Component*>(GetComponentsOfTypeImplementation(query));
 }
 
-VELKO_API(GameObject, void, GetComponentFastPath, (SystemType type, void* oneFurtherThanResultValue), "GetComponentFastPath")
+void GameObject::GetComponentFastPath(SystemType type, void* oneFurtherThanResultValue)
 {
     Internal_GetComponentFastPath(this, type, oneFurtherThanResultValue);
 }
 
 // The slot is cleared before the object is checked, a null one included.
-VELKO_API_INTERNAL_NAMED(GameObject, void, Internal_GetComponentFastPath,
-                         (ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue),
-                         "GetComponentFastPath")
+void GameObject::Internal_GetComponentFastPath(ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue)
 {
     ScriptingObjectPtr* result = static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
     *result = nullptr;
     *result = GameObjectGetComponentOfSystemType(NativeObjectFor<::GameObject>(self), type);
 }
 
-VELKO_API(GameObject, Component*, GetComponentInChildren, (SystemType type), "GetComponentInChildren")
+Component* GameObject::GetComponentInChildren(SystemType type)
 {
     if (activeInHierarchy())
     {
@@ -185,22 +178,18 @@ VELKO_API(GameObject, Component*, GetComponentInChildren, (SystemType type), "Ge
     return nullptr;
 }
 
-VELKO_API_ROW(GameObject, "GetComponentsInChildren", (static_cast<ComponentsOfType>(&GameObject::GetComponentsInChildren)))
 Trellis::ScriptArrayOf<Component*>* GameObject::GetComponentsInChildren(SystemType type)
 {
     return GetComponentsInChildren(type, false);
 }
 
-VELKO_API_ROW(GameObject, "GetComponentsInChildren", (static_cast<ComponentsOfTypeInactive>(&GameObject::GetComponentsInChildren)))
 Trellis::ScriptArrayOf<Component*>* GameObject::GetComponentsInChildren(SystemType type, bool includeInactive)
 {
     return CastToArrayOf<Component>(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
 }
 
-VELKO_API_AS(GameObject, Trellis::ScriptArray*, GetComponentsInternal,
-             (SystemType type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse,
-              Trellis::ScriptObject* resultList),
-             ScriptingArrayPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, bool, bool, bool, bool, ScriptingObjectPtr))
+Trellis::ScriptArray* GameObject::GetComponentsInternal(SystemType type, bool useSearchTypeAsArrayReturnType, bool recursive,
+                                                        bool includeInactive, bool reverse, Trellis::ScriptObject* resultList)
 {
     ComponentQuery query;
     query.gameObject = &EngineGameObject(this);
@@ -214,38 +203,37 @@ VELKO_API_AS(GameObject, Trellis::ScriptArray*, GetComponentsInternal,
 }
 
 // Transform is not complete here: its class is named once registered.
-VELKO_API_CALL_AS(GameObject, "get_transform", &GameObject::transform, ScriptingObjectPtr (*)(ScriptingObjectPtr))
-VELKO_API_INCOMPLETE_RESULT(GameObject, Transform, transform, Component, "get_transform")
+Transform* GameObject::transform()
 {
     return reinterpret_cast<Transform*>(TransformWrapperOf(EngineGameObject(this)));
 }
 
-VELKO_API_GET_CALL_AS(GameObject, int32_t, layer, int32_t (*)(ScriptingObjectPtr))
+int32_t GameObject::layer()
 {
     return static_cast<int32_t>(EngineGameObject(this).GetLayer());
 }
 
-VELKO_API_AS(GameObject, void, set_layer, (int32_t value), void (*)(ScriptingObjectPtr, int32_t))
+void GameObject::set_layer(int32_t value)
 {
     EngineGameObject(this).SetLayer(static_cast<uint32_t>(value));
 }
 
-VELKO_API_AS(GameObject, void, SetActive, (bool value), void (*)(ScriptingObjectPtr, bool))
+void GameObject::SetActive(bool value)
 {
     EngineGameObject(this).SetActive(value);
 }
 
-VELKO_API_GET_CALL_AS(GameObject, bool, activeSelf, bool (*)(ScriptingObjectPtr))
+bool GameObject::activeSelf()
 {
     return EngineGameObject(this).IsSelfActive();
 }
 
-VELKO_API_GET_CALL_AS(GameObject, bool, activeInHierarchy, bool (*)(ScriptingObjectPtr))
+bool GameObject::activeInHierarchy()
 {
     return EngineGameObject(this).IsActiveInHierarchy();
 }
 
-VELKO_API_GET_CALL_AS(GameObject, Text, tag, ScriptingStringPtr (*)(ScriptingObjectPtr))
+Text GameObject::tag()
 {
     ::GameObject& gameObject = EngineGameObject(this);
     TagManager* tags = GetTagManagerPtr();
@@ -255,7 +243,7 @@ VELKO_API_GET_CALL_AS(GameObject, Text, tag, ScriptingStringPtr (*)(ScriptingObj
     return ScriptingStringNew(name.c_str());
 }
 
-VELKO_API_AS(GameObject, void, set_tag, (Text value), void (*)(ScriptingObjectPtr, ScriptingStringPtr))
+void GameObject::set_tag(Text value)
 {
     // Self first: a destroyed object with an undefined tag raises the
     // null-reference error.
@@ -264,14 +252,12 @@ VELKO_API_AS(GameObject, void, set_tag, (Text value), void (*)(ScriptingObjectPt
     gameObject.SetTag(static_cast<uint16_t>(tag));
 }
 
-VELKO_API_STATIC_AS(GameObject, GameObject*, FindGameObjectWithTag, (Text tag), "FindGameObjectWithTag", "FindGameObjectWithTag",
-                    TextToObjectCall)
+GameObject* GameObject::FindGameObjectWithTag(Text tag)
 {
     return static_cast<GameObject*>(ScriptingWrapperFor(::FindGameObjectWithTag(TagStringToTag(tag))));
 }
 
-VELKO_API_STATIC_AS(GameObject, Trellis::ScriptArrayOf<GameObject*>*, FindGameObjectsWithTag, (Text tag), "FindGameObjectsWithTag",
-                    "FindGameObjectsWithTag", ScriptingArrayPtr (*)(ScriptingStringPtr))
+Trellis::ScriptArrayOf<GameObject*>* GameObject::FindGameObjectsWithTag(Text tag)
 {
     const uint32_t wanted = TagStringToTag(tag);
     // The wrappers are cached in their game objects, which keeps them alive
@@ -289,66 +275,115 @@ VELKO_API_STATIC_AS(GameObject, Trellis::ScriptArrayOf<GameObject*>*, FindGameOb
         ScriptingObjectArrayFromPointers(found.data(), static_cast<int>(found.size()), elementClass));
 }
 
-VELKO_API_STATIC_AS(GameObject, GameObject*, Find, (Text name), "Find", "Find", TextToObjectCall)
+GameObject* GameObject::Find(Text name)
 {
     ::Transform* transform = ::Transform::FindTransformWithPath(ScriptingStringToUTF8(name));
     return transform != nullptr ? static_cast<GameObject*>(ScriptingWrapperFor(transform->GetGameObjectPtr())) : nullptr;
 }
 
-VELKO_API_CALL_AS(GameObject, "SendMessage", (static_cast<MessageFull>(&GameObject::SendMessage)), MessageCall)
-VELKO_API_ROW(GameObject, "SendMessage", (static_cast<MessageFull>(&GameObject::SendMessage)))
 void GameObject::SendMessage(Text methodName, Trellis::ScriptObject* value, SendMessageOptions options)
 {
     SendScriptMessage(EngineGameObject(this), kScriptMessageSend, methodName, value, static_cast<int32_t>(options));
 }
 
-VELKO_API_ROW(GameObject, "SendMessage", (static_cast<MessageValue>(&GameObject::SendMessage)))
 void GameObject::SendMessage(Text methodName, Trellis::ScriptObject* value)
 {
     SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_ROW(GameObject, "SendMessage", (static_cast<MessageName>(&GameObject::SendMessage)))
 void GameObject::SendMessage(Text methodName)
 {
     SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_ROW(GameObject, "SendMessage", (static_cast<MessageOptions>(&GameObject::SendMessage)))
 void GameObject::SendMessage(Text methodName, SendMessageOptions options)
 {
     SendMessage(methodName, nullptr, options);
 }
 
-VELKO_API_CALL_AS(GameObject, "BroadcastMessage", (static_cast<MessageFull>(&GameObject::BroadcastMessage)), MessageCall)
-VELKO_API_ROW(GameObject, "BroadcastMessage", (static_cast<MessageFull>(&GameObject::BroadcastMessage)))
 void GameObject::BroadcastMessage(Text methodName, Trellis::ScriptObject* parameter, SendMessageOptions options)
 {
     SendScriptMessage(EngineGameObject(this), kScriptMessageBroadcast, methodName, parameter, static_cast<int32_t>(options));
 }
 
-VELKO_API_ROW(GameObject, "BroadcastMessage", (static_cast<MessageValue>(&GameObject::BroadcastMessage)))
 void GameObject::BroadcastMessage(Text methodName, Trellis::ScriptObject* parameter)
 {
     BroadcastMessage(methodName, parameter, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_ROW(GameObject, "BroadcastMessage", (static_cast<MessageName>(&GameObject::BroadcastMessage)))
 void GameObject::BroadcastMessage(Text methodName)
 {
     BroadcastMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_ROW(GameObject, "BroadcastMessage", (static_cast<MessageOptions>(&GameObject::BroadcastMessage)))
 void GameObject::BroadcastMessage(Text methodName, SendMessageOptions options)
 {
     BroadcastMessage(methodName, nullptr, options);
 }
 
-VELKO_API_GET(GameObject, GameObject*, gameObject)
+GameObject* GameObject::gameObject()
 {
     return this;
 }
+
+static const ScriptApiRows<GameObject> s_GameObjectRows{
+    ScriptApiRow::Method<static_cast<ConstructEmpty>(&GameObject::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<ConstructNamed>(&GameObject::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<ConstructWithComponents>(&GameObject::Construct)>(".ctor"),
+    ScriptApiRow::StaticCallAs<&GameObject::Internal_CreateGameObject, void (*)(ScriptingObjectPtr, ScriptingStringPtr)>(
+        "Internal_CreateGameObject"),
+    ScriptApiRow::Method<&GameObject::AddComponent>("AddComponent"),
+    ScriptApiRow::CallAs<&GameObject::Internal_AddComponentWithType, SelfTypeToObjectCall>("Internal_AddComponentWithType"),
+    ScriptApiRow::Method<&GameObject::Internal_AddComponentWithType>("Internal_AddComponentWithType"),
+    ScriptApiRow::StaticCallAs<&GameObject::CreatePrimitive, ScriptingObjectPtr (*)(int32_t)>("CreatePrimitive"),
+    ScriptApiRow::MethodOnly<&GameObject::CreatePrimitive>("CreatePrimitive"),
+    ScriptApiRow::CallAs<static_cast<Component* (GameObject::*)(SystemType)>(&GameObject::GetComponent), SelfTypeToObjectCall>(
+        "GetComponent"),
+    ScriptApiRow::Method<static_cast<Component* (GameObject::*)(SystemType)>(&GameObject::GetComponent)>("GetComponent"),
+    ScriptApiRow::Method<&GameObject::GetComponentFastPath>("GetComponentFastPath"),
+    ScriptApiRow::Internal<&GameObject::Internal_GetComponentFastPath>("GetComponentFastPath"),
+    ScriptApiRow::Method<&GameObject::GetComponentInChildren>("GetComponentInChildren"),
+    ScriptApiRow::Method<static_cast<ComponentsOfType>(&GameObject::GetComponentsInChildren)>("GetComponentsInChildren"),
+    ScriptApiRow::Method<static_cast<ComponentsOfTypeInactive>(&GameObject::GetComponentsInChildren)>("GetComponentsInChildren"),
+    ScriptApiRow::CallAs<&GameObject::GetComponentsInternal, ScriptingArrayPtr (*)(ScriptingObjectPtr, ScriptingSystemTypeObjectPtr, bool,
+                                                                                   bool, bool, bool, ScriptingObjectPtr)>(
+        "GetComponentsInternal"),
+    ScriptApiRow::Method<&GameObject::GetComponentsInternal>("GetComponentsInternal"),
+    ScriptApiRow::CallAs<&GameObject::transform, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_transform"),
+    ScriptApiRow::IncompleteResult<Transform, &GameObject::transform, Component>("get_transform"),
+    ScriptApiRow::CallAs<&GameObject::layer, int32_t (*)(ScriptingObjectPtr)>("get_layer"),
+    ScriptApiRow::Method<&GameObject::layer>("get_layer"),
+    ScriptApiRow::CallAs<&GameObject::set_layer, void (*)(ScriptingObjectPtr, int32_t)>("set_layer"),
+    ScriptApiRow::Method<&GameObject::set_layer>("set_layer"),
+    ScriptApiRow::CallAs<&GameObject::SetActive, void (*)(ScriptingObjectPtr, bool)>("SetActive"),
+    ScriptApiRow::Method<&GameObject::SetActive>("SetActive"),
+    ScriptApiRow::CallAs<&GameObject::activeSelf, bool (*)(ScriptingObjectPtr)>("get_activeSelf"),
+    ScriptApiRow::Method<&GameObject::activeSelf>("get_activeSelf"),
+    ScriptApiRow::CallAs<&GameObject::activeInHierarchy, bool (*)(ScriptingObjectPtr)>("get_activeInHierarchy"),
+    ScriptApiRow::Method<&GameObject::activeInHierarchy>("get_activeInHierarchy"),
+    ScriptApiRow::CallAs<&GameObject::tag, ScriptingStringPtr (*)(ScriptingObjectPtr)>("get_tag"),
+    ScriptApiRow::Method<&GameObject::tag>("get_tag"),
+    ScriptApiRow::CallAs<&GameObject::set_tag, void (*)(ScriptingObjectPtr, ScriptingStringPtr)>("set_tag"),
+    ScriptApiRow::Method<&GameObject::set_tag>("set_tag"),
+    ScriptApiRow::StaticCallAs<&GameObject::FindGameObjectWithTag, TextToObjectCall>("FindGameObjectWithTag"),
+    ScriptApiRow::MethodOnly<&GameObject::FindGameObjectWithTag>("FindGameObjectWithTag"),
+    ScriptApiRow::StaticCallAs<&GameObject::FindGameObjectsWithTag, ScriptingArrayPtr (*)(ScriptingStringPtr)>("FindGameObjectsWithTag"),
+    ScriptApiRow::MethodOnly<&GameObject::FindGameObjectsWithTag>("FindGameObjectsWithTag"),
+    ScriptApiRow::StaticCallAs<&GameObject::Find, TextToObjectCall>("Find"),
+    ScriptApiRow::MethodOnly<&GameObject::Find>("Find"),
+    ScriptApiRow::CallAs<static_cast<MessageFull>(&GameObject::SendMessage), MessageCall>("SendMessage"),
+    ScriptApiRow::Method<static_cast<MessageFull>(&GameObject::SendMessage)>("SendMessage"),
+    ScriptApiRow::Method<static_cast<MessageValue>(&GameObject::SendMessage)>("SendMessage"),
+    ScriptApiRow::Method<static_cast<MessageName>(&GameObject::SendMessage)>("SendMessage"),
+    ScriptApiRow::Method<static_cast<MessageOptions>(&GameObject::SendMessage)>("SendMessage"),
+    ScriptApiRow::CallAs<static_cast<MessageFull>(&GameObject::BroadcastMessage), MessageCall>("BroadcastMessage"),
+    ScriptApiRow::Method<static_cast<MessageFull>(&GameObject::BroadcastMessage)>("BroadcastMessage"),
+    ScriptApiRow::Method<static_cast<MessageValue>(&GameObject::BroadcastMessage)>("BroadcastMessage"),
+    ScriptApiRow::Method<static_cast<MessageName>(&GameObject::BroadcastMessage)>("BroadcastMessage"),
+    ScriptApiRow::Method<static_cast<MessageOptions>(&GameObject::BroadcastMessage)>("BroadcastMessage"),
+    ScriptApiRow::Method<&GameObject::gameObject>("get_gameObject"),
+};
+
 } // namespace VelkoEngine
 
 ::GameObject* CreateGameObject(const char* name)

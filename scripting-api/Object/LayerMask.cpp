@@ -22,29 +22,27 @@ const Trellis::ClassRegistrationOf<LayerMask> s_LayerMask(kEngineImageName, "Vel
 
 void LinkLayerMaskScriptClass() {}
 
-VELKO_API(LayerMask, int32_t, value, () const, "get_value")
+int32_t LayerMask::value() const
 {
     return m_Mask;
 }
 
-VELKO_API(LayerMask, void, set_value, (int32_t value), "set_value")
+void LayerMask::set_value(int32_t value)
 {
     m_Mask = value;
 }
 
-VELKO_API_METHOD_ROW(LayerMask, "op_Implicit", (static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit)))
 int32_t LayerMask::op_Implicit(LayerMask mask)
 {
     return mask.m_Mask;
 }
 
-VELKO_API_METHOD_ROW(LayerMask, "op_Implicit", (static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit)))
 LayerMask LayerMask::op_Implicit(int32_t intVal)
 {
     return LayerMask(intVal);
 }
 
-VELKO_API(LayerMask, Trellis::ScriptString*, LayerToName, (int32_t layer), "LayerToName")
+Trellis::ScriptString* LayerMask::LayerToName(int32_t layer)
 {
     TagManager* tags = GetTagManagerPtr();
     if (tags == nullptr)
@@ -52,13 +50,12 @@ VELKO_API(LayerMask, Trellis::ScriptString*, LayerToName, (int32_t layer), "Laye
     return ScriptingStringNew(tags->LayerToString(layer).c_str());
 }
 
-VELKO_API(LayerMask, int32_t, NameToLayer, (Trellis::ScriptString * layerName), "NameToLayer")
+int32_t LayerMask::NameToLayer(Trellis::ScriptString* layerName)
 {
     TagManager* tags = GetTagManagerPtr();
     return tags != nullptr ? tags->StringToLayer(ScriptingStringToUTF8(layerName)) : -1;
 }
 
-VELKO_API_METHOD_ROW(LayerMask, "GetMask", &LayerMask::GetMask)
 int32_t LayerMask::GetMask(Trellis::ScriptArrayOf<Trellis::ScriptString*>* layerNames)
 {
     if (layerNames == nullptr)
@@ -76,4 +73,15 @@ InternalCallTable GetLayerMaskInternalCalls()
 {
     return ScriptApiInternalCalls<LayerMask>("VelkoEngine.LayerMask");
 }
+
+static const ScriptApiRows<LayerMask> s_LayerMaskRows{
+    ScriptApiRow::Method<&LayerMask::value>("get_value"),
+    ScriptApiRow::Method<&LayerMask::set_value>("set_value"),
+    ScriptApiRow::MethodOnly<static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit)>("op_Implicit"),
+    ScriptApiRow::MethodOnly<static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit)>("op_Implicit"),
+    ScriptApiRow::Method<&LayerMask::LayerToName>("LayerToName"),
+    ScriptApiRow::Method<&LayerMask::NameToLayer>("NameToLayer"),
+    ScriptApiRow::MethodOnly<&LayerMask::GetMask>("GetMask"),
+};
+
 } // namespace VelkoEngine

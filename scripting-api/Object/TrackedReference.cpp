@@ -20,7 +20,7 @@ const Trellis::ClassRegistrationOf<TrackedReference> s_TrackedReference(kEngineI
 
 void LinkTrackedReferenceScriptClass() {}
 
-VELKO_API_METHOD(TrackedReference, bool, op_Equality, (TrackedReference * x, TrackedReference* y), "op_Equality")
+bool TrackedReference::op_Equality(TrackedReference* x, TrackedReference* y)
 {
     if (x == nullptr && y == nullptr)
         return true;
@@ -31,20 +31,28 @@ VELKO_API_METHOD(TrackedReference, bool, op_Equality, (TrackedReference * x, Tra
     return x->m_Ptr == y->m_Ptr;
 }
 
-VELKO_API_METHOD(TrackedReference, bool, op_Inequality, (TrackedReference * x, TrackedReference* y), "op_Inequality")
+bool TrackedReference::op_Inequality(TrackedReference* x, TrackedReference* y)
 {
     return !op_Equality(x, y);
 }
 
-VELKO_API(TrackedReference, bool, Equals, (Trellis::ScriptObject * o), "Equals")
+bool TrackedReference::Equals(Trellis::ScriptObject* o)
 {
     TrackedReference* other =
         o != nullptr && Trellis::IsInstanceOf(o, Trellis::ClassOf<TrackedReference>()) ? static_cast<TrackedReference*>(o) : nullptr;
     return op_Equality(other, this);
 }
 
-VELKO_API(TrackedReference, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t TrackedReference::GetHashCode() const
 {
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Ptr));
 }
+
+static const ScriptApiRows<TrackedReference> s_TrackedReferenceRows{
+    ScriptApiRow::MethodOnly<&TrackedReference::op_Equality>("op_Equality"),
+    ScriptApiRow::MethodOnly<&TrackedReference::op_Inequality>("op_Inequality"),
+    ScriptApiRow::Method<&TrackedReference::Equals>("Equals"),
+    ScriptApiRow::Method<&TrackedReference::GetHashCode>("GetHashCode"),
+};
+
 } // namespace VelkoEngine

@@ -48,62 +48,52 @@ template <ParticleCall Call> void CallWithChildren(ParticleSystem* self, bool wi
 
 // The frame's particle updates run as jobs: every call waits for them and
 // finishes the listed systems before it touches a module.
-VELKO_API_CALL_AS(ParticleSystem, "Internal_Play", &ParticleSystem::Internal_Play, void (*)(ScriptingObjectPtr))
 void ParticleSystem::Internal_Play()
 {
     NativeObjectFor<::ParticleSystem>(this).Play(true);
 }
 
-VELKO_API_CALL_AS(ParticleSystem, "Internal_Stop", &ParticleSystem::Internal_Stop, void (*)(ScriptingObjectPtr))
 void ParticleSystem::Internal_Stop()
 {
     NativeObjectFor<::ParticleSystem>(this).Stop();
 }
 
-VELKO_API_CALL_AS(ParticleSystem, "Internal_Pause", &ParticleSystem::Internal_Pause, void (*)(ScriptingObjectPtr))
 void ParticleSystem::Internal_Pause()
 {
     NativeObjectFor<::ParticleSystem>(this).Pause();
 }
 
-VELKO_API_ROW(ParticleSystem, "Play", (static_cast<ParticleCallWithChildren>(&ParticleSystem::Play)))
 void ParticleSystem::Play(bool withChildren)
 {
     CallWithChildren<&ParticleSystem::Internal_Play>(this, withChildren);
 }
 
-VELKO_API_ROW(ParticleSystem, "Play", (static_cast<ParticleCall>(&ParticleSystem::Play)))
 void ParticleSystem::Play()
 {
     Play(true);
 }
 
-VELKO_API_ROW(ParticleSystem, "Stop", (static_cast<ParticleCallWithChildren>(&ParticleSystem::Stop)))
 void ParticleSystem::Stop(bool withChildren)
 {
     CallWithChildren<&ParticleSystem::Internal_Stop>(this, withChildren);
 }
 
-VELKO_API_ROW(ParticleSystem, "Stop", (static_cast<ParticleCall>(&ParticleSystem::Stop)))
 void ParticleSystem::Stop()
 {
     Stop(true);
 }
 
-VELKO_API_ROW(ParticleSystem, "Pause", (static_cast<ParticleCallWithChildren>(&ParticleSystem::Pause)))
 void ParticleSystem::Pause(bool withChildren)
 {
     CallWithChildren<&ParticleSystem::Internal_Pause>(this, withChildren);
 }
 
-VELKO_API_ROW(ParticleSystem, "Pause", (static_cast<ParticleCall>(&ParticleSystem::Pause)))
 void ParticleSystem::Pause()
 {
     Pause(true);
 }
 
-VELKO_API_METHOD(ParticleSystem, Trellis::ScriptArrayOf<ParticleSystem*>*, GetParticleSystems, (ParticleSystem * root),
-                 "GetParticleSystems")
+Trellis::ScriptArrayOf<ParticleSystem*>* ParticleSystem::GetParticleSystems(ParticleSystem* root)
 {
     if (!Object::op_Implicit(root))
         return nullptr;
@@ -116,8 +106,7 @@ VELKO_API_METHOD(ParticleSystem, Trellis::ScriptArrayOf<ParticleSystem*>*, GetPa
     return systems;
 }
 
-VELKO_API_METHOD(ParticleSystem, void, GetDirectParticleSystemChildrenRecursive, (Transform * transform, Trellis::ScriptList* particleSystems),
-                 "GetDirectParticleSystemChildrenRecursive")
+void ParticleSystem::GetDirectParticleSystemChildrenRecursive(Transform* transform, Trellis::ScriptList* particleSystems)
 {
     // The transform's own enumerator: the count is read at every step.
     Transform::Enumerator* children = transform->GetEnumerator();
@@ -132,7 +121,7 @@ VELKO_API_METHOD(ParticleSystem, void, GetDirectParticleSystemChildrenRecursive,
     }
 }
 
-VELKO_API_CALL_FORM_AS(ParticleSystem, void, Emit, (int32_t count), void (*)(ScriptingObjectPtr, int32_t))
+void ParticleSystem::Emit(int32_t count)
 {
     // A count below 1 emits nothing, yet the wait happens all the same.
     NativeObjectFor<::ParticleSystem>(this);
@@ -140,32 +129,15 @@ VELKO_API_CALL_FORM_AS(ParticleSystem, void, Emit, (int32_t count), void (*)(Scr
     NativeObjectFor<::ParticleSystem>(this).Emit(count);
 }
 
-VELKO_API_SET_CALL_AS(ParticleSystem, float, startSize, void (*)(ScriptingObjectPtr, float))
+void ParticleSystem::set_startSize(float value)
 {
     NativeObjectFor<::ParticleSystem>(this).SetStartSize(value);
 }
 
-VELKO_API_SET_CALL_AS(ParticleSystem, float, emissionRate, void (*)(ScriptingObjectPtr, float))
+void ParticleSystem::set_emissionRate(float value)
 {
     NativeObjectFor<::ParticleSystem>(this).SetEmissionRate(value);
 }
-
-VELKO_API_ROW(Particle, "get_position", &Particle::position)
-VELKO_API_ROW(Particle, "set_position", &Particle::set_position)
-VELKO_API_ROW(Particle, "get_velocity", &Particle::velocity)
-VELKO_API_ROW(Particle, "set_velocity", &Particle::set_velocity)
-VELKO_API_ROW(Particle, "get_size", &Particle::size)
-VELKO_API_ROW(Particle, "set_size", &Particle::set_size)
-VELKO_API_ROW(Particle, "get_rotation", &Particle::rotation)
-VELKO_API_ROW(Particle, "set_rotation", &Particle::set_rotation)
-VELKO_API_ROW(Particle, "get_angularVelocity", &Particle::angularVelocity)
-VELKO_API_ROW(Particle, "set_angularVelocity", &Particle::set_angularVelocity)
-VELKO_API_ROW(Particle, "get_energy", &Particle::energy)
-VELKO_API_ROW(Particle, "set_energy", &Particle::set_energy)
-VELKO_API_ROW(Particle, "get_startEnergy", &Particle::startEnergy)
-VELKO_API_ROW(Particle, "set_startEnergy", &Particle::set_startEnergy)
-VELKO_API_ROW(Particle, "get_color", &Particle::color)
-VELKO_API_ROW(Particle, "set_color", &Particle::set_color)
 
 namespace
 {
@@ -195,6 +167,46 @@ const Trellis::ClassRegistrationOf<ParticleSystemRenderer> s_ParticleSystemRende
                                                                                          "ParticleSystemRenderer",
                                                                                          [](auto& c) { c.template Parent<Component>(); });
 } // namespace
+
+static const ScriptApiRows<ParticleSystem> s_ParticleSystemRows{
+    ScriptApiRow::CallAs<&ParticleSystem::Internal_Play, void (*)(ScriptingObjectPtr)>("Internal_Play"),
+    ScriptApiRow::CallAs<&ParticleSystem::Internal_Stop, void (*)(ScriptingObjectPtr)>("Internal_Stop"),
+    ScriptApiRow::CallAs<&ParticleSystem::Internal_Pause, void (*)(ScriptingObjectPtr)>("Internal_Pause"),
+    ScriptApiRow::Method<static_cast<ParticleCallWithChildren>(&ParticleSystem::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<ParticleCall>(&ParticleSystem::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<ParticleCallWithChildren>(&ParticleSystem::Stop)>("Stop"),
+    ScriptApiRow::Method<static_cast<ParticleCall>(&ParticleSystem::Stop)>("Stop"),
+    ScriptApiRow::Method<static_cast<ParticleCallWithChildren>(&ParticleSystem::Pause)>("Pause"),
+    ScriptApiRow::Method<static_cast<ParticleCall>(&ParticleSystem::Pause)>("Pause"),
+    ScriptApiRow::MethodOnly<&ParticleSystem::GetParticleSystems>("GetParticleSystems"),
+    ScriptApiRow::MethodOnly<&ParticleSystem::GetDirectParticleSystemChildrenRecursive>("GetDirectParticleSystemChildrenRecursive"),
+    ScriptApiRow::CallAs<&ParticleSystem::Emit, void (*)(ScriptingObjectPtr, int32_t)>("INTERNAL_CALL_Emit"),
+    ScriptApiRow::Method<&ParticleSystem::Emit>("Emit"),
+    ScriptApiRow::CallAs<&ParticleSystem::set_startSize, void (*)(ScriptingObjectPtr, float)>("set_startSize"),
+    ScriptApiRow::Method<&ParticleSystem::set_startSize>("set_startSize"),
+    ScriptApiRow::CallAs<&ParticleSystem::set_emissionRate, void (*)(ScriptingObjectPtr, float)>("set_emissionRate"),
+    ScriptApiRow::Method<&ParticleSystem::set_emissionRate>("set_emissionRate"),
+};
+
+static const ScriptApiRows<Particle> s_ParticleRows{
+    ScriptApiRow::Method<&Particle::position>("get_position"),
+    ScriptApiRow::Method<&Particle::set_position>("set_position"),
+    ScriptApiRow::Method<&Particle::velocity>("get_velocity"),
+    ScriptApiRow::Method<&Particle::set_velocity>("set_velocity"),
+    ScriptApiRow::Method<&Particle::size>("get_size"),
+    ScriptApiRow::Method<&Particle::set_size>("set_size"),
+    ScriptApiRow::Method<&Particle::rotation>("get_rotation"),
+    ScriptApiRow::Method<&Particle::set_rotation>("set_rotation"),
+    ScriptApiRow::Method<&Particle::angularVelocity>("get_angularVelocity"),
+    ScriptApiRow::Method<&Particle::set_angularVelocity>("set_angularVelocity"),
+    ScriptApiRow::Method<&Particle::energy>("get_energy"),
+    ScriptApiRow::Method<&Particle::set_energy>("set_energy"),
+    ScriptApiRow::Method<&Particle::startEnergy>("get_startEnergy"),
+    ScriptApiRow::Method<&Particle::set_startEnergy>("set_startEnergy"),
+    ScriptApiRow::Method<&Particle::color>("get_color"),
+    ScriptApiRow::Method<&Particle::set_color>("set_color"),
+};
+
 } // namespace VelkoEngine
 
 // Built at first use: the generated table is complete only once every

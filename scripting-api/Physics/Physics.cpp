@@ -238,9 +238,7 @@ Collider* ControllerColliderHit::collider() const
 
 // ---- Physics ---------------------------------------------------------------
 
-VELKO_API_STATIC_OVERLOAD_AS(Physics, bool, Raycast, (const Vector3&, const Vector3&, float, int32_t),
-                             (const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask), "Raycast",
-                             "INTERNAL_CALL_Internal_RaycastTest", bool (*)(const Vector3f&, const Vector3f&, float, int32_t))
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask)
 {
     Vector3f unit;
     PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -248,10 +246,7 @@ VELKO_API_STATIC_OVERLOAD_AS(Physics, bool, Raycast, (const Vector3&, const Vect
            manager->RaycastTest(FloatsFromScript<Vector3f>(origin), unit, maxDistance, uint32_t(layerMask));
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Physics, bool, Raycast, (const Vector3&, const Vector3&, RaycastHit&, float, int32_t),
-                             (const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance, int32_t layerMask),
-                             "Raycast", "INTERNAL_CALL_Internal_Raycast",
-                             bool (*)(const Vector3f&, const Vector3f&, RaycastHit&, float, int32_t))
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance, int32_t layerMask)
 {
     hitInfo.m_Collider = nullptr;
     Vector3f unit;
@@ -265,22 +260,19 @@ VELKO_API_STATIC_OVERLOAD_AS(Physics, bool, Raycast, (const Vector3&, const Vect
     return true;
 }
 
-VELKO_API_METHOD_ROW(Physics, "Raycast", (static_cast<bool (*)(const Ray&, float, int32_t)>(&Physics::Raycast)))
 bool Physics::Raycast(const Ray& ray, float maxDistance, int32_t layerMask)
 {
     return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, layerMask);
 }
 
-VELKO_API_METHOD_ROW(Physics, "Raycast", (static_cast<bool (*)(const Ray&, RaycastHit&, float, int32_t)>(&Physics::Raycast)))
 bool Physics::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance, int32_t layerMask)
 {
     return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, layerMask);
 }
 
 // A new array, empty for a too-short direction.
-VELKO_API_STATIC_OVERLOAD_AS(Physics, Trellis::ScriptArrayOf<RaycastHit>*, RaycastAll, (const Vector3&, const Vector3&, float, int32_t),
-                             (const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask), "RaycastAll",
-                             "INTERNAL_CALL_RaycastAll", ScriptingArrayPtr (*)(const Vector3f&, const Vector3f&, float, int32_t))
+Trellis::ScriptArrayOf<RaycastHit>* Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                        int32_t layerMask)
 {
     ScriptingClassPtr hitClass = FindScriptingClass(kEngineImageName, "VelkoEngine", "RaycastHit");
     Vector3f unit;
@@ -295,15 +287,12 @@ VELKO_API_STATIC_OVERLOAD_AS(Physics, Trellis::ScriptArrayOf<RaycastHit>*, Rayca
     return array;
 }
 
-VELKO_API_METHOD_ROW(Physics, "RaycastAll",
-                     (static_cast<Trellis::ScriptArrayOf<RaycastHit>* (*)(const Ray&, float, int32_t)>(&Physics::RaycastAll)))
 Trellis::ScriptArrayOf<RaycastHit>* Physics::RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask)
 {
     return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask);
 }
 
-VELKO_API_STATIC_AS(Physics, void, IgnoreCollision, (Collider * collider1, Collider* collider2, bool ignore), "IgnoreCollision",
-                    "IgnoreCollision", void (*)(ScriptingObjectPtr, ScriptingObjectPtr, bool))
+void Physics::IgnoreCollision(Collider* collider1, Collider* collider2, bool ignore)
 {
     ::Collider& a = NativeObjectFor<::Collider>(collider1);
     ::Collider& b = NativeObjectFor<::Collider>(collider2);
@@ -311,7 +300,7 @@ VELKO_API_STATIC_AS(Physics, void, IgnoreCollision, (Collider * collider1, Colli
         manager->IgnoreCollision(a, b, ignore);
 }
 
-VELKO_API(Physics, void, IgnoreLayerCollision, (int32_t layer1, int32_t layer2, bool ignore), "IgnoreLayerCollision")
+void Physics::IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore)
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->IgnoreLayerCollision(layer1, layer2, ignore);
@@ -319,99 +308,95 @@ VELKO_API(Physics, void, IgnoreLayerCollision, (int32_t layer1, int32_t layer2, 
 
 // ---- Rigidbody -------------------------------------------------------------
 
-VELKO_API_GET_AS(Rigidbody, Vector3, velocity, Vector3f)
+Vector3 Rigidbody::velocity()
 {
     return AsNative<Vector3>(NativeObjectFor<::Rigidbody>(this).GetVelocity());
 }
 
-VELKO_API_SET_AS(Rigidbody, const Vector3&, velocity, Vector3f)
+void Rigidbody::set_velocity(const Vector3& value)
 {
     NativeObjectFor<::Rigidbody>(this).SetVelocity(FloatsFromScript<Vector3f>(value));
 }
 
-VELKO_API_SET_CALL_AS(Rigidbody, float, drag, void (*)(ScriptingObjectPtr, float))
+void Rigidbody::set_drag(float value)
 {
     NativeObjectFor<::Rigidbody>(this).SetDrag(value);
 }
 
-VELKO_API_SET_CALL_AS(Rigidbody, bool, useGravity, void (*)(ScriptingObjectPtr, bool))
+void Rigidbody::set_useGravity(bool value)
 {
     NativeObjectFor<::Rigidbody>(this).SetUseGravity(value);
 }
 
-VELKO_API_GET_CALL_AS(Rigidbody, bool, isKinematic, bool (*)(ScriptingObjectPtr))
+bool Rigidbody::isKinematic()
 {
     return NativeObjectFor<::Rigidbody>(this).GetIsKinematic();
 }
 
-VELKO_API_SET_CALL_AS(Rigidbody, bool, isKinematic, void (*)(ScriptingObjectPtr, bool))
+void Rigidbody::set_isKinematic(bool value)
 {
     NativeObjectFor<::Rigidbody>(this).SetIsKinematic(value);
 }
 
-VELKO_API_SET_CALL_AS(Rigidbody, bool, freezeRotation, void (*)(ScriptingObjectPtr, bool))
+void Rigidbody::set_freezeRotation(bool value)
 {
     NativeObjectFor<::Rigidbody>(this).SetFreezeRotation(value);
 }
 
-VELKO_API_CALL_AS(Rigidbody, "INTERNAL_CALL_AddForce", (static_cast<AddForceVector>(&Rigidbody::AddForce)),
-                  void (*)(ScriptingObjectPtr, const Vector3f&, int32_t))
-VELKO_API_ROW(Rigidbody, "AddForce", (static_cast<AddForceVector>(&Rigidbody::AddForce)))
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode)
 {
     NativeObjectFor<::Rigidbody>(this).AddForce(FloatsFromScript<Vector3f>(force), int32_t(mode));
 }
 
-VELKO_API_ROW(Rigidbody, "AddForce", (static_cast<AddForceXYZ>(&Rigidbody::AddForce)))
 void Rigidbody::AddForce(float x, float y, float z, ForceMode mode)
 {
     AddForce(Vector3(x, y, z), mode);
 }
 
-VELKO_API_SET_AS(Rigidbody, const Vector3&, centerOfMass, Vector3f)
+void Rigidbody::set_centerOfMass(const Vector3& value)
 {
     NativeObjectFor<::Rigidbody>(this).SetCenterOfMass(FloatsFromScript<Vector3f>(value));
 }
 
-VELKO_API_GET_AS(Rigidbody, Quaternion, rotation, Quaternionf)
+Quaternion Rigidbody::rotation()
 {
     return AsNative<Quaternion>(NativeObjectFor<::Rigidbody>(this).GetRotation());
 }
 
-VELKO_API_CALL_FORM_AS(Rigidbody, void, MoveRotation, (const Quaternion& rotation), void (*)(ScriptingObjectPtr, const Quaternionf&))
+void Rigidbody::MoveRotation(const Quaternion& rotation)
 {
     NativeObjectFor<::Rigidbody>(this).MoveRotation(FloatsFromScript<Quaternionf>(rotation));
 }
 
 // ---- Colliders -------------------------------------------------------------
 
-VELKO_API_GET_CALL_AS(Collider, bool, enabled, bool (*)(ScriptingObjectPtr))
+bool Collider::enabled()
 {
     return NativeObjectFor<::Collider>(this).GetEnabled();
 }
 
-VELKO_API_SET_CALL_AS(Collider, bool, enabled, void (*)(ScriptingObjectPtr, bool))
+void Collider::set_enabled(bool value)
 {
     NativeObjectFor<::Collider>(this).SetEnabled(value);
 }
 
-VELKO_API_GET_CALL_AS(Collider, Rigidbody*, attachedRigidbody, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+Rigidbody* Collider::attachedRigidbody()
 {
     return static_cast<Rigidbody*>(ScriptingWrapperFor(NativeObjectFor<::Collider>(this).GetRigidbody()));
 }
 
-VELKO_API_GET_CALL_AS(Collider, bool, isTrigger, bool (*)(ScriptingObjectPtr))
+bool Collider::isTrigger()
 {
     return NativeObjectFor<::Collider>(this).GetIsTrigger();
 }
 
-VELKO_API_SET_CALL_AS(Collider, bool, isTrigger, void (*)(ScriptingObjectPtr, bool))
+void Collider::set_isTrigger(bool value)
 {
     NativeObjectFor<::Collider>(this).SetIsTrigger(value);
 }
 
 // Anything but a live physic material clears it.
-VELKO_API_SET_CALL_AS(Collider, Object*, sharedMaterial, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
+void Collider::set_sharedMaterial(Object* value)
 {
     ::Collider& collider = NativeObjectFor<::Collider>(this);
     ::Object* object = ::Object::IDToPointer(ScriptingObjectGetInstanceID(value));
@@ -419,7 +404,7 @@ VELKO_API_SET_CALL_AS(Collider, Object*, sharedMaterial, void (*)(ScriptingObjec
                                                                                               : nullptr);
 }
 
-VELKO_API_GET_AS(Collider, Bounds, bounds, Bounds)
+Bounds Collider::bounds()
 {
     Vector3f center, extents;
     NativeObjectFor<::Collider>(this).GetBounds(center, extents);
@@ -429,9 +414,7 @@ VELKO_API_GET_AS(Collider, Bounds, bounds, Bounds)
     return bounds;
 }
 
-VELKO_API_CALL_AS(Collider, "INTERNAL_CALL_Internal_Raycast", &Collider::Raycast,
-                  bool (*)(ScriptingObjectPtr, const Ray&, RaycastHit&, float))
-VELKO_API(Collider, bool, Raycast, (const Ray& ray, RaycastHit& hitInfo, float maxDistance), "Raycast")
+bool Collider::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance)
 {
     hitInfo.m_Collider = nullptr;
     ::Collider& collider = NativeObjectFor<::Collider>(this);
@@ -446,70 +429,70 @@ VELKO_API(Collider, bool, Raycast, (const Ray& ray, RaycastHit& hitInfo, float m
     return true;
 }
 
-VELKO_API_GET_AS(BoxCollider, Vector3, center, Vector3f)
+Vector3 BoxCollider::center()
 {
     return AsNative<Vector3>(NativeObjectFor<::BoxCollider>(this).GetCenter());
 }
 
-VELKO_API_SET_AS(BoxCollider, const Vector3&, center, Vector3f)
+void BoxCollider::set_center(const Vector3& value)
 {
     NativeObjectFor<::BoxCollider>(this).SetCenter(FloatsFromScript<Vector3f>(value));
 }
 
-VELKO_API_GET_AS(BoxCollider, Vector3, size, Vector3f)
+Vector3 BoxCollider::size()
 {
     return AsNative<Vector3>(NativeObjectFor<::BoxCollider>(this).GetSize());
 }
 
-VELKO_API_SET_AS(BoxCollider, const Vector3&, size, Vector3f)
+void BoxCollider::set_size(const Vector3& value)
 {
     NativeObjectFor<::BoxCollider>(this).SetSize(FloatsFromScript<Vector3f>(value));
 }
 
-VELKO_API_SET_CALL_AS(SphereCollider, float, radius, void (*)(ScriptingObjectPtr, float))
+void SphereCollider::set_radius(float value)
 {
     NativeObjectFor<::SphereCollider>(this).SetRadius(value);
 }
 
-VELKO_API_SET_CALL_AS(CapsuleCollider, float, height, void (*)(ScriptingObjectPtr, float))
+void CapsuleCollider::set_height(float value)
 {
     NativeObjectFor<::CapsuleCollider>(this).SetHeight(value);
 }
 
-VELKO_API_GET_CALL_AS(MeshCollider, Mesh*, sharedMesh, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+Mesh* MeshCollider::sharedMesh()
 {
     return static_cast<Mesh*>(ScriptingWrapperFor(NativeObjectFor<::MeshCollider>(this).GetSharedMesh()));
 }
 
-VELKO_API_SET_CALL_AS(MeshCollider, Mesh*, sharedMesh, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
+void MeshCollider::set_sharedMesh(Mesh* value)
 {
     ::MeshCollider& collider = NativeObjectFor<::MeshCollider>(this);
     collider.SetSharedMesh(PPtr<::Mesh>::FromInstanceID(ScriptingObjectGetInstanceID(value)));
 }
 
-VELKO_API_SET_CALL_AS(MeshCollider, bool, convex, void (*)(ScriptingObjectPtr, bool))
+void MeshCollider::set_convex(bool value)
 {
     NativeObjectFor<::MeshCollider>(this).SetConvex(value);
 }
 
-VELKO_API(MeshCollider, void, set_smoothSphereCollisions, (bool), "set_smoothSphereCollisions") {}
+void MeshCollider::set_smoothSphereCollisions(bool) {}
 
-VELKO_API_CALL_FORM_AS(CharacterController, CollisionFlags, Move, (const Vector3& motion), int32_t (*)(ScriptingObjectPtr, const Vector3f&))
+CollisionFlags CharacterController::Move(const Vector3& motion)
 {
     return CollisionFlags(NativeObjectFor<::CharacterController>(this).Move(FloatsFromScript<Vector3f>(motion)));
 }
 
-VELKO_API_GET_CALL_AS(CharacterController, bool, isGrounded, bool (*)(ScriptingObjectPtr))
+bool CharacterController::isGrounded()
 {
     return NativeObjectFor<::CharacterController>(this).IsGrounded();
 }
 
-VELKO_API_GET_AS(CharacterController, Vector3, velocity, Vector3f)
+Vector3 CharacterController::velocity()
 {
     return AsNative<Vector3>(NativeObjectFor<::CharacterController>(this).GetVelocity());
 }
 
-VELKO_API_GET_CALL_AS(CharacterController, CollisionFlags, collisionFlags, int32_t (*)(ScriptingObjectPtr))
+CollisionFlags CharacterController::collisionFlags()
 {
     return CollisionFlags(NativeObjectFor<::CharacterController>(this).GetCollisionFlags());
 }
@@ -526,6 +509,118 @@ void LinkPhysicsClasses()
     LinkMathScriptClasses();
     LinkCollisionClasses();
 }
+
+static const ScriptApiRows<Physics> s_PhysicsRows{
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(const Vector3&, const Vector3&, float, int32_t)>(&Physics::Raycast),
+                               bool (*)(const Vector3f&, const Vector3f&, float, int32_t)>("INTERNAL_CALL_Internal_RaycastTest"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(const Vector3&, const Vector3&, float, int32_t)>(&Physics::Raycast)>("Raycast"),
+    ScriptApiRow::StaticCallAs<static_cast<bool (*)(const Vector3&, const Vector3&, RaycastHit&, float, int32_t)>(&Physics::Raycast),
+                               bool (*)(const Vector3f&, const Vector3f&, RaycastHit&, float, int32_t)>("INTERNAL_CALL_Internal_Raycast"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(const Vector3&, const Vector3&, RaycastHit&, float, int32_t)>(&Physics::Raycast)>(
+        "Raycast"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(const Ray&, float, int32_t)>(&Physics::Raycast)>("Raycast"),
+    ScriptApiRow::MethodOnly<static_cast<bool (*)(const Ray&, RaycastHit&, float, int32_t)>(&Physics::Raycast)>("Raycast"),
+    ScriptApiRow::StaticCallAs<static_cast<Trellis::ScriptArrayOf<RaycastHit>* (*)(const Vector3&, const Vector3&, float, int32_t)>(
+                                   &Physics::RaycastAll),
+                               ScriptingArrayPtr (*)(const Vector3f&, const Vector3f&, float, int32_t)>("INTERNAL_CALL_RaycastAll"),
+    ScriptApiRow::MethodOnly<static_cast<Trellis::ScriptArrayOf<RaycastHit>* (*)(const Vector3&, const Vector3&, float, int32_t)>(
+        &Physics::RaycastAll)>("RaycastAll"),
+    ScriptApiRow::MethodOnly<static_cast<Trellis::ScriptArrayOf<RaycastHit>* (*)(const Ray&, float, int32_t)>(&Physics::RaycastAll)>(
+        "RaycastAll"),
+    ScriptApiRow::StaticCallAs<&Physics::IgnoreCollision, void (*)(ScriptingObjectPtr, ScriptingObjectPtr, bool)>("IgnoreCollision"),
+    ScriptApiRow::MethodOnly<&Physics::IgnoreCollision>("IgnoreCollision"),
+    ScriptApiRow::Method<&Physics::IgnoreLayerCollision>("IgnoreLayerCollision"),
+};
+
+static const ScriptApiRows<Rigidbody> s_RigidbodyRows{
+    ScriptApiRow::GetterAs<&Rigidbody::velocity, Vector3f>("INTERNAL_get_velocity"),
+    ScriptApiRow::Method<&Rigidbody::velocity>("get_velocity"),
+    ScriptApiRow::SetterAs<&Rigidbody::set_velocity, Vector3f>("INTERNAL_set_velocity"),
+    ScriptApiRow::Method<&Rigidbody::set_velocity>("set_velocity"),
+    ScriptApiRow::CallAs<&Rigidbody::set_drag, void (*)(ScriptingObjectPtr, float)>("set_drag"),
+    ScriptApiRow::Method<&Rigidbody::set_drag>("set_drag"),
+    ScriptApiRow::CallAs<&Rigidbody::set_useGravity, void (*)(ScriptingObjectPtr, bool)>("set_useGravity"),
+    ScriptApiRow::Method<&Rigidbody::set_useGravity>("set_useGravity"),
+    ScriptApiRow::CallAs<&Rigidbody::isKinematic, bool (*)(ScriptingObjectPtr)>("get_isKinematic"),
+    ScriptApiRow::Method<&Rigidbody::isKinematic>("get_isKinematic"),
+    ScriptApiRow::CallAs<&Rigidbody::set_isKinematic, void (*)(ScriptingObjectPtr, bool)>("set_isKinematic"),
+    ScriptApiRow::Method<&Rigidbody::set_isKinematic>("set_isKinematic"),
+    ScriptApiRow::CallAs<&Rigidbody::set_freezeRotation, void (*)(ScriptingObjectPtr, bool)>("set_freezeRotation"),
+    ScriptApiRow::Method<&Rigidbody::set_freezeRotation>("set_freezeRotation"),
+    ScriptApiRow::CallAs<static_cast<AddForceVector>(&Rigidbody::AddForce), void (*)(ScriptingObjectPtr, const Vector3f&, int32_t)>(
+        "INTERNAL_CALL_AddForce"),
+    ScriptApiRow::Method<static_cast<AddForceVector>(&Rigidbody::AddForce)>("AddForce"),
+    ScriptApiRow::Method<static_cast<AddForceXYZ>(&Rigidbody::AddForce)>("AddForce"),
+    ScriptApiRow::SetterAs<&Rigidbody::set_centerOfMass, Vector3f>("INTERNAL_set_centerOfMass"),
+    ScriptApiRow::Method<&Rigidbody::set_centerOfMass>("set_centerOfMass"),
+    ScriptApiRow::GetterAs<&Rigidbody::rotation, Quaternionf>("INTERNAL_get_rotation"),
+    ScriptApiRow::Method<&Rigidbody::rotation>("get_rotation"),
+    ScriptApiRow::CallAs<&Rigidbody::MoveRotation, void (*)(ScriptingObjectPtr, const Quaternionf&)>("INTERNAL_CALL_MoveRotation"),
+    ScriptApiRow::Method<&Rigidbody::MoveRotation>("MoveRotation"),
+};
+
+static const ScriptApiRows<Collider> s_ColliderRows{
+    ScriptApiRow::CallAs<&Collider::enabled, bool (*)(ScriptingObjectPtr)>("get_enabled"),
+    ScriptApiRow::Method<&Collider::enabled>("get_enabled"),
+    ScriptApiRow::CallAs<&Collider::set_enabled, void (*)(ScriptingObjectPtr, bool)>("set_enabled"),
+    ScriptApiRow::Method<&Collider::set_enabled>("set_enabled"),
+    ScriptApiRow::CallAs<&Collider::attachedRigidbody, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_attachedRigidbody"),
+    ScriptApiRow::Method<&Collider::attachedRigidbody>("get_attachedRigidbody"),
+    ScriptApiRow::CallAs<&Collider::isTrigger, bool (*)(ScriptingObjectPtr)>("get_isTrigger"),
+    ScriptApiRow::Method<&Collider::isTrigger>("get_isTrigger"),
+    ScriptApiRow::CallAs<&Collider::set_isTrigger, void (*)(ScriptingObjectPtr, bool)>("set_isTrigger"),
+    ScriptApiRow::Method<&Collider::set_isTrigger>("set_isTrigger"),
+    ScriptApiRow::CallAs<&Collider::set_sharedMaterial, void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("set_sharedMaterial"),
+    ScriptApiRow::Method<&Collider::set_sharedMaterial>("set_sharedMaterial"),
+    ScriptApiRow::GetterAs<&Collider::bounds, Bounds>("INTERNAL_get_bounds"),
+    ScriptApiRow::Method<&Collider::bounds>("get_bounds"),
+    ScriptApiRow::CallAs<&Collider::Raycast, bool (*)(ScriptingObjectPtr, const Ray&, RaycastHit&, float)>(
+        "INTERNAL_CALL_Internal_Raycast"),
+    ScriptApiRow::Method<&Collider::Raycast>("Raycast"),
+};
+
+static const ScriptApiRows<BoxCollider> s_BoxColliderRows{
+    ScriptApiRow::GetterAs<&BoxCollider::center, Vector3f>("INTERNAL_get_center"),
+    ScriptApiRow::Method<&BoxCollider::center>("get_center"),
+    ScriptApiRow::SetterAs<&BoxCollider::set_center, Vector3f>("INTERNAL_set_center"),
+    ScriptApiRow::Method<&BoxCollider::set_center>("set_center"),
+    ScriptApiRow::GetterAs<&BoxCollider::size, Vector3f>("INTERNAL_get_size"),
+    ScriptApiRow::Method<&BoxCollider::size>("get_size"),
+    ScriptApiRow::SetterAs<&BoxCollider::set_size, Vector3f>("INTERNAL_set_size"),
+    ScriptApiRow::Method<&BoxCollider::set_size>("set_size"),
+};
+
+static const ScriptApiRows<SphereCollider> s_SphereColliderRows{
+    ScriptApiRow::CallAs<&SphereCollider::set_radius, void (*)(ScriptingObjectPtr, float)>("set_radius"),
+    ScriptApiRow::Method<&SphereCollider::set_radius>("set_radius"),
+};
+
+static const ScriptApiRows<CapsuleCollider> s_CapsuleColliderRows{
+    ScriptApiRow::CallAs<&CapsuleCollider::set_height, void (*)(ScriptingObjectPtr, float)>("set_height"),
+    ScriptApiRow::Method<&CapsuleCollider::set_height>("set_height"),
+};
+
+static const ScriptApiRows<MeshCollider> s_MeshColliderRows{
+    ScriptApiRow::CallAs<&MeshCollider::sharedMesh, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_sharedMesh"),
+    ScriptApiRow::Method<&MeshCollider::sharedMesh>("get_sharedMesh"),
+    ScriptApiRow::CallAs<&MeshCollider::set_sharedMesh, void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("set_sharedMesh"),
+    ScriptApiRow::Method<&MeshCollider::set_sharedMesh>("set_sharedMesh"),
+    ScriptApiRow::CallAs<&MeshCollider::set_convex, void (*)(ScriptingObjectPtr, bool)>("set_convex"),
+    ScriptApiRow::Method<&MeshCollider::set_convex>("set_convex"),
+    ScriptApiRow::Method<&MeshCollider::set_smoothSphereCollisions>("set_smoothSphereCollisions"),
+};
+
+static const ScriptApiRows<CharacterController> s_CharacterControllerRows{
+    ScriptApiRow::CallAs<&CharacterController::Move, int32_t (*)(ScriptingObjectPtr, const Vector3f&)>("INTERNAL_CALL_Move"),
+    ScriptApiRow::Method<&CharacterController::Move>("Move"),
+    ScriptApiRow::CallAs<&CharacterController::isGrounded, bool (*)(ScriptingObjectPtr)>("get_isGrounded"),
+    ScriptApiRow::Method<&CharacterController::isGrounded>("get_isGrounded"),
+    ScriptApiRow::GetterAs<&CharacterController::velocity, Vector3f>("INTERNAL_get_velocity"),
+    ScriptApiRow::Method<&CharacterController::velocity>("get_velocity"),
+    ScriptApiRow::CallAs<&CharacterController::collisionFlags, int32_t (*)(ScriptingObjectPtr)>("get_collisionFlags"),
+    ScriptApiRow::Method<&CharacterController::collisionFlags>("get_collisionFlags"),
+};
+
 } // namespace VelkoEngine
 
 // In order of the managed class name. Built at first use: the generated

@@ -56,8 +56,7 @@ ScriptingObject* ConvertRecord(const ContactRecord2D& record)
 
 // ---- Physics2D ---------------------------------------------------------------
 
-VELKO_API(Physics2D, Collider2D*, INTERNAL_CALL_OverlapPoint, (const Vector2& point, int32_t layerMask, float minDepth, float maxDepth),
-          "INTERNAL_CALL_OverlapPoint")
+Collider2D* Physics2D::INTERNAL_CALL_OverlapPoint(const Vector2& point, int32_t layerMask, float minDepth, float maxDepth)
 {
     Physics2DManager* manager = GetPhysics2DManager();
     if (manager == nullptr)
@@ -79,7 +78,7 @@ void Physics2D::StaticConstructor()
     m_LastDisabledRigidbody2D = list;
 }
 
-VELKO_API_METHOD(Physics2D, Collider2D*, OverlapPoint, (const Vector2& point, int32_t layerMask), "OverlapPoint")
+Collider2D* Physics2D::OverlapPoint(const Vector2& point, int32_t layerMask)
 {
     StaticConstructor();
     const float infinity = std::numeric_limits<float>::infinity();
@@ -88,23 +87,23 @@ VELKO_API_METHOD(Physics2D, Collider2D*, OverlapPoint, (const Vector2& point, in
 
 // ---- Colliders ---------------------------------------------------------------
 
-VELKO_API_SET_AS(Collider2D, const Vector2&, offset, Vector2f)
+void Collider2D::set_offset(const Vector2& value)
 {
     Engine2D<::Collider2D>(this).SetOffset(FloatsFromScript<Vector2f>(value));
 }
 
-VELKO_API_SET_CALL_AS(Collider2D, PhysicsMaterial2D*, sharedMaterial, SetObjectCall)
+void Collider2D::set_sharedMaterial(PhysicsMaterial2D* value)
 {
     ::Collider2D& collider = Engine2D<::Collider2D>(this);
     collider.SetMaterial(value != nullptr ? ScriptingObjectGetInstanceID(value) : 0);
 }
 
-VELKO_API_SET_AS(BoxCollider2D, const Vector2&, size, Vector2f)
+void BoxCollider2D::set_size(const Vector2& value)
 {
     Engine2D<::BoxCollider2D>(this).SetSize(FloatsFromScript<Vector2f>(value));
 }
 
-VELKO_API_SET_CALL_AS(EdgeCollider2D, Trellis::ScriptArrayOf<Vector2>*, points, SetArrayCall)
+void EdgeCollider2D::set_points(Trellis::ScriptArrayOf<Vector2>* value)
 {
     ::EdgeCollider2D& edge = Engine2D<::EdgeCollider2D>(this);
     int count = 0;
@@ -113,7 +112,7 @@ VELKO_API_SET_CALL_AS(EdgeCollider2D, Trellis::ScriptArrayOf<Vector2>*, points, 
         ErrorString("Invalid points assigned to 2D edge collider.");
 }
 
-VELKO_API_SET_CALL_AS(PolygonCollider2D, Trellis::ScriptArrayOf<Vector2>*, points, SetArrayCall)
+void PolygonCollider2D::set_points(Trellis::ScriptArrayOf<Vector2>* value)
 {
     ::PolygonCollider2D& polygon = Engine2D<::PolygonCollider2D>(this);
     int count = 0;
@@ -243,4 +242,32 @@ void LinkPhysics2DClasses()
     LinkScriptBehaviourClasses();
     LinkMathScriptClasses();
 }
+
+static const ScriptApiRows<Physics2D> s_Physics2DRows{
+    ScriptApiRow::Method<&Physics2D::INTERNAL_CALL_OverlapPoint>("INTERNAL_CALL_OverlapPoint"),
+    ScriptApiRow::MethodOnly<&Physics2D::OverlapPoint>("OverlapPoint"),
+};
+
+static const ScriptApiRows<Collider2D> s_Collider2DRows{
+    ScriptApiRow::SetterAs<&Collider2D::set_offset, Vector2f>("INTERNAL_set_offset"),
+    ScriptApiRow::Method<&Collider2D::set_offset>("set_offset"),
+    ScriptApiRow::CallAs<&Collider2D::set_sharedMaterial, SetObjectCall>("set_sharedMaterial"),
+    ScriptApiRow::Method<&Collider2D::set_sharedMaterial>("set_sharedMaterial"),
+};
+
+static const ScriptApiRows<BoxCollider2D> s_BoxCollider2DRows{
+    ScriptApiRow::SetterAs<&BoxCollider2D::set_size, Vector2f>("INTERNAL_set_size"),
+    ScriptApiRow::Method<&BoxCollider2D::set_size>("set_size"),
+};
+
+static const ScriptApiRows<EdgeCollider2D> s_EdgeCollider2DRows{
+    ScriptApiRow::CallAs<&EdgeCollider2D::set_points, SetArrayCall>("set_points"),
+    ScriptApiRow::Method<&EdgeCollider2D::set_points>("set_points"),
+};
+
+static const ScriptApiRows<PolygonCollider2D> s_PolygonCollider2DRows{
+    ScriptApiRow::CallAs<&PolygonCollider2D::set_points, SetArrayCall>("set_points"),
+    ScriptApiRow::Method<&PolygonCollider2D::set_points>("set_points"),
+};
+
 } // namespace VelkoEngine

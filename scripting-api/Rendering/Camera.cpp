@@ -113,240 +113,239 @@ typedef Vector3f (*PointOfSelf)(ScriptingObjectPtr, const Vector3f&);
 typedef ScriptingObjectPtr (*RaycastOfSelf)(ScriptingObjectPtr, const CameraBindings::ScriptRay&, float);
 } // namespace
 
-VELKO_API_GET_CALL_AS(Camera, float, fieldOfView, FloatOfSelf)
+float Camera::fieldOfView()
 {
     return SelfOf<NativeCamera>(this).GetFieldOfView();
 }
 
-VELKO_API_SET_CALL_AS(Camera, float, fieldOfView, SetFloatOfSelf)
+void Camera::set_fieldOfView(float value)
 {
     SelfOf<NativeCamera>(this).SetFieldOfView(value);
 }
 
-VELKO_API_GET_CALL_AS(Camera, float, nearClipPlane, FloatOfSelf)
+float Camera::nearClipPlane()
 {
     return SelfOf<NativeCamera>(this).GetNear();
 }
 
-VELKO_API_SET_CALL_AS(Camera, float, nearClipPlane, SetFloatOfSelf)
+void Camera::set_nearClipPlane(float value)
 {
     SelfOf<NativeCamera>(this).SetNearClipPlane(value);
 }
 
-VELKO_API_GET_CALL_AS(Camera, float, farClipPlane, FloatOfSelf)
+float Camera::farClipPlane()
 {
     return SelfOf<NativeCamera>(this).GetFar();
 }
 
-VELKO_API_SET_CALL_AS(Camera, float, farClipPlane, SetFloatOfSelf)
+void Camera::set_farClipPlane(float value)
 {
     SelfOf<NativeCamera>(this).SetFarClipPlane(value);
 }
 
-VELKO_API_SET_CALL_AS(Camera, RenderingPath, renderingPath, SetIntOfSelf)
+void Camera::set_renderingPath(RenderingPath value)
 {
     SelfOf<NativeCamera>(this).SetRenderingPath(int32_t(value));
 }
 
 // Whether HDR is used when rendering, not only asked for.
-VELKO_API_GET_CALL_AS(Camera, bool, hdr, BoolOfSelf)
+bool Camera::hdr()
 {
     return SelfOf<NativeCamera>(this).IsHDR();
 }
 
-VELKO_API_GET_CALL_AS(Camera, float, orthographicSize, FloatOfSelf)
+float Camera::orthographicSize()
 {
     return SelfOf<NativeCamera>(this).GetOrthographicSize();
 }
 
-VELKO_API_SET_CALL_AS(Camera, float, orthographicSize, SetFloatOfSelf)
+void Camera::set_orthographicSize(float value)
 {
     SelfOf<NativeCamera>(this).SetOrthographicSize(value);
 }
 
-VELKO_API_GET_CALL_AS(Camera, bool, orthographic, BoolOfSelf)
+bool Camera::orthographic()
 {
     return SelfOf<NativeCamera>(this).GetOrthographic();
 }
 
-VELKO_API_SET_CALL_AS(Camera, bool, orthographic, SetBoolOfSelf)
+void Camera::set_orthographic(bool value)
 {
     SelfOf<NativeCamera>(this).SetOrthographic(value);
 }
 
-VELKO_API_GET_CALL_AS(Camera, TransparencySortMode, transparencySortMode, IntOfSelf)
+TransparencySortMode Camera::transparencySortMode()
 {
     return TransparencySortMode(SelfOf<NativeCamera>(this).GetTransparencySortMode());
 }
 
-VELKO_API_SET_CALL_AS(Camera, TransparencySortMode, transparencySortMode, SetIntOfSelf)
+void Camera::set_transparencySortMode(TransparencySortMode value)
 {
     SelfOf<NativeCamera>(this).SetTransparencySortMode(int32_t(value));
 }
 
-VELKO_API_GET_CALL_AS(Camera, float, depth, FloatOfSelf)
+float Camera::depth()
 {
     return SelfOf<NativeCamera>(this).GetDepth();
 }
 
-VELKO_API_SET_CALL_AS(Camera, float, depth, SetFloatOfSelf)
+void Camera::set_depth(float value)
 {
     SelfOf<NativeCamera>(this).SetDepth(value);
 }
 
-VELKO_API_GET_CALL_AS(Camera, float, aspect, FloatOfSelf)
+float Camera::aspect()
 {
     return SelfOf<NativeCamera>(this).GetAspect();
 }
 
-VELKO_API_SET_CALL_AS(Camera, float, aspect, SetFloatOfSelf)
+void Camera::set_aspect(float value)
 {
     SelfOf<NativeCamera>(this).SetAspect(value);
 }
 
-VELKO_API_GET_CALL_AS(Camera, int32_t, cullingMask, IntOfSelf)
+int32_t Camera::cullingMask()
 {
     return int32_t(SelfOf<NativeCamera>(this).GetCullingMask());
 }
 
-VELKO_API_SET_CALL_AS(Camera, int32_t, cullingMask, SetIntOfSelf)
+void Camera::set_cullingMask(int32_t value)
 {
     SelfOf<NativeCamera>(this).SetCullingMask(uint32_t(value));
 }
 
-VELKO_API_GET_CALL_AS(Camera, int32_t, eventMask, IntOfSelf)
+int32_t Camera::eventMask()
 {
     return int32_t(SelfOf<NativeCamera>(this).GetEventMask());
 }
 
-VELKO_API_SET_CALL_AS(Camera, int32_t, eventMask, SetIntOfSelf)
+void Camera::set_eventMask(int32_t value)
 {
     SelfOf<NativeCamera>(this).SetEventMask(uint32_t(value));
 }
 
-VELKO_API_GET_AS(Camera, Color, backgroundColor, ColorRGBAf)
+Color Camera::backgroundColor()
 {
     return Detail::AsNative<Color>(SelfOf<NativeCamera>(this).GetBackgroundColor());
 }
 
-VELKO_API_SET_AS(Camera, const Color&, backgroundColor, ColorRGBAf)
+void Camera::set_backgroundColor(const Color& value)
 {
     SelfOf<NativeCamera>(this).SetBackgroundColor(Detail::FloatsFromScript<ColorRGBAf>(value));
 }
 
-VELKO_API_GET_AS(Camera, Rect, rect, Rectf)
+Rect Camera::rect()
 {
     return Detail::AsNative<Rect>(SelfOf<NativeCamera>(this).GetNormalizedViewportRect());
 }
 
-VELKO_API_SET_AS(Camera, const Rect&, rect, Rectf)
+void Camera::set_rect(const Rect& value)
 {
     SelfOf<NativeCamera>(this).SetNormalizedViewportRect(Detail::AsNative<Rectf>(value));
 }
 
-VELKO_API_GET_AS(Camera, Rect, pixelRect, Rectf)
+Rect Camera::pixelRect()
 {
     return Detail::AsNative<Rect>(SelfOf<NativeCamera>(this).GetPixelRect());
 }
 
 // The render texture named by the camera (loaded when needed), or null.
-VELKO_API_GET_CALL_AS(Camera, RenderTexture*, targetTexture, ObjectOfSelf)
+RenderTexture* Camera::targetTexture()
 {
     const int32_t id = SelfOf<NativeCamera>(this).GetTargetTextureInstanceID();
     return id != 0 ? static_cast<RenderTexture*>(ScriptingWrapperForLoadedID(id)) : nullptr;
 }
 
 // A null or dead texture renders to the screen again.
-VELKO_API_SET_CALL_AS(Camera, RenderTexture*, targetTexture, SetObjectOfSelf)
+void Camera::set_targetTexture(RenderTexture* value)
 {
     NativeCamera& camera = SelfOf<NativeCamera>(this);
     ::RenderTexture* target = LiveObjectOf<::RenderTexture>(value);
     camera.SetTargetTexture(target);
 }
 
-VELKO_API_GET_CALL_AS(Camera, int32_t, pixelWidth, IntOfSelf)
+int32_t Camera::pixelWidth()
 {
     return SelfOf<NativeCamera>(this).GetPixelRectInt().width;
 }
 
-VELKO_API_GET_CALL_AS(Camera, int32_t, pixelHeight, IntOfSelf)
+int32_t Camera::pixelHeight()
 {
     return SelfOf<NativeCamera>(this).GetPixelRectInt().height;
 }
 
-VELKO_API_GET_AS(Camera, Matrix4x4, worldToCameraMatrix, Matrix4x4f)
+Matrix4x4 Camera::worldToCameraMatrix()
 {
     return Detail::AsNative<Matrix4x4>(SelfOf<NativeCamera>(this).GetWorldToCameraMatrix());
 }
 
-VELKO_API_SET_AS(Camera, const Matrix4x4&, worldToCameraMatrix, Matrix4x4f)
+void Camera::set_worldToCameraMatrix(const Matrix4x4& value)
 {
     SelfOf<NativeCamera>(this).SetWorldToCameraMatrix(Detail::AsNative<Matrix4x4f>(value));
 }
 
-VELKO_API_GET_AS(Camera, Matrix4x4, projectionMatrix, Matrix4x4f)
+Matrix4x4 Camera::projectionMatrix()
 {
     return Detail::AsNative<Matrix4x4>(SelfOf<NativeCamera>(this).GetProjectionMatrix());
 }
 
-VELKO_API_SET_AS(Camera, const Matrix4x4&, projectionMatrix, Matrix4x4f)
+void Camera::set_projectionMatrix(const Matrix4x4& value)
 {
     SelfOf<NativeCamera>(this).SetProjectionMatrix(Detail::AsNative<Matrix4x4f>(value));
 }
 
 // The projection follows field of view, clip planes and aspect again.
-VELKO_API_CALL_FORM_AS(Camera, void, ResetProjectionMatrix, (), OfSelf)
+void Camera::ResetProjectionMatrix()
 {
     SelfOf<NativeCamera>(this).ResetProjectionMatrix();
 }
 
-VELKO_API_GET_CALL_AS(Camera, CameraClearFlags, clearFlags, IntOfSelf)
+CameraClearFlags Camera::clearFlags()
 {
     return CameraClearFlags(SelfOf<NativeCamera>(this).GetClearFlags());
 }
 
-VELKO_API_SET_CALL_AS(Camera, CameraClearFlags, clearFlags, SetIntOfSelf)
+void Camera::set_clearFlags(CameraClearFlags value)
 {
     SelfOf<NativeCamera>(this).SetClearFlags(int32_t(value));
 }
 
-VELKO_API_GET_CALL_AS(Camera, DepthTextureMode, depthTextureMode, IntOfSelf)
+DepthTextureMode Camera::depthTextureMode()
 {
     return DepthTextureMode(SelfOf<NativeCamera>(this).GetDepthTextureMode());
 }
 
-VELKO_API_SET_CALL_AS(Camera, DepthTextureMode, depthTextureMode, SetIntOfSelf)
+void Camera::set_depthTextureMode(DepthTextureMode value)
 {
     SelfOf<NativeCamera>(this).SetDepthTextureMode(int32_t(value));
 }
 
-VELKO_API_CALL_FORM_AS(Camera, Vector3, WorldToScreenPoint, (const Vector3& position), PointOfSelf)
+Vector3 Camera::WorldToScreenPoint(const Vector3& position)
 {
     return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).WorldToScreenPoint(Detail::FloatsFromScript<Vector3f>(position)));
 }
 
-VELKO_API_CALL_FORM_AS(Camera, Vector3, WorldToViewportPoint, (const Vector3& position), PointOfSelf)
+Vector3 Camera::WorldToViewportPoint(const Vector3& position)
 {
     return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).WorldToViewportPoint(Detail::FloatsFromScript<Vector3f>(position)));
 }
 
-VELKO_API_CALL_FORM_AS(Camera, Vector3, ViewportToWorldPoint, (const Vector3& position), PointOfSelf)
+Vector3 Camera::ViewportToWorldPoint(const Vector3& position)
 {
     return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).ViewportToWorldPoint(Detail::FloatsFromScript<Vector3f>(position)));
 }
 
-VELKO_API_CALL_FORM_AS(Camera, Vector3, ScreenToWorldPoint, (const Vector3& position), PointOfSelf)
+Vector3 Camera::ScreenToWorldPoint(const Vector3& position)
 {
     return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).ScreenToWorldPoint(Detail::FloatsFromScript<Vector3f>(position)));
 }
 
-VELKO_API_CALL_FORM_AS(Camera, Vector3, ScreenToViewportPoint, (const Vector3& position), PointOfSelf)
+Vector3 Camera::ScreenToViewportPoint(const Vector3& position)
 {
     return Detail::AsNative<Vector3>(SelfOf<NativeCamera>(this).ScreenToViewportPoint(Detail::FloatsFromScript<Vector3f>(position)));
 }
 
-VELKO_API_CALL_FORM_AS(Camera, Ray, ScreenPointToRay, (const Vector3& position),
-                       CameraBindings::ScriptRay (*)(ScriptingObjectPtr, const Vector3f&))
+Ray Camera::ScreenPointToRay(const Vector3& position)
 {
     const Vector3f point = Detail::FloatsFromScript<Vector3f>(position);
     const CameraRay ray = SelfOf<NativeCamera>(this).ScreenPointToRay(Vector2f(point.x, point.y));
@@ -355,20 +354,20 @@ VELKO_API_CALL_FORM_AS(Camera, Ray, ScreenPointToRay, (const Vector3& position),
 
 // The first enabled camera of the active objects tagged "MainCamera", searched
 // on every call; null when none.
-VELKO_API_STATIC_AS(Camera, Camera*, main, (), "get_main", "get_main", ScriptingObjectPtr (*)())
+Camera* Camera::main()
 {
     return static_cast<Camera*>(ScriptingWrapperFor(FindMainCamera()));
 }
 
 // The camera being rendered now, or null.
-VELKO_API_STATIC_AS(Camera, Camera*, current, (), "get_current", "get_current", ScriptingObjectPtr (*)())
+Camera* Camera::current()
 {
     RenderManager* manager = GetRenderManagerPtr();
     return manager != nullptr ? static_cast<Camera*>(ScriptingWrapperFor(manager->GetCurrentCamera())) : nullptr;
 }
 
 // Screen cameras plus render-texture cameras.
-VELKO_API_GET(Camera, int32_t, allCamerasCount)
+int32_t Camera::allCamerasCount()
 {
     RenderManager* manager = GetRenderManagerPtr();
     return manager != nullptr ? int32_t(manager->GetScreenCameras().size() + manager->GetTextureCameras().size()) : 0;
@@ -376,8 +375,7 @@ VELKO_API_GET(Camera, int32_t, allCamerasCount)
 
 // Screen cameras, then render-texture cameras, then nulls to the end; the
 // number written. A null array or one too short raises, untouched.
-VELKO_API_STATIC_AS(Camera, int32_t, GetAllCameras, (Trellis::ScriptArrayOf<Camera*> * cameras), "GetAllCameras", "GetAllCameras",
-                    int32_t (*)(ScriptingArrayPtr))
+int32_t Camera::GetAllCameras(Trellis::ScriptArrayOf<Camera*>* cameras)
 {
     if (cameras == nullptr)
         RaiseNullReferenceException("(null)");
@@ -399,15 +397,14 @@ VELKO_API_STATIC_AS(Camera, int32_t, GetAllCameras, (Trellis::ScriptArrayOf<Came
     return written;
 }
 
-VELKO_API_AS(Camera, void, Render, (), OfSelf)
+void Camera::Render()
 {
     RenderCameraNow(SelfOf<NativeCamera>(this));
 }
 
 // The replacement shader and tag are taken but the forward loop draws with
 // the renderers' own materials.
-VELKO_API_AS(Camera, void, RenderWithShader, (Shader * shader, Trellis::ScriptString* replacementTag),
-             void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingStringPtr))
+void Camera::RenderWithShader(Shader* shader, Trellis::ScriptString* replacementTag)
 {
     ::Shader* replacement = LiveObjectOf<::Shader>(shader);
     const std::string tag = replacementTag != nullptr ? ScriptingStringToUTF8(replacementTag) : std::string();
@@ -416,7 +413,7 @@ VELKO_API_AS(Camera, void, RenderWithShader, (Shader * shader, Trellis::ScriptSt
 }
 
 // A null or dead source reports "Camera to copy from must not be null".
-VELKO_API_AS(Camera, void, CopyFrom, (Camera * other), SetObjectOfSelf)
+void Camera::CopyFrom(Camera* other)
 {
     NativeCamera& camera = SelfOf<NativeCamera>(this);
     NativeCamera* source = LiveObjectOf<NativeCamera>(other);
@@ -432,14 +429,14 @@ VELKO_API_AS(Camera, void, CopyFrom, (Camera * other), SetObjectOfSelf)
 // and event layers (never layer 2): the hit body's, else the collider's.
 // Null for a distance under 2^-23, a direction of length 1e-5 or less, or
 // no 3D physics.
-VELKO_API_CALL_FORM_AS(Camera, GameObject*, RaycastTry, (const Ray& ray, float distance), RaycastOfSelf)
+GameObject* Camera::RaycastTry(const Ray& ray, float distance)
 {
     return static_cast<GameObject*>(
         ScriptingWrapperFor(CameraRaycastTry(SelfOf<NativeCamera>(this), Detail::AsNative<CameraBindings::ScriptRay>(ray), distance)));
 }
 
 // The same against the 2D colliders: the first one the ray meets.
-VELKO_API_CALL_FORM_AS(Camera, GameObject*, RaycastTry2D, (const Ray& ray, float distance), RaycastOfSelf)
+GameObject* Camera::RaycastTry2D(const Ray& ray, float distance)
 {
     return static_cast<GameObject*>(
         ScriptingWrapperFor(CameraRaycastTry2D(SelfOf<NativeCamera>(this), Detail::AsNative<CameraBindings::ScriptRay>(ray), distance)));
@@ -508,7 +505,7 @@ CameraCallback* Camera::onPreCull = nullptr;
 CameraCallback* Camera::onPreRender = nullptr;
 CameraCallback* Camera::onPostRender = nullptr;
 
-VELKO_API(CameraCallback, void, Invoke, (Camera * cam), "Invoke")
+void CameraCallback::Invoke(Camera* cam)
 {
     // The chain is never changed in place: handlers that assign the fields
     // while it runs change what the next event calls.
@@ -516,14 +513,13 @@ VELKO_API(CameraCallback, void, Invoke, (Camera * cam), "Invoke")
         c->m_Method(c->m_Target, cam);
 }
 
-VELKO_API(CameraCallback, Trellis::ScriptAsyncResult*, BeginInvoke,
-          (Camera * cam, Trellis::ScriptAsyncCallback* callback, Trellis::ScriptObject* object), "BeginInvoke")
+Trellis::ScriptAsyncResult* CameraCallback::BeginInvoke(Camera* cam, Trellis::ScriptAsyncCallback* callback, Trellis::ScriptObject* object)
 {
     return Trellis::BeginAsyncCall(
         this, [&] { Invoke(cam); }, callback, object);
 }
 
-VELKO_API(CameraCallback, void, EndInvoke, (Trellis::ScriptAsyncResult * result), "EndInvoke")
+void CameraCallback::EndInvoke(Trellis::ScriptAsyncResult* result)
 {
     Trellis::EndAsyncCall(this, result);
 }
@@ -576,6 +572,127 @@ void LinkCameraClasses()
     LinkScriptBehaviourClasses();
     SetCameraScriptEventHook(&FireCameraEventForScripts);
 }
+
+static const ScriptApiRows<Camera> s_CameraRows{
+    ScriptApiRow::CallAs<&Camera::fieldOfView, FloatOfSelf>("get_fieldOfView"),
+    ScriptApiRow::Method<&Camera::fieldOfView>("get_fieldOfView"),
+    ScriptApiRow::CallAs<&Camera::set_fieldOfView, SetFloatOfSelf>("set_fieldOfView"),
+    ScriptApiRow::Method<&Camera::set_fieldOfView>("set_fieldOfView"),
+    ScriptApiRow::CallAs<&Camera::nearClipPlane, FloatOfSelf>("get_nearClipPlane"),
+    ScriptApiRow::Method<&Camera::nearClipPlane>("get_nearClipPlane"),
+    ScriptApiRow::CallAs<&Camera::set_nearClipPlane, SetFloatOfSelf>("set_nearClipPlane"),
+    ScriptApiRow::Method<&Camera::set_nearClipPlane>("set_nearClipPlane"),
+    ScriptApiRow::CallAs<&Camera::farClipPlane, FloatOfSelf>("get_farClipPlane"),
+    ScriptApiRow::Method<&Camera::farClipPlane>("get_farClipPlane"),
+    ScriptApiRow::CallAs<&Camera::set_farClipPlane, SetFloatOfSelf>("set_farClipPlane"),
+    ScriptApiRow::Method<&Camera::set_farClipPlane>("set_farClipPlane"),
+    ScriptApiRow::CallAs<&Camera::set_renderingPath, SetIntOfSelf>("set_renderingPath"),
+    ScriptApiRow::Method<&Camera::set_renderingPath>("set_renderingPath"),
+    ScriptApiRow::CallAs<&Camera::hdr, BoolOfSelf>("get_hdr"),
+    ScriptApiRow::Method<&Camera::hdr>("get_hdr"),
+    ScriptApiRow::CallAs<&Camera::orthographicSize, FloatOfSelf>("get_orthographicSize"),
+    ScriptApiRow::Method<&Camera::orthographicSize>("get_orthographicSize"),
+    ScriptApiRow::CallAs<&Camera::set_orthographicSize, SetFloatOfSelf>("set_orthographicSize"),
+    ScriptApiRow::Method<&Camera::set_orthographicSize>("set_orthographicSize"),
+    ScriptApiRow::CallAs<&Camera::orthographic, BoolOfSelf>("get_orthographic"),
+    ScriptApiRow::Method<&Camera::orthographic>("get_orthographic"),
+    ScriptApiRow::CallAs<&Camera::set_orthographic, SetBoolOfSelf>("set_orthographic"),
+    ScriptApiRow::Method<&Camera::set_orthographic>("set_orthographic"),
+    ScriptApiRow::CallAs<&Camera::transparencySortMode, IntOfSelf>("get_transparencySortMode"),
+    ScriptApiRow::Method<&Camera::transparencySortMode>("get_transparencySortMode"),
+    ScriptApiRow::CallAs<&Camera::set_transparencySortMode, SetIntOfSelf>("set_transparencySortMode"),
+    ScriptApiRow::Method<&Camera::set_transparencySortMode>("set_transparencySortMode"),
+    ScriptApiRow::CallAs<&Camera::depth, FloatOfSelf>("get_depth"),
+    ScriptApiRow::Method<&Camera::depth>("get_depth"),
+    ScriptApiRow::CallAs<&Camera::set_depth, SetFloatOfSelf>("set_depth"),
+    ScriptApiRow::Method<&Camera::set_depth>("set_depth"),
+    ScriptApiRow::CallAs<&Camera::aspect, FloatOfSelf>("get_aspect"),
+    ScriptApiRow::Method<&Camera::aspect>("get_aspect"),
+    ScriptApiRow::CallAs<&Camera::set_aspect, SetFloatOfSelf>("set_aspect"),
+    ScriptApiRow::Method<&Camera::set_aspect>("set_aspect"),
+    ScriptApiRow::CallAs<&Camera::cullingMask, IntOfSelf>("get_cullingMask"),
+    ScriptApiRow::Method<&Camera::cullingMask>("get_cullingMask"),
+    ScriptApiRow::CallAs<&Camera::set_cullingMask, SetIntOfSelf>("set_cullingMask"),
+    ScriptApiRow::Method<&Camera::set_cullingMask>("set_cullingMask"),
+    ScriptApiRow::CallAs<&Camera::eventMask, IntOfSelf>("get_eventMask"),
+    ScriptApiRow::Method<&Camera::eventMask>("get_eventMask"),
+    ScriptApiRow::CallAs<&Camera::set_eventMask, SetIntOfSelf>("set_eventMask"),
+    ScriptApiRow::Method<&Camera::set_eventMask>("set_eventMask"),
+    ScriptApiRow::GetterAs<&Camera::backgroundColor, ColorRGBAf>("INTERNAL_get_backgroundColor"),
+    ScriptApiRow::Method<&Camera::backgroundColor>("get_backgroundColor"),
+    ScriptApiRow::SetterAs<&Camera::set_backgroundColor, ColorRGBAf>("INTERNAL_set_backgroundColor"),
+    ScriptApiRow::Method<&Camera::set_backgroundColor>("set_backgroundColor"),
+    ScriptApiRow::GetterAs<&Camera::rect, Rectf>("INTERNAL_get_rect"),
+    ScriptApiRow::Method<&Camera::rect>("get_rect"),
+    ScriptApiRow::SetterAs<&Camera::set_rect, Rectf>("INTERNAL_set_rect"),
+    ScriptApiRow::Method<&Camera::set_rect>("set_rect"),
+    ScriptApiRow::GetterAs<&Camera::pixelRect, Rectf>("INTERNAL_get_pixelRect"),
+    ScriptApiRow::Method<&Camera::pixelRect>("get_pixelRect"),
+    ScriptApiRow::CallAs<&Camera::targetTexture, ObjectOfSelf>("get_targetTexture"),
+    ScriptApiRow::Method<&Camera::targetTexture>("get_targetTexture"),
+    ScriptApiRow::CallAs<&Camera::set_targetTexture, SetObjectOfSelf>("set_targetTexture"),
+    ScriptApiRow::Method<&Camera::set_targetTexture>("set_targetTexture"),
+    ScriptApiRow::CallAs<&Camera::pixelWidth, IntOfSelf>("get_pixelWidth"),
+    ScriptApiRow::Method<&Camera::pixelWidth>("get_pixelWidth"),
+    ScriptApiRow::CallAs<&Camera::pixelHeight, IntOfSelf>("get_pixelHeight"),
+    ScriptApiRow::Method<&Camera::pixelHeight>("get_pixelHeight"),
+    ScriptApiRow::GetterAs<&Camera::worldToCameraMatrix, Matrix4x4f>("INTERNAL_get_worldToCameraMatrix"),
+    ScriptApiRow::Method<&Camera::worldToCameraMatrix>("get_worldToCameraMatrix"),
+    ScriptApiRow::SetterAs<&Camera::set_worldToCameraMatrix, Matrix4x4f>("INTERNAL_set_worldToCameraMatrix"),
+    ScriptApiRow::Method<&Camera::set_worldToCameraMatrix>("set_worldToCameraMatrix"),
+    ScriptApiRow::GetterAs<&Camera::projectionMatrix, Matrix4x4f>("INTERNAL_get_projectionMatrix"),
+    ScriptApiRow::Method<&Camera::projectionMatrix>("get_projectionMatrix"),
+    ScriptApiRow::SetterAs<&Camera::set_projectionMatrix, Matrix4x4f>("INTERNAL_set_projectionMatrix"),
+    ScriptApiRow::Method<&Camera::set_projectionMatrix>("set_projectionMatrix"),
+    ScriptApiRow::CallAs<&Camera::ResetProjectionMatrix, OfSelf>("INTERNAL_CALL_ResetProjectionMatrix"),
+    ScriptApiRow::Method<&Camera::ResetProjectionMatrix>("ResetProjectionMatrix"),
+    ScriptApiRow::CallAs<&Camera::clearFlags, IntOfSelf>("get_clearFlags"),
+    ScriptApiRow::Method<&Camera::clearFlags>("get_clearFlags"),
+    ScriptApiRow::CallAs<&Camera::set_clearFlags, SetIntOfSelf>("set_clearFlags"),
+    ScriptApiRow::Method<&Camera::set_clearFlags>("set_clearFlags"),
+    ScriptApiRow::CallAs<&Camera::depthTextureMode, IntOfSelf>("get_depthTextureMode"),
+    ScriptApiRow::Method<&Camera::depthTextureMode>("get_depthTextureMode"),
+    ScriptApiRow::CallAs<&Camera::set_depthTextureMode, SetIntOfSelf>("set_depthTextureMode"),
+    ScriptApiRow::Method<&Camera::set_depthTextureMode>("set_depthTextureMode"),
+    ScriptApiRow::CallAs<&Camera::WorldToScreenPoint, PointOfSelf>("INTERNAL_CALL_WorldToScreenPoint"),
+    ScriptApiRow::Method<&Camera::WorldToScreenPoint>("WorldToScreenPoint"),
+    ScriptApiRow::CallAs<&Camera::WorldToViewportPoint, PointOfSelf>("INTERNAL_CALL_WorldToViewportPoint"),
+    ScriptApiRow::Method<&Camera::WorldToViewportPoint>("WorldToViewportPoint"),
+    ScriptApiRow::CallAs<&Camera::ViewportToWorldPoint, PointOfSelf>("INTERNAL_CALL_ViewportToWorldPoint"),
+    ScriptApiRow::Method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint"),
+    ScriptApiRow::CallAs<&Camera::ScreenToWorldPoint, PointOfSelf>("INTERNAL_CALL_ScreenToWorldPoint"),
+    ScriptApiRow::Method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint"),
+    ScriptApiRow::CallAs<&Camera::ScreenToViewportPoint, PointOfSelf>("INTERNAL_CALL_ScreenToViewportPoint"),
+    ScriptApiRow::Method<&Camera::ScreenToViewportPoint>("ScreenToViewportPoint"),
+    ScriptApiRow::CallAs<&Camera::ScreenPointToRay, CameraBindings::ScriptRay (*)(ScriptingObjectPtr, const Vector3f&)>(
+        "INTERNAL_CALL_ScreenPointToRay"),
+    ScriptApiRow::Method<&Camera::ScreenPointToRay>("ScreenPointToRay"),
+    ScriptApiRow::StaticCallAs<&Camera::main, ScriptingObjectPtr (*)()>("get_main"),
+    ScriptApiRow::MethodOnly<&Camera::main>("get_main"),
+    ScriptApiRow::StaticCallAs<&Camera::current, ScriptingObjectPtr (*)()>("get_current"),
+    ScriptApiRow::MethodOnly<&Camera::current>("get_current"),
+    ScriptApiRow::Method<&Camera::allCamerasCount>("get_allCamerasCount"),
+    ScriptApiRow::StaticCallAs<&Camera::GetAllCameras, int32_t (*)(ScriptingArrayPtr)>("GetAllCameras"),
+    ScriptApiRow::MethodOnly<&Camera::GetAllCameras>("GetAllCameras"),
+    ScriptApiRow::CallAs<&Camera::Render, OfSelf>("Render"),
+    ScriptApiRow::Method<&Camera::Render>("Render"),
+    ScriptApiRow::CallAs<&Camera::RenderWithShader, void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingStringPtr)>(
+        "RenderWithShader"),
+    ScriptApiRow::Method<&Camera::RenderWithShader>("RenderWithShader"),
+    ScriptApiRow::CallAs<&Camera::CopyFrom, SetObjectOfSelf>("CopyFrom"),
+    ScriptApiRow::Method<&Camera::CopyFrom>("CopyFrom"),
+    ScriptApiRow::CallAs<&Camera::RaycastTry, RaycastOfSelf>("INTERNAL_CALL_RaycastTry"),
+    ScriptApiRow::Method<&Camera::RaycastTry>("RaycastTry"),
+    ScriptApiRow::CallAs<&Camera::RaycastTry2D, RaycastOfSelf>("INTERNAL_CALL_RaycastTry2D"),
+    ScriptApiRow::Method<&Camera::RaycastTry2D>("RaycastTry2D"),
+};
+
+static const ScriptApiRows<CameraCallback> s_CameraCallbackRows{
+    ScriptApiRow::Method<&CameraCallback::Invoke>("Invoke"),
+    ScriptApiRow::Method<&CameraCallback::BeginInvoke>("BeginInvoke"),
+    ScriptApiRow::Method<&CameraCallback::EndInvoke>("EndInvoke"),
+};
+
 } // namespace VelkoEngine
 
 // Built at first use, after the generated rows exist.

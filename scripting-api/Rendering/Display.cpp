@@ -17,7 +17,7 @@
 
 namespace VelkoEngine
 {
-VELKO_API_INTERNAL(Display, void, GetSystemExtImpl, (intptr_t display, int32_t& width, int32_t& height))
+void Display::GetSystemExtImpl(intptr_t display, int32_t& width, int32_t& height)
 {
     int w = 0, h = 0;
     if (const DisplayServices* services = GetDisplayServices(); services != nullptr && services->getExtents != nullptr)
@@ -26,12 +26,12 @@ VELKO_API_INTERNAL(Display, void, GetSystemExtImpl, (intptr_t display, int32_t& 
     height = h;
 }
 
-VELKO_API_INTERNAL(Display, void, GetRenderingExtImpl, (intptr_t display, int32_t& width, int32_t& height))
+void Display::GetRenderingExtImpl(intptr_t display, int32_t& width, int32_t& height)
 {
     GetSystemExtImpl(display, width, height);
 }
 
-VELKO_API_INTERNAL(Display, void, GetRenderingBuffersImpl, (intptr_t display, RenderBuffer& color, RenderBuffer& depth))
+void Display::GetRenderingBuffersImpl(intptr_t display, RenderBuffer& color, RenderBuffer& depth)
 {
     void* colorSurface = nullptr;
     void* depthSurface = nullptr;
@@ -41,17 +41,17 @@ VELKO_API_INTERNAL(Display, void, GetRenderingBuffersImpl, (intptr_t display, Re
     depth.m_BufferPtr = depthSurface;
 }
 
-VELKO_API_INTERNAL(Display, void, SetRenderingResolutionImpl, (intptr_t display, int32_t width, int32_t height))
+void Display::SetRenderingResolutionImpl(intptr_t display, int32_t width, int32_t height)
 {
     if (const DisplayServices* services = GetDisplayServices(); services != nullptr && services->setRenderingResolution != nullptr)
         services->setRenderingResolution(display, width, height);
 }
 
-VELKO_API_INTERNAL(Display, void, ActivateDisplayImpl, (intptr_t, int32_t, int32_t, int32_t)) {}
+void Display::ActivateDisplayImpl(intptr_t, int32_t, int32_t, int32_t) {}
 
-VELKO_API_INTERNAL(Display, void, SetParamsImpl, (intptr_t, int32_t, int32_t, int32_t, int32_t)) {}
+void Display::SetParamsImpl(intptr_t, int32_t, int32_t, int32_t, int32_t) {}
 
-VELKO_API_INTERNAL(Display, int32_t, RelativeMouseAtImpl, (int32_t, int32_t, int32_t& relativeX, int32_t& relativeY))
+int32_t Display::RelativeMouseAtImpl(int32_t, int32_t, int32_t& relativeX, int32_t& relativeY)
 {
     relativeX = 0;
     relativeY = 0;
@@ -88,25 +88,25 @@ void Display::StaticConstructor()
     onDisplaysUpdated = nullptr;
 }
 
-VELKO_API_METHOD(Display, Trellis::ScriptArrayOf<Display*>*, displays, (), "get_displays")
+Trellis::ScriptArrayOf<Display*>* Display::displays()
 {
     StaticConstructor();
     return s_displays;
 }
 
-VELKO_API_METHOD(Display, Display*, main, (), "get_main")
+Display* Display::main()
 {
     StaticConstructor();
     return _mainDisplay;
 }
 
-VELKO_API_METHOD(Display, void, add_onDisplaysUpdated, (DisplaysUpdatedDelegate * value), "add_onDisplaysUpdated")
+void Display::add_onDisplaysUpdated(DisplaysUpdatedDelegate* value)
 {
     StaticConstructor();
     onDisplaysUpdated = CombineDelegateChains(onDisplaysUpdated, value);
 }
 
-VELKO_API_METHOD(Display, void, remove_onDisplaysUpdated, (DisplaysUpdatedDelegate * value), "remove_onDisplaysUpdated")
+void Display::remove_onDisplaysUpdated(DisplaysUpdatedDelegate* value)
 {
     StaticConstructor();
     onDisplaysUpdated = RemoveDelegateChain(onDisplaysUpdated, value);
@@ -121,20 +121,20 @@ Display::DisplaysUpdatedDelegate* Display::DisplaysUpdatedDelegate::New(Method m
     return made;
 }
 
-VELKO_API(Display::DisplaysUpdatedDelegate, void, Invoke, (), "Invoke")
+void Display::DisplaysUpdatedDelegate::Invoke()
 {
     for (DisplaysUpdatedDelegate* c = this; c != nullptr; c = c->m_Next)
         c->m_Method(c->m_Target);
 }
 
-VELKO_API(Display::DisplaysUpdatedDelegate, Trellis::ScriptAsyncResult*, BeginInvoke,
-          (Trellis::ScriptAsyncCallback * callback, Trellis::ScriptObject* object), "BeginInvoke")
+Trellis::ScriptAsyncResult* Display::DisplaysUpdatedDelegate::BeginInvoke(Trellis::ScriptAsyncCallback* callback,
+                                                                          Trellis::ScriptObject* object)
 {
     return Trellis::BeginAsyncCall(
         this, [&] { Invoke(); }, callback, object);
 }
 
-VELKO_API(Display::DisplaysUpdatedDelegate, void, EndInvoke, (Trellis::ScriptAsyncResult * result), "EndInvoke")
+void Display::DisplaysUpdatedDelegate::EndInvoke(Trellis::ScriptAsyncResult* result)
 {
     Trellis::EndAsyncCall(this, result);
 }
@@ -154,19 +154,19 @@ std::pair<int32_t, int32_t> ExtentsOf(const Display* display, bool system)
 }
 } // namespace
 
-VELKO_API_GET(Display, int32_t, renderingWidth)
+int32_t Display::renderingWidth()
 {
     return ExtentsOf(this, false).first;
 }
-VELKO_API_GET(Display, int32_t, renderingHeight)
+int32_t Display::renderingHeight()
 {
     return ExtentsOf(this, false).second;
 }
-VELKO_API_GET(Display, int32_t, systemWidth)
+int32_t Display::systemWidth()
 {
     return ExtentsOf(this, true).first;
 }
-VELKO_API_GET(Display, int32_t, systemHeight)
+int32_t Display::systemHeight()
 {
     return ExtentsOf(this, true).second;
 }
@@ -181,11 +181,11 @@ std::pair<RenderBuffer, RenderBuffer> BuffersOf(const Display* display)
 }
 } // namespace
 
-VELKO_API_GET(Display, RenderBuffer, colorBuffer)
+RenderBuffer Display::colorBuffer()
 {
     return BuffersOf(this).first;
 }
-VELKO_API_GET(Display, RenderBuffer, depthBuffer)
+RenderBuffer Display::depthBuffer()
 {
     return BuffersOf(this).second;
 }
@@ -197,7 +197,7 @@ void Display::SetParams(int32_t width, int32_t height, int32_t x, int32_t y)
 {
     SetParamsImpl(HandleOf(this), width, height, x, y);
 }
-VELKO_API(Display, void, SetRenderingResolution, (int32_t width, int32_t height), "SetRenderingResolution")
+void Display::SetRenderingResolution(int32_t width, int32_t height)
 {
     SetRenderingResolutionImpl(HandleOf(this), width, height);
 }
@@ -221,7 +221,7 @@ void Display::RecreateDisplayList(const intptr_t* handles, int count)
     _mainDisplay = list->Data()[0];
 }
 
-VELKO_API_METHOD(Display, void, FireDisplaysUpdated, (), "FireDisplaysUpdated")
+void Display::FireDisplaysUpdated()
 {
     // The chain is never changed in place, so handlers may add or remove
     // handlers while it runs.
@@ -253,6 +253,35 @@ const Trellis::ClassRegistrationOf<Display::DisplaysUpdatedDelegate>
                                        AddScriptApiMethods<Display::DisplaysUpdatedDelegate>(c);
                                    });
 } // namespace
+
+static const ScriptApiRows<Display> s_DisplayRows{
+    ScriptApiRow::Internal<&Display::GetSystemExtImpl>("GetSystemExtImpl"),
+    ScriptApiRow::Internal<&Display::GetRenderingExtImpl>("GetRenderingExtImpl"),
+    ScriptApiRow::Internal<&Display::GetRenderingBuffersImpl>("GetRenderingBuffersImpl"),
+    ScriptApiRow::Internal<&Display::SetRenderingResolutionImpl>("SetRenderingResolutionImpl"),
+    ScriptApiRow::Internal<&Display::ActivateDisplayImpl>("ActivateDisplayImpl"),
+    ScriptApiRow::Internal<&Display::SetParamsImpl>("SetParamsImpl"),
+    ScriptApiRow::Internal<&Display::RelativeMouseAtImpl>("RelativeMouseAtImpl"),
+    ScriptApiRow::MethodOnly<&Display::displays>("get_displays"),
+    ScriptApiRow::MethodOnly<&Display::main>("get_main"),
+    ScriptApiRow::MethodOnly<&Display::add_onDisplaysUpdated>("add_onDisplaysUpdated"),
+    ScriptApiRow::MethodOnly<&Display::remove_onDisplaysUpdated>("remove_onDisplaysUpdated"),
+    ScriptApiRow::Method<&Display::renderingWidth>("get_renderingWidth"),
+    ScriptApiRow::Method<&Display::renderingHeight>("get_renderingHeight"),
+    ScriptApiRow::Method<&Display::systemWidth>("get_systemWidth"),
+    ScriptApiRow::Method<&Display::systemHeight>("get_systemHeight"),
+    ScriptApiRow::Method<&Display::colorBuffer>("get_colorBuffer"),
+    ScriptApiRow::Method<&Display::depthBuffer>("get_depthBuffer"),
+    ScriptApiRow::Method<&Display::SetRenderingResolution>("SetRenderingResolution"),
+    ScriptApiRow::MethodOnly<&Display::FireDisplaysUpdated>("FireDisplaysUpdated"),
+};
+
+static const ScriptApiRows<Display::DisplaysUpdatedDelegate> s_DisplayDisplaysUpdatedDelegateRows{
+    ScriptApiRow::Method<&Display::DisplaysUpdatedDelegate::Invoke>("Invoke"),
+    ScriptApiRow::Method<&Display::DisplaysUpdatedDelegate::BeginInvoke>("BeginInvoke"),
+    ScriptApiRow::Method<&Display::DisplaysUpdatedDelegate::EndInvoke>("EndInvoke"),
+};
+
 } // namespace VelkoEngine
 
 const InternalCallTable* GetDisplayInternalCallTables(int& outCount)

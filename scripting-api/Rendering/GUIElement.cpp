@@ -43,29 +43,28 @@ bool GUILayerMouseHitTest(::Camera& camera, const Vector3f& screenPosition, ::Ga
 } // namespace
 
 // Screen fades change only the alpha of a full-screen texture's colour.
-VELKO_API_GET_AS(GUITexture, Color, color, ColorRGBAf)
+Color GUITexture::color()
 {
     return Detail::AsNative<Color>(SelfOf<NativeGUITexture>(this).GetColor());
 }
 
-VELKO_API_SET_AS(GUITexture, const Color&, color, ColorRGBAf)
+void GUITexture::set_color(const Color& value)
 {
     SelfOf<NativeGUITexture>(this).SetColor(Detail::FloatsFromScript<ColorRGBAf>(value));
 }
 
-VELKO_API_GET_CALL_AS(GUITexture, Texture*, texture, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+Texture* GUITexture::texture()
 {
     return static_cast<Texture*>(ScriptingWrapperFor(SelfOf<NativeGUITexture>(this).GetTexture()));
 }
 
-VELKO_API_SET_CALL_AS(GUITexture, Texture*, texture, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
+void GUITexture::set_texture(Texture* value)
 {
     SelfOf<NativeGUITexture>(this).SetTexture(LiveObjectOf<::Texture>(value));
 }
 
 // The GUI element under the screen position (x and y), or null.
-VELKO_API_CALL_FORM_AS(GUILayer, GUIElement*, HitTest, (const Vector3& screenPosition),
-                       ScriptingObjectPtr (*)(ScriptingObjectPtr, const Vector3f&))
+GUIElement* GUILayer::HitTest(const Vector3& screenPosition)
 {
     const Vector3f position = Detail::FloatsFromScript<Vector3f>(screenPosition);
     return static_cast<GUIElement*>(ScriptingWrapperFor(SelfOf<NativeGUILayer>(this).HitTest(Vector2f(position.x, position.y))));
@@ -91,6 +90,23 @@ const GUIReg<GUILayer> s_GUILayerClass(kEngineImageName, "VelkoEngine", "GUILaye
                                            AddScriptApiMethods<GUILayer>(c);
                                        });
 } // namespace
+
+static const ScriptApiRows<GUITexture> s_GUITextureRows{
+    ScriptApiRow::GetterAs<&GUITexture::color, ColorRGBAf>("INTERNAL_get_color"),
+    ScriptApiRow::Method<&GUITexture::color>("get_color"),
+    ScriptApiRow::SetterAs<&GUITexture::set_color, ColorRGBAf>("INTERNAL_set_color"),
+    ScriptApiRow::Method<&GUITexture::set_color>("set_color"),
+    ScriptApiRow::CallAs<&GUITexture::texture, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_texture"),
+    ScriptApiRow::Method<&GUITexture::texture>("get_texture"),
+    ScriptApiRow::CallAs<&GUITexture::set_texture, void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("set_texture"),
+    ScriptApiRow::Method<&GUITexture::set_texture>("set_texture"),
+};
+
+static const ScriptApiRows<GUILayer> s_GUILayerRows{
+    ScriptApiRow::CallAs<&GUILayer::HitTest, ScriptingObjectPtr (*)(ScriptingObjectPtr, const Vector3f&)>("INTERNAL_CALL_HitTest"),
+    ScriptApiRow::Method<&GUILayer::HitTest>("HitTest"),
+};
+
 } // namespace VelkoEngine
 
 // In order of the managed class name, built at first use.

@@ -108,8 +108,7 @@ using GraphicsBindings::GetLastPassState;
 
 // Graphics.
 
-VELKO_API_INTERNAL_AS(Graphics, void, DrawMeshNow, (Mesh * mesh, const Matrix4x4& matrix, int32_t materialIndex),
-                      "INTERNAL_CALL_Internal_DrawMeshNow2", void (*)(ScriptingObjectPtr, const Matrix4x4f&, int32_t))
+void Graphics::DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix, int32_t materialIndex)
 {
     const LastPassState& last = GetLastPassState();
     if (LoadedObjectOf<::Shader>(last.shaderInstanceID) == nullptr)
@@ -122,8 +121,7 @@ VELKO_API_INTERNAL_AS(Graphics, void, DrawMeshNow, (Mesh * mesh, const Matrix4x4
     DrawMeshWithMatrix(last.channels, native, Detail::AsNative<Matrix4x4f>(matrix), materialIndex < 0 ? -1 : materialIndex, 1);
 }
 
-VELKO_API_INTERNAL_AS(Graphics, void, DrawProceduralIndirect, (MeshTopology topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset),
-                      "DrawProceduralIndirect", void (*)(int32_t, ScriptingObjectPtr, int32_t))
+void Graphics::DrawProceduralIndirect(MeshTopology topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset)
 {
     const NativeComputeBuffer* native = ComputeBufferOf(bufferWithArgs);
     // A buffer whose device buffer is gone is no buffer either.
@@ -139,8 +137,7 @@ VELKO_API_INTERNAL_AS(Graphics, void, DrawProceduralIndirect, (MeshTopology topo
     GetGfxDevice().DrawNullGeometryIndirect(int32_t(topology), native->handle, uint32_t(argsOffset));
 }
 
-VELKO_API_INTERNAL_AS(Graphics, void, DrawTexture, (InternalDrawTextureArguments & arguments), "DrawTexture",
-                      void (*)(const GraphicsBindings::InternalDrawTextureArguments&))
+void Graphics::DrawTexture(InternalDrawTextureArguments& arguments)
 {
     const GraphicsBindings::InternalDrawTextureArguments& a =
         reinterpret_cast<const GraphicsBindings::InternalDrawTextureArguments&>(arguments);
@@ -148,8 +145,7 @@ VELKO_API_INTERNAL_AS(Graphics, void, DrawTexture, (InternalDrawTextureArguments
                    a.color, LiveObjectOf<::Velko::Material>(a.mat));
 }
 
-VELKO_API_INTERNAL_OVERLOAD_AS(Graphics, void, Blit, (Texture * source, RenderTexture* destination), "Blit",
-                               void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
+void Graphics::Blit(Texture* source, RenderTexture* destination)
 {
     ::Blit(LiveObjectOf<::Texture>(source), LiveObjectOf<::RenderTexture>(destination));
 }
@@ -159,9 +155,7 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
     Internal_BlitMaterial(source, destination, material, pass, true);
 }
 
-VELKO_API_INTERNAL_AS(Graphics, void, Internal_BlitMaterial,
-                      (Texture * source, RenderTexture* destination, Material* material, int32_t pass, bool setRenderTarget),
-                      "Internal_BlitMaterial", void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr, int32_t, bool))
+void Graphics::Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int32_t pass, bool setRenderTarget)
 {
     ::Velko::Material* native = LiveObjectOf<::Velko::Material>(material);
     if (native == nullptr)
@@ -172,9 +166,7 @@ VELKO_API_INTERNAL_AS(Graphics, void, Internal_BlitMaterial,
     BlitMaterial(LiveObjectOf<::Texture>(source), LiveObjectOf<::RenderTexture>(destination), *native, pass, setRenderTarget);
 }
 
-VELKO_API_INTERNAL_AS(Graphics, void, BlitMultiTap,
-                      (Texture * source, RenderTexture* destination, Material* material, Trellis::ScriptArrayOf<Vector2>* offsets),
-                      "Internal_BlitMultiTap", void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr, ScriptingArrayPtr))
+void Graphics::BlitMultiTap(Texture* source, RenderTexture* destination, Material* material, Trellis::ScriptArrayOf<Vector2>* offsets)
 {
     ::Velko::Material* native = LiveObjectOf<::Velko::Material>(material);
     if (native == nullptr)
@@ -193,7 +185,7 @@ VELKO_API_INTERNAL_AS(Graphics, void, BlitMultiTap,
     ::BlitMultiTap(LiveObjectOf<::Texture>(source), LiveObjectOf<::RenderTexture>(destination), *native, count, taps);
 }
 
-VELKO_API_INTERNAL(Graphics, void, Internal_SetNullRT, ())
+void Graphics::Internal_SetNullRT()
 {
     RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
 }
@@ -218,10 +210,7 @@ void Graphics::SetRenderTargetImpl(RenderTexture* target, int32_t mipLevel, int3
     SetRenderTargetImpl(target->colorBuffer(), target->depthBuffer(), mipLevel, face);
 }
 
-VELKO_API_INTERNAL_OVERLOAD_AS(Graphics, void, SetRenderTargetImpl,
-                               (RenderBuffer colorBuffer, RenderBuffer depthBuffer, int32_t mipLevel, int32_t face), "Internal_SetRTSimple",
-                               void (*)(const GraphicsBindings::ScriptRenderBuffer&, const GraphicsBindings::ScriptRenderBuffer&, int32_t,
-                                        int32_t))
+void Graphics::SetRenderTargetImpl(RenderBuffer colorBuffer, RenderBuffer depthBuffer, int32_t mipLevel, int32_t face)
 {
     ::RenderTexture* colorTexture = LoadedObjectOf<::RenderTexture>(colorBuffer.m_RenderTextureInstanceID);
     ::RenderTexture* depthTexture = LoadedObjectOf<::RenderTexture>(depthBuffer.m_RenderTextureInstanceID);
@@ -246,8 +235,7 @@ VELKO_API_INTERNAL_OVERLOAD_AS(Graphics, void, SetRenderTargetImpl,
     SetRenderTargetSurfaces(1, &colorSurface, static_cast<RenderSurfaceHandle>(depthBuffer.m_BufferPtr), colorTexture, mipLevel, face, 0);
 }
 
-VELKO_API_INTERNAL_AS(Graphics, void, SetRandomWriteTarget, (int32_t index, ComputeBuffer* buffer), "Internal_SetRandomWriteTargetBuffer",
-                      void (*)(int32_t, ScriptingObjectPtr))
+void Graphics::SetRandomWriteTarget(int32_t index, ComputeBuffer* buffer)
 {
     const NativeComputeBuffer* native = ComputeBufferOf(buffer);
     if (native == nullptr || native->handle == 0)
@@ -261,14 +249,14 @@ VELKO_API_INTERNAL_AS(Graphics, void, SetRandomWriteTarget, (int32_t index, Comp
     GetGfxDevice().SetRandomWriteTargetBuffer(index, native->handle);
 }
 
-VELKO_API_INTERNAL(Graphics, void, ClearRandomWriteTargets, ())
+void Graphics::ClearRandomWriteTargets()
 {
     GetGfxDevice().ClearRandomWriteTargets();
 }
 
 // GL.
 
-VELKO_API_INTERNAL(GL, void, Begin, (int32_t mode))
+void GL::Begin(int32_t mode)
 {
     int topology = 0;
     switch (mode)
@@ -292,38 +280,37 @@ VELKO_API_INTERNAL(GL, void, Begin, (int32_t mode))
     GetGfxDevice().ImmediateBegin(topology, last.shaderInstanceID != 0 ? &last.channels : nullptr);
 }
 
-VELKO_API_INTERNAL(GL, void, End, ())
+void GL::End()
 {
     GetGfxDevice().ImmediateEnd();
 }
 
-VELKO_API_INTERNAL(GL, void, Vertex3, (float x, float y, float z))
+void GL::Vertex3(float x, float y, float z)
 {
     GetGfxDevice().ImmediateVertex(x, y, z);
 }
 
-VELKO_API_INTERNAL(GL, void, TexCoord2, (float x, float y))
+void GL::TexCoord2(float x, float y)
 {
     GetGfxDevice().ImmediateTexCoordAll(x, y, 0.0f);
 }
 
-VELKO_API_INTERNAL(GL, void, MultiTexCoord2, (int32_t unit, float x, float y))
+void GL::MultiTexCoord2(int32_t unit, float x, float y)
 {
     GetGfxDevice().ImmediateTexCoord(unit, x, y, 0.0f);
 }
 
-VELKO_API_INTERNAL(GL, void, LoadOrtho, ())
+void GL::LoadOrtho()
 {
     LoadFullScreenOrthoMatrix(false, GetGfxDevice(), -1.0f, 100.0f);
 }
 
-VELKO_API_INTERNAL_AS(GL, void, LoadProjectionMatrix, (const Matrix4x4& matrix), "INTERNAL_CALL_LoadProjectionMatrix",
-                      void (*)(const Matrix4x4f&))
+void GL::LoadProjectionMatrix(const Matrix4x4& matrix)
 {
     GetGfxDevice().SetProjectionMatrix(Detail::AsNative<Matrix4x4f>(matrix));
 }
 
-VELKO_API_INTERNAL(GL, void, LoadIdentity, ())
+void GL::LoadIdentity()
 {
     Matrix4x4f identity;
     identity.SetIdentity();
@@ -332,7 +319,7 @@ VELKO_API_INTERNAL(GL, void, LoadIdentity, ())
 
 // The world, view and projection stacks move in step, so one full or empty
 // stack is reported once for the three.
-VELKO_API_INTERNAL(GL, void, PushMatrix, ())
+void GL::PushMatrix()
 {
     GfxDevice& device = GetGfxDevice();
     const bool full = g_WorldMatrixStack.GetCount() >= GLMatrixStack::kDepth;
@@ -343,7 +330,7 @@ VELKO_API_INTERNAL(GL, void, PushMatrix, ())
     g_ProjectionMatrixStack.Push(device.GetProjectionMatrix());
 }
 
-VELKO_API_INTERNAL(GL, void, PopMatrix, ())
+void GL::PopMatrix()
 {
     const bool empty = g_WorldMatrixStack.GetCount() <= 1;
     g_WorldMatrixStack.Pop();
@@ -355,8 +342,7 @@ VELKO_API_INTERNAL(GL, void, PopMatrix, ())
     SetDeviceMatricesFromStackTops();
 }
 
-VELKO_API_INTERNAL_AS(GL, Matrix4x4, GetGPUProjectionMatrix, (const Matrix4x4& projection, bool renderIntoTexture),
-                      "INTERNAL_CALL_GetGPUProjectionMatrix", Matrix4x4f (*)(const Matrix4x4f&, bool))
+Matrix4x4 GL::GetGPUProjectionMatrix(const Matrix4x4& projection, bool renderIntoTexture)
 {
     Matrix4x4f result = Detail::AsNative<Matrix4x4f>(projection);
     GfxDevice& device = GetRealGfxDevice();
@@ -367,13 +353,12 @@ VELKO_API_INTERNAL_AS(GL, Matrix4x4, GetGPUProjectionMatrix, (const Matrix4x4& p
     return Detail::AsNative<Matrix4x4>(result);
 }
 
-VELKO_API_INTERNAL(GL, void, SetRevertBackfacing, (bool revertBackFaces))
+void GL::SetRevertBackfacing(bool revertBackFaces)
 {
     GetGfxDevice().SetRevertBackfacing(revertBackFaces);
 }
 
-VELKO_API_INTERNAL_AS(GL, void, Clear, (bool clearDepth, bool clearColor, const Color& backgroundColor, float depth),
-                      "INTERNAL_CALL_Internal_Clear", void (*)(bool, bool, const ColorRGBAf&, float))
+void GL::Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth)
 {
     uint32_t flags = 0;
     if (clearColor)
@@ -384,7 +369,7 @@ VELKO_API_INTERNAL_AS(GL, void, Clear, (bool clearDepth, bool clearColor, const 
     ClearRenderTarget(flags, Detail::FloatsFromScript<ColorRGBAf>(backgroundColor), depth, 0);
 }
 
-VELKO_API_INTERNAL_AS(GL, void, ClearWithSkybox, (bool clearDepth, Camera* camera), "ClearWithSkybox", void (*)(bool, ScriptingObjectPtr))
+void GL::ClearWithSkybox(bool clearDepth, Camera* camera)
 {
     ::Camera* native = LiveObjectOf<::Camera>(camera);
     if (clearDepth)
@@ -405,32 +390,23 @@ VELKO_API_INTERNAL_AS(GL, void, ClearWithSkybox, (bool clearDepth, Camera* camer
 
 // Gizmos draw nothing outside an editor; their colour reads opaque white.
 
-VELKO_API_INTERNAL_AS(Gizmos, void, DrawLine, (const Vector3&, const Vector3&), "INTERNAL_CALL_DrawLine",
-                      void (*)(const Vector3f&, const Vector3f&))
-{
-}
+void Gizmos::DrawLine(const Vector3&, const Vector3&) {}
 
-VELKO_API_INTERNAL_AS(Gizmos, void, DrawWireCube, (const Vector3&, const Vector3&), "INTERNAL_CALL_DrawWireCube",
-                      void (*)(const Vector3f&, const Vector3f&))
-{
-}
+void Gizmos::DrawWireCube(const Vector3&, const Vector3&) {}
 
-VELKO_API_INTERNAL_AS(Gizmos, void, DrawCube, (const Vector3&, const Vector3&), "INTERNAL_CALL_DrawCube",
-                      void (*)(const Vector3f&, const Vector3f&))
-{
-}
+void Gizmos::DrawCube(const Vector3&, const Vector3&) {}
 
-VELKO_API_STATIC_GET_AS(Gizmos, Color, color, ColorRGBAf)
+Color Gizmos::color()
 {
     return Detail::AsNative<Color>(s_GizmoColor);
 }
 
-VELKO_API_STATIC_SET_AS(Gizmos, const Color&, color, ColorRGBAf)
+void Gizmos::set_color(const Color& value)
 {
     static_cast<void>(value);
 }
 
-VELKO_API_STATIC_SET_AS(Gizmos, const Matrix4x4&, matrix, Matrix4x4f)
+void Gizmos::set_matrix(const Matrix4x4& value)
 {
     static_cast<void>(value);
 }
@@ -446,8 +422,7 @@ ComputeBuffer* ComputeBuffer::New(int32_t count, int32_t stride, ComputeBufferTy
     return buffer;
 }
 
-VELKO_API_INTERNAL_AS(ComputeBuffer, void, InitBuffer, (ComputeBuffer * self, int32_t count, int32_t stride, int32_t type), "InitBuffer",
-                      void (*)(ScriptingObjectPtr, int32_t, int32_t, int32_t))
+void ComputeBuffer::InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, int32_t type)
 {
     if (!IsComputeBuffer(self))
         RaiseNullExceptionForObject(self);
@@ -455,7 +430,7 @@ VELKO_API_INTERNAL_AS(ComputeBuffer, void, InitBuffer, (ComputeBuffer * self, in
     self->m_Ptr = new NativeComputeBuffer(uint64_t(count > 0 ? count : 0), uint64_t(stride > 0 ? stride : 0), uint32_t(type));
 }
 
-VELKO_API_INTERNAL_AS(ComputeBuffer, void, DestroyBuffer, (ComputeBuffer * self), "DestroyBuffer", void (*)(ScriptingObjectPtr))
+void ComputeBuffer::DestroyBuffer(ComputeBuffer* self)
 {
     NativeComputeBuffer* buffer = ComputeBufferOf(self);
     if (buffer == nullptr)
@@ -464,8 +439,7 @@ VELKO_API_INTERNAL_AS(ComputeBuffer, void, DestroyBuffer, (ComputeBuffer * self)
     self->m_Ptr = nullptr;
 }
 
-VELKO_API_INTERNAL_AS(ComputeBuffer, void, InternalSetData, (ComputeBuffer * self, ScriptingArrayPtr data, int32_t elementSize),
-                      "InternalSetData", void (*)(ScriptingObjectPtr, ScriptingArrayPtr, int32_t))
+void ComputeBuffer::InternalSetData(ComputeBuffer* self, ScriptingArrayPtr data, int32_t elementSize)
 {
     NativeComputeBuffer* buffer = ComputeBufferOf(self);
     if (buffer == nullptr)
@@ -477,27 +451,23 @@ VELKO_API_INTERNAL_AS(ComputeBuffer, void, InternalSetData, (ComputeBuffer * sel
         buffer->SetData(ScriptingArrayElementAddress(data, 0, elementSize), uint64_t(length) * uint64_t(elementSize));
 }
 
-VELKO_API_INTERNAL_AS(ComputeBuffer, void, CopyCount, (ComputeBuffer * source, ComputeBuffer* destination, int32_t destinationOffset),
-                      "CopyCount", void (*)(ScriptingObjectPtr, ScriptingObjectPtr, int32_t))
+void ComputeBuffer::CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destinationOffset)
 {
     if (destinationOffset < 0)
         return;
     NativeComputeBuffer::CopyCount(ComputeBufferOf(source), ComputeBufferOf(destination), uint32_t(destinationOffset));
 }
 
-VELKO_API_OVERLOAD(ComputeBuffer, void, Dispose, (), "Dispose")
+void ComputeBuffer::Dispose()
 {
     Dispose(true);
 }
 
-VELKO_API_OVERLOAD(ComputeBuffer, void, Dispose, (bool), "Dispose")
+void ComputeBuffer::Dispose(bool)
 {
     DestroyBuffer(this);
     m_Ptr = nullptr;
 }
-
-VELKO_API_ROW(ComputeBuffer, "Release", &ComputeBuffer::Release)
-VELKO_API_ROW(ComputeBuffer, "Finalize", &ComputeBuffer::Finalize)
 
 void ComputeBuffer::SetDataBytes(ScriptingArrayPtr data, int32_t elementSize)
 {
@@ -505,6 +475,66 @@ void ComputeBuffer::SetDataBytes(ScriptingArrayPtr data, int32_t elementSize)
         RaiseNullReferenceException("%s", "");
     InternalSetData(this, data, elementSize);
 }
+
+static const ScriptApiRows<Graphics> s_GraphicsRows{
+    ScriptApiRow::StaticCallAs<&Graphics::DrawMeshNow, void (*)(ScriptingObjectPtr, const Matrix4x4f&, int32_t)>(
+        "INTERNAL_CALL_Internal_DrawMeshNow2"),
+    ScriptApiRow::StaticCallAs<&Graphics::DrawProceduralIndirect, void (*)(int32_t, ScriptingObjectPtr, int32_t)>("DrawProceduralIndirect"),
+    ScriptApiRow::StaticCallAs<&Graphics::DrawTexture, void (*)(const GraphicsBindings::InternalDrawTextureArguments&)>("DrawTexture"),
+    ScriptApiRow::StaticCallAs<static_cast<void (*)(Texture*, RenderTexture*)>(&Graphics::Blit),
+                               void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("Blit"),
+    ScriptApiRow::StaticCallAs<&Graphics::Internal_BlitMaterial, void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr,
+                                                                          int32_t, bool)>("Internal_BlitMaterial"),
+    ScriptApiRow::StaticCallAs<&Graphics::BlitMultiTap, void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr,
+                                                                 ScriptingArrayPtr)>("Internal_BlitMultiTap"),
+    ScriptApiRow::Internal<&Graphics::Internal_SetNullRT>("Internal_SetNullRT"),
+    ScriptApiRow::StaticCallAs<static_cast<void (*)(RenderBuffer, RenderBuffer, int32_t, int32_t)>(&Graphics::SetRenderTargetImpl),
+                               void (*)(const GraphicsBindings::ScriptRenderBuffer&, const GraphicsBindings::ScriptRenderBuffer&, int32_t,
+                                        int32_t)>("Internal_SetRTSimple"),
+    ScriptApiRow::StaticCallAs<&Graphics::SetRandomWriteTarget, void (*)(int32_t, ScriptingObjectPtr)>(
+        "Internal_SetRandomWriteTargetBuffer"),
+    ScriptApiRow::Internal<&Graphics::ClearRandomWriteTargets>("ClearRandomWriteTargets"),
+};
+
+static const ScriptApiRows<GL> s_GLRows{
+    ScriptApiRow::Internal<&GL::Begin>("Begin"),
+    ScriptApiRow::Internal<&GL::End>("End"),
+    ScriptApiRow::Internal<&GL::Vertex3>("Vertex3"),
+    ScriptApiRow::Internal<&GL::TexCoord2>("TexCoord2"),
+    ScriptApiRow::Internal<&GL::MultiTexCoord2>("MultiTexCoord2"),
+    ScriptApiRow::Internal<&GL::LoadOrtho>("LoadOrtho"),
+    ScriptApiRow::StaticCallAs<&GL::LoadProjectionMatrix, void (*)(const Matrix4x4f&)>("INTERNAL_CALL_LoadProjectionMatrix"),
+    ScriptApiRow::Internal<&GL::LoadIdentity>("LoadIdentity"),
+    ScriptApiRow::Internal<&GL::PushMatrix>("PushMatrix"),
+    ScriptApiRow::Internal<&GL::PopMatrix>("PopMatrix"),
+    ScriptApiRow::StaticCallAs<&GL::GetGPUProjectionMatrix, Matrix4x4f (*)(const Matrix4x4f&, bool)>(
+        "INTERNAL_CALL_GetGPUProjectionMatrix"),
+    ScriptApiRow::Internal<&GL::SetRevertBackfacing>("SetRevertBackfacing"),
+    ScriptApiRow::StaticCallAs<&GL::Clear, void (*)(bool, bool, const ColorRGBAf&, float)>("INTERNAL_CALL_Internal_Clear"),
+    ScriptApiRow::StaticCallAs<&GL::ClearWithSkybox, void (*)(bool, ScriptingObjectPtr)>("ClearWithSkybox"),
+};
+
+static const ScriptApiRows<Gizmos> s_GizmosRows{
+    ScriptApiRow::StaticCallAs<&Gizmos::DrawLine, void (*)(const Vector3f&, const Vector3f&)>("INTERNAL_CALL_DrawLine"),
+    ScriptApiRow::StaticCallAs<&Gizmos::DrawWireCube, void (*)(const Vector3f&, const Vector3f&)>("INTERNAL_CALL_DrawWireCube"),
+    ScriptApiRow::StaticCallAs<&Gizmos::DrawCube, void (*)(const Vector3f&, const Vector3f&)>("INTERNAL_CALL_DrawCube"),
+    ScriptApiRow::StaticGetterAs<&Gizmos::color, ColorRGBAf>("INTERNAL_get_color"),
+    ScriptApiRow::StaticSetterAs<&Gizmos::set_color, ColorRGBAf>("INTERNAL_set_color"),
+    ScriptApiRow::StaticSetterAs<&Gizmos::set_matrix, Matrix4x4f>("INTERNAL_set_matrix"),
+};
+
+static const ScriptApiRows<ComputeBuffer> s_ComputeBufferRows{
+    ScriptApiRow::StaticCallAs<&ComputeBuffer::InitBuffer, void (*)(ScriptingObjectPtr, int32_t, int32_t, int32_t)>("InitBuffer"),
+    ScriptApiRow::StaticCallAs<&ComputeBuffer::DestroyBuffer, void (*)(ScriptingObjectPtr)>("DestroyBuffer"),
+    ScriptApiRow::StaticCallAs<&ComputeBuffer::InternalSetData, void (*)(ScriptingObjectPtr, ScriptingArrayPtr, int32_t)>(
+        "InternalSetData"),
+    ScriptApiRow::StaticCallAs<&ComputeBuffer::CopyCount, void (*)(ScriptingObjectPtr, ScriptingObjectPtr, int32_t)>("CopyCount"),
+    ScriptApiRow::Method<static_cast<void (ComputeBuffer::*)()>(&ComputeBuffer::Dispose)>("Dispose"),
+    ScriptApiRow::Method<static_cast<void (ComputeBuffer::*)(bool)>(&ComputeBuffer::Dispose)>("Dispose"),
+    ScriptApiRow::Method<&ComputeBuffer::Release>("Release"),
+    ScriptApiRow::Method<&ComputeBuffer::Finalize>("Finalize"),
+};
+
 } // namespace VelkoEngine
 
 // In order of the managed class name, built at first use.

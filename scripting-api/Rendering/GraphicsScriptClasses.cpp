@@ -22,32 +22,13 @@ namespace VelkoEngine
 using Detail::AsNative;
 using Detail::FloatsFromScript;
 
-VELKO_API_ROW(Resolution, "get_width", &Resolution::width)
-VELKO_API_ROW(Resolution, "get_height", &Resolution::height)
-VELKO_API_ROW(Resolution, "get_refreshRate", &Resolution::refreshRate)
-VELKO_API(Resolution, ScriptingStringPtr, ToString, () const, "ToString")
+ScriptingStringPtr Resolution::ToString() const
 {
     return Detail::ToScriptString(std::to_string(m_Width) + " x " + std::to_string(m_Height) + " @ " + std::to_string(m_RefreshRate) +
                                   "Hz");
 }
 
-VELKO_API_ROW(BoneWeight, "get_weight0", &BoneWeight::weight0)
-VELKO_API_ROW(BoneWeight, "set_weight0", &BoneWeight::set_weight0)
-VELKO_API_ROW(BoneWeight, "get_weight1", &BoneWeight::weight1)
-VELKO_API_ROW(BoneWeight, "set_weight1", &BoneWeight::set_weight1)
-VELKO_API_ROW(BoneWeight, "get_weight2", &BoneWeight::weight2)
-VELKO_API_ROW(BoneWeight, "set_weight2", &BoneWeight::set_weight2)
-VELKO_API_ROW(BoneWeight, "get_weight3", &BoneWeight::weight3)
-VELKO_API_ROW(BoneWeight, "set_weight3", &BoneWeight::set_weight3)
-VELKO_API_ROW(BoneWeight, "get_boneIndex0", &BoneWeight::boneIndex0)
-VELKO_API_ROW(BoneWeight, "set_boneIndex0", &BoneWeight::set_boneIndex0)
-VELKO_API_ROW(BoneWeight, "get_boneIndex1", &BoneWeight::boneIndex1)
-VELKO_API_ROW(BoneWeight, "set_boneIndex1", &BoneWeight::set_boneIndex1)
-VELKO_API_ROW(BoneWeight, "get_boneIndex2", &BoneWeight::boneIndex2)
-VELKO_API_ROW(BoneWeight, "set_boneIndex2", &BoneWeight::set_boneIndex2)
-VELKO_API_ROW(BoneWeight, "get_boneIndex3", &BoneWeight::boneIndex3)
-VELKO_API_ROW(BoneWeight, "set_boneIndex3", &BoneWeight::set_boneIndex3)
-VELKO_API(BoneWeight, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t BoneWeight::GetHashCode() const
 {
     using Detail::FloatBits;
     using Detail::ShiftLeft;
@@ -63,13 +44,13 @@ bool BoneWeight::EqualsValue(const BoneWeight& o) const
            FloatEquals(m_Weight2, o.m_Weight2) && FloatEquals(m_Weight3, o.m_Weight3);
 }
 
-VELKO_API(BoneWeight, bool, Equals, (Trellis::ScriptObject * other) const, "Equals")
+bool BoneWeight::Equals(Trellis::ScriptObject* other) const
 {
     const BoneWeight* value = Detail::UnboxAs<BoneWeight>(other);
     return value != nullptr && EqualsValue(*value);
 }
 
-VELKO_API_METHOD(BoneWeight, bool, op_Equality, (const BoneWeight& lhs, const BoneWeight& rhs), "op_Equality")
+bool BoneWeight::op_Equality(const BoneWeight& lhs, const BoneWeight& rhs)
 {
     if (lhs.m_BoneIndex0 != rhs.m_BoneIndex0 || lhs.m_BoneIndex1 != rhs.m_BoneIndex1 || lhs.m_BoneIndex2 != rhs.m_BoneIndex2 ||
         lhs.m_BoneIndex3 != rhs.m_BoneIndex3)
@@ -78,8 +59,6 @@ VELKO_API_METHOD(BoneWeight, bool, op_Equality, (const BoneWeight& lhs, const Bo
                         lhs.m_Weight3 - rhs.m_Weight3};
     return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + d[3] * d[3] < Detail::kVectorEqualityTolerance;
 }
-
-VELKO_API_METHOD_ROW(BoneWeight, "op_Inequality", &BoneWeight::op_Inequality)
 
 namespace
 {
@@ -189,4 +168,35 @@ void LinkGraphicsScriptClasses()
 {
     SetDisplayListReceiver(&kScriptDisplayListReceiver);
 }
+
+static const ScriptApiRows<Resolution> s_ResolutionRows{
+    ScriptApiRow::Method<&Resolution::width>("get_width"),
+    ScriptApiRow::Method<&Resolution::height>("get_height"),
+    ScriptApiRow::Method<&Resolution::refreshRate>("get_refreshRate"),
+    ScriptApiRow::Method<&Resolution::ToString>("ToString"),
+};
+
+static const ScriptApiRows<BoneWeight> s_BoneWeightRows{
+    ScriptApiRow::Method<&BoneWeight::weight0>("get_weight0"),
+    ScriptApiRow::Method<&BoneWeight::set_weight0>("set_weight0"),
+    ScriptApiRow::Method<&BoneWeight::weight1>("get_weight1"),
+    ScriptApiRow::Method<&BoneWeight::set_weight1>("set_weight1"),
+    ScriptApiRow::Method<&BoneWeight::weight2>("get_weight2"),
+    ScriptApiRow::Method<&BoneWeight::set_weight2>("set_weight2"),
+    ScriptApiRow::Method<&BoneWeight::weight3>("get_weight3"),
+    ScriptApiRow::Method<&BoneWeight::set_weight3>("set_weight3"),
+    ScriptApiRow::Method<&BoneWeight::boneIndex0>("get_boneIndex0"),
+    ScriptApiRow::Method<&BoneWeight::set_boneIndex0>("set_boneIndex0"),
+    ScriptApiRow::Method<&BoneWeight::boneIndex1>("get_boneIndex1"),
+    ScriptApiRow::Method<&BoneWeight::set_boneIndex1>("set_boneIndex1"),
+    ScriptApiRow::Method<&BoneWeight::boneIndex2>("get_boneIndex2"),
+    ScriptApiRow::Method<&BoneWeight::set_boneIndex2>("set_boneIndex2"),
+    ScriptApiRow::Method<&BoneWeight::boneIndex3>("get_boneIndex3"),
+    ScriptApiRow::Method<&BoneWeight::set_boneIndex3>("set_boneIndex3"),
+    ScriptApiRow::Method<&BoneWeight::GetHashCode>("GetHashCode"),
+    ScriptApiRow::Method<&BoneWeight::Equals>("Equals"),
+    ScriptApiRow::MethodOnly<&BoneWeight::op_Equality>("op_Equality"),
+    ScriptApiRow::MethodOnly<&BoneWeight::op_Inequality>("op_Inequality"),
+};
+
 } // namespace VelkoEngine

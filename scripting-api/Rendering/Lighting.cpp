@@ -49,53 +49,53 @@ struct SphericalHarmonicsCalls
 
 // Light.
 
-VELKO_API_SET_CALL_AS(Light, LightType, type, SetIntOfSelf)
+void Light::set_type(LightType value)
 {
     SelfOf<NativeLight>(this).SetType(int32_t(value));
 }
 
-VELKO_API_GET_AS(Light, Color, color, ColorRGBAf)
+Color Light::color()
 {
     return Detail::AsNative<Color>(SelfOf<NativeLight>(this).GetColor());
 }
 
-VELKO_API_SET_AS(Light, const Color&, color, ColorRGBAf)
+void Light::set_color(const Color& value)
 {
     SelfOf<NativeLight>(this).SetColor(Detail::FloatsFromScript<ColorRGBAf>(value));
 }
 
-VELKO_API_GET_CALL_AS(Light, float, intensity, float (*)(ScriptingObjectPtr))
+float Light::intensity()
 {
     return SelfOf<NativeLight>(this).GetIntensity();
 }
 
 // Clamped to [0, 8].
-VELKO_API_SET_CALL_AS(Light, float, intensity, void (*)(ScriptingObjectPtr, float))
+void Light::set_intensity(float value)
 {
     SelfOf<NativeLight>(this).SetIntensity(value);
 }
 
-VELKO_API_SET_CALL_AS(Light, LightShadows, shadows, SetIntOfSelf)
+void Light::set_shadows(LightShadows value)
 {
     SelfOf<NativeLight>(this).SetShadows(int32_t(value));
 }
 
 // The flare by instance ID (0 for null), stored and registered only when it
 // differs.
-VELKO_API_SET_CALL_AS(Light, Flare*, flare, SetObjectOfSelf)
+void Light::set_flare(Flare* value)
 {
     SelfOf<NativeLight>(this).SetFlare(RenderingBindings::InstanceIDOf(value));
 }
 
 // Skybox.
 
-VELKO_API_GET_CALL_AS(Skybox, Material*, material, ObjectOfSelf)
+Material* Skybox::material()
 {
     const int32_t id = SelfOf<NativeSkybox>(this).GetMaterialInstanceID();
     return id != 0 ? static_cast<Material*>(ScriptingWrapperForLoadedID(id)) : nullptr;
 }
 
-VELKO_API_SET_CALL_AS(Skybox, Material*, material, SetObjectOfSelf)
+void Skybox::set_material(Material* value)
 {
     NativeSkybox& skybox = SelfOf<NativeSkybox>(this);
     ::Velko::Material* native = LiveObjectOf<::Velko::Material>(value);
@@ -104,33 +104,31 @@ VELKO_API_SET_CALL_AS(Skybox, Material*, material, SetObjectOfSelf)
 
 // RenderSettings.
 
-VELKO_API_SET(RenderSettings, bool, fog)
+void RenderSettings::set_fog(bool value)
 {
     if (NativeRenderSettings* settings = GetRenderSettingsPtr())
         settings->SetUseFog(value);
 }
 
-VELKO_API_STATIC_AS(RenderSettings, void, set_fogColor, (const Color& value), "set_fogColor", "INTERNAL_set_fogColor",
-                    void (*)(const ColorRGBAf&))
+void RenderSettings::set_fogColor(const Color& value)
 {
     if (NativeRenderSettings* settings = GetRenderSettingsPtr())
         settings->SetFogColor(Detail::FloatsFromScript<ColorRGBAf>(value));
 }
 
-VELKO_API_SET(RenderSettings, float, fogEndDistance)
+void RenderSettings::set_fogEndDistance(float value)
 {
     if (NativeRenderSettings* settings = GetRenderSettingsPtr())
         settings->SetLinearFogEnd(value);
 }
 
-VELKO_API_STATIC_AS(RenderSettings, void, set_ambientLight, (const Color& value), "set_ambientLight", "INTERNAL_set_ambientLight",
-                    void (*)(const ColorRGBAf&))
+void RenderSettings::set_ambientLight(const Color& value)
 {
     if (NativeRenderSettings* settings = GetRenderSettingsPtr())
         settings->SetAmbientSkyColor(Detail::FloatsFromScript<ColorRGBAf>(value));
 }
 
-VELKO_API_STATIC_AS(RenderSettings, Material*, skybox, (), "get_skybox", "get_skybox", ScriptingObjectPtr (*)())
+Material* RenderSettings::skybox()
 {
     NativeRenderSettings* settings = GetRenderSettingsPtr();
     return settings != nullptr ? static_cast<Material*>(ScriptingWrapperFor(settings->GetSkyboxMaterial())) : nullptr;
@@ -139,22 +137,22 @@ VELKO_API_STATIC_AS(RenderSettings, Material*, skybox, (), "get_skybox", "get_sk
 // Screen: the shell's screen, its size in pixels, dots per inch and
 // orientation.
 
-VELKO_API_GET(Screen, int32_t, width)
+int32_t Screen::width()
 {
     return GetScreenManager().GetWidth();
 }
 
-VELKO_API_GET(Screen, int32_t, height)
+int32_t Screen::height()
 {
     return GetScreenManager().GetHeight();
 }
 
-VELKO_API_GET(Screen, float, dpi)
+float Screen::dpi()
 {
     return GetScreenManager().GetDPI();
 }
 
-VELKO_API_STATIC_AS(Screen, ScreenOrientation, orientation, (), "get_orientation", "get_orientation", int32_t (*)())
+ScreenOrientation Screen::orientation()
 {
     return ScreenOrientation(GetScreenManager().GetScreenOrientation());
 }
@@ -167,19 +165,16 @@ void SphericalHarmonicsClear(::SphericalHarmonicsL2& sh)
 {
     SHClear(sh);
 }
-VELKO_API_INTERNAL_ROW(SphericalHarmonicsCalls, "INTERNAL_CALL_ClearInternal", &SphericalHarmonicsClear)
 
 void SphericalHarmonicsAddAmbient(const ColorRGBAf& color, ::SphericalHarmonicsL2& sh)
 {
     SHAddAmbient(sh, color);
 }
-VELKO_API_INTERNAL_ROW(SphericalHarmonicsCalls, "INTERNAL_CALL_AddAmbientLightInternal", &SphericalHarmonicsAddAmbient)
 
 void SphericalHarmonicsAddDirectional(const Vector3f& direction, const ColorRGBAf& color, ::SphericalHarmonicsL2& sh)
 {
     SHAddDirectionalLight(sh, direction, color);
 }
-VELKO_API_INTERNAL_ROW(SphericalHarmonicsCalls, "INTERNAL_CALL_AddDirectionalLightInternal", &SphericalHarmonicsAddDirectional)
 
 template <class T> using LightingReg = Trellis::ClassRegistrationOf<T>;
 
@@ -213,7 +208,58 @@ const LightingReg<ScreenTag> s_ScreenClass(kEngineImageName, "VelkoEngine", "Scr
                                                c.Sealed();
                                                AddScriptApiMethods<Screen>(c);
                                            });
+
+static const ScriptApiRows<SphericalHarmonicsCalls> s_SphericalHarmonicsCallsRows{
+    ScriptApiRow::Internal<&SphericalHarmonicsClear>("INTERNAL_CALL_ClearInternal"),
+    ScriptApiRow::Internal<&SphericalHarmonicsAddAmbient>("INTERNAL_CALL_AddAmbientLightInternal"),
+    ScriptApiRow::Internal<&SphericalHarmonicsAddDirectional>("INTERNAL_CALL_AddDirectionalLightInternal"),
+};
+
 } // namespace
+
+static const ScriptApiRows<Light> s_LightRows{
+    ScriptApiRow::CallAs<&Light::set_type, SetIntOfSelf>("set_type"),
+    ScriptApiRow::Method<&Light::set_type>("set_type"),
+    ScriptApiRow::GetterAs<&Light::color, ColorRGBAf>("INTERNAL_get_color"),
+    ScriptApiRow::Method<&Light::color>("get_color"),
+    ScriptApiRow::SetterAs<&Light::set_color, ColorRGBAf>("INTERNAL_set_color"),
+    ScriptApiRow::Method<&Light::set_color>("set_color"),
+    ScriptApiRow::CallAs<&Light::intensity, float (*)(ScriptingObjectPtr)>("get_intensity"),
+    ScriptApiRow::Method<&Light::intensity>("get_intensity"),
+    ScriptApiRow::CallAs<&Light::set_intensity, void (*)(ScriptingObjectPtr, float)>("set_intensity"),
+    ScriptApiRow::Method<&Light::set_intensity>("set_intensity"),
+    ScriptApiRow::CallAs<&Light::set_shadows, SetIntOfSelf>("set_shadows"),
+    ScriptApiRow::Method<&Light::set_shadows>("set_shadows"),
+    ScriptApiRow::CallAs<&Light::set_flare, SetObjectOfSelf>("set_flare"),
+    ScriptApiRow::Method<&Light::set_flare>("set_flare"),
+};
+
+static const ScriptApiRows<Skybox> s_SkyboxRows{
+    ScriptApiRow::CallAs<&Skybox::material, ObjectOfSelf>("get_material"),
+    ScriptApiRow::Method<&Skybox::material>("get_material"),
+    ScriptApiRow::CallAs<&Skybox::set_material, SetObjectOfSelf>("set_material"),
+    ScriptApiRow::Method<&Skybox::set_material>("set_material"),
+};
+
+static const ScriptApiRows<RenderSettings> s_RenderSettingsRows{
+    ScriptApiRow::Method<&RenderSettings::set_fog>("set_fog"),
+    ScriptApiRow::StaticCallAs<&RenderSettings::set_fogColor, void (*)(const ColorRGBAf&)>("INTERNAL_set_fogColor"),
+    ScriptApiRow::MethodOnly<&RenderSettings::set_fogColor>("set_fogColor"),
+    ScriptApiRow::Method<&RenderSettings::set_fogEndDistance>("set_fogEndDistance"),
+    ScriptApiRow::StaticCallAs<&RenderSettings::set_ambientLight, void (*)(const ColorRGBAf&)>("INTERNAL_set_ambientLight"),
+    ScriptApiRow::MethodOnly<&RenderSettings::set_ambientLight>("set_ambientLight"),
+    ScriptApiRow::StaticCallAs<&RenderSettings::skybox, ScriptingObjectPtr (*)()>("get_skybox"),
+    ScriptApiRow::MethodOnly<&RenderSettings::skybox>("get_skybox"),
+};
+
+static const ScriptApiRows<Screen> s_ScreenRows{
+    ScriptApiRow::Method<&Screen::width>("get_width"),
+    ScriptApiRow::Method<&Screen::height>("get_height"),
+    ScriptApiRow::Method<&Screen::dpi>("get_dpi"),
+    ScriptApiRow::StaticCallAs<&Screen::orientation, int32_t (*)()>("get_orientation"),
+    ScriptApiRow::MethodOnly<&Screen::orientation>("get_orientation"),
+};
+
 } // namespace VelkoEngine
 
 // In order of the managed class name, built at first use.

@@ -81,34 +81,34 @@ typedef void (*SetIntOfSelf)(ScriptingObjectPtr, int32_t);
 // Shader.
 
 // A loaded shader by the name its text gives, or null.
-VELKO_API_STATIC_AS(Shader, Shader*, Find, (Trellis::ScriptString * name), "Find", "Find", ScriptingObjectPtr (*)(ScriptingStringPtr))
+Shader* Shader::Find(Trellis::ScriptString* name)
 {
     return static_cast<Shader*>(ScriptingWrapperFor(NativeShader::Find(MaterialText(name))));
 }
 
 // -1 for a null name; the same id for the same name.
-VELKO_API(Shader, int32_t, PropertyToID, (Trellis::ScriptString * name), "PropertyToID")
+int32_t Shader::PropertyToID(Trellis::ScriptString* name)
 {
     return ScriptingStringToPropertyID(name);
 }
 
-VELKO_API(Shader, void, EnableKeyword, (Trellis::ScriptString * keyword), "EnableKeyword")
+void Shader::EnableKeyword(Trellis::ScriptString* keyword)
 {
     GetGlobalShaderState().EnableKeyword(MaterialText(keyword));
 }
 
-VELKO_API(Shader, void, DisableKeyword, (Trellis::ScriptString * keyword), "DisableKeyword")
+void Shader::DisableKeyword(Trellis::ScriptString* keyword)
 {
     GetGlobalShaderState().DisableKeyword(MaterialText(keyword));
 }
 
-VELKO_API_GET_CALL_AS(Shader, bool, isSupported, bool (*)(ScriptingObjectPtr))
+bool Shader::isSupported()
 {
     return SelfOf<NativeShader>(this).IsSupported();
 }
 
 // When different: the shader's own limit, and the active sub-shader chosen again.
-VELKO_API_SET_CALL_AS(Shader, int32_t, maximumLOD, SetIntOfSelf)
+void Shader::set_maximumLOD(int32_t value)
 {
     NativeShader& shader = SelfOf<NativeShader>(this);
     if (Tintwork::RuntimeShader* runtime = shader.GetRuntimeShader())
@@ -116,7 +116,7 @@ VELKO_API_SET_CALL_AS(Shader, int32_t, maximumLOD, SetIntOfSelf)
 }
 
 // When different: every loaded shader chooses its sub-shader again.
-VELKO_API(Shader, void, set_globalMaximumLOD, (int32_t lod), "set_globalMaximumLOD")
+void Shader::set_globalMaximumLOD(int32_t lod)
 {
     if (lod == Tintwork::GetGlobalMaximumShaderLOD())
         return;
@@ -146,169 +146,159 @@ Material* Material::New(Material* source)
 }
 
 // A null or dead shader raises the null-reference error.
-VELKO_API_CALL_AS(Material, "Internal_CreateWithShader", &Material::Internal_CreateWithShader, SetObjectOfSelf)
 void Material::Internal_CreateWithShader(Shader* shader)
 {
     BindNewMaterial(this, NativeMaterial::CreateMaterial(&SelfOf<NativeShader>(shader), 0));
 }
 
-VELKO_API_CALL_AS(Material, "Internal_CreateWithMaterial", &Material::Internal_CreateWithMaterial, SetObjectOfSelf)
 void Material::Internal_CreateWithMaterial(Material* source)
 {
     BindNewMaterial(this, NativeMaterial::CreateMaterialCopy(SelfOf<NativeMaterial>(source), 0));
 }
 
 // The error shader when none is set.
-VELKO_API_GET_CALL_AS(Material, Shader*, shader, ObjectOfSelf)
+Shader* Material::shader()
 {
     return static_cast<Shader*>(ScriptingWrapperFor(SelfOf<NativeMaterial>(this).GetShaderOrError()));
 }
 
-VELKO_API_SET_CALL_AS(Material, Shader*, shader, SetObjectOfSelf)
+void Material::set_shader(Shader* value)
 {
     SelfOf<NativeMaterial>(this).SetShader(LiveObjectOf<NativeShader>(value));
 }
 
-VELKO_API_GET(Material, Color, color)
+Color Material::color()
 {
     return GetColor(ColorPropertyID());
 }
 
-VELKO_API_SET(Material, const Color&, color)
+void Material::set_color(const Color& value)
 {
     // The engine's material in place, without the call to SetColor: the
     // colour set is the script call most made.
     SelfOf<NativeMaterial>(this).SetColor(ColorPropertyID(), Detail::FloatsFromScript<Vector4f>(value));
 }
 
-VELKO_API_GET(Material, Texture*, mainTexture)
+Texture* Material::mainTexture()
 {
     return GetTexture(MainTexPropertyID());
 }
 
-VELKO_API_SET(Material, Texture*, mainTexture)
+void Material::set_mainTexture(Texture* value)
 {
     SetTexture(MainTexPropertyID(), value);
 }
 
-VELKO_API_OVERLOAD(Material, void, SetColor, (Trellis::ScriptString * propertyName, const Color& value), "SetColor")
+void Material::SetColor(Trellis::ScriptString* propertyName, const Color& value)
 {
     SetColor(ScriptingStringToPropertyID(propertyName), value);
 }
 
-VELKO_API_OVERLOAD_AS(Material, void, SetColor, (int32_t nameID, const Color& value), "SetColor", "INTERNAL_CALL_SetColor",
-                      void (*)(ScriptingObjectPtr, int32_t, const ColorRGBAf&))
+void Material::SetColor(int32_t nameID, const Color& value)
 {
     // A colour set is among the calls scripts make most: the engine's
     // material is reached in place.
     SelfOf<NativeMaterial>(this).SetColor(nameID, Detail::FloatsFromScript<Vector4f>(value));
 }
 
-VELKO_API_OVERLOAD(Material, Color, GetColor, (Trellis::ScriptString * propertyName), "GetColor")
+Color Material::GetColor(Trellis::ScriptString* propertyName)
 {
     return GetColor(ScriptingStringToPropertyID(propertyName));
 }
 
 // Zero when the material has no such property.
-VELKO_API_OVERLOAD_AS(Material, Color, GetColor, (int32_t nameID), "GetColor", "GetColor", ColorRGBAf (*)(ScriptingObjectPtr, int32_t))
+Color Material::GetColor(int32_t nameID)
 {
     const Vector4f value = SelfOf<NativeMaterial>(this).GetColor(nameID);
     return Color(value.x, value.y, value.z, value.w);
 }
 
-VELKO_API(Material, void, SetVector, (Trellis::ScriptString * propertyName, const Vector4& vector), "SetVector")
+void Material::SetVector(Trellis::ScriptString* propertyName, const Vector4& vector)
 {
     SetColor(propertyName, Color(vector.x, vector.y, vector.z, vector.w));
 }
 
-VELKO_API(Material, Vector4, GetVector, (Trellis::ScriptString * propertyName), "GetVector")
+Vector4 Material::GetVector(Trellis::ScriptString* propertyName)
 {
     const Color color = GetColor(propertyName);
     return Vector4(color.r, color.g, color.b, color.a);
 }
 
-VELKO_API_OVERLOAD(Material, void, SetTexture, (Trellis::ScriptString * propertyName, Texture* value), "SetTexture")
+void Material::SetTexture(Trellis::ScriptString* propertyName, Texture* value)
 {
     SetTexture(ScriptingStringToPropertyID(propertyName), value);
 }
 
-VELKO_API_OVERLOAD_AS(Material, void, SetTexture, (int32_t nameID, Texture* value), "SetTexture", "SetTexture",
-                      void (*)(ScriptingObjectPtr, int32_t, ScriptingObjectPtr))
+void Material::SetTexture(int32_t nameID, Texture* value)
 {
     NativeMaterial& material = SelfOf<NativeMaterial>(this);
     ::Texture* native = LiveObjectOf<::Texture>(value);
     material.SetTexture(nameID, native != nullptr ? native->GetInstanceID() : 0, native);
 }
 
-VELKO_API_OVERLOAD(Material, Texture*, GetTexture, (Trellis::ScriptString * propertyName), "GetTexture")
+Texture* Material::GetTexture(Trellis::ScriptString* propertyName)
 {
     return GetTexture(ScriptingStringToPropertyID(propertyName));
 }
 
-VELKO_API_OVERLOAD_AS(Material, Texture*, GetTexture, (int32_t nameID), "GetTexture", "GetTexture",
-                      ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t))
+Texture* Material::GetTexture(int32_t nameID)
 {
     const int32_t id = SelfOf<NativeMaterial>(this).GetTextureInstanceID(nameID);
     return id != 0 ? static_cast<Texture*>(ScriptingWrapperForLoadedID(id)) : nullptr;
 }
 
-VELKO_API_SET(Material, const Vector2&, mainTextureOffset)
+void Material::set_mainTextureOffset(const Vector2& value)
 {
     SetTextureOffset(Trellis::NewString("_MainTex"), value);
 }
 
-VELKO_API_SET(Material, const Vector2&, mainTextureScale)
+void Material::set_mainTextureScale(const Vector2& value)
 {
     SetTextureScale(Trellis::NewString("_MainTex"), value);
 }
 
-VELKO_API_CALL_FORM_AS(Material, void, SetTextureOffset, (Trellis::ScriptString * propertyName, const Vector2& offset),
-                       void (*)(ScriptingObjectPtr, ScriptingStringPtr, const Vector2f&))
+void Material::SetTextureOffset(Trellis::ScriptString* propertyName, const Vector2& offset)
 {
     SelfOf<NativeMaterial>(this).SetTextureOffset(ScriptingStringToPropertyID(propertyName), offset.x, offset.y);
 }
 
-VELKO_API_CALL_FORM_AS(Material, void, SetTextureScale, (Trellis::ScriptString * propertyName, const Vector2& scale),
-                       void (*)(ScriptingObjectPtr, ScriptingStringPtr, const Vector2f&))
+void Material::SetTextureScale(Trellis::ScriptString* propertyName, const Vector2& scale)
 {
     SelfOf<NativeMaterial>(this).SetTextureScale(ScriptingStringToPropertyID(propertyName), scale.x, scale.y);
 }
 
-VELKO_API_OVERLOAD(Material, void, SetMatrix, (Trellis::ScriptString * propertyName, const Matrix4x4& matrix), "SetMatrix")
+void Material::SetMatrix(Trellis::ScriptString* propertyName, const Matrix4x4& matrix)
 {
     SetMatrix(ScriptingStringToPropertyID(propertyName), matrix);
 }
 
-VELKO_API_OVERLOAD_AS(Material, void, SetMatrix, (int32_t nameID, const Matrix4x4& matrix), "SetMatrix", "INTERNAL_CALL_SetMatrix",
-                      void (*)(ScriptingObjectPtr, int32_t, const Matrix4x4f&))
+void Material::SetMatrix(int32_t nameID, const Matrix4x4& matrix)
 {
     if (Tintwork::PropertySheet* sheet = SelfOf<NativeMaterial>(this).GetPropertySheet())
         sheet->SetMatrix(nameID, Detail::AsNative<Matrix4x4f>(matrix));
 }
 
-VELKO_API_OVERLOAD(Material, void, SetFloat, (Trellis::ScriptString * propertyName, float value), "SetFloat")
+void Material::SetFloat(Trellis::ScriptString* propertyName, float value)
 {
     SetFloat(ScriptingStringToPropertyID(propertyName), value);
 }
 
-VELKO_API_OVERLOAD_AS(Material, void, SetFloat, (int32_t nameID, float value), "SetFloat", "SetFloat",
-                      void (*)(ScriptingObjectPtr, int32_t, float))
+void Material::SetFloat(int32_t nameID, float value)
 {
     SelfOf<NativeMaterial>(this).SetFloat(nameID, value);
 }
 
-VELKO_API_OVERLOAD(Material, float, GetFloat, (Trellis::ScriptString * propertyName), "GetFloat")
+float Material::GetFloat(Trellis::ScriptString* propertyName)
 {
     return GetFloat(ScriptingStringToPropertyID(propertyName));
 }
 
-VELKO_API_OVERLOAD_AS(Material, float, GetFloat, (int32_t nameID), "GetFloat", "GetFloat", float (*)(ScriptingObjectPtr, int32_t))
+float Material::GetFloat(int32_t nameID)
 {
     return SelfOf<NativeMaterial>(this).GetFloat(nameID);
 }
 
-VELKO_API_AS(Material, void, SetBuffer, (Trellis::ScriptString * propertyName, ComputeBuffer* buffer),
-             void (*)(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr))
+void Material::SetBuffer(Trellis::ScriptString* propertyName, ComputeBuffer* buffer)
 {
     NativeMaterial& material = SelfOf<NativeMaterial>(this);
     GraphicsBindings::NativeComputeBuffer* native = GraphicsBindings::ComputeBufferOf(buffer);
@@ -319,32 +309,30 @@ VELKO_API_AS(Material, void, SetBuffer, (Trellis::ScriptString * propertyName, C
         sheet->SetBuffer(ScriptingStringToPropertyID(propertyName), reinterpret_cast<void*>(id));
 }
 
-VELKO_API_OVERLOAD(Material, bool, HasProperty, (Trellis::ScriptString * propertyName), "HasProperty")
+bool Material::HasProperty(Trellis::ScriptString* propertyName)
 {
     return HasProperty(ScriptingStringToPropertyID(propertyName));
 }
 
-VELKO_API_OVERLOAD_AS(Material, bool, HasProperty, (int32_t nameID), "HasProperty", "HasProperty", bool (*)(ScriptingObjectPtr, int32_t))
+bool Material::HasProperty(int32_t nameID)
 {
     return SelfOf<NativeMaterial>(this).HasProperty(nameID);
 }
 
-VELKO_API_OVERLOAD_AS(Material, Trellis::ScriptString*, GetTag,
-                      (Trellis::ScriptString * tag, bool searchFallbacks, Trellis::ScriptString* defaultValue), "GetTag", "GetTag",
-                      ScriptingStringPtr (*)(ScriptingObjectPtr, ScriptingStringPtr, bool, ScriptingStringPtr))
+Trellis::ScriptString* Material::GetTag(Trellis::ScriptString* tag, bool searchFallbacks, Trellis::ScriptString* defaultValue)
 {
     const NativeMaterial& material = SelfOf<NativeMaterial>(this);
     const std::string text = material.GetTag(MaterialText(tag), searchFallbacks, MaterialText(defaultValue));
     return ScriptingStringNewLen(text.data(), text.size());
 }
 
-VELKO_API_OVERLOAD(Material, Trellis::ScriptString*, GetTag, (Trellis::ScriptString * tag, bool searchFallbacks), "GetTag")
+Trellis::ScriptString* Material::GetTag(Trellis::ScriptString* tag, bool searchFallbacks)
 {
     return GetTag(tag, searchFallbacks, Trellis::NewString(""));
 }
 
 // Applies the pass for immediate drawing (GL, Graphics.DrawMeshNow).
-VELKO_API_AS(Material, bool, SetPass, (int32_t pass), bool (*)(ScriptingObjectPtr, int32_t))
+bool Material::SetPass(int32_t pass)
 {
     NativeMaterial& material = SelfOf<NativeMaterial>(this);
     const int passCount = material.GetPassCount();
@@ -368,24 +356,24 @@ VELKO_API_AS(Material, bool, SetPass, (int32_t pass), bool (*)(ScriptingObjectPt
     return bindings != nullptr;
 }
 
-VELKO_API_GET_CALL_AS(Material, int32_t, passCount, IntOfSelf)
+int32_t Material::passCount()
 {
     return SelfOf<NativeMaterial>(this).GetPassCount();
 }
 
 // The material's own queue when set, else its shader's.
-VELKO_API_GET_CALL_AS(Material, int32_t, renderQueue, IntOfSelf)
+int32_t Material::renderQueue()
 {
     return SelfOf<NativeMaterial>(this).GetRenderQueue();
 }
 
 // -1 goes back to the shader's queue.
-VELKO_API_SET_CALL_AS(Material, int32_t, renderQueue, SetIntOfSelf)
+void Material::set_renderQueue(int32_t value)
 {
     SelfOf<NativeMaterial>(this).SetCustomRenderQueue(value);
 }
 
-VELKO_API_AS(Material, void, CopyPropertiesFromMaterial, (Material * source), SetObjectOfSelf)
+void Material::CopyPropertiesFromMaterial(Material* source)
 {
     NativeMaterial& material = SelfOf<NativeMaterial>(this);
     NativeMaterial* from = LiveObjectOf<NativeMaterial>(source);
@@ -417,13 +405,11 @@ Gradient* Gradient::New()
     return gradient;
 }
 
-VELKO_API_CALL_AS(Gradient, "Init", &Gradient::Init, void (*)(ScriptingObjectPtr))
 void Gradient::Init()
 {
     GetScriptWrapperNative<::Gradient>(&GradientSelf(this));
 }
 
-VELKO_API_CALL_AS(Gradient, "Cleanup", &Gradient::Cleanup, void (*)(ScriptingObjectPtr))
 void Gradient::Cleanup()
 {
     Gradient& gradient = GradientSelf(this);
@@ -449,6 +435,98 @@ const Trellis::ClassRegistrationOf<Material> s_MaterialClass(kEngineImageName, "
                                                                  AddScriptApiMethods<Material>(c);
                                                              });
 } // namespace
+
+static const ScriptApiRows<Shader> s_ShaderRows{
+    ScriptApiRow::StaticCallAs<&Shader::Find, ScriptingObjectPtr (*)(ScriptingStringPtr)>("Find"),
+    ScriptApiRow::MethodOnly<&Shader::Find>("Find"),
+    ScriptApiRow::Method<&Shader::PropertyToID>("PropertyToID"),
+    ScriptApiRow::Method<&Shader::EnableKeyword>("EnableKeyword"),
+    ScriptApiRow::Method<&Shader::DisableKeyword>("DisableKeyword"),
+    ScriptApiRow::CallAs<&Shader::isSupported, bool (*)(ScriptingObjectPtr)>("get_isSupported"),
+    ScriptApiRow::Method<&Shader::isSupported>("get_isSupported"),
+    ScriptApiRow::CallAs<&Shader::set_maximumLOD, SetIntOfSelf>("set_maximumLOD"),
+    ScriptApiRow::Method<&Shader::set_maximumLOD>("set_maximumLOD"),
+    ScriptApiRow::Method<&Shader::set_globalMaximumLOD>("set_globalMaximumLOD"),
+};
+
+static const ScriptApiRows<Material> s_MaterialRows{
+    ScriptApiRow::CallAs<&Material::Internal_CreateWithShader, SetObjectOfSelf>("Internal_CreateWithShader"),
+    ScriptApiRow::CallAs<&Material::Internal_CreateWithMaterial, SetObjectOfSelf>("Internal_CreateWithMaterial"),
+    ScriptApiRow::CallAs<&Material::shader, ObjectOfSelf>("get_shader"),
+    ScriptApiRow::Method<&Material::shader>("get_shader"),
+    ScriptApiRow::CallAs<&Material::set_shader, SetObjectOfSelf>("set_shader"),
+    ScriptApiRow::Method<&Material::set_shader>("set_shader"),
+    ScriptApiRow::Method<&Material::color>("get_color"),
+    ScriptApiRow::Method<&Material::set_color>("set_color"),
+    ScriptApiRow::Method<&Material::mainTexture>("get_mainTexture"),
+    ScriptApiRow::Method<&Material::set_mainTexture>("set_mainTexture"),
+    ScriptApiRow::Method<static_cast<void (Material::*)(Trellis::ScriptString*, const Color&)>(&Material::SetColor)>("SetColor"),
+    ScriptApiRow::CallAs<static_cast<void (Material::*)(int32_t, const Color&)>(&Material::SetColor),
+                         void (*)(ScriptingObjectPtr, int32_t, const ColorRGBAf&)>("INTERNAL_CALL_SetColor"),
+    ScriptApiRow::Method<static_cast<void (Material::*)(int32_t, const Color&)>(&Material::SetColor)>("SetColor"),
+    ScriptApiRow::Method<static_cast<Color (Material::*)(Trellis::ScriptString*)>(&Material::GetColor)>("GetColor"),
+    ScriptApiRow::CallAs<static_cast<Color (Material::*)(int32_t)>(&Material::GetColor), ColorRGBAf (*)(ScriptingObjectPtr, int32_t)>(
+        "GetColor"),
+    ScriptApiRow::Method<static_cast<Color (Material::*)(int32_t)>(&Material::GetColor)>("GetColor"),
+    ScriptApiRow::Method<&Material::SetVector>("SetVector"),
+    ScriptApiRow::Method<&Material::GetVector>("GetVector"),
+    ScriptApiRow::Method<static_cast<void (Material::*)(Trellis::ScriptString*, Texture*)>(&Material::SetTexture)>("SetTexture"),
+    ScriptApiRow::CallAs<static_cast<void (Material::*)(int32_t, Texture*)>(&Material::SetTexture),
+                         void (*)(ScriptingObjectPtr, int32_t, ScriptingObjectPtr)>("SetTexture"),
+    ScriptApiRow::Method<static_cast<void (Material::*)(int32_t, Texture*)>(&Material::SetTexture)>("SetTexture"),
+    ScriptApiRow::Method<static_cast<Texture* (Material::*)(Trellis::ScriptString*)>(&Material::GetTexture)>("GetTexture"),
+    ScriptApiRow::CallAs<static_cast<Texture* (Material::*)(int32_t)>(&Material::GetTexture),
+                         ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>("GetTexture"),
+    ScriptApiRow::Method<static_cast<Texture* (Material::*)(int32_t)>(&Material::GetTexture)>("GetTexture"),
+    ScriptApiRow::Method<&Material::set_mainTextureOffset>("set_mainTextureOffset"),
+    ScriptApiRow::Method<&Material::set_mainTextureScale>("set_mainTextureScale"),
+    ScriptApiRow::CallAs<&Material::SetTextureOffset, void (*)(ScriptingObjectPtr, ScriptingStringPtr, const Vector2f&)>(
+        "INTERNAL_CALL_SetTextureOffset"),
+    ScriptApiRow::Method<&Material::SetTextureOffset>("SetTextureOffset"),
+    ScriptApiRow::CallAs<&Material::SetTextureScale, void (*)(ScriptingObjectPtr, ScriptingStringPtr, const Vector2f&)>(
+        "INTERNAL_CALL_SetTextureScale"),
+    ScriptApiRow::Method<&Material::SetTextureScale>("SetTextureScale"),
+    ScriptApiRow::Method<static_cast<void (Material::*)(Trellis::ScriptString*, const Matrix4x4&)>(&Material::SetMatrix)>("SetMatrix"),
+    ScriptApiRow::CallAs<static_cast<void (Material::*)(int32_t, const Matrix4x4&)>(&Material::SetMatrix),
+                         void (*)(ScriptingObjectPtr, int32_t, const Matrix4x4f&)>("INTERNAL_CALL_SetMatrix"),
+    ScriptApiRow::Method<static_cast<void (Material::*)(int32_t, const Matrix4x4&)>(&Material::SetMatrix)>("SetMatrix"),
+    ScriptApiRow::Method<static_cast<void (Material::*)(Trellis::ScriptString*, float)>(&Material::SetFloat)>("SetFloat"),
+    ScriptApiRow::CallAs<static_cast<void (Material::*)(int32_t, float)>(&Material::SetFloat),
+                         void (*)(ScriptingObjectPtr, int32_t, float)>("SetFloat"),
+    ScriptApiRow::Method<static_cast<void (Material::*)(int32_t, float)>(&Material::SetFloat)>("SetFloat"),
+    ScriptApiRow::Method<static_cast<float (Material::*)(Trellis::ScriptString*)>(&Material::GetFloat)>("GetFloat"),
+    ScriptApiRow::CallAs<static_cast<float (Material::*)(int32_t)>(&Material::GetFloat), float (*)(ScriptingObjectPtr, int32_t)>(
+        "GetFloat"),
+    ScriptApiRow::Method<static_cast<float (Material::*)(int32_t)>(&Material::GetFloat)>("GetFloat"),
+    ScriptApiRow::CallAs<&Material::SetBuffer, void (*)(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr)>("SetBuffer"),
+    ScriptApiRow::Method<&Material::SetBuffer>("SetBuffer"),
+    ScriptApiRow::Method<static_cast<bool (Material::*)(Trellis::ScriptString*)>(&Material::HasProperty)>("HasProperty"),
+    ScriptApiRow::CallAs<static_cast<bool (Material::*)(int32_t)>(&Material::HasProperty), bool (*)(ScriptingObjectPtr, int32_t)>(
+        "HasProperty"),
+    ScriptApiRow::Method<static_cast<bool (Material::*)(int32_t)>(&Material::HasProperty)>("HasProperty"),
+    ScriptApiRow::CallAs<static_cast<Trellis::ScriptString* (Material::*)(Trellis::ScriptString*, bool, Trellis::ScriptString*)>(
+                             &Material::GetTag),
+                         ScriptingStringPtr (*)(ScriptingObjectPtr, ScriptingStringPtr, bool, ScriptingStringPtr)>("GetTag"),
+    ScriptApiRow::Method<static_cast<Trellis::ScriptString* (Material::*)(Trellis::ScriptString*, bool, Trellis::ScriptString*)>(
+        &Material::GetTag)>("GetTag"),
+    ScriptApiRow::Method<static_cast<Trellis::ScriptString* (Material::*)(Trellis::ScriptString*, bool)>(&Material::GetTag)>("GetTag"),
+    ScriptApiRow::CallAs<&Material::SetPass, bool (*)(ScriptingObjectPtr, int32_t)>("SetPass"),
+    ScriptApiRow::Method<&Material::SetPass>("SetPass"),
+    ScriptApiRow::CallAs<&Material::passCount, IntOfSelf>("get_passCount"),
+    ScriptApiRow::Method<&Material::passCount>("get_passCount"),
+    ScriptApiRow::CallAs<&Material::renderQueue, IntOfSelf>("get_renderQueue"),
+    ScriptApiRow::Method<&Material::renderQueue>("get_renderQueue"),
+    ScriptApiRow::CallAs<&Material::set_renderQueue, SetIntOfSelf>("set_renderQueue"),
+    ScriptApiRow::Method<&Material::set_renderQueue>("set_renderQueue"),
+    ScriptApiRow::CallAs<&Material::CopyPropertiesFromMaterial, SetObjectOfSelf>("CopyPropertiesFromMaterial"),
+    ScriptApiRow::Method<&Material::CopyPropertiesFromMaterial>("CopyPropertiesFromMaterial"),
+};
+
+static const ScriptApiRows<Gradient> s_GradientRows{
+    ScriptApiRow::CallAs<&Gradient::Init, void (*)(ScriptingObjectPtr)>("Init"),
+    ScriptApiRow::CallAs<&Gradient::Cleanup, void (*)(ScriptingObjectPtr)>("Cleanup"),
+};
+
 } // namespace VelkoEngine
 
 // In order of the managed class name. Built at first use: the generated

@@ -119,36 +119,36 @@ typedef void (*OfSelf)(ScriptingObjectPtr);
 
 // Renderer.
 
-VELKO_API_GET_CALL_AS(Renderer, bool, enabled, BoolOfSelf)
+bool Renderer::enabled()
 {
     return SelfOf<NativeRenderer>(this).GetEnabled();
 }
 
-VELKO_API_SET_CALL_AS(Renderer, bool, enabled, SetBoolOfSelf)
+void Renderer::set_enabled(bool value)
 {
     SelfOf<NativeRenderer>(this).SetEnabled(value);
 }
 
-VELKO_API_SET_CALL_AS(Renderer, bool, castShadows, SetBoolOfSelf)
+void Renderer::set_castShadows(bool value)
 {
     SelfOf<NativeRenderer>(this).SetCastShadows(value ? kShadowCastingOn : kShadowCastingOff);
 }
 
-VELKO_API_SET_CALL_AS(Renderer, bool, receiveShadows, SetBoolOfSelf)
+void Renderer::set_receiveShadows(bool value)
 {
     SelfOf<NativeRenderer>(this).SetReceiveShadows(value);
 }
 
 // The renderer's own copy of its first material, made on first access (a
 // renderer without slots gets one, with the default material's copy).
-VELKO_API_GET_CALL_AS(Renderer, Ref<Material>, material, ObjectOfSelf)
+Ref<Material> Renderer::material()
 {
     return static_cast<Material*>(RenderingBindings::WrapperOf(SelfOf<NativeRenderer>(this).GetMaterialInstance(0, false)));
 }
 
 // Slot 0 takes the material's instance ID unresolved; a renderer with more
 // slots keeps them.
-VELKO_API_SET_CALL_AS(Renderer, Material*, material, SetObjectOfSelf)
+void Renderer::set_material(Material* value)
 {
     NativeRenderer& renderer = SelfOf<NativeRenderer>(this);
     if (renderer.GetMaterialCount() <= 1)
@@ -156,7 +156,7 @@ VELKO_API_SET_CALL_AS(Renderer, Material*, material, SetObjectOfSelf)
     renderer.SetMaterialInstanceID(InstanceIDOf(value), 0);
 }
 
-VELKO_API_GET_CALL_AS(Renderer, Material*, sharedMaterial, ObjectOfSelf)
+Material* Renderer::sharedMaterial()
 {
     NativeRenderer& renderer = SelfOf<NativeRenderer>(this);
     if (renderer.GetMaterialCount() == 0)
@@ -166,23 +166,23 @@ VELKO_API_GET_CALL_AS(Renderer, Material*, sharedMaterial, ObjectOfSelf)
 }
 
 // The script side sets the shared material through the same call.
-VELKO_API_SET(Renderer, Material*, sharedMaterial)
+void Renderer::set_sharedMaterial(Material* value)
 {
     set_material(value);
 }
 
 // A null array raises "material array is null".
-VELKO_API_SET_CALL_AS(Renderer, Trellis::ScriptArrayOf<Material*>*, materials, SetArrayOfSelf)
+void Renderer::set_materials(Trellis::ScriptArrayOf<Material*>* value)
 {
     StoreMaterials(SelfOf<NativeRenderer>(this), value);
 }
 
-VELKO_API_SET_CALL_AS(Renderer, Trellis::ScriptArrayOf<Material*>*, sharedMaterials, SetArrayOfSelf)
+void Renderer::set_sharedMaterials(Trellis::ScriptArrayOf<Material*>* value)
 {
     StoreMaterials(SelfOf<NativeRenderer>(this), value);
 }
 
-VELKO_API_GET_CALL_AS(Renderer, Bounds, bounds, Bounds (*)(ScriptingObjectPtr))
+Bounds Renderer::bounds()
 {
     const AABB& box = SelfOf<NativeRenderer>(this).GetWorldAABB();
     Bounds bounds;
@@ -191,42 +191,42 @@ VELKO_API_GET_CALL_AS(Renderer, Bounds, bounds, Bounds (*)(ScriptingObjectPtr))
     return bounds;
 }
 
-VELKO_API_SET_CALL_AS(Renderer, Trellis::ScriptString*, sortingLayerName, void (*)(ScriptingObjectPtr, ScriptingStringPtr))
+void Renderer::set_sortingLayerName(Trellis::ScriptString* value)
 {
     NativeRenderer& renderer = SelfOf<NativeRenderer>(this);
     renderer.SetSortingLayerName(value != nullptr ? ScriptingStringToUTF8(value) : std::string());
 }
 
-VELKO_API_GET_CALL_AS(Renderer, int32_t, sortingOrder, IntOfSelf)
+int32_t Renderer::sortingOrder()
 {
     return SelfOf<NativeRenderer>(this).GetSortingOrder();
 }
 
 // Kept to 16 bits: 40000 reads back as -25536.
-VELKO_API_SET_CALL_AS(Renderer, int32_t, sortingOrder, SetIntOfSelf)
+void Renderer::set_sortingOrder(int32_t value)
 {
     SelfOf<NativeRenderer>(this).SetSortingOrder(int16_t(value));
 }
 
 // MeshFilter.
 
-VELKO_API_GET_CALL_AS(MeshFilter, Mesh*, mesh, ObjectOfSelf)
+Mesh* MeshFilter::mesh()
 {
     return static_cast<Mesh*>(ScriptingWrapperFor(SelfOf<NativeMeshFilter>(this).GetInstantiatedMesh()));
 }
 
-VELKO_API_SET_CALL_AS(MeshFilter, Mesh*, mesh, SetObjectOfSelf)
+void MeshFilter::set_mesh(Mesh* value)
 {
     SelfOf<NativeMeshFilter>(this).SetInstantiatedMesh(LiveObjectOf<NativeMesh>(value));
 }
 
-VELKO_API_GET_CALL_AS(MeshFilter, Mesh*, sharedMesh, ObjectOfSelf)
+Mesh* MeshFilter::sharedMesh()
 {
     const int32_t id = SelfOf<NativeMeshFilter>(this).GetSharedMesh().GetInstanceID();
     return id != 0 ? static_cast<Mesh*>(ScriptingWrapperForLoadedID(id)) : nullptr;
 }
 
-VELKO_API_SET_CALL_AS(MeshFilter, Mesh*, sharedMesh, SetObjectOfSelf)
+void MeshFilter::set_sharedMesh(Mesh* value)
 {
     NativeMeshFilter& filter = SelfOf<NativeMeshFilter>(this);
     PPtr<NativeMesh> reference;
@@ -243,7 +243,6 @@ Mesh* Mesh::New()
     return mesh;
 }
 
-VELKO_API_CALL_AS(Mesh, "Internal_Create", &Mesh::Internal_Create, OfSelf)
 void Mesh::Internal_Create()
 {
     NativeMesh* mesh = static_cast<NativeMesh*>(::Object::Produce(ClassID::Mesh));
@@ -252,82 +251,82 @@ void Mesh::Internal_Create()
     mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
 }
 
-VELKO_API_OVERLOAD_AS(Mesh, void, Clear, (bool keepVertexLayout), "Clear", "Clear", SetBoolOfSelf)
+void Mesh::Clear(bool keepVertexLayout)
 {
     SelfOf<NativeMesh>(this).Clear(keepVertexLayout);
 }
 
 // Keeps the vertex layout.
-VELKO_API_OVERLOAD(Mesh, void, Clear, (), "Clear")
+void Mesh::Clear()
 {
     Clear(true);
 }
 
-VELKO_API_GET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector3>*, vertices, ArrayOfSelf)
+Trellis::ScriptArrayOf<Vector3>* Mesh::vertices()
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     return static_cast<Trellis::ScriptArrayOf<Vector3>*>(
         MeshVectors(mesh, "vertices", 1u, [&](Vector3f* out, uint32_t) { mesh.GetVertices(out); }));
 }
 
-VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector3>*, vertices, SetArrayOfSelf)
+void Mesh::set_vertices(Trellis::ScriptArrayOf<Vector3>* value)
 {
     StoreMeshInput<Vector3f>(this, value, "vertices",
                              [](NativeMesh& mesh, const Vector3f* data, uint32_t count) { mesh.SetVertices(data, count); });
 }
 
 // An empty array (and the error) when the mesh is not readable.
-VELKO_API_GET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector3>*, normals, ArrayOfSelf)
+Trellis::ScriptArrayOf<Vector3>* Mesh::normals()
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     return static_cast<Trellis::ScriptArrayOf<Vector3>*>(
         MeshVectors(mesh, "normals", kMaskNormal, [&](Vector3f* out, uint32_t) { mesh.GetNormals(out); }));
 }
 
-VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector3>*, normals, SetArrayOfSelf)
+void Mesh::set_normals(Trellis::ScriptArrayOf<Vector3>* value)
 {
     StoreMeshInput<Vector3f>(this, value, "normals",
                              [](NativeMesh& mesh, const Vector3f* data, uint32_t count) { mesh.SetNormals(data, count); });
 }
 
-VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector4>*, tangents, SetArrayOfSelf)
+void Mesh::set_tangents(Trellis::ScriptArrayOf<Vector4>* value)
 {
     StoreMeshInput<Vector4f>(this, value, "tangents",
                              [](NativeMesh& mesh, const Vector4f* data, uint32_t count) { mesh.SetTangents(data, count); });
 }
 
-VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector2>*, uv, SetArrayOfSelf)
+void Mesh::set_uv(Trellis::ScriptArrayOf<Vector2>* value)
 {
     StoreMeshInput<Vector2f>(this, value, "uv", [](NativeMesh& mesh, const Vector2f* data, uint32_t count) { mesh.SetUV(0, data, count); });
 }
 
 // The second texture-coordinate set.
-VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Vector2>*, uv2, SetArrayOfSelf)
+void Mesh::set_uv2(Trellis::ScriptArrayOf<Vector2>* value)
 {
     StoreMeshInput<Vector2f>(this, value, "uv2",
                              [](NativeMesh& mesh, const Vector2f* data, uint32_t count) { mesh.SetUV(1, data, count); });
 }
 
-VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Color>*, colors, SetArrayOfSelf)
+void Mesh::set_colors(Trellis::ScriptArrayOf<Color>* value)
 {
     StoreMeshInput<ColorRGBAf>(this, value, "colors",
                                [](NativeMesh& mesh, const ColorRGBAf* data, uint32_t count) { mesh.SetColors(data, count); });
 }
 
-VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<Color32>*, colors32, SetArrayOfSelf)
+void Mesh::set_colors32(Trellis::ScriptArrayOf<Color32>* value)
 {
     StoreMeshInput<ColorRGBA32>(this, value, "colors",
                                 [](NativeMesh& mesh, const ColorRGBA32* data, uint32_t count) { mesh.SetColors32(data, count); });
 }
 
-VELKO_API_AS(Mesh, void, RecalculateBounds, (), OfSelf)
+void Mesh::RecalculateBounds()
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     if (MeshReadableFor(mesh, "RecalculateBounds()"))
         mesh.RecalculateBounds();
 }
 
-VELKO_API_AS(Mesh, void, RecalculateNormals, (), OfSelf)
+void Mesh::RecalculateNormals()
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     if (MeshReadableFor(mesh, "RecalculateNormals()"))
@@ -335,7 +334,7 @@ VELKO_API_AS(Mesh, void, RecalculateNormals, (), OfSelf)
 }
 
 // Leaves exactly one submesh.
-VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<int32_t>*, triangles, SetArrayOfSelf)
+void Mesh::set_triangles(Trellis::ScriptArrayOf<int32_t>* value)
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     int count = 0;
@@ -346,8 +345,7 @@ VELKO_API_SET_CALL_AS(Mesh, Trellis::ScriptArrayOf<int32_t>*, triangles, SetArra
     mesh.SetTriangles(data, uint32_t(count), 0);
 }
 
-VELKO_API_AS(Mesh, void, SetTriangles, (Trellis::ScriptArrayOf<int32_t> * triangles, int32_t submesh),
-             void (*)(ScriptingObjectPtr, ScriptingArrayPtr, int32_t))
+void Mesh::SetTriangles(Trellis::ScriptArrayOf<int32_t>* triangles, int32_t submesh)
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     if (!MeshReadableFor(mesh, "SetTriangles()"))
@@ -358,7 +356,7 @@ VELKO_API_AS(Mesh, void, SetTriangles, (Trellis::ScriptArrayOf<int32_t> * triang
     mesh.SetTriangles(count > 0 ? &ScriptingArrayElement<uint32_t>(triangles, 0) : nullptr, uint32_t(count), uint32_t(submesh));
 }
 
-VELKO_API_GET_AS(Mesh, Bounds, bounds, Bounds)
+Bounds Mesh::bounds()
 {
     const AABB& box = SelfOf<NativeMesh>(this).GetBounds();
     Bounds bounds;
@@ -367,18 +365,18 @@ VELKO_API_GET_AS(Mesh, Bounds, bounds, Bounds)
     return bounds;
 }
 
-VELKO_API_SET_AS(Mesh, const Bounds&, bounds, Bounds)
+void Mesh::set_bounds(const Bounds& value)
 {
     SelfOf<NativeMesh>(this).SetBounds(AABB(Detail::AsNative<Vector3f>(value.m_Center), Detail::AsNative<Vector3f>(value.m_Extents)));
 }
 
-VELKO_API_GET_CALL_AS(Mesh, int32_t, vertexCount, IntOfSelf)
+int32_t Mesh::vertexCount()
 {
     return int32_t(SelfOf<NativeMesh>(this).GetVertexCount());
 }
 
 // A negative count is reported and ignored.
-VELKO_API_SET_CALL_AS(Mesh, int32_t, subMeshCount, SetIntOfSelf)
+void Mesh::set_subMeshCount(int32_t value)
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     if (value < 0)
@@ -389,7 +387,7 @@ VELKO_API_SET_CALL_AS(Mesh, int32_t, subMeshCount, SetIntOfSelf)
     mesh.SetSubMeshCount(uint32_t(value));
 }
 
-VELKO_API_AS(Mesh, void, MarkDynamic, (), OfSelf)
+void Mesh::MarkDynamic()
 {
     NativeMesh& mesh = SelfOf<NativeMesh>(this);
     if (mesh.GetIsReadable())
@@ -398,14 +396,14 @@ VELKO_API_AS(Mesh, void, MarkDynamic, (), OfSelf)
 
 // Sprite and SpriteRenderer.
 
-VELKO_API_GET_CALL_AS(Sprite, Texture2D*, texture, ObjectOfSelf)
+Texture2D* Sprite::texture()
 {
     const int32_t id = SelfOf<NativeSprite>(this).GetRenderData().texture.GetInstanceID();
     return id != 0 ? static_cast<Texture2D*>(ScriptingWrapperForLoadedID(id)) : nullptr;
 }
 
 // A tightly packed sprite has no rectangle: the engine exception.
-VELKO_API_GET_CALL_AS(Sprite, Rect, textureRect, Rectf (*)(ScriptingObjectPtr))
+Rect Sprite::textureRect()
 {
     const SpriteRenderData& data = SelfOf<NativeSprite>(this).GetRenderData();
     if (!data.IsTextureRectValid())
@@ -414,8 +412,7 @@ VELKO_API_GET_CALL_AS(Sprite, Rect, textureRect, Rectf (*)(ScriptingObjectPtr))
 }
 
 // The sprite by instance ID, unresolved (0 for null).
-VELKO_API_CALL_AS(SpriteRenderer, "SetSprite_INTERNAL", &SpriteRenderer::set_sprite, SetObjectOfSelf)
-VELKO_API_SET(SpriteRenderer, Sprite*, sprite)
+void SpriteRenderer::set_sprite(Sprite* value)
 {
     NativeSpriteRenderer& renderer = SelfOf<NativeSpriteRenderer>(this);
     PPtr<NativeSprite> reference;
@@ -465,6 +462,103 @@ const RendererReg<SpriteRenderer> s_SpriteRendererClass(kEngineImageName, "Velko
                                                             AddScriptApiMethods<SpriteRenderer>(c);
                                                         });
 } // namespace
+
+static const ScriptApiRows<Renderer> s_RendererRows{
+    ScriptApiRow::CallAs<&Renderer::enabled, BoolOfSelf>("get_enabled"),
+    ScriptApiRow::Method<&Renderer::enabled>("get_enabled"),
+    ScriptApiRow::CallAs<&Renderer::set_enabled, SetBoolOfSelf>("set_enabled"),
+    ScriptApiRow::Method<&Renderer::set_enabled>("set_enabled"),
+    ScriptApiRow::CallAs<&Renderer::set_castShadows, SetBoolOfSelf>("set_castShadows"),
+    ScriptApiRow::Method<&Renderer::set_castShadows>("set_castShadows"),
+    ScriptApiRow::CallAs<&Renderer::set_receiveShadows, SetBoolOfSelf>("set_receiveShadows"),
+    ScriptApiRow::Method<&Renderer::set_receiveShadows>("set_receiveShadows"),
+    ScriptApiRow::CallAs<&Renderer::material, ObjectOfSelf>("get_material"),
+    ScriptApiRow::Method<&Renderer::material>("get_material"),
+    ScriptApiRow::CallAs<&Renderer::set_material, SetObjectOfSelf>("set_material"),
+    ScriptApiRow::Method<&Renderer::set_material>("set_material"),
+    ScriptApiRow::CallAs<&Renderer::sharedMaterial, ObjectOfSelf>("get_sharedMaterial"),
+    ScriptApiRow::Method<&Renderer::sharedMaterial>("get_sharedMaterial"),
+    ScriptApiRow::Method<&Renderer::set_sharedMaterial>("set_sharedMaterial"),
+    ScriptApiRow::CallAs<&Renderer::set_materials, SetArrayOfSelf>("set_materials"),
+    ScriptApiRow::Method<&Renderer::set_materials>("set_materials"),
+    ScriptApiRow::CallAs<&Renderer::set_sharedMaterials, SetArrayOfSelf>("set_sharedMaterials"),
+    ScriptApiRow::Method<&Renderer::set_sharedMaterials>("set_sharedMaterials"),
+    ScriptApiRow::CallAs<&Renderer::bounds, Bounds (*)(ScriptingObjectPtr)>("get_bounds"),
+    ScriptApiRow::Method<&Renderer::bounds>("get_bounds"),
+    ScriptApiRow::CallAs<&Renderer::set_sortingLayerName, void (*)(ScriptingObjectPtr, ScriptingStringPtr)>("set_sortingLayerName"),
+    ScriptApiRow::Method<&Renderer::set_sortingLayerName>("set_sortingLayerName"),
+    ScriptApiRow::CallAs<&Renderer::sortingOrder, IntOfSelf>("get_sortingOrder"),
+    ScriptApiRow::Method<&Renderer::sortingOrder>("get_sortingOrder"),
+    ScriptApiRow::CallAs<&Renderer::set_sortingOrder, SetIntOfSelf>("set_sortingOrder"),
+    ScriptApiRow::Method<&Renderer::set_sortingOrder>("set_sortingOrder"),
+};
+
+static const ScriptApiRows<MeshFilter> s_MeshFilterRows{
+    ScriptApiRow::CallAs<&MeshFilter::mesh, ObjectOfSelf>("get_mesh"),
+    ScriptApiRow::Method<&MeshFilter::mesh>("get_mesh"),
+    ScriptApiRow::CallAs<&MeshFilter::set_mesh, SetObjectOfSelf>("set_mesh"),
+    ScriptApiRow::Method<&MeshFilter::set_mesh>("set_mesh"),
+    ScriptApiRow::CallAs<&MeshFilter::sharedMesh, ObjectOfSelf>("get_sharedMesh"),
+    ScriptApiRow::Method<&MeshFilter::sharedMesh>("get_sharedMesh"),
+    ScriptApiRow::CallAs<&MeshFilter::set_sharedMesh, SetObjectOfSelf>("set_sharedMesh"),
+    ScriptApiRow::Method<&MeshFilter::set_sharedMesh>("set_sharedMesh"),
+};
+
+static const ScriptApiRows<Mesh> s_MeshRows{
+    ScriptApiRow::CallAs<&Mesh::Internal_Create, OfSelf>("Internal_Create"),
+    ScriptApiRow::CallAs<static_cast<void (Mesh::*)(bool)>(&Mesh::Clear), SetBoolOfSelf>("Clear"),
+    ScriptApiRow::Method<static_cast<void (Mesh::*)(bool)>(&Mesh::Clear)>("Clear"),
+    ScriptApiRow::Method<static_cast<void (Mesh::*)()>(&Mesh::Clear)>("Clear"),
+    ScriptApiRow::CallAs<&Mesh::vertices, ArrayOfSelf>("get_vertices"),
+    ScriptApiRow::Method<&Mesh::vertices>("get_vertices"),
+    ScriptApiRow::CallAs<&Mesh::set_vertices, SetArrayOfSelf>("set_vertices"),
+    ScriptApiRow::Method<&Mesh::set_vertices>("set_vertices"),
+    ScriptApiRow::CallAs<&Mesh::normals, ArrayOfSelf>("get_normals"),
+    ScriptApiRow::Method<&Mesh::normals>("get_normals"),
+    ScriptApiRow::CallAs<&Mesh::set_normals, SetArrayOfSelf>("set_normals"),
+    ScriptApiRow::Method<&Mesh::set_normals>("set_normals"),
+    ScriptApiRow::CallAs<&Mesh::set_tangents, SetArrayOfSelf>("set_tangents"),
+    ScriptApiRow::Method<&Mesh::set_tangents>("set_tangents"),
+    ScriptApiRow::CallAs<&Mesh::set_uv, SetArrayOfSelf>("set_uv"),
+    ScriptApiRow::Method<&Mesh::set_uv>("set_uv"),
+    ScriptApiRow::CallAs<&Mesh::set_uv2, SetArrayOfSelf>("set_uv2"),
+    ScriptApiRow::Method<&Mesh::set_uv2>("set_uv2"),
+    ScriptApiRow::CallAs<&Mesh::set_colors, SetArrayOfSelf>("set_colors"),
+    ScriptApiRow::Method<&Mesh::set_colors>("set_colors"),
+    ScriptApiRow::CallAs<&Mesh::set_colors32, SetArrayOfSelf>("set_colors32"),
+    ScriptApiRow::Method<&Mesh::set_colors32>("set_colors32"),
+    ScriptApiRow::CallAs<&Mesh::RecalculateBounds, OfSelf>("RecalculateBounds"),
+    ScriptApiRow::Method<&Mesh::RecalculateBounds>("RecalculateBounds"),
+    ScriptApiRow::CallAs<&Mesh::RecalculateNormals, OfSelf>("RecalculateNormals"),
+    ScriptApiRow::Method<&Mesh::RecalculateNormals>("RecalculateNormals"),
+    ScriptApiRow::CallAs<&Mesh::set_triangles, SetArrayOfSelf>("set_triangles"),
+    ScriptApiRow::Method<&Mesh::set_triangles>("set_triangles"),
+    ScriptApiRow::CallAs<&Mesh::SetTriangles, void (*)(ScriptingObjectPtr, ScriptingArrayPtr, int32_t)>("SetTriangles"),
+    ScriptApiRow::Method<&Mesh::SetTriangles>("SetTriangles"),
+    ScriptApiRow::GetterAs<&Mesh::bounds, Bounds>("INTERNAL_get_bounds"),
+    ScriptApiRow::Method<&Mesh::bounds>("get_bounds"),
+    ScriptApiRow::SetterAs<&Mesh::set_bounds, Bounds>("INTERNAL_set_bounds"),
+    ScriptApiRow::Method<&Mesh::set_bounds>("set_bounds"),
+    ScriptApiRow::CallAs<&Mesh::vertexCount, IntOfSelf>("get_vertexCount"),
+    ScriptApiRow::Method<&Mesh::vertexCount>("get_vertexCount"),
+    ScriptApiRow::CallAs<&Mesh::set_subMeshCount, SetIntOfSelf>("set_subMeshCount"),
+    ScriptApiRow::Method<&Mesh::set_subMeshCount>("set_subMeshCount"),
+    ScriptApiRow::CallAs<&Mesh::MarkDynamic, OfSelf>("MarkDynamic"),
+    ScriptApiRow::Method<&Mesh::MarkDynamic>("MarkDynamic"),
+};
+
+static const ScriptApiRows<Sprite> s_SpriteRows{
+    ScriptApiRow::CallAs<&Sprite::texture, ObjectOfSelf>("get_texture"),
+    ScriptApiRow::Method<&Sprite::texture>("get_texture"),
+    ScriptApiRow::CallAs<&Sprite::textureRect, Rectf (*)(ScriptingObjectPtr)>("get_textureRect"),
+    ScriptApiRow::Method<&Sprite::textureRect>("get_textureRect"),
+};
+
+static const ScriptApiRows<SpriteRenderer> s_SpriteRendererRows{
+    ScriptApiRow::CallAs<&SpriteRenderer::set_sprite, SetObjectOfSelf>("SetSprite_INTERNAL"),
+    ScriptApiRow::Method<&SpriteRenderer::set_sprite>("set_sprite"),
+};
+
 } // namespace VelkoEngine
 
 // In order of the managed class name, built at first use.

@@ -99,19 +99,17 @@ typedef void (*OfSelf)(ScriptingObjectPtr);
 
 // Texture.
 
-VELKO_API_CALL_AS(Texture, "Internal_GetWidth", &Texture::width, IntOfSelf)
-VELKO_API_GET(Texture, int32_t, width)
+int32_t Texture::width()
 {
     return SelfOf<NativeTexture>(this).GetWidth();
 }
 
-VELKO_API_CALL_AS(Texture, "Internal_GetHeight", &Texture::height, IntOfSelf)
-VELKO_API_GET(Texture, int32_t, height)
+int32_t Texture::height()
 {
     return SelfOf<NativeTexture>(this).GetHeight();
 }
 
-VELKO_API_SET(Texture, int32_t, width)
+void Texture::set_width(int32_t value)
 {
     RenderTexture* renderTexture = AsRenderTexture(this);
     if (renderTexture == nullptr)
@@ -119,7 +117,7 @@ VELKO_API_SET(Texture, int32_t, width)
     renderTexture->set_width(value);
 }
 
-VELKO_API_SET(Texture, int32_t, height)
+void Texture::set_height(int32_t value)
 {
     RenderTexture* renderTexture = AsRenderTexture(this);
     if (renderTexture == nullptr)
@@ -127,22 +125,22 @@ VELKO_API_SET(Texture, int32_t, height)
     renderTexture->set_height(value);
 }
 
-VELKO_API_SET_CALL_AS(Texture, FilterMode, filterMode, SetIntOfSelf)
+void Texture::set_filterMode(FilterMode value)
 {
     SelfOf<NativeTexture>(this).SetFilterMode(int32_t(value));
 }
 
-VELKO_API_SET_CALL_AS(Texture, int32_t, anisoLevel, SetIntOfSelf)
+void Texture::set_anisoLevel(int32_t value)
 {
     SelfOf<NativeTexture>(this).SetAnisoLevel(value);
 }
 
-VELKO_API_SET_CALL_AS(Texture, TextureWrapMode, wrapMode, SetIntOfSelf)
+void Texture::set_wrapMode(TextureWrapMode value)
 {
     SelfOf<NativeTexture>(this).SetWrapMode(int32_t(value));
 }
 
-VELKO_API_GET_CALL_AS(Texture, Vector2, texelSize, Vector2f (*)(ScriptingObjectPtr))
+Vector2 Texture::texelSize()
 {
     const NativeTexture& texture = SelfOf<NativeTexture>(this);
     return Vector2(texture.GetTexelSizeX(), texture.GetTexelSizeY());
@@ -157,15 +155,13 @@ Texture2D* Texture2D::New(int32_t width, int32_t height, TextureFormat format, b
     return texture;
 }
 
-VELKO_API(Texture2D, void, Construct, (int32_t width, int32_t height), ".ctor")
+void Texture2D::Construct(int32_t width, int32_t height)
 {
     Internal_Create(width, height, TextureFormat::ARGB32, true, false, 0);
 }
 
 // Invalid sizes or formats raise "Failed to create texture because of
 // invalid parameters." and leave no engine object.
-VELKO_API_CALL_AS(Texture2D, "Internal_Create", &Texture2D::Internal_Create,
-                  void (*)(ScriptingObjectPtr, int32_t, int32_t, int32_t, bool, bool, intptr_t))
 void Texture2D::Internal_Create(int32_t width, int32_t height, TextureFormat format, bool mipmap, bool linear, intptr_t nativeTexture)
 {
     NativeTexture2D* texture = static_cast<NativeTexture2D*>(::Object::Produce(ClassID::Texture2D));
@@ -179,17 +175,14 @@ void Texture2D::Internal_Create(int32_t width, int32_t height, TextureFormat for
     BindCreatedTexture(this, *texture);
 }
 
-VELKO_API_CALL_FORM_AS(Texture2D, void, SetPixel, (int32_t x, int32_t y, const Color& color),
-                       void (*)(ScriptingObjectPtr, int32_t, int32_t, const ColorRGBAf&))
+void Texture2D::SetPixel(int32_t x, int32_t y, const Color& color)
 {
     const ColorRGBAf c = Detail::FloatsFromScript<ColorRGBAf>(color);
     ReadableTexture(this).SetPixel(0, x, y, ImageColorF{c.r, c.g, c.b, c.a});
 }
 
 // A new Color array of blockWidth x blockHeight from image 0.
-VELKO_API_OVERLOAD_AS(Texture2D, Trellis::ScriptArrayOf<Color>*, GetPixels,
-                      (int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel), "GetPixels", "GetPixels",
-                      ScriptingArrayPtr (*)(ScriptingObjectPtr, int32_t, int32_t, int32_t, int32_t, int32_t))
+Trellis::ScriptArrayOf<Color>* Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel)
 {
     NativeTexture2D& texture = ReadableTexture(this);
     const int64_t count = blockWidth > 0 && blockHeight > 0 ? int64_t(blockWidth) * blockHeight : 0;
@@ -200,7 +193,7 @@ VELKO_API_OVERLOAD_AS(Texture2D, Trellis::ScriptArrayOf<Color>*, GetPixels,
     return static_cast<Trellis::ScriptArrayOf<Color>*>(array);
 }
 
-VELKO_API_OVERLOAD(Texture2D, Trellis::ScriptArrayOf<Color>*, GetPixels, (int32_t mipLevel), "GetPixels")
+Trellis::ScriptArrayOf<Color>* Texture2D::GetPixels(int32_t mipLevel)
 {
     // The script's shift: the count taken modulo 32, sign kept.
     const int32_t shift = mipLevel & 31;
@@ -209,20 +202,17 @@ VELKO_API_OVERLOAD(Texture2D, Trellis::ScriptArrayOf<Color>*, GetPixels, (int32_
     return GetPixels(0, 0, mipWidth, mipHeight, mipLevel);
 }
 
-VELKO_API_OVERLOAD(Texture2D, Trellis::ScriptArrayOf<Color>*, GetPixels, (), "GetPixels")
+Trellis::ScriptArrayOf<Color>* Texture2D::GetPixels()
 {
     return GetPixels(0);
 }
 
-VELKO_API_OVERLOAD(Texture2D, void, ReadPixels, (const Rect& source, int32_t destX, int32_t destY), "ReadPixels")
+void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY)
 {
     ReadPixels(source, destX, destY, true);
 }
 
 // The current target's rectangle into image 0 at (destX, destY).
-VELKO_API_CALL_AS(Texture2D, "INTERNAL_CALL_ReadPixels",
-                  VELKO_API_OVERLOAD_MEMBER(Texture2D, void, ReadPixels, (const Rect&, int32_t, int32_t, bool)),
-                  void (*)(ScriptingObjectPtr, const Rectf&, int32_t, int32_t, bool))
 void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY, bool recalculateMipMaps)
 {
     NativeTexture2D& texture = ReadableTexture(this);
@@ -235,13 +225,13 @@ void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY, boo
                        gGraphicsCaps.flipReadbackY, recalculateMipMaps);
 }
 
-VELKO_API_AS(Texture2D, void, Apply, (bool updateMipmaps, bool makeNoLongerReadable), void (*)(ScriptingObjectPtr, bool, bool))
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
     ReadableTexture(this).Apply(updateMipmaps, makeNoLongerReadable);
 }
 
 // PNG or JPEG bytes; other bytes leave the question-mark image and answer false.
-VELKO_API_AS(Texture2D, bool, LoadImage, (Trellis::ScriptArrayOf<uint8_t> * data), bool (*)(ScriptingObjectPtr, ScriptingArrayPtr))
+bool Texture2D::LoadImage(Trellis::ScriptArrayOf<uint8_t>* data)
 {
     NativeTexture2D& texture = SelfOf<NativeTexture2D>(this);
     if (data == nullptr)
@@ -252,7 +242,7 @@ VELKO_API_AS(Texture2D, bool, LoadImage, (Trellis::ScriptArrayOf<uint8_t> * data
 }
 
 // A new byte array, or null when encoding fails.
-VELKO_API_AS(Texture2D, Trellis::ScriptArrayOf<uint8_t>*, EncodeToPNG, (), ScriptingArrayPtr (*)(ScriptingObjectPtr))
+Trellis::ScriptArrayOf<uint8_t>* Texture2D::EncodeToPNG()
 {
     NativeTexture2D& texture = ReadableTexture(this);
     std::vector<uint8_t> encoded;
@@ -266,22 +256,22 @@ VELKO_API_AS(Texture2D, Trellis::ScriptArrayOf<uint8_t>*, EncodeToPNG, (), Scrip
 
 // WebCamTexture.
 
-VELKO_API(WebCamTexture, void, Play, (), "Play")
+void WebCamTexture::Play()
 {
     SelfOf<NativeWebCamTexture>(this).Play();
 }
 
-VELKO_API(WebCamTexture, void, Pause, (), "Pause")
+void WebCamTexture::Pause()
 {
     SelfOf<NativeWebCamTexture>(this).Pause();
 }
 
-VELKO_API(WebCamTexture, void, Stop, (), "Stop")
+void WebCamTexture::Stop()
 {
     SelfOf<NativeWebCamTexture>(this).Stop();
 }
 
-VELKO_API_GET(WebCamTexture, bool, isPlaying)
+bool WebCamTexture::isPlaying()
 {
     return SelfOf<NativeWebCamTexture>(this).IsPlaying();
 }
@@ -296,8 +286,6 @@ Texture3D* Texture3D::New(int32_t width, int32_t height, int32_t depth, TextureF
 }
 
 // Invalid parameters raise the same exception as a 2D texture's.
-VELKO_API_CALL_AS(Texture3D, "Internal_Create", &Texture3D::Internal_Create,
-                  void (*)(ScriptingObjectPtr, int32_t, int32_t, int32_t, int32_t, bool))
 void Texture3D::Internal_Create(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmap)
 {
     NativeTexture3D* texture = static_cast<NativeTexture3D*>(::Object::Produce(ClassID::Texture3D));
@@ -311,15 +299,14 @@ void Texture3D::Internal_Create(int32_t width, int32_t height, int32_t depth, Te
 }
 
 // Every voxel of a mip level (no readability check).
-VELKO_API_AS(Texture3D, void, SetPixels, (Trellis::ScriptArrayOf<Color> * colors, int32_t miplevel),
-             void (*)(ScriptingObjectPtr, ScriptingArrayPtr, int32_t))
+void Texture3D::SetPixels(Trellis::ScriptArrayOf<Color>* colors, int32_t miplevel)
 {
     NativeTexture3D& texture = SelfOf<NativeTexture3D>(this);
     const int count = colors != nullptr ? ScriptingArraySize(colors) : 0;
     texture.SetPixels(count, count > 0 ? &ScriptingArrayElement<ColorRGBAf>(colors, 0) : nullptr, miplevel);
 }
 
-VELKO_API_AS(Texture3D, void, Apply, (bool updateMipmaps), SetBoolOfSelf)
+void Texture3D::Apply(bool updateMipmaps)
 {
     SelfOf<NativeTexture3D>(this).Apply(updateMipmaps);
 }
@@ -338,7 +325,6 @@ RenderTexture* RenderTexture::New(int32_t width, int32_t height, int32_t depth, 
     return texture;
 }
 
-VELKO_API_CALL_AS(RenderTexture, "Internal_CreateRenderTexture", &RenderTexture::Internal_CreateRenderTexture, OfSelf)
 void RenderTexture::Internal_CreateRenderTexture()
 {
     NativeRenderTexture* texture = static_cast<NativeRenderTexture*>(::Object::Produce(ClassID::RenderTexture));
@@ -347,10 +333,8 @@ void RenderTexture::Internal_CreateRenderTexture()
     BindCreatedTexture(this, *texture);
 }
 
-VELKO_API_STATIC_AS(RenderTexture, RenderTexture*, GetTemporary,
-                    (int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format, RenderTextureReadWrite readWrite,
-                     int32_t antiAliasing),
-                    "GetTemporary", "GetTemporary", ScriptingObjectPtr (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t))
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,
+                                           RenderTextureReadWrite readWrite, int32_t antiAliasing)
 {
     NativeRenderTexture* texture =
         GetTemporaryRenderTexture(GetRenderBufferManager(), width, height, TextureBindings::DepthFormatForBits(depthBuffer),
@@ -358,92 +342,84 @@ VELKO_API_STATIC_AS(RenderTexture, RenderTexture*, GetTemporary,
     return static_cast<RenderTexture*>(ScriptingWrapperFor(texture));
 }
 
-VELKO_API_STATIC_AS(RenderTexture, void, ReleaseTemporary, (RenderTexture * texture), "ReleaseTemporary", "ReleaseTemporary",
-                    void (*)(ScriptingObjectPtr))
+void RenderTexture::ReleaseTemporary(RenderTexture* texture)
 {
     ReleaseTemporaryRenderTexture(GetRenderBufferManager(), LiveObjectOf<NativeRenderTexture>(texture));
 }
 
 // Null makes the back buffer the target.
-VELKO_API_STATIC_AS(RenderTexture, void, set_active, (RenderTexture * texture), "set_active", "set_active", void (*)(ScriptingObjectPtr))
+void RenderTexture::set_active(RenderTexture* texture)
 {
     RenderTextureSetActiveHelper(LiveObjectOf<NativeRenderTexture>(texture), 0, -1, 0);
 }
 
-VELKO_API_CALL_AS(RenderTexture, "Internal_GetWidth", &RenderTexture::width, IntOfSelf)
-VELKO_API_GET(RenderTexture, int32_t, width)
+int32_t RenderTexture::width()
 {
     return SelfOf<NativeRenderTexture>(this).GetWidth();
 }
 
-VELKO_API_CALL_AS(RenderTexture, "Internal_SetWidth", &RenderTexture::set_width, SetIntOfSelf)
-VELKO_API_SET(RenderTexture, int32_t, width)
+void RenderTexture::set_width(int32_t value)
 {
     SelfOf<NativeRenderTexture>(this).SetWidth(value);
 }
 
-VELKO_API_CALL_AS(RenderTexture, "Internal_GetHeight", &RenderTexture::height, IntOfSelf)
-VELKO_API_GET(RenderTexture, int32_t, height)
+int32_t RenderTexture::height()
 {
     return SelfOf<NativeRenderTexture>(this).GetHeight();
 }
 
-VELKO_API_CALL_AS(RenderTexture, "Internal_SetHeight", &RenderTexture::set_height, SetIntOfSelf)
-VELKO_API_SET(RenderTexture, int32_t, height)
+void RenderTexture::set_height(int32_t value)
 {
     SelfOf<NativeRenderTexture>(this).SetHeight(value);
 }
 
-VELKO_API_CALL_AS(RenderTexture, "Internal_SetSRGBReadWrite", &RenderTexture::Internal_SetSRGBReadWrite, SetBoolOfSelf)
 void RenderTexture::Internal_SetSRGBReadWrite(bool sRGB)
 {
     SelfOf<NativeRenderTexture>(this).SetSRGBReadWrite(sRGB);
 }
 
-VELKO_API_SET_CALL_AS(RenderTexture, int32_t, depth, SetIntOfSelf)
+void RenderTexture::set_depth(int32_t value)
 {
     SelfOf<NativeRenderTexture>(this).SetDepthFormat(TextureBindings::DepthFormatForBits(value));
 }
 
 // The engine ignores the value.
-VELKO_API_SET_CALL_AS(RenderTexture, bool, isPowerOfTwo, SetBoolOfSelf)
+void RenderTexture::set_isPowerOfTwo(bool value)
 {
     SelfOf<NativeRenderTexture>(this);
     static_cast<void>(value);
 }
 
-VELKO_API_GET_CALL_AS(RenderTexture, RenderTextureFormat, format, IntOfSelf)
+RenderTextureFormat RenderTexture::format()
 {
     return RenderTextureFormat(SelfOf<NativeRenderTexture>(this).GetColorFormat());
 }
 
-VELKO_API_SET_CALL_AS(RenderTexture, RenderTextureFormat, format, SetIntOfSelf)
+void RenderTexture::set_format(RenderTextureFormat value)
 {
     SelfOf<NativeRenderTexture>(this).SetColorFormat(int32_t(value));
 }
 
-VELKO_API_CALL_FORM_AS(RenderTexture, void, DiscardContents, (), OfSelf)
+void RenderTexture::DiscardContents()
 {
     NativeRenderTexture& texture = SelfOf<NativeRenderTexture>(this);
     if (texture.IsCreated())
         texture.DiscardContents();
 }
 
-VELKO_API_CALL_FORM_AS(RenderTexture, void, MarkRestoreExpected, (), OfSelf)
+void RenderTexture::MarkRestoreExpected()
 {
     SelfOf<NativeRenderTexture>(this).MarkRestoreExpected();
 }
 
-VELKO_API_INTERNAL_ROW(RenderTexture, "GetColorBuffer", &RenderTextureBufferCall<true>)
-VELKO_API_GET(RenderTexture, RenderBuffer, colorBuffer)
+RenderBuffer RenderTexture::colorBuffer()
 {
     GraphicsBindings::ScriptRenderBuffer buffer;
     RenderTextureBufferCall<true>(this, buffer);
     return Detail::AsNative<RenderBuffer>(buffer);
 }
 
-VELKO_API_INTERNAL_ROW(RenderTexture, "GetDepthBuffer", &RenderTextureBufferCall<false>)
-VELKO_API_GET(RenderTexture, RenderBuffer, depthBuffer)
+RenderBuffer RenderTexture::depthBuffer()
 {
     GraphicsBindings::ScriptRenderBuffer buffer;
     RenderTextureBufferCall<false>(this, buffer);
@@ -489,6 +465,100 @@ const TextureReg<RenderTexture> s_RenderTextureClass(kEngineImageName, "VelkoEng
                                                          AddScriptApiMethods<RenderTexture>(c);
                                                      });
 } // namespace
+
+static const ScriptApiRows<Texture> s_TextureRows{
+    ScriptApiRow::CallAs<&Texture::width, IntOfSelf>("Internal_GetWidth"),
+    ScriptApiRow::Method<&Texture::width>("get_width"),
+    ScriptApiRow::CallAs<&Texture::height, IntOfSelf>("Internal_GetHeight"),
+    ScriptApiRow::Method<&Texture::height>("get_height"),
+    ScriptApiRow::Method<&Texture::set_width>("set_width"),
+    ScriptApiRow::Method<&Texture::set_height>("set_height"),
+    ScriptApiRow::CallAs<&Texture::set_filterMode, SetIntOfSelf>("set_filterMode"),
+    ScriptApiRow::Method<&Texture::set_filterMode>("set_filterMode"),
+    ScriptApiRow::CallAs<&Texture::set_anisoLevel, SetIntOfSelf>("set_anisoLevel"),
+    ScriptApiRow::Method<&Texture::set_anisoLevel>("set_anisoLevel"),
+    ScriptApiRow::CallAs<&Texture::set_wrapMode, SetIntOfSelf>("set_wrapMode"),
+    ScriptApiRow::Method<&Texture::set_wrapMode>("set_wrapMode"),
+    ScriptApiRow::CallAs<&Texture::texelSize, Vector2f (*)(ScriptingObjectPtr)>("get_texelSize"),
+    ScriptApiRow::Method<&Texture::texelSize>("get_texelSize"),
+};
+
+static const ScriptApiRows<Texture2D> s_Texture2DRows{
+    ScriptApiRow::Method<&Texture2D::Construct>(".ctor"),
+    ScriptApiRow::CallAs<&Texture2D::Internal_Create, void (*)(ScriptingObjectPtr, int32_t, int32_t, int32_t, bool, bool, intptr_t)>(
+        "Internal_Create"),
+    ScriptApiRow::CallAs<&Texture2D::SetPixel, void (*)(ScriptingObjectPtr, int32_t, int32_t, const ColorRGBAf&)>("INTERNAL_CALL_SetPixel"),
+    ScriptApiRow::Method<&Texture2D::SetPixel>("SetPixel"),
+    ScriptApiRow::CallAs<static_cast<Trellis::ScriptArrayOf<Color>* (Texture2D::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(
+                             &Texture2D::GetPixels),
+                         ScriptingArrayPtr (*)(ScriptingObjectPtr, int32_t, int32_t, int32_t, int32_t, int32_t)>("GetPixels"),
+    ScriptApiRow::Method<static_cast<Trellis::ScriptArrayOf<Color>* (Texture2D::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(
+        &Texture2D::GetPixels)>("GetPixels"),
+    ScriptApiRow::Method<static_cast<Trellis::ScriptArrayOf<Color>* (Texture2D::*)(int32_t)>(&Texture2D::GetPixels)>("GetPixels"),
+    ScriptApiRow::Method<static_cast<Trellis::ScriptArrayOf<Color>* (Texture2D::*)()>(&Texture2D::GetPixels)>("GetPixels"),
+    ScriptApiRow::Method<static_cast<void (Texture2D::*)(const Rect&, int32_t, int32_t)>(&Texture2D::ReadPixels)>("ReadPixels"),
+    ScriptApiRow::CallAs<static_cast<void (Texture2D::*)(const Rect&, int32_t, int32_t, bool)>(&Texture2D::ReadPixels),
+                         void (*)(ScriptingObjectPtr, const Rectf&, int32_t, int32_t, bool)>("INTERNAL_CALL_ReadPixels"),
+    ScriptApiRow::CallAs<&Texture2D::Apply, void (*)(ScriptingObjectPtr, bool, bool)>("Apply"),
+    ScriptApiRow::Method<&Texture2D::Apply>("Apply"),
+    ScriptApiRow::CallAs<&Texture2D::LoadImage, bool (*)(ScriptingObjectPtr, ScriptingArrayPtr)>("LoadImage"),
+    ScriptApiRow::Method<&Texture2D::LoadImage>("LoadImage"),
+    ScriptApiRow::CallAs<&Texture2D::EncodeToPNG, ScriptingArrayPtr (*)(ScriptingObjectPtr)>("EncodeToPNG"),
+    ScriptApiRow::Method<&Texture2D::EncodeToPNG>("EncodeToPNG"),
+};
+
+static const ScriptApiRows<WebCamTexture> s_WebCamTextureRows{
+    ScriptApiRow::Method<&WebCamTexture::Play>("Play"),
+    ScriptApiRow::Method<&WebCamTexture::Pause>("Pause"),
+    ScriptApiRow::Method<&WebCamTexture::Stop>("Stop"),
+    ScriptApiRow::Method<&WebCamTexture::isPlaying>("get_isPlaying"),
+};
+
+static const ScriptApiRows<Texture3D> s_Texture3DRows{
+    ScriptApiRow::CallAs<&Texture3D::Internal_Create, void (*)(ScriptingObjectPtr, int32_t, int32_t, int32_t, int32_t, bool)>(
+        "Internal_Create"),
+    ScriptApiRow::CallAs<&Texture3D::SetPixels, void (*)(ScriptingObjectPtr, ScriptingArrayPtr, int32_t)>("SetPixels"),
+    ScriptApiRow::Method<&Texture3D::SetPixels>("SetPixels"),
+    ScriptApiRow::CallAs<&Texture3D::Apply, SetBoolOfSelf>("Apply"),
+    ScriptApiRow::Method<&Texture3D::Apply>("Apply"),
+};
+
+static const ScriptApiRows<RenderTexture> s_RenderTextureRows{
+    ScriptApiRow::CallAs<&RenderTexture::Internal_CreateRenderTexture, OfSelf>("Internal_CreateRenderTexture"),
+    ScriptApiRow::StaticCallAs<&RenderTexture::GetTemporary, ScriptingObjectPtr (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
+        "GetTemporary"),
+    ScriptApiRow::MethodOnly<&RenderTexture::GetTemporary>("GetTemporary"),
+    ScriptApiRow::StaticCallAs<&RenderTexture::ReleaseTemporary, void (*)(ScriptingObjectPtr)>("ReleaseTemporary"),
+    ScriptApiRow::MethodOnly<&RenderTexture::ReleaseTemporary>("ReleaseTemporary"),
+    ScriptApiRow::StaticCallAs<&RenderTexture::set_active, void (*)(ScriptingObjectPtr)>("set_active"),
+    ScriptApiRow::MethodOnly<&RenderTexture::set_active>("set_active"),
+    ScriptApiRow::CallAs<&RenderTexture::width, IntOfSelf>("Internal_GetWidth"),
+    ScriptApiRow::Method<&RenderTexture::width>("get_width"),
+    ScriptApiRow::CallAs<&RenderTexture::set_width, SetIntOfSelf>("Internal_SetWidth"),
+    ScriptApiRow::Method<&RenderTexture::set_width>("set_width"),
+    ScriptApiRow::CallAs<&RenderTexture::height, IntOfSelf>("Internal_GetHeight"),
+    ScriptApiRow::Method<&RenderTexture::height>("get_height"),
+    ScriptApiRow::CallAs<&RenderTexture::set_height, SetIntOfSelf>("Internal_SetHeight"),
+    ScriptApiRow::Method<&RenderTexture::set_height>("set_height"),
+    ScriptApiRow::CallAs<&RenderTexture::Internal_SetSRGBReadWrite, SetBoolOfSelf>("Internal_SetSRGBReadWrite"),
+    ScriptApiRow::CallAs<&RenderTexture::set_depth, SetIntOfSelf>("set_depth"),
+    ScriptApiRow::Method<&RenderTexture::set_depth>("set_depth"),
+    ScriptApiRow::CallAs<&RenderTexture::set_isPowerOfTwo, SetBoolOfSelf>("set_isPowerOfTwo"),
+    ScriptApiRow::Method<&RenderTexture::set_isPowerOfTwo>("set_isPowerOfTwo"),
+    ScriptApiRow::CallAs<&RenderTexture::format, IntOfSelf>("get_format"),
+    ScriptApiRow::Method<&RenderTexture::format>("get_format"),
+    ScriptApiRow::CallAs<&RenderTexture::set_format, SetIntOfSelf>("set_format"),
+    ScriptApiRow::Method<&RenderTexture::set_format>("set_format"),
+    ScriptApiRow::CallAs<&RenderTexture::DiscardContents, OfSelf>("INTERNAL_CALL_DiscardContents"),
+    ScriptApiRow::Method<&RenderTexture::DiscardContents>("DiscardContents"),
+    ScriptApiRow::CallAs<&RenderTexture::MarkRestoreExpected, OfSelf>("INTERNAL_CALL_MarkRestoreExpected"),
+    ScriptApiRow::Method<&RenderTexture::MarkRestoreExpected>("MarkRestoreExpected"),
+    ScriptApiRow::Internal<&RenderTextureBufferCall<true>>("GetColorBuffer"),
+    ScriptApiRow::Method<&RenderTexture::colorBuffer>("get_colorBuffer"),
+    ScriptApiRow::Internal<&RenderTextureBufferCall<false>>("GetDepthBuffer"),
+    ScriptApiRow::Method<&RenderTexture::depthBuffer>("get_depthBuffer"),
+};
+
 } // namespace VelkoEngine
 
 // In order of the managed class name, built at first use.

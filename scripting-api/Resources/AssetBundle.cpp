@@ -54,13 +54,16 @@ const Trellis::ClassRegistrationOf<VelkoEngine::AssetBundle> s_AssetBundle(kEngi
 } // namespace
 
 // A request's calls answer a null or released request with nothing.
-VELKO_API_NULL_SELF(VelkoEngine::AssetBundleCreateRequest, )
+template <> struct ScriptApiNullSelf<VelkoEngine::AssetBundleCreateRequest>
+{
+    static void Answer() {}
+};
 
 // ---- Script side ---------------------------------------------------------------
 
 namespace VelkoEngine
 {
-VELKO_API(AssetBundle, ScriptingObjectWrapper*, LoadAsset, (ScriptString * name, ScriptSystemType* type), "LoadAsset")
+ScriptingObjectWrapper* AssetBundle::LoadAsset(ScriptString* name, ScriptSystemType* type)
 {
     if (name == nullptr)
         throw Trellis::NullReferenceException("The input asset name cannot be null.");
@@ -71,8 +74,7 @@ VELKO_API(AssetBundle, ScriptingObjectWrapper*, LoadAsset, (ScriptString * name,
     return LoadAsset_Internal(name, type);
 }
 
-VELKO_API_AS(AssetBundle, ScriptingObjectWrapper*, LoadAsset_Internal, (ScriptString * name, ScriptSystemType* type),
-             ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr))
+ScriptingObjectWrapper* AssetBundle::LoadAsset_Internal(ScriptString* name, ScriptSystemType* type)
 {
     ::Object& bundle = GetAssetBundleFromScripting(this);
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
@@ -82,9 +84,7 @@ VELKO_API_AS(AssetBundle, ScriptingObjectWrapper*, LoadAsset_Internal, (ScriptSt
     return AsWrapper(ScriptingWrapperFor(LoadAssetFromBundleObject(bundle, ScriptingStringArgToUTF8(ICallString{name}), klass)));
 }
 
-VELKO_API_AS(AssetBundle, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, LoadAssetWithSubAssets_Internal,
-             (ScriptString * name, ScriptSystemType* type),
-             ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr))
+Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* AssetBundle::LoadAssetWithSubAssets_Internal(ScriptString* name, ScriptSystemType* type)
 {
     ::Object& bundle = GetAssetBundleFromScripting(this);
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
@@ -101,17 +101,36 @@ VELKO_API_AS(AssetBundle, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, Load
     return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(array);
 }
 
-VELKO_API_GET_CALL_AS(AssetBundleCreateRequest, AssetBundle*, assetBundle, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+AssetBundle* AssetBundleCreateRequest::assetBundle()
 {
     AssetBundleCreateRequestOperation* request = GetCreateRequest(this);
     return request != nullptr ? static_cast<AssetBundle*>(ScriptingWrapperFor(request->m_AssetBundle.Get())) : nullptr;
 }
 
-VELKO_API_AS(AssetBundleCreateRequest, void, DisableCompatibilityChecks, (), void (*)(ScriptingObjectPtr))
+void AssetBundleCreateRequest::DisableCompatibilityChecks()
 {
     if (AssetBundleCreateRequestOperation* request = GetCreateRequest(this))
         request->m_CompatibilityChecks = false;
 }
+
+static const ScriptApiRows<AssetBundle> s_AssetBundleRows{
+    ScriptApiRow::Method<&AssetBundle::LoadAsset>("LoadAsset"),
+    ScriptApiRow::CallAs<&AssetBundle::LoadAsset_Internal,
+                         ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>("LoadAsset_Internal"),
+    ScriptApiRow::Method<&AssetBundle::LoadAsset_Internal>("LoadAsset_Internal"),
+    ScriptApiRow::CallAs<&AssetBundle::LoadAssetWithSubAssets_Internal,
+                         ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr)>(
+        "LoadAssetWithSubAssets_Internal"),
+    ScriptApiRow::Method<&AssetBundle::LoadAssetWithSubAssets_Internal>("LoadAssetWithSubAssets_Internal"),
+};
+
+static const ScriptApiRows<AssetBundleCreateRequest> s_AssetBundleCreateRequestRows{
+    ScriptApiRow::CallAs<&AssetBundleCreateRequest::assetBundle, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_assetBundle"),
+    ScriptApiRow::Method<&AssetBundleCreateRequest::assetBundle>("get_assetBundle"),
+    ScriptApiRow::CallAs<&AssetBundleCreateRequest::DisableCompatibilityChecks, void (*)(ScriptingObjectPtr)>("DisableCompatibilityChecks"),
+    ScriptApiRow::Method<&AssetBundleCreateRequest::DisableCompatibilityChecks>("DisableCompatibilityChecks"),
+};
+
 } // namespace VelkoEngine
 
 InternalCallTable GetAssetBundleCreateRequestInternalCalls()

@@ -51,9 +51,7 @@ const Trellis::ClassRegistrationOf<VelkoEngine::TextAsset> s_TextAsset(kEngineIm
 
 namespace VelkoEngine
 {
-VELKO_API_STATIC_OVERLOAD_AS(Resources, ScriptingObjectWrapper*, Load, (Trellis::ScriptString*, Trellis::ScriptSystemType*),
-                             (Trellis::ScriptString * path, Trellis::ScriptSystemType* systemTypeInstance), "Load", "Load",
-                             ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr))
+ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path, Trellis::ScriptSystemType* systemTypeInstance)
 {
     ScriptingClassPtr klass = ScriptingClassFromSystemType(systemTypeInstance);
     if (klass == nullptr)
@@ -84,20 +82,17 @@ VELKO_API_STATIC_OVERLOAD_AS(Resources, ScriptingObjectWrapper*, Load, (Trellis:
     return nullptr;
 }
 
-VELKO_API_METHOD_ROW(Resources, "Load", (static_cast<ScriptingObjectWrapper* (*)(Trellis::ScriptString*)>(&Resources::Load)))
 ScriptingObjectWrapper* Resources::Load(Trellis::ScriptString* path)
 {
     return Load(path, Trellis::GetSystemType(Trellis::ClassOf<ScriptingObjectWrapper>()));
 }
 
-VELKO_API_STATIC_AS(Resources, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, FindObjectsOfTypeAll, (Trellis::ScriptSystemType * type),
-                    "FindObjectsOfTypeAll", "FindObjectsOfTypeAll", ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr))
+Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* Resources::FindObjectsOfTypeAll(Trellis::ScriptSystemType* type)
 {
     return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(FindAllObjectsOfType(type, kFindAllObjects));
 }
 
-VELKO_API_STATIC_AS(Resources, void, UnloadAsset, (ScriptingObjectWrapper * assetToUnload), "UnloadAsset", "UnloadAsset",
-                    void (*)(ScriptingObjectPtr))
+void Resources::UnloadAsset(ScriptingObjectWrapper* assetToUnload)
 {
     ::Object* object = static_cast<::Object*>(ScriptingObjectGetCachedPtr(assetToUnload));
     if (object == nullptr)
@@ -113,20 +108,19 @@ VELKO_API_STATIC_AS(Resources, void, UnloadAsset, (ScriptingObjectWrapper * asse
     UnloadAssetImmediate(object);
 }
 
-VELKO_API_STATIC_AS(Resources, AsyncOperation*, UnloadUnusedAssets, (), "UnloadUnusedAssets", "UnloadUnusedAssets",
-                    ScriptingObjectPtr (*)())
+AsyncOperation* Resources::UnloadUnusedAssets()
 {
     // The collection follows script references too.
     return static_cast<AsyncOperation*>(
         CreateScriptAsyncOperation(CreateUnloadUnusedAssetsOperation(1), Trellis::ClassOf<VelkoEngine::AsyncOperation>()));
 }
 
-VELKO_API_GET_CALL_AS(TextAsset, Trellis::ScriptString*, text, ScriptingStringPtr (*)(ScriptingObjectPtr))
+Trellis::ScriptString* TextAsset::text()
 {
     return ScriptingStringNew(GetTextAsset(this).GetScript().c_str());
 }
 
-VELKO_API_GET_CALL_AS(TextAsset, Trellis::ScriptArrayOf<uint8_t>*, bytes, ScriptingArrayPtr (*)(ScriptingObjectPtr))
+Trellis::ScriptArrayOf<uint8_t>* TextAsset::bytes()
 {
     const std::string& bytes = GetTextAsset(this).GetScript();
     ScriptingArrayPtr array = ScriptingArrayNew(Trellis::ClassOf<uint8_t>(), 1, intptr_t(bytes.size()));
@@ -135,10 +129,35 @@ VELKO_API_GET_CALL_AS(TextAsset, Trellis::ScriptArrayOf<uint8_t>*, bytes, Script
     return static_cast<Trellis::ScriptArrayOf<uint8_t>*>(array);
 }
 
-VELKO_API(TextAsset, Trellis::ScriptString*, ToString, (), "ToString")
+Trellis::ScriptString* TextAsset::ToString()
 {
     return text();
 }
+
+static const ScriptApiRows<Resources> s_ResourcesRows{
+    ScriptApiRow::StaticCallAs<static_cast<ScriptingObjectWrapper* (*)(Trellis::ScriptString*, Trellis::ScriptSystemType*)>(
+                                   &Resources::Load),
+                               ScriptingObjectPtr (*)(ICallString, ScriptingSystemTypeObjectPtr)>("Load"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptingObjectWrapper* (*)(Trellis::ScriptString*, Trellis::ScriptSystemType*)>(
+        &Resources::Load)>("Load"),
+    ScriptApiRow::MethodOnly<static_cast<ScriptingObjectWrapper* (*)(Trellis::ScriptString*)>(&Resources::Load)>("Load"),
+    ScriptApiRow::StaticCallAs<&Resources::FindObjectsOfTypeAll, ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)>(
+        "FindObjectsOfTypeAll"),
+    ScriptApiRow::MethodOnly<&Resources::FindObjectsOfTypeAll>("FindObjectsOfTypeAll"),
+    ScriptApiRow::StaticCallAs<&Resources::UnloadAsset, void (*)(ScriptingObjectPtr)>("UnloadAsset"),
+    ScriptApiRow::MethodOnly<&Resources::UnloadAsset>("UnloadAsset"),
+    ScriptApiRow::StaticCallAs<&Resources::UnloadUnusedAssets, ScriptingObjectPtr (*)()>("UnloadUnusedAssets"),
+    ScriptApiRow::MethodOnly<&Resources::UnloadUnusedAssets>("UnloadUnusedAssets"),
+};
+
+static const ScriptApiRows<TextAsset> s_TextAssetRows{
+    ScriptApiRow::CallAs<&TextAsset::text, ScriptingStringPtr (*)(ScriptingObjectPtr)>("get_text"),
+    ScriptApiRow::Method<&TextAsset::text>("get_text"),
+    ScriptApiRow::CallAs<&TextAsset::bytes, ScriptingArrayPtr (*)(ScriptingObjectPtr)>("get_bytes"),
+    ScriptApiRow::Method<&TextAsset::bytes>("get_bytes"),
+    ScriptApiRow::Method<&TextAsset::ToString>("ToString"),
+};
+
 } // namespace VelkoEngine
 
 // In the order the tables always had. Built at first use: the generated

@@ -130,19 +130,19 @@ void GameCenterPlatform::ResetForTests()
     s_SocialStaticsReady = true;
 }
 
-VELKO_API(GameCenterPlatform, void, Authenticate, (ILocalUser*, BoolCallback* callback), "Authenticate")
+void GameCenterPlatform::Authenticate(ILocalUser*, BoolCallback* callback)
 {
     s_AuthenticateCallback = callback;
     Internal_Authenticate();
 }
 
-VELKO_API(GameCenterPlatform, void, LoadFriends, (ILocalUser*, BoolCallback* callback), "LoadFriends")
+void GameCenterPlatform::LoadFriends(ILocalUser*, BoolCallback* callback)
 {
     s_FriendsCallback = callback;
     Internal_LoadFriends();
 }
 
-VELKO_API_GET(GameCenterPlatform, ILocalUser*, localUser)
+ILocalUser* GameCenterPlatform::localUser()
 {
     if (m_LocalUser == nullptr)
         m_LocalUser = LocalUser::New();
@@ -152,7 +152,7 @@ VELKO_API_GET(GameCenterPlatform, ILocalUser*, localUser)
     return reinterpret_cast<ILocalUser*>(m_LocalUser);
 }
 
-VELKO_API(GameCenterPlatform, bool, VerifyAuthentication, (), "VerifyAuthentication")
+bool GameCenterPlatform::VerifyAuthentication()
 {
     if (reinterpret_cast<LocalUser*>(localUser())->authenticated())
         return true;
@@ -160,7 +160,7 @@ VELKO_API(GameCenterPlatform, bool, VerifyAuthentication, (), "VerifyAuthenticat
     return false;
 }
 
-VELKO_API(GameCenterPlatform, void, PopulateLocalUser, (), "PopulateLocalUser")
+void GameCenterPlatform::PopulateLocalUser()
 {
     if (m_LocalUser == nullptr)
         RaiseNullReferenceException("%s", "");
@@ -171,8 +171,7 @@ VELKO_API(GameCenterPlatform, void, PopulateLocalUser, (), "PopulateLocalUser")
     m_LocalUser->SetImage(Internal_UserImage());
 }
 
-VELKO_API(GameCenterPlatform, void, LoadAchievementDescriptions, (AchievementDescriptionsCallback * callback),
-          "LoadAchievementDescriptions")
+void GameCenterPlatform::LoadAchievementDescriptions(AchievementDescriptionsCallback* callback)
 {
     if (!VerifyAuthentication())
         return AnswerAtOnce(callback, NewSocialArray<IAchievementDescription, AchievementDescription>(0));
@@ -180,7 +179,7 @@ VELKO_API(GameCenterPlatform, void, LoadAchievementDescriptions, (AchievementDes
     Internal_LoadAchievementDescriptions();
 }
 
-VELKO_API(GameCenterPlatform, void, ReportProgress, (ScriptString * id, double progress, BoolCallback* callback), "ReportProgress")
+void GameCenterPlatform::ReportProgress(ScriptString* id, double progress, BoolCallback* callback)
 {
     if (!VerifyAuthentication())
         return AnswerAtOnce(callback, false);
@@ -188,7 +187,7 @@ VELKO_API(GameCenterPlatform, void, ReportProgress, (ScriptString * id, double p
     Internal_ReportProgress(id, progress);
 }
 
-VELKO_API(GameCenterPlatform, void, LoadAchievements, (AchievementsCallback * callback), "LoadAchievements")
+void GameCenterPlatform::LoadAchievements(AchievementsCallback* callback)
 {
     if (!VerifyAuthentication())
         return AnswerAtOnce(callback, NewSocialArray<IAchievement, Achievement>(0));
@@ -196,7 +195,7 @@ VELKO_API(GameCenterPlatform, void, LoadAchievements, (AchievementsCallback * ca
     Internal_LoadAchievements();
 }
 
-VELKO_API(GameCenterPlatform, void, ReportScore, (int64_t score, ScriptString* board, BoolCallback* callback), "ReportScore")
+void GameCenterPlatform::ReportScore(int64_t score, ScriptString* board, BoolCallback* callback)
 {
     if (!VerifyAuthentication())
         return AnswerAtOnce(callback, false);
@@ -204,7 +203,7 @@ VELKO_API(GameCenterPlatform, void, ReportScore, (int64_t score, ScriptString* b
     Internal_ReportScore(score, board);
 }
 
-VELKO_API_OVERLOAD(GameCenterPlatform, void, LoadScores, (ScriptString * category, GameCenterPlatform::ScoresCallback* callback), "LoadScores")
+void GameCenterPlatform::LoadScores(ScriptString* category, GameCenterPlatform::ScoresCallback* callback)
 {
     if (!VerifyAuthentication())
         return AnswerAtOnce(callback, NewSocialArray<IScore, Score>(0));
@@ -212,7 +211,7 @@ VELKO_API_OVERLOAD(GameCenterPlatform, void, LoadScores, (ScriptString * categor
     Internal_LoadScores(category);
 }
 
-VELKO_API_OVERLOAD(GameCenterPlatform, void, LoadScores, (ILeaderboard * board, GameCenterPlatform::BoolCallback* callback), "LoadScores")
+void GameCenterPlatform::LoadScores(ILeaderboard* board, GameCenterPlatform::BoolCallback* callback)
 {
     if (!VerifyAuthentication())
         return AnswerAtOnce(callback, false);
@@ -233,7 +232,7 @@ VELKO_API_OVERLOAD(GameCenterPlatform, void, LoadScores, (ILeaderboard * board, 
         loader->Internal_LoadScoresWithUsers(leaderboard->id(), int32_t(leaderboard->timeScope()), filter);
 }
 
-VELKO_API(GameCenterPlatform, bool, GetLoading, (ILeaderboard * board), "GetLoading")
+bool GameCenterPlatform::GetLoading(ILeaderboard* board)
 {
     if (!VerifyAuthentication())
         return false;
@@ -247,7 +246,7 @@ VELKO_API(GameCenterPlatform, bool, GetLoading, (ILeaderboard * board), "GetLoad
     return false;
 }
 
-VELKO_API(GameCenterPlatform, void, LoadUsers, (Trellis::ScriptArrayOf<ScriptString*> * userIds, UsersCallback* callback), "LoadUsers")
+void GameCenterPlatform::LoadUsers(Trellis::ScriptArrayOf<ScriptString*>* userIds, UsersCallback* callback)
 {
     if (!VerifyAuthentication())
         return AnswerAtOnce(callback, NewSocialArray<IUserProfile, UserProfile>(0));
@@ -255,48 +254,43 @@ VELKO_API(GameCenterPlatform, void, LoadUsers, (Trellis::ScriptArrayOf<ScriptStr
     Internal_LoadUsers(userIds);
 }
 
-VELKO_API_OVERLOAD(GameCenterPlatform, void, ShowAchievementsUI, (), "ShowAchievementsUI")
+void GameCenterPlatform::ShowAchievementsUI()
 {
     Internal_ShowAchievementsUI();
 }
 
-VELKO_API_OVERLOAD(GameCenterPlatform, void, ShowLeaderboardUI, (), "ShowLeaderboardUI")
+void GameCenterPlatform::ShowLeaderboardUI()
 {
     Internal_ShowLeaderboardUI();
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ResetAllAchievements", &GameCenterPlatform::ResetAllAchievements)
 void GameCenterPlatform::ResetAllAchievements(BoolCallback* callback)
 {
     s_ResetAchievements = callback;
     Internal_ResetAllAchievements();
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ShowDefaultAchievementCompletionBanner", &GameCenterPlatform::ShowDefaultAchievementCompletionBanner)
 void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value)
 {
     Internal_ShowDefaultAchievementBanner(value);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ShowLeaderboardUI",
-                     (static_cast<void (*)(ScriptString*, TimeScope)>(&GameCenterPlatform::ShowLeaderboardUI)))
 void GameCenterPlatform::ShowLeaderboardUI(ScriptString* leaderboardID, TimeScope timeScope)
 {
     Internal_ShowSpecificLeaderboardUI(leaderboardID, int32_t(timeScope));
 }
 
-VELKO_API(GameCenterPlatform, ILeaderboard*, CreateLeaderboard, (), "CreateLeaderboard")
+ILeaderboard* GameCenterPlatform::CreateLeaderboard()
 {
     return Leaderboard::New();
 }
 
-VELKO_API(GameCenterPlatform, IAchievement*, CreateAchievement, (), "CreateAchievement")
+IAchievement* GameCenterPlatform::CreateAchievement()
 {
     return Achievement::New();
 }
 
 // The bridge's answers.
-VELKO_API_METHOD_ROW(GameCenterPlatform, "AuthenticateCallbackWrapper", &GameCenterPlatform::AuthenticateCallbackWrapper)
 void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
 {
     if (s_AuthenticateCallback == nullptr)
@@ -305,28 +299,24 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
     s_AuthenticateCallback->Invoke(result == 1);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ClearFriends", &GameCenterPlatform::ClearFriends)
 void GameCenterPlatform::ClearFriends(int32_t size)
 {
     EnsureSocialStatics();
     SafeClearArray(s_friends, size);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "SetFriends", &GameCenterPlatform::SetFriends)
 void GameCenterPlatform::SetFriends(GcUserProfileData data, int32_t number)
 {
     EnsureSocialStatics();
     data.AddToArray(s_friends, number);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "SetFriendImage", &GameCenterPlatform::SetFriendImage)
 void GameCenterPlatform::SetFriendImage(Texture2D* texture, int32_t number)
 {
     EnsureSocialStatics();
     SafeSetUserImage(s_friends, texture, number);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "TriggerFriendsCallbackWrapper", &GameCenterPlatform::TriggerFriendsCallbackWrapper)
 void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result)
 {
     EnsureSocialStatics();
@@ -340,28 +330,24 @@ void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result)
         s_FriendsCallback->Invoke(result == 1);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ClearUsers", &GameCenterPlatform::ClearUsers)
 void GameCenterPlatform::ClearUsers(int32_t size)
 {
     EnsureSocialStatics();
     SafeClearArray(s_users, size);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "SetUser", &GameCenterPlatform::SetUser)
 void GameCenterPlatform::SetUser(GcUserProfileData data, int32_t number)
 {
     EnsureSocialStatics();
     data.AddToArray(s_users, number);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "SetUserImage", &GameCenterPlatform::SetUserImage)
 void GameCenterPlatform::SetUserImage(Texture2D* texture, int32_t number)
 {
     EnsureSocialStatics();
     SafeSetUserImage(s_users, texture, number);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "TriggerUsersCallbackWrapper", &GameCenterPlatform::TriggerUsersCallbackWrapper)
 void GameCenterPlatform::TriggerUsersCallbackWrapper()
 {
     EnsureSocialStatics();
@@ -369,7 +355,6 @@ void GameCenterPlatform::TriggerUsersCallbackWrapper()
         s_UsersCallback->Invoke(reinterpret_cast<Trellis::ScriptArrayOf<IUserProfile*>*>(s_users));
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ClearAchievementDescriptions", &GameCenterPlatform::ClearAchievementDescriptions)
 void GameCenterPlatform::ClearAchievementDescriptions(int32_t size)
 {
     EnsureSocialStatics();
@@ -378,7 +363,6 @@ void GameCenterPlatform::ClearAchievementDescriptions(int32_t size)
             Trellis::NewArray(Trellis::ClassOf<AchievementDescription>(), intptr_t(size)));
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "SetAchievementDescription", &GameCenterPlatform::SetAchievementDescription)
 void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData data, int32_t number)
 {
     EnsureSocialStatics();
@@ -388,7 +372,6 @@ void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData 
     s_adCache->At(static_cast<size_t>(number)) = data.ToAchievementDescription();
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "SetAchievementDescriptionImage", &GameCenterPlatform::SetAchievementDescriptionImage)
 void GameCenterPlatform::SetAchievementDescriptionImage(Texture2D* texture, int32_t number)
 {
     EnsureSocialStatics();
@@ -403,7 +386,6 @@ void GameCenterPlatform::SetAchievementDescriptionImage(Texture2D* texture, int3
     entry->SetImage(texture);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "TriggerAchievementDescriptionCallback", &GameCenterPlatform::TriggerAchievementDescriptionCallback)
 void GameCenterPlatform::TriggerAchievementDescriptionCallback()
 {
     EnsureSocialStatics();
@@ -414,7 +396,6 @@ void GameCenterPlatform::TriggerAchievementDescriptionCallback()
     s_AchievementDescriptionLoaderCallback->Invoke(reinterpret_cast<Trellis::ScriptArrayOf<IAchievementDescription*>*>(s_adCache));
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "AchievementCallbackWrapper", &GameCenterPlatform::AchievementCallbackWrapper)
 void GameCenterPlatform::AchievementCallbackWrapper(Trellis::ScriptArrayOf<GcAchievementData>* result)
 {
     if (s_AchievementLoaderCallback == nullptr)
@@ -429,49 +410,42 @@ void GameCenterPlatform::AchievementCallbackWrapper(Trellis::ScriptArrayOf<GcAch
     s_AchievementLoaderCallback->Invoke(achievements);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ProgressCallbackWrapper", &GameCenterPlatform::ProgressCallbackWrapper)
 void GameCenterPlatform::ProgressCallbackWrapper(bool success)
 {
     if (s_ProgressCallback != nullptr)
         s_ProgressCallback->Invoke(success);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ScoreCallbackWrapper", &GameCenterPlatform::ScoreCallbackWrapper)
 void GameCenterPlatform::ScoreCallbackWrapper(bool success)
 {
     if (s_ScoreCallback != nullptr)
         s_ScoreCallback->Invoke(success);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "ScoreLoaderCallbackWrapper", &GameCenterPlatform::ScoreLoaderCallbackWrapper)
 void GameCenterPlatform::ScoreLoaderCallbackWrapper(Trellis::ScriptArrayOf<GcScoreData>* result)
 {
     if (s_ScoreLoaderCallback != nullptr)
         s_ScoreLoaderCallback->Invoke(ScoresOf(result));
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "LeaderboardCallbackWrapper", &GameCenterPlatform::LeaderboardCallbackWrapper)
 void GameCenterPlatform::LeaderboardCallbackWrapper(bool success)
 {
     if (s_LeaderboardCallback != nullptr)
         s_LeaderboardCallback->Invoke(success);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "TriggerResetAchievementCallback", &GameCenterPlatform::TriggerResetAchievementCallback)
 void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
 {
     if (s_ResetAchievements != nullptr)
         s_ResetAchievements->Invoke(result);
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "SafeClearArray", &GameCenterPlatform::SafeClearArray)
 void GameCenterPlatform::SafeClearArray(Trellis::ScriptArrayOf<UserProfile*>*& array, int32_t size)
 {
     if (array == nullptr || int64_t(array->Length()) != size)
         array = static_cast<Trellis::ScriptArrayOf<UserProfile*>*>(Trellis::NewArray(Trellis::ClassOf<UserProfile>(), intptr_t(size)));
 }
 
-VELKO_API_METHOD_ROW(GameCenterPlatform, "SafeSetUserImage", &GameCenterPlatform::SafeSetUserImage)
 void GameCenterPlatform::SafeSetUserImage(Trellis::ScriptArrayOf<UserProfile*>*& array, Texture2D* texture, int32_t number)
 {
     if (texture == nullptr)
@@ -491,79 +465,75 @@ void GameCenterPlatform::SafeSetUserImage(Trellis::ScriptArrayOf<UserProfile*>*&
 }
 
 // The entry points into the bridge.
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_Authenticate, ())
+void GameCenterPlatform::Internal_Authenticate()
 {
     GameCenterBridge::Authenticate();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, bool, Internal_Authenticated, ())
+bool GameCenterPlatform::Internal_Authenticated()
 {
     return GameCenterBridge::Authenticated();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, ScriptString*, Internal_UserName, ())
+ScriptString* GameCenterPlatform::Internal_UserName()
 {
     return NewSocialString(GameCenterBridge::UserName());
 }
-VELKO_API_INTERNAL(GameCenterPlatform, ScriptString*, Internal_UserID, ())
+ScriptString* GameCenterPlatform::Internal_UserID()
 {
     return NewSocialString(GameCenterBridge::UserID());
 }
-VELKO_API_INTERNAL(GameCenterPlatform, bool, Internal_Underage, ())
+bool GameCenterPlatform::Internal_Underage()
 {
     return GameCenterBridge::Underage();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, Texture2D*, Internal_UserImage, ())
+Texture2D* GameCenterPlatform::Internal_UserImage()
 {
     return GameCenterBridge::UserImage();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_LoadFriends, ())
+void GameCenterPlatform::Internal_LoadFriends()
 {
     GameCenterBridge::LoadFriends();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_LoadAchievementDescriptions, ())
+void GameCenterPlatform::Internal_LoadAchievementDescriptions()
 {
     GameCenterBridge::LoadAchievementDescriptions();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_LoadAchievements, ())
+void GameCenterPlatform::Internal_LoadAchievements()
 {
     GameCenterBridge::LoadAchievements();
 }
-VELKO_API_INTERNAL_AS(GameCenterPlatform, void, Internal_ReportProgress, (ScriptString * id, double progress), "Internal_ReportProgress",
-                      void (*)(ICallString, double))
+void GameCenterPlatform::Internal_ReportProgress(ScriptString* id, double progress)
 {
     GameCenterBridge::ReportProgress(SocialUtf8(id), progress);
 }
-VELKO_API_INTERNAL_AS(GameCenterPlatform, void, Internal_ReportScore, (int64_t score, ScriptString* category), "Internal_ReportScore",
-                      void (*)(int64_t, ICallString))
+void GameCenterPlatform::Internal_ReportScore(int64_t score, ScriptString* category)
 {
     GameCenterBridge::ReportScore(score, SocialUtf8(category));
 }
-VELKO_API_INTERNAL_AS(GameCenterPlatform, void, Internal_LoadScores, (ScriptString * category), "Internal_LoadScores",
-                      void (*)(ICallString))
+void GameCenterPlatform::Internal_LoadScores(ScriptString* category)
 {
     GameCenterBridge::LoadScores(SocialUtf8(category));
 }
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_ShowAchievementsUI, ())
+void GameCenterPlatform::Internal_ShowAchievementsUI()
 {
     GameCenterBridge::ShowAchievementsUI();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_ShowLeaderboardUI, ())
+void GameCenterPlatform::Internal_ShowLeaderboardUI()
 {
     GameCenterBridge::ShowLeaderboardUI();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_LoadUsers, (Trellis::ScriptArrayOf<ScriptString*> * userIds))
+void GameCenterPlatform::Internal_LoadUsers(Trellis::ScriptArrayOf<ScriptString*>* userIds)
 {
     GameCenterBridge::LoadUsers(userIds);
 }
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_ResetAllAchievements, ())
+void GameCenterPlatform::Internal_ResetAllAchievements()
 {
     GameCenterBridge::ResetAllAchievements();
 }
-VELKO_API_INTERNAL(GameCenterPlatform, void, Internal_ShowDefaultAchievementBanner, (bool value))
+void GameCenterPlatform::Internal_ShowDefaultAchievementBanner(bool value)
 {
     GameCenterBridge::ShowDefaultAchievementBanner(value);
 }
-VELKO_API_INTERNAL_AS(GameCenterPlatform, void, Internal_ShowSpecificLeaderboardUI, (ScriptString * leaderboardID, int32_t timeScope),
-                      "Internal_ShowSpecificLeaderboardUI", void (*)(ICallString, int32_t))
+void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(ScriptString* leaderboardID, int32_t timeScope)
 {
     GameCenterBridge::ShowSpecificLeaderboardUI(SocialUtf8(leaderboardID), timeScope);
 }
@@ -581,66 +551,142 @@ GcLeaderboard* GcLeaderboard::New(Leaderboard* board)
     return made;
 }
 
-VELKO_API(GcLeaderboard, void, Construct, (Leaderboard * board), ".ctor")
+void GcLeaderboard::Construct(Leaderboard* board)
 {
     m_InternalLeaderboard = 0;
     m_GenericLeaderboard = board;
 }
 
-VELKO_API(GcLeaderboard, bool, Contains, (Leaderboard * board), "Contains")
+bool GcLeaderboard::Contains(Leaderboard* board)
 {
     return m_GenericLeaderboard == board;
 }
 
-VELKO_API(GcLeaderboard, void, SetScores, (Trellis::ScriptArrayOf<GcScoreData> * scoreDatas), "SetScores")
+void GcLeaderboard::SetScores(Trellis::ScriptArrayOf<GcScoreData>* scoreDatas)
 {
     if (m_GenericLeaderboard != nullptr)
         m_GenericLeaderboard->SetScores(ScoresOf(scoreDatas));
 }
 
-VELKO_API(GcLeaderboard, void, SetLocalScore, (GcScoreData scoreData), "SetLocalScore")
+void GcLeaderboard::SetLocalScore(GcScoreData scoreData)
 {
     if (m_GenericLeaderboard != nullptr)
         m_GenericLeaderboard->SetLocalUserScore(scoreData.ToScore());
 }
 
-VELKO_API(GcLeaderboard, void, SetMaxRange, (uint32_t maxRange), "SetMaxRange")
+void GcLeaderboard::SetMaxRange(uint32_t maxRange)
 {
     if (m_GenericLeaderboard != nullptr)
         m_GenericLeaderboard->SetMaxRange(maxRange);
 }
 
-VELKO_API(GcLeaderboard, void, SetTitle, (ScriptString * title), "SetTitle")
+void GcLeaderboard::SetTitle(ScriptString* title)
 {
     if (m_GenericLeaderboard != nullptr)
         m_GenericLeaderboard->SetTitle(title);
 }
 
-VELKO_API_CALL_AS(GcLeaderboard, "Internal_LoadScores", &GcLeaderboard::Internal_LoadScores,
-                  void (*)(ScriptingObjectPtr, ICallString, int32_t, int32_t, int32_t, int32_t))
 void GcLeaderboard::Internal_LoadScores(ScriptString* category, int32_t from, int32_t count, int32_t playerScope, int32_t timeScope)
 {
     GameCenterBridge::LoadLeaderboardScores(this, SocialUtf8(category), from, count, playerScope, timeScope);
 }
 
-VELKO_API_CALL_AS(GcLeaderboard, "Internal_LoadScoresWithUsers", &GcLeaderboard::Internal_LoadScoresWithUsers,
-                  void (*)(ScriptingObjectPtr, ICallString, int32_t, Trellis::ScriptArrayOf<ScriptString*>*))
 void GcLeaderboard::Internal_LoadScoresWithUsers(ScriptString* category, int32_t timeScope, Trellis::ScriptArrayOf<ScriptString*>* userIDs)
 {
     GameCenterBridge::LoadLeaderboardScoresWithUsers(this, SocialUtf8(category), timeScope, userIDs);
 }
 
-VELKO_API_CALL_AS(GcLeaderboard, "Loading", &GcLeaderboard::Loading, bool (*)(ScriptingObjectPtr))
 bool GcLeaderboard::Loading()
 {
     return GameCenterBridge::LeaderboardLoading(this);
 }
 
-VELKO_API_CALL_AS(GcLeaderboard, "Dispose", &GcLeaderboard::Dispose, void (*)(ScriptingObjectPtr))
 void GcLeaderboard::Dispose()
 {
     GameCenterBridge::DisposeLeaderboard(this);
 }
+
+static const ScriptApiRows<GameCenterPlatform> s_GameCenterPlatformRows{
+    ScriptApiRow::Method<&GameCenterPlatform::Authenticate>("Authenticate"),
+    ScriptApiRow::Method<&GameCenterPlatform::LoadFriends>("LoadFriends"),
+    ScriptApiRow::Method<&GameCenterPlatform::localUser>("get_localUser"),
+    ScriptApiRow::Method<&GameCenterPlatform::VerifyAuthentication>("VerifyAuthentication"),
+    ScriptApiRow::Method<&GameCenterPlatform::PopulateLocalUser>("PopulateLocalUser"),
+    ScriptApiRow::Method<&GameCenterPlatform::LoadAchievementDescriptions>("LoadAchievementDescriptions"),
+    ScriptApiRow::Method<&GameCenterPlatform::ReportProgress>("ReportProgress"),
+    ScriptApiRow::Method<&GameCenterPlatform::LoadAchievements>("LoadAchievements"),
+    ScriptApiRow::Method<&GameCenterPlatform::ReportScore>("ReportScore"),
+    ScriptApiRow::Method<static_cast<void (GameCenterPlatform::*)(ScriptString*, GameCenterPlatform::ScoresCallback*)>(
+        &GameCenterPlatform::LoadScores)>("LoadScores"),
+    ScriptApiRow::Method<static_cast<void (GameCenterPlatform::*)(ILeaderboard*, GameCenterPlatform::BoolCallback*)>(
+        &GameCenterPlatform::LoadScores)>("LoadScores"),
+    ScriptApiRow::Method<&GameCenterPlatform::GetLoading>("GetLoading"),
+    ScriptApiRow::Method<&GameCenterPlatform::LoadUsers>("LoadUsers"),
+    ScriptApiRow::Method<static_cast<void (GameCenterPlatform::*)()>(&GameCenterPlatform::ShowAchievementsUI)>("ShowAchievementsUI"),
+    ScriptApiRow::Method<static_cast<void (GameCenterPlatform::*)()>(&GameCenterPlatform::ShowLeaderboardUI)>("ShowLeaderboardUI"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::ResetAllAchievements>("ResetAllAchievements"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::ShowDefaultAchievementCompletionBanner>("ShowDefaultAchievementCompletionBanner"),
+    ScriptApiRow::MethodOnly<static_cast<void (*)(ScriptString*, TimeScope)>(&GameCenterPlatform::ShowLeaderboardUI)>("ShowLeaderboardUI"),
+    ScriptApiRow::Method<&GameCenterPlatform::CreateLeaderboard>("CreateLeaderboard"),
+    ScriptApiRow::Method<&GameCenterPlatform::CreateAchievement>("CreateAchievement"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::AuthenticateCallbackWrapper>("AuthenticateCallbackWrapper"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::ClearFriends>("ClearFriends"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::SetFriends>("SetFriends"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::SetFriendImage>("SetFriendImage"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::TriggerFriendsCallbackWrapper>("TriggerFriendsCallbackWrapper"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::ClearUsers>("ClearUsers"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::SetUser>("SetUser"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::SetUserImage>("SetUserImage"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::ClearAchievementDescriptions>("ClearAchievementDescriptions"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::SetAchievementDescription>("SetAchievementDescription"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::SetAchievementDescriptionImage>("SetAchievementDescriptionImage"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::TriggerAchievementDescriptionCallback>("TriggerAchievementDescriptionCallback"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::AchievementCallbackWrapper>("AchievementCallbackWrapper"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::ProgressCallbackWrapper>("ProgressCallbackWrapper"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::ScoreCallbackWrapper>("ScoreCallbackWrapper"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::ScoreLoaderCallbackWrapper>("ScoreLoaderCallbackWrapper"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::LeaderboardCallbackWrapper>("LeaderboardCallbackWrapper"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::SafeClearArray>("SafeClearArray"),
+    ScriptApiRow::MethodOnly<&GameCenterPlatform::SafeSetUserImage>("SafeSetUserImage"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_Authenticate>("Internal_Authenticate"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_Authenticated>("Internal_Authenticated"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_UserName>("Internal_UserName"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_UserID>("Internal_UserID"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_Underage>("Internal_Underage"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_UserImage>("Internal_UserImage"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_LoadFriends>("Internal_LoadFriends"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_LoadAchievementDescriptions>("Internal_LoadAchievementDescriptions"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_LoadAchievements>("Internal_LoadAchievements"),
+    ScriptApiRow::StaticCallAs<&GameCenterPlatform::Internal_ReportProgress, void (*)(ICallString, double)>("Internal_ReportProgress"),
+    ScriptApiRow::StaticCallAs<&GameCenterPlatform::Internal_ReportScore, void (*)(int64_t, ICallString)>("Internal_ReportScore"),
+    ScriptApiRow::StaticCallAs<&GameCenterPlatform::Internal_LoadScores, void (*)(ICallString)>("Internal_LoadScores"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_ShowAchievementsUI>("Internal_ShowAchievementsUI"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_ShowLeaderboardUI>("Internal_ShowLeaderboardUI"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_LoadUsers>("Internal_LoadUsers"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_ResetAllAchievements>("Internal_ResetAllAchievements"),
+    ScriptApiRow::Internal<&GameCenterPlatform::Internal_ShowDefaultAchievementBanner>("Internal_ShowDefaultAchievementBanner"),
+    ScriptApiRow::StaticCallAs<&GameCenterPlatform::Internal_ShowSpecificLeaderboardUI, void (*)(ICallString, int32_t)>(
+        "Internal_ShowSpecificLeaderboardUI"),
+};
+
+static const ScriptApiRows<GcLeaderboard> s_GcLeaderboardRows{
+    ScriptApiRow::Method<&GcLeaderboard::Construct>(".ctor"),
+    ScriptApiRow::Method<&GcLeaderboard::Contains>("Contains"),
+    ScriptApiRow::Method<&GcLeaderboard::SetScores>("SetScores"),
+    ScriptApiRow::Method<&GcLeaderboard::SetLocalScore>("SetLocalScore"),
+    ScriptApiRow::Method<&GcLeaderboard::SetMaxRange>("SetMaxRange"),
+    ScriptApiRow::Method<&GcLeaderboard::SetTitle>("SetTitle"),
+    ScriptApiRow::CallAs<&GcLeaderboard::Internal_LoadScores,
+                         void (*)(ScriptingObjectPtr, ICallString, int32_t, int32_t, int32_t, int32_t)>("Internal_LoadScores"),
+    ScriptApiRow::CallAs<&GcLeaderboard::Internal_LoadScoresWithUsers,
+                         void (*)(ScriptingObjectPtr, ICallString, int32_t, Trellis::ScriptArrayOf<ScriptString*>*)>(
+        "Internal_LoadScoresWithUsers"),
+    ScriptApiRow::CallAs<&GcLeaderboard::Loading, bool (*)(ScriptingObjectPtr)>("Loading"),
+    ScriptApiRow::CallAs<&GcLeaderboard::Dispose, void (*)(ScriptingObjectPtr)>("Dispose"),
+};
+
 } // namespace VelkoEngine::SocialPlatforms::GameCenter
 
 namespace GameCenterPlatformFile

@@ -1,6 +1,5 @@
 #include "scripting-api/Social/SocialPlatforms.h"
 
-
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
@@ -51,11 +50,16 @@ const char* TimeScopeName(TimeScope scope)
     return scope == TimeScope::Today ? "Today" : scope == TimeScope::Week ? "Week" : "AllTime";
 }
 
-VELKO_API(Range, void, Construct, (int32_t fromValue, int32_t valueCount), ".ctor")
+void Range::Construct(int32_t fromValue, int32_t valueCount)
 {
     from = fromValue;
     count = valueCount;
 }
+
+static const ScriptApiRows<Range> s_RangeRows{
+    ScriptApiRow::Method<&Range::Construct>(".ctor"),
+};
+
 } // namespace VelkoEngine::SocialPlatforms
 
 namespace VelkoEngine::SocialPlatforms::Impl
@@ -82,7 +86,7 @@ UserProfile* UserProfile::New(ScriptString* name, ScriptString* id, bool friendF
     return made;
 }
 
-VELKO_API_OVERLOAD(UserProfile, void, Construct, (), ".ctor")
+void UserProfile::Construct()
 {
     m_UserName = Trellis::NewString("Uninitialized");
     m_ID = Trellis::NewString("0");
@@ -91,8 +95,7 @@ VELKO_API_OVERLOAD(UserProfile, void, Construct, (), ".ctor")
     m_Image = NewSocialPicture(32);
 }
 
-VELKO_API_OVERLOAD(UserProfile, void, Construct,
-                   (ScriptString * name, ScriptString* id, bool friendFlag, UserState state, Texture2D* image), ".ctor")
+void UserProfile::Construct(ScriptString* name, ScriptString* id, bool friendFlag, UserState state, Texture2D* image)
 {
     m_UserName = name;
     m_ID = id;
@@ -101,37 +104,37 @@ VELKO_API_OVERLOAD(UserProfile, void, Construct,
     m_Image = image;
 }
 
-VELKO_API(UserProfile, ScriptString*, ToString, (), "ToString")
+ScriptString* UserProfile::ToString()
 {
     return NewSocialText(SocialText(m_ID) + " - " + SocialText(m_UserName) + " - " + SocialBoolText(m_IsFriend) + " - " +
                          UserStateName(m_State));
 }
 
-VELKO_API_GET(UserProfile, ScriptString*, userName)
+ScriptString* UserProfile::userName()
 {
     return m_UserName;
 }
-VELKO_API_GET(UserProfile, ScriptString*, id)
+ScriptString* UserProfile::id()
 {
     return m_ID;
 }
-VELKO_API_GET(UserProfile, bool, isFriend)
+bool UserProfile::isFriend()
 {
     return m_IsFriend;
 }
-VELKO_API_GET(UserProfile, UserState, state)
+UserState UserProfile::state()
 {
     return m_State;
 }
-VELKO_API(UserProfile, void, SetUserName, (ScriptString * name), "SetUserName")
+void UserProfile::SetUserName(ScriptString* name)
 {
     m_UserName = name;
 }
-VELKO_API(UserProfile, void, SetUserID, (ScriptString * id), "SetUserID")
+void UserProfile::SetUserID(ScriptString* id)
 {
     m_ID = id;
 }
-VELKO_API(UserProfile, void, SetImage, (Texture2D * image), "SetImage")
+void UserProfile::SetImage(Texture2D* image)
 {
     m_Image = image;
 }
@@ -143,26 +146,26 @@ LocalUser* LocalUser::New()
     return made;
 }
 
-VELKO_API(LocalUser, void, Construct, (), ".ctor")
+void LocalUser::Construct()
 {
     UserProfile::Construct();
     m_Friends = static_cast<Trellis::ScriptArrayOf<IUserProfile*>*>(Trellis::NewArray(Trellis::ClassOf<UserProfile>(), 0));
     m_Authenticated = false;
     m_Underage = false;
 }
-VELKO_API_GET(LocalUser, bool, authenticated)
+bool LocalUser::authenticated()
 {
     return m_Authenticated;
 }
-VELKO_API(LocalUser, void, SetFriends, (Trellis::ScriptArrayOf<IUserProfile*> * friends), "SetFriends")
+void LocalUser::SetFriends(Trellis::ScriptArrayOf<IUserProfile*>* friends)
 {
     m_Friends = friends;
 }
-VELKO_API(LocalUser, void, SetAuthenticated, (bool value), "SetAuthenticated")
+void LocalUser::SetAuthenticated(bool value)
 {
     m_Authenticated = value;
 }
-VELKO_API(LocalUser, void, SetUnderage, (bool value), "SetUnderage")
+void LocalUser::SetUnderage(bool value)
 {
     m_Underage = value;
 }
@@ -181,8 +184,7 @@ Achievement* Achievement::New(ScriptString* identifier, double percent, bool com
     return made;
 }
 
-VELKO_API_OVERLOAD(Achievement, void, Construct,
-                   (ScriptString * identifier, double percent, bool completed, bool hidden, DateTime lastReportedDate), ".ctor")
+void Achievement::Construct(ScriptString* identifier, double percent, bool completed, bool hidden, DateTime lastReportedDate)
 {
     set_id(identifier);
     set_percentCompleted(percent);
@@ -191,46 +193,46 @@ VELKO_API_OVERLOAD(Achievement, void, Construct,
     m_LastReportedDate = lastReportedDate;
 }
 
-VELKO_API_OVERLOAD(Achievement, void, Construct, (ScriptString * identifier, double percent), ".ctor")
+void Achievement::Construct(ScriptString* identifier, double percent)
 {
     Construct(identifier, percent, false, false, DateTime::MinValue());
 }
 
-VELKO_API_OVERLOAD(Achievement, void, Construct, (), ".ctor")
+void Achievement::Construct()
 {
     Construct(Trellis::NewString("unknown"), 0.0);
 }
 
-VELKO_API(Achievement, ScriptString*, ToString, (), "ToString")
+ScriptString* Achievement::ToString()
 {
     return NewSocialText(SocialText(m_Id) + " - " + JsonText::RoundTripText(m_PercentCompleted) + " - " + SocialBoolText(m_Completed) + " - " +
                          SocialBoolText(m_Hidden) + " - " + m_LastReportedDate.Text());
 }
-VELKO_API_GET(Achievement, ScriptString*, id)
+ScriptString* Achievement::id()
 {
     return m_Id;
 }
-VELKO_API(Achievement, void, set_id, (ScriptString * value), "set_id")
+void Achievement::set_id(ScriptString* value)
 {
     m_Id = value;
 }
-VELKO_API_GET(Achievement, double, percentCompleted)
+double Achievement::percentCompleted()
 {
     return m_PercentCompleted;
 }
-VELKO_API(Achievement, void, set_percentCompleted, (double value), "set_percentCompleted")
+void Achievement::set_percentCompleted(double value)
 {
     m_PercentCompleted = value;
 }
-VELKO_API_GET(Achievement, bool, completed)
+bool Achievement::completed()
 {
     return m_Completed;
 }
-VELKO_API_GET(Achievement, bool, hidden)
+bool Achievement::hidden()
 {
     return m_Hidden;
 }
-VELKO_API_GET(Achievement, DateTime, lastReportedDate)
+DateTime Achievement::lastReportedDate()
 {
     return m_LastReportedDate;
 }
@@ -244,10 +246,8 @@ AchievementDescription* AchievementDescription::New(ScriptString* identifier, Sc
     return made;
 }
 
-VELKO_API(AchievementDescription, void, Construct,
-          (ScriptString * identifier, ScriptString* title, Texture2D* image, ScriptString* achievedDescription,
-           ScriptString* unachievedDescription, bool hidden, int32_t points),
-          ".ctor")
+void AchievementDescription::Construct(ScriptString* identifier, ScriptString* title, Texture2D* image, ScriptString* achievedDescription,
+                                       ScriptString* unachievedDescription, bool hidden, int32_t points)
 {
     set_id(identifier);
     m_Title = title;
@@ -257,40 +257,40 @@ VELKO_API(AchievementDescription, void, Construct,
     m_Hidden = hidden;
     m_Points = points;
 }
-VELKO_API(AchievementDescription, void, SetImage, (Texture2D * image), "SetImage")
+void AchievementDescription::SetImage(Texture2D* image)
 {
     m_Image = image;
 }
-VELKO_API(AchievementDescription, ScriptString*, ToString, (), "ToString")
+ScriptString* AchievementDescription::ToString()
 {
     return NewSocialText(SocialText(m_Id) + " - " + SocialText(m_Title) + " - " + SocialText(m_AchievedDescription) + " - " +
                          SocialText(m_UnachievedDescription) + " - " + std::to_string(m_Points) + " - " + SocialBoolText(m_Hidden));
 }
-VELKO_API_GET(AchievementDescription, ScriptString*, id)
+ScriptString* AchievementDescription::id()
 {
     return m_Id;
 }
-VELKO_API(AchievementDescription, void, set_id, (ScriptString * value), "set_id")
+void AchievementDescription::set_id(ScriptString* value)
 {
     m_Id = value;
 }
-VELKO_API_GET(AchievementDescription, ScriptString*, title)
+ScriptString* AchievementDescription::title()
 {
     return m_Title;
 }
-VELKO_API_GET(AchievementDescription, ScriptString*, achievedDescription)
+ScriptString* AchievementDescription::achievedDescription()
 {
     return m_AchievedDescription;
 }
-VELKO_API_GET(AchievementDescription, ScriptString*, unachievedDescription)
+ScriptString* AchievementDescription::unachievedDescription()
 {
     return m_UnachievedDescription;
 }
-VELKO_API_GET(AchievementDescription, bool, hidden)
+bool AchievementDescription::hidden()
 {
     return m_Hidden;
 }
-VELKO_API_GET(AchievementDescription, int32_t, points)
+int32_t AchievementDescription::points()
 {
     return m_Points;
 }
@@ -309,10 +309,8 @@ Score* Score::New(ScriptString* board, int64_t scoreValue, ScriptString* userID,
     return made;
 }
 
-VELKO_API_OVERLOAD(Score, void, Construct,
-                   (ScriptString * board, int64_t scoreValue, ScriptString* userID, DateTime date, ScriptString* formattedValue,
-                    int32_t rank),
-                   ".ctor")
+void Score::Construct(ScriptString* board, int64_t scoreValue, ScriptString* userID, DateTime date, ScriptString* formattedValue,
+                      int32_t rank)
 {
     set_leaderboardID(board);
     set_value(scoreValue);
@@ -322,29 +320,29 @@ VELKO_API_OVERLOAD(Score, void, Construct,
     m_Rank = rank;
 }
 
-VELKO_API_OVERLOAD(Score, void, Construct, (ScriptString * board, int64_t scoreValue), ".ctor")
+void Score::Construct(ScriptString* board, int64_t scoreValue)
 {
     Construct(board, scoreValue, Trellis::NewString("0"), DateTime::Now(), Trellis::NewString(""), -1);
 }
 
-VELKO_API(Score, ScriptString*, ToString, (), "ToString")
+ScriptString* Score::ToString()
 {
     return NewSocialText("Rank: '" + std::to_string(m_Rank) + "' Value: '" + std::to_string(m_Value) + "' Category: '" +
                          SocialText(m_LeaderboardID) + "' PlayerID: '" + SocialText(m_UserID) + "' Date: '" + m_Date.Text());
 }
-VELKO_API_GET(Score, ScriptString*, leaderboardID)
+ScriptString* Score::leaderboardID()
 {
     return m_LeaderboardID;
 }
-VELKO_API(Score, void, set_leaderboardID, (ScriptString * board), "set_leaderboardID")
+void Score::set_leaderboardID(ScriptString* board)
 {
     m_LeaderboardID = board;
 }
-VELKO_API_GET(Score, int64_t, value)
+int64_t Score::value()
 {
     return m_Value;
 }
-VELKO_API(Score, void, set_value, (int64_t scoreValue), "set_value")
+void Score::set_value(int64_t scoreValue)
 {
     m_Value = scoreValue;
 }
@@ -356,7 +354,7 @@ Leaderboard* Leaderboard::New()
     return made;
 }
 
-VELKO_API(Leaderboard, void, Construct, (), ".ctor")
+void Leaderboard::Construct()
 {
     m_Id = Trellis::NewString("Invalid");
     m_Range = Range{1, 10};
@@ -370,7 +368,7 @@ VELKO_API(Leaderboard, void, Construct, (), ".ctor")
     m_UserIDs = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), 0));
 }
 
-VELKO_API(Leaderboard, ScriptString*, ToString, (), "ToString")
+ScriptString* Leaderboard::ToString()
 {
     if (m_Scores == nullptr || m_UserIDs == nullptr)
         RaiseNullReferenceException("%s", "");
@@ -380,68 +378,145 @@ VELKO_API(Leaderboard, ScriptString*, ToString, (), "ToString")
                          UserScopeName(m_UserScope) + "' TimeScope: '" + TimeScopeName(m_TimeScope) + "' UserFilter: '" +
                          std::to_string(m_UserIDs->Length()));
 }
-VELKO_API_GET(Leaderboard, ScriptString*, id)
+ScriptString* Leaderboard::id()
 {
     return m_Id;
 }
-VELKO_API_GET(Leaderboard, UserScope, userScope)
+UserScope Leaderboard::userScope()
 {
     return m_UserScope;
 }
-VELKO_API_GET(Leaderboard, Range, range)
+Range Leaderboard::range()
 {
     return m_Range;
 }
-VELKO_API_GET(Leaderboard, TimeScope, timeScope)
+TimeScope Leaderboard::timeScope()
 {
     return m_TimeScope;
 }
-VELKO_API(Leaderboard, void, set_id, (ScriptString * value), "set_id")
+void Leaderboard::set_id(ScriptString* value)
 {
     m_Id = value;
 }
-VELKO_API(Leaderboard, void, set_userScope, (UserScope value), "set_userScope")
+void Leaderboard::set_userScope(UserScope value)
 {
     m_UserScope = value;
 }
-VELKO_API(Leaderboard, void, set_range, (Range value), "set_range")
+void Leaderboard::set_range(Range value)
 {
     m_Range = value;
 }
-VELKO_API(Leaderboard, void, set_timeScope, (TimeScope value), "set_timeScope")
+void Leaderboard::set_timeScope(TimeScope value)
 {
     m_TimeScope = value;
 }
-VELKO_API(Leaderboard, void, SetLocalUserScore, (IScore * score), "SetLocalUserScore")
+void Leaderboard::SetLocalUserScore(IScore* score)
 {
     m_LocalUserScore = score;
 }
-VELKO_API(Leaderboard, void, SetMaxRange, (uint32_t maxRange), "SetMaxRange")
+void Leaderboard::SetMaxRange(uint32_t maxRange)
 {
     m_MaxRange = maxRange;
 }
-VELKO_API(Leaderboard, void, SetScores, (Trellis::ScriptArrayOf<IScore*> * scores), "SetScores")
+void Leaderboard::SetScores(Trellis::ScriptArrayOf<IScore*>* scores)
 {
     m_Scores = scores;
 }
-VELKO_API(Leaderboard, void, SetTitle, (ScriptString * title), "SetTitle")
+void Leaderboard::SetTitle(ScriptString* title)
 {
     m_Title = title;
 }
-VELKO_API(Leaderboard, Trellis::ScriptArrayOf<ScriptString*>*, GetUserFilter, (), "GetUserFilter")
+Trellis::ScriptArrayOf<ScriptString*>* Leaderboard::GetUserFilter()
 {
     return m_UserIDs;
 }
+
+static const ScriptApiRows<UserProfile> s_UserProfileRows{
+    ScriptApiRow::Method<static_cast<void (UserProfile::*)()>(&UserProfile::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (UserProfile::*)(ScriptString*, ScriptString*, bool, UserState, Texture2D*)>(
+        &UserProfile::Construct)>(".ctor"),
+    ScriptApiRow::Method<&UserProfile::ToString>("ToString"),
+    ScriptApiRow::Method<&UserProfile::userName>("get_userName"),
+    ScriptApiRow::Method<&UserProfile::id>("get_id"),
+    ScriptApiRow::Method<&UserProfile::isFriend>("get_isFriend"),
+    ScriptApiRow::Method<&UserProfile::state>("get_state"),
+    ScriptApiRow::Method<&UserProfile::SetUserName>("SetUserName"),
+    ScriptApiRow::Method<&UserProfile::SetUserID>("SetUserID"),
+    ScriptApiRow::Method<&UserProfile::SetImage>("SetImage"),
+};
+
+static const ScriptApiRows<LocalUser> s_LocalUserRows{
+    ScriptApiRow::Method<&LocalUser::Construct>(".ctor"),         ScriptApiRow::Method<&LocalUser::authenticated>("get_authenticated"),
+    ScriptApiRow::Method<&LocalUser::SetFriends>("SetFriends"),   ScriptApiRow::Method<&LocalUser::SetAuthenticated>("SetAuthenticated"),
+    ScriptApiRow::Method<&LocalUser::SetUnderage>("SetUnderage"),
+};
+
+static const ScriptApiRows<Achievement> s_AchievementRows{
+    ScriptApiRow::Method<static_cast<void (Achievement::*)(ScriptString*, double, bool, bool, DateTime)>(&Achievement::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (Achievement::*)(ScriptString*, double)>(&Achievement::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (Achievement::*)()>(&Achievement::Construct)>(".ctor"),
+    ScriptApiRow::Method<&Achievement::ToString>("ToString"),
+    ScriptApiRow::Method<&Achievement::id>("get_id"),
+    ScriptApiRow::Method<&Achievement::set_id>("set_id"),
+    ScriptApiRow::Method<&Achievement::percentCompleted>("get_percentCompleted"),
+    ScriptApiRow::Method<&Achievement::set_percentCompleted>("set_percentCompleted"),
+    ScriptApiRow::Method<&Achievement::completed>("get_completed"),
+    ScriptApiRow::Method<&Achievement::hidden>("get_hidden"),
+    ScriptApiRow::Method<&Achievement::lastReportedDate>("get_lastReportedDate"),
+};
+
+static const ScriptApiRows<AchievementDescription> s_AchievementDescriptionRows{
+    ScriptApiRow::Method<&AchievementDescription::Construct>(".ctor"),
+    ScriptApiRow::Method<&AchievementDescription::SetImage>("SetImage"),
+    ScriptApiRow::Method<&AchievementDescription::ToString>("ToString"),
+    ScriptApiRow::Method<&AchievementDescription::id>("get_id"),
+    ScriptApiRow::Method<&AchievementDescription::set_id>("set_id"),
+    ScriptApiRow::Method<&AchievementDescription::title>("get_title"),
+    ScriptApiRow::Method<&AchievementDescription::achievedDescription>("get_achievedDescription"),
+    ScriptApiRow::Method<&AchievementDescription::unachievedDescription>("get_unachievedDescription"),
+    ScriptApiRow::Method<&AchievementDescription::hidden>("get_hidden"),
+    ScriptApiRow::Method<&AchievementDescription::points>("get_points"),
+};
+
+static const ScriptApiRows<Score> s_ScoreRows{
+    ScriptApiRow::Method<static_cast<void (Score::*)(ScriptString*, int64_t, ScriptString*, DateTime, ScriptString*, int32_t)>(
+        &Score::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (Score::*)(ScriptString*, int64_t)>(&Score::Construct)>(".ctor"),
+    ScriptApiRow::Method<&Score::ToString>("ToString"),
+    ScriptApiRow::Method<&Score::leaderboardID>("get_leaderboardID"),
+    ScriptApiRow::Method<&Score::set_leaderboardID>("set_leaderboardID"),
+    ScriptApiRow::Method<&Score::value>("get_value"),
+    ScriptApiRow::Method<&Score::set_value>("set_value"),
+};
+
+static const ScriptApiRows<Leaderboard> s_LeaderboardRows{
+    ScriptApiRow::Method<&Leaderboard::Construct>(".ctor"),
+    ScriptApiRow::Method<&Leaderboard::ToString>("ToString"),
+    ScriptApiRow::Method<&Leaderboard::id>("get_id"),
+    ScriptApiRow::Method<&Leaderboard::userScope>("get_userScope"),
+    ScriptApiRow::Method<&Leaderboard::range>("get_range"),
+    ScriptApiRow::Method<&Leaderboard::timeScope>("get_timeScope"),
+    ScriptApiRow::Method<&Leaderboard::set_id>("set_id"),
+    ScriptApiRow::Method<&Leaderboard::set_userScope>("set_userScope"),
+    ScriptApiRow::Method<&Leaderboard::set_range>("set_range"),
+    ScriptApiRow::Method<&Leaderboard::set_timeScope>("set_timeScope"),
+    ScriptApiRow::Method<&Leaderboard::SetLocalUserScore>("SetLocalUserScore"),
+    ScriptApiRow::Method<&Leaderboard::SetMaxRange>("SetMaxRange"),
+    ScriptApiRow::Method<&Leaderboard::SetScores>("SetScores"),
+    ScriptApiRow::Method<&Leaderboard::SetTitle>("SetTitle"),
+    ScriptApiRow::Method<&Leaderboard::GetUserFilter>("GetUserFilter"),
+};
+
 } // namespace VelkoEngine::SocialPlatforms::Impl
 
 namespace VelkoEngine::SocialPlatforms::GameCenter
 {
-VELKO_API(GcUserProfileData, UserProfile*, ToUserProfile, (), "ToUserProfile")
+UserProfile* GcUserProfileData::ToUserProfile()
 {
     return UserProfile::New(userName, userID, isFriend == 1, UserState::Offline, image);
 }
 
-VELKO_API(GcUserProfileData, void, AddToArray, (Trellis::ScriptArrayOf<UserProfile*> * &array, int32_t number), "AddToArray")
+void GcUserProfileData::AddToArray(Trellis::ScriptArrayOf<UserProfile*>*& array, int32_t number)
 {
     if (array == nullptr)
         RaiseNullReferenceException("%s", "");
@@ -451,22 +526,40 @@ VELKO_API(GcUserProfileData, void, AddToArray, (Trellis::ScriptArrayOf<UserProfi
         Debug::Log(Trellis::NewString("Index number out of bounds when setting user data"));
 }
 
-VELKO_API(GcAchievementDescriptionData, AchievementDescription*, ToAchievementDescription, (), "ToAchievementDescription")
+AchievementDescription* GcAchievementDescriptionData::ToAchievementDescription()
 {
     return AchievementDescription::New(m_Identifier, m_Title, m_Image, m_AchievedDescription, m_UnachievedDescription, m_Hidden != 0,
                                        m_Points);
 }
 
-VELKO_API(GcAchievementData, Achievement*, ToAchievement, (), "ToAchievement")
+Achievement* GcAchievementData::ToAchievement()
 {
     return Achievement::New(m_Identifier, m_PercentCompleted, m_Completed != 0, m_Hidden != 0, DateTime::FromUnixSeconds(m_LastReportedDate));
 }
 
-VELKO_API(GcScoreData, Score*, ToScore, (), "ToScore")
+Score* GcScoreData::ToScore()
 {
     return Score::New(m_Category, JoinScoreHalves(m_ValueHigh, m_ValueLow), m_PlayerID, DateTime::FromUnixSeconds(m_Date), m_FormattedValue,
                       m_Rank);
 }
+
+static const ScriptApiRows<GcUserProfileData> s_GcUserProfileDataRows{
+    ScriptApiRow::Method<&GcUserProfileData::ToUserProfile>("ToUserProfile"),
+    ScriptApiRow::Method<&GcUserProfileData::AddToArray>("AddToArray"),
+};
+
+static const ScriptApiRows<GcAchievementDescriptionData> s_GcAchievementDescriptionDataRows{
+    ScriptApiRow::Method<&GcAchievementDescriptionData::ToAchievementDescription>("ToAchievementDescription"),
+};
+
+static const ScriptApiRows<GcAchievementData> s_GcAchievementDataRows{
+    ScriptApiRow::Method<&GcAchievementData::ToAchievement>("ToAchievement"),
+};
+
+static const ScriptApiRows<GcScoreData> s_GcScoreDataRows{
+    ScriptApiRow::Method<&GcScoreData::ToScore>("ToScore"),
+};
+
 } // namespace VelkoEngine::SocialPlatforms::GameCenter
 
 namespace SocialPlatformsFile

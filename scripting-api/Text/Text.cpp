@@ -32,41 +32,40 @@ typedef bool (*BoolOfSelf)(ScriptingObjectPtr);
 typedef void (Font::*RequestSized)(ScriptingStringPtr, int32_t, FontStyle);
 } // namespace
 
-VELKO_API_METHOD_ROW(Canvas, "SendWillRenderCanvases", &Canvas::SendWillRenderCanvases)
 void Canvas::SendWillRenderCanvases()
 {
     if (willRenderCanvases != nullptr)
         willRenderCanvases();
 }
 
-VELKO_API_GET_CALL_AS(GUIText, ScriptingStringPtr, text, StringOfSelf)
+ScriptingStringPtr GUIText::text()
 {
     return Trellis::NewString(EngineText<::GUIText>(this).GetText().c_str());
 }
 
-VELKO_API_SET_CALL_AS(GUIText, ScriptingStringPtr, text, void (*)(ScriptingObjectPtr, ICallString))
+void GUIText::set_text(ScriptingStringPtr value)
 {
     ::GUIText& text = EngineText<::GUIText>(this);
     text.SetText(value == nullptr ? std::string() : ScriptingStringArgToUTF8(ICallString{value}));
 }
 
-VELKO_API_GET_AS(GUIText, Color, color, Color)
+Color GUIText::color()
 {
     const ColorRGBA32 c = EngineText<::GUIText>(this).GetColor();
     return Color(float(c.r) / 255.0f, float(c.g) / 255.0f, float(c.b) / 255.0f, float(c.a) / 255.0f);
 }
 
-VELKO_API_SET_AS(GUIText, const Color&, color, Color)
+void GUIText::set_color(const Color& value)
 {
     EngineText<::GUIText>(this).SetColor(TextColorBytes(value));
 }
 
-VELKO_API_GET_CALL_AS(Font, ScriptingObjectPtr, material, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+ScriptingObjectPtr Font::material()
 {
     return ScriptingWrapperFor(EngineText<::Font>(this).m_DefaultMaterial.Get());
 }
 
-VELKO_API_GET_CALL_AS(Font, ScriptingArrayPtr, fontNames, ScriptingArrayPtr (*)(ScriptingObjectPtr))
+ScriptingArrayPtr Font::fontNames()
 {
     const std::vector<std::string>& names = EngineText<::Font>(this).m_FontNames;
     ScriptingArrayPtr array = ScriptingArrayNew(Trellis::GetStringClass(), int(sizeof(ScriptingStringPtr)), intptr_t(names.size()));
@@ -75,14 +74,11 @@ VELKO_API_GET_CALL_AS(Font, ScriptingArrayPtr, fontNames, ScriptingArrayPtr (*)(
     return array;
 }
 
-VELKO_API_GET_CALL_AS(Font, bool, dynamic, BoolOfSelf)
+bool Font::dynamic()
 {
     return EngineText<::Font>(this).IsDynamic();
 }
 
-VELKO_API_CALL_AS(Font, "RequestCharactersInTexture", (static_cast<RequestSized>(&Font::RequestCharactersInTexture)),
-                  void (*)(ScriptingObjectPtr, ICallString, int32_t, FontStyle))
-VELKO_API_ROW(Font, "RequestCharactersInTexture", (static_cast<RequestSized>(&Font::RequestCharactersInTexture)))
 void Font::RequestCharactersInTexture(ScriptingStringPtr characters, int32_t size, FontStyle style)
 {
     ::Font& font = EngineText<::Font>(this);
@@ -90,8 +86,7 @@ void Font::RequestCharactersInTexture(ScriptingStringPtr characters, int32_t siz
     font.RequestCharacters(reinterpret_cast<const uint16_t*>(text.data()), text.size(), size, int(style));
 }
 
-VELKO_API_AS(Font, bool, GetCharacterInfo, (char16_t ch, CharacterInfo& info, int32_t size, FontStyle style),
-             bool (*)(ScriptingObjectPtr, char16_t, CharacterInfo&, int32_t, FontStyle))
+bool Font::GetCharacterInfo(char16_t ch, CharacterInfo& info, int32_t size, FontStyle style)
 {
     ::Font& font = EngineText<::Font>(this);
     if (!font.IsCharacterAvailable(ch, size, int(style)))
@@ -110,7 +105,6 @@ VELKO_API_AS(Font, bool, GetCharacterInfo, (char16_t ch, CharacterInfo& info, in
     return true;
 }
 
-VELKO_API_METHOD_ROW(Font, "InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal)
 void Font::InvokeTextureRebuilt_Internal(Font* font)
 {
     if (textureRebuilt != nullptr)
@@ -176,6 +170,38 @@ void AddFontTextureRebuiltListener(FontTextureRebuiltListener listener)
         listeners.push_back(listener);
     TextRenderingPrivate::SetFontTextureRebuiltCallback(&NotifyScriptsOfRebuild);
 }
+
+static const ScriptApiRows<Canvas> s_CanvasRows{
+    ScriptApiRow::MethodOnly<&Canvas::SendWillRenderCanvases>("SendWillRenderCanvases"),
+};
+
+static const ScriptApiRows<GUIText> s_GUITextRows{
+    ScriptApiRow::CallAs<&GUIText::text, StringOfSelf>("get_text"),
+    ScriptApiRow::Method<&GUIText::text>("get_text"),
+    ScriptApiRow::CallAs<&GUIText::set_text, void (*)(ScriptingObjectPtr, ICallString)>("set_text"),
+    ScriptApiRow::Method<&GUIText::set_text>("set_text"),
+    ScriptApiRow::GetterAs<&GUIText::color, Color>("INTERNAL_get_color"),
+    ScriptApiRow::Method<&GUIText::color>("get_color"),
+    ScriptApiRow::SetterAs<&GUIText::set_color, Color>("INTERNAL_set_color"),
+    ScriptApiRow::Method<&GUIText::set_color>("set_color"),
+};
+
+static const ScriptApiRows<Font> s_FontRows{
+    ScriptApiRow::CallAs<&Font::material, ScriptingObjectPtr (*)(ScriptingObjectPtr)>("get_material"),
+    ScriptApiRow::Method<&Font::material>("get_material"),
+    ScriptApiRow::CallAs<&Font::fontNames, ScriptingArrayPtr (*)(ScriptingObjectPtr)>("get_fontNames"),
+    ScriptApiRow::Method<&Font::fontNames>("get_fontNames"),
+    ScriptApiRow::CallAs<&Font::dynamic, BoolOfSelf>("get_dynamic"),
+    ScriptApiRow::Method<&Font::dynamic>("get_dynamic"),
+    ScriptApiRow::CallAs<static_cast<RequestSized>(&Font::RequestCharactersInTexture),
+                         void (*)(ScriptingObjectPtr, ICallString, int32_t, FontStyle)>("RequestCharactersInTexture"),
+    ScriptApiRow::Method<static_cast<RequestSized>(&Font::RequestCharactersInTexture)>("RequestCharactersInTexture"),
+    ScriptApiRow::CallAs<&Font::GetCharacterInfo, bool (*)(ScriptingObjectPtr, char16_t, CharacterInfo&, int32_t, FontStyle)>(
+        "GetCharacterInfo"),
+    ScriptApiRow::Method<&Font::GetCharacterInfo>("GetCharacterInfo"),
+    ScriptApiRow::MethodOnly<&Font::InvokeTextureRebuilt_Internal>("InvokeTextureRebuilt_Internal"),
+};
+
 } // namespace VelkoEngine
 
 // In order of the managed class name. Built at first use: the generated

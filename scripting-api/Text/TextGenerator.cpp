@@ -24,87 +24,87 @@ Vector4 UIVertex::s_DefaultTangent(1.0f, 0.0f, 0.0f, -1.0f);
 UIVertex UIVertex::simpleVert = {Vector3(0.0f, 0.0f, 0.0f), Vector3::back(),     Color32(255, 255, 255, 255),
                                  Vector2(0.0f, 0.0f),       Vector2(0.0f, 0.0f), Vector4(1.0f, 0.0f, 0.0f, -1.0f)};
 
-VELKO_API(CharacterInfo, int32_t, advance, () const, "get_advance")
+int32_t CharacterInfo::advance() const
 {
     return int32_t(width);
 }
 
-VELKO_API(CharacterInfo, int32_t, glyphWidth, () const, "get_glyphWidth")
+int32_t CharacterInfo::glyphWidth() const
 {
     return int32_t(vert.m_Width);
 }
 
-VELKO_API(CharacterInfo, int32_t, glyphHeight, () const, "get_glyphHeight")
+int32_t CharacterInfo::glyphHeight() const
 {
     return int32_t(-vert.m_Height);
 }
 
-VELKO_API(CharacterInfo, int32_t, bearing, () const, "get_bearing")
+int32_t CharacterInfo::bearing() const
 {
     return int32_t(vert.m_XMin);
 }
 
-VELKO_API(CharacterInfo, int32_t, minX, () const, "get_minX")
+int32_t CharacterInfo::minX() const
 {
     return int32_t(vert.m_XMin);
 }
 
-VELKO_API(CharacterInfo, int32_t, maxX, () const, "get_maxX")
+int32_t CharacterInfo::maxX() const
 {
     return int32_t(vert.m_XMin + vert.m_Width);
 }
 
-VELKO_API(CharacterInfo, int32_t, minY, () const, "get_minY")
+int32_t CharacterInfo::minY() const
 {
     return ascent + int32_t(vert.m_YMin + vert.m_Height);
 }
 
-VELKO_API(CharacterInfo, int32_t, maxY, () const, "get_maxY")
+int32_t CharacterInfo::maxY() const
 {
     return ascent + int32_t(vert.m_YMin);
 }
 
-VELKO_API(CharacterInfo, Vector2, uvBottomLeftUnFlipped, () const, "get_uvBottomLeftUnFlipped")
+Vector2 CharacterInfo::uvBottomLeftUnFlipped() const
 {
     return Vector2(uv.m_XMin, uv.m_YMin);
 }
 
-VELKO_API(CharacterInfo, Vector2, uvBottomRightUnFlipped, () const, "get_uvBottomRightUnFlipped")
+Vector2 CharacterInfo::uvBottomRightUnFlipped() const
 {
     return Vector2(uv.m_XMin + uv.m_Width, uv.m_YMin);
 }
 
-VELKO_API(CharacterInfo, Vector2, uvTopRightUnFlipped, () const, "get_uvTopRightUnFlipped")
+Vector2 CharacterInfo::uvTopRightUnFlipped() const
 {
     return Vector2(uv.m_XMin + uv.m_Width, uv.m_YMin + uv.m_Height);
 }
 
-VELKO_API(CharacterInfo, Vector2, uvTopLeftUnFlipped, () const, "get_uvTopLeftUnFlipped")
+Vector2 CharacterInfo::uvTopLeftUnFlipped() const
 {
     return Vector2(uv.m_XMin, uv.m_YMin + uv.m_Height);
 }
 
-VELKO_API(CharacterInfo, Vector2, uvBottomLeft, () const, "get_uvBottomLeft")
+Vector2 CharacterInfo::uvBottomLeft() const
 {
     return uvBottomLeftUnFlipped();
 }
 
-VELKO_API(CharacterInfo, Vector2, uvBottomRight, () const, "get_uvBottomRight")
+Vector2 CharacterInfo::uvBottomRight() const
 {
     return flipped ? uvTopLeftUnFlipped() : uvBottomRightUnFlipped();
 }
 
-VELKO_API(CharacterInfo, Vector2, uvTopRight, () const, "get_uvTopRight")
+Vector2 CharacterInfo::uvTopRight() const
 {
     return uvTopRightUnFlipped();
 }
 
-VELKO_API(CharacterInfo, Vector2, uvTopLeft, () const, "get_uvTopLeft")
+Vector2 CharacterInfo::uvTopLeft() const
 {
     return flipped ? uvBottomRightUnFlipped() : uvTopLeftUnFlipped();
 }
 
-VELKO_API(TextGenerationSettings, bool, Equals, (const TextGenerationSettings& other) const, "Equals")
+bool TextGenerationSettings::Equals(const TextGenerationSettings& other) const
 {
     return CompareColors(color, other.color) && fontSize == other.fontSize && Mathf::Approximately(scaleFactor, other.scaleFactor) &&
            resizeTextMinSize == other.resizeTextMinSize && resizeTextMaxSize == other.resizeTextMaxSize &&
@@ -115,13 +115,13 @@ VELKO_API(TextGenerationSettings, bool, Equals, (const TextGenerationSettings& o
            Object::op_Equality(font, other.font);
 }
 
-VELKO_API_METHOD(TextGenerationSettings, bool, CompareColors, (const Color& left, const Color& right), "CompareColors")
+bool TextGenerationSettings::CompareColors(const Color& left, const Color& right)
 {
     const Color32 a(left), b(right);
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-VELKO_API_METHOD(TextGenerationSettings, bool, CompareVector2, (const Vector2& left, const Vector2& right), "CompareVector2")
+bool TextGenerationSettings::CompareVector2(const Vector2& left, const Vector2& right)
 {
     return Mathf::Approximately(left.x, right.x) && Mathf::Approximately(left.y, right.y);
 }
@@ -194,7 +194,6 @@ TextGenerator* TextGenerator::New(int32_t initialCapacity)
     return generator;
 }
 
-VELKO_API_ROW(TextGenerator, ".ctor", &TextGenerator::Construct)
 void TextGenerator::Construct(int32_t initialCapacity)
 {
     // A second construction (the sized constructor after the default one)
@@ -207,18 +206,16 @@ void TextGenerator::Construct(int32_t initialCapacity)
     Init();
 }
 
-VELKO_API_CALL_AS(TextGenerator, "Init", &TextGenerator::Init, void (*)(ScriptingObjectPtr))
 void TextGenerator::Init()
 {
     m_Ptr = VELKO_NEW(TextRenderingPrivate::NativeTextGenerator, kMemFont)();
 }
 
-VELKO_API(TextGenerator, void, Dispose, (), "Dispose")
+void TextGenerator::Dispose()
 {
     Dispose_cpp();
 }
 
-VELKO_API_CALL_AS(TextGenerator, "Dispose_cpp", &TextGenerator::Dispose_cpp, void (*)(ScriptingObjectPtr))
 void TextGenerator::Dispose_cpp()
 {
     if (m_Ptr == nullptr)
@@ -228,17 +225,14 @@ void TextGenerator::Dispose_cpp()
     VELKO_DELETE(native, kMemFont);
 }
 
-VELKO_API_ROW(TextGenerator, "Finalize", &TextGenerator::Finalize)
-VELKO_API_ROW(TextGenerator, "Invalidate", &TextGenerator::Invalidate)
-
-VELKO_API(TextGenerator, bool, Populate, (Trellis::ScriptString * str, TextGenerationSettings settings), "Populate")
+bool TextGenerator::Populate(Trellis::ScriptString* str, TextGenerationSettings settings)
 {
     if (m_HasGenerated && SameText(str, m_LastString) && settings.Equals(m_LastSettings))
         return m_LastValid;
     return PopulateAlways(str, settings);
 }
 
-VELKO_API(TextGenerator, bool, PopulateAlways, (Trellis::ScriptString * str, TextGenerationSettings settings), "PopulateAlways")
+bool TextGenerator::PopulateAlways(Trellis::ScriptString* str, TextGenerationSettings settings)
 {
     m_LastString = str;
     m_HasGenerated = true;
@@ -251,7 +245,7 @@ VELKO_API(TextGenerator, bool, PopulateAlways, (Trellis::ScriptString * str, Tex
     return m_LastValid;
 }
 
-VELKO_API(TextGenerator, TextGenerationSettings, ValidatedSettings, (TextGenerationSettings settings), "ValidatedSettings")
+TextGenerationSettings TextGenerator::ValidatedSettings(TextGenerationSettings settings)
 {
     if (Object::op_Inequality(settings.font, nullptr) && settings.font->dynamic())
         return settings;
@@ -269,7 +263,7 @@ VELKO_API(TextGenerator, TextGenerationSettings, ValidatedSettings, (TextGenerat
     return settings;
 }
 
-VELKO_API(TextGenerator, float, GetPreferredWidth, (Trellis::ScriptString * str, TextGenerationSettings settings), "GetPreferredWidth")
+float TextGenerator::GetPreferredWidth(Trellis::ScriptString* str, TextGenerationSettings settings)
 {
     settings.horizontalOverflow = HorizontalWrapMode::Overflow;
     settings.verticalOverflow = VerticalWrapMode::Overflow;
@@ -278,7 +272,7 @@ VELKO_API(TextGenerator, float, GetPreferredWidth, (Trellis::ScriptString * str,
     return rectExtents().m_Width;
 }
 
-VELKO_API(TextGenerator, float, GetPreferredHeight, (Trellis::ScriptString * str, TextGenerationSettings settings), "GetPreferredHeight")
+float TextGenerator::GetPreferredHeight(Trellis::ScriptString* str, TextGenerationSettings settings)
 {
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     settings.updateBounds = true;
@@ -286,7 +280,7 @@ VELKO_API(TextGenerator, float, GetPreferredHeight, (Trellis::ScriptString * str
     return rectExtents().m_Height;
 }
 
-VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UIVertex>*, verts)
+Trellis::ScriptListOf<UIVertex>* TextGenerator::verts()
 {
     if (!m_CachedVerts)
     {
@@ -296,7 +290,7 @@ VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UIVertex>*, verts)
     return m_Verts;
 }
 
-VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UICharInfo>*, characters)
+Trellis::ScriptListOf<UICharInfo>* TextGenerator::characters()
 {
     if (!m_CachedCharacters)
     {
@@ -306,7 +300,7 @@ VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UICharInfo>*, characters)
     return m_Characters;
 }
 
-VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UILineInfo>*, lines)
+Trellis::ScriptListOf<UILineInfo>* TextGenerator::lines()
 {
     if (!m_CachedLines)
     {
@@ -316,89 +310,83 @@ VELKO_API_GET(TextGenerator, Trellis::ScriptListOf<UILineInfo>*, lines)
     return m_Lines;
 }
 
-VELKO_API_GET(TextGenerator, int32_t, characterCountVisible)
+int32_t TextGenerator::characterCountVisible()
 {
     if (m_LastString == nullptr || m_LastString->m_Length == 0)
         return 0;
     return std::min(m_LastString->m_Length, std::max(0, (vertexCount() - 4) / 4));
 }
 
-VELKO_API_GET_CALL_AS(TextGenerator, Rect, rectExtents, Rect (*)(ScriptingObjectPtr))
+Rect TextGenerator::rectExtents()
 {
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     return Rect(0.0f, 0.0f, generator.GetRectWidth(), generator.GetRectHeight());
 }
 
-VELKO_API_GET_CALL_AS(TextGenerator, int32_t, vertexCount, CountOfSelf)
+int32_t TextGenerator::vertexCount()
 {
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     return generator.IsValid() ? generator.GetVertexCount() : 0;
 }
 
-VELKO_API_GET_CALL_AS(TextGenerator, int32_t, characterCount, CountOfSelf)
+int32_t TextGenerator::characterCount()
 {
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     return generator.IsValid() ? int32_t(generator.GetCharacters().size()) : 0;
 }
 
-VELKO_API_GET_CALL_AS(TextGenerator, int32_t, lineCount, CountOfSelf)
+int32_t TextGenerator::lineCount()
 {
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     return generator.IsValid() ? int32_t(generator.GetLines().size()) : 0;
 }
 
-VELKO_API_GET_CALL_AS(TextGenerator, int32_t, fontSizeUsedForBestFit, CountOfSelf)
+int32_t TextGenerator::fontSizeUsedForBestFit()
 {
     return NativeOf(this).GetFontSizeUsedForBestFit();
 }
 
 // The list is checked before the generator.
-VELKO_API_CALL_AS(TextGenerator, "GetVerticesInternal", &TextGenerator::GetVertices, FillOfSelf)
-VELKO_API(TextGenerator, void, GetVertices, (Trellis::ScriptListOf<UIVertex> * vertices), "GetVertices")
+void TextGenerator::GetVertices(Trellis::ScriptListOf<UIVertex>* vertices)
 {
     CheckResultList(vertices);
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     FillResultList(vertices, generator.GetVertices(), generator.GetVertices().size());
 }
 
-VELKO_API_CALL_AS(TextGenerator, "GetCharactersInternal", &TextGenerator::GetCharacters, FillOfSelf)
-VELKO_API(TextGenerator, void, GetCharacters, (Trellis::ScriptListOf<UICharInfo> * characters), "GetCharacters")
+void TextGenerator::GetCharacters(Trellis::ScriptListOf<UICharInfo>* characters)
 {
     CheckResultList(characters);
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     FillResultList(characters, generator.GetCharacters(), generator.GetCharacters().size());
 }
 
-VELKO_API_CALL_AS(TextGenerator, "GetLinesInternal", &TextGenerator::GetLines, FillOfSelf)
-VELKO_API(TextGenerator, void, GetLines, (Trellis::ScriptListOf<UILineInfo> * lines), "GetLines")
+void TextGenerator::GetLines(Trellis::ScriptListOf<UILineInfo>* lines)
 {
     CheckResultList(lines);
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     FillResultList(lines, generator.GetLines(), generator.GetLines().size());
 }
 
-VELKO_API_AS(TextGenerator, Trellis::ScriptArrayOf<UIVertex>*, GetVerticesArray, (), ArrayOfSelf)
+Trellis::ScriptArrayOf<UIVertex>* TextGenerator::GetVerticesArray()
 {
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     const size_t count = generator.IsValid() ? std::min(size_t(generator.GetVertexCount()), generator.GetVertices().size()) : 0;
     return ResultArray<UIVertex>(generator.GetVertices(), count);
 }
 
-VELKO_API_AS(TextGenerator, Trellis::ScriptArrayOf<UICharInfo>*, GetCharactersArray, (), ArrayOfSelf)
+Trellis::ScriptArrayOf<UICharInfo>* TextGenerator::GetCharactersArray()
 {
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     return ResultArray<UICharInfo>(generator.GetCharacters(), generator.IsValid() ? generator.GetCharacters().size() : 0);
 }
 
-VELKO_API_AS(TextGenerator, Trellis::ScriptArrayOf<UILineInfo>*, GetLinesArray, (), ArrayOfSelf)
+Trellis::ScriptArrayOf<UILineInfo>* TextGenerator::GetLinesArray()
 {
     const TextRenderingPrivate::NativeTextGenerator& generator = NativeOf(this);
     return ResultArray<UILineInfo>(generator.GetLines(), generator.IsValid() ? generator.GetLines().size() : 0);
 }
 
-VELKO_API_CALL_AS(TextGenerator, "INTERNAL_CALL_Populate_Internal_cpp", &TextGenerator::Populate_Internal_cpp,
-                  bool (*)(ScriptingObjectPtr, ICallString, ScriptingObjectPtr, Color&, int32_t, float, float, FontStyle, bool, bool, int32_t,
-                           int32_t, int32_t, int32_t, bool, TextAnchor, float, float, float, float, bool))
 bool TextGenerator::Populate_Internal_cpp(Trellis::ScriptString* text, Font* font, Color& color, int32_t fontSize, float scaleFactor,
                                           float lineSpacing, FontStyle fontStyle, bool richText, bool resizeTextForBestFit,
                                           int32_t resizeTextMinSize, int32_t resizeTextMaxSize, int32_t verticalOverflow,
@@ -555,4 +543,74 @@ const TextReg<TextGenerator> s_TextGenerator(kEngineImageName, "VelkoEngine", "T
 } // namespace
 
 void LinkTextGeneratorClasses() {}
+
+static const ScriptApiRows<CharacterInfo> s_CharacterInfoRows{
+    ScriptApiRow::Method<&CharacterInfo::advance>("get_advance"),
+    ScriptApiRow::Method<&CharacterInfo::glyphWidth>("get_glyphWidth"),
+    ScriptApiRow::Method<&CharacterInfo::glyphHeight>("get_glyphHeight"),
+    ScriptApiRow::Method<&CharacterInfo::bearing>("get_bearing"),
+    ScriptApiRow::Method<&CharacterInfo::minX>("get_minX"),
+    ScriptApiRow::Method<&CharacterInfo::maxX>("get_maxX"),
+    ScriptApiRow::Method<&CharacterInfo::minY>("get_minY"),
+    ScriptApiRow::Method<&CharacterInfo::maxY>("get_maxY"),
+    ScriptApiRow::Method<&CharacterInfo::uvBottomLeftUnFlipped>("get_uvBottomLeftUnFlipped"),
+    ScriptApiRow::Method<&CharacterInfo::uvBottomRightUnFlipped>("get_uvBottomRightUnFlipped"),
+    ScriptApiRow::Method<&CharacterInfo::uvTopRightUnFlipped>("get_uvTopRightUnFlipped"),
+    ScriptApiRow::Method<&CharacterInfo::uvTopLeftUnFlipped>("get_uvTopLeftUnFlipped"),
+    ScriptApiRow::Method<&CharacterInfo::uvBottomLeft>("get_uvBottomLeft"),
+    ScriptApiRow::Method<&CharacterInfo::uvBottomRight>("get_uvBottomRight"),
+    ScriptApiRow::Method<&CharacterInfo::uvTopRight>("get_uvTopRight"),
+    ScriptApiRow::Method<&CharacterInfo::uvTopLeft>("get_uvTopLeft"),
+};
+
+static const ScriptApiRows<TextGenerationSettings> s_TextGenerationSettingsRows{
+    ScriptApiRow::Method<&TextGenerationSettings::Equals>("Equals"),
+    ScriptApiRow::MethodOnly<&TextGenerationSettings::CompareColors>("CompareColors"),
+    ScriptApiRow::MethodOnly<&TextGenerationSettings::CompareVector2>("CompareVector2"),
+};
+
+static const ScriptApiRows<TextGenerator> s_TextGeneratorRows{
+    ScriptApiRow::Method<&TextGenerator::Construct>(".ctor"),
+    ScriptApiRow::CallAs<&TextGenerator::Init, void (*)(ScriptingObjectPtr)>("Init"),
+    ScriptApiRow::Method<&TextGenerator::Dispose>("Dispose"),
+    ScriptApiRow::CallAs<&TextGenerator::Dispose_cpp, void (*)(ScriptingObjectPtr)>("Dispose_cpp"),
+    ScriptApiRow::Method<&TextGenerator::Finalize>("Finalize"),
+    ScriptApiRow::Method<&TextGenerator::Invalidate>("Invalidate"),
+    ScriptApiRow::Method<&TextGenerator::Populate>("Populate"),
+    ScriptApiRow::Method<&TextGenerator::PopulateAlways>("PopulateAlways"),
+    ScriptApiRow::Method<&TextGenerator::ValidatedSettings>("ValidatedSettings"),
+    ScriptApiRow::Method<&TextGenerator::GetPreferredWidth>("GetPreferredWidth"),
+    ScriptApiRow::Method<&TextGenerator::GetPreferredHeight>("GetPreferredHeight"),
+    ScriptApiRow::Method<&TextGenerator::verts>("get_verts"),
+    ScriptApiRow::Method<&TextGenerator::characters>("get_characters"),
+    ScriptApiRow::Method<&TextGenerator::lines>("get_lines"),
+    ScriptApiRow::Method<&TextGenerator::characterCountVisible>("get_characterCountVisible"),
+    ScriptApiRow::CallAs<&TextGenerator::rectExtents, Rect (*)(ScriptingObjectPtr)>("get_rectExtents"),
+    ScriptApiRow::Method<&TextGenerator::rectExtents>("get_rectExtents"),
+    ScriptApiRow::CallAs<&TextGenerator::vertexCount, CountOfSelf>("get_vertexCount"),
+    ScriptApiRow::Method<&TextGenerator::vertexCount>("get_vertexCount"),
+    ScriptApiRow::CallAs<&TextGenerator::characterCount, CountOfSelf>("get_characterCount"),
+    ScriptApiRow::Method<&TextGenerator::characterCount>("get_characterCount"),
+    ScriptApiRow::CallAs<&TextGenerator::lineCount, CountOfSelf>("get_lineCount"),
+    ScriptApiRow::Method<&TextGenerator::lineCount>("get_lineCount"),
+    ScriptApiRow::CallAs<&TextGenerator::fontSizeUsedForBestFit, CountOfSelf>("get_fontSizeUsedForBestFit"),
+    ScriptApiRow::Method<&TextGenerator::fontSizeUsedForBestFit>("get_fontSizeUsedForBestFit"),
+    ScriptApiRow::CallAs<&TextGenerator::GetVertices, FillOfSelf>("GetVerticesInternal"),
+    ScriptApiRow::Method<&TextGenerator::GetVertices>("GetVertices"),
+    ScriptApiRow::CallAs<&TextGenerator::GetCharacters, FillOfSelf>("GetCharactersInternal"),
+    ScriptApiRow::Method<&TextGenerator::GetCharacters>("GetCharacters"),
+    ScriptApiRow::CallAs<&TextGenerator::GetLines, FillOfSelf>("GetLinesInternal"),
+    ScriptApiRow::Method<&TextGenerator::GetLines>("GetLines"),
+    ScriptApiRow::CallAs<&TextGenerator::GetVerticesArray, ArrayOfSelf>("GetVerticesArray"),
+    ScriptApiRow::Method<&TextGenerator::GetVerticesArray>("GetVerticesArray"),
+    ScriptApiRow::CallAs<&TextGenerator::GetCharactersArray, ArrayOfSelf>("GetCharactersArray"),
+    ScriptApiRow::Method<&TextGenerator::GetCharactersArray>("GetCharactersArray"),
+    ScriptApiRow::CallAs<&TextGenerator::GetLinesArray, ArrayOfSelf>("GetLinesArray"),
+    ScriptApiRow::Method<&TextGenerator::GetLinesArray>("GetLinesArray"),
+    ScriptApiRow::CallAs<&TextGenerator::Populate_Internal_cpp,
+                         bool (*)(ScriptingObjectPtr, ICallString, ScriptingObjectPtr, Color&, int32_t, float, float, FontStyle, bool, bool,
+                                  int32_t, int32_t, int32_t, int32_t, bool, TextAnchor, float, float, float, float, bool)>(
+        "INTERNAL_CALL_Populate_Internal_cpp"),
+};
+
 } // namespace VelkoEngine

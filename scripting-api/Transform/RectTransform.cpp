@@ -27,14 +27,12 @@ RectTransform::ReapplyDrivenProperties* RectTransform::ReapplyDrivenProperties::
     return CombineDelegateChains(a, b);
 }
 
-VELKO_API_ROW(RectTransform::ReapplyDrivenProperties, "Invoke", &RectTransform::ReapplyDrivenProperties::Invoke)
 void RectTransform::ReapplyDrivenProperties::Invoke(RectTransform* driven)
 {
     for (ReapplyDrivenProperties* c = this; c != nullptr; c = c->m_Next)
         c->m_Method(c->m_Target, driven);
 }
 
-VELKO_API_METHOD_ROW(RectTransform, "SendReapplyDrivenProperties", &RectTransform::SendReapplyDrivenProperties)
 void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
 {
     if (reapplyDrivenProperties != nullptr)
@@ -77,4 +75,13 @@ void InstallRectTransformReapplyHook(bool install)
 {
     SetRectTransformReapplyHook(install ? &SendReapplyDrivenPropertiesByName : nullptr);
 }
+
+static const ScriptApiRows<RectTransform::ReapplyDrivenProperties> s_RectTransformReapplyDrivenPropertiesRows{
+    ScriptApiRow::Method<&RectTransform::ReapplyDrivenProperties::Invoke>("Invoke"),
+};
+
+static const ScriptApiRows<RectTransform> s_RectTransformRows{
+    ScriptApiRow::MethodOnly<&RectTransform::SendReapplyDrivenProperties>("SendReapplyDrivenProperties"),
+};
+
 } // namespace VelkoEngine

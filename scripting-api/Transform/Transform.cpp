@@ -77,7 +77,7 @@ typedef ScriptingObjectPtr (*TransformCall)(ScriptingObjectPtr);
 
 // ---- Enumerator ------------------------------------------------------------
 
-VELKO_API(Transform::Enumerator, bool, MoveNext, (), "MoveNext")
+bool Transform::Enumerator::MoveNext()
 {
     if (outer == nullptr)
         RaiseNullExceptionForObject(nullptr);
@@ -86,14 +86,14 @@ VELKO_API(Transform::Enumerator, bool, MoveNext, (), "MoveNext")
     return currentIndex < count;
 }
 
-VELKO_API_GET(Transform::Enumerator, Transform*, Current)
+Transform* Transform::Enumerator::Current()
 {
     if (outer == nullptr)
         RaiseNullExceptionForObject(nullptr);
     return outer->GetChild(currentIndex);
 }
 
-VELKO_API(Transform, Transform::Enumerator*, GetEnumerator, (), "GetEnumerator")
+Transform::Enumerator* Transform::GetEnumerator()
 {
     Enumerator* enumerator = Trellis::New<Enumerator>();
     enumerator->outer = this;
@@ -103,108 +103,108 @@ VELKO_API(Transform, Transform::Enumerator*, GetEnumerator, (), "GetEnumerator")
 
 // ---- Values ----------------------------------------------------------------
 
-VELKO_API_GET_AS(Transform, Vector3, position, Vector3f)
+Vector3 Transform::position()
 {
     return AsNative<Vector3>(Engine(this).GetPosition());
 }
 
-VELKO_API_SET_AS(Transform, const Vector3&, position, Vector3f)
+void Transform::set_position(const Vector3& value)
 {
     Engine(this).SetPosition(FloatsFromScript<Vector3f>(value));
 }
 
 // The stored local position.
-VELKO_API_GET_AS(Transform, Vector3, localPosition, Vector3f)
+Vector3 Transform::localPosition()
 {
     return AsNative<Vector3>(Engine(this).GetLocalPosition());
 }
 
-VELKO_API_SET_AS(Transform, const Vector3&, localPosition, Vector3f)
+void Transform::set_localPosition(const Vector3& value)
 {
     Engine(this).SetLocalPosition(FloatsFromScript<Vector3f>(value));
 }
 
-VELKO_API_GET(Transform, Vector3, eulerAngles)
+Vector3 Transform::eulerAngles()
 {
     return rotation().eulerAngles();
 }
 
-VELKO_API_SET(Transform, const Vector3&, eulerAngles)
+void Transform::set_eulerAngles(const Vector3& value)
 {
     set_rotation(Quaternion::Euler(value));
 }
 
-VELKO_API_GET_AS(Transform, Vector3, localEulerAngles, Vector3f)
+Vector3 Transform::localEulerAngles()
 {
     return AsNative<Vector3>(Engine(this).GetLocalEulerAngles());
 }
 
-VELKO_API_SET_AS(Transform, const Vector3&, localEulerAngles, Vector3f)
+void Transform::set_localEulerAngles(const Vector3& value)
 {
     Engine(this).SetLocalEulerAngles(FloatsFromScript<Vector3f>(value));
 }
 
-VELKO_API_GET_AS(Transform, Quaternion, rotation, Quaternionf)
+Quaternion Transform::rotation()
 {
     return AsNative<Quaternion>(Engine(this).GetRotation());
 }
 
 // Normalised before it is stored.
-VELKO_API_SET_AS(Transform, const Quaternion&, rotation, Quaternionf)
+void Transform::set_rotation(const Quaternion& value)
 {
     Engine(this).SetRotationNormalized(FloatsFromScript<Quaternionf>(value));
 }
 
 // The stored local rotation.
-VELKO_API_GET_AS(Transform, Quaternion, localRotation, Quaternionf)
+Quaternion Transform::localRotation()
 {
     return AsNative<Quaternion>(Engine(this).GetLocalRotation());
 }
 
-VELKO_API_SET_AS(Transform, const Quaternion&, localRotation, Quaternionf)
+void Transform::set_localRotation(const Quaternion& value)
 {
     Engine(this).SetLocalRotation(FloatsFromScript<Quaternionf>(value));
 }
 
 // The stored local scale.
-VELKO_API_GET_AS(Transform, Vector3, localScale, Vector3f)
+Vector3 Transform::localScale()
 {
     return AsNative<Vector3>(Engine(this).GetLocalScale());
 }
 
-VELKO_API_SET_AS(Transform, const Vector3&, localScale, Vector3f)
+void Transform::set_localScale(const Vector3& value)
 {
     Engine(this).SetLocalScale(FloatsFromScript<Vector3f>(value));
 }
 
-VELKO_API_GET_AS(Transform, Vector3, lossyScale, Vector3f)
+Vector3 Transform::lossyScale()
 {
     return AsNative<Vector3>(Engine(this).GetWorldScaleLossy());
 }
 
-VELKO_API_GET(Transform, Vector3, right)
+Vector3 Transform::right()
 {
     return rotation() * Vector3::right();
 }
 
-VELKO_API_GET(Transform, Vector3, up)
+Vector3 Transform::up()
 {
     return rotation() * Vector3::up();
 }
 
-VELKO_API_GET(Transform, Vector3, forward)
+Vector3 Transform::forward()
 {
     return rotation() * Vector3::forward();
 }
 
 // ---- Hierarchy -------------------------------------------------------------
 
-VELKO_API_GET(Transform, Ref<Transform>, parent)
+Ref<Transform> Transform::parent()
 {
     return parentInternal();
 }
 
-VELKO_API_SET(Transform, Transform*, parent)
+void Transform::set_parent(Transform* value)
 {
     if (IsRectTransform(this))
         WarningStringObject(kRectTransformParentWarning, m_InstanceID);
@@ -212,7 +212,7 @@ VELKO_API_SET(Transform, Transform*, parent)
 }
 
 // Null for a root.
-VELKO_API_GET_CALL_AS(Transform, Transform*, parentInternal, TransformCall)
+Transform* Transform::parentInternal()
 {
     return WrapperOf(Engine(this).GetParent());
 }
@@ -220,7 +220,7 @@ VELKO_API_GET_CALL_AS(Transform, Transform*, parentInternal, TransformCall)
 // Keeps the world pose. A null or dead parent makes this a root (no error for
 // the parent); a parent the engine refuses (this or a descendant, a hierarchy
 // being activated) leaves this where it is, with only the engine's own report.
-VELKO_API_SET_CALL_AS(Transform, Transform*, parentInternal, void (*)(ScriptingObjectPtr, ScriptingObjectPtr))
+void Transform::set_parentInternal(Transform* value)
 {
     ::Transform& transform = Engine(this);
     ::Object* parentObject = static_cast<::Object*>(ScriptingObjectGetCachedPtr(value));
@@ -231,43 +231,43 @@ VELKO_API_SET_CALL_AS(Transform, Transform*, parentInternal, void (*)(ScriptingO
     transform.SetParent(static_cast<::Transform*>(parentObject), kWorldPositionStays);
 }
 
-VELKO_API_GET_AS(Transform, Matrix4x4, worldToLocalMatrix, Matrix4x4f)
+Matrix4x4 Transform::worldToLocalMatrix()
 {
     return AsNative<Matrix4x4>(Engine(this).GetWorldToLocalMatrix());
 }
 
-VELKO_API_GET_AS(Transform, Matrix4x4, localToWorldMatrix, Matrix4x4f)
+Matrix4x4 Transform::localToWorldMatrix()
 {
     return AsNative<Matrix4x4>(Engine(this).GetLocalToWorldMatrix());
 }
 
-VELKO_API_GET_CALL_AS(Transform, Transform*, root, TransformCall)
+Transform* Transform::root()
 {
     return WrapperOf(&Engine(this).GetRoot());
 }
 
 // The name is a path below this transform ("a/b", ".." for the parent);
 // inactive game objects count. A null name is the empty path, which is this.
-VELKO_API_AS(Transform, Transform*, Find, (Trellis::ScriptString * name), ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString))
+Transform* Transform::Find(Trellis::ScriptString* name)
 {
     ::Transform& transform = Engine(this);
     const std::string path = ScriptingStringArgToUTF8(ICallString{name});
     return WrapperOf(transform.FindRelativeTransformWithPath(path, false));
 }
 
-VELKO_API(Transform, Transform*, FindChild, (Trellis::ScriptString * name), "FindChild")
+Transform* Transform::FindChild(Trellis::ScriptString* name)
 {
     return Find(name);
 }
 
-VELKO_API_GET_CALL_AS(Transform, int32_t, childCount, int32_t (*)(ScriptingObjectPtr))
+int32_t Transform::childCount()
 {
     return Engine(this).GetChildrenCount();
 }
 
 // An index outside 0 to the child count - 1 raises the engine's exception
 // "Transform child out of bounds".
-VELKO_API_AS(Transform, Transform*, GetChild, (int32_t index), ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t))
+Transform* Transform::GetChild(int32_t index)
 {
     ::Transform& transform = Engine(this);
     if (index < 0 || index >= transform.GetChildrenCount())
@@ -275,19 +275,18 @@ VELKO_API_AS(Transform, Transform*, GetChild, (int32_t index), ScriptingObjectPt
     return WrapperOf(&transform.GetChild(index));
 }
 
-VELKO_API_GET_CALL_AS(Transform, bool, hasChanged, bool (*)(ScriptingObjectPtr))
+bool Transform::hasChanged()
 {
     return Engine(this).GetHasChanged();
 }
 
-VELKO_API_SET_CALL_AS(Transform, bool, hasChanged, void (*)(ScriptingObjectPtr, bool))
+void Transform::set_hasChanged(bool value)
 {
     Engine(this).SetHasChanged(value);
 }
 
 // ---- Movement --------------------------------------------------------------
 
-VELKO_API_ROW(Transform, "Translate", (static_cast<TranslateVector>(&Transform::Translate)))
 void Transform::Translate(const Vector3& translation, Space relativeTo)
 {
     const Vector3 start = position();
@@ -295,47 +294,41 @@ void Transform::Translate(const Vector3& translation, Space relativeTo)
     set_position(start + offset);
 }
 
-VELKO_API_ROW(Transform, "Translate", (static_cast<TranslateXYZ>(&Transform::Translate)))
 void Transform::Translate(float x, float y, float z)
 {
     Translate(Vector3(x, y, z), Space::Self);
 }
 
-VELKO_API_ROW(Transform, "Translate", (static_cast<TranslateXYZIn>(&Transform::Translate)))
 void Transform::Translate(float x, float y, float z, Space relativeTo)
 {
     Translate(Vector3(x, y, z), relativeTo);
 }
 
-VELKO_API_CALL_FORM_AS(Transform, Vector3, TransformDirection, (const Vector3& direction), MapVectorCall)
+Vector3 Transform::TransformDirection(const Vector3& direction)
 {
     return AsNative<Vector3>(Engine(this).TransformDirection(FloatsFromScript<Vector3f>(direction)));
 }
 
-VELKO_API_CALL_FORM_AS(Transform, Vector3, InverseTransformDirection, (const Vector3& direction), MapVectorCall)
+Vector3 Transform::InverseTransformDirection(const Vector3& direction)
 {
     return AsNative<Vector3>(Engine(this).InverseTransformDirection(FloatsFromScript<Vector3f>(direction)));
 }
 
-VELKO_API_CALL_AS(Transform, "INTERNAL_CALL_TransformPoint", (static_cast<PointFromVector>(&Transform::TransformPoint)), MapVectorCall)
-VELKO_API_ROW(Transform, "TransformPoint", (static_cast<PointFromVector>(&Transform::TransformPoint)))
 Vector3 Transform::TransformPoint(const Vector3& position)
 {
     return AsNative<Vector3>(Engine(this).TransformPoint(FloatsFromScript<Vector3f>(position)));
 }
 
-VELKO_API_ROW(Transform, "TransformPoint", (static_cast<PointFromXYZ>(&Transform::TransformPoint)))
 Vector3 Transform::TransformPoint(float x, float y, float z)
 {
     return TransformPoint(Vector3(x, y, z));
 }
 
-VELKO_API_CALL_FORM_AS(Transform, Vector3, InverseTransformPoint, (const Vector3& position), MapVectorCall)
+Vector3 Transform::InverseTransformPoint(const Vector3& position)
 {
     return AsNative<Vector3>(Engine(this).InverseTransformPoint(FloatsFromScript<Vector3f>(position)));
 }
 
-VELKO_API_ROW(Transform, "Rotate", (static_cast<TranslateVector>(&Transform::Rotate)))
 void Transform::Rotate(const Vector3& eulerAngles, Space relativeTo)
 {
     const Quaternion turn = Quaternion::Euler(eulerAngles);
@@ -348,41 +341,33 @@ void Transform::Rotate(const Vector3& eulerAngles, Space relativeTo)
     set_rotation(current * (Quaternion::Inverse(current) * turn * current));
 }
 
-VELKO_API_ROW(Transform, "Rotate", (static_cast<TranslateXYZ>(&Transform::Rotate)))
 void Transform::Rotate(float xAngle, float yAngle, float zAngle)
 {
     Rotate(Vector3(xAngle, yAngle, zAngle), Space::Self);
 }
 
-VELKO_API_ROW(Transform, "Rotate", (static_cast<TranslateXYZIn>(&Transform::Rotate)))
 void Transform::Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo)
 {
     Rotate(Vector3(xAngle, yAngle, zAngle), relativeTo);
 }
 
 // The angle in radians, as passed.
-VELKO_API_CALL_FORM_AS(Transform, void, RotateAroundLocal, (const Vector3& axis, float angle),
-                       void (*)(ScriptingObjectPtr, const Vector3f&, float))
+void Transform::RotateAroundLocal(const Vector3& axis, float angle)
 {
     Engine(this).RotateAroundLocal(FloatsFromScript<Vector3f>(axis), angle);
 }
 
-VELKO_API_CALL_AS(Transform, "INTERNAL_CALL_LookAt", (static_cast<LookAtPosition>(&Transform::LookAt)),
-                  void (*)(ScriptingObjectPtr, const Vector3f&, const Vector3f&))
-VELKO_API_ROW(Transform, "LookAt", (static_cast<LookAtPosition>(&Transform::LookAt)))
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp)
 {
     Engine(this).LookAt(FloatsFromScript<Vector3f>(worldPosition), FloatsFromScript<Vector3f>(worldUp));
 }
 
-VELKO_API_ROW(Transform, "LookAt", (static_cast<LookAtTargetUp>(&Transform::LookAt)))
 void Transform::LookAt(Transform* target, const Vector3& worldUp)
 {
     if (IsAlive(target))
         LookAt(target->position(), worldUp);
 }
 
-VELKO_API_ROW(Transform, "LookAt", (static_cast<LookAtTarget>(&Transform::LookAt)))
 void Transform::LookAt(Transform* target)
 {
     LookAt(target, Vector3::up());
@@ -431,4 +416,91 @@ void LinkTransformClasses()
     LinkScriptBehaviourClasses();
     LinkMathScriptClasses();
 }
+
+static const ScriptApiRows<Transform::Enumerator> s_TransformEnumeratorRows{
+    ScriptApiRow::Method<&Transform::Enumerator::MoveNext>("MoveNext"),
+    ScriptApiRow::Method<&Transform::Enumerator::Current>("get_Current"),
+};
+
+static const ScriptApiRows<Transform> s_TransformRows{
+    ScriptApiRow::Method<&Transform::GetEnumerator>("GetEnumerator"),
+    ScriptApiRow::GetterAs<&Transform::position, Vector3f>("INTERNAL_get_position"),
+    ScriptApiRow::Method<&Transform::position>("get_position"),
+    ScriptApiRow::SetterAs<&Transform::set_position, Vector3f>("INTERNAL_set_position"),
+    ScriptApiRow::Method<&Transform::set_position>("set_position"),
+    ScriptApiRow::GetterAs<&Transform::localPosition, Vector3f>("INTERNAL_get_localPosition"),
+    ScriptApiRow::Method<&Transform::localPosition>("get_localPosition"),
+    ScriptApiRow::SetterAs<&Transform::set_localPosition, Vector3f>("INTERNAL_set_localPosition"),
+    ScriptApiRow::Method<&Transform::set_localPosition>("set_localPosition"),
+    ScriptApiRow::Method<&Transform::eulerAngles>("get_eulerAngles"),
+    ScriptApiRow::Method<&Transform::set_eulerAngles>("set_eulerAngles"),
+    ScriptApiRow::GetterAs<&Transform::localEulerAngles, Vector3f>("INTERNAL_get_localEulerAngles"),
+    ScriptApiRow::Method<&Transform::localEulerAngles>("get_localEulerAngles"),
+    ScriptApiRow::SetterAs<&Transform::set_localEulerAngles, Vector3f>("INTERNAL_set_localEulerAngles"),
+    ScriptApiRow::Method<&Transform::set_localEulerAngles>("set_localEulerAngles"),
+    ScriptApiRow::GetterAs<&Transform::rotation, Quaternionf>("INTERNAL_get_rotation"),
+    ScriptApiRow::Method<&Transform::rotation>("get_rotation"),
+    ScriptApiRow::SetterAs<&Transform::set_rotation, Quaternionf>("INTERNAL_set_rotation"),
+    ScriptApiRow::Method<&Transform::set_rotation>("set_rotation"),
+    ScriptApiRow::GetterAs<&Transform::localRotation, Quaternionf>("INTERNAL_get_localRotation"),
+    ScriptApiRow::Method<&Transform::localRotation>("get_localRotation"),
+    ScriptApiRow::SetterAs<&Transform::set_localRotation, Quaternionf>("INTERNAL_set_localRotation"),
+    ScriptApiRow::Method<&Transform::set_localRotation>("set_localRotation"),
+    ScriptApiRow::GetterAs<&Transform::localScale, Vector3f>("INTERNAL_get_localScale"),
+    ScriptApiRow::Method<&Transform::localScale>("get_localScale"),
+    ScriptApiRow::SetterAs<&Transform::set_localScale, Vector3f>("INTERNAL_set_localScale"),
+    ScriptApiRow::Method<&Transform::set_localScale>("set_localScale"),
+    ScriptApiRow::GetterAs<&Transform::lossyScale, Vector3f>("INTERNAL_get_lossyScale"),
+    ScriptApiRow::Method<&Transform::lossyScale>("get_lossyScale"),
+    ScriptApiRow::Method<&Transform::right>("get_right"),
+    ScriptApiRow::Method<&Transform::up>("get_up"),
+    ScriptApiRow::Method<&Transform::forward>("get_forward"),
+    ScriptApiRow::Method<&Transform::parent>("get_parent"),
+    ScriptApiRow::Method<&Transform::set_parent>("set_parent"),
+    ScriptApiRow::CallAs<&Transform::parentInternal, TransformCall>("get_parentInternal"),
+    ScriptApiRow::Method<&Transform::parentInternal>("get_parentInternal"),
+    ScriptApiRow::CallAs<&Transform::set_parentInternal, void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("set_parentInternal"),
+    ScriptApiRow::Method<&Transform::set_parentInternal>("set_parentInternal"),
+    ScriptApiRow::GetterAs<&Transform::worldToLocalMatrix, Matrix4x4f>("INTERNAL_get_worldToLocalMatrix"),
+    ScriptApiRow::Method<&Transform::worldToLocalMatrix>("get_worldToLocalMatrix"),
+    ScriptApiRow::GetterAs<&Transform::localToWorldMatrix, Matrix4x4f>("INTERNAL_get_localToWorldMatrix"),
+    ScriptApiRow::Method<&Transform::localToWorldMatrix>("get_localToWorldMatrix"),
+    ScriptApiRow::CallAs<&Transform::root, TransformCall>("get_root"),
+    ScriptApiRow::Method<&Transform::root>("get_root"),
+    ScriptApiRow::CallAs<&Transform::Find, ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString)>("Find"),
+    ScriptApiRow::Method<&Transform::Find>("Find"),
+    ScriptApiRow::Method<&Transform::FindChild>("FindChild"),
+    ScriptApiRow::CallAs<&Transform::childCount, int32_t (*)(ScriptingObjectPtr)>("get_childCount"),
+    ScriptApiRow::Method<&Transform::childCount>("get_childCount"),
+    ScriptApiRow::CallAs<&Transform::GetChild, ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>("GetChild"),
+    ScriptApiRow::Method<&Transform::GetChild>("GetChild"),
+    ScriptApiRow::CallAs<&Transform::hasChanged, bool (*)(ScriptingObjectPtr)>("get_hasChanged"),
+    ScriptApiRow::Method<&Transform::hasChanged>("get_hasChanged"),
+    ScriptApiRow::CallAs<&Transform::set_hasChanged, void (*)(ScriptingObjectPtr, bool)>("set_hasChanged"),
+    ScriptApiRow::Method<&Transform::set_hasChanged>("set_hasChanged"),
+    ScriptApiRow::Method<static_cast<TranslateVector>(&Transform::Translate)>("Translate"),
+    ScriptApiRow::Method<static_cast<TranslateXYZ>(&Transform::Translate)>("Translate"),
+    ScriptApiRow::Method<static_cast<TranslateXYZIn>(&Transform::Translate)>("Translate"),
+    ScriptApiRow::CallAs<&Transform::TransformDirection, MapVectorCall>("INTERNAL_CALL_TransformDirection"),
+    ScriptApiRow::Method<&Transform::TransformDirection>("TransformDirection"),
+    ScriptApiRow::CallAs<&Transform::InverseTransformDirection, MapVectorCall>("INTERNAL_CALL_InverseTransformDirection"),
+    ScriptApiRow::Method<&Transform::InverseTransformDirection>("InverseTransformDirection"),
+    ScriptApiRow::CallAs<static_cast<PointFromVector>(&Transform::TransformPoint), MapVectorCall>("INTERNAL_CALL_TransformPoint"),
+    ScriptApiRow::Method<static_cast<PointFromVector>(&Transform::TransformPoint)>("TransformPoint"),
+    ScriptApiRow::Method<static_cast<PointFromXYZ>(&Transform::TransformPoint)>("TransformPoint"),
+    ScriptApiRow::CallAs<&Transform::InverseTransformPoint, MapVectorCall>("INTERNAL_CALL_InverseTransformPoint"),
+    ScriptApiRow::Method<&Transform::InverseTransformPoint>("InverseTransformPoint"),
+    ScriptApiRow::Method<static_cast<TranslateVector>(&Transform::Rotate)>("Rotate"),
+    ScriptApiRow::Method<static_cast<TranslateXYZ>(&Transform::Rotate)>("Rotate"),
+    ScriptApiRow::Method<static_cast<TranslateXYZIn>(&Transform::Rotate)>("Rotate"),
+    ScriptApiRow::CallAs<&Transform::RotateAroundLocal, void (*)(ScriptingObjectPtr, const Vector3f&, float)>(
+        "INTERNAL_CALL_RotateAroundLocal"),
+    ScriptApiRow::Method<&Transform::RotateAroundLocal>("RotateAroundLocal"),
+    ScriptApiRow::CallAs<static_cast<LookAtPosition>(&Transform::LookAt), void (*)(ScriptingObjectPtr, const Vector3f&, const Vector3f&)>(
+        "INTERNAL_CALL_LookAt"),
+    ScriptApiRow::Method<static_cast<LookAtPosition>(&Transform::LookAt)>("LookAt"),
+    ScriptApiRow::Method<static_cast<LookAtTargetUp>(&Transform::LookAt)>("LookAt"),
+    ScriptApiRow::Method<static_cast<LookAtTarget>(&Transform::LookAt)>("LookAt"),
+};
+
 } // namespace VelkoEngine

@@ -203,78 +203,6 @@ struct EventInternalCalls
     static void SetNativeEvent(void* nativeEvent) { Event::Internal_SetNativeEvent(nativeEvent); }
 };
 
-#define GUI_ICALL(Holder, icallName, member) VELKO_API_INTERNAL_ROW(Holder, icallName, &Holder::member)
-GUI_ICALL(GUIInternalCalls, "INTERNAL_get_color", GetColor)
-GUI_ICALL(GUIInternalCalls, "INTERNAL_set_color", SetColor)
-GUI_ICALL(GUIInternalCalls, "set_changed", SetChanged)
-GUI_ICALL(GUIInternalCalls, "set_enabled", SetEnabled)
-GUI_ICALL(GUIInternalCalls, "INTERNAL_CALL_DoLabel", DoLabel)
-GUI_ICALL(GUIInternalCalls, "INTERNAL_CALL_DoButton", DoButton)
-GUI_ICALL(GUIInternalCalls, "get_blendMaterial", BlendMaterial)
-GUI_ICALL(GUIInternalCalls, "get_blitMaterial", BlitMaterial)
-GUI_ICALL(GUILayoutUtilityInternalCalls, "Internal_GetWindowRect", GetWindowRect)
-GUI_ICALL(GUILayoutUtilityInternalCalls, "INTERNAL_CALL_Internal_MoveWindow", MoveWindow)
-GUI_ICALL(GUIUtilityInternalCalls, "GetControlID", GetControlID)
-GUI_ICALL(GUIUtilityInternalCalls, "get_systemCopyBuffer", GetCopyBuffer)
-GUI_ICALL(GUIUtilityInternalCalls, "set_systemCopyBuffer", SetCopyBuffer)
-GUI_ICALL(GUIUtilityInternalCalls, "Internal_GetDefaultSkin", DefaultSkin)
-GUI_ICALL(GUIUtilityInternalCalls, "Internal_ExitGUI", ExitGUI)
-GUI_ICALL(GUIUtilityInternalCalls, "Internal_GetGUIDepth", GUIDepth)
-GUI_ICALL(GUIStyleStateInternalCalls, "Init", Init)
-GUI_ICALL(GUIStyleStateInternalCalls, "Cleanup", Cleanup)
-GUI_ICALL(GUIStyleStateInternalCalls, "GetBackgroundInternal", Background)
-GUI_ICALL(GUIStyleStateInternalCalls, "INTERNAL_set_textColor", SetTextColor)
-GUI_ICALL(RectOffsetInternalCalls, "Init", Init)
-GUI_ICALL(RectOffsetInternalCalls, "Cleanup", Cleanup)
-GUI_ICALL(RectOffsetInternalCalls, "get_left", Left)
-GUI_ICALL(RectOffsetInternalCalls, "get_right", Right)
-GUI_ICALL(RectOffsetInternalCalls, "get_top", Top)
-GUI_ICALL(RectOffsetInternalCalls, "get_bottom", Bottom)
-GUI_ICALL(RectOffsetInternalCalls, "set_left", SetLeft)
-GUI_ICALL(RectOffsetInternalCalls, "set_right", SetRight)
-GUI_ICALL(RectOffsetInternalCalls, "set_top", SetTop)
-GUI_ICALL(RectOffsetInternalCalls, "set_bottom", SetBottom)
-GUI_ICALL(RectOffsetInternalCalls, "get_horizontal", Horizontal)
-GUI_ICALL(RectOffsetInternalCalls, "get_vertical", Vertical)
-GUI_ICALL(RectOffsetInternalCalls, "INTERNAL_CALL_Remove", Remove)
-GUI_ICALL(GUIStyleInternalCalls, "Init", Init)
-GUI_ICALL(GUIStyleInternalCalls, "InitCopy", InitCopy)
-GUI_ICALL(GUIStyleInternalCalls, "Cleanup", Cleanup)
-GUI_ICALL(GUIStyleInternalCalls, "get_name", Name)
-GUI_ICALL(GUIStyleInternalCalls, "set_name", SetName)
-GUI_ICALL(GUIStyleInternalCalls, "GetStyleStatePtr", StateAt)
-GUI_ICALL(GUIStyleInternalCalls, "GetRectOffsetPtr", OffsetAt)
-GUI_ICALL(GUIStyleInternalCalls, "get_imagePosition", ImagePositionOf)
-GUI_ICALL(GUIStyleInternalCalls, "set_alignment", SetAlignment)
-GUI_ICALL(GUIStyleInternalCalls, "get_wordWrap", WordWrap)
-GUI_ICALL(GUIStyleInternalCalls, "set_wordWrap", SetWordWrap)
-GUI_ICALL(GUIStyleInternalCalls, "get_fixedWidth", FixedWidth)
-GUI_ICALL(GUIStyleInternalCalls, "get_fixedHeight", FixedHeight)
-GUI_ICALL(GUIStyleInternalCalls, "get_stretchWidth", StretchWidth)
-GUI_ICALL(GUIStyleInternalCalls, "set_stretchWidth", SetStretchWidth)
-GUI_ICALL(GUIStyleInternalCalls, "get_stretchHeight", StretchHeight)
-GUI_ICALL(GUIStyleInternalCalls, "set_stretchHeight", SetStretchHeight)
-GUI_ICALL(GUIStyleInternalCalls, "set_fontSize", SetFontSize)
-GUI_ICALL(GUIStyleInternalCalls, "set_fontStyle", SetFontStyle)
-GUI_ICALL(GUIStyleInternalCalls, "Internal_GetLineHeight", LineHeight)
-GUI_ICALL(GUIStyleInternalCalls, "INTERNAL_CALL_Internal_Draw2", Draw2)
-GUI_ICALL(GUIStyleInternalCalls, "SetDefaultFont", SetDefaultFont)
-GUI_ICALL(GUIStyleInternalCalls, "INTERNAL_CALL_Internal_GetCursorPixelPosition", CursorPixelPosition)
-GUI_ICALL(GUIStyleInternalCalls, "Internal_CalcSize", CalcSize)
-GUI_ICALL(GUIStyleInternalCalls, "Internal_CalcHeight", CalcHeight)
-GUI_ICALL(GUIStyleInternalCalls, "Internal_CalcMinMaxWidth", CalcMinMaxWidth)
-GUI_ICALL(EventInternalCalls, "Init", Init)
-GUI_ICALL(EventInternalCalls, "Cleanup", Cleanup)
-GUI_ICALL(EventInternalCalls, "get_rawType", RawType)
-GUI_ICALL(EventInternalCalls, "get_type", Type)
-GUI_ICALL(EventInternalCalls, "Internal_GetMousePosition", MousePosition)
-GUI_ICALL(EventInternalCalls, "get_modifiers", Modifiers)
-GUI_ICALL(EventInternalCalls, "get_character", Character)
-GUI_ICALL(EventInternalCalls, "get_commandName", CommandName)
-GUI_ICALL(EventInternalCalls, "get_keyCode", KeyCode)
-GUI_ICALL(EventInternalCalls, "Internal_SetNativeEvent", SetNativeEvent)
-#undef GUI_ICALL
-
 const InternalCallTable* GetGUIInternalCallTables(int& outCount)
 {
     static const InternalCallTable tables[] = {
@@ -294,4 +222,95 @@ void RegisterGUIInternalCalls()
 {
     RegisterInternalCallTables(&GetGUIInternalCallTables);
 }
+
+static const ScriptApiRows<GUIInternalCalls> s_GUIInternalCallsRows{
+    ScriptApiRow::Internal<&GUIInternalCalls::GetColor>("INTERNAL_get_color"),
+    ScriptApiRow::Internal<&GUIInternalCalls::SetColor>("INTERNAL_set_color"),
+    ScriptApiRow::Internal<&GUIInternalCalls::SetChanged>("set_changed"),
+    ScriptApiRow::Internal<&GUIInternalCalls::SetEnabled>("set_enabled"),
+    ScriptApiRow::Internal<&GUIInternalCalls::DoLabel>("INTERNAL_CALL_DoLabel"),
+    ScriptApiRow::Internal<&GUIInternalCalls::DoButton>("INTERNAL_CALL_DoButton"),
+    ScriptApiRow::Internal<&GUIInternalCalls::BlendMaterial>("get_blendMaterial"),
+    ScriptApiRow::Internal<&GUIInternalCalls::BlitMaterial>("get_blitMaterial"),
+};
+
+static const ScriptApiRows<GUILayoutUtilityInternalCalls> s_GUILayoutUtilityInternalCallsRows{
+    ScriptApiRow::Internal<&GUILayoutUtilityInternalCalls::GetWindowRect>("Internal_GetWindowRect"),
+    ScriptApiRow::Internal<&GUILayoutUtilityInternalCalls::MoveWindow>("INTERNAL_CALL_Internal_MoveWindow"),
+};
+
+static const ScriptApiRows<GUIUtilityInternalCalls> s_GUIUtilityInternalCallsRows{
+    ScriptApiRow::Internal<&GUIUtilityInternalCalls::GetControlID>("GetControlID"),
+    ScriptApiRow::Internal<&GUIUtilityInternalCalls::GetCopyBuffer>("get_systemCopyBuffer"),
+    ScriptApiRow::Internal<&GUIUtilityInternalCalls::SetCopyBuffer>("set_systemCopyBuffer"),
+    ScriptApiRow::Internal<&GUIUtilityInternalCalls::DefaultSkin>("Internal_GetDefaultSkin"),
+    ScriptApiRow::Internal<&GUIUtilityInternalCalls::ExitGUI>("Internal_ExitGUI"),
+    ScriptApiRow::Internal<&GUIUtilityInternalCalls::GUIDepth>("Internal_GetGUIDepth"),
+};
+
+static const ScriptApiRows<GUIStyleStateInternalCalls> s_GUIStyleStateInternalCallsRows{
+    ScriptApiRow::Internal<&GUIStyleStateInternalCalls::Init>("Init"),
+    ScriptApiRow::Internal<&GUIStyleStateInternalCalls::Cleanup>("Cleanup"),
+    ScriptApiRow::Internal<&GUIStyleStateInternalCalls::Background>("GetBackgroundInternal"),
+    ScriptApiRow::Internal<&GUIStyleStateInternalCalls::SetTextColor>("INTERNAL_set_textColor"),
+};
+
+static const ScriptApiRows<RectOffsetInternalCalls> s_RectOffsetInternalCallsRows{
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Init>("Init"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Cleanup>("Cleanup"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Left>("get_left"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Right>("get_right"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Top>("get_top"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Bottom>("get_bottom"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::SetLeft>("set_left"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::SetRight>("set_right"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::SetTop>("set_top"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::SetBottom>("set_bottom"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Horizontal>("get_horizontal"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Vertical>("get_vertical"),
+    ScriptApiRow::Internal<&RectOffsetInternalCalls::Remove>("INTERNAL_CALL_Remove"),
+};
+
+static const ScriptApiRows<GUIStyleInternalCalls> s_GUIStyleInternalCallsRows{
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::Init>("Init"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::InitCopy>("InitCopy"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::Cleanup>("Cleanup"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::Name>("get_name"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::SetName>("set_name"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::StateAt>("GetStyleStatePtr"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::OffsetAt>("GetRectOffsetPtr"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::ImagePositionOf>("get_imagePosition"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::SetAlignment>("set_alignment"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::WordWrap>("get_wordWrap"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::SetWordWrap>("set_wordWrap"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::FixedWidth>("get_fixedWidth"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::FixedHeight>("get_fixedHeight"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::StretchWidth>("get_stretchWidth"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::SetStretchWidth>("set_stretchWidth"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::StretchHeight>("get_stretchHeight"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::SetStretchHeight>("set_stretchHeight"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::SetFontSize>("set_fontSize"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::SetFontStyle>("set_fontStyle"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::LineHeight>("Internal_GetLineHeight"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::Draw2>("INTERNAL_CALL_Internal_Draw2"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::SetDefaultFont>("SetDefaultFont"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::CursorPixelPosition>("INTERNAL_CALL_Internal_GetCursorPixelPosition"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::CalcSize>("Internal_CalcSize"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::CalcHeight>("Internal_CalcHeight"),
+    ScriptApiRow::Internal<&GUIStyleInternalCalls::CalcMinMaxWidth>("Internal_CalcMinMaxWidth"),
+};
+
+static const ScriptApiRows<EventInternalCalls> s_EventInternalCallsRows{
+    ScriptApiRow::Internal<&EventInternalCalls::Init>("Init"),
+    ScriptApiRow::Internal<&EventInternalCalls::Cleanup>("Cleanup"),
+    ScriptApiRow::Internal<&EventInternalCalls::RawType>("get_rawType"),
+    ScriptApiRow::Internal<&EventInternalCalls::Type>("get_type"),
+    ScriptApiRow::Internal<&EventInternalCalls::MousePosition>("Internal_GetMousePosition"),
+    ScriptApiRow::Internal<&EventInternalCalls::Modifiers>("get_modifiers"),
+    ScriptApiRow::Internal<&EventInternalCalls::Character>("get_character"),
+    ScriptApiRow::Internal<&EventInternalCalls::CommandName>("get_commandName"),
+    ScriptApiRow::Internal<&EventInternalCalls::KeyCode>("get_keyCode"),
+    ScriptApiRow::Internal<&EventInternalCalls::SetNativeEvent>("Internal_SetNativeEvent"),
+};
+
 } // namespace VelkoEngine

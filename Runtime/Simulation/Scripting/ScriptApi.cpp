@@ -2,22 +2,22 @@
 
 namespace ScriptApiDetail
 {
-void AddMethods(Trellis::ClassBuilderBase& builder, const ScriptApiRowList& rows)
+void AddMethods(Trellis::ClassBuilderBase& builder, const std::vector<ScriptApiRow>& rows)
 {
-    for (const ScriptApiRow* row = rows.first; row != nullptr; row = row->next)
+    for (const ScriptApiRow& row : rows)
     {
-        if (row->kinds & kScriptApiMethod)
-            row->entry.addMethod(builder, row->entry.method);
+        if (row.kinds & kScriptApiMethod)
+            row.entry.addMethod(builder, row.entry.method);
     }
 }
 
-std::vector<InternalCallEntry> CollectInternalCalls(const ScriptApiRowList& rows)
+std::vector<InternalCallEntry> CollectInternalCalls(const std::vector<ScriptApiRow>& rows)
 {
     std::vector<InternalCallEntry> entries;
-    for (const ScriptApiRow* row = rows.first; row != nullptr; row = row->next)
+    for (const ScriptApiRow& row : rows)
     {
-        if (row->kinds & kScriptApiInternalCall)
-            entries.push_back(row->entry);
+        if (row.kinds & kScriptApiInternalCall)
+            entries.push_back(row.entry);
     }
     return entries;
 }

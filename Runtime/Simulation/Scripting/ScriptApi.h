@@ -10,22 +10,27 @@
 #include "Runtime/Simulation/Scripting/ScriptingRuntime.h"
 #include "Runtime/Simulation/Scripting/ScriptingTypes.h"
 
-// A script API member is written once: its definition, headed by one of the
-// macros below, carries its script-side name, and the class's script methods
-// and internal-call table are generated from those rows.
+// A script API member is a plain definition, and each class has one row
+// list, at the end of the file that holds most of its members. The class's
+// script methods and internal-call table are generated from that list in its
+// order: the method table is built in row order, and overloads resolve in it.
 //
 //   // Time.h declares `static float deltaTime();` for C++ scripts.
-//   VELKO_API_GET(Time, float, deltaTime) { return ...; }        // "get_deltaTime"
-//   VELKO_API(Transform, void, LookAt, (Transform* target), "LookAt") { ... }
+//   float Time::deltaTime() { return ...; }
+//
+//   static const ScriptApiRows<Time> s_TimeRows{
+//       ScriptApiRow::Method<&Time::deltaTime>("get_deltaTime"),
+//   };
 //
 //   registration:  AddScriptApiMethods<Time>(c);
 //   table:         ScriptApiInternalCalls<Time>("VelkoEngine.Time")
 //
-// A static function is an internal call of the class and one of its static
-// methods; a member function is a method. The _AS forms also register the
-// internal call the script side makes with the engine's own value layouts
-// ("INTERNAL_get_position" with a Vector3f out-parameter), generated from the
-// member: a null or dead self raises the null-reference error.
+// A static function's Method row is an internal call of the class and one of
+// its static methods; a member function's is a method. The ...As rows
+// register the internal call the script side makes with the engine's own
+// value layouts ("INTERNAL_get_position" with a Vector3f out-parameter),
+// generated from the member: a null or dead self raises the null-reference
+// error.
 
 enum ScriptApiRowKind
 {
@@ -33,36 +38,76 @@ enum ScriptApiRowKind
     kScriptApiInternalCall = 2,
 };
 
-struct ScriptApiRow;
-struct ScriptApiRowList
+namespace ScriptApiDetail
 {
-    ScriptApiRow* first = nullptr;
-    ScriptApiRow** last = &first;
-};
+template <auto Function, bool MethodOnly> struct MethodRow;
+template <class Result, auto Member, class Fallback> struct IncompleteResultRow;
+} // namespace ScriptApiDetail
 
+// One row of a class's list: a script method, an internal call, or both.
 struct ScriptApiRow
 {
-    ScriptApiRow(ScriptApiRowList& list, InternalCallEntry entry, int kinds) : entry(entry), kinds(kinds)
-    {
-        *list.last = this;
-        list.last = &next;
-    }
     InternalCallEntry entry;
     int kinds;
-    ScriptApiRow* next = nullptr;
+
+    // The row as the class's list takes it; a built row needs no class.
+    template <class Class> ScriptApiRow For() const { return *this; }
+
+    // A script method; a static function is also the class's internal call.
+    template <auto Function> static ScriptApiDetail::MethodRow<Function, false> Method(const char* name);
+    // Only a script method (a static function whose internal call is
+    // spelled apart, or that has none).
+    template <auto Function> static ScriptApiDetail::MethodRow<Function, true> MethodOnly(const char* name);
+    // Only an internal call, of the function's own type.
+    template <auto Function> static ScriptApiRow Internal(const char* name);
+    // The internal calls in the engine's layout: "INTERNAL_get_<name>"
+    // (self, Engine& out) and "INTERNAL_set_<name>" (self, const Engine&).
+    template <auto Member, class Engine> static ScriptApiRow GetterAs(const char* name);
+    template <auto Member, class Engine> static ScriptApiRow SetterAs(const char* name);
+    // A member's internal call of the function type Signature: the wrapper
+    // as self, the other parameters and the result converted.
+    template <auto Member, class Signature> static ScriptApiRow CallAs(const char* name);
+    // A static member's internal call of the function type Signature.
+    template <auto Function, class Signature> static ScriptApiRow StaticCallAs(const char* name);
+    // A static property in the engine's layout, through an out-parameter.
+    template <auto Function, class Engine> static ScriptApiRow StaticGetterAs(const char* name);
+    template <auto Function, class Engine> static ScriptApiRow StaticSetterAs(const char* name);
+    // A value type's member as an internal call taking the value first, by
+    // reference (`Bounds::Contains` as INTERNAL_CALL_Internal_Contains).
+    template <auto Member, class Signature> static ScriptApiRow ValueCallAs(const char* name);
+    // A parameterless member whose result is a script class this unit only
+    // declares (`Component::transform`): its method's result type is that
+    // class once registered, else Fallback.
+    template <class Result, auto Member, class Fallback>
+    static ScriptApiDetail::IncompleteResultRow<Result, Member, Fallback> IncompleteResult(const char* name);
 };
 
-// The rows of one C++ class, in the order of their definitions (per file).
-template <class Class> ScriptApiRowList& ScriptApiRowsOf()
+// The rows of one C++ class, in the order of its row list.
+template <class Class> std::vector<ScriptApiRow>& ScriptApiRowsOf()
 {
-    static ScriptApiRowList list;
-    return list;
+    static std::vector<ScriptApiRow> rows;
+    return rows;
 }
+
+// A class's row list, written once at the end of the file that holds most
+// of its members; it joins the class's rows during static construction.
+template <class Class> struct ScriptApiRows
+{
+    template <class... Rows> explicit ScriptApiRows(const Rows&... rows)
+    {
+        std::vector<ScriptApiRow>& list = ScriptApiRowsOf<Class>();
+        (list.push_back(rows.template For<Class>()), ...);
+    }
+};
 
 // What an internal call does with a null self instead of running the member:
 // raise the null-reference error. A class whose calls answer a null self in
-// their own way says so once with VELKO_API_NULL_SELF; its calls then run
-// that answer and return nothing (void, null, false, 0).
+// their own way specialises it, in the one file that holds its rows:
+//   template <> struct ScriptApiNullSelf<AsyncOperation>
+//   {
+//       static void Answer() { RaiseNullReferenceException("GetRef"); }
+//   };
+// Its calls then run that answer and return nothing (void, null, false, 0).
 template <class Class> struct ScriptApiNullSelf
 {
     [[noreturn]] static void Answer() { RaiseNullExceptionForObject(nullptr); }
@@ -99,8 +144,8 @@ void AddIncompleteResult(Trellis::ClassBuilderBase& builder, const char* name)
     AddIncompleteResultMethod<Result, Class, Member>(builder, name, Trellis::ClassOf<Fallback>());
 }
 
-void AddMethods(Trellis::ClassBuilderBase& builder, const ScriptApiRowList& rows);
-std::vector<InternalCallEntry> CollectInternalCalls(const ScriptApiRowList& rows);
+void AddMethods(Trellis::ClassBuilderBase& builder, const std::vector<ScriptApiRow>& rows);
+std::vector<InternalCallEntry> CollectInternalCalls(const std::vector<ScriptApiRow>& rows);
 
 template <class T> struct IsHandle : std::false_type
 {
@@ -239,16 +284,72 @@ template <auto Function, class R, class... A, class FR, class... FA> struct Stat
             return Convert<R>(std::apply(Function, values));
     }
 };
+
+// The method's thunk takes the class whose list holds the row as self.
+template <auto Function, bool MethodOnly> struct MethodRow
+{
+    const char* name;
+    template <class Class> ScriptApiRow For() const
+    {
+        return {Entry<Function, Class>(name), MethodOnly ? kScriptApiMethod : KindsOf<Function>()};
+    }
+};
+
+template <class Result, auto Member, class Fallback> struct IncompleteResultRow
+{
+    const char* name;
+    template <class Class> ScriptApiRow For() const
+    {
+        return {{name, nullptr, nullptr, &AddIncompleteResult<Result, Class, Member, Fallback>}, kScriptApiMethod};
+    }
+};
 } // namespace ScriptApiDetail
 
-// A class whose internal calls answer a null self with `answer` (a statement,
-// or nothing) instead of the null-reference error; written at file scope
-// before the class's rows, in the one file that holds them.
-#define VELKO_API_NULL_SELF(Class, ...)                                                                                                    \
-    template <> struct ScriptApiNullSelf<Class>                                                                                            \
-    {                                                                                                                                      \
-        static void Answer() { __VA_ARGS__; }                                                                                              \
-    };
+template <auto Function> ScriptApiDetail::MethodRow<Function, false> ScriptApiRow::Method(const char* name)
+{
+    return {name};
+}
+template <auto Function> ScriptApiDetail::MethodRow<Function, true> ScriptApiRow::MethodOnly(const char* name)
+{
+    return {name};
+}
+template <auto Function> ScriptApiRow ScriptApiRow::Internal(const char* name)
+{
+    return {InternalCall<Function>(name), kScriptApiInternalCall};
+}
+template <auto Member, class Engine> ScriptApiRow ScriptApiRow::GetterAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::Getter<Member, Engine>::Call>(name);
+}
+template <auto Member, class Engine> ScriptApiRow ScriptApiRow::SetterAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::Setter<Member, Engine>::Call>(name);
+}
+template <auto Member, class Signature> ScriptApiRow ScriptApiRow::CallAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::Call<Member, Signature>::Invoke>(name);
+}
+template <auto Function, class Signature> ScriptApiRow ScriptApiRow::StaticCallAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::StaticCall<Function, Signature>::Invoke>(name);
+}
+template <auto Function, class Engine> ScriptApiRow ScriptApiRow::StaticGetterAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::StaticGetter<Function, Engine>::Call>(name);
+}
+template <auto Function, class Engine> ScriptApiRow ScriptApiRow::StaticSetterAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::StaticSetter<Function, Engine>::Call>(name);
+}
+template <auto Member, class Signature> ScriptApiRow ScriptApiRow::ValueCallAs(const char* name)
+{
+    return Internal<&ScriptApiDetail::ValueCall<Member, Signature>::Invoke>(name);
+}
+template <class Result, auto Member, class Fallback>
+ScriptApiDetail::IncompleteResultRow<Result, Member, Fallback> ScriptApiRow::IncompleteResult(const char* name)
+{
+    return {name};
+}
 
 // The class's methods from its rows (its script registration calls this).
 template <class Class> void AddScriptApiMethods(Trellis::ClassBuilderBase& builder)
@@ -262,124 +363,3 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
     static const std::vector<InternalCallEntry> entries = ScriptApiDetail::CollectInternalCalls(ScriptApiRowsOf<Class>());
     return {managedClassName, entries.data(), static_cast<int>(entries.size())};
 }
-
-#define VELKO_API_JOIN2(a, b) a##b
-#define VELKO_API_JOIN(a, b) VELKO_API_JOIN2(a, b)
-#define VELKO_API_ROW_VAR VELKO_API_JOIN(s_ScriptApiRow, __COUNTER__)
-
-// A row of a function defined elsewhere (an overload, or a function of
-// another class that stands for this one).
-#define VELKO_API_ROW(Class, scriptName, function)                                                                                         \
-    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<function, Class>(scriptName),             \
-                                                ScriptApiDetail::KindsOf<function>());
-
-// Only an internal call of the class, not a script method.
-#define VELKO_API_INTERNAL_ROW(Class, scriptName, function)                                                                                \
-    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), InternalCall<function>(scriptName), kScriptApiInternalCall);
-
-// Only a script method of the class (a static function whose internal call
-// is spelled apart, or that has none).
-#define VELKO_API_METHOD_ROW(Class, scriptName, function)                                                                                  \
-    static const ScriptApiRow VELKO_API_ROW_VAR(ScriptApiRowsOf<Class>(), ScriptApiDetail::Entry<function, Class>(scriptName),             \
-                                                kScriptApiMethod);
-
-// The head of a member's definition with its row.
-#define VELKO_API(Class, Ret, name, params, scriptName) VELKO_API_ROW(Class, scriptName, &Class::name) Ret Class::name params
-
-// A parameterless member whose result is a script class only declared here
-// (`Component::transform`): its method's result type is that class once
-// registered, else Fallback.
-#define VELKO_API_INCOMPLETE_RESULT(Class, Result, name, Fallback, scriptName)                                                             \
-    static const ScriptApiRow VELKO_API_ROW_VAR(                                                                                           \
-        ScriptApiRowsOf<Class>(),                                                                                                          \
-        (InternalCallEntry{scriptName, nullptr, nullptr, &ScriptApiDetail::AddIncompleteResult<Result, Class, &Class::name, Fallback>}),   \
-        kScriptApiMethod);                                                                                                                 \
-    Result* Class::name()
-
-// Properties: the script-side names are "get_<name>" and "set_<name>".
-#define VELKO_API_GET(Class, Ret, name) VELKO_API(Class, Ret, name, (), "get_" #name)
-#define VELKO_API_SET(Class, Param, name) VELKO_API(Class, void, set_##name, (Param value), "set_" #name)
-
-// The same with the internal call in the engine's layout, "INTERNAL_get_<name>"
-// (self, Engine& out) and "INTERNAL_set_<name>" (self, const Engine&).
-#define VELKO_API_GET_AS(Class, Ret, name, Engine)                                                                                         \
-    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_get_" #name, (&ScriptApiDetail::Getter<&Class::name, Engine>::Call))                           \
-    VELKO_API_GET(Class, Ret, name)
-#define VELKO_API_SET_AS(Class, Param, name, Engine)                                                                                       \
-    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_set_" #name, (&ScriptApiDetail::Setter<&Class::set_##name, Engine>::Call))                     \
-    VELKO_API_SET(Class, Param, name)
-
-// A member whose internal call takes the wrapper as self and converts the
-// other parameters and the result; the last argument is the internal call's
-// function type.
-#define VELKO_API_CALL_AS(Class, icallName, member, ...)                                                                                   \
-    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::Call<member, __VA_ARGS__>::Invoke))
-
-// A member and its internal call of the same name ("Find", "GetChild").
-#define VELKO_API_AS(Class, Ret, name, params, ...)                                                                                        \
-    VELKO_API_CALL_AS(Class, #name, &Class::name, __VA_ARGS__) VELKO_API(Class, Ret, name, params, #name)
-// The same, the internal call named "INTERNAL_CALL_<name>".
-#define VELKO_API_CALL_FORM_AS(Class, Ret, name, params, ...)                                                                              \
-    VELKO_API_CALL_AS(Class, "INTERNAL_CALL_" #name, &Class::name, __VA_ARGS__) VELKO_API(Class, Ret, name, params, #name)
-// Properties whose internal calls are "get_<name>" and "set_<name>".
-#define VELKO_API_GET_CALL_AS(Class, Ret, name, ...)                                                                                       \
-    VELKO_API_CALL_AS(Class, "get_" #name, &Class::name, __VA_ARGS__) VELKO_API_GET(Class, Ret, name)
-#define VELKO_API_SET_CALL_AS(Class, Param, name, ...)                                                                                     \
-    VELKO_API_CALL_AS(Class, "set_" #name, &Class::set_##name, __VA_ARGS__) VELKO_API_SET(Class, Param, name)
-
-// Only an internal call of the class, named as the member (a static member
-// the script side calls from its own code).
-#define VELKO_API_INTERNAL(Class, Ret, name, params) VELKO_API_INTERNAL_ROW(Class, #name, &Class::name) Ret Class::name params
-
-// A static member that is only the internal call `icallName` of the last
-// argument's function type, its parameters and result converted.
-#define VELKO_API_INTERNAL_AS(Class, Ret, name, params, icallName, ...)                                                                    \
-    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<&Class::name, __VA_ARGS__>::Invoke)) Ret Class::name params
-// The same for one of several static overloads, picked by its parameters.
-#define VELKO_API_INTERNAL_OVERLOAD_AS(Class, Ret, name, params, icallName, ...)                                                           \
-    VELKO_API_INTERNAL_ROW(Class, icallName,                                                                                               \
-                           (&ScriptApiDetail::StaticCall<static_cast<Ret(*) params>(&Class::name), __VA_ARGS__>::Invoke))                  \
-    Ret Class::name params
-// Static properties of a class without instances, as internal calls in the
-// engine's layout: "INTERNAL_get_<name>" (Engine& out) and
-// "INTERNAL_set_<name>" (const Engine&).
-#define VELKO_API_STATIC_GET_AS(Class, Ret, name, Engine)                                                                                  \
-    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_get_" #name, (&ScriptApiDetail::StaticGetter<&Class::name, Engine>::Call)) Ret Class::name()
-#define VELKO_API_STATIC_SET_AS(Class, Param, name, Engine)                                                                                \
-    VELKO_API_INTERNAL_ROW(Class, "INTERNAL_set_" #name, (&ScriptApiDetail::StaticSetter<&Class::set_##name, Engine>::Call))               \
-    void Class::set_##name(Param value)
-
-// One of several overloads of a member, picked by its parameters (written
-// as in the definition, without default arguments).
-#define VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params) (static_cast<Ret(Class::*) params>(&Class::name))
-#define VELKO_API_OVERLOAD(Class, Ret, name, params, scriptName)                                                                           \
-    VELKO_API_ROW(Class, scriptName, VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params)) Ret Class::name params
-// The same with the internal call `icallName` of the last argument's type.
-#define VELKO_API_OVERLOAD_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                        \
-    VELKO_API_CALL_AS(Class, icallName, VELKO_API_OVERLOAD_MEMBER(Class, Ret, name, params), __VA_ARGS__)                                  \
-    VELKO_API_OVERLOAD(Class, Ret, name, params, scriptName)
-
-// A member of a value type whose internal call takes the value first, by
-// reference (`Bounds::Contains` as INTERNAL_CALL_Internal_Contains(bounds,
-// point)); the last argument is the internal call's function type.
-#define VELKO_API_VALUE_CALL_AS(Class, icallName, member, ...)                                                                             \
-    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::ValueCall<member, __VA_ARGS__>::Invoke))
-// A static member that is only the internal call `icallName` of its own
-// type, a helper the script side keeps to itself, no script method.
-#define VELKO_API_INTERNAL_NAMED(Class, Ret, name, params, icallName)                                                                      \
-    VELKO_API_INTERNAL_ROW(Class, icallName, &Class::name) Ret Class::name params
-
-// Only a script method, no internal call: a static method the script side
-// writes over an internal call of another name.
-#define VELKO_API_METHOD(Class, Ret, name, params, scriptName) VELKO_API_METHOD_ROW(Class, scriptName, &Class::name) Ret Class::name params
-
-// A static member that is the script method `scriptName` and the internal
-// call `icallName` of the last argument's function type, its parameters and
-// result converted (ICallString, engine value layouts, enums as integers).
-#define VELKO_API_STATIC_AS(Class, Ret, name, params, scriptName, icallName, ...)                                                          \
-    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<&Class::name, __VA_ARGS__>::Invoke))                            \
-    VELKO_API_METHOD_ROW(Class, scriptName, &Class::name) Ret Class::name params
-// The same for one of several overloads, picked by its parameter types.
-#define VELKO_API_STATIC_OVERLOAD_AS(Class, Ret, name, types, params, scriptName, icallName, ...)                                          \
-    VELKO_API_INTERNAL_ROW(Class, icallName, (&ScriptApiDetail::StaticCall<static_cast<Ret(*) types>(&Class::name), __VA_ARGS__>::Invoke)) \
-    VELKO_API_METHOD_ROW(Class, scriptName, (static_cast<Ret(*) types>(&Class::name))) Ret Class::name params

@@ -216,30 +216,31 @@ void LinkScriptBehaviourClasses() {}
 // ---- Script-side members ---------------------------------------------------------
 
 // Releasing a null coroutine does nothing.
-VELKO_API_NULL_SELF(VelkoEngine::Coroutine, )
+template <> struct ScriptApiNullSelf<VelkoEngine::Coroutine>
+{
+    static void Answer() {}
+};
 
 namespace VelkoEngine
 {
 typedef void (*SelfCall)(ScriptingObjectPtr);
 
-VELKO_API(TrellisBehaviour, Coroutine*, StartCoroutine, (ScriptEnumerator * routine), "StartCoroutine")
+Coroutine* TrellisBehaviour::StartCoroutine(ScriptEnumerator* routine)
 {
     return StartCoroutine_Auto(routine);
 }
 
-VELKO_API_AS(TrellisBehaviour, void, StopAllCoroutines, (), SelfCall)
+void TrellisBehaviour::StopAllCoroutines()
 {
     Native(this).StopAllCoroutines();
 }
 
-VELKO_API_AS(TrellisBehaviour, void, Invoke, (ScriptString * methodName, float time),
-             void (*)(ScriptingObjectPtr, ScriptingStringPtr, float))
+void TrellisBehaviour::Invoke(ScriptString* methodName, float time)
 {
     Native(this).InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, 0.0f);
 }
 
-VELKO_API_AS(TrellisBehaviour, void, InvokeRepeating, (ScriptString * methodName, float time, float repeatRate),
-             void (*)(ScriptingObjectPtr, ScriptingStringPtr, float, float))
+void TrellisBehaviour::InvokeRepeating(ScriptString* methodName, float time, float repeatRate)
 {
     ::TrellisBehaviour& behaviour = Native(this);
     if (!(repeatRate > 0.00001f) && repeatRate != 0.0f)
@@ -247,35 +248,34 @@ VELKO_API_AS(TrellisBehaviour, void, InvokeRepeating, (ScriptString * methodName
     behaviour.InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, repeatRate);
 }
 
-VELKO_API_AS(TrellisBehaviour, void, CancelInvoke, (ScriptString * methodName), void (*)(ScriptingObjectPtr, ScriptingStringPtr))
+void TrellisBehaviour::CancelInvoke(ScriptString* methodName)
 {
     Native(this).CancelInvoke(ScriptingStringToUTF8(methodName).c_str());
 }
 
-VELKO_API(TrellisBehaviour, void, CancelAllInvokes, (), "CancelInvoke")
+void TrellisBehaviour::CancelAllInvokes()
 {
     Internal_CancelInvokeAll();
 }
 
-VELKO_API(TrellisBehaviour, bool, GetEnabled, (), "get_enabled")
+bool TrellisBehaviour::GetEnabled()
 {
     return Native(this).GetEnabled();
 }
 
-VELKO_API(TrellisBehaviour, void, SetEnabled, (bool enabled), "set_enabled")
+void TrellisBehaviour::SetEnabled(bool enabled)
 {
     Native(this).SetEnabled(enabled);
 }
 
-VELKO_API(TrellisBehaviour, Coroutine*, StartCoroutine_Auto, (ScriptEnumerator * routine), "StartCoroutine_Auto")
+Coroutine* TrellisBehaviour::StartCoroutine_Auto(ScriptEnumerator* routine)
 {
     return static_cast<Coroutine*>(Internal_StartCoroutine_Auto(this, routine));
 }
 
 // The routine is checked first, then the behaviour: a null one included, it
 // is the argument error.
-VELKO_API_INTERNAL_NAMED(TrellisBehaviour, ScriptingObjectPtr, Internal_StartCoroutine_Auto,
-                         (ScriptingObjectPtr self, ScriptingObjectPtr routine), "StartCoroutine_Auto")
+ScriptingObjectPtr TrellisBehaviour::Internal_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
 {
     if (routine == nullptr)
         RaiseNullReferenceException("(null)");
@@ -285,17 +285,17 @@ VELKO_API_INTERNAL_NAMED(TrellisBehaviour, ScriptingObjectPtr, Internal_StartCor
     return behaviour->StartCoroutineManaged(routine);
 }
 
-VELKO_API_AS(TrellisBehaviour, void, Internal_CancelInvokeAll, (), SelfCall)
+void TrellisBehaviour::Internal_CancelInvokeAll()
 {
     Native(this).CancelInvokeAll();
 }
 
-VELKO_API_AS(TrellisBehaviour, void, set_useGUILayout, (bool value), void (*)(ScriptingObjectPtr, bool))
+void TrellisBehaviour::set_useGUILayout(bool value)
 {
     Native(this).SetUseGUILayout(value);
 }
 
-VELKO_API_METHOD(TrellisBehaviour, void, print, (Trellis::ScriptObject * message), "print")
+void TrellisBehaviour::print(Trellis::ScriptObject* message)
 {
     // Found by name: the debug class belongs to the scripting API, which
     // this library does not link.
@@ -308,7 +308,7 @@ VELKO_API_METHOD(TrellisBehaviour, void, print, (Trellis::ScriptObject * message
     call.InvokeNoException();
 }
 
-VELKO_API_AS(Coroutine, void, ReleaseCoroutine, (), void (*)(ScriptingObjectPtr))
+void Coroutine::ReleaseCoroutine()
 {
     // Cleared first, so a second release (or the finaliser after an explicit
     // release) never reaches a record that may be gone by then.
@@ -317,7 +317,7 @@ VELKO_API_AS(Coroutine, void, ReleaseCoroutine, (), void (*)(ScriptingObjectPtr)
     CoroutineReleaseFromScript(record);
 }
 
-VELKO_API(Coroutine, void, Finalize, (), "Finalize")
+void Coroutine::Finalize()
 {
     ReleaseCoroutine();
 }
@@ -327,22 +327,18 @@ ScriptableObject::ScriptableObject()
     Internal_CreateScriptableObject(this);
 }
 
-VELKO_API_STATIC_AS(ScriptableObject, void, Internal_CreateScriptableObject, (ScriptableObject * self), "Internal_CreateScriptableObject",
-                    "Internal_CreateScriptableObject", void (*)(ScriptingObjectPtr))
+void ScriptableObject::Internal_CreateScriptableObject(ScriptableObject* self)
 {
     CreateScriptableObjectForInstance(self);
 }
 
-VELKO_API_STATIC_AS(ScriptableObject, ScriptableObject*, CreateInstance, (ScriptString * className), "CreateInstance", "CreateInstance",
-                    ScriptingObjectPtr (*)(ScriptingStringPtr))
+ScriptableObject* ScriptableObject::CreateInstance(ScriptString* className)
 {
     return static_cast<ScriptableObject*>(CreateScriptableObjectByName(ScriptingStringToUTF8(className).c_str()));
 }
 
 // Scripts call it by both names.
-VELKO_API_METHOD_ROW(ScriptableObject, "CreateInstance", &ScriptableObject::CreateInstanceFromType)
-VELKO_API_STATIC_AS(ScriptableObject, ScriptableObject*, CreateInstanceFromType, (ScriptObject * type), "CreateInstanceFromType",
-                    "CreateInstanceFromType", ScriptingObjectPtr (*)(ScriptingSystemTypeObjectPtr))
+ScriptableObject* ScriptableObject::CreateInstanceFromType(ScriptObject* type)
 {
     return static_cast<ScriptableObject*>(CreateScriptableObjectFromType(type));
 }
@@ -372,34 +368,29 @@ ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
 
 // Transform and GameObject are the script API's: their classes are named
 // once registered.
-VELKO_API_CALL_AS(Component, "get_transform", &Component::transform, SelfToObjectCall)
-VELKO_API_INCOMPLETE_RESULT(Component, Transform, transform, Component, "get_transform")
+Transform* Component::transform()
 {
     return reinterpret_cast<Transform*>(TransformWrapperOf(AttachedGameObject(this)));
 }
 
-VELKO_API_CALL_AS(Component, "get_gameObject", &Component::gameObject, SelfToObjectCall)
-VELKO_API_INCOMPLETE_RESULT(Component, GameObject, gameObject, ScriptingObjectWrapper, "get_gameObject")
+GameObject* Component::gameObject()
 {
     return reinterpret_cast<GameObject*>(ScriptingWrapperFor(NativeObjectFor<::Component>(this).GetGameObjectPtr()));
 }
 
-VELKO_API_OVERLOAD(Component, Component*, GetComponent, (Trellis::ScriptSystemType * type), "GetComponent")
+Component* Component::GetComponent(Trellis::ScriptSystemType* type)
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     return static_cast<Component*>(s_GameObject_GetComponent.Get()(gameObject, type));
 }
 
-VELKO_API(Component, void, GetComponentFastPath, (Trellis::ScriptSystemType * type, void* oneFurtherThanResultValue),
-          "GetComponentFastPath")
+void Component::GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue)
 {
     Internal_GetComponentFastPath(this, type, oneFurtherThanResultValue);
 }
 
 // The slot is cleared before the object is checked, a null one included.
-VELKO_API_INTERNAL_NAMED(Component, void, Internal_GetComponentFastPath,
-                         (ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue),
-                         "GetComponentFastPath")
+void Component::Internal_GetComponentFastPath(ScriptingObjectPtr self, ScriptingSystemTypeObjectPtr type, void* oneFurtherThanResultValue)
 {
     ScriptingObjectPtr* result = static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
     *result = nullptr;
@@ -409,7 +400,7 @@ VELKO_API_INTERNAL_NAMED(Component, void, Internal_GetComponentFastPath,
     *result = GameObjectGetComponentOfSystemType(component->GetGameObject(), type);
 }
 
-VELKO_API(Component, Component*, GetComponentInChildren, (Trellis::ScriptSystemType * t), "GetComponentInChildren")
+Component* Component::GetComponentInChildren(Trellis::ScriptSystemType* t)
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     // The game object's own member, as a call on the script object.
@@ -424,94 +415,91 @@ VELKO_API(Component, Component*, GetComponentInChildren, (Trellis::ScriptSystemT
     return static_cast<Component*>(found);
 }
 
-VELKO_API_GET(Component, Trellis::ScriptString*, tag)
+Trellis::ScriptString* Component::tag()
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     return s_GameObject_get_tag.Get()(gameObject);
 }
 
-VELKO_API(Component, void, set_tag, (Trellis::ScriptString * value), "set_tag")
+void Component::set_tag(Trellis::ScriptString* value)
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     s_GameObject_set_tag.Get()(gameObject, value);
 }
 
-VELKO_API(Component, bool, CompareTag, (Trellis::ScriptString * tag), "CompareTag")
+bool Component::CompareTag(Trellis::ScriptString* tag)
 {
     return Internal_CompareTag(this, tag);
 }
 
 // The name first: an undefined tag raises even for a null component.
-VELKO_API_INTERNAL_NAMED(Component, bool, Internal_CompareTag, (ScriptingObjectPtr self, ScriptingStringPtr tag), "CompareTag")
+bool Component::Internal_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     const uint32_t wanted = TagStringToTag(tag);
     return AttachedGameObject(self).GetTag() == wanted;
 }
 
-VELKO_API_OVERLOAD_AS(Component, void, SendMessageUpwards, (ScriptString * methodName, ScriptObject* value, SendMessageOptions options),
-                      "SendMessageUpwards", "SendMessageUpwards", MessageCall)
+void Component::SendMessageUpwards(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
 {
     SendScriptMessage(AttachedGameObject(this), kScriptMessageUpwards, methodName, value, static_cast<int32_t>(options));
 }
 
-VELKO_API_OVERLOAD(Component, void, SendMessageUpwards, (ScriptString * methodName, ScriptObject* value), "SendMessageUpwards")
+void Component::SendMessageUpwards(ScriptString* methodName, ScriptObject* value)
 {
     SendMessageUpwards(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_OVERLOAD(Component, void, SendMessageUpwards, (ScriptString * methodName, SendMessageOptions options), "SendMessageUpwards")
+void Component::SendMessageUpwards(ScriptString* methodName, SendMessageOptions options)
 {
     SendMessageUpwards(methodName, nullptr, options);
 }
 
-VELKO_API_OVERLOAD_AS(Component, void, SendMessage, (ScriptString * methodName, ScriptObject* value, SendMessageOptions options),
-                      "SendMessage", "SendMessage", MessageCall)
+void Component::SendMessage(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
 {
     SendScriptMessage(AttachedGameObject(this), kScriptMessageSend, methodName, value, static_cast<int32_t>(options));
 }
 
-VELKO_API_OVERLOAD(Component, void, SendMessage, (ScriptString * methodName, ScriptObject* value), "SendMessage")
+void Component::SendMessage(ScriptString* methodName, ScriptObject* value)
 {
     SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_OVERLOAD(Component, void, SendMessage, (ScriptString * methodName), "SendMessage")
+void Component::SendMessage(ScriptString* methodName)
 {
     SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_OVERLOAD(Component, void, SendMessage, (ScriptString * methodName, SendMessageOptions options), "SendMessage")
+void Component::SendMessage(ScriptString* methodName, SendMessageOptions options)
 {
     SendMessage(methodName, nullptr, options);
 }
 
-VELKO_API_OVERLOAD_AS(Component, void, BroadcastMessage, (ScriptString * methodName, ScriptObject* parameter, SendMessageOptions options),
-                      "BroadcastMessage", "BroadcastMessage", MessageCall)
+void Component::BroadcastMessage(ScriptString* methodName, ScriptObject* parameter, SendMessageOptions options)
 {
     SendScriptMessage(AttachedGameObject(this), kScriptMessageBroadcast, methodName, parameter, static_cast<int32_t>(options));
 }
 
-VELKO_API_OVERLOAD(Component, void, BroadcastMessage, (ScriptString * methodName, ScriptObject* parameter), "BroadcastMessage")
+void Component::BroadcastMessage(ScriptString* methodName, ScriptObject* parameter)
 {
     BroadcastMessage(methodName, parameter, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_OVERLOAD(Component, void, BroadcastMessage, (ScriptString * methodName), "BroadcastMessage")
+void Component::BroadcastMessage(ScriptString* methodName)
 {
     BroadcastMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
 }
 
-VELKO_API_OVERLOAD(Component, void, BroadcastMessage, (ScriptString * methodName, SendMessageOptions options), "BroadcastMessage")
+void Component::BroadcastMessage(ScriptString* methodName, SendMessageOptions options)
 {
     BroadcastMessage(methodName, nullptr, options);
 }
 
-VELKO_API_GET_CALL_AS(Behaviour, bool, enabled, bool (*)(ScriptingObjectPtr))
+bool Behaviour::enabled()
 {
     return NativeObjectFor<::Behaviour>(this).GetEnabled();
 }
 
-VELKO_API_AS(Behaviour, void, set_enabled, (bool value), void (*)(ScriptingObjectPtr, bool))
+void Behaviour::set_enabled(bool value)
 {
     NativeObjectFor<::Behaviour>(this).SetEnabled(value);
 }
@@ -611,4 +599,91 @@ ScriptObject* SetupCoroutine::InvokeStatic(Trellis::ScriptSystemType* klass, Scr
         throw Trellis::NullReferenceException();
     return InvokeByName(scriptClass, nullptr, name, argument, kScriptingMethodStaticOnly);
 }
+
+static const ScriptApiRows<TrellisBehaviour> s_TrellisBehaviourRows{
+    ScriptApiRow::Method<&TrellisBehaviour::StartCoroutine>("StartCoroutine"),
+    ScriptApiRow::CallAs<&TrellisBehaviour::StopAllCoroutines, SelfCall>("StopAllCoroutines"),
+    ScriptApiRow::Method<&TrellisBehaviour::StopAllCoroutines>("StopAllCoroutines"),
+    ScriptApiRow::CallAs<&TrellisBehaviour::Invoke, void (*)(ScriptingObjectPtr, ScriptingStringPtr, float)>("Invoke"),
+    ScriptApiRow::Method<&TrellisBehaviour::Invoke>("Invoke"),
+    ScriptApiRow::CallAs<&TrellisBehaviour::InvokeRepeating, void (*)(ScriptingObjectPtr, ScriptingStringPtr, float, float)>(
+        "InvokeRepeating"),
+    ScriptApiRow::Method<&TrellisBehaviour::InvokeRepeating>("InvokeRepeating"),
+    ScriptApiRow::CallAs<&TrellisBehaviour::CancelInvoke, void (*)(ScriptingObjectPtr, ScriptingStringPtr)>("CancelInvoke"),
+    ScriptApiRow::Method<&TrellisBehaviour::CancelInvoke>("CancelInvoke"),
+    ScriptApiRow::Method<&TrellisBehaviour::CancelAllInvokes>("CancelInvoke"),
+    ScriptApiRow::Method<&TrellisBehaviour::GetEnabled>("get_enabled"),
+    ScriptApiRow::Method<&TrellisBehaviour::SetEnabled>("set_enabled"),
+    ScriptApiRow::Method<&TrellisBehaviour::StartCoroutine_Auto>("StartCoroutine_Auto"),
+    ScriptApiRow::Internal<&TrellisBehaviour::Internal_StartCoroutine_Auto>("StartCoroutine_Auto"),
+    ScriptApiRow::CallAs<&TrellisBehaviour::Internal_CancelInvokeAll, SelfCall>("Internal_CancelInvokeAll"),
+    ScriptApiRow::Method<&TrellisBehaviour::Internal_CancelInvokeAll>("Internal_CancelInvokeAll"),
+    ScriptApiRow::CallAs<&TrellisBehaviour::set_useGUILayout, void (*)(ScriptingObjectPtr, bool)>("set_useGUILayout"),
+    ScriptApiRow::Method<&TrellisBehaviour::set_useGUILayout>("set_useGUILayout"),
+    ScriptApiRow::MethodOnly<&TrellisBehaviour::print>("print"),
+};
+
+static const ScriptApiRows<Coroutine> s_CoroutineRows{
+    ScriptApiRow::CallAs<&Coroutine::ReleaseCoroutine, void (*)(ScriptingObjectPtr)>("ReleaseCoroutine"),
+    ScriptApiRow::Method<&Coroutine::ReleaseCoroutine>("ReleaseCoroutine"),
+    ScriptApiRow::Method<&Coroutine::Finalize>("Finalize"),
+};
+
+static const ScriptApiRows<ScriptableObject> s_ScriptableObjectRows{
+    ScriptApiRow::StaticCallAs<&ScriptableObject::Internal_CreateScriptableObject, void (*)(ScriptingObjectPtr)>(
+        "Internal_CreateScriptableObject"),
+    ScriptApiRow::MethodOnly<&ScriptableObject::Internal_CreateScriptableObject>("Internal_CreateScriptableObject"),
+    ScriptApiRow::StaticCallAs<&ScriptableObject::CreateInstance, ScriptingObjectPtr (*)(ScriptingStringPtr)>("CreateInstance"),
+    ScriptApiRow::MethodOnly<&ScriptableObject::CreateInstance>("CreateInstance"),
+    ScriptApiRow::MethodOnly<&ScriptableObject::CreateInstanceFromType>("CreateInstance"),
+    ScriptApiRow::StaticCallAs<&ScriptableObject::CreateInstanceFromType, ScriptingObjectPtr (*)(ScriptingSystemTypeObjectPtr)>(
+        "CreateInstanceFromType"),
+    ScriptApiRow::MethodOnly<&ScriptableObject::CreateInstanceFromType>("CreateInstanceFromType"),
+};
+
+static const ScriptApiRows<Component> s_ComponentRows{
+    ScriptApiRow::CallAs<&Component::transform, SelfToObjectCall>("get_transform"),
+    ScriptApiRow::IncompleteResult<Transform, &Component::transform, Component>("get_transform"),
+    ScriptApiRow::CallAs<&Component::gameObject, SelfToObjectCall>("get_gameObject"),
+    ScriptApiRow::IncompleteResult<GameObject, &Component::gameObject, ScriptingObjectWrapper>("get_gameObject"),
+    ScriptApiRow::Method<static_cast<Component* (Component::*)(Trellis::ScriptSystemType*)>(&Component::GetComponent)>("GetComponent"),
+    ScriptApiRow::Method<&Component::GetComponentFastPath>("GetComponentFastPath"),
+    ScriptApiRow::Internal<&Component::Internal_GetComponentFastPath>("GetComponentFastPath"),
+    ScriptApiRow::Method<&Component::GetComponentInChildren>("GetComponentInChildren"),
+    ScriptApiRow::Method<&Component::tag>("get_tag"),
+    ScriptApiRow::Method<&Component::set_tag>("set_tag"),
+    ScriptApiRow::Method<&Component::CompareTag>("CompareTag"),
+    ScriptApiRow::Internal<&Component::Internal_CompareTag>("CompareTag"),
+    ScriptApiRow::CallAs<static_cast<void (Component::*)(ScriptString*, ScriptObject*, SendMessageOptions)>(&Component::SendMessageUpwards),
+                         MessageCall>("SendMessageUpwards"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, ScriptObject*, SendMessageOptions)>(
+        &Component::SendMessageUpwards)>("SendMessageUpwards"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, ScriptObject*)>(&Component::SendMessageUpwards)>(
+        "SendMessageUpwards"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, SendMessageOptions)>(&Component::SendMessageUpwards)>(
+        "SendMessageUpwards"),
+    ScriptApiRow::CallAs<static_cast<void (Component::*)(ScriptString*, ScriptObject*, SendMessageOptions)>(&Component::SendMessage),
+                         MessageCall>("SendMessage"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, ScriptObject*, SendMessageOptions)>(&Component::SendMessage)>(
+        "SendMessage"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, ScriptObject*)>(&Component::SendMessage)>("SendMessage"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*)>(&Component::SendMessage)>("SendMessage"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, SendMessageOptions)>(&Component::SendMessage)>("SendMessage"),
+    ScriptApiRow::CallAs<static_cast<void (Component::*)(ScriptString*, ScriptObject*, SendMessageOptions)>(&Component::BroadcastMessage),
+                         MessageCall>("BroadcastMessage"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, ScriptObject*, SendMessageOptions)>(&Component::BroadcastMessage)>(
+        "BroadcastMessage"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, ScriptObject*)>(&Component::BroadcastMessage)>("BroadcastMessage"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*)>(&Component::BroadcastMessage)>("BroadcastMessage"),
+    ScriptApiRow::Method<static_cast<void (Component::*)(ScriptString*, SendMessageOptions)>(&Component::BroadcastMessage)>(
+        "BroadcastMessage"),
+};
+
+static const ScriptApiRows<Behaviour> s_BehaviourRows{
+    ScriptApiRow::CallAs<&Behaviour::enabled, bool (*)(ScriptingObjectPtr)>("get_enabled"),
+    ScriptApiRow::Method<&Behaviour::enabled>("get_enabled"),
+    ScriptApiRow::CallAs<&Behaviour::set_enabled, void (*)(ScriptingObjectPtr, bool)>("set_enabled"),
+    ScriptApiRow::Method<&Behaviour::set_enabled>("set_enabled"),
+};
+
 } // namespace VelkoEngine

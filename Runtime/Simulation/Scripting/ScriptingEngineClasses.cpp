@@ -146,8 +146,7 @@ typedef ScriptingStringPtr (*ObjectToStringCall)(ScriptingObjectPtr);
 
 namespace VelkoEngine
 {
-VELKO_API_STATIC_AS(Object, Object*, Internal_CloneSingle, (Object * data), "Internal_CloneSingle", "Internal_CloneSingle",
-                    ObjectToObjectCall)
+Object* Object::Internal_CloneSingle(Object* data)
 {
     return static_cast<Object*>(ScriptingWrapperFor(CloneObject(NativeObjectFor<::Object>(data))));
 }
@@ -163,7 +162,6 @@ ScriptingObjectPtr InstantiateSingle(ScriptingObjectPtr data, const Vector3f& po
 } // namespace
 
 // Its methods are added with the value types' classes (see the registration).
-VELKO_API_INTERNAL_ROW(Object, "INTERNAL_CALL_Internal_InstantiateSingle", &InstantiateSingle)
 Object* Object::Internal_InstantiateSingle(Object* data, const Vector3& pos, const Quaternion& rot)
 {
     // The script value types share the engine's layouts.
@@ -186,40 +184,35 @@ Object* Object::Instantiate(Object* original, const Vector3& position, const Qua
     return Internal_InstantiateSingle(original, position, rotation);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Object, void, Destroy, (Object*, float), (Object * obj, float t), "Destroy", "Destroy",
-                             void (*)(ScriptingObjectPtr, float))
+void Object::Destroy(Object* obj, float t)
 {
     // A destroyed object keeps its ID, which names nothing any more.
     DestroyObjectDelayed(ScriptingObjectGetInstanceID(obj), t);
 }
 
-VELKO_API_METHOD_ROW(Object, "Destroy", (static_cast<void (*)(Object*)>(&Object::Destroy)))
 void Object::Destroy(Object* obj)
 {
     Destroy(obj, 0.0f);
 }
 
-VELKO_API_STATIC_OVERLOAD_AS(Object, void, DestroyImmediate, (Object*, bool), (Object * obj, bool), "DestroyImmediate", "DestroyImmediate",
-                             void (*)(ScriptingObjectPtr, bool))
+void Object::DestroyImmediate(Object* obj, bool)
 {
     // Never assets, whatever the script asked.
     if (::Object* native = AliveObjectOf(obj))
         DestroyObjectImmediateChecked(native);
 }
 
-VELKO_API_METHOD_ROW(Object, "DestroyImmediate", (static_cast<void (*)(Object*)>(&Object::DestroyImmediate)))
 void Object::DestroyImmediate(Object* obj)
 {
     DestroyImmediate(obj, false);
 }
 
-VELKO_API_STATIC_AS(Object, Trellis::ScriptArrayOf<Object*>*, FindObjectsOfType, (Trellis::ScriptSystemType * type), "FindObjectsOfType",
-                    "FindObjectsOfType", ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr))
+Trellis::ScriptArrayOf<Object*>* Object::FindObjectsOfType(Trellis::ScriptSystemType* type)
 {
     return static_cast<Trellis::ScriptArrayOf<Object*>*>(FindAllObjectsOfType(type, kFindSceneObjects));
 }
 
-VELKO_API_METHOD(Object, Object*, FindObjectOfType, (Trellis::ScriptSystemType * type), "FindObjectOfType")
+Object* Object::FindObjectOfType(Trellis::ScriptSystemType* type)
 {
     Trellis::ScriptArrayOf<Object*>* found = FindObjectsOfType(type);
     if (found == nullptr)
@@ -227,57 +220,56 @@ VELKO_API_METHOD(Object, Object*, FindObjectOfType, (Trellis::ScriptSystemType *
     return found->Length() == 0 ? nullptr : found->Data()[0];
 }
 
-VELKO_API_STATIC_AS(Object, void, DontDestroyOnLoad, (Object * target), "DontDestroyOnLoad", "DontDestroyOnLoad",
-                    void (*)(ScriptingObjectPtr))
+void Object::DontDestroyOnLoad(Object* target)
 {
     if (::Object* native = AliveObjectOf(target))
         MarkScriptObjectDontDestroyOnLoad(native);
 }
 
-VELKO_API_GET_CALL_AS(Object, Trellis::ScriptString*, name, ObjectToStringCall)
+Trellis::ScriptString* Object::name()
 {
     return ScriptingStringNew(NativeObjectFor<::Object>(this).GetName());
 }
 
-VELKO_API_AS(Object, void, set_name, (Trellis::ScriptString * value), void (*)(ScriptingObjectPtr, ScriptingStringPtr))
+void Object::set_name(Trellis::ScriptString* value)
 {
     ::Object& object = NativeObjectFor<::Object>(this);
     object.SetName(ScriptingStringToUTF8(value).c_str());
 }
 
-VELKO_API_AS(Object, void, set_hideFlags, (HideFlags value), void (*)(ScriptingObjectPtr, int32_t))
+void Object::set_hideFlags(HideFlags value)
 {
     NativeObjectFor<::Object>(this).SetHideFlags(static_cast<int32_t>(value));
 }
 
-VELKO_API_AS(Object, Trellis::ScriptString*, ToString, (), ObjectToStringCall)
+Trellis::ScriptString* Object::ToString()
 {
     return ScriptingStringNew(ObjectToString(AliveObjectOf(this)).c_str());
 }
 
-VELKO_API(Object, int32_t, GetInstanceID, () const, "GetInstanceID")
+int32_t Object::GetInstanceID() const
 {
     return m_InstanceID;
 }
 
-VELKO_API(Object, int32_t, GetHashCode, () const, "GetHashCode")
+int32_t Object::GetHashCode() const
 {
     return m_InstanceID;
 }
 
-VELKO_API(Object, void*, GetCachedPtr, () const, "GetCachedPtr")
+void* Object::GetCachedPtr() const
 {
     return m_CachedPtr;
 }
 
-VELKO_API_METHOD(Object, bool, IsNativeObjectAlive, (Object * o), "IsNativeObjectAlive")
+bool Object::IsNativeObjectAlive(Object* o)
 {
     if (o == nullptr)
         throw Trellis::NullReferenceException();
     return o->m_CachedPtr != nullptr;
 }
 
-VELKO_API_METHOD(Object, bool, CompareBaseObjects, (Object * lhs, Object* rhs), "CompareBaseObjects")
+bool Object::CompareBaseObjects(Object* lhs, Object* rhs)
 {
     if (lhs == nullptr && rhs == nullptr)
         return true;
@@ -288,30 +280,67 @@ VELKO_API_METHOD(Object, bool, CompareBaseObjects, (Object * lhs, Object* rhs), 
     return lhs->m_InstanceID == rhs->m_InstanceID;
 }
 
-VELKO_API(Object, bool, Equals, (Trellis::ScriptObject * o), "Equals")
+bool Object::Equals(Trellis::ScriptObject* o)
 {
     Object* other = o != nullptr && Trellis::IsInstanceOf(o, Trellis::ClassOf<Object>()) ? static_cast<Object*>(o) : nullptr;
     return CompareBaseObjects(this, other);
 }
 
-VELKO_API_METHOD(Object, bool, op_Equality, (Object * x, Object* y), "op_Equality")
+bool Object::op_Equality(Object* x, Object* y)
 {
     return CompareBaseObjects(x, y);
 }
 
-VELKO_API_METHOD(Object, bool, op_Inequality, (Object * x, Object* y), "op_Inequality")
+bool Object::op_Inequality(Object* x, Object* y)
 {
     return !CompareBaseObjects(x, y);
 }
 
-VELKO_API_METHOD(Object, bool, op_Implicit, (Object * exists), "op_Implicit")
+bool Object::op_Implicit(Object* exists)
 {
     return !CompareBaseObjects(exists, nullptr);
 }
 
-VELKO_API_METHOD(Object, void, CheckNullArgument, (Trellis::ScriptObject * arg, Trellis::ScriptString* message), "CheckNullArgument")
+void Object::CheckNullArgument(Trellis::ScriptObject* arg, Trellis::ScriptString* message)
 {
     if (arg == nullptr)
         throw Trellis::ArgumentException(Trellis::StringToUTF8(message).c_str());
 }
+
+static const ScriptApiRows<Object> s_ObjectRows{
+    ScriptApiRow::StaticCallAs<&Object::Internal_CloneSingle, ObjectToObjectCall>("Internal_CloneSingle"),
+    ScriptApiRow::MethodOnly<&Object::Internal_CloneSingle>("Internal_CloneSingle"),
+    ScriptApiRow::Internal<&InstantiateSingle>("INTERNAL_CALL_Internal_InstantiateSingle"),
+    ScriptApiRow::StaticCallAs<static_cast<void (*)(Object*, float)>(&Object::Destroy), void (*)(ScriptingObjectPtr, float)>("Destroy"),
+    ScriptApiRow::MethodOnly<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy"),
+    ScriptApiRow::MethodOnly<static_cast<void (*)(Object*)>(&Object::Destroy)>("Destroy"),
+    ScriptApiRow::StaticCallAs<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate), void (*)(ScriptingObjectPtr, bool)>(
+        "DestroyImmediate"),
+    ScriptApiRow::MethodOnly<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate"),
+    ScriptApiRow::MethodOnly<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate"),
+    ScriptApiRow::StaticCallAs<&Object::FindObjectsOfType, ScriptingArrayPtr (*)(ScriptingSystemTypeObjectPtr)>("FindObjectsOfType"),
+    ScriptApiRow::MethodOnly<&Object::FindObjectsOfType>("FindObjectsOfType"),
+    ScriptApiRow::MethodOnly<&Object::FindObjectOfType>("FindObjectOfType"),
+    ScriptApiRow::StaticCallAs<&Object::DontDestroyOnLoad, void (*)(ScriptingObjectPtr)>("DontDestroyOnLoad"),
+    ScriptApiRow::MethodOnly<&Object::DontDestroyOnLoad>("DontDestroyOnLoad"),
+    ScriptApiRow::CallAs<&Object::name, ObjectToStringCall>("get_name"),
+    ScriptApiRow::Method<&Object::name>("get_name"),
+    ScriptApiRow::CallAs<&Object::set_name, void (*)(ScriptingObjectPtr, ScriptingStringPtr)>("set_name"),
+    ScriptApiRow::Method<&Object::set_name>("set_name"),
+    ScriptApiRow::CallAs<&Object::set_hideFlags, void (*)(ScriptingObjectPtr, int32_t)>("set_hideFlags"),
+    ScriptApiRow::Method<&Object::set_hideFlags>("set_hideFlags"),
+    ScriptApiRow::CallAs<&Object::ToString, ObjectToStringCall>("ToString"),
+    ScriptApiRow::Method<&Object::ToString>("ToString"),
+    ScriptApiRow::Method<&Object::GetInstanceID>("GetInstanceID"),
+    ScriptApiRow::Method<&Object::GetHashCode>("GetHashCode"),
+    ScriptApiRow::Method<&Object::GetCachedPtr>("GetCachedPtr"),
+    ScriptApiRow::MethodOnly<&Object::IsNativeObjectAlive>("IsNativeObjectAlive"),
+    ScriptApiRow::MethodOnly<&Object::CompareBaseObjects>("CompareBaseObjects"),
+    ScriptApiRow::Method<&Object::Equals>("Equals"),
+    ScriptApiRow::MethodOnly<&Object::op_Equality>("op_Equality"),
+    ScriptApiRow::MethodOnly<&Object::op_Inequality>("op_Inequality"),
+    ScriptApiRow::MethodOnly<&Object::op_Implicit>("op_Implicit"),
+    ScriptApiRow::MethodOnly<&Object::CheckNullArgument>("CheckNullArgument"),
+};
+
 } // namespace VelkoEngine

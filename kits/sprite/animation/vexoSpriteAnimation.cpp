@@ -178,19 +178,19 @@ vexoSpriteAnimationFrame::vexoSpriteAnimationFrame()
     eventInfo = Trellis::NewString("");
 }
 
-VELKO_API(vexoSpriteAnimationFrame, void, Construct, (), ".ctor")
+void vexoSpriteAnimationFrame::Construct()
 {
     spriteCollection = nullptr;
     spriteId = 0;
     ClearTrigger();
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimationFrame, void, CopyFrom, (vexoSpriteAnimationFrame * source), "CopyFrom")
+void vexoSpriteAnimationFrame::CopyFrom(vexoSpriteAnimationFrame* source)
 {
     CopyFrom(source, true);
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimationFrame, void, CopyFrom, (vexoSpriteAnimationFrame * source, bool full), "CopyFrom")
+void vexoSpriteAnimationFrame::CopyFrom(vexoSpriteAnimationFrame* source, bool full)
 {
     spriteCollection = NotNull(source)->spriteCollection;
     spriteId = source->spriteId;
@@ -198,7 +198,7 @@ VELKO_API_OVERLOAD(vexoSpriteAnimationFrame, void, CopyFrom, (vexoSpriteAnimatio
         CopyTriggerFrom(source);
 }
 
-VELKO_API(vexoSpriteAnimationFrame, void, CopyTriggerFrom, (vexoSpriteAnimationFrame * source), "CopyTriggerFrom")
+void vexoSpriteAnimationFrame::CopyTriggerFrom(vexoSpriteAnimationFrame* source)
 {
     triggerEvent = NotNull(source)->triggerEvent;
     eventInfo = source->eventInfo;
@@ -206,7 +206,7 @@ VELKO_API(vexoSpriteAnimationFrame, void, CopyTriggerFrom, (vexoSpriteAnimationF
     eventFloat = source->eventFloat;
 }
 
-VELKO_API(vexoSpriteAnimationFrame, void, ClearTrigger, (), "ClearTrigger")
+void vexoSpriteAnimationFrame::ClearTrigger()
 {
     triggerEvent = false;
     eventInfo = Trellis::NewString("");
@@ -219,7 +219,7 @@ vexoSpriteAnimationClip::vexoSpriteAnimationClip()
     name = Trellis::NewString("Default");
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimationClip, void, Construct, (), ".ctor")
+void vexoSpriteAnimationClip::Construct()
 {
     name = Trellis::NewString("Default");
     frames = nullptr;
@@ -228,13 +228,13 @@ VELKO_API_OVERLOAD(vexoSpriteAnimationClip, void, Construct, (), ".ctor")
     wrapMode = WrapMode::Loop;
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimationClip, void, Construct, (vexoSpriteAnimationClip * source), ".ctor")
+void vexoSpriteAnimationClip::Construct(vexoSpriteAnimationClip* source)
 {
     Construct();
     CopyFrom(source);
 }
 
-VELKO_API(vexoSpriteAnimationClip, void, CopyFrom, (vexoSpriteAnimationClip * source), "CopyFrom")
+void vexoSpriteAnimationClip::CopyFrom(vexoSpriteAnimationClip* source)
 {
     name = NotNull(source)->name;
     Trellis::ScriptArrayOf<vexoSpriteAnimationFrame*>* copy = nullptr;
@@ -262,7 +262,7 @@ VELKO_API(vexoSpriteAnimationClip, void, CopyFrom, (vexoSpriteAnimationClip * so
     }
 }
 
-VELKO_API(vexoSpriteAnimationClip, void, Clear, (), "Clear")
+void vexoSpriteAnimationClip::Clear()
 {
     name = Trellis::NewString("");
     frames = NewFrameRecords(0);
@@ -271,12 +271,12 @@ VELKO_API(vexoSpriteAnimationClip, void, Clear, (), "Clear")
     wrapMode = WrapMode::Loop;
 }
 
-VELKO_API(vexoSpriteAnimationClip, bool, Empty, (), "get_Empty")
+bool vexoSpriteAnimationClip::Empty()
 {
     return name == nullptr || Trellis::GetStringLength(name) == 0 || Trellis::ScriptArrayLength(frames) == 0;
 }
 
-VELKO_API(vexoSpriteAnimationClip, vexoSpriteAnimationFrame*, GetFrame, (int32_t frame), "GetFrame")
+vexoSpriteAnimationFrame* vexoSpriteAnimationClip::GetFrame(int32_t frame)
 {
     if (frames == nullptr)
         throw Trellis::NullReferenceException();
@@ -290,13 +290,13 @@ vexoSpriteAnimation::vexoSpriteAnimation()
     clips = static_cast<Trellis::ScriptArrayOf<vexoSpriteAnimationClip*>*>(Trellis::NewArray(Trellis::ClassOf<vexoSpriteAnimationClip>(), 0));
 }
 
-VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipByName, (Trellis::ScriptString * name), "GetClipByName")
+vexoSpriteAnimationClip* vexoSpriteAnimation::GetClipByName(Trellis::ScriptString* name)
 {
     const int32_t id = GetClipIdByName(name);
     return id >= 0 ? clips->At(static_cast<size_t>(id)) : nullptr;
 }
 
-VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipById, (int32_t id), "GetClipById")
+vexoSpriteAnimationClip* vexoSpriteAnimation::GetClipById(int32_t id)
 {
     if (id < 0 || static_cast<size_t>(id) >= Trellis::ScriptArrayLength(clips))
         return nullptr;
@@ -304,7 +304,7 @@ VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, GetClipById, (int32_t i
     return clip != nullptr && !clip->Empty() ? clip : nullptr;
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+int32_t vexoSpriteAnimation::GetClipIdByName(Trellis::ScriptString* name)
 {
     for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
         if (clips->At(i) != nullptr && SameText(clips->At(i)->name, name))
@@ -312,7 +312,7 @@ VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (Trellis::Scri
     return -1;
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (vexoSpriteAnimationClip * clip), "GetClipIdByName")
+int32_t vexoSpriteAnimation::GetClipIdByName(vexoSpriteAnimationClip* clip)
 {
     for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
         if (clips->At(i) == clip)
@@ -320,7 +320,7 @@ VELKO_API_OVERLOAD(vexoSpriteAnimation, int32_t, GetClipIdByName, (vexoSpriteAni
     return -1;
 }
 
-VELKO_API(vexoSpriteAnimation, vexoSpriteAnimationClip*, FirstValidClip, (), "get_FirstValidClip")
+vexoSpriteAnimationClip* vexoSpriteAnimation::FirstValidClip()
 {
     for (size_t i = 0; i < Trellis::ScriptArrayLength(clips); ++i)
     {
@@ -489,4 +489,35 @@ const VelkoEngine::ClassAttributes<vexoSpriteAnimation> s_VexoAnimationScriptAtt
 } // namespace
 
 void RegisterSpriteAnimationKitScript() {}
+
+static const ScriptApiRows<vexoSpriteAnimationFrame> s_VexoSpriteAnimationFrameRows{
+    ScriptApiRow::Method<&vexoSpriteAnimationFrame::Construct>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimationFrame::*)(vexoSpriteAnimationFrame*)>(&vexoSpriteAnimationFrame::CopyFrom)>(
+        "CopyFrom"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimationFrame::*)(vexoSpriteAnimationFrame*, bool)>(
+        &vexoSpriteAnimationFrame::CopyFrom)>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteAnimationFrame::CopyTriggerFrom>("CopyTriggerFrom"),
+    ScriptApiRow::Method<&vexoSpriteAnimationFrame::ClearTrigger>("ClearTrigger"),
+};
+
+static const ScriptApiRows<vexoSpriteAnimationClip> s_VexoSpriteAnimationClipRows{
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimationClip::*)()>(&vexoSpriteAnimationClip::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimationClip::*)(vexoSpriteAnimationClip*)>(&vexoSpriteAnimationClip::Construct)>(
+        ".ctor"),
+    ScriptApiRow::Method<&vexoSpriteAnimationClip::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteAnimationClip::Clear>("Clear"),
+    ScriptApiRow::Method<&vexoSpriteAnimationClip::Empty>("get_Empty"),
+    ScriptApiRow::Method<&vexoSpriteAnimationClip::GetFrame>("GetFrame"),
+};
+
+static const ScriptApiRows<vexoSpriteAnimation> s_VexoSpriteAnimationRows{
+    ScriptApiRow::Method<&vexoSpriteAnimation::GetClipByName>("GetClipByName"),
+    ScriptApiRow::Method<&vexoSpriteAnimation::GetClipById>("GetClipById"),
+    ScriptApiRow::Method<static_cast<int32_t (vexoSpriteAnimation::*)(Trellis::ScriptString*)>(&vexoSpriteAnimation::GetClipIdByName)>(
+        "GetClipIdByName"),
+    ScriptApiRow::Method<static_cast<int32_t (vexoSpriteAnimation::*)(vexoSpriteAnimationClip*)>(&vexoSpriteAnimation::GetClipIdByName)>(
+        "GetClipIdByName"),
+    ScriptApiRow::Method<&vexoSpriteAnimation::FirstValidClip>("get_FirstValidClip"),
+};
+
 } // namespace VexoScripts

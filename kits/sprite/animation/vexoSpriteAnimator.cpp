@@ -493,159 +493,141 @@ void vexoSpriteAnimator::LateUpdate()
     m_Model.UpdateAnimation(VelkoEngine::Time::deltaTime());
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "Play", (static_cast<void (vexoSpriteAnimator::*)()>(&vexoSpriteAnimator::Play)))
 void vexoSpriteAnimator::Play()
 {
     Bind();
     m_Model.Play();
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "Play", (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::Play)))
 void vexoSpriteAnimator::Play(Trellis::ScriptString* name)
 {
     Bind();
     m_Model.Play(Utf8(name));
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "PlayFromFrame",
-              (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteAnimator::PlayFromFrame)))
 void vexoSpriteAnimator::PlayFromFrame(Trellis::ScriptString* name, int32_t frame)
 {
     Bind();
     m_Model.PlayFromFrame(Utf8(name), frame);
 }
 
-VELKO_API(vexoSpriteAnimator, void, Stop, (), "Stop")
+void vexoSpriteAnimator::Stop()
 {
     m_Model.Stop();
 }
 
-VELKO_API(vexoSpriteAnimator, void, StopAndResetFrame, (), "StopAndResetFrame")
+void vexoSpriteAnimator::StopAndResetFrame()
 {
     m_Model.StopAndResetFrame();
 }
 
-VELKO_API(vexoSpriteAnimator, void, Pause, (), "Pause")
+void vexoSpriteAnimator::Pause()
 {
     m_Model.Pause();
 }
 
-VELKO_API(vexoSpriteAnimator, void, Resume, (), "Resume")
+void vexoSpriteAnimator::Resume()
 {
     m_Model.Resume();
 }
 
-VELKO_API(vexoSpriteAnimator, bool, Playing, (), "get_Playing")
+bool vexoSpriteAnimator::Playing()
 {
     return m_Model.Playing();
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "IsPlaying",
-              (static_cast<bool (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::IsPlaying)))
 bool vexoSpriteAnimator::IsPlaying(Trellis::ScriptString* name)
 {
     return m_Model.IsPlaying(Utf8(name));
 }
 
-VELKO_API(vexoSpriteAnimator, int32_t, CurrentFrame, (), "get_CurrentFrame")
+int32_t vexoSpriteAnimator::CurrentFrame()
 {
     return m_Model.CurrentFrame();
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "SetFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::SetFrame)))
 void vexoSpriteAnimator::SetFrame(int32_t frame)
 {
     Bind();
     m_Model.SetFrame(frame);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "SetFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t, bool)>(&vexoSpriteAnimator::SetFrame)))
 void vexoSpriteAnimator::SetFrame(int32_t frame, bool triggerEvent)
 {
     Bind();
     m_Model.SetFrame(frame, triggerEvent);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_Library", &vexoSpriteAnimator::Library)
-VELKO_API_ROW(vexoSpriteAnimator, "set_Library", &vexoSpriteAnimator::set_Library)
-VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultClipId", &vexoSpriteAnimator::DefaultClipId)
-VELKO_API_ROW(vexoSpriteAnimator, "set_DefaultClipId", &vexoSpriteAnimator::set_DefaultClipId)
-VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultFps", &vexoSpriteAnimator::DefaultFps)
-
-VELKO_API(vexoSpriteAnimator, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+int32_t vexoSpriteAnimator::GetClipIdByName(Trellis::ScriptString* name)
 {
     Bind();
     return m_Model.GetClipIdByName(Utf8(name));
 }
 
-VELKO_API(vexoSpriteAnimator, void, ClipNameError, (Trellis::ScriptString * name), "ClipNameError")
+void vexoSpriteAnimator::ClipNameError(Trellis::ScriptString* name)
 {
     VexoKit::vexoSpriteAnimator::ClipNameError(Utf8(name));
 }
 
-VELKO_API(vexoSpriteAnimator, void, ClipIdError, (int32_t id), "ClipIdError")
+void vexoSpriteAnimator::ClipIdError(int32_t id)
 {
     VexoKit::vexoSpriteAnimator::ClipIdError(id);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "PlayFrom", (static_cast<void (vexoSpriteAnimator::*)(float)>(&vexoSpriteAnimator::PlayFrom)))
 void vexoSpriteAnimator::PlayFrom(float clipStartTime)
 {
     Bind();
     m_Model.PlayFrom(clipStartTime);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "PlayFrom",
-              (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, float)>(&vexoSpriteAnimator::PlayFrom)))
 void vexoSpriteAnimator::PlayFrom(Trellis::ScriptString* name, float clipStartTime)
 {
     Bind();
     m_Model.PlayFrom(Utf8(name), clipStartTime);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "PlayFromFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::PlayFromFrame)))
 void vexoSpriteAnimator::PlayFromFrame(int32_t frame)
 {
     Bind();
     m_Model.PlayFromFrame(frame);
 }
 
-VELKO_API_GET(vexoSpriteAnimator, bool, Paused)
+bool vexoSpriteAnimator::Paused()
 {
     return m_Model.Paused();
 }
 
-VELKO_API(vexoSpriteAnimator, void, set_Paused, (bool value), "set_Paused")
+void vexoSpriteAnimator::set_Paused(bool value)
 {
     m_Model.SetPaused(value);
 }
 
-VELKO_API_GET(vexoSpriteAnimator, bool, g_Paused)
+bool vexoSpriteAnimator::g_Paused()
 {
     return VexoKit::vexoSpriteAnimator::g_Paused();
 }
 
-VELKO_API(vexoSpriteAnimator, void, set_g_Paused, (bool value), "set_g_Paused")
+void vexoSpriteAnimator::set_g_Paused(bool value)
 {
     VexoKit::vexoSpriteAnimator::set_g_Paused(value);
 }
 
-VELKO_API_GET(vexoSpriteAnimator, float, ClipTimeSeconds)
+float vexoSpriteAnimator::ClipTimeSeconds()
 {
     return m_Model.ClipTimeSeconds();
 }
 
-VELKO_API_GET(vexoSpriteAnimator, float, ClipFps)
+float vexoSpriteAnimator::ClipFps()
 {
     return m_Model.ClipFps();
 }
 
-VELKO_API(vexoSpriteAnimator, void, set_ClipFps, (float value), "set_ClipFps")
+void vexoSpriteAnimator::set_ClipFps(float value)
 {
     m_Model.SetClipFps(value);
 }
 
-VELKO_API(vexoSpriteAnimator, void, UpdateAnimation, (float deltaTime), "UpdateAnimation")
+void vexoSpriteAnimator::UpdateAnimation(float deltaTime)
 {
     m_Model.UpdateAnimation(deltaTime);
 }
@@ -706,63 +688,61 @@ VexoKit::vexoSpriteAnimationClip* ModelIn(vexoSpriteAnimation* library, const ve
 }
 } // namespace
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, DefaultClipRecord, (), "get_DefaultClip")
+vexoSpriteAnimationClip* vexoSpriteAnimator::DefaultClipRecord()
 {
     return RecordIn(library, DefaultClip());
 }
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, CurrentClipRecord, (), "get_CurrentClip")
+vexoSpriteAnimationClip* vexoSpriteAnimator::CurrentClipRecord()
 {
     return RecordIn(library, CurrentClip());
 }
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordById, (int32_t id), "GetClipById")
+vexoSpriteAnimationClip* vexoSpriteAnimator::ClipRecordById(int32_t id)
 {
     return RecordIn(library, GetClipById(id));
 }
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordByName, (Trellis::ScriptString * name), "GetClipByName")
+vexoSpriteAnimationClip* vexoSpriteAnimator::ClipRecordByName(Trellis::ScriptString* name)
 {
     return RecordIn(library, GetClipByName(Utf8(name)));
 }
 
-VELKO_API(vexoSpriteAnimator, vexoSpriteAnimationClip*, ClipRecordByNameVerbose, (Trellis::ScriptString * name), "GetClipByNameVerbose")
+vexoSpriteAnimationClip* vexoSpriteAnimator::ClipRecordByNameVerbose(Trellis::ScriptString* name)
 {
     return RecordIn(library, GetClipByNameVerbose(Utf8(name)));
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, void, Play, (vexoSpriteAnimationClip * clip), "Play")
+void vexoSpriteAnimator::Play(vexoSpriteAnimationClip* clip)
 {
     Bind();
     m_Model.Play(ModelIn(library, clip));
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime, float overrideFps), "Play")
+void vexoSpriteAnimator::Play(vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps)
 {
     Bind();
     m_Model.Play(ModelIn(library, clip), clipStartTime, overrideFps);
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, void, PlayFrom, (vexoSpriteAnimationClip * clip, float clipStartTime), "PlayFrom")
+void vexoSpriteAnimator::PlayFrom(vexoSpriteAnimationClip* clip, float clipStartTime)
 {
     Bind();
     m_Model.PlayFrom(ModelIn(library, clip), clipStartTime);
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, void, PlayFromFrame, (vexoSpriteAnimationClip * clip, int32_t frame), "PlayFromFrame")
+void vexoSpriteAnimator::PlayFromFrame(vexoSpriteAnimationClip* clip, int32_t frame)
 {
     Bind();
     m_Model.PlayFromFrame(ModelIn(library, clip), frame);
 }
 
-VELKO_API_OVERLOAD(vexoSpriteAnimator, bool, IsPlaying, (vexoSpriteAnimationClip * clip), "IsPlaying")
+bool vexoSpriteAnimator::IsPlaying(vexoSpriteAnimationClip* clip)
 {
     return clip != nullptr && m_Model.IsPlaying(ModelIn(library, clip));
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_Sprite", &vexoSpriteAnimator::RequireSprite)
-
-VELKO_API(vexoSpriteAnimator, void, SetSprite, (vexoSpriteCollectionData * collection, int32_t spriteId), "SetSprite")
+void vexoSpriteAnimator::SetSprite(vexoSpriteCollectionData* collection, int32_t spriteId)
 {
     if (vexoBaseSprite* sprite = RequireSprite())
         sprite->SetSprite(collection, spriteId);
@@ -798,21 +778,18 @@ void vexoSpriteAnimator::RelayEvent(void* user, VexoKit::vexoSpriteAnimator&, Ve
         self->AnimationEventTriggered->Invoke(self, RecordIn(self->library, clip), frame);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_AnimationCompleted", &vexoSpriteAnimator::get_AnimationCompleted)
-VELKO_API(vexoSpriteAnimator, void, set_AnimationCompleted, (CompletedHandler * value), "set_AnimationCompleted")
+void vexoSpriteAnimator::set_AnimationCompleted(CompletedHandler* value)
 {
     SetAnimationCompleted(value != nullptr ? &RelayCompleted : nullptr, value != nullptr ? this : nullptr);
     AnimationCompleted = value;
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_AnimationEventTriggered", &vexoSpriteAnimator::get_AnimationEventTriggered)
-VELKO_API(vexoSpriteAnimator, void, set_AnimationEventTriggered, (EventHandler * value), "set_AnimationEventTriggered")
+void vexoSpriteAnimator::set_AnimationEventTriggered(EventHandler* value)
 {
     SetAnimationEventTriggered(value != nullptr ? &RelayEvent : nullptr, value != nullptr ? this : nullptr);
     AnimationEventTriggered = value;
 }
 
-VELKO_API_METHOD_ROW(vexoSpriteAnimator, "AddComponent", &vexoSpriteAnimator::AddComponent)
 vexoSpriteAnimator* vexoSpriteAnimator::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId)
 {
     ::GameObject* native = NativeGameObject(gameObject);
@@ -852,4 +829,61 @@ const VelkoEngine::ClassAttributes<vexoSpriteAnimator> s_VexoAnimatorScriptAttri
 } // namespace
 
 void RegisterSpriteAnimatorKitScript() {}
+
+static const ScriptApiRows<vexoSpriteAnimator> s_VexoSpriteAnimatorRows{
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)()>(&vexoSpriteAnimator::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteAnimator::PlayFromFrame)>(
+        "PlayFromFrame"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Stop>("Stop"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::StopAndResetFrame>("StopAndResetFrame"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Pause>("Pause"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Resume>("Resume"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Playing>("get_Playing"),
+    ScriptApiRow::Method<static_cast<bool (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::IsPlaying)>("IsPlaying"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::CurrentFrame>("get_CurrentFrame"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::SetFrame)>("SetFrame"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(int32_t, bool)>(&vexoSpriteAnimator::SetFrame)>("SetFrame"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Library>("get_Library"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_Library>("set_Library"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::DefaultClipId>("get_DefaultClipId"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_DefaultClipId>("set_DefaultClipId"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::DefaultFps>("get_DefaultFps"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::GetClipIdByName>("GetClipIdByName"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipNameError>("ClipNameError"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipIdError>("ClipIdError"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(float)>(&vexoSpriteAnimator::PlayFrom)>("PlayFrom"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, float)>(&vexoSpriteAnimator::PlayFrom)>(
+        "PlayFrom"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::PlayFromFrame)>("PlayFromFrame"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::Paused>("get_Paused"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_Paused>("set_Paused"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::g_Paused>("get_g_Paused"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_g_Paused>("set_g_Paused"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipTimeSeconds>("get_ClipTimeSeconds"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipFps>("get_ClipFps"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_ClipFps>("set_ClipFps"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::UpdateAnimation>("UpdateAnimation"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::DefaultClipRecord>("get_DefaultClip"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::CurrentClipRecord>("get_CurrentClip"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipRecordById>("GetClipById"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipRecordByName>("GetClipByName"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::ClipRecordByNameVerbose>("GetClipByNameVerbose"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*)>(&vexoSpriteAnimator::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*, float, float)>(&vexoSpriteAnimator::Play)>(
+        "Play"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*, float)>(&vexoSpriteAnimator::PlayFrom)>(
+        "PlayFrom"),
+    ScriptApiRow::Method<static_cast<void (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*, int32_t)>(&vexoSpriteAnimator::PlayFromFrame)>(
+        "PlayFromFrame"),
+    ScriptApiRow::Method<static_cast<bool (vexoSpriteAnimator::*)(vexoSpriteAnimationClip*)>(&vexoSpriteAnimator::IsPlaying)>("IsPlaying"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::RequireSprite>("get_Sprite"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::SetSprite>("SetSprite"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::get_AnimationCompleted>("get_AnimationCompleted"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_AnimationCompleted>("set_AnimationCompleted"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::get_AnimationEventTriggered>("get_AnimationEventTriggered"),
+    ScriptApiRow::Method<&vexoSpriteAnimator::set_AnimationEventTriggered>("set_AnimationEventTriggered"),
+    ScriptApiRow::MethodOnly<&vexoSpriteAnimator::AddComponent>("AddComponent"),
+};
+
 } // namespace VexoScripts

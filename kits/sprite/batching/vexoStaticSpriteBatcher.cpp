@@ -754,7 +754,7 @@ void vexoStaticSpriteBatcher::OnDestroy()
     m_Mesh = m_ColliderMesh = 0;
 }
 
-VELKO_API(vexoStaticSpriteBatcher, void, Build, (), "Build")
+void vexoStaticSpriteBatcher::Build()
 {
     if (m_Model == nullptr)
         return;
@@ -765,17 +765,17 @@ VELKO_API(vexoStaticSpriteBatcher, void, Build, (), "Build")
         spriteCollection = nullptr;
 }
 
-VELKO_API(vexoStaticSpriteBatcher, bool, UsesSpriteCollection, (vexoSpriteCollectionData * collection), "UsesSpriteCollection")
+bool vexoStaticSpriteBatcher::UsesSpriteCollection(vexoSpriteCollectionData* collection)
 {
     return collection == spriteCollection;
 }
 
-VELKO_API(vexoStaticSpriteBatcher, bool, CheckFlag, (int32_t mask), "CheckFlag")
+bool vexoStaticSpriteBatcher::CheckFlag(int32_t mask)
 {
     return (flags & mask) != 0;
 }
 
-VELKO_API(vexoStaticSpriteBatcher, void, SetFlag, (int32_t mask, bool value), "SetFlag")
+void vexoStaticSpriteBatcher::SetFlag(int32_t mask, bool value)
 {
     if (CheckFlag(mask) == value)
         return;
@@ -785,9 +785,7 @@ VELKO_API(vexoStaticSpriteBatcher, void, SetFlag, (int32_t mask, bool value), "S
     Build();
 }
 
-VELKO_API_ROW(vexoStaticSpriteBatcher, "ForceBuild", &vexoStaticSpriteBatcher::ForceBuild)
-
-VELKO_API(vexoStaticSpriteBatcher, void, UpdateMatrices, (), "UpdateMatrices")
+void vexoStaticSpriteBatcher::UpdateMatrices()
 {
     if (m_Model != nullptr)
         m_Model->UpdateMatrices();
@@ -838,4 +836,14 @@ const ScriptBehaviourRegistration<vexoStaticSpriteBatcher>
                                     });
 } // namespace
 void RegisterBatcherKitScripts() {}
+
+static const ScriptApiRows<vexoStaticSpriteBatcher> s_VexoStaticSpriteBatcherRows{
+    ScriptApiRow::Method<&vexoStaticSpriteBatcher::Build>("Build"),
+    ScriptApiRow::Method<&vexoStaticSpriteBatcher::UsesSpriteCollection>("UsesSpriteCollection"),
+    ScriptApiRow::Method<&vexoStaticSpriteBatcher::CheckFlag>("CheckFlag"),
+    ScriptApiRow::Method<&vexoStaticSpriteBatcher::SetFlag>("SetFlag"),
+    ScriptApiRow::Method<&vexoStaticSpriteBatcher::ForceBuild>("ForceBuild"),
+    ScriptApiRow::Method<&vexoStaticSpriteBatcher::UpdateMatrices>("UpdateMatrices"),
+};
+
 } // namespace VexoScripts

@@ -530,8 +530,6 @@ void vexoCamera::Store()
     }
 }
 
-VELKO_API_ROW(vexoCamera, "get_CameraSettings", &vexoCamera::CameraSettings)
-
 void vexoCamera::Awake()
 {
     Bind();
@@ -555,31 +553,18 @@ void vexoCamera::OnDestroy()
     m_Model.SetVelkoCamera(nullptr);
 }
 
-VELKO_API(vexoCamera, void, set_ZoomFactor, (float value), "set_ZoomFactor")
+void vexoCamera::set_ZoomFactor(float value)
 {
     m_Model.SetZoomFactor(value);
     zoomFactor = m_Model.zoomFactor;
 }
 
-VELKO_API_METHOD_ROW(vexoCamera, "get_ZoomFactor", &vexoCamera::ZoomFactor)
-VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenExtents", &vexoCamera::ScreenExtents)
-VELKO_API_METHOD_ROW(vexoCamera, "get_TargetResolution", &vexoCamera::TargetResolution)
-VELKO_API_METHOD_ROW(vexoCamera, "get_NativeScreenExtents", &vexoCamera::NativeScreenExtents)
-VELKO_API_METHOD_ROW(vexoCamera, "get_NativeResolution", &vexoCamera::NativeResolution)
 // The obsolete members stay callable by name.
-VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenOffset", &vexoCamera::ScreenOffset)
-VELKO_API_METHOD_ROW(vexoCamera, "get_resolution", &vexoCamera::resolution)
-VELKO_API_METHOD_ROW(vexoCamera, "get_ScreenResolution", &vexoCamera::ScreenResolution)
-VELKO_API_METHOD_ROW(vexoCamera, "get_ScaledResolution", &vexoCamera::ScaledResolution)
-VELKO_API_METHOD_ROW(vexoCamera, "get_zoomScale", &vexoCamera::zoomScale)
-VELKO_API(vexoCamera, void, set_zoomScale, (float value), "set_zoomScale")
+void vexoCamera::set_zoomScale(float value)
 {
     m_Model.set_zoomScale(value);
     zoomFactor = m_Model.zoomFactor;
 }
-VELKO_API_METHOD_ROW(vexoCamera, "GetSizeAtDistance", &vexoCamera::GetSizeAtDistance)
-VELKO_API_METHOD_ROW(vexoCamera, "GetScreenPixelDimensions", &vexoCamera::GetScreenPixelDimensions)
-VELKO_API_METHOD_ROW(vexoCamera, "get_InheritConfig", &vexoCamera::InheritConfig)
 
 namespace
 {
@@ -602,13 +587,13 @@ VexoKit::vexoCamera& ModelOf(vexoCamera* camera, vexoCamera* self)
 }
 } // namespace
 
-VELKO_API(vexoCamera, vexoCamera*, SettingsRoot, (), "get_SettingsRoot")
+vexoCamera* vexoCamera::SettingsRoot()
 {
     vexoCamera* root = ComponentOf(m_Model.SettingsRoot());
     return root != nullptr ? root : this;
 }
 
-VELKO_API(vexoCamera, void, set_InheritConfig, (vexoCamera * value), "set_InheritConfig")
+void vexoCamera::set_InheritConfig(vexoCamera* value)
 {
     if (value == inheritSettings)
         return;
@@ -616,7 +601,7 @@ VELKO_API(vexoCamera, void, set_InheritConfig, (vexoCamera * value), "set_Inheri
     m_Model.SetInheritConfig(value != nullptr && value != this ? &value->m_Model : nullptr);
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Camera*, VelkoCamera, (), "get_VelkoCamera")
+VelkoEngine::Camera* vexoCamera::VelkoCamera()
 {
     if (m_View == nullptr)
         Bind();
@@ -624,12 +609,12 @@ VELKO_API(vexoCamera, VelkoEngine::Camera*, VelkoCamera, (), "get_VelkoCamera")
     return _velkoCamera;
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Camera*, ScreenCamera, (), "get_ScreenCamera")
+VelkoEngine::Camera* vexoCamera::ScreenCamera()
 {
     return WrapperOf(m_Model.ScreenCamera());
 }
 
-VELKO_API(vexoCamera, vexoCameraResolutionOverride*, CurrentResolutionOverride, (), "get_CurrentResolutionOverride")
+vexoCameraResolutionOverride* vexoCamera::CurrentResolutionOverride()
 {
     const VexoKit::vexoCameraResolutionOverride* found = m_Model.CurrentResolutionOverride();
     if (found == nullptr)
@@ -652,34 +637,32 @@ VELKO_API(vexoCamera, vexoCameraResolutionOverride*, CurrentResolutionOverride, 
     return copy;
 }
 
-VELKO_API_METHOD_ROW(vexoCamera, "get_Instance", &vexoCamera::Instance)
 vexoCamera* vexoCamera::Instance()
 {
     return ComponentOf(VexoKit::vexoCamera::Instance());
 }
 
-VELKO_API_METHOD_ROW(vexoCamera, "CameraForLayer", &vexoCamera::CameraForLayer)
 vexoCamera* vexoCamera::CameraForLayer(int32_t layer)
 {
     return ComponentOf(VexoKit::vexoCamera::CameraForLayer(layer));
 }
 
-VELKO_API(vexoCamera, void, UpdateCameraMatrix, (), "UpdateCameraMatrix")
+void vexoCamera::UpdateCameraMatrix()
 {
     m_Model.UpdateCameraMatrix();
     Store();
 }
 
-VELKO_API(vexoCamera, void, Upgrade, (), "Upgrade")
+void vexoCamera::Upgrade()
 {
     m_Model.Upgrade();
     Store();
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Matrix4x4, GetProjectionMatrixForOverride,
-          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, float pixelWidth, float pixelHeight, bool halfTexelOffset,
-           VelkoEngine::Rect& screenExtents, VelkoEngine::Rect& unscaledScreenExtents),
-          "GetProjectionMatrixForOverride")
+VelkoEngine::Matrix4x4 vexoCamera::GetProjectionMatrixForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
+                                                                  float pixelWidth, float pixelHeight, bool halfTexelOffset,
+                                                                  VelkoEngine::Rect& screenExtents,
+                                                                  VelkoEngine::Rect& unscaledScreenExtents)
 {
     const VexoKit::vexoCameraResolutionOverride o =
         currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
@@ -687,25 +670,22 @@ VELKO_API(vexoCamera, VelkoEngine::Matrix4x4, GetProjectionMatrixForOverride,
                                                   pixelHeight, halfTexelOffset, screenExtents, unscaledScreenExtents);
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Vector2, GetScaleForOverride,
-          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, float width, float height), "GetScaleForOverride")
+VelkoEngine::Vector2 vexoCamera::GetScaleForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride, float width,
+                                                     float height)
 {
     const VexoKit::vexoCameraResolutionOverride o =
         currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
     return m_Model.GetScaleForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, width, height);
 }
 
-VELKO_API(vexoCamera, VelkoEngine::Vector2, GetOffsetForOverride,
-          (vexoCamera * settings, vexoCameraResolutionOverride* currentOverride, const VelkoEngine::Vector2& scale, float width,
-           float height),
-          "GetOffsetForOverride")
+VelkoEngine::Vector2 vexoCamera::GetOffsetForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
+                                                      const VelkoEngine::Vector2& scale, float width, float height)
 {
     const VexoKit::vexoCameraResolutionOverride o =
         currentOverride != nullptr ? currentOverride->Model() : VexoKit::vexoCameraResolutionOverride();
     return m_Model.GetOffsetForOverride(&ModelOf(settings, this), currentOverride != nullptr ? &o : nullptr, scale, width, height);
 }
 
-VELKO_API_METHOD_ROW(vexoCamera, "OrthoOffCenter", &vexoCamera::OrthoOffCenter)
 VelkoEngine::Matrix4x4 vexoCamera::OrthoOffCenter(const VelkoEngine::Vector2& scale, float left, float right, float bottom, float top,
                                                   float zNear, float zFar)
 {
@@ -745,7 +725,6 @@ void vexoCameraResolutionOverride::Take(const VexoKit::vexoCameraResolutionOverr
     fitMode = static_cast<int32_t>(r.fitMode);
 }
 
-VELKO_API_METHOD_ROW(vexoCameraResolutionOverride, "get_DefaultOverride", &vexoCameraResolutionOverride::DefaultOverride)
 vexoCameraResolutionOverride* vexoCameraResolutionOverride::DefaultOverride()
 {
     vexoCameraResolutionOverride* o = Trellis::New<vexoCameraResolutionOverride>();
@@ -753,19 +732,18 @@ vexoCameraResolutionOverride* vexoCameraResolutionOverride::DefaultOverride()
     return o;
 }
 
-VELKO_API(vexoCameraResolutionOverride, bool, Match, (int32_t pixelWidth, int32_t pixelHeight), "Match")
+bool vexoCameraResolutionOverride::Match(int32_t pixelWidth, int32_t pixelHeight)
 {
     return Model().Match(pixelWidth, pixelHeight);
 }
 
-VELKO_API(vexoCameraResolutionOverride, void, Upgrade, (int32_t fromVersion), "Upgrade")
+void vexoCameraResolutionOverride::Upgrade(int32_t fromVersion)
 {
     VexoKit::vexoCameraResolutionOverride r = Model();
     r.Upgrade(fromVersion);
     matchBy = static_cast<int32_t>(r.matchBy);
 }
 
-VELKO_API_METHOD_ROW(vexoSpriteCollectionSize, "ForVexoCamera", &vexoSpriteCollectionSize::ForVexoCamera)
 vexoSpriteCollectionSize* vexoSpriteCollectionSize::ForVexoCamera(vexoCamera* camera)
 {
     vexoSpriteCollectionSize* size = Trellis::New<vexoSpriteCollectionSize>();
@@ -838,4 +816,47 @@ const VelkoEngine::ClassAttributes<vexoCamera> s_VexoCameraScriptAttributes{Velk
                                                                             VelkoEngine::RunsInEditMode()};
 } // namespace
 void RegisterCameraKitScript() {}
+
+static const ScriptApiRows<vexoCamera> s_VexoCameraRows{
+    ScriptApiRow::Method<&vexoCamera::CameraSettings>("get_CameraSettings"),
+    ScriptApiRow::Method<&vexoCamera::set_ZoomFactor>("set_ZoomFactor"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ZoomFactor>("get_ZoomFactor"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ScreenExtents>("get_ScreenExtents"),
+    ScriptApiRow::MethodOnly<&vexoCamera::TargetResolution>("get_TargetResolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::NativeScreenExtents>("get_NativeScreenExtents"),
+    ScriptApiRow::MethodOnly<&vexoCamera::NativeResolution>("get_NativeResolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ScreenOffset>("get_ScreenOffset"),
+    ScriptApiRow::MethodOnly<&vexoCamera::resolution>("get_resolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ScreenResolution>("get_ScreenResolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::ScaledResolution>("get_ScaledResolution"),
+    ScriptApiRow::MethodOnly<&vexoCamera::zoomScale>("get_zoomScale"),
+    ScriptApiRow::Method<&vexoCamera::set_zoomScale>("set_zoomScale"),
+    ScriptApiRow::MethodOnly<&vexoCamera::GetSizeAtDistance>("GetSizeAtDistance"),
+    ScriptApiRow::MethodOnly<&vexoCamera::GetScreenPixelDimensions>("GetScreenPixelDimensions"),
+    ScriptApiRow::MethodOnly<&vexoCamera::InheritConfig>("get_InheritConfig"),
+    ScriptApiRow::Method<&vexoCamera::SettingsRoot>("get_SettingsRoot"),
+    ScriptApiRow::Method<&vexoCamera::set_InheritConfig>("set_InheritConfig"),
+    ScriptApiRow::Method<&vexoCamera::VelkoCamera>("get_VelkoCamera"),
+    ScriptApiRow::Method<&vexoCamera::ScreenCamera>("get_ScreenCamera"),
+    ScriptApiRow::Method<&vexoCamera::CurrentResolutionOverride>("get_CurrentResolutionOverride"),
+    ScriptApiRow::MethodOnly<&vexoCamera::Instance>("get_Instance"),
+    ScriptApiRow::MethodOnly<&vexoCamera::CameraForLayer>("CameraForLayer"),
+    ScriptApiRow::Method<&vexoCamera::UpdateCameraMatrix>("UpdateCameraMatrix"),
+    ScriptApiRow::Method<&vexoCamera::Upgrade>("Upgrade"),
+    ScriptApiRow::Method<&vexoCamera::GetProjectionMatrixForOverride>("GetProjectionMatrixForOverride"),
+    ScriptApiRow::Method<&vexoCamera::GetScaleForOverride>("GetScaleForOverride"),
+    ScriptApiRow::Method<&vexoCamera::GetOffsetForOverride>("GetOffsetForOverride"),
+    ScriptApiRow::MethodOnly<&vexoCamera::OrthoOffCenter>("OrthoOffCenter"),
+};
+
+static const ScriptApiRows<vexoCameraResolutionOverride> s_VexoCameraResolutionOverrideRows{
+    ScriptApiRow::MethodOnly<&vexoCameraResolutionOverride::DefaultOverride>("get_DefaultOverride"),
+    ScriptApiRow::Method<&vexoCameraResolutionOverride::Match>("Match"),
+    ScriptApiRow::Method<&vexoCameraResolutionOverride::Upgrade>("Upgrade"),
+};
+
+static const ScriptApiRows<vexoSpriteCollectionSize> s_VexoSpriteCollectionSizeRows{
+    ScriptApiRow::MethodOnly<&vexoSpriteCollectionSize::ForVexoCamera>("ForVexoCamera"),
+};
+
 } // namespace VexoScripts

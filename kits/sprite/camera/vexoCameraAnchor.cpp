@@ -53,7 +53,7 @@ Vector3 vexoCameraAnchor::AnchoredPosition(vexoCamera* kitCamera, int pixelWidth
 // The script side: the anchor component over the model above.
 namespace VexoScripts
 {
-VELKO_API(vexoCameraAnchor, int32_t, AnchorPoint, (), "get_AnchorPoint")
+int32_t vexoCameraAnchor::AnchorPoint()
 {
     VexoKit::vexoCameraAnchor model;
     model.anchor = anchor;
@@ -63,9 +63,7 @@ VELKO_API(vexoCameraAnchor, int32_t, AnchorPoint, (), "get_AnchorPoint")
     return _anchorPoint;
 }
 
-VELKO_API_ROW(vexoCameraAnchor, "set_AnchorPoint", &vexoCameraAnchor::set_AnchorPoint)
-
-VELKO_API(vexoCameraAnchor, VelkoEngine::Camera*, AnchorCamera, (), "get_AnchorCamera")
+VelkoEngine::Camera* vexoCameraAnchor::AnchorCamera()
 {
     if (m_LegacyCamera != nullptr)
     {
@@ -78,13 +76,13 @@ VELKO_API(vexoCameraAnchor, VelkoEngine::Camera*, AnchorCamera, (), "get_AnchorC
     return _anchorCamera;
 }
 
-VELKO_API(vexoCameraAnchor, void, set_AnchorCamera, (VelkoEngine::Camera * value), "set_AnchorCamera")
+void vexoCameraAnchor::set_AnchorCamera(VelkoEngine::Camera* value)
 {
     _anchorCamera = value;
     _anchorCameraCached = nullptr;
 }
 
-VELKO_API(vexoCameraAnchor, vexoCamera*, AnchorVexoCamera, (), "get_AnchorVexoCamera")
+vexoCamera* vexoCameraAnchor::AnchorVexoCamera()
 {
     if (_anchorCameraCached != _anchorCamera)
     {
@@ -102,7 +100,7 @@ VELKO_API(vexoCameraAnchor, vexoCamera*, AnchorVexoCamera, (), "get_AnchorVexoCa
     return _anchorVexoCamera;
 }
 
-VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
+void vexoCameraAnchor::UpdateTransform()
 {
     VelkoEngine::Camera* wrapper = AnchorCamera();
     auto* camera = wrapper != nullptr ? dynamic_cast<::Camera*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
@@ -133,13 +131,7 @@ VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
         transform->SetPosition(world);
 }
 
-VELKO_API_ROW(vexoCameraAnchor, "ForceUpdateTransform", &vexoCameraAnchor::ForceUpdateTransform)
-VELKO_API_ROW(vexoCameraAnchor, "get_AnchorOffsetPixels", &vexoCameraAnchor::AnchorOffsetPixels)
-VELKO_API_ROW(vexoCameraAnchor, "set_AnchorOffsetPixels", &vexoCameraAnchor::set_AnchorOffsetPixels)
-VELKO_API_ROW(vexoCameraAnchor, "get_AnchorToNativeBounds", &vexoCameraAnchor::AnchorToNativeBounds)
-VELKO_API_ROW(vexoCameraAnchor, "set_AnchorToNativeBounds", &vexoCameraAnchor::set_AnchorToNativeBounds)
-
-VELKO_API_GET(vexoCameraAnchor, VelkoEngine::Transform*, myTransform)
+VelkoEngine::Transform* vexoCameraAnchor::myTransform()
 {
     if (ScriptingObjectGetCachedPtr(_myTransform) != nullptr)
         return _myTransform;
@@ -170,4 +162,20 @@ const VelkoEngine::ClassAttributes<vexoCameraAnchor> s_VexoCameraAnchorScriptAtt
     VelkoEngine::ComponentMenu("Vexo/Camera/vexoCameraAnchor"), VelkoEngine::RunsInEditMode()};
 } // namespace
 void RegisterCameraAnchorKitScript() {}
+
+static const ScriptApiRows<vexoCameraAnchor> s_VexoCameraAnchorRows{
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorPoint>("get_AnchorPoint"),
+    ScriptApiRow::Method<&vexoCameraAnchor::set_AnchorPoint>("set_AnchorPoint"),
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorCamera>("get_AnchorCamera"),
+    ScriptApiRow::Method<&vexoCameraAnchor::set_AnchorCamera>("set_AnchorCamera"),
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorVexoCamera>("get_AnchorVexoCamera"),
+    ScriptApiRow::Method<&vexoCameraAnchor::UpdateTransform>("UpdateTransform"),
+    ScriptApiRow::Method<&vexoCameraAnchor::ForceUpdateTransform>("ForceUpdateTransform"),
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorOffsetPixels>("get_AnchorOffsetPixels"),
+    ScriptApiRow::Method<&vexoCameraAnchor::set_AnchorOffsetPixels>("set_AnchorOffsetPixels"),
+    ScriptApiRow::Method<&vexoCameraAnchor::AnchorToNativeBounds>("get_AnchorToNativeBounds"),
+    ScriptApiRow::Method<&vexoCameraAnchor::set_AnchorToNativeBounds>("set_AnchorToNativeBounds"),
+    ScriptApiRow::Method<&vexoCameraAnchor::myTransform>("get_myTransform"),
+};
+
 } // namespace VexoScripts

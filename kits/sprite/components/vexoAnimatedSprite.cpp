@@ -6,7 +6,6 @@
 
 namespace VexoScripts
 {
-VELKO_API_METHOD_ROW(vexoAnimatedSprite, "AddComponent", &vexoAnimatedSprite::AddComponent)
 vexoAnimatedSprite* vexoAnimatedSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteAnimation* library, int32_t clipId)
 {
     ::GameObject* native = NativeGameObject(gameObject);
@@ -28,7 +27,7 @@ void vexoAnimatedSprite::Awake()
     vexoSprite::Awake();
 }
 
-VELKO_API(vexoAnimatedSprite, vexoSpriteAnimator*, Animator, (), "get_Animator")
+vexoSpriteAnimator* vexoAnimatedSprite::Animator()
 {
     if (NativeOf<::Object>(_animator) != nullptr)
         return _animator;
@@ -92,7 +91,6 @@ void vexoAnimatedSprite::ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpr
         self->animationEventDelegate->Invoke(self, record, record->frames->At(static_cast<size_t>(frame)), frame);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)()>(&vexoAnimatedSprite::Play)))
 void vexoAnimatedSprite::Play()
 {
     if (vexoSpriteAnimator* animator = Animator())
@@ -100,7 +98,6 @@ void vexoAnimatedSprite::Play()
             animator->Play(clip);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)(float)>(&vexoAnimatedSprite::Play)))
 void vexoAnimatedSprite::Play(float clipStartTime)
 {
     if (vexoSpriteAnimator* animator = Animator())
@@ -108,7 +105,6 @@ void vexoAnimatedSprite::Play(float clipStartTime)
             animator->PlayFrom(clip, clipStartTime);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "PlayFromFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::PlayFromFrame)))
 void vexoAnimatedSprite::PlayFromFrame(int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
@@ -116,174 +112,163 @@ void vexoAnimatedSprite::PlayFromFrame(int32_t frame)
             animator->PlayFromFrame(clip, frame);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "get_g_paused", &vexoAnimatedSprite::g_paused)
-VELKO_API_ROW(vexoAnimatedSprite, "set_g_paused", &vexoAnimatedSprite::set_g_paused)
-VELKO_API_ROW(vexoAnimatedSprite, "get_DefaultFps", &vexoAnimatedSprite::DefaultFps)
-
-VELKO_API_GET(vexoAnimatedSprite, bool, Paused)
+bool vexoAnimatedSprite::Paused()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->Paused();
 }
 
-VELKO_API(vexoAnimatedSprite, void, set_Paused, (bool value), "set_Paused")
+void vexoAnimatedSprite::set_Paused(bool value)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->set_Paused(value);
 }
 
-VELKO_API_GET(vexoAnimatedSprite, float, ClipTimeSeconds)
+float vexoAnimatedSprite::ClipTimeSeconds()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->ClipTimeSeconds() : 0.0f;
 }
 
-VELKO_API_GET(vexoAnimatedSprite, float, ClipFps)
+float vexoAnimatedSprite::ClipFps()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->ClipFps() : 0.0f;
 }
 
-VELKO_API(vexoAnimatedSprite, void, set_ClipFps, (float value), "set_ClipFps")
+void vexoAnimatedSprite::set_ClipFps(float value)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->set_ClipFps(value);
 }
 
-VELKO_API(vexoAnimatedSprite, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+int32_t vexoAnimatedSprite::GetClipIdByName(Trellis::ScriptString* name)
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->GetClipIdByName(name) : -1;
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "SetFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t, bool)>(&vexoAnimatedSprite::SetFrame)))
 void vexoAnimatedSprite::SetFrame(int32_t frame, bool triggerEvent)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->SetFrame(frame, triggerEvent);
 }
 
-VELKO_API(vexoAnimatedSprite, void, UpdateAnimation, (float deltaTime), "UpdateAnimation")
+void vexoAnimatedSprite::UpdateAnimation(float deltaTime)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->UpdateAnimation(deltaTime);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*)>(&vexoAnimatedSprite::Play)))
 void vexoAnimatedSprite::Play(Trellis::ScriptString* name)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Play(name);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "PlayFromFrame",
-              (static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*, int32_t)>(&vexoAnimatedSprite::PlayFromFrame)))
 void vexoAnimatedSprite::PlayFromFrame(Trellis::ScriptString* name, int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->PlayFromFrame(name, frame);
 }
 
-VELKO_API(vexoAnimatedSprite, void, Stop, (), "Stop")
+void vexoAnimatedSprite::Stop()
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Stop();
 }
 
-VELKO_API(vexoAnimatedSprite, void, StopAndResetFrame, (), "StopAndResetFrame")
+void vexoAnimatedSprite::StopAndResetFrame()
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->StopAndResetFrame();
 }
 
-VELKO_API(vexoAnimatedSprite, void, Pause, (), "Pause")
+void vexoAnimatedSprite::Pause()
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Pause();
 }
 
-VELKO_API(vexoAnimatedSprite, void, Resume, (), "Resume")
+void vexoAnimatedSprite::Resume()
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Resume();
 }
 
-VELKO_API(vexoAnimatedSprite, bool, Playing, (), "get_Playing")
+bool vexoAnimatedSprite::Playing()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->Playing();
 }
 
-VELKO_API_OVERLOAD(vexoAnimatedSprite, bool, IsPlaying, (Trellis::ScriptString * name), "IsPlaying")
+bool vexoAnimatedSprite::IsPlaying(Trellis::ScriptString* name)
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->IsPlaying(name);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "SetFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::SetFrame)))
 void vexoAnimatedSprite::SetFrame(int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->SetFrame(frame);
 }
 
-VELKO_API(vexoAnimatedSprite, vexoSpriteAnimation*, Library, (), "get_Library")
+vexoSpriteAnimation* vexoAnimatedSprite::Library()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->Library() : nullptr;
 }
 
-VELKO_API(vexoAnimatedSprite, void, set_Library, (vexoSpriteAnimation * value), "set_Library")
+void vexoAnimatedSprite::set_Library(vexoSpriteAnimation* value)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->set_Library(value);
 }
 
-VELKO_API(vexoAnimatedSprite, int32_t, DefaultClipId, (), "get_DefaultClipId")
+int32_t vexoAnimatedSprite::DefaultClipId()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->DefaultClipId() : 0;
 }
 
-VELKO_API(vexoAnimatedSprite, void, set_DefaultClipId, (int32_t value), "set_DefaultClipId")
+void vexoAnimatedSprite::set_DefaultClipId(int32_t value)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->set_DefaultClipId(value);
 }
 
-VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (Trellis::ScriptString * name, float clipStartTime), "Play")
+void vexoAnimatedSprite::Play(Trellis::ScriptString* name, float clipStartTime)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->PlayFrom(name, clipStartTime);
 }
 
-VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime), "Play")
+void vexoAnimatedSprite::Play(vexoSpriteAnimationClip* clip, float clipStartTime)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->PlayFrom(clip, clipStartTime);
 }
 
-VELKO_API_OVERLOAD(vexoAnimatedSprite, void, Play, (vexoSpriteAnimationClip * clip, float clipStartTime, float overrideFps), "Play")
+void vexoAnimatedSprite::Play(vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->Play(clip, clipStartTime, overrideFps);
 }
 
-VELKO_API(vexoAnimatedSprite, vexoSpriteAnimationClip*, CurrentClip, (), "get_CurrentClip")
+vexoSpriteAnimationClip* vexoAnimatedSprite::CurrentClip()
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->CurrentClipRecord() : nullptr;
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "get_isPlaying", &vexoAnimatedSprite::Playing)
-
-VELKO_API_OVERLOAD(vexoAnimatedSprite, bool, IsPlaying, (vexoSpriteAnimationClip * clip), "IsPlaying")
+bool vexoAnimatedSprite::IsPlaying(vexoSpriteAnimationClip* clip)
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr && animator->IsPlaying(clip);
 }
 
-VELKO_API(vexoAnimatedSprite, vexoSpriteAnimationClip*, GetClipByName, (Trellis::ScriptString * name), "GetClipByName")
+vexoSpriteAnimationClip* vexoAnimatedSprite::GetClipByName(Trellis::ScriptString* name)
 {
     vexoSpriteAnimator* animator = Animator();
     return animator != nullptr ? animator->ClipRecordByName(name) : nullptr;
@@ -315,4 +300,46 @@ const VelkoEngine::ClassAttributes<vexoAnimatedSprite> s_VexoAnimatedSpriteScrip
 } // namespace
 
 void RegisterAnimatedSpriteKitScript() {}
+
+static const ScriptApiRows<vexoAnimatedSprite> s_VexoAnimatedSpriteRows{
+    ScriptApiRow::MethodOnly<&vexoAnimatedSprite::AddComponent>("AddComponent"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Animator>("get_Animator"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)()>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(float)>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::PlayFromFrame)>("PlayFromFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::g_paused>("get_g_paused"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_g_paused>("set_g_paused"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::DefaultFps>("get_DefaultFps"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Paused>("get_Paused"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_Paused>("set_Paused"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::ClipTimeSeconds>("get_ClipTimeSeconds"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::ClipFps>("get_ClipFps"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_ClipFps>("set_ClipFps"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::GetClipIdByName>("GetClipIdByName"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(int32_t, bool)>(&vexoAnimatedSprite::SetFrame)>("SetFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::UpdateAnimation>("UpdateAnimation"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*)>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*, int32_t)>(&vexoAnimatedSprite::PlayFromFrame)>(
+        "PlayFromFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Stop>("Stop"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::StopAndResetFrame>("StopAndResetFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Pause>("Pause"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Resume>("Resume"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Playing>("get_Playing"),
+    ScriptApiRow::Method<static_cast<bool (vexoAnimatedSprite::*)(Trellis::ScriptString*)>(&vexoAnimatedSprite::IsPlaying)>("IsPlaying"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::SetFrame)>("SetFrame"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Library>("get_Library"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_Library>("set_Library"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::DefaultClipId>("get_DefaultClipId"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::set_DefaultClipId>("set_DefaultClipId"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*, float)>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(vexoSpriteAnimationClip*, float)>(&vexoAnimatedSprite::Play)>("Play"),
+    ScriptApiRow::Method<static_cast<void (vexoAnimatedSprite::*)(vexoSpriteAnimationClip*, float, float)>(&vexoAnimatedSprite::Play)>(
+        "Play"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::CurrentClip>("get_CurrentClip"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::Playing>("get_isPlaying"),
+    ScriptApiRow::Method<static_cast<bool (vexoAnimatedSprite::*)(vexoSpriteAnimationClip*)>(&vexoAnimatedSprite::IsPlaying)>("IsPlaying"),
+    ScriptApiRow::Method<&vexoAnimatedSprite::GetClipByName>("GetClipByName"),
+};
+
 } // namespace VexoScripts

@@ -58,7 +58,7 @@ void vexoBaseSprite::OnBodyChanged(void* user, VexoKit::vexoBaseSprite&)
     self->SpriteChanged->Invoke(self);
 }
 
-VELKO_API(vexoSpriteChangedCallback, void, Invoke, (vexoBaseSprite * sprite), "Invoke")
+void vexoSpriteChangedCallback::Invoke(vexoBaseSprite* sprite)
 {
     // The chain is never changed in place: a handler that adds or removes
     // changes what the next change calls.
@@ -66,29 +66,29 @@ VELKO_API(vexoSpriteChangedCallback, void, Invoke, (vexoBaseSprite * sprite), "I
         c->m_Method(c->m_Target, sprite);
 }
 
-VELKO_API(vexoBaseSprite, void, add_SpriteChanged, (vexoSpriteChangedCallback * value), "add_SpriteChanged")
+void vexoBaseSprite::add_SpriteChanged(vexoSpriteChangedCallback* value)
 {
     SpriteChanged = vexoSpriteChangedCallback::Combine(SpriteChanged, value);
 }
 
-VELKO_API(vexoBaseSprite, void, remove_SpriteChanged, (vexoSpriteChangedCallback * value), "remove_SpriteChanged")
+void vexoBaseSprite::remove_SpriteChanged(vexoSpriteChangedCallback* value)
 {
     SpriteChanged = vexoSpriteChangedCallback::Remove(SpriteChanged, value);
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Renderer*, CachedRenderer, (), "get_CachedRenderer")
+VelkoEngine::Renderer* vexoBaseSprite::CachedRenderer()
 {
     if (_cachedRenderer == nullptr)
         _cachedRenderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(this);
     return _cachedRenderer;
 }
 
-VELKO_API(vexoBaseSprite, int32_t, GetNumVertices, (), "GetNumVertices")
+int32_t vexoBaseSprite::GetNumVertices()
 {
     return m_Body->GetNumVertices();
 }
 
-VELKO_API(vexoBaseSprite, int32_t, GetNumIndices, (), "GetNumIndices")
+int32_t vexoBaseSprite::GetNumIndices()
 {
     return m_Body->GetNumIndices();
 }
@@ -332,47 +332,47 @@ void vexoBaseSprite::Release()
     m_Colliders.Release();
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateMaterial, (), "UpdateMaterial")
+void vexoBaseSprite::UpdateMaterial()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateMaterial(); });
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateColors, (), "UpdateColors")
+void vexoBaseSprite::UpdateColors()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateColors(); });
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateVertices, (), "UpdateVertices")
+void vexoBaseSprite::UpdateVertices()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateVertices(); });
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateGeometry, (), "UpdateGeometry")
+void vexoBaseSprite::UpdateGeometry()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateGeometry(); });
 }
 
-VELKO_API(vexoBaseSprite, int32_t, GetCurrentVertexCount, (), "GetCurrentVertexCount")
+int32_t vexoBaseSprite::GetCurrentVertexCount()
 {
     return m_Body->GetCurrentVertexCount();
 }
 
-VELKO_API(vexoBaseSprite, bool, NeedBoxCollider, (), "NeedBoxCollider")
+bool vexoBaseSprite::NeedBoxCollider()
 {
     return m_Body->NeedBoxCollider();
 }
 
-VELKO_API(vexoBaseSprite, void, UpdateCollider, (), "UpdateCollider")
+void vexoBaseSprite::UpdateCollider()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.UpdateCollider(); });
 }
 
-VELKO_API(vexoBaseSprite, void, CreateCollider, (), "CreateCollider")
+void vexoBaseSprite::CreateCollider()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.CreateCollider(); });
 }
 
-VELKO_API(vexoBaseSprite, void, InitInstance, (), "InitInstance")
+void vexoBaseSprite::InitInstance()
 {
     m_Body->InitInstance();
     PullFields();
@@ -393,10 +393,9 @@ template <class T> std::span<T> WrittenEntries(Trellis::ScriptArrayOf<T>* array,
 }
 } // namespace
 
-VELKO_API(vexoBaseSprite, void, SetPositions,
-          (Trellis::ScriptArrayOf<VelkoEngine::Vector3> * positions, Trellis::ScriptArrayOf<VelkoEngine::Vector3> * normals,
-           Trellis::ScriptArrayOf<VelkoEngine::Vector4> * tangents),
-          "SetPositions")
+void vexoBaseSprite::SetPositions(Trellis::ScriptArrayOf<VelkoEngine::Vector3>* positions,
+                                  Trellis::ScriptArrayOf<VelkoEngine::Vector3>* normals,
+                                  Trellis::ScriptArrayOf<VelkoEngine::Vector4>* tangents)
 {
     const VexoKit::vexoSpriteDefinition* def = m_Body->CurrentSprite();
     PullFields();
@@ -409,39 +408,39 @@ VELKO_API(vexoBaseSprite, void, SetPositions,
     m_Body->SetPositions(p, nn, t);
 }
 
-VELKO_API(vexoBaseSprite, void, SetColors, (Trellis::ScriptArrayOf<VelkoEngine::Color32> * colors), "SetColors")
+void vexoBaseSprite::SetColors(Trellis::ScriptArrayOf<VelkoEngine::Color32>* colors)
 {
     const int count = m_Body->ColorCount();
     PullFields();
     m_Body->SetColors(WrittenEntries(colors, static_cast<size_t>(count)), count);
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Color, color, (), "get_color")
+VelkoEngine::Color vexoBaseSprite::color()
 {
     return m_Body->color();
 }
 
-VELKO_API(vexoBaseSprite, void, set_color, (const VelkoEngine::Color& value), "set_color")
+void vexoBaseSprite::set_color(const VelkoEngine::Color& value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_color(value); });
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Vector3, scale, (), "get_scale")
+VelkoEngine::Vector3 vexoBaseSprite::scale()
 {
     return m_Body->scale();
 }
 
-VELKO_API(vexoBaseSprite, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
+void vexoBaseSprite::set_scale(const VelkoEngine::Vector3& value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_scale(value); });
 }
 
-VELKO_API(vexoBaseSprite, int32_t, spriteId, (), "get_spriteId")
+int32_t vexoBaseSprite::spriteId()
 {
     return m_Body->spriteId();
 }
 
-VELKO_API(vexoBaseSprite, void, CreateSimpleBoxCollider, (), "CreateSimpleBoxCollider")
+void vexoBaseSprite::CreateSimpleBoxCollider()
 {
     m_Body->CreateSimpleBoxCollider();
 }
@@ -473,7 +472,7 @@ bool PixelPerfectSizeFor(::GameObject& gameObject, float& size, bool& kitCamera)
     return true;
 }
 
-VELKO_API(vexoBaseSprite, void, MakePixelPerfect, (), "MakePixelPerfect")
+void vexoBaseSprite::MakePixelPerfect()
 {
     ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
     GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
@@ -486,7 +485,7 @@ VELKO_API(vexoBaseSprite, void, MakePixelPerfect, (), "MakePixelPerfect")
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.MakePixelPerfect(camera, size); });
 }
 
-VELKO_API(vexoBaseSprite, void, ReshapeBounds, (const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax), "ReshapeBounds")
+void vexoBaseSprite::ReshapeBounds(const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax)
 {
     VelkoEngine::Vector3 moveTo;
     bool reshaped = false;
@@ -497,48 +496,46 @@ VELKO_API(vexoBaseSprite, void, ReshapeBounds, (const VelkoEngine::Vector3& dMin
         transform->SetPosition(transform->TransformPoint(Vector3f(moveTo.x, moveTo.y, moveTo.z)));
 }
 
-VELKO_API(vexoBaseSprite, void, set_spriteId, (int32_t value), "set_spriteId")
+void vexoBaseSprite::set_spriteId(int32_t value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.set_spriteId(value); });
 }
 
-VELKO_API(vexoBaseSprite, bool, FlipX, (), "get_FlipX")
+bool vexoBaseSprite::FlipX()
 {
     return m_Body->FlipX();
 }
 
-VELKO_API(vexoBaseSprite, void, set_FlipX, (bool value), "set_FlipX")
+void vexoBaseSprite::set_FlipX(bool value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetFlipX(value); });
 }
 
-VELKO_API(vexoBaseSprite, bool, FlipY, (), "get_FlipY")
+bool vexoBaseSprite::FlipY()
 {
     return m_Body->FlipY();
 }
 
-VELKO_API(vexoBaseSprite, void, set_FlipY, (bool value), "set_FlipY")
+void vexoBaseSprite::set_FlipY(bool value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetFlipY(value); });
 }
 
-VELKO_API(vexoBaseSprite, int32_t, SortingOrder, (), "get_SortingOrder")
+int32_t vexoBaseSprite::SortingOrder()
 {
     return m_Body->SortingOrder();
 }
 
-VELKO_API(vexoBaseSprite, void, set_SortingOrder, (int32_t value), "set_SortingOrder")
+void vexoBaseSprite::set_SortingOrder(int32_t value)
 {
     ChangeBody([&](VexoKit::vexoBaseSprite& body) { body.SetSortingOrder(value); });
 }
 
-VELKO_API_ROW(vexoBaseSprite, "SetSprite", (static_cast<void (vexoBaseSprite::*)(int32_t)>(&vexoBaseSprite::SetSprite)))
 void vexoBaseSprite::SetSprite(int32_t newSpriteId)
 {
     set_spriteId(newSpriteId);
 }
 
-VELKO_API_ROW(vexoBaseSprite, "SetSprite", (static_cast<bool (vexoBaseSprite::*)(Trellis::ScriptString*)>(&vexoBaseSprite::SetSprite)))
 bool vexoBaseSprite::SetSprite(Trellis::ScriptString* name)
 {
     bool found = false;
@@ -546,8 +543,6 @@ bool vexoBaseSprite::SetSprite(Trellis::ScriptString* name)
     return found;
 }
 
-VELKO_API_ROW(vexoBaseSprite, "SetSprite",
-              (static_cast<void (vexoBaseSprite::*)(vexoSpriteCollectionData*, int32_t)>(&vexoBaseSprite::SetSprite)))
 void vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, int32_t newSpriteId)
 {
     collection = newCollection;
@@ -555,8 +550,6 @@ void vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, int32_t 
                { body.SetSprite(newCollection != nullptr ? newCollection->Data() : nullptr, newSpriteId); });
 }
 
-VELKO_API_ROW(vexoBaseSprite, "SetSprite",
-              (static_cast<bool (vexoBaseSprite::*)(vexoSpriteCollectionData*, Trellis::ScriptString*)>(&vexoBaseSprite::SetSprite)))
 bool vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, Trellis::ScriptString* name)
 {
     bool found = false;
@@ -567,54 +560,50 @@ bool vexoBaseSprite::SetSprite(vexoSpriteCollectionData* newCollection, Trellis:
     return found;
 }
 
-VELKO_API_ROW(vexoBaseSprite, "get_Collection", &vexoBaseSprite::Collection)
-VELKO_API(vexoBaseSprite, void, set_Collection, (vexoSpriteCollectionData * value), "set_Collection")
+void vexoBaseSprite::set_Collection(vexoSpriteCollectionData* value)
 {
     collection = value;
     m_Body->SetCollection(value != nullptr ? value->Data() : nullptr);
     PullFields();
 }
 
-VELKO_API_ROW(vexoBaseSprite, "get_CurrentSprite", &vexoBaseSprite::CurrentSpriteRecord)
-VELKO_API_ROW(vexoBaseSprite, "GetCurrentSpriteDef", &vexoBaseSprite::CurrentSpriteRecord)
 vexoSpriteDefinition* vexoBaseSprite::CurrentSpriteRecord()
 {
     return m_Body->CurrentSprite() != nullptr && collection != nullptr ? InstDefinition(*collection, m_Body->_spriteId) : nullptr;
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, AdjustedMeshBounds, (const VelkoEngine::Bounds& bounds, int32_t renderLayer),
-          "AdjustedMeshBounds")
+VelkoEngine::Bounds vexoBaseSprite::AdjustedMeshBounds(const VelkoEngine::Bounds& bounds, int32_t renderLayer)
 {
     return VexoKit::vexoBaseSprite::AdjustedMeshBounds(bounds, renderLayer);
 }
 
-VELKO_API(vexoBaseSprite, int32_t, GetSpriteIdByName, (Trellis::ScriptString * name), "GetSpriteIdByName")
+int32_t vexoBaseSprite::GetSpriteIdByName(Trellis::ScriptString* name)
 {
     return m_Body->GetSpriteIdByName(Utf8(name));
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, GetBounds, (), "GetBounds")
+VelkoEngine::Bounds vexoBaseSprite::GetBounds()
 {
     return m_Body->GetBounds();
 }
 
-VELKO_API(vexoBaseSprite, VelkoEngine::Bounds, GetUntrimmedBounds, (), "GetUntrimmedBounds")
+VelkoEngine::Bounds vexoBaseSprite::GetUntrimmedBounds()
 {
     return m_Body->GetUntrimmedBounds();
 }
 
-VELKO_API(vexoBaseSprite, void, Build, (), "Build")
+void vexoBaseSprite::Build()
 {
     m_Body->Build();
     PushMesh();
 }
 
-VELKO_API(vexoBaseSprite, void, ForceBuild, (), "ForceBuild")
+void vexoBaseSprite::ForceBuild()
 {
     ChangeBody([](VexoKit::vexoBaseSprite& body) { body.ForceBuild(); });
 }
 
-VELKO_API(vexoBaseSprite, bool, UsesSpriteCollection, (vexoSpriteCollectionData * value), "UsesSpriteCollection")
+bool vexoBaseSprite::UsesSpriteCollection(vexoSpriteCollectionData* value)
 {
     return value == collection;
 }
@@ -679,4 +668,60 @@ const VelkoEngine::ClassAttributes<vexoBaseSprite> s_VexoBaseSpriteScriptAttribu
 } // namespace
 
 void RegisterBaseSpriteKitScript() {}
+
+static const ScriptApiRows<vexoSpriteChangedCallback> s_VexoSpriteChangedCallbackRows{
+    ScriptApiRow::Method<&vexoSpriteChangedCallback::Invoke>("Invoke"),
+};
+
+static const ScriptApiRows<vexoBaseSprite> s_VexoBaseSpriteRows{
+    ScriptApiRow::Method<&vexoBaseSprite::add_SpriteChanged>("add_SpriteChanged"),
+    ScriptApiRow::Method<&vexoBaseSprite::remove_SpriteChanged>("remove_SpriteChanged"),
+    ScriptApiRow::Method<&vexoBaseSprite::CachedRenderer>("get_CachedRenderer"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetNumVertices>("GetNumVertices"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetNumIndices>("GetNumIndices"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateMaterial>("UpdateMaterial"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateColors>("UpdateColors"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateVertices>("UpdateVertices"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateGeometry>("UpdateGeometry"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetCurrentVertexCount>("GetCurrentVertexCount"),
+    ScriptApiRow::Method<&vexoBaseSprite::NeedBoxCollider>("NeedBoxCollider"),
+    ScriptApiRow::Method<&vexoBaseSprite::UpdateCollider>("UpdateCollider"),
+    ScriptApiRow::Method<&vexoBaseSprite::CreateCollider>("CreateCollider"),
+    ScriptApiRow::Method<&vexoBaseSprite::InitInstance>("InitInstance"),
+    ScriptApiRow::Method<&vexoBaseSprite::SetPositions>("SetPositions"),
+    ScriptApiRow::Method<&vexoBaseSprite::SetColors>("SetColors"),
+    ScriptApiRow::Method<&vexoBaseSprite::color>("get_color"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_color>("set_color"),
+    ScriptApiRow::Method<&vexoBaseSprite::scale>("get_scale"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_scale>("set_scale"),
+    ScriptApiRow::Method<&vexoBaseSprite::spriteId>("get_spriteId"),
+    ScriptApiRow::Method<&vexoBaseSprite::CreateSimpleBoxCollider>("CreateSimpleBoxCollider"),
+    ScriptApiRow::Method<&vexoBaseSprite::MakePixelPerfect>("MakePixelPerfect"),
+    ScriptApiRow::Method<&vexoBaseSprite::ReshapeBounds>("ReshapeBounds"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_spriteId>("set_spriteId"),
+    ScriptApiRow::Method<&vexoBaseSprite::FlipX>("get_FlipX"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_FlipX>("set_FlipX"),
+    ScriptApiRow::Method<&vexoBaseSprite::FlipY>("get_FlipY"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_FlipY>("set_FlipY"),
+    ScriptApiRow::Method<&vexoBaseSprite::SortingOrder>("get_SortingOrder"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_SortingOrder>("set_SortingOrder"),
+    ScriptApiRow::Method<static_cast<void (vexoBaseSprite::*)(int32_t)>(&vexoBaseSprite::SetSprite)>("SetSprite"),
+    ScriptApiRow::Method<static_cast<bool (vexoBaseSprite::*)(Trellis::ScriptString*)>(&vexoBaseSprite::SetSprite)>("SetSprite"),
+    ScriptApiRow::Method<static_cast<void (vexoBaseSprite::*)(vexoSpriteCollectionData*, int32_t)>(&vexoBaseSprite::SetSprite)>(
+        "SetSprite"),
+    ScriptApiRow::Method<static_cast<bool (vexoBaseSprite::*)(vexoSpriteCollectionData*, Trellis::ScriptString*)>(
+        &vexoBaseSprite::SetSprite)>("SetSprite"),
+    ScriptApiRow::Method<&vexoBaseSprite::Collection>("get_Collection"),
+    ScriptApiRow::Method<&vexoBaseSprite::set_Collection>("set_Collection"),
+    ScriptApiRow::Method<&vexoBaseSprite::CurrentSpriteRecord>("get_CurrentSprite"),
+    ScriptApiRow::Method<&vexoBaseSprite::CurrentSpriteRecord>("GetCurrentSpriteDef"),
+    ScriptApiRow::Method<&vexoBaseSprite::AdjustedMeshBounds>("AdjustedMeshBounds"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetSpriteIdByName>("GetSpriteIdByName"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetBounds>("GetBounds"),
+    ScriptApiRow::Method<&vexoBaseSprite::GetUntrimmedBounds>("GetUntrimmedBounds"),
+    ScriptApiRow::Method<&vexoBaseSprite::Build>("Build"),
+    ScriptApiRow::Method<&vexoBaseSprite::ForceBuild>("ForceBuild"),
+    ScriptApiRow::Method<&vexoBaseSprite::UsesSpriteCollection>("UsesSpriteCollection"),
+};
+
 } // namespace VexoScripts

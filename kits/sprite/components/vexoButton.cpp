@@ -38,11 +38,6 @@ int32_t ButtonSpriteId(vexoBaseSprite* sprite, Trellis::ScriptString* name)
 }
 } // namespace
 
-VEXO_KIT_EVENT_ROWS(vexoButton, ButtonPressedEvent)
-VEXO_KIT_EVENT_ROWS(vexoButton, ButtonAutoFireEvent)
-VEXO_KIT_EVENT_ROWS(vexoButton, ButtonDownEvent)
-VEXO_KIT_EVENT_ROWS(vexoButton, ButtonUpEvent)
-
 void vexoButton::UpdateSpriteIds()
 {
     buttonDownSpriteId = ButtonSpriteId(sprite, buttonDownSprite);
@@ -272,4 +267,16 @@ const ScriptBehaviourRegistration<vexoButton> s_VexoButtonScript(kVexoAssemblyNa
 const VelkoEngine::ClassAttributes<vexoButton> s_VexoButtonScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Deprecated/GUI/vexoButton")};
 } // namespace
 void RegisterButtonKitScripts() {}
+
+static const ScriptApiRows<vexoButton> s_VexoButtonRows{
+    ScriptApiRow::Method<&vexoButton::add_ButtonPressedEvent>("add_ButtonPressedEvent"),
+    ScriptApiRow::Method<&vexoButton::remove_ButtonPressedEvent>("remove_ButtonPressedEvent"),
+    ScriptApiRow::Method<&vexoButton::add_ButtonAutoFireEvent>("add_ButtonAutoFireEvent"),
+    ScriptApiRow::Method<&vexoButton::remove_ButtonAutoFireEvent>("remove_ButtonAutoFireEvent"),
+    ScriptApiRow::Method<&vexoButton::add_ButtonDownEvent>("add_ButtonDownEvent"),
+    ScriptApiRow::Method<&vexoButton::remove_ButtonDownEvent>("remove_ButtonDownEvent"),
+    ScriptApiRow::Method<&vexoButton::add_ButtonUpEvent>("add_ButtonUpEvent"),
+    ScriptApiRow::Method<&vexoButton::remove_ButtonUpEvent>("remove_ButtonUpEvent"),
+};
+
 } // namespace VexoScripts

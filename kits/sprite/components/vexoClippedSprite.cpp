@@ -14,41 +14,38 @@ void vexoClippedSprite::Awake()
     WakeBody();
 }
 
-VELKO_API(vexoClippedSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+bool vexoClippedSprite::CreateBoxCollider()
 {
     return m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoClippedSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+void vexoClippedSprite::set_CreateBoxCollider(bool value)
 {
     m_Model.SetCreateBoxCollider(value);
     _createBoxCollider = m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoClippedSprite, VelkoEngine::Rect, ClipRect, (), "get_ClipRect")
+VelkoEngine::Rect vexoClippedSprite::ClipRect()
 {
     _clipRect = m_Model.ClipRect();
     return _clipRect;
 }
 
-VELKO_API_ROW(vexoClippedSprite, "get_clipBottomLeft", &vexoClippedSprite::clipBottomLeft)
-VELKO_API_ROW(vexoClippedSprite, "get_clipTopRight", &vexoClippedSprite::clipTopRight)
-
-VELKO_API(vexoClippedSprite, void, set_clipBottomLeft, (const VelkoEngine::Vector2& value), "set_clipBottomLeft")
+void vexoClippedSprite::set_clipBottomLeft(const VelkoEngine::Vector2& value)
 {
     m_Model.set_clipBottomLeft(value);
     _clipBottomLeft = m_Model._clipBottomLeft;
     PushMesh();
 }
 
-VELKO_API(vexoClippedSprite, void, set_clipTopRight, (const VelkoEngine::Vector2& value), "set_clipTopRight")
+void vexoClippedSprite::set_clipTopRight(const VelkoEngine::Vector2& value)
 {
     m_Model.set_clipTopRight(value);
     _clipTopRight = m_Model._clipTopRight;
     PushMesh();
 }
 
-VELKO_API(vexoClippedSprite, void, set_ClipRect, (const VelkoEngine::Rect& value), "set_ClipRect")
+void vexoClippedSprite::set_ClipRect(const VelkoEngine::Rect& value)
 {
     m_Model.SetClipRect(value);
     _clipBottomLeft = m_Model._clipBottomLeft;
@@ -75,4 +72,16 @@ const VelkoEngine::ClassAttributes<vexoClippedSprite> s_VexoClippedScriptAttribu
 } // namespace
 
 void RegisterClippedSpriteKitScript() {}
+
+static const ScriptApiRows<vexoClippedSprite> s_VexoClippedSpriteRows{
+    ScriptApiRow::Method<&vexoClippedSprite::CreateBoxCollider>("get_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoClippedSprite::set_CreateBoxCollider>("set_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoClippedSprite::ClipRect>("get_ClipRect"),
+    ScriptApiRow::Method<&vexoClippedSprite::clipBottomLeft>("get_clipBottomLeft"),
+    ScriptApiRow::Method<&vexoClippedSprite::clipTopRight>("get_clipTopRight"),
+    ScriptApiRow::Method<&vexoClippedSprite::set_clipBottomLeft>("set_clipBottomLeft"),
+    ScriptApiRow::Method<&vexoClippedSprite::set_clipTopRight>("set_clipTopRight"),
+    ScriptApiRow::Method<&vexoClippedSprite::set_ClipRect>("set_ClipRect"),
+};
+
 } // namespace VexoScripts

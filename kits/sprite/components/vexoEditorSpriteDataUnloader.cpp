@@ -8,8 +8,8 @@
 
 namespace VexoScripts
 {
-VELKO_API(vexoEditorSpriteDataUnloader, void, Register, (Trellis::ScriptObject*), "Register") {}
-VELKO_API(vexoEditorSpriteDataUnloader, void, Unregister, (Trellis::ScriptObject*), "Unregister") {}
+void vexoEditorSpriteDataUnloader::Register(Trellis::ScriptObject*) {}
+void vexoEditorSpriteDataUnloader::Unregister(Trellis::ScriptObject*) {}
 
 namespace
 {
@@ -24,4 +24,10 @@ const VelkoEngine::ClassAttributes<vexoEditorSpriteDataUnloader> s_VexoEditorUnl
 } // namespace
 
 void RegisterEditorSpriteDataUnloaderKitScript() {}
+
+static const ScriptApiRows<vexoEditorSpriteDataUnloader> s_VexoEditorSpriteDataUnloaderRows{
+    ScriptApiRow::Method<&vexoEditorSpriteDataUnloader::Register>("Register"),
+    ScriptApiRow::Method<&vexoEditorSpriteDataUnloader::Unregister>("Unregister"),
+};
+
 } // namespace VexoScripts

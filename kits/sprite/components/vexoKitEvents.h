@@ -48,16 +48,6 @@ void RemoveKitEventHandlers(VexoKit::vexoCallbackList<Args...>& list, vexoKitEve
     void add_##Event(::VexoScripts::vexoKitEvent<__VA_ARGS__>* value) { AddKitEventHandlers(Event, m_##Event##Handlers, value); }        \
     void remove_##Event(::VexoScripts::vexoKitEvent<__VA_ARGS__>* value) { RemoveKitEventHandlers(Event, m_##Event##Handlers, value); }
 
-// The script rows of those members.
-#define VEXO_KIT_EVENT_ROWS(Class, Event)                                                                                                  \
-    VELKO_API_ROW(Class, "add_" #Event, &Class::add_##Event)                                                                               \
-    VELKO_API_ROW(Class, "remove_" #Event, &Class::remove_##Event)
-
-// The script rows of a property's getter `Name` and setter `set_Name`.
-#define VEXO_KIT_PROPERTY_ROWS(Class, Name)                                                                                                \
-    VELKO_API_ROW(Class, "get_" #Name, &Class::Name)                                                                                       \
-    VELKO_API_ROW(Class, "set_" #Name, &Class::set_##Name)
-
 // The registration of the delegate class of the argument types, under a name.
 #define VEXO_KIT_EVENT_CLASS(Var, Name, ...)                                                                                               \
     const Trellis::ClassRegistrationOf<::VexoScripts::vexoKitEvent<__VA_ARGS__>> Var(                                                      \

@@ -20,43 +20,39 @@ void vexoSlicedSprite::Awake()
     WakeBody();
 }
 
-VELKO_API(vexoSlicedSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+bool vexoSlicedSprite::CreateBoxCollider()
 {
     return m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoSlicedSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+void vexoSlicedSprite::set_CreateBoxCollider(bool value)
 {
     m_Model.SetCreateBoxCollider(value);
     _createBoxCollider = m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoSlicedSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
+void vexoSlicedSprite::set_dimensions(const VelkoEngine::Vector2& value)
 {
     m_Model.set_dimensions(value);
     _dimensions = m_Model._dimensions;
     PushMesh();
 }
 
-VELKO_API_ROW(vexoSlicedSprite, "get_dimensions", &vexoSlicedSprite::dimensions)
-VELKO_API_ROW(vexoSlicedSprite, "get_BorderOnly", &vexoSlicedSprite::BorderOnly)
-VELKO_API_ROW(vexoSlicedSprite, "get_anchor", &vexoSlicedSprite::anchor)
-
-VELKO_API(vexoSlicedSprite, void, set_anchor, (int32_t value), "set_anchor")
+void vexoSlicedSprite::set_anchor(int32_t value)
 {
     m_Model.set_anchor(static_cast<VexoKit::Anchor>(value));
     _anchor = static_cast<int32_t>(m_Model._anchor);
     PushMesh();
 }
 
-VELKO_API(vexoSlicedSprite, void, set_BorderOnly, (bool value), "set_BorderOnly")
+void vexoSlicedSprite::set_BorderOnly(bool value)
 {
     m_Model.SetBorderOnly(value);
     _borderOnly = m_Model._borderOnly;
     PushMesh();
 }
 
-VELKO_API(vexoSlicedSprite, void, SetBorder, (float left, float bottom, float right, float top), "SetBorder")
+void vexoSlicedSprite::SetBorder(float left, float bottom, float right, float top)
 {
     m_Model.SetBorder(left, bottom, right, top);
     borderLeft = left;
@@ -90,4 +86,17 @@ const VelkoEngine::ClassAttributes<vexoSlicedSprite> s_VexoSlicedScriptAttribute
 } // namespace
 
 void RegisterSlicedSpriteKitScript() {}
+
+static const ScriptApiRows<vexoSlicedSprite> s_VexoSlicedSpriteRows{
+    ScriptApiRow::Method<&vexoSlicedSprite::CreateBoxCollider>("get_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoSlicedSprite::set_CreateBoxCollider>("set_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoSlicedSprite::set_dimensions>("set_dimensions"),
+    ScriptApiRow::Method<&vexoSlicedSprite::dimensions>("get_dimensions"),
+    ScriptApiRow::Method<&vexoSlicedSprite::BorderOnly>("get_BorderOnly"),
+    ScriptApiRow::Method<&vexoSlicedSprite::anchor>("get_anchor"),
+    ScriptApiRow::Method<&vexoSlicedSprite::set_anchor>("set_anchor"),
+    ScriptApiRow::Method<&vexoSlicedSprite::set_BorderOnly>("set_BorderOnly"),
+    ScriptApiRow::Method<&vexoSlicedSprite::SetBorder>("SetBorder"),
+};
+
 } // namespace VexoScripts

@@ -22,16 +22,13 @@ vexoSpriteCollection::vexoSpriteCollection()
     assetName = Trellis::NewString("");
 }
 
-VELKO_API_ROW(vexoSpriteCollection, "get_DoNotUse__TextureRefs", &vexoSpriteCollection::DoNotUse__TextureRefs)
-VELKO_API_ROW(vexoSpriteCollection, "set_DoNotUse__TextureRefs", &vexoSpriteCollection::set_DoNotUse__TextureRefs)
-
-VELKO_API(vexoSpriteCollection, bool, HasPlatformData, (), "get_HasPlatformData")
+bool vexoSpriteCollection::HasPlatformData()
 {
     return platforms != nullptr && platforms->_size > 1;
 }
 
 // The model runs the upgrade on what it reads; the changed fields come back.
-VELKO_API(vexoSpriteCollection, void, Upgrade, (), "Upgrade")
+void vexoSpriteCollection::Upgrade()
 {
     VexoKit::vexoSpriteCollection model;
     model.version = version;
@@ -137,4 +134,12 @@ const VelkoEngine::ClassAttributes<vexoSpriteCollection> s_VexoSpriteCollectionA
 } // namespace
 
 void RegisterSpriteCollectionKitScript() {}
+
+static const ScriptApiRows<vexoSpriteCollection> s_VexoSpriteCollectionRows{
+    ScriptApiRow::Method<&vexoSpriteCollection::DoNotUse__TextureRefs>("get_DoNotUse__TextureRefs"),
+    ScriptApiRow::Method<&vexoSpriteCollection::set_DoNotUse__TextureRefs>("set_DoNotUse__TextureRefs"),
+    ScriptApiRow::Method<&vexoSpriteCollection::HasPlatformData>("get_HasPlatformData"),
+    ScriptApiRow::Method<&vexoSpriteCollection::Upgrade>("Upgrade"),
+};
+
 } // namespace VexoScripts

@@ -286,77 +286,77 @@ vexoSpriteCollectionDefinition::vexoSpriteCollectionDefinition()
     StoreDefinition(ModelDefinition(), *this);
 }
 
-VELKO_API(vexoSpriteColliderIsland, bool, IsValid, (), "IsValid")
+bool vexoSpriteColliderIsland::IsValid()
 {
     return IslandModel(*this).IsValid();
 }
 
-VELKO_API(vexoSpriteColliderIsland, void, CopyFrom, (vexoSpriteColliderIsland * other), "CopyFrom")
+void vexoSpriteColliderIsland::CopyFrom(vexoSpriteColliderIsland* other)
 {
     VexoKit::vexoSpriteColliderIsland model;
     model.CopyFrom(IslandModel(*other));
     StoreIsland(model, *this);
 }
 
-VELKO_API(vexoSpriteColliderIsland, bool, CompareTo, (vexoSpriteColliderIsland * other), "CompareTo")
+bool vexoSpriteColliderIsland::CompareTo(vexoSpriteColliderIsland* other)
 {
     return IslandModel(*this).CompareTo(IslandModel(*other));
 }
 
-VELKO_API(vexoSpriteCollectionDefinition, void, CopyFrom, (vexoSpriteCollectionDefinition * other), "CopyFrom")
+void vexoSpriteCollectionDefinition::CopyFrom(vexoSpriteCollectionDefinition* other)
 {
     ModelDefinition mine = DefinitionModel(*this);
     mine.CopyFrom(DefinitionModel(*other));
     StoreDefinition(mine, *this);
 }
 
-VELKO_API(vexoSpriteCollectionDefinition, void, Clear, (), "Clear")
+void vexoSpriteCollectionDefinition::Clear()
 {
     ModelDefinition mine = DefinitionModel(*this);
     mine.Clear();
     StoreDefinition(mine, *this);
 }
 
-VELKO_API(vexoSpriteCollectionDefinition, bool, CompareTo, (vexoSpriteCollectionDefinition * other), "CompareTo")
+bool vexoSpriteCollectionDefinition::CompareTo(vexoSpriteCollectionDefinition* other)
 {
     return DefinitionModel(*this).CompareTo(DefinitionModel(*other));
 }
 
-VELKO_API(vexoSpriteSheetSource, void, CopyFrom, (vexoSpriteSheetSource * other), "CopyFrom")
+void vexoSpriteSheetSource::CopyFrom(vexoSpriteSheetSource* other)
 {
     VexoKit::vexoSpriteSheetSource mine = SheetModel(*this);
     mine.CopyFrom(SheetModel(*other));
     StoreSheet(mine, *this);
 }
 
-VELKO_API(vexoSpriteSheetSource, bool, CompareTo, (vexoSpriteSheetSource * other), "CompareTo")
+bool vexoSpriteSheetSource::CompareTo(vexoSpriteSheetSource* other)
 {
     return SheetModel(*this).CompareTo(SheetModel(*other));
 }
 
-VELKO_API(vexoSpriteSheetSource, Trellis::ScriptString*, Name, (), "get_Name")
+Trellis::ScriptString* vexoSpriteSheetSource::Name()
 {
     return Trellis::NewString(SheetModel(*this).Name().c_str());
 }
 
-VELKO_API(vexoSpriteCollectionFont, void, CopyFrom, (vexoSpriteCollectionFont * other), "CopyFrom")
+void vexoSpriteCollectionFont::CopyFrom(vexoSpriteCollectionFont* other)
 {
     VexoKit::vexoSpriteCollectionFont mine;
     mine.CopyFrom(FontModel(*other));
     MirrorFont(*this, mine, Mirror<false>());
 }
 
-VELKO_API(vexoSpriteCollectionFont, Trellis::ScriptString*, Name, (), "get_Name")
+Trellis::ScriptString* vexoSpriteCollectionFont::Name()
 {
     return Trellis::NewString(FontModel(*this).Name().c_str());
 }
 
-VELKO_API(vexoSpriteCollectionFont, bool, InUse, (), "get_InUse")
+bool vexoSpriteCollectionFont::InUse()
 {
     return FontModel(*this).InUse();
 }
 
-VELKO_API(vexoSpriteCollectionAttachPointTestSprite, void, CopyFrom, (vexoSpriteCollectionAttachPointTestSprite * other), "CopyFrom")
+void vexoSpriteCollectionAttachPointTestSprite::CopyFrom(vexoSpriteCollectionAttachPointTestSprite* other)
 {
     if (other == nullptr)
         throw Trellis::NullReferenceException();
@@ -365,19 +365,19 @@ VELKO_API(vexoSpriteCollectionAttachPointTestSprite, void, CopyFrom, (vexoSprite
     MirrorTestSprite(*this, mine, Mirror<false>());
 }
 
-VELKO_API(vexoSpriteCollectionAttachPointTestSprite, bool, CompareTo, (vexoSpriteCollectionAttachPointTestSprite * other), "CompareTo")
+bool vexoSpriteCollectionAttachPointTestSprite::CompareTo(vexoSpriteCollectionAttachPointTestSprite* other)
 {
     if (other == nullptr)
         throw Trellis::NullReferenceException();
     return TestSpriteModel(*this).CompareTo(TestSpriteModel(*other));
 }
 
-VELKO_API(vexoSpriteCollectionPlatform, bool, Valid, (), "get_Valid")
+bool vexoSpriteCollectionPlatform::Valid()
 {
     return name != nullptr && name->m_Length > 0 && spriteCollection != nullptr;
 }
 
-VELKO_API(vexoSpriteCollectionPlatform, void, CopyFrom, (vexoSpriteCollectionPlatform * other), "CopyFrom")
+void vexoSpriteCollectionPlatform::CopyFrom(vexoSpriteCollectionPlatform* other)
 {
     name = other->name;
     spriteCollection = other->spriteCollection;
@@ -540,4 +540,39 @@ void RegisterSpriteCollectionSourceKitScripts()
 {
     RegisterSpriteCollectionKitScript();
 }
+
+static const ScriptApiRows<vexoSpriteColliderIsland> s_VexoSpriteColliderIslandRows{
+    ScriptApiRow::Method<&vexoSpriteColliderIsland::IsValid>("IsValid"),
+    ScriptApiRow::Method<&vexoSpriteColliderIsland::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteColliderIsland::CompareTo>("CompareTo"),
+};
+
+static const ScriptApiRows<vexoSpriteCollectionDefinition> s_VexoSpriteCollectionDefinitionRows{
+    ScriptApiRow::Method<&vexoSpriteCollectionDefinition::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteCollectionDefinition::Clear>("Clear"),
+    ScriptApiRow::Method<&vexoSpriteCollectionDefinition::CompareTo>("CompareTo"),
+};
+
+static const ScriptApiRows<vexoSpriteSheetSource> s_VexoSpriteSheetSourceRows{
+    ScriptApiRow::Method<&vexoSpriteSheetSource::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteSheetSource::CompareTo>("CompareTo"),
+    ScriptApiRow::Method<&vexoSpriteSheetSource::Name>("get_Name"),
+};
+
+static const ScriptApiRows<vexoSpriteCollectionFont> s_VexoSpriteCollectionFontRows{
+    ScriptApiRow::Method<&vexoSpriteCollectionFont::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteCollectionFont::Name>("get_Name"),
+    ScriptApiRow::Method<&vexoSpriteCollectionFont::InUse>("get_InUse"),
+};
+
+static const ScriptApiRows<vexoSpriteCollectionAttachPointTestSprite> s_VexoSpriteCollectionAttachPointTestSpriteRows{
+    ScriptApiRow::Method<&vexoSpriteCollectionAttachPointTestSprite::CopyFrom>("CopyFrom"),
+    ScriptApiRow::Method<&vexoSpriteCollectionAttachPointTestSprite::CompareTo>("CompareTo"),
+};
+
+static const ScriptApiRows<vexoSpriteCollectionPlatform> s_VexoSpriteCollectionPlatformRows{
+    ScriptApiRow::Method<&vexoSpriteCollectionPlatform::Valid>("get_Valid"),
+    ScriptApiRow::Method<&vexoSpriteCollectionPlatform::CopyFrom>("CopyFrom"),
+};
+
 } // namespace VexoScripts

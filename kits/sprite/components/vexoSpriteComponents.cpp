@@ -111,12 +111,6 @@ VelkoEngine::Vector2 TextureDimensions(VelkoEngine::Texture* texture)
 }
 } // namespace
 
-VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
-                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::GameObject*, VelkoEngine::Texture*, vexoSpriteCollectionSize*,
-                                                                const VelkoEngine::Vector2&, SpriteCollectionGenerator::Names*,
-                                                                SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Rects*,
-                                                                SpriteCollectionGenerator::Points*, SpriteCollectionGenerator::Flags*)>(
-                         &SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::GameObject* parentObject, VelkoEngine::Texture* texture,
                                                                        vexoSpriteCollectionSize* size,
                                                                        const VelkoEngine::Vector2& textureDimensions, Names* names,
@@ -135,12 +129,6 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
                               });
 }
 
-VELKO_API_METHOD_ROW(
-    SpriteCollectionGenerator, "CreateFromTexture",
-    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Vector2&,
-                                               SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
-                                               SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
-                                               SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        const VelkoEngine::Vector2& textureDimensions, Names* names,
                                                                        Rects* regions, Rects* trimRects, Points* anchors, Flags* rotated)
@@ -148,21 +136,12 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
     return CreateFromTexture(nullptr, texture, size, textureDimensions, names, regions, trimRects, anchors, rotated);
 }
 
-VELKO_API_METHOD_ROW(
-    SpriteCollectionGenerator, "CreateFromTexture",
-    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, SpriteCollectionGenerator::Names*,
-                                               SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*)>(
-        &SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        Names* names, Rects* regions, Points* anchors)
 {
     return CreateFromTexture(texture, size, TextureDimensions(texture), names, regions, nullptr, anchors, nullptr);
 }
 
-VELKO_API_METHOD_ROW(
-    SpriteCollectionGenerator, "CreateFromTexture",
-    (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Rect&,
-                                               const VelkoEngine::Vector2&)>(&SpriteCollectionGenerator::CreateFromTexture)))
 vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
                                                                        const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
 {
@@ -170,9 +149,9 @@ vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngi
                              ScriptArrayOfValues<VelkoEngine::Rect>({region}), ScriptArrayOfValues<VelkoEngine::Vector2>({anchor}));
 }
 
-VELKO_API(SpriteCollectionGenerator, vexoSpriteCollectionData*, CreateFromTexturePacker,
-          (vexoSpriteCollectionSize * size, Trellis::ScriptString* texturePackerData, VelkoEngine::Texture* texture),
-          "CreateFromTexturePacker")
+vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexturePacker(vexoSpriteCollectionSize* size,
+                                                                             Trellis::ScriptString* texturePackerData,
+                                                                             VelkoEngine::Texture* texture)
 {
     const std::string text = Utf8(texturePackerData);
     return GenerateCollection(
@@ -180,6 +159,30 @@ VELKO_API(SpriteCollectionGenerator, vexoSpriteCollectionData*, CreateFromTextur
         [&](VexoKit::vexoSpriteCollectionData& model, VelkoEngine::Material* material)
         { VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexturePacker(model, material, SizeModel(size), text); });
 }
+
+static const ScriptApiRows<SpriteCollectionGenerator> s_SpriteCollectionGeneratorRows{
+    ScriptApiRow::MethodOnly<static_cast<
+        vexoSpriteCollectionData* (*)(VelkoEngine::GameObject*, VelkoEngine::Texture*, vexoSpriteCollectionSize*,
+                                      const VelkoEngine::Vector2&, SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
+                                      SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
+                                      SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)>(
+        "CreateFromTexture"),
+    ScriptApiRow::MethodOnly<
+        static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Vector2&,
+                                                  SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
+                                                  SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
+                                                  SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)>(
+        "CreateFromTexture"),
+    ScriptApiRow::MethodOnly<
+        static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, SpriteCollectionGenerator::Names*,
+                                                  SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*)>(
+            &SpriteCollectionGenerator::CreateFromTexture)>("CreateFromTexture"),
+    ScriptApiRow::MethodOnly<static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*,
+                                                                       const VelkoEngine::Rect&, const VelkoEngine::Vector2&)>(
+        &SpriteCollectionGenerator::CreateFromTexture)>("CreateFromTexture"),
+    ScriptApiRow::Method<&SpriteCollectionGenerator::CreateFromTexturePacker>("CreateFromTexturePacker"),
+};
+
 } // namespace vexoRuntime
 
 VelkoEngine::GameObject* CreateSpriteFromTexture(ScriptingClassPtr klass, VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,

@@ -12,7 +12,7 @@ namespace VexoScripts
 {
 using VexoKit::VexoLogError;
 
-VELKO_API(vexoSpriteFromTexture, vexoBaseSprite*, Sprite, (), "get_Sprite")
+vexoBaseSprite* vexoSpriteFromTexture::Sprite()
 {
     if (NativeOf<::Object>(_sprite) != nullptr)
         return _sprite;
@@ -34,10 +34,7 @@ VELKO_API(vexoSpriteFromTexture, vexoBaseSprite*, Sprite, (), "get_Sprite")
     return _sprite;
 }
 
-VELKO_API_ROW(vexoSpriteFromTexture, "get_HasSpriteCollection", &vexoSpriteFromTexture::HasSpriteCollection)
-
-VELKO_API(vexoSpriteFromTexture, void, Create, (vexoSpriteCollectionSize * size, VelkoEngine::Texture* newTexture, int32_t newAnchor),
-          "Create")
+void vexoSpriteFromTexture::Create(vexoSpriteCollectionSize* size, VelkoEngine::Texture* newTexture, int32_t newAnchor)
 {
     DestroyInternal();
     auto* native = NativeOf<::Texture>(newTexture);
@@ -92,7 +89,7 @@ VELKO_API(vexoSpriteFromTexture, void, Create, (vexoSpriteCollectionSize * size,
         sprite->SetSprite(collection, 0);
 }
 
-VELKO_API(vexoSpriteFromTexture, void, Clear, (), "Clear")
+void vexoSpriteFromTexture::Clear()
 {
     DestroyInternal();
 }
@@ -111,7 +108,7 @@ void vexoSpriteFromTexture::DestroyInternal()
     spriteCollection = nullptr;
 }
 
-VELKO_API(vexoSpriteFromTexture, void, ForceBuild, (), "ForceBuild")
+void vexoSpriteFromTexture::ForceBuild()
 {
     DestroyInternal();
     Create(spriteCollectionSize, texture, anchor);
@@ -153,4 +150,13 @@ const VelkoEngine::ClassAttributes<vexoSpriteFromTexture> s_VexoSpriteFromTextur
 } // namespace
 
 void RegisterSpriteFromTextureKitScript() {}
+
+static const ScriptApiRows<vexoSpriteFromTexture> s_VexoSpriteFromTextureRows{
+    ScriptApiRow::Method<&vexoSpriteFromTexture::Sprite>("get_Sprite"),
+    ScriptApiRow::Method<&vexoSpriteFromTexture::HasSpriteCollection>("get_HasSpriteCollection"),
+    ScriptApiRow::Method<&vexoSpriteFromTexture::Create>("Create"),
+    ScriptApiRow::Method<&vexoSpriteFromTexture::Clear>("Clear"),
+    ScriptApiRow::Method<&vexoSpriteFromTexture::ForceBuild>("ForceBuild"),
+};
+
 } // namespace VexoScripts

@@ -14,28 +14,25 @@ void vexoTiledSprite::Awake()
     WakeBody();
 }
 
-VELKO_API(vexoTiledSprite, bool, CreateBoxCollider, (), "get_CreateBoxCollider")
+bool vexoTiledSprite::CreateBoxCollider()
 {
     return m_Model._createBoxCollider;
 }
 
-VELKO_API(vexoTiledSprite, void, set_CreateBoxCollider, (bool value), "set_CreateBoxCollider")
+void vexoTiledSprite::set_CreateBoxCollider(bool value)
 {
     m_Model.SetCreateBoxCollider(value);
     _createBoxCollider = m_Model._createBoxCollider;
 }
 
-VELKO_API_ROW(vexoTiledSprite, "get_dimensions", &vexoTiledSprite::dimensions)
-VELKO_API_ROW(vexoTiledSprite, "get_anchor", &vexoTiledSprite::anchor)
-
-VELKO_API(vexoTiledSprite, void, set_anchor, (int32_t value), "set_anchor")
+void vexoTiledSprite::set_anchor(int32_t value)
 {
     m_Model.set_anchor(static_cast<VexoKit::Anchor>(value));
     _anchor = static_cast<int32_t>(m_Model._anchor);
     PushMesh();
 }
 
-VELKO_API(vexoTiledSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
+void vexoTiledSprite::set_dimensions(const VelkoEngine::Vector2& value)
 {
     m_Model.set_dimensions(value);
     _dimensions = m_Model._dimensions;
@@ -58,4 +55,14 @@ const VelkoEngine::ClassAttributes<vexoTiledSprite> s_VexoTiledScriptAttributes{
 } // namespace
 
 void RegisterTiledSpriteKitScript() {}
+
+static const ScriptApiRows<vexoTiledSprite> s_VexoTiledSpriteRows{
+    ScriptApiRow::Method<&vexoTiledSprite::CreateBoxCollider>("get_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoTiledSprite::set_CreateBoxCollider>("set_CreateBoxCollider"),
+    ScriptApiRow::Method<&vexoTiledSprite::dimensions>("get_dimensions"),
+    ScriptApiRow::Method<&vexoTiledSprite::anchor>("get_anchor"),
+    ScriptApiRow::Method<&vexoTiledSprite::set_anchor>("set_anchor"),
+    ScriptApiRow::Method<&vexoTiledSprite::set_dimensions>("set_dimensions"),
+};
+
 } // namespace VexoScripts

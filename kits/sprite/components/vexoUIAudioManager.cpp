@@ -85,9 +85,6 @@ void vexoUIAudioManager::Play(VelkoEngine::AudioClip* clip)
         audioSrc->PlayOneShot(clip, VelkoEngine::AudioListener::volume());
 }
 
-VELKO_API_ROW(vexoUIAudioManager, "get_Instance", &vexoUIAudioManager::Instance)
-VELKO_API_ROW(vexoUIAudioManager, "Play", &vexoUIAudioManager::Play)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIAudioManager> s_VexoUIAudioManagerScript(kVexoAssemblyName, "", "vexoUIAudioManager", [](auto& c) { AddScriptApiMethods<vexoUIAudioManager>(c); });
@@ -95,4 +92,10 @@ const VelkoEngine::ClassAttributes<vexoUIAudioManager> s_VexoUIAudioManagerScrip
     VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIAudioManager")};
 } // namespace
 void RegisterUIAudioManagerKitScript() {}
+
+static const ScriptApiRows<vexoUIAudioManager> s_VexoUIAudioManagerRows{
+    ScriptApiRow::Method<&vexoUIAudioManager::Instance>("get_Instance"),
+    ScriptApiRow::Method<&vexoUIAudioManager::Play>("Play"),
+};
+
 } // namespace VexoScripts

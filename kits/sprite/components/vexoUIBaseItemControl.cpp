@@ -39,11 +39,6 @@ void vexoUIBaseItemControl::DoSendMessage(Trellis::ScriptString* methodName, Tre
     SendUIMessage(SendMessageTarget(), methodName, param);
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUIBaseItemControl, SendMessageTarget)
-VELKO_API_ROW(vexoUIBaseItemControl, "ChangeGameObjectActiveState", &vexoUIBaseItemControl::ChangeGameObjectActiveState)
-VELKO_API_ROW(vexoUIBaseItemControl, "ChangeGameObjectActiveStateWithNullCheck",
-              &vexoUIBaseItemControl::ChangeGameObjectActiveStateWithNullCheck)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIBaseItemControl>
@@ -53,4 +48,12 @@ const VelkoEngine::ClassAttributes<vexoUIBaseItemControl> s_VexoUIBaseItemContro
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIBaseItemControl")};
 } // namespace
 void RegisterUIBaseItemControlKitScript() {}
+
+static const ScriptApiRows<vexoUIBaseItemControl> s_VexoUIBaseItemControlRows{
+    ScriptApiRow::Method<&vexoUIBaseItemControl::SendMessageTarget>("get_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIBaseItemControl::set_SendMessageTarget>("set_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIBaseItemControl::ChangeGameObjectActiveState>("ChangeGameObjectActiveState"),
+    ScriptApiRow::Method<&vexoUIBaseItemControl::ChangeGameObjectActiveStateWithNullCheck>("ChangeGameObjectActiveStateWithNullCheck"),
+};
+
 } // namespace VexoScripts

@@ -39,10 +39,6 @@ void vexoUICamera::OnDisable()
     vexoUIManager::UnregisterCamera(this);
 }
 
-VELKO_API_ROW(vexoUICamera, "AssignRaycastLayerMask", &vexoUICamera::AssignRaycastLayerMask)
-VELKO_API_ROW(vexoUICamera, "get_FilteredMask", &vexoUICamera::FilteredMask)
-VELKO_API_ROW(vexoUICamera, "get_HostCamera", &vexoUICamera::HostCamera)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUICamera> s_VexoUICameraScript(kVexoAssemblyName, "", "vexoUICamera",
@@ -51,4 +47,11 @@ const ScriptBehaviourRegistration<vexoUICamera> s_VexoUICameraScript(kVexoAssemb
 const VelkoEngine::ClassAttributes<vexoUICamera> s_VexoUICameraScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUICamera")};
 } // namespace
 void RegisterUICameraKitScript() {}
+
+static const ScriptApiRows<vexoUICamera> s_VexoUICameraRows{
+    ScriptApiRow::Method<&vexoUICamera::AssignRaycastLayerMask>("AssignRaycastLayerMask"),
+    ScriptApiRow::Method<&vexoUICamera::FilteredMask>("get_FilteredMask"),
+    ScriptApiRow::Method<&vexoUICamera::HostCamera>("get_HostCamera"),
+};
+
 } // namespace VexoScripts

@@ -63,9 +63,6 @@ void vexoUIDragItem::ButtonRelease()
     isBtnActive = false;
 }
 
-VELKO_API_ROW(vexoUIDragItem, "ButtonDown", &vexoUIDragItem::ButtonDown)
-VELKO_API_ROW(vexoUIDragItem, "ButtonRelease", &vexoUIDragItem::ButtonRelease)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIDragItem, vexoUIBaseItemControl>
@@ -73,4 +70,10 @@ const ScriptBehaviourRegistration<vexoUIDragItem, vexoUIBaseItemControl>
 const VelkoEngine::ClassAttributes<vexoUIDragItem> s_VexoUIDragItemScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/vexoUIDragItem")};
 } // namespace
 void RegisterUIDragItemKitScript() {}
+
+static const ScriptApiRows<vexoUIDragItem> s_VexoUIDragItemRows{
+    ScriptApiRow::Method<&vexoUIDragItem::ButtonDown>("ButtonDown"),
+    ScriptApiRow::Method<&vexoUIDragItem::ButtonRelease>("ButtonRelease"),
+};
+
 } // namespace VexoScripts

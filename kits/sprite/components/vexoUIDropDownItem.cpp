@@ -45,10 +45,6 @@ vexoUIDropDownMenu::vexoUIDropDownMenu()
     itemList = ScriptListOfValues<Trellis::ScriptString*>({});
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownItem, Index)
-VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownItem, LabelText)
-VEXO_KIT_EVENT_ROWS(vexoUIDropDownItem, OnItemSelected)
-
 namespace
 {
 VEXO_KIT_EVENT_CLASS(s_VexoDropDownItemEventScript, "vexoKitEvent(vexoUIDropDownItem)", vexoUIDropDownItem*)
@@ -66,4 +62,14 @@ const VelkoEngine::ClassAttributes<vexoUIDropDownItem> s_VexoUIDropDownItemScrip
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIDropDownItem")};
 } // namespace
 void RegisterUIDropDownItemKitScript() {}
+
+static const ScriptApiRows<vexoUIDropDownItem> s_VexoUIDropDownItemRows{
+    ScriptApiRow::Method<&vexoUIDropDownItem::Index>("get_Index"),
+    ScriptApiRow::Method<&vexoUIDropDownItem::set_Index>("set_Index"),
+    ScriptApiRow::Method<&vexoUIDropDownItem::LabelText>("get_LabelText"),
+    ScriptApiRow::Method<&vexoUIDropDownItem::set_LabelText>("set_LabelText"),
+    ScriptApiRow::Method<&vexoUIDropDownItem::add_OnItemSelected>("add_OnItemSelected"),
+    ScriptApiRow::Method<&vexoUIDropDownItem::remove_OnItemSelected>("remove_OnItemSelected"),
+};
+
 } // namespace VexoScripts

@@ -186,16 +186,6 @@ void vexoUIDropDownMenu::set_SendMessageTarget(VelkoEngine::GameObject* target)
         dropDownButton->sendMessageTarget = target;
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, Index)
-VELKO_API_ROW(vexoUIDropDownMenu, "get_SelectedItem", &vexoUIDropDownMenu::SelectedItem)
-VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, SendMessageTarget)
-VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, MenuLayoutItem)
-VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, TemplateLayoutItem)
-VEXO_KIT_EVENT_ROWS(vexoUIDropDownMenu, OnSelectedItemChange)
-VELKO_API_ROW(vexoUIDropDownMenu, "UpdateList", &vexoUIDropDownMenu::UpdateList)
-VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, ItemList)
-VELKO_API_ROW(vexoUIDropDownMenu, "SetSelectedItem", &vexoUIDropDownMenu::SetSelectedItem)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIDropDownMenu>
@@ -218,4 +208,23 @@ const VelkoEngine::ClassAttributes<vexoUIDropDownMenu> s_VexoUIDropDownMenuScrip
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIDropDownMenu")};
 } // namespace
 void RegisterUIDropDownMenuKitScript() {}
+
+static const ScriptApiRows<vexoUIDropDownMenu> s_VexoUIDropDownMenuRows{
+    ScriptApiRow::Method<&vexoUIDropDownMenu::Index>("get_Index"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::set_Index>("set_Index"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::SelectedItem>("get_SelectedItem"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::SendMessageTarget>("get_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::set_SendMessageTarget>("set_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::MenuLayoutItem>("get_MenuLayoutItem"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::set_MenuLayoutItem>("set_MenuLayoutItem"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::TemplateLayoutItem>("get_TemplateLayoutItem"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::set_TemplateLayoutItem>("set_TemplateLayoutItem"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::add_OnSelectedItemChange>("add_OnSelectedItemChange"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::remove_OnSelectedItemChange>("remove_OnSelectedItemChange"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::UpdateList>("UpdateList"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::ItemList>("get_ItemList"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::set_ItemList>("set_ItemList"),
+    ScriptApiRow::Method<&vexoUIDropDownMenu::SetSelectedItem>("SetSelectedItem"),
+};
+
 } // namespace VexoScripts

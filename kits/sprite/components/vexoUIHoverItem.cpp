@@ -42,9 +42,6 @@ void vexoUIHoverItem::SetState()
     SetLook(outStateGO, !isOver);
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUIHoverItem, IsOver)
-VEXO_KIT_EVENT_ROWS(vexoUIHoverItem, OnToggleHover)
-
 namespace
 {
 VEXO_KIT_EVENT_CLASS(s_VexoHoverEventScript, "vexoKitEvent(vexoUIHoverItem)", vexoUIHoverItem*)
@@ -62,4 +59,12 @@ const VelkoEngine::ClassAttributes<vexoUIHoverItem> s_VexoUIHoverItemScriptAttri
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIHoverItem")};
 } // namespace
 void RegisterUIHoverItemKitScript() {}
+
+static const ScriptApiRows<vexoUIHoverItem> s_VexoUIHoverItemRows{
+    ScriptApiRow::Method<&vexoUIHoverItem::IsOver>("get_IsOver"),
+    ScriptApiRow::Method<&vexoUIHoverItem::set_IsOver>("set_IsOver"),
+    ScriptApiRow::Method<&vexoUIHoverItem::add_OnToggleHover>("add_OnToggleHover"),
+    ScriptApiRow::Method<&vexoUIHoverItem::remove_OnToggleHover>("remove_OnToggleHover"),
+};
+
 } // namespace VexoScripts

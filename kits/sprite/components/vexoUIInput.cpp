@@ -179,16 +179,6 @@ void vexoUITime::Update()
 
 // ---- script rows ------------------------------------------------------------------
 
-VELKO_API_ROW(vexoUITouch, ".ctor", (static_cast<void (vexoUITouch::*)(const VelkoEngine::Touch&)>(&vexoUITouch::Construct)))
-VELKO_API_ROW(vexoUITouch, ".ctor",
-              (static_cast<void (vexoUITouch::*)(VelkoEngine::TouchPhase, int32_t, Vector2, Vector2, float)>(&vexoUITouch::Construct)))
-VELKO_API_ROW(vexoUITouch, "get_phase", &vexoUITouch::phase)
-VELKO_API_ROW(vexoUITouch, "get_fingerId", &vexoUITouch::fingerId)
-VELKO_API_ROW(vexoUITouch, "get_position", &vexoUITouch::position)
-VELKO_API_ROW(vexoUITouch, "get_deltaPosition", &vexoUITouch::deltaPosition)
-VELKO_API_ROW(vexoUITouch, "get_deltaTime", &vexoUITouch::deltaTime)
-VELKO_API_ROW(vexoUITouch, "ToString", &vexoUITouch::ToString)
-
 namespace
 {
 VEXO_KIT_EVENT_CLASS(s_VexoKitActionScript, "vexoKitEvent", )
@@ -209,4 +199,17 @@ void RegisterUIInputKitScripts()
     RegisterUIAudioManagerKitScript();
     RegisterUISoundItemKitScript();
 }
+
+static const ScriptApiRows<vexoUITouch> s_VexoUITouchRows{
+    ScriptApiRow::Method<static_cast<void (vexoUITouch::*)(const VelkoEngine::Touch&)>(&vexoUITouch::Construct)>(".ctor"),
+    ScriptApiRow::Method<static_cast<void (vexoUITouch::*)(VelkoEngine::TouchPhase, int32_t, Vector2, Vector2, float)>(
+        &vexoUITouch::Construct)>(".ctor"),
+    ScriptApiRow::Method<&vexoUITouch::phase>("get_phase"),
+    ScriptApiRow::Method<&vexoUITouch::fingerId>("get_fingerId"),
+    ScriptApiRow::Method<&vexoUITouch::position>("get_position"),
+    ScriptApiRow::Method<&vexoUITouch::deltaPosition>("get_deltaPosition"),
+    ScriptApiRow::Method<&vexoUITouch::deltaTime>("get_deltaTime"),
+    ScriptApiRow::Method<&vexoUITouch::ToString>("ToString"),
+};
+
 } // namespace VexoScripts

@@ -194,36 +194,6 @@ void vexoUIItem::SimulateClick()
     FireRelease();
 }
 
-VELKO_API_ROW(vexoUIItem, "get_IsPressed", &vexoUIItem::IsPressed)
-VELKO_API_ROW(vexoUIItem, "get_Touch", &vexoUIItem::Touch)
-VELKO_API_ROW(vexoUIItem, "get_ParentUIItem", &vexoUIItem::ParentUIItem)
-VELKO_API_ROW(vexoUIItem, "UpdateParent", &vexoUIItem::UpdateParent)
-VELKO_API_ROW(vexoUIItem, "ManuallySetParent", &vexoUIItem::ManuallySetParent)
-VELKO_API_ROW(vexoUIItem, "RemoveParent", &vexoUIItem::RemoveParent)
-VELKO_API_ROW(vexoUIItem, "Press", (static_cast<bool (vexoUIItem::*)(const vexoUITouch&)>(&vexoUIItem::Press)))
-VELKO_API_ROW(vexoUIItem, "Press", (static_cast<bool (vexoUIItem::*)(const vexoUITouch&, vexoUIItem*)>(&vexoUIItem::Press)))
-VELKO_API_ROW(vexoUIItem, "UpdateTouch", &vexoUIItem::UpdateTouch)
-VELKO_API_ROW(vexoUIItem, "Release", &vexoUIItem::Release)
-VELKO_API_ROW(vexoUIItem, "CurrentOverUIItem", &vexoUIItem::CurrentOverUIItem)
-VELKO_API_ROW(vexoUIItem, "CheckIsUIItemChildOfMe", &vexoUIItem::CheckIsUIItemChildOfMe)
-VELKO_API_ROW(vexoUIItem, "Exit", &vexoUIItem::Exit)
-VELKO_API_ROW(vexoUIItem, "HoverOver", &vexoUIItem::HoverOver)
-VELKO_API_ROW(vexoUIItem, "HoverOut", &vexoUIItem::HoverOut)
-VELKO_API_ROW(vexoUIItem, "InternalSetIsChildOfAnotherUIItem", &vexoUIItem::InternalSetIsChildOfAnotherUIItem)
-VELKO_API_ROW(vexoUIItem, "InternalGetIsChildOfAnotherUIItem", &vexoUIItem::InternalGetIsChildOfAnotherUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnDown)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnUp)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnClick)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnRelease)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOver)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOut)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnDownUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnUpUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnClickUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnReleaseUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOverUIItem)
-VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOutUIItem)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIItem>
@@ -250,4 +220,49 @@ const ScriptBehaviourRegistration<vexoUIItem>
 const VelkoEngine::ClassAttributes<vexoUIItem> s_VexoUIItemScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIItem")};
 } // namespace
 void RegisterUIItemKitScript() {}
+
+static const ScriptApiRows<vexoUIItem> s_VexoUIItemRows{
+    ScriptApiRow::Method<&vexoUIItem::IsPressed>("get_IsPressed"),
+    ScriptApiRow::Method<&vexoUIItem::Touch>("get_Touch"),
+    ScriptApiRow::Method<&vexoUIItem::ParentUIItem>("get_ParentUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::UpdateParent>("UpdateParent"),
+    ScriptApiRow::Method<&vexoUIItem::ManuallySetParent>("ManuallySetParent"),
+    ScriptApiRow::Method<&vexoUIItem::RemoveParent>("RemoveParent"),
+    ScriptApiRow::Method<static_cast<bool (vexoUIItem::*)(const vexoUITouch&)>(&vexoUIItem::Press)>("Press"),
+    ScriptApiRow::Method<static_cast<bool (vexoUIItem::*)(const vexoUITouch&, vexoUIItem*)>(&vexoUIItem::Press)>("Press"),
+    ScriptApiRow::Method<&vexoUIItem::UpdateTouch>("UpdateTouch"),
+    ScriptApiRow::Method<&vexoUIItem::Release>("Release"),
+    ScriptApiRow::Method<&vexoUIItem::CurrentOverUIItem>("CurrentOverUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::CheckIsUIItemChildOfMe>("CheckIsUIItemChildOfMe"),
+    ScriptApiRow::Method<&vexoUIItem::Exit>("Exit"),
+    ScriptApiRow::Method<&vexoUIItem::HoverOver>("HoverOver"),
+    ScriptApiRow::Method<&vexoUIItem::HoverOut>("HoverOut"),
+    ScriptApiRow::Method<&vexoUIItem::InternalSetIsChildOfAnotherUIItem>("InternalSetIsChildOfAnotherUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::InternalGetIsChildOfAnotherUIItem>("InternalGetIsChildOfAnotherUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnDown>("add_OnDown"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnDown>("remove_OnDown"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnUp>("add_OnUp"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnUp>("remove_OnUp"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnClick>("add_OnClick"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnClick>("remove_OnClick"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnRelease>("add_OnRelease"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnRelease>("remove_OnRelease"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnHoverOver>("add_OnHoverOver"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnHoverOver>("remove_OnHoverOver"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnHoverOut>("add_OnHoverOut"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnHoverOut>("remove_OnHoverOut"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnDownUIItem>("add_OnDownUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnDownUIItem>("remove_OnDownUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnUpUIItem>("add_OnUpUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnUpUIItem>("remove_OnUpUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnClickUIItem>("add_OnClickUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnClickUIItem>("remove_OnClickUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnReleaseUIItem>("add_OnReleaseUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnReleaseUIItem>("remove_OnReleaseUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnHoverOverUIItem>("add_OnHoverOverUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnHoverOverUIItem>("remove_OnHoverOverUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::add_OnHoverOutUIItem>("add_OnHoverOutUIItem"),
+    ScriptApiRow::Method<&vexoUIItem::remove_OnHoverOutUIItem>("remove_OnHoverOutUIItem"),
+};
+
 } // namespace VexoScripts

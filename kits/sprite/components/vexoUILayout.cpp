@@ -172,8 +172,6 @@ void vexoUILayout::Reset()
     autoResizeCollider = true;
 }
 
-VEXO_KIT_EVENT_ROWS(vexoUILayout, OnReshape)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUILayout> s_VexoUILayoutScript(kVexoAssemblyName, "", "vexoUILayout",
@@ -188,4 +186,10 @@ const ScriptBehaviourRegistration<vexoUILayout> s_VexoUILayoutScript(kVexoAssemb
 } // namespace
 
 void RegisterUILayoutKitScript() {}
+
+static const ScriptApiRows<vexoUILayout> s_VexoUILayoutRows{
+    ScriptApiRow::Method<&vexoUILayout::add_OnReshape>("add_OnReshape"),
+    ScriptApiRow::Method<&vexoUILayout::remove_OnReshape>("remove_OnReshape"),
+};
+
 } // namespace VexoScripts

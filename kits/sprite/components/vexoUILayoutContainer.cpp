@@ -64,9 +64,6 @@ void vexoUILayoutContainer::RemoveLayout(vexoUILayout* layout)
     Refresh();
 }
 
-VEXO_KIT_EVENT_ROWS(vexoUILayoutContainer, OnChangeContent)
-VELKO_API_ROW(vexoUILayoutContainer, "GetInnerSize", &vexoUILayoutContainer::GetInnerSize)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUILayoutContainer, vexoUILayout>
@@ -74,4 +71,11 @@ const ScriptBehaviourRegistration<vexoUILayoutContainer, vexoUILayout>
 } // namespace
 
 void RegisterUILayoutContainerKitScript() {}
+
+static const ScriptApiRows<vexoUILayoutContainer> s_VexoUILayoutContainerRows{
+    ScriptApiRow::Method<&vexoUILayoutContainer::add_OnChangeContent>("add_OnChangeContent"),
+    ScriptApiRow::Method<&vexoUILayoutContainer::remove_OnChangeContent>("remove_OnChangeContent"),
+    ScriptApiRow::Method<&vexoUILayoutContainer::GetInnerSize>("GetInnerSize"),
+};
+
 } // namespace VexoScripts

@@ -482,21 +482,6 @@ void vexoUIManager::OverrideClearAllChildrenPresses(vexoUIItem* item)
         pressedUIItem->CurrentOverUIItem(item);
 }
 
-VELKO_API_ROW(vexoUIManager, "get_Instance", &vexoUIManager::Instance)
-VELKO_API_ROW(vexoUIManager, "get_Instance__NoCreate", &vexoUIManager::Instance_NoCreate)
-VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UICamera)
-VEXO_KIT_PROPERTY_ROWS(vexoUIManager, InputEnabled)
-VELKO_API_ROW(vexoUIManager, "get_PressedUIItem", &vexoUIManager::PressedUIItem)
-VELKO_API_ROW(vexoUIManager, "get_PressedUIItems", &vexoUIManager::PressedUIItems)
-VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UseMultiTouch)
-VEXO_KIT_EVENT_ROWS(vexoUIManager, OnAnyPress)
-VEXO_KIT_EVENT_ROWS(vexoUIManager, OnInputUpdate)
-VEXO_KIT_EVENT_ROWS(vexoUIManager, OnScrollWheelChange)
-VELKO_API_ROW(vexoUIManager, "GetUICameraForControl", &vexoUIManager::GetUICameraForControl)
-VELKO_API_ROW(vexoUIManager, "RegisterCamera", &vexoUIManager::RegisterCamera)
-VELKO_API_ROW(vexoUIManager, "UnregisterCamera", &vexoUIManager::UnregisterCamera)
-VELKO_API_ROW(vexoUIManager, "OverrideClearAllChildrenPresses", &vexoUIManager::OverrideClearAllChildrenPresses)
-
 namespace
 {
 // The stored fields and, private and not stored, the runtime ones scripts
@@ -536,4 +521,28 @@ const ScriptBehaviourRegistration<vexoUIManager> s_VexoUIManagerScript(kVexoAsse
 const VelkoEngine::ClassAttributes<vexoUIManager> s_VexoUIManagerScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIManager")};
 } // namespace
 void RegisterUIManagerKitScript() {}
+
+static const ScriptApiRows<vexoUIManager> s_VexoUIManagerRows{
+    ScriptApiRow::Method<&vexoUIManager::Instance>("get_Instance"),
+    ScriptApiRow::Method<&vexoUIManager::Instance_NoCreate>("get_Instance__NoCreate"),
+    ScriptApiRow::Method<&vexoUIManager::UICamera>("get_UICamera"),
+    ScriptApiRow::Method<&vexoUIManager::set_UICamera>("set_UICamera"),
+    ScriptApiRow::Method<&vexoUIManager::InputEnabled>("get_InputEnabled"),
+    ScriptApiRow::Method<&vexoUIManager::set_InputEnabled>("set_InputEnabled"),
+    ScriptApiRow::Method<&vexoUIManager::PressedUIItem>("get_PressedUIItem"),
+    ScriptApiRow::Method<&vexoUIManager::PressedUIItems>("get_PressedUIItems"),
+    ScriptApiRow::Method<&vexoUIManager::UseMultiTouch>("get_UseMultiTouch"),
+    ScriptApiRow::Method<&vexoUIManager::set_UseMultiTouch>("set_UseMultiTouch"),
+    ScriptApiRow::Method<&vexoUIManager::add_OnAnyPress>("add_OnAnyPress"),
+    ScriptApiRow::Method<&vexoUIManager::remove_OnAnyPress>("remove_OnAnyPress"),
+    ScriptApiRow::Method<&vexoUIManager::add_OnInputUpdate>("add_OnInputUpdate"),
+    ScriptApiRow::Method<&vexoUIManager::remove_OnInputUpdate>("remove_OnInputUpdate"),
+    ScriptApiRow::Method<&vexoUIManager::add_OnScrollWheelChange>("add_OnScrollWheelChange"),
+    ScriptApiRow::Method<&vexoUIManager::remove_OnScrollWheelChange>("remove_OnScrollWheelChange"),
+    ScriptApiRow::Method<&vexoUIManager::GetUICameraForControl>("GetUICameraForControl"),
+    ScriptApiRow::Method<&vexoUIManager::RegisterCamera>("RegisterCamera"),
+    ScriptApiRow::Method<&vexoUIManager::UnregisterCamera>("UnregisterCamera"),
+    ScriptApiRow::Method<&vexoUIManager::OverrideClearAllChildrenPresses>("OverrideClearAllChildrenPresses"),
+};
+
 } // namespace VexoScripts

@@ -76,9 +76,6 @@ void vexoUIMultiStateToggleButton::SetState()
     }
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUIMultiStateToggleButton, Index)
-VEXO_KIT_EVENT_ROWS(vexoUIMultiStateToggleButton, OnStateToggle)
-
 namespace
 {
 VEXO_KIT_EVENT_CLASS(s_VexoMultiStateEventScript, "vexoKitEvent(vexoUIMultiStateToggleButton)", vexoUIMultiStateToggleButton*)
@@ -97,4 +94,12 @@ const VelkoEngine::ClassAttributes<vexoUIMultiStateToggleButton> s_VexoUIMultiSt
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIMultiStateToggleButton")};
 } // namespace
 void RegisterUIMultiStateToggleButtonKitScript() {}
+
+static const ScriptApiRows<vexoUIMultiStateToggleButton> s_VexoUIMultiStateToggleButtonRows{
+    ScriptApiRow::Method<&vexoUIMultiStateToggleButton::Index>("get_Index"),
+    ScriptApiRow::Method<&vexoUIMultiStateToggleButton::set_Index>("set_Index"),
+    ScriptApiRow::Method<&vexoUIMultiStateToggleButton::add_OnStateToggle>("add_OnStateToggle"),
+    ScriptApiRow::Method<&vexoUIMultiStateToggleButton::remove_OnStateToggle>("remove_OnStateToggle"),
+};
+
 } // namespace VexoScripts

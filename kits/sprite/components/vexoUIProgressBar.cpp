@@ -70,9 +70,6 @@ void vexoUIProgressBar::set_Value(float value)
     }
 }
 
-VEXO_KIT_EVENT_ROWS(vexoUIProgressBar, OnProgressComplete)
-VEXO_KIT_PROPERTY_ROWS(vexoUIProgressBar, Value)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIProgressBar>
@@ -92,4 +89,12 @@ const VelkoEngine::ClassAttributes<vexoUIProgressBar> s_VexoUIProgressBarScriptA
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIProgressBar")};
 } // namespace
 void RegisterUIProgressBarKitScript() {}
+
+static const ScriptApiRows<vexoUIProgressBar> s_VexoUIProgressBarRows{
+    ScriptApiRow::Method<&vexoUIProgressBar::add_OnProgressComplete>("add_OnProgressComplete"),
+    ScriptApiRow::Method<&vexoUIProgressBar::remove_OnProgressComplete>("remove_OnProgressComplete"),
+    ScriptApiRow::Method<&vexoUIProgressBar::Value>("get_Value"),
+    ScriptApiRow::Method<&vexoUIProgressBar::set_Value>("set_Value"),
+};
+
 } // namespace VexoScripts

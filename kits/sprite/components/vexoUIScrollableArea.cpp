@@ -437,15 +437,6 @@ float vexoUIScrollableArea::MeasureContentLength()
     return visibleAreaLength * 0.9f;
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, ContentLength)
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, VisibleAreaLength)
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, BackgroundLayoutItem)
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, ContentLayoutContainer)
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, SendMessageTarget)
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, Value)
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, ContentContainerOffset)
-VEXO_KIT_EVENT_ROWS(vexoUIScrollableArea, OnScroll)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIScrollableArea>
@@ -468,4 +459,24 @@ const ScriptBehaviourRegistration<vexoUIScrollableArea>
 } // namespace
 
 void RegisterUIScrollableAreaKitScript() {}
+
+static const ScriptApiRows<vexoUIScrollableArea> s_VexoUIScrollableAreaRows{
+    ScriptApiRow::Method<&vexoUIScrollableArea::ContentLength>("get_ContentLength"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::set_ContentLength>("set_ContentLength"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::VisibleAreaLength>("get_VisibleAreaLength"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::set_VisibleAreaLength>("set_VisibleAreaLength"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::BackgroundLayoutItem>("get_BackgroundLayoutItem"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::set_BackgroundLayoutItem>("set_BackgroundLayoutItem"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::ContentLayoutContainer>("get_ContentLayoutContainer"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::set_ContentLayoutContainer>("set_ContentLayoutContainer"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::SendMessageTarget>("get_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::set_SendMessageTarget>("set_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::Value>("get_Value"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::set_Value>("set_Value"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::ContentContainerOffset>("get_ContentContainerOffset"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::set_ContentContainerOffset>("set_ContentContainerOffset"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::add_OnScroll>("add_OnScroll"),
+    ScriptApiRow::Method<&vexoUIScrollableArea::remove_OnScroll>("remove_OnScroll"),
+};
+
 } // namespace VexoScripts

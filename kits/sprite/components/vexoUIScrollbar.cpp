@@ -287,11 +287,6 @@ void vexoUIScrollbar::LayoutReshaped(Vector3 dMin, Vector3 dMax)
     scrollBarLength += scrollAxes == 0 ? dMax.x - dMin.x : dMax.y - dMin.y;
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollbar, Value)
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollbar, SendMessageTarget)
-VEXO_KIT_PROPERTY_ROWS(vexoUIScrollbar, BarLayoutItem)
-VEXO_KIT_EVENT_ROWS(vexoUIScrollbar, OnScroll)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIScrollbar>
@@ -316,4 +311,16 @@ const ScriptBehaviourRegistration<vexoUIScrollbar>
 } // namespace
 
 void RegisterUIScrollbarKitScript() {}
+
+static const ScriptApiRows<vexoUIScrollbar> s_VexoUIScrollbarRows{
+    ScriptApiRow::Method<&vexoUIScrollbar::Value>("get_Value"),
+    ScriptApiRow::Method<&vexoUIScrollbar::set_Value>("set_Value"),
+    ScriptApiRow::Method<&vexoUIScrollbar::SendMessageTarget>("get_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIScrollbar::set_SendMessageTarget>("set_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUIScrollbar::BarLayoutItem>("get_BarLayoutItem"),
+    ScriptApiRow::Method<&vexoUIScrollbar::set_BarLayoutItem>("set_BarLayoutItem"),
+    ScriptApiRow::Method<&vexoUIScrollbar::add_OnScroll>("add_OnScroll"),
+    ScriptApiRow::Method<&vexoUIScrollbar::remove_OnScroll>("remove_OnScroll"),
+};
+
 } // namespace VexoScripts

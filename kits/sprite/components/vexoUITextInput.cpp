@@ -341,14 +341,6 @@ void vexoUITextInput::OnDisable()
         Unhook<&vexoUITextInput::LayoutReshaped>(layoutItem->OnReshape, this);
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUITextInput, Text)
-VELKO_API_ROW(vexoUITextInput, "get_IsFocus", &vexoUITextInput::IsFocus)
-VEXO_KIT_PROPERTY_ROWS(vexoUITextInput, LayoutItem)
-VELKO_API_ROW(vexoUITextInput, "SetFocus", (static_cast<void (vexoUITextInput::*)()>(&vexoUITextInput::SetFocus)))
-VELKO_API_ROW(vexoUITextInput, "SetFocus", (static_cast<void (vexoUITextInput::*)(bool)>(&vexoUITextInput::SetFocus)))
-VEXO_KIT_PROPERTY_ROWS(vexoUITextInput, SendMessageTarget)
-VEXO_KIT_EVENT_ROWS(vexoUITextInput, OnTextChange)
-
 namespace
 {
 VEXO_KIT_EVENT_CLASS(s_VexoTextInputEventScript, "vexoKitEvent(vexoUITextInput)", vexoUITextInput*)
@@ -376,4 +368,19 @@ const VelkoEngine::ClassAttributes<vexoUITextInput> s_VexoUITextInputScriptAttri
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUITextInput")};
 } // namespace
 void RegisterUITextInputKitScripts() {}
+
+static const ScriptApiRows<vexoUITextInput> s_VexoUITextInputRows{
+    ScriptApiRow::Method<&vexoUITextInput::Text>("get_Text"),
+    ScriptApiRow::Method<&vexoUITextInput::set_Text>("set_Text"),
+    ScriptApiRow::Method<&vexoUITextInput::IsFocus>("get_IsFocus"),
+    ScriptApiRow::Method<&vexoUITextInput::LayoutItem>("get_LayoutItem"),
+    ScriptApiRow::Method<&vexoUITextInput::set_LayoutItem>("set_LayoutItem"),
+    ScriptApiRow::Method<static_cast<void (vexoUITextInput::*)()>(&vexoUITextInput::SetFocus)>("SetFocus"),
+    ScriptApiRow::Method<static_cast<void (vexoUITextInput::*)(bool)>(&vexoUITextInput::SetFocus)>("SetFocus"),
+    ScriptApiRow::Method<&vexoUITextInput::SendMessageTarget>("get_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUITextInput::set_SendMessageTarget>("set_SendMessageTarget"),
+    ScriptApiRow::Method<&vexoUITextInput::add_OnTextChange>("add_OnTextChange"),
+    ScriptApiRow::Method<&vexoUITextInput::remove_OnTextChange>("remove_OnTextChange"),
+};
+
 } // namespace VexoScripts

@@ -64,10 +64,6 @@ void vexoUIToggleButton::SetState()
     SetLook(onStateGO, isOn);
 }
 
-VEXO_KIT_PROPERTY_ROWS(vexoUIToggleButton, IsOn)
-VEXO_KIT_PROPERTY_ROWS(vexoUIToggleButton, IsInToggleGroup)
-VEXO_KIT_EVENT_ROWS(vexoUIToggleButton, OnToggle)
-
 namespace
 {
 VEXO_KIT_EVENT_CLASS(s_VexoToggleEventScript, "vexoKitEvent(vexoUIToggleButton)", vexoUIToggleButton*)
@@ -87,4 +83,14 @@ const VelkoEngine::ClassAttributes<vexoUIToggleButton> s_VexoUIToggleButtonScrip
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIToggleButton")};
 } // namespace
 void RegisterUIToggleButtonKitScript() {}
+
+static const ScriptApiRows<vexoUIToggleButton> s_VexoUIToggleButtonRows{
+    ScriptApiRow::Method<&vexoUIToggleButton::IsOn>("get_IsOn"),
+    ScriptApiRow::Method<&vexoUIToggleButton::set_IsOn>("set_IsOn"),
+    ScriptApiRow::Method<&vexoUIToggleButton::IsInToggleGroup>("get_IsInToggleGroup"),
+    ScriptApiRow::Method<&vexoUIToggleButton::set_IsInToggleGroup>("set_IsInToggleGroup"),
+    ScriptApiRow::Method<&vexoUIToggleButton::add_OnToggle>("add_OnToggle"),
+    ScriptApiRow::Method<&vexoUIToggleButton::remove_OnToggle>("remove_OnToggle"),
+};
+
 } // namespace VexoScripts

@@ -94,12 +94,6 @@ void vexoUIToggleButtonGroup::AddNewToggleButtons(Trellis::ScriptArrayOf<vexoUIT
     Setup();
 }
 
-VELKO_API_ROW(vexoUIToggleButtonGroup, "get_ToggleBtns", &vexoUIToggleButtonGroup::ToggleBtns)
-VEXO_KIT_PROPERTY_ROWS(vexoUIToggleButtonGroup, SelectedIndex)
-VEXO_KIT_PROPERTY_ROWS(vexoUIToggleButtonGroup, SelectedToggleButton)
-VEXO_KIT_EVENT_ROWS(vexoUIToggleButtonGroup, OnChange)
-VELKO_API_ROW(vexoUIToggleButtonGroup, "AddNewToggleButtons", &vexoUIToggleButtonGroup::AddNewToggleButtons)
-
 namespace
 {
 VEXO_KIT_EVENT_CLASS(s_VexoToggleGroupEventScript, "vexoKitEvent(vexoUIToggleButtonGroup)", vexoUIToggleButtonGroup*)
@@ -118,4 +112,16 @@ const VelkoEngine::ClassAttributes<vexoUIToggleButtonGroup> s_VexoUIToggleButton
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIToggleButtonGroup")};
 } // namespace
 void RegisterUIToggleButtonGroupKitScript() {}
+
+static const ScriptApiRows<vexoUIToggleButtonGroup> s_VexoUIToggleButtonGroupRows{
+    ScriptApiRow::Method<&vexoUIToggleButtonGroup::ToggleBtns>("get_ToggleBtns"),
+    ScriptApiRow::Method<&vexoUIToggleButtonGroup::SelectedIndex>("get_SelectedIndex"),
+    ScriptApiRow::Method<&vexoUIToggleButtonGroup::set_SelectedIndex>("set_SelectedIndex"),
+    ScriptApiRow::Method<&vexoUIToggleButtonGroup::SelectedToggleButton>("get_SelectedToggleButton"),
+    ScriptApiRow::Method<&vexoUIToggleButtonGroup::set_SelectedToggleButton>("set_SelectedToggleButton"),
+    ScriptApiRow::Method<&vexoUIToggleButtonGroup::add_OnChange>("add_OnChange"),
+    ScriptApiRow::Method<&vexoUIToggleButtonGroup::remove_OnChange>("remove_OnChange"),
+    ScriptApiRow::Method<&vexoUIToggleButtonGroup::AddNewToggleButtons>("AddNewToggleButtons"),
+};
+
 } // namespace VexoScripts

@@ -92,8 +92,6 @@ void vexoUITweenItem::Update()
         ButtonUp();
 }
 
-VEXO_UI_RELEASE_ROWS(vexoUITweenItem)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUITweenItem, vexoUIBaseItemControl>
@@ -110,4 +108,10 @@ const VelkoEngine::ClassAttributes<vexoUITweenItem> s_VexoUITweenItemScriptAttri
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUITweenItem")};
 } // namespace
 void RegisterUITweenItemKitScript() {}
+
+static const ScriptApiRows<vexoUITweenItem> s_VexoUITweenItemRows{
+    ScriptApiRow::Method<&vexoUITweenItem::UseOnReleaseInsteadOfOnUp>("get_UseOnReleaseInsteadOfOnUp"),
+    ScriptApiRow::Method<&vexoUITweenItem::InternalSetUseOnReleaseInsteadOfOnUp>("InternalSetUseOnReleaseInsteadOfOnUp"),
+};
+
 } // namespace VexoScripts

@@ -44,8 +44,6 @@ void vexoUIUpDownButton::SetState()
     SetLook(downStateGO, isDown);
 }
 
-VEXO_UI_RELEASE_ROWS(vexoUIUpDownButton)
-
 namespace
 {
 const ScriptBehaviourRegistration<vexoUIUpDownButton, vexoUIBaseItemControl>
@@ -61,4 +59,10 @@ const VelkoEngine::ClassAttributes<vexoUIUpDownButton> s_VexoUIUpDownButtonScrip
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIUpDownButton")};
 } // namespace
 void RegisterUIUpDownButtonKitScript() {}
+
+static const ScriptApiRows<vexoUIUpDownButton> s_VexoUIUpDownButtonRows{
+    ScriptApiRow::Method<&vexoUIUpDownButton::UseOnReleaseInsteadOfOnUp>("get_UseOnReleaseInsteadOfOnUp"),
+    ScriptApiRow::Method<&vexoUIUpDownButton::InternalSetUseOnReleaseInsteadOfOnUp>("InternalSetUseOnReleaseInsteadOfOnUp"),
+};
+
 } // namespace VexoScripts

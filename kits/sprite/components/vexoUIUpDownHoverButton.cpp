@@ -95,10 +95,6 @@ void vexoUIUpDownHoverButton::SetState()
         SetLook(downStateGO, isDown || isHover);
 }
 
-VEXO_UI_RELEASE_ROWS(vexoUIUpDownHoverButton)
-VEXO_KIT_PROPERTY_ROWS(vexoUIUpDownHoverButton, IsOver)
-VEXO_KIT_EVENT_ROWS(vexoUIUpDownHoverButton, OnToggleOver)
-
 namespace
 {
 VEXO_KIT_EVENT_CLASS(s_VexoUpDownHoverEventScript, "vexoKitEvent(vexoUIUpDownHoverButton)", vexoUIUpDownHoverButton*)
@@ -119,4 +115,14 @@ const VelkoEngine::ClassAttributes<vexoUIUpDownHoverButton> s_VexoUIUpDownHoverB
     VelkoEngine::ComponentMenu("Vexo/UI/vexoUIUpDownHoverButton")};
 } // namespace
 void RegisterUIUpDownHoverButtonKitScript() {}
+
+static const ScriptApiRows<vexoUIUpDownHoverButton> s_VexoUIUpDownHoverButtonRows{
+    ScriptApiRow::Method<&vexoUIUpDownHoverButton::UseOnReleaseInsteadOfOnUp>("get_UseOnReleaseInsteadOfOnUp"),
+    ScriptApiRow::Method<&vexoUIUpDownHoverButton::InternalSetUseOnReleaseInsteadOfOnUp>("InternalSetUseOnReleaseInsteadOfOnUp"),
+    ScriptApiRow::Method<&vexoUIUpDownHoverButton::IsOver>("get_IsOver"),
+    ScriptApiRow::Method<&vexoUIUpDownHoverButton::set_IsOver>("set_IsOver"),
+    ScriptApiRow::Method<&vexoUIUpDownHoverButton::add_OnToggleOver>("add_OnToggleOver"),
+    ScriptApiRow::Method<&vexoUIUpDownHoverButton::remove_OnToggleOver>("remove_OnToggleOver"),
+};
+
 } // namespace VexoScripts

@@ -16,7 +16,7 @@ vexoFont::vexoFont()
     sizeDef = Trellis::New<vexoSpriteCollectionSize>();
 }
 
-VELKO_API(vexoFont, void, Upgrade, (), "Upgrade")
+void vexoFont::Upgrade()
 {
     VexoKit::vexoFont model;
     model.useVexoCamera = useVexoCamera;
@@ -64,4 +64,9 @@ const ScriptBehaviourRegistration<vexoFont> s_VexoFontSourceScript(kVexoAssembly
 const VelkoEngine::ClassAttributes<vexoFont> s_VexoFontSourceScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Backend/vexoFont")};
 } // namespace
 void RegisterFontKitScript() {}
+
+static const ScriptApiRows<vexoFont> s_VexoFontRows{
+    ScriptApiRow::Method<&vexoFont::Upgrade>("Upgrade"),
+};
+
 } // namespace VexoScripts

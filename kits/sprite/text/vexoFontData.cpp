@@ -240,7 +240,7 @@ VexoKit::vexoFontData* vexoFontData::Data()
     return m_Data.get();
 }
 
-VELKO_API_GET(vexoFontData, vexoFontData*, inst)
+vexoFontData* vexoFontData::inst()
 {
     if (platformSpecificData != nullptr && platformSpecificData->Data() != nullptr && platformSpecificData->Data()->materialInst != nullptr)
         return platformSpecificData;
@@ -266,7 +266,7 @@ VELKO_API_GET(vexoFontData, vexoFontData*, inst)
     return resolved;
 }
 
-VELKO_API(vexoFontData, void, Init, (), "Init")
+void vexoFontData::Init()
 {
     if (VexoKit::vexoFontData* data = Data())
     {
@@ -275,7 +275,7 @@ VELKO_API(vexoFontData, void, Init, (), "Init")
     }
 }
 
-VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
+void vexoFontData::ResetPlatformData()
 {
     if (hasPlatformData)
         platformSpecificData = nullptr;
@@ -284,7 +284,7 @@ VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
     materialInst = nullptr;
 }
 
-VELKO_API(vexoFontData, void, InitDictionary, (), "InitDictionary")
+void vexoFontData::InitDictionary()
 {
     VexoKit::vexoFontData* data = Data();
     if (data == nullptr)
@@ -303,7 +303,7 @@ VELKO_API(vexoFontData, void, InitDictionary, (), "InitDictionary")
     charDict = map;
 }
 
-VELKO_API(vexoFontData, void, SetDictionary, (Trellis::ScriptHashtable * dict), "SetDictionary")
+void vexoFontData::SetDictionary(Trellis::ScriptHashtable* dict)
 {
     if (dict == nullptr)
         throw Trellis::NullReferenceException();
@@ -399,4 +399,13 @@ const Trellis::ClassRegistrationOf<vexoFontKerning> s_VexoFontKerningScript(kVex
                                                                             });
 } // namespace
 void RegisterFontDataKitScript() {}
+
+static const ScriptApiRows<vexoFontData> s_VexoFontDataRows{
+    ScriptApiRow::Method<&vexoFontData::inst>("get_inst"),
+    ScriptApiRow::Method<&vexoFontData::Init>("Init"),
+    ScriptApiRow::Method<&vexoFontData::ResetPlatformData>("ResetPlatformData"),
+    ScriptApiRow::Method<&vexoFontData::InitDictionary>("InitDictionary"),
+    ScriptApiRow::Method<&vexoFontData::SetDictionary>("SetDictionary"),
+};
+
 } // namespace VexoScripts

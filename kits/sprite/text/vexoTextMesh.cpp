@@ -485,26 +485,26 @@ void vexoTextMesh::OnDestroy()
     ReleaseKitMesh(this);
 }
 
-VELKO_API_GET(vexoTextMesh, Trellis::ScriptString*, text)
+Trellis::ScriptString* vexoTextMesh::text()
 {
     UpgradeData();
     return Record().text != nullptr ? Record().text : Trellis::NewString("");
 }
 
-VELKO_API(vexoTextMesh, void, set_text, (Trellis::ScriptString * value), "set_text")
+void vexoTextMesh::set_text(Trellis::ScriptString* value)
 {
     UpgradeData();
     Record().text = value;
     m_Model.set_text(Utf16Of(value));
 }
 
-VELKO_API(vexoTextMesh, vexoFontData*, font, (), "get_font")
+vexoFontData* vexoTextMesh::font()
 {
     UpgradeData();
     return Record().font;
 }
 
-VELKO_API(vexoTextMesh, void, set_font, (vexoFontData * value), "set_font")
+void vexoTextMesh::set_font(vexoFontData* value)
 {
     UpgradeData();
     Record().font = value;
@@ -513,177 +513,265 @@ VELKO_API(vexoTextMesh, void, set_font, (vexoFontData * value), "set_font")
 }
 
 // A setter of the record's field and the model's, after the upgrade.
-#define VEXO_TEXT_PROPERTY(Type, name, field, scriptName, toModel)                                                                         \
-    VELKO_API(vexoTextMesh, Type, name, (), "get_" scriptName)                                                                             \
-    {                                                                                                                                      \
-        UpgradeData();                                                                                                                     \
-        return Record().field;                                                                                                             \
-    }                                                                                                                                      \
-    VELKO_API(vexoTextMesh, void, set_##name, (Type value), "set_" scriptName)                                                             \
-    {                                                                                                                                      \
-        UpgradeData();                                                                                                                     \
-        toModel;                                                                                                                           \
-        Record().field = value;                                                                                                            \
-    }
+bool vexoTextMesh::formatting()
+{
+    UpgradeData();
+    return Record().formatting;
+}
 
-VEXO_TEXT_PROPERTY(bool, formatting, formatting, "formatting", m_Model.set_formatting(value))
-VEXO_TEXT_PROPERTY(int32_t, wordWrapWidth, wordWrapWidth, "wordWrapWidth", m_Model.set_wordWrapWidth(value))
-VEXO_TEXT_PROPERTY(bool, useGradient, useGradient, "useGradient", m_Model.set_useGradient(value))
-VEXO_TEXT_PROPERTY(int32_t, anchor, anchor, "anchor", m_Model.set_anchor(static_cast<VelkoEngine::TextAnchor>(value)))
-VEXO_TEXT_PROPERTY(bool, kerning, kerning, "kerning", m_Model.set_kerning(value))
-VEXO_TEXT_PROPERTY(bool, inlineStyling, inlineStyling, "inlineStyling", m_Model.set_inlineStyling(value))
-VEXO_TEXT_PROPERTY(int32_t, maxChars, maxChars, "maxChars", m_Model.set_maxChars(value))
-VEXO_TEXT_PROPERTY(float, Spacing, spacing, "Spacing", m_Model.set_Spacing(value))
-VEXO_TEXT_PROPERTY(float, LineSpacing, lineSpacing, "LineSpacing", m_Model.set_LineSpacing(value))
-#undef VEXO_TEXT_PROPERTY
+void vexoTextMesh::set_formatting(bool value)
+{
+    UpgradeData();
+    m_Model.set_formatting(value);
+    Record().formatting = value;
+}
 
-VELKO_API(vexoTextMesh, VelkoEngine::Color, color, (), "get_color")
+int32_t vexoTextMesh::wordWrapWidth()
+{
+    UpgradeData();
+    return Record().wordWrapWidth;
+}
+
+void vexoTextMesh::set_wordWrapWidth(int32_t value)
+{
+    UpgradeData();
+    m_Model.set_wordWrapWidth(value);
+    Record().wordWrapWidth = value;
+}
+
+bool vexoTextMesh::useGradient()
+{
+    UpgradeData();
+    return Record().useGradient;
+}
+
+void vexoTextMesh::set_useGradient(bool value)
+{
+    UpgradeData();
+    m_Model.set_useGradient(value);
+    Record().useGradient = value;
+}
+
+int32_t vexoTextMesh::anchor()
+{
+    UpgradeData();
+    return Record().anchor;
+}
+
+void vexoTextMesh::set_anchor(int32_t value)
+{
+    UpgradeData();
+    m_Model.set_anchor(static_cast<VelkoEngine::TextAnchor>(value));
+    Record().anchor = value;
+}
+
+bool vexoTextMesh::kerning()
+{
+    UpgradeData();
+    return Record().kerning;
+}
+
+void vexoTextMesh::set_kerning(bool value)
+{
+    UpgradeData();
+    m_Model.set_kerning(value);
+    Record().kerning = value;
+}
+
+bool vexoTextMesh::inlineStyling()
+{
+    UpgradeData();
+    return Record().inlineStyling;
+}
+
+void vexoTextMesh::set_inlineStyling(bool value)
+{
+    UpgradeData();
+    m_Model.set_inlineStyling(value);
+    Record().inlineStyling = value;
+}
+
+int32_t vexoTextMesh::maxChars()
+{
+    UpgradeData();
+    return Record().maxChars;
+}
+
+void vexoTextMesh::set_maxChars(int32_t value)
+{
+    UpgradeData();
+    m_Model.set_maxChars(value);
+    Record().maxChars = value;
+}
+
+float vexoTextMesh::Spacing()
+{
+    UpgradeData();
+    return Record().spacing;
+}
+
+void vexoTextMesh::set_Spacing(float value)
+{
+    UpgradeData();
+    m_Model.set_Spacing(value);
+    Record().spacing = value;
+}
+
+float vexoTextMesh::LineSpacing()
+{
+    UpgradeData();
+    return Record().lineSpacing;
+}
+
+void vexoTextMesh::set_LineSpacing(float value)
+{
+    UpgradeData();
+    m_Model.set_LineSpacing(value);
+    Record().lineSpacing = value;
+}
+
+VelkoEngine::Color vexoTextMesh::color()
 {
     UpgradeData();
     return m_Model.data.color;
 }
 
-VELKO_API(vexoTextMesh, void, set_color, (const VelkoEngine::Color& value), "set_color")
+void vexoTextMesh::set_color(const VelkoEngine::Color& value)
 {
     UpgradeData();
     Record().color = value;
     m_Model.set_color(value);
 }
 
-VELKO_API(vexoTextMesh, VelkoEngine::Color, color2, (), "get_color2")
+VelkoEngine::Color vexoTextMesh::color2()
 {
     UpgradeData();
     return m_Model.data.color2;
 }
 
-VELKO_API(vexoTextMesh, void, set_color2, (const VelkoEngine::Color& value), "set_color2")
+void vexoTextMesh::set_color2(const VelkoEngine::Color& value)
 {
     UpgradeData();
     Record().color2 = value;
     m_Model.set_color2(value);
 }
 
-VELKO_API(vexoTextMesh, VelkoEngine::Vector3, scale, (), "get_scale")
+VelkoEngine::Vector3 vexoTextMesh::scale()
 {
     UpgradeData();
     return m_Model.data.scale;
 }
 
-VELKO_API(vexoTextMesh, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
+void vexoTextMesh::set_scale(const VelkoEngine::Vector3& value)
 {
     UpgradeData();
     Record().scale = value;
     m_Model.set_scale(value);
 }
 
-VELKO_API(vexoTextMesh, int32_t, textureGradient, (), "get_textureGradient")
+int32_t vexoTextMesh::textureGradient()
 {
     UpgradeData();
     return Record().textureGradient;
 }
 
-VELKO_API(vexoTextMesh, void, set_textureGradient, (int32_t value), "set_textureGradient")
+void vexoTextMesh::set_textureGradient(int32_t value)
 {
     UpgradeData();
     m_Model.set_textureGradient(value);
     Record().textureGradient = m_Model.data.textureGradient;
 }
 
-VELKO_API(vexoTextMesh, int32_t, SortingOrder, (), "get_SortingOrder")
+int32_t vexoTextMesh::SortingOrder()
 {
     return m_Model.SortingOrder();
 }
 
-VELKO_API(vexoTextMesh, void, set_SortingOrder, (int32_t value), "set_SortingOrder")
+void vexoTextMesh::set_SortingOrder(int32_t value)
 {
     m_Model.SetSortingOrder(value);
     Record().renderLayer = m_Model.data.renderLayer;
     PushMesh();
 }
 
-VELKO_API(vexoTextMesh, Trellis::ScriptString*, FormattedText, (), "get_FormattedText")
+Trellis::ScriptString* vexoTextMesh::FormattedText()
 {
     UpgradeData();
     const std::u16string& formatted = m_Model.FormattedText();
     return Trellis::NewStringUTF16(formatted.data(), formatted.size());
 }
 
-VELKO_API(vexoTextMesh, bool, useInlineStyling, (), "get_useInlineStyling")
+bool vexoTextMesh::useInlineStyling()
 {
     UpgradeData();
     return m_Model.useInlineStyling();
 }
 
-VELKO_API(vexoTextMesh, VelkoEngine::Renderer*, CachedRenderer, (), "get_CachedRenderer")
+VelkoEngine::Renderer* vexoTextMesh::CachedRenderer()
 {
     if (_cachedRenderer == nullptr)
         _cachedRenderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(this);
     return _cachedRenderer;
 }
 
-VELKO_API(vexoTextMesh, void, Commit, (), "Commit")
+void vexoTextMesh::Commit()
 {
     m_Model.Commit();
 }
 
-VELKO_API(vexoTextMesh, void, DoNotUse__CommitInternal, (), "DoNotUse__CommitInternal")
+void vexoTextMesh::DoNotUse__CommitInternal()
 {
     m_Model.DoNotUse__CommitInternal();
     PushMesh();
 }
 
-VELKO_API_ROW(vexoTextMesh, "Init", (static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::Init)))
 void vexoTextMesh::Init()
 {
     m_Model.Init();
     PushMesh();
 }
 
-VELKO_API_ROW(vexoTextMesh, "Init", (static_cast<void (vexoTextMesh::*)(bool)>(&vexoTextMesh::Init)))
 void vexoTextMesh::Init(bool force)
 {
     m_Model.Init(force);
     PushMesh();
 }
 
-VELKO_API(vexoTextMesh, void, ForceBuild, (), "ForceBuild")
+void vexoTextMesh::ForceBuild()
 {
     m_Model.ForceBuild();
     PushMesh();
 }
 
-VELKO_API(vexoTextMesh, bool, UsesSpriteCollection, (vexoSpriteCollectionData * spriteCollection), "UsesSpriteCollection")
+bool vexoTextMesh::UsesSpriteCollection(vexoSpriteCollectionData* spriteCollection)
 {
     return m_Model.UsesSpriteCollection(spriteCollection != nullptr ? spriteCollection->Data() : nullptr);
 }
 
-VELKO_API(vexoTextMesh, void, UpdateMaterial, (), "UpdateMaterial")
+void vexoTextMesh::UpdateMaterial()
 {
     m_Model.UpdateMaterial();
     PushMesh();
 }
 
-VELKO_API_ROW(vexoTextMesh, "FormatText", (static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::FormatText)))
 void vexoTextMesh::FormatText()
 {
     m_Model.FormatText();
 }
 
-VELKO_API_ROW(vexoTextMesh, "FormatText",
-              (static_cast<Trellis::ScriptString* (vexoTextMesh::*)(Trellis::ScriptString*)>(&vexoTextMesh::FormatText)))
 Trellis::ScriptString* vexoTextMesh::FormatText(Trellis::ScriptString* source)
 {
     const std::u16string formatted = m_Model.FormatText(Utf16Of(source));
     return Trellis::NewStringUTF16(formatted.data(), formatted.size());
 }
 
-VELKO_API(vexoTextMesh, int32_t, NumTotalCharacters, (), "NumTotalCharacters")
+int32_t vexoTextMesh::NumTotalCharacters()
 {
     return m_Model.NumTotalCharacters();
 }
 
 // The obsolete member stays a script method, answered by the model's own.
-VELKO_API(vexoTextMesh, VelkoEngine::Vector2, MeasureStringForScripts, (Trellis::ScriptString * str), "GetMeshDimensionsForString")
+VelkoEngine::Vector2 vexoTextMesh::MeasureStringForScripts(Trellis::ScriptString* str)
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -691,18 +779,17 @@ VELKO_API(vexoTextMesh, VelkoEngine::Vector2, MeasureStringForScripts, (Trellis:
 #pragma GCC diagnostic pop
 }
 
-VELKO_API(vexoTextMesh, VelkoEngine::Bounds, GetEstimatedMeshBoundsForString, (Trellis::ScriptString * str),
-          "GetEstimatedMeshBoundsForString")
+VelkoEngine::Bounds vexoTextMesh::GetEstimatedMeshBoundsForString(Trellis::ScriptString* str)
 {
     return m_Model.GetEstimatedMeshBoundsForString(Utf16Of(str));
 }
 
-VELKO_API(vexoTextMesh, int32_t, GetInlineStyleCommandLength, (int32_t inlineChar), "GetInlineStyleCommandLength")
+int32_t vexoTextMesh::GetInlineStyleCommandLength(int32_t inlineChar)
 {
     return VexoKit::vexoTextMesh::GetInlineStyleCommandLength(static_cast<char16_t>(inlineChar));
 }
 
-VELKO_API(vexoTextMesh, void, MakePixelPerfect, (), "MakePixelPerfect")
+void vexoTextMesh::MakePixelPerfect()
 {
     UpgradeData();
     ::TrellisBehaviour* self = NativeBehaviourOf(this);
@@ -716,7 +803,7 @@ VELKO_API(vexoTextMesh, void, MakePixelPerfect, (), "MakePixelPerfect")
     Record().scale = m_Model.data.scale;
 }
 
-VELKO_API(vexoTextMesh, int32_t, NumDrawnCharacters, (), "NumDrawnCharacters")
+int32_t vexoTextMesh::NumDrawnCharacters()
 {
     return m_Model.NumDrawnCharacters();
 }
@@ -784,4 +871,59 @@ void RegisterTextKitScripts()
     RegisterCameraKitScript();
     RegisterCameraAnchorKitScript();
 }
+
+static const ScriptApiRows<vexoTextMesh> s_VexoTextMeshRows{
+    ScriptApiRow::Method<&vexoTextMesh::text>("get_text"),
+    ScriptApiRow::Method<&vexoTextMesh::set_text>("set_text"),
+    ScriptApiRow::Method<&vexoTextMesh::font>("get_font"),
+    ScriptApiRow::Method<&vexoTextMesh::set_font>("set_font"),
+    ScriptApiRow::Method<&vexoTextMesh::formatting>("get_formatting"),
+    ScriptApiRow::Method<&vexoTextMesh::set_formatting>("set_formatting"),
+    ScriptApiRow::Method<&vexoTextMesh::wordWrapWidth>("get_wordWrapWidth"),
+    ScriptApiRow::Method<&vexoTextMesh::set_wordWrapWidth>("set_wordWrapWidth"),
+    ScriptApiRow::Method<&vexoTextMesh::useGradient>("get_useGradient"),
+    ScriptApiRow::Method<&vexoTextMesh::set_useGradient>("set_useGradient"),
+    ScriptApiRow::Method<&vexoTextMesh::anchor>("get_anchor"),
+    ScriptApiRow::Method<&vexoTextMesh::set_anchor>("set_anchor"),
+    ScriptApiRow::Method<&vexoTextMesh::kerning>("get_kerning"),
+    ScriptApiRow::Method<&vexoTextMesh::set_kerning>("set_kerning"),
+    ScriptApiRow::Method<&vexoTextMesh::inlineStyling>("get_inlineStyling"),
+    ScriptApiRow::Method<&vexoTextMesh::set_inlineStyling>("set_inlineStyling"),
+    ScriptApiRow::Method<&vexoTextMesh::maxChars>("get_maxChars"),
+    ScriptApiRow::Method<&vexoTextMesh::set_maxChars>("set_maxChars"),
+    ScriptApiRow::Method<&vexoTextMesh::Spacing>("get_Spacing"),
+    ScriptApiRow::Method<&vexoTextMesh::set_Spacing>("set_Spacing"),
+    ScriptApiRow::Method<&vexoTextMesh::LineSpacing>("get_LineSpacing"),
+    ScriptApiRow::Method<&vexoTextMesh::set_LineSpacing>("set_LineSpacing"),
+    ScriptApiRow::Method<&vexoTextMesh::color>("get_color"),
+    ScriptApiRow::Method<&vexoTextMesh::set_color>("set_color"),
+    ScriptApiRow::Method<&vexoTextMesh::color2>("get_color2"),
+    ScriptApiRow::Method<&vexoTextMesh::set_color2>("set_color2"),
+    ScriptApiRow::Method<&vexoTextMesh::scale>("get_scale"),
+    ScriptApiRow::Method<&vexoTextMesh::set_scale>("set_scale"),
+    ScriptApiRow::Method<&vexoTextMesh::textureGradient>("get_textureGradient"),
+    ScriptApiRow::Method<&vexoTextMesh::set_textureGradient>("set_textureGradient"),
+    ScriptApiRow::Method<&vexoTextMesh::SortingOrder>("get_SortingOrder"),
+    ScriptApiRow::Method<&vexoTextMesh::set_SortingOrder>("set_SortingOrder"),
+    ScriptApiRow::Method<&vexoTextMesh::FormattedText>("get_FormattedText"),
+    ScriptApiRow::Method<&vexoTextMesh::useInlineStyling>("get_useInlineStyling"),
+    ScriptApiRow::Method<&vexoTextMesh::CachedRenderer>("get_CachedRenderer"),
+    ScriptApiRow::Method<&vexoTextMesh::Commit>("Commit"),
+    ScriptApiRow::Method<&vexoTextMesh::DoNotUse__CommitInternal>("DoNotUse__CommitInternal"),
+    ScriptApiRow::Method<static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::Init)>("Init"),
+    ScriptApiRow::Method<static_cast<void (vexoTextMesh::*)(bool)>(&vexoTextMesh::Init)>("Init"),
+    ScriptApiRow::Method<&vexoTextMesh::ForceBuild>("ForceBuild"),
+    ScriptApiRow::Method<&vexoTextMesh::UsesSpriteCollection>("UsesSpriteCollection"),
+    ScriptApiRow::Method<&vexoTextMesh::UpdateMaterial>("UpdateMaterial"),
+    ScriptApiRow::Method<static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::FormatText)>("FormatText"),
+    ScriptApiRow::Method<static_cast<Trellis::ScriptString* (vexoTextMesh::*)(Trellis::ScriptString*)>(&vexoTextMesh::FormatText)>(
+        "FormatText"),
+    ScriptApiRow::Method<&vexoTextMesh::NumTotalCharacters>("NumTotalCharacters"),
+    ScriptApiRow::Method<&vexoTextMesh::MeasureStringForScripts>("GetMeshDimensionsForString"),
+    ScriptApiRow::Method<&vexoTextMesh::GetEstimatedMeshBoundsForString>("GetEstimatedMeshBoundsForString"),
+    ScriptApiRow::Method<&vexoTextMesh::GetInlineStyleCommandLength>("GetInlineStyleCommandLength"),
+    ScriptApiRow::Method<&vexoTextMesh::MakePixelPerfect>("MakePixelPerfect"),
+    ScriptApiRow::Method<&vexoTextMesh::NumDrawnCharacters>("NumDrawnCharacters"),
+};
+
 } // namespace VexoScripts

@@ -42,13 +42,13 @@ vexoUpdateManager* vexoUpdateManager::Instance()
     return inst;
 }
 
-VELKO_API(vexoUpdateManager, void, QueueCommit, (vexoTextMesh * textMesh), "QueueCommit")
+void vexoUpdateManager::QueueCommit(vexoTextMesh* textMesh)
 {
     if (textMesh != nullptr)
         VexoKit::vexoUpdateManager::QueueCommit(&textMesh->m_Model);
 }
 
-VELKO_API(vexoUpdateManager, void, FlushQueues, (), "FlushQueues")
+void vexoUpdateManager::FlushQueues()
 {
     Instance();
     VexoKit::vexoUpdateManager::FlushQueues();
@@ -101,4 +101,10 @@ const ScriptBehaviourRegistration<vexoUpdateManager> s_VexoUpdateManagerScript(k
 const VelkoEngine::ClassAttributes<vexoUpdateManager> s_VexoUpdateManagerScriptAttributes{VelkoEngine::ComponentMenu("")};
 } // namespace
 void RegisterUpdateManagerKitScript() {}
+
+static const ScriptApiRows<vexoUpdateManager> s_VexoUpdateManagerRows{
+    ScriptApiRow::Method<&vexoUpdateManager::QueueCommit>("QueueCommit"),
+    ScriptApiRow::Method<&vexoUpdateManager::FlushQueues>("FlushQueues"),
+};
+
 } // namespace VexoScripts

@@ -550,47 +550,36 @@ void vexoTileMap::OnDestroy()
         m_Model->OnDestroy();
 }
 
-VELKO_API_ROW(vexoTileMap, "Build", (static_cast<void (vexoTileMap::*)()>(&vexoTileMap::Build)))
 void vexoTileMap::Build()
 {
     Build(VexoKit::vexoTileMap::Default);
 }
 
-VELKO_API_ROW(vexoTileMap, "Build", (static_cast<void (vexoTileMap::*)(int32_t)>(&vexoTileMap::Build)))
 void vexoTileMap::Build(int32_t flags)
 {
     Model()->Build(flags);
     StoreBuilt();
 }
 
-VELKO_API(vexoTileMap, void, ForceBuild, (), "ForceBuild")
+void vexoTileMap::ForceBuild()
 {
     Build(VexoKit::vexoTileMap::ForceBuild_);
 }
 
-VELKO_API(vexoTileMap, void, EndEditMode, (), "EndEditMode")
+void vexoTileMap::EndEditMode()
 {
     Model()->EndEditMode();
     StoreBuilt();
 }
 
-VELKO_API(vexoTileMap, void, set_Editor__SpriteCollection, (vexoSpriteCollectionData * value), "set_Editor__SpriteCollection")
+void vexoTileMap::set_Editor__SpriteCollection(vexoSpriteCollectionData* value)
 {
     spriteCollection = value;
     if (m_Model != nullptr)
         m_Model->spriteCollection = value != nullptr ? value->Data() : nullptr;
 }
-VELKO_API_ROW(vexoTileMap, "get_Editor__SpriteCollection", &vexoTileMap::Editor__SpriteCollection)
-VELKO_API_ROW(vexoTileMap, "get_AllowEdit", &vexoTileMap::AllowEdit)
-VELKO_API_ROW(vexoTileMap, "get_Layers", &vexoTileMap::Layers)
-VELKO_API_ROW(vexoTileMap, "set_Layers", &vexoTileMap::set_Layers)
-VELKO_API_ROW(vexoTileMap, "get_ColorChannel", &vexoTileMap::ColorChannel)
-VELKO_API_ROW(vexoTileMap, "set_ColorChannel", &vexoTileMap::set_ColorChannel)
-VELKO_API_ROW(vexoTileMap, "get_PrefabsRoot", &vexoTileMap::PrefabsRoot)
-VELKO_API_ROW(vexoTileMap, "get_TilePrefabsList", &vexoTileMap::TilePrefabsList)
-VELKO_API_ROW(vexoTileMap, "TouchMesh", &vexoTileMap::TouchMesh)
 
-VELKO_API(vexoTileMap, void, set_PrefabsRoot, (VelkoEngine::GameObject * value), "set_PrefabsRoot")
+void vexoTileMap::set_PrefabsRoot(VelkoEngine::GameObject* value)
 {
     prefabsRoot = value;
     if (m_Model != nullptr)
@@ -603,33 +592,32 @@ VexoKit::vexoSpriteCollectionData* vexoTileMap::SpriteCollectionInst()
     return collection != nullptr ? collection->inst() : nullptr;
 }
 
-VELKO_API(vexoTileMap, bool, GetTileFracAtPosition, (const VelkoEngine::Vector3& position, float& x, float& y), "GetTileFracAtPosition")
+bool vexoTileMap::GetTileFracAtPosition(const VelkoEngine::Vector3& position, float& x, float& y)
 {
     return Model()->GetTileFracAtPosition(position, x, y);
 }
 
-VELKO_API(vexoTileMap, bool, GetTileAtPosition, (const VelkoEngine::Vector3& position, int32_t& x, int32_t& y), "GetTileAtPosition")
+bool vexoTileMap::GetTileAtPosition(const VelkoEngine::Vector3& position, int32_t& x, int32_t& y)
 {
     return Model()->GetTileAtPosition(position, x, y);
 }
 
-VELKO_API(vexoTileMap, vexoTileMapTileInfo*, GetTileInfoForTileId, (int32_t tileId), "GetTileInfoForTileId")
+vexoTileMapTileInfo* vexoTileMap::GetTileInfoForTileId(int32_t tileId)
 {
     return data != nullptr ? data->GetTileInfoForSprite(tileId) : nullptr;
 }
 
-VELKO_API(vexoTileMap, void, DestroyMesh, (VelkoEngine::Mesh * mesh), "DestroyMesh")
+void vexoTileMap::DestroyMesh(VelkoEngine::Mesh* mesh)
 {
     vexoUtil::DestroyImmediate(KitNative<::Object>(mesh));
 }
 
-VELKO_API(vexoTileMap, int32_t, GetTilePrefabsListCount, (), "GetTilePrefabsListCount")
+int32_t vexoTileMap::GetTilePrefabsListCount()
 {
     return Model()->GetTilePrefabsListCount();
 }
 
-VELKO_API(vexoTileMap, void, GetTilePrefabsListItem,
-          (int32_t index, int32_t& x, int32_t& y, int32_t& layer, VelkoEngine::GameObject*& instance), "GetTilePrefabsListItem")
+void vexoTileMap::GetTilePrefabsListItem(int32_t index, int32_t& x, int32_t& y, int32_t& layer, VelkoEngine::GameObject*& instance)
 {
     int32_t id = 0;
     if (!Model()->GetTilePrefabsListItem(index, x, y, layer, id))
@@ -637,10 +625,8 @@ VELKO_API(vexoTileMap, void, GetTilePrefabsListItem,
     instance = GameObjectOf(id);
 }
 
-VELKO_API(vexoTileMap, void, SetTilePrefabsList,
-          (Trellis::ScriptListOf<int32_t> * xs, Trellis::ScriptListOf<int32_t> * ys, Trellis::ScriptListOf<int32_t> * layerList,
-           Trellis::ScriptListOf<VelkoEngine::GameObject*> * instances),
-          "SetTilePrefabsList")
+void vexoTileMap::SetTilePrefabsList(Trellis::ScriptListOf<int32_t>* xs, Trellis::ScriptListOf<int32_t>* ys,
+                                     Trellis::ScriptListOf<int32_t>* layerList, Trellis::ScriptListOf<VelkoEngine::GameObject*>* instances)
 {
     const auto values = [](auto* list)
     {
@@ -657,50 +643,49 @@ VELKO_API(vexoTileMap, void, SetTilePrefabsList,
     StoreBuilt();
 }
 
-VELKO_API(vexoTileMap, bool, UsesSpriteCollection, (vexoSpriteCollectionData * collection), "UsesSpriteCollection")
+bool vexoTileMap::UsesSpriteCollection(vexoSpriteCollectionData* collection)
 {
     if (spriteCollection == nullptr)
         return false;
     return collection == spriteCollection || (collection != nullptr && collection->Data() != nullptr && collection->Data() == SpriteCollectionInst());
 }
 
-VELKO_API(vexoTileMap, int32_t, GetTile, (int32_t x, int32_t y, int32_t layer), "GetTile")
+int32_t vexoTileMap::GetTile(int32_t x, int32_t y, int32_t layer)
 {
     return Model()->GetTile(x, y, layer);
 }
 
-VELKO_API(vexoTileMap, int32_t, GetTileFlags, (int32_t x, int32_t y, int32_t layer), "GetTileFlags")
+int32_t vexoTileMap::GetTileFlags(int32_t x, int32_t y, int32_t layer)
 {
     return Model()->GetTileFlags(x, y, layer);
 }
 
-VELKO_API(vexoTileMap, void, SetTile, (int32_t x, int32_t y, int32_t layer, int32_t tile), "SetTile")
+void vexoTileMap::SetTile(int32_t x, int32_t y, int32_t layer, int32_t tile)
 {
     Model()->SetTile(x, y, layer, tile);
 }
 
-VELKO_API(vexoTileMap, void, SetTileFlags, (int32_t x, int32_t y, int32_t layer, int32_t flags), "SetTileFlags")
+void vexoTileMap::SetTileFlags(int32_t x, int32_t y, int32_t layer, int32_t flags)
 {
     Model()->SetTileFlags(x, y, layer, flags);
 }
 
-VELKO_API(vexoTileMap, void, ClearTile, (int32_t x, int32_t y, int32_t layer), "ClearTile")
+void vexoTileMap::ClearTile(int32_t x, int32_t y, int32_t layer)
 {
     Model()->ClearTile(x, y, layer);
 }
 
-VELKO_API(vexoTileMap, VelkoEngine::Vector3, GetTilePosition, (int32_t x, int32_t y), "GetTilePosition")
+VelkoEngine::Vector3 vexoTileMap::GetTilePosition(int32_t x, int32_t y)
 {
     return Model()->GetTilePosition(x, y);
 }
 
-VELKO_API(vexoTileMap, int32_t, GetTileIdAtPosition, (const VelkoEngine::Vector3& position, int32_t layer), "GetTileIdAtPosition")
+int32_t vexoTileMap::GetTileIdAtPosition(const VelkoEngine::Vector3& position, int32_t layer)
 {
     return Model()->GetTileIdAtPosition(position, layer);
 }
 
-VELKO_API(vexoTileMap, VelkoEngine::Color, GetInterpolatedColorAtPosition, (const VelkoEngine::Vector3& position),
-          "GetInterpolatedColorAtPosition")
+VelkoEngine::Color vexoTileMap::GetInterpolatedColorAtPosition(const VelkoEngine::Vector3& position)
 {
     return Model()->GetInterpolatedColorAtPosition(position);
 }
@@ -731,4 +716,39 @@ const VelkoEngine::ClassAttributes<vexoTileMap> s_VexoTileMapScriptAttributes{Ve
 } // namespace
 
 void RegisterTileMapKitScript() {}
+
+static const ScriptApiRows<vexoTileMap> s_VexoTileMapRows{
+    ScriptApiRow::Method<static_cast<void (vexoTileMap::*)()>(&vexoTileMap::Build)>("Build"),
+    ScriptApiRow::Method<static_cast<void (vexoTileMap::*)(int32_t)>(&vexoTileMap::Build)>("Build"),
+    ScriptApiRow::Method<&vexoTileMap::ForceBuild>("ForceBuild"),
+    ScriptApiRow::Method<&vexoTileMap::EndEditMode>("EndEditMode"),
+    ScriptApiRow::Method<&vexoTileMap::set_Editor__SpriteCollection>("set_Editor__SpriteCollection"),
+    ScriptApiRow::Method<&vexoTileMap::Editor__SpriteCollection>("get_Editor__SpriteCollection"),
+    ScriptApiRow::Method<&vexoTileMap::AllowEdit>("get_AllowEdit"),
+    ScriptApiRow::Method<&vexoTileMap::Layers>("get_Layers"),
+    ScriptApiRow::Method<&vexoTileMap::set_Layers>("set_Layers"),
+    ScriptApiRow::Method<&vexoTileMap::ColorChannel>("get_ColorChannel"),
+    ScriptApiRow::Method<&vexoTileMap::set_ColorChannel>("set_ColorChannel"),
+    ScriptApiRow::Method<&vexoTileMap::PrefabsRoot>("get_PrefabsRoot"),
+    ScriptApiRow::Method<&vexoTileMap::TilePrefabsList>("get_TilePrefabsList"),
+    ScriptApiRow::Method<&vexoTileMap::TouchMesh>("TouchMesh"),
+    ScriptApiRow::Method<&vexoTileMap::set_PrefabsRoot>("set_PrefabsRoot"),
+    ScriptApiRow::Method<&vexoTileMap::GetTileFracAtPosition>("GetTileFracAtPosition"),
+    ScriptApiRow::Method<&vexoTileMap::GetTileAtPosition>("GetTileAtPosition"),
+    ScriptApiRow::Method<&vexoTileMap::GetTileInfoForTileId>("GetTileInfoForTileId"),
+    ScriptApiRow::Method<&vexoTileMap::DestroyMesh>("DestroyMesh"),
+    ScriptApiRow::Method<&vexoTileMap::GetTilePrefabsListCount>("GetTilePrefabsListCount"),
+    ScriptApiRow::Method<&vexoTileMap::GetTilePrefabsListItem>("GetTilePrefabsListItem"),
+    ScriptApiRow::Method<&vexoTileMap::SetTilePrefabsList>("SetTilePrefabsList"),
+    ScriptApiRow::Method<&vexoTileMap::UsesSpriteCollection>("UsesSpriteCollection"),
+    ScriptApiRow::Method<&vexoTileMap::GetTile>("GetTile"),
+    ScriptApiRow::Method<&vexoTileMap::GetTileFlags>("GetTileFlags"),
+    ScriptApiRow::Method<&vexoTileMap::SetTile>("SetTile"),
+    ScriptApiRow::Method<&vexoTileMap::SetTileFlags>("SetTileFlags"),
+    ScriptApiRow::Method<&vexoTileMap::ClearTile>("ClearTile"),
+    ScriptApiRow::Method<&vexoTileMap::GetTilePosition>("GetTilePosition"),
+    ScriptApiRow::Method<&vexoTileMap::GetTileIdAtPosition>("GetTileIdAtPosition"),
+    ScriptApiRow::Method<&vexoTileMap::GetInterpolatedColorAtPosition>("GetInterpolatedColorAtPosition"),
+};
+
 } // namespace VexoScripts

@@ -475,14 +475,14 @@ void vexoTileMapData::InitLayers()
         m_Data->NumLayers();
 }
 
-VELKO_API(vexoTileMapData, int32_t, NumLayers, (), "get_NumLayers")
+int32_t vexoTileMapData::NumLayers()
 {
     if (Trellis::ScriptArrayLength(tileMapLayers) == 0)
         InitLayers();
     return static_cast<int32_t>(tileMapLayers->Length());
 }
 
-VELKO_API(vexoTileMapData, Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>*, Layers, (), "get_Layers")
+Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>* vexoTileMapData::Layers()
 {
     const int32_t n = NumLayers();
     auto* copy = static_cast<Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>*>(Trellis::NewArray(Trellis::ClassOf<vexoTileMapLayerInfo>(), n));
@@ -490,7 +490,7 @@ VELKO_API(vexoTileMapData, Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>*, Layer
     return copy;
 }
 
-VELKO_API(vexoTileMapData, void, GetTileOffset, (float& x, float& y), "GetTileOffset")
+void vexoTileMapData::GetTileOffset(float& x, float& y)
 {
     x = tileType == static_cast<int32_t>(VexoKit::vexoTileMapData::TileType::Isometric) ? 0.5f : 0.0f;
     y = 0.0f;
@@ -511,14 +511,14 @@ void vexoTileMapData::StoreTilePrefabs()
     tilePrefabs = resized;
 }
 
-VELKO_API(vexoTileMapData, vexoTileMapTileInfo*, GetTileInfoForSprite, (int32_t spriteId), "GetTileInfoForSprite")
+vexoTileMapTileInfo* vexoTileMapData::GetTileInfoForSprite(int32_t spriteId)
 {
     if (tileInfo == nullptr || spriteId < 0 || static_cast<size_t>(spriteId) >= tileInfo->Length())
         return nullptr;
     return tileInfo->At(static_cast<size_t>(spriteId));
 }
 
-VELKO_API(vexoTileMapData, Trellis::ScriptArrayOf<vexoTileMapTileInfo*>*, GetOrCreateTileInfo, (int32_t numTiles), "GetOrCreateTileInfo")
+Trellis::ScriptArrayOf<vexoTileMapTileInfo*>* vexoTileMapData::GetOrCreateTileInfo(int32_t numTiles)
 {
     const size_t n = static_cast<size_t>(std::max(numTiles, 0));
     if (tileInfo != nullptr && tileInfo->Length() == n)
@@ -556,4 +556,13 @@ const ScriptBehaviourRegistration<vexoTileMapData, VelkoEngine::ScriptableObject
 } // namespace
 
 void RegisterTileMapDataKitScript() {}
+
+static const ScriptApiRows<vexoTileMapData> s_VexoTileMapDataRows{
+    ScriptApiRow::Method<&vexoTileMapData::NumLayers>("get_NumLayers"),
+    ScriptApiRow::Method<&vexoTileMapData::Layers>("get_Layers"),
+    ScriptApiRow::Method<&vexoTileMapData::GetTileOffset>("GetTileOffset"),
+    ScriptApiRow::Method<&vexoTileMapData::GetTileInfoForSprite>("GetTileInfoForSprite"),
+    ScriptApiRow::Method<&vexoTileMapData::GetOrCreateTileInfo>("GetOrCreateTileInfo"),
+};
+
 } // namespace VexoScripts

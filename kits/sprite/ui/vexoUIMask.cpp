@@ -97,21 +97,21 @@ VexoKit::vexoUIMask vexoUIMask::Model() const
     return m;
 }
 
-VELKO_API(vexoUIMask, VelkoEngine::MeshFilter*, ThisMeshFilter, (), "get_ThisMeshFilter")
+VelkoEngine::MeshFilter* vexoUIMask::ThisMeshFilter()
 {
     if (!KitAlive(_thisMeshFilter))
         _thisMeshFilter = static_cast<VelkoEngine::MeshFilter*>(EngineComponentOn(gameObject(), ClassID::MeshFilter));
     return _thisMeshFilter;
 }
 
-VELKO_API(vexoUIMask, VelkoEngine::BoxCollider*, ThisBoxCollider, (), "get_ThisBoxCollider")
+VelkoEngine::BoxCollider* vexoUIMask::ThisBoxCollider()
 {
     if (!KitAlive(_thisBoxCollider))
         _thisBoxCollider = static_cast<VelkoEngine::BoxCollider*>(EngineComponentOn(gameObject(), ClassID::BoxCollider));
     return _thisBoxCollider;
 }
 
-VELKO_API(vexoUIMask, VelkoEngine::Mesh*, FillMesh, (VelkoEngine::Mesh * mesh), "FillMesh")
+VelkoEngine::Mesh* vexoUIMask::FillMesh(VelkoEngine::Mesh* mesh)
 {
     Mesh* native = KitNative<Mesh>(mesh);
     if (native == nullptr)
@@ -126,7 +126,7 @@ VELKO_API(vexoUIMask, VelkoEngine::Mesh*, FillMesh, (VelkoEngine::Mesh * mesh), 
     return mesh;
 }
 
-VELKO_API(vexoUIMask, void, Build, (), "Build")
+void vexoUIMask::Build()
 {
     GameObject* go = MaskObjectOf(this);
     MeshFilter* filter = KitNative<MeshFilter>(ThisMeshFilter());
@@ -167,7 +167,7 @@ VELKO_API(vexoUIMask, void, Build, (), "Build")
     }
 }
 
-VELKO_API(vexoUIMask, void, ReshapeBounds, (const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax), "ReshapeBounds")
+void vexoUIMask::ReshapeBounds(const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax)
 {
     VexoKit::vexoUIMask m = Model();
     const VelkoEngine::Vector3 offset = m.ReshapeBounds(dMin, dMax);
@@ -227,4 +227,13 @@ const VelkoEngine::ClassAttributes<vexoUIMask> s_VexoUIMaskScriptAttributes{
 } // namespace
 
 void RegisterUIMaskKitScript() {}
+
+static const ScriptApiRows<vexoUIMask> s_VexoUIMaskRows{
+    ScriptApiRow::Method<&vexoUIMask::ThisMeshFilter>("get_ThisMeshFilter"),
+    ScriptApiRow::Method<&vexoUIMask::ThisBoxCollider>("get_ThisBoxCollider"),
+    ScriptApiRow::Method<&vexoUIMask::FillMesh>("FillMesh"),
+    ScriptApiRow::Method<&vexoUIMask::Build>("Build"),
+    ScriptApiRow::Method<&vexoUIMask::ReshapeBounds>("ReshapeBounds"),
+};
+
 } // namespace VexoScripts
