@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <type_traits>
 
 #include "Core/Serialize/TransferFlags.h"
 
@@ -18,6 +21,10 @@
 //   FieldClampToLow(low, high) likewise, but what is not at or above low
 //                             (NaN too) becomes low
 //   FieldNested()             CheckConsistency calls the field's own
+//   FieldElements(sep, sep2)  an array stored element by element, each under
+//                             the name, a separator and its index (sep2 for
+//                             the inner level of a two-level array)
+//   FieldNames(table)         each element i stored under table[i]
 // A family may add its own option types and read them through
 // VELKO_FIELD_VISIT; the other expansions pass over what they do not know.
 struct FieldFlags
@@ -46,6 +53,19 @@ struct FieldNested
 {
 };
 
+struct FieldElements
+{
+    explicit constexpr FieldElements(const char* outer, const char* inner = "") : separators{outer, inner} {}
+    const char* separators[2];
+};
+
+struct FieldNames
+{
+    template <size_t N> explicit constexpr FieldNames(const char* const (&table)[N]) : names(table), count(N) {}
+    const char* const* names;
+    size_t count;
+};
+
 namespace FieldList
 {
 template <class Option> constexpr TransferMetaFlags FlagsOf(const Option&)
@@ -62,10 +82,43 @@ template <> constexpr bool kIsFlags<FieldFlags> = true;
 template <class Option> constexpr bool kIsAlign = false;
 template <> constexpr bool kIsAlign<FieldAlign> = true;
 
+template <class Want> const Want& FindOption()
+{
+    static_assert(sizeof(Want) == 0, "the row has no such option");
+}
+template <class Want, class First, class... Rest> const Want& FindOption(const First& first, const Rest&... rest)
+{
+    if constexpr (std::is_same_v<Want, First>)
+        return first;
+    else
+        return FindOption<Want>(rest...);
+}
+
+template <class TransferFunction, class T, size_t N>
+void TransferElements(TransferFunction& transfer, T (&value)[N], const std::string& name, const FieldElements& elements, int level)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        const std::string element = name + elements.separators[level] + std::to_string(i);
+        if constexpr (std::is_array_v<T>)
+            TransferElements(transfer, value[i], element, elements, level + 1);
+        else
+            transfer.Transfer(value[i], element.c_str());
+    }
+}
+
 template <class TransferFunction, class T, class... Options>
 void TransferField(TransferFunction& transfer, T& value, const char* name, const Options&... options)
 {
-    if constexpr ((kIsFlags<Options> || ...))
+    if constexpr ((std::is_same_v<Options, FieldElements> || ...))
+        TransferElements(transfer, value, name, FindOption<FieldElements>(options...), 0);
+    else if constexpr ((std::is_same_v<Options, FieldNames> || ...))
+    {
+        const FieldNames& names = FindOption<FieldNames>(options...);
+        for (size_t i = 0; i < names.count; ++i)
+            transfer.Transfer(value[i], names.names[i]);
+    }
+    else if constexpr ((kIsFlags<Options> || ...))
         transfer.Transfer(value, name, TransferMetaFlags((uint32_t(FlagsOf(options)) | ...)));
     else
         transfer.Transfer(value, name);

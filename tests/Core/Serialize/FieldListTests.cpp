@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -151,6 +152,51 @@ TEST(FieldList, ClampsByTheRuleOfEachRow)
         EXPECT_EQ(record.m_Inner.count, c.wantCount);
         EXPECT_TRUE(record.m_On);
     }
+}
+
+typedef float Curve[3];
+typedef float Grid[2][2];
+typedef int32_t Pair[2];
+constexpr const char* kPairNames[2] = {"first one", "second one"};
+
+#define FIELD_LIST_ELEMENT_FIELDS(X)                                                                                                       \
+    X(Curve, m_Curve, {}, "m_Curve", FieldElements("_"))                                                                                   \
+    X(Grid, m_Grid, {}, "Row", FieldElements("", "_"))                                                                                     \
+    X(Pair, m_Pair, {}, "m_Pair", FieldNames(kPairNames))
+
+struct Elements
+{
+    FIELD_LIST_ELEMENT_FIELDS(VELKO_FIELD_DECLARE)
+    static const char* GetTypeString() { return "Elements"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { FIELD_LIST_ELEMENT_FIELDS(VELKO_FIELD_TRANSFER) }
+};
+
+// Arrays stored element by element: each element under the field's name, a
+// separator and its index (per level), or under the name its table gives.
+TEST(FieldList, StoresArraysElementByElementUnderTheirNames)
+{
+    Elements elements;
+    elements.m_Curve[2] = 4.0f;
+    elements.m_Grid[1][0] = 5.0f;
+    elements.m_Pair[1] = 6;
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    generate.TransferRoot(elements, "Elements");
+    std::vector<std::string> names;
+    for (TypeTreeIterator field = tree.Root().Children(); field; field = field.Next())
+        names.push_back(field.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"m_Curve_0", "m_Curve_1", "m_Curve_2", "Row0_0", "Row0_1", "Row1_0", "Row1_1", "first one",
+                                               "second one"}));
+    const std::vector<uint8_t> bytes = Bytes(elements);
+    ASSERT_EQ(bytes.size(), 9u * 4u);
+    float curve2, grid10;
+    int32_t pair1;
+    std::memcpy(&curve2, &bytes[2 * 4], 4);
+    std::memcpy(&grid10, &bytes[5 * 4], 4);
+    std::memcpy(&pair1, &bytes[8 * 4], 4);
+    EXPECT_EQ(curve2, 4.0f);
+    EXPECT_EQ(grid10, 5.0f);
+    EXPECT_EQ(pair1, 6);
 }
 
 // A visit hands each member with its options, in row order, so a family can
