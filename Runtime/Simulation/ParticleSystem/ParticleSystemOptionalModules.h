@@ -370,10 +370,10 @@ public:
     };
     CollisionModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "CollisionModule"; }
-    int32_t type = kPlanes;
-    PPtr<Transform> planes[kMaxPlanes];
-    // The fields stored after the type and the planes.
+    typedef PPtr<Transform> PlaneSlots[kMaxPlanes];
 #define VELKO_PARTICLE_COLLISION_FIELDS(X)                                                                                             \
+    X(int32_t, type, kPlanes, "type")                                                                                                  \
+    X(PlaneSlots, planes, {}, "plane", FieldElements(""))                                                                              \
     X(float, dampen, 0.0f, "dampen", FieldClamp(0.0f, 1.0f))                                                                           \
     X(float, bounce, 1.0f, "bounce", FieldClamp(0.0f, 2.0f))                                                                           \
     X(float, energyLossOnCollision, 0.0f, "energyLossOnCollision", FieldClamp(0.0f, 1.0f))                                             \
@@ -396,11 +396,7 @@ public:
                 float dt) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        static const char* const kPlaneNames[kMaxPlanes] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(type, "type");
-        for (int i = 0; i < kMaxPlanes; ++i)
-            transfer.Transfer(planes[i], kPlaneNames[i]);
         VELKO_PARTICLE_COLLISION_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
