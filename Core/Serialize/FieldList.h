@@ -12,7 +12,8 @@
 // The expansions below declare the members with their defaults, set them
 // back to those defaults, clamp them and transfer them, so a field cannot be
 // stored under one name and reset or clamped under another. A default holds
-// no bare comma (write Vector2f(0.0f, 1.0f), not braces).
+// no bare comma: write Vector2f(0.0f, 1.0f), or VELKO_FIELD_BRACED(1, 2) for
+// an array's {1, 2}.
 //
 // The options after the stored name, in any order:
 //   FieldFlags(flags)         meta flags of the field's transfer
@@ -150,6 +151,7 @@ template <class T, class... Options> void ClampField(T& value, const Options&...
 // The shared expansions: LIST(VELKO_FIELD_DECLARE) in the class, and the
 // others in Reset, CheckConsistency and Transfer (whose argument is named
 // `transfer`). VELKO_FIELD_VISIT calls `visit(member, options...)`.
+#define VELKO_FIELD_BRACED(...) {__VA_ARGS__}
 #define VELKO_FIELD_DECLARE(type, member, value, name, ...) type member = value;
 #define VELKO_FIELD_RESET(type, member, value, name, ...) member = value;
 #define VELKO_FIELD_CLAMP(type, member, value, name, ...) ::FieldList::ClampField(member __VA_OPT__(, ) __VA_ARGS__);

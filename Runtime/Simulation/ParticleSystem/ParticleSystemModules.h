@@ -240,11 +240,15 @@ public:
 
     static const char* GetTypeString() { return "EmissionModule"; }
 
-    int32_t m_Type = kEmitOverTime;
-    MinMaxCurve rate;
-    uint16_t burstCount[kMaxBursts] = {30, 30, 30, 30};
-    float burstTime[kMaxBursts] = {0, 0, 0, 0};
-    uint8_t m_BurstCount = 0;
+    typedef uint16_t BurstCounts[kMaxBursts];
+    typedef float BurstTimes[kMaxBursts];
+#define VELKO_PARTICLE_EMISSION_FIELDS(X)                                                                                              \
+    X(int32_t, m_Type, kEmitOverTime, "m_Type")                                                                                        \
+    X(MinMaxCurve, rate, {}, "rate")                                                                                                   \
+    X(BurstCounts, burstCount, VELKO_FIELD_BRACED(30, 30, 30, 30), "cnt", FieldElements(""))                                           \
+    X(BurstTimes, burstTime, VELKO_FIELD_BRACED(0, 0, 0, 0), "time", FieldElements(""))                                                \
+    X(uint8_t, m_BurstCount, 0, "m_BurstCount", FieldAlign())
+    VELKO_PARTICLE_EMISSION_FIELDS(VELKO_FIELD_DECLARE)
 
     struct Counts
     {
@@ -259,15 +263,6 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(m_Type, "m_Type");
-        transfer.Transfer(rate, "rate");
-        static const char* const kCountNames[kMaxBursts] = {"cnt0", "cnt1", "cnt2", "cnt3"};
-        static const char* const kTimeNames[kMaxBursts] = {"time0", "time1", "time2", "time3"};
-        for (int i = 0; i < kMaxBursts; ++i)
-            transfer.Transfer(burstCount[i], kCountNames[i]);
-        for (int i = 0; i < kMaxBursts; ++i)
-            transfer.Transfer(burstTime[i], kTimeNames[i]);
-        transfer.Transfer(m_BurstCount, "m_BurstCount");
-        transfer.Align();
+        VELKO_PARTICLE_EMISSION_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
