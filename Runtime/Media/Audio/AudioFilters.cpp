@@ -194,8 +194,7 @@ void AudioLowPassFilter::CheckConsistency()
 
 void AudioLowPassFilter::Update()
 {
-    const auto visit = [this](const auto& member, const auto&... options) { SetFieldParameter(member, options...); };
-    VELKO_AUDIO_LOW_PASS_FIELDS(VELKO_FIELD_VISIT)
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_LOW_PASS_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 void AudioLowPassFilter::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -247,8 +246,7 @@ void AudioHighPassFilter::CheckConsistency()
 
 void AudioHighPassFilter::Update()
 {
-    const auto visit = [this](const auto& member, const auto&... options) { SetFieldParameter(member, options...); };
-    VELKO_AUDIO_HIGH_PASS_FIELDS(VELKO_FIELD_VISIT)
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_HIGH_PASS_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioHighPassFilter::Transfer(TransferFunction& transfer)
@@ -281,8 +279,7 @@ void AudioEchoFilter::CheckConsistency()
 
 void AudioEchoFilter::Update()
 {
-    const auto visit = [this](const auto& member, const auto&... options) { SetFieldParameter(member, options...); };
-    VELKO_AUDIO_ECHO_FIELDS(VELKO_FIELD_VISIT)
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_ECHO_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioEchoFilter::Transfer(TransferFunction& transfer)
@@ -313,8 +310,7 @@ void AudioDistortionFilter::CheckConsistency()
 
 void AudioDistortionFilter::Update()
 {
-    const auto visit = [this](const auto& member, const auto&... options) { SetFieldParameter(member, options...); };
-    VELKO_AUDIO_DISTORTION_FIELDS(VELKO_FIELD_VISIT)
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_DISTORTION_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioDistortionFilter::Transfer(TransferFunction& transfer)
@@ -345,8 +341,7 @@ void AudioChorusFilter::CheckConsistency()
 
 void AudioChorusFilter::Update()
 {
-    const auto visit = [this](const auto& member, const auto&... options) { SetFieldParameter(member, options...); };
-    VELKO_AUDIO_CHORUS_FIELDS(VELKO_FIELD_VISIT)
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_CHORUS_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioChorusFilter::Transfer(TransferFunction& transfer)
@@ -393,8 +388,7 @@ void AudioReverbFilter::Update()
         m_Diffusion = preset.diffusion;
         m_Density = preset.density;
     }
-    const auto visit = [this](const auto& member, const auto&... options) { SetFieldParameter(member, options...); };
-    VELKO_AUDIO_REVERB_FIELDS(VELKO_FIELD_VISIT)
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_REVERB_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioReverbFilter::Transfer(TransferFunction& transfer)

@@ -58,13 +58,24 @@ protected:
     void RemoveFromManager() override;
     void CreateDSP();
     void SetParameter(int index, float value);
-    // Writes a field into the unit parameter its row names, if any.
-    template <class T, class... Options> void SetFieldParameter(const T& value, const Options&... options)
+    // Writes into the unit the fields whose rows name a parameter, in
+    // parameter order; `rows` visits the list (VELKO_FIELD_VISIT).
+    template <class Rows> void SetListedParameters(const Rows& rows)
     {
-        (SetOptionParameter(value, options), ...);
+        float values[kMaxFilterParameters] = {};
+        bool listed[kMaxFilterParameters] = {};
+        rows([&](const auto& member, const auto&... options) { (ListParameter(values, listed, member, options), ...); });
+        for (int i = 0; i < kMaxFilterParameters; ++i)
+            if (listed[i])
+                SetParameter(i, values[i]);
     }
-    template <class T, class Option> void SetOptionParameter(const T&, const Option&) {}
-    template <class T> void SetOptionParameter(const T& value, const FilterParameter& parameter) { SetParameter(parameter.index, float(value)); }
+    template <class T, class Option> static void ListParameter(float*, bool*, const T&, const Option&) {}
+    template <class T> static void ListParameter(float* values, bool* listed, const T& value, const FilterParameter& parameter)
+    {
+        values[parameter.index] = float(value);
+        listed[parameter.index] = true;
+    }
+    static constexpr int kMaxFilterParameters = 16;
 
     AudioKit::DSPType m_DSPType = AudioKit::DSPType::kLowPass;
     AudioKit::DSP* m_DSP = nullptr;
