@@ -86,14 +86,14 @@ public:
 
     static const char* GetTypeString() { return "InitialModule"; }
 
-#define VELKO_PARTICLE_INITIAL_FIELDS(X)                                                                                               \
-    X(MinMaxCurve, startLifetime, {}, "startLifetime")                                                                                 \
-    X(MinMaxCurve, startSpeed, {}, "startSpeed")                                                                                       \
-    X(MinMaxGradient, startColor, {}, "startColor")                                                                                    \
-    X(MinMaxCurve, startSize, {}, "startSize")                                                                                         \
-    X(MinMaxCurve, startRotation, {}, "startRotation")                                                                                 \
-    X(float, gravityModifier, 0.0f, "gravityModifier")                                                                                 \
-    X(float, inheritVelocity, 0.0f, "inheritVelocity")                                                                                 \
+#define VELKO_PARTICLE_INITIAL_FIELDS(X)                                                                                                   \
+    X(MinMaxCurve, startLifetime, {}, "startLifetime")                                                                                     \
+    X(MinMaxCurve, startSpeed, {}, "startSpeed")                                                                                           \
+    X(MinMaxGradient, startColor, {}, "startColor")                                                                                        \
+    X(MinMaxCurve, startSize, {}, "startSize")                                                                                             \
+    X(MinMaxCurve, startRotation, {}, "startRotation")                                                                                     \
+    X(float, gravityModifier, 0.0f, "gravityModifier")                                                                                     \
+    X(float, inheritVelocity, 0.0f, "inheritVelocity")                                                                                     \
     X(int32_t, maxNumParticles, 1000, "maxNumParticles")
     VELKO_PARTICLE_INITIAL_FIELDS(VELKO_FIELD_DECLARE)
     ParticleRandom random;
@@ -161,17 +161,17 @@ public:
 
     static const char* GetTypeString() { return "ShapeModule"; }
 
-#define VELKO_PARTICLE_SHAPE_FIELDS(X)                                                                                                 \
-    X(int32_t, type, kCone, "type")                                                                                                    \
-    X(float, radius, 1.0f, "radius")                                                                                                   \
-    X(float, angle, 25.0f, "angle")                                                                                                    \
-    X(float, length, 5.0f, "length")                                                                                                   \
-    X(float, boxX, 1.0f, "boxX")                                                                                                       \
-    X(float, boxY, 1.0f, "boxY")                                                                                                       \
-    X(float, boxZ, 1.0f, "boxZ")                                                                                                       \
-    X(float, arc, 360.0f, "arc")                                                                                                       \
-    X(int32_t, placementMode, 0, "placementMode")                                                                                      \
-    X(PPtr<Mesh>, m_Mesh, PPtr<Mesh>(), "m_Mesh")                                                                                                \
+#define VELKO_PARTICLE_SHAPE_FIELDS(X)                                                                                                     \
+    X(int32_t, type, kCone, "type")                                                                                                        \
+    X(float, radius, 1.0f, "radius")                                                                                                       \
+    X(float, angle, 25.0f, "angle")                                                                                                        \
+    X(float, length, 5.0f, "length")                                                                                                       \
+    X(float, boxX, 1.0f, "boxX")                                                                                                           \
+    X(float, boxY, 1.0f, "boxY")                                                                                                           \
+    X(float, boxZ, 1.0f, "boxZ")                                                                                                           \
+    X(float, arc, 360.0f, "arc")                                                                                                           \
+    X(int32_t, placementMode, 0, "placementMode")                                                                                          \
+    X(PPtr<Mesh>, m_Mesh, PPtr<Mesh>(), "m_Mesh")                                                                                          \
     X(bool, randomDirection, false, "randomDirection", FieldAlign())
     VELKO_PARTICLE_SHAPE_FIELDS(VELKO_FIELD_DECLARE)
     ParticleRandom random;
@@ -242,11 +242,11 @@ public:
 
     typedef uint16_t BurstCounts[kMaxBursts];
     typedef float BurstTimes[kMaxBursts];
-#define VELKO_PARTICLE_EMISSION_FIELDS(X)                                                                                              \
-    X(int32_t, m_Type, kEmitOverTime, "m_Type")                                                                                        \
-    X(MinMaxCurve, rate, {}, "rate")                                                                                                   \
-    X(BurstCounts, burstCount, VELKO_FIELD_BRACED(30, 30, 30, 30), "cnt", FieldElements(""))                                           \
-    X(BurstTimes, burstTime, VELKO_FIELD_BRACED(0, 0, 0, 0), "time", FieldElements(""))                                                \
+#define VELKO_PARTICLE_EMISSION_FIELDS(X)                                                                                                  \
+    X(int32_t, m_Type, kEmitOverTime, "m_Type")                                                                                            \
+    X(MinMaxCurve, rate, {}, "rate")                                                                                                       \
+    X(BurstCounts, burstCount, VELKO_FIELD_BRACED(30, 30, 30, 30), "cnt", FieldElements(""))                                               \
+    X(BurstTimes, burstTime, VELKO_FIELD_BRACED(0, 0, 0, 0), "time", FieldElements(""))                                                    \
     X(uint8_t, m_BurstCount, 0, "m_BurstCount", FieldAlign())
     VELKO_PARTICLE_EMISSION_FIELDS(VELKO_FIELD_DECLARE)
 

@@ -60,7 +60,7 @@ class SizeModule : public ParticleSystemModule
 public:
     SizeModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "SizeModule"; }
-#define VELKO_PARTICLE_SIZE_FIELDS(X)                                                                                                  \
+#define VELKO_PARTICLE_SIZE_FIELDS(X)                                                                                                      \
     X(MinMaxCurve, curve, {}, "curve")
     VELKO_PARTICLE_SIZE_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, float* sizes, size_t first, size_t end) const;
@@ -77,8 +77,8 @@ class SizeBySpeedModule : public ParticleSystemModule
 public:
     SizeBySpeedModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
-#define VELKO_PARTICLE_SIZE_BY_SPEED_FIELDS(X)                                                                                         \
-    X(MinMaxCurve, curve, {}, "curve")                                                                                                 \
+#define VELKO_PARTICLE_SIZE_BY_SPEED_FIELDS(X)                                                                                             \
+    X(MinMaxCurve, curve, {}, "curve")                                                                                                     \
     X(Vector2f, range, Vector2f(0.0f, 1.0f), "range", FieldFlags(kCompoundValueMetaFlag))
     VELKO_PARTICLE_SIZE_BY_SPEED_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, float* sizes, size_t first, size_t end) const;
@@ -96,7 +96,7 @@ class RotationModule : public ParticleSystemModule
 public:
     RotationModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "RotationModule"; }
-#define VELKO_PARTICLE_ROTATION_FIELDS(X)                                                                                              \
+#define VELKO_PARTICLE_ROTATION_FIELDS(X)                                                                                                  \
     X(MinMaxCurve, curve, {}, "curve")
     VELKO_PARTICLE_ROTATION_FIELDS(VELKO_FIELD_DECLARE)
     void Update(ParticleBuffer& buffer, size_t first, size_t end) const;
@@ -115,8 +115,8 @@ class RotationBySpeedModule : public ParticleSystemModule
 public:
     RotationBySpeedModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
-#define VELKO_PARTICLE_ROTATION_BY_SPEED_FIELDS(X)                                                                                     \
-    X(MinMaxCurve, curve, {}, "curve")                                                                                                 \
+#define VELKO_PARTICLE_ROTATION_BY_SPEED_FIELDS(X)                                                                                         \
+    X(MinMaxCurve, curve, {}, "curve")                                                                                                     \
     X(Vector2f, range, Vector2f(0.0f, 1.0f), "range", FieldFlags(kCompoundValueMetaFlag))
     VELKO_PARTICLE_ROTATION_BY_SPEED_FIELDS(VELKO_FIELD_DECLARE)
     void Update(ParticleBuffer& buffer, size_t first, size_t end) const;
@@ -134,7 +134,7 @@ class ColorModule : public ParticleSystemModule
 public:
     ColorModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ColorModule"; }
-#define VELKO_PARTICLE_COLOR_FIELDS(X)                                                                                                 \
+#define VELKO_PARTICLE_COLOR_FIELDS(X)                                                                                                     \
     X(MinMaxGradient, gradient, {}, "gradient")
     VELKO_PARTICLE_COLOR_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t first, size_t end) const;
@@ -151,8 +151,8 @@ class ColorBySpeedModule : public ParticleSystemModule
 public:
     ColorBySpeedModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
-#define VELKO_PARTICLE_COLOR_BY_SPEED_FIELDS(X)                                                                                        \
-    X(MinMaxGradient, gradient, {}, "gradient")                                                                                        \
+#define VELKO_PARTICLE_COLOR_BY_SPEED_FIELDS(X)                                                                                            \
+    X(MinMaxGradient, gradient, {}, "gradient")                                                                                            \
     X(Vector2f, range, Vector2f(0.0f, 1.0f), "range", FieldFlags(kCompoundValueMetaFlag))
     VELKO_PARTICLE_COLOR_BY_SPEED_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t first, size_t end) const;
@@ -177,13 +177,13 @@ public:
     };
     UVModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "UVModule"; }
-#define VELKO_PARTICLE_UV_FIELDS(X)                                                                                                    \
-    X(MinMaxCurve, frameOverTime, {}, "frameOverTime")                                                                                 \
-    X(int32_t, tilesX, 1, "tilesX")                                                                                                    \
-    X(int32_t, tilesY, 1, "tilesY")                                                                                                    \
-    X(int32_t, animationType, kWholeSheet, "animationType", FieldClamp(0, 1))                                                          \
-    X(int32_t, rowIndex, 0, "rowIndex")                                                                                                \
-    X(float, cycles, 1.0f, "cycles")                                                                                                   \
+#define VELKO_PARTICLE_UV_FIELDS(X)                                                                                                        \
+    X(MinMaxCurve, frameOverTime, {}, "frameOverTime")                                                                                     \
+    X(int32_t, tilesX, 1, "tilesX")                                                                                                        \
+    X(int32_t, tilesY, 1, "tilesY")                                                                                                        \
+    X(int32_t, animationType, kWholeSheet, "animationType", FieldClamp(0, 1))                                                              \
+    X(int32_t, rowIndex, 0, "rowIndex")                                                                                                    \
+    X(float, cycles, 1.0f, "cycles")                                                                                                       \
     X(bool, randomRow, true, "randomRow", FieldAlign())
     VELKO_PARTICLE_UV_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, float* frames, size_t first, size_t end) const;
@@ -207,10 +207,10 @@ class VelocityModule : public ParticleSystemModule
 public:
     VelocityModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "VelocityModule"; }
-#define VELKO_PARTICLE_VELOCITY_FIELDS(X)                                                                                              \
-    X(MinMaxCurve, x, {}, "x")                                                                                                         \
-    X(MinMaxCurve, y, {}, "y")                                                                                                         \
-    X(MinMaxCurve, z, {}, "z")                                                                                                         \
+#define VELKO_PARTICLE_VELOCITY_FIELDS(X)                                                                                                  \
+    X(MinMaxCurve, x, {}, "x")                                                                                                             \
+    X(MinMaxCurve, y, {}, "y")                                                                                                             \
+    X(MinMaxCurve, z, {}, "z")                                                                                                             \
     X(bool, inWorldSpace, false, "inWorldSpace", FieldAlign())
     VELKO_PARTICLE_VELOCITY_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
@@ -232,11 +232,11 @@ class ForceModule : public ParticleSystemModule
 public:
     ForceModule();
     static const char* GetTypeString() { return "ForceModule"; }
-#define VELKO_PARTICLE_FORCE_FIELDS(X)                                                                                                 \
-    X(MinMaxCurve, x, {}, "x")                                                                                                         \
-    X(MinMaxCurve, y, {}, "y")                                                                                                         \
-    X(MinMaxCurve, z, {}, "z")                                                                                                         \
-    X(bool, inWorldSpace, false, "inWorldSpace")                                                                                       \
+#define VELKO_PARTICLE_FORCE_FIELDS(X)                                                                                                     \
+    X(MinMaxCurve, x, {}, "x")                                                                                                             \
+    X(MinMaxCurve, y, {}, "y")                                                                                                             \
+    X(MinMaxCurve, z, {}, "z")                                                                                                             \
+    X(bool, inWorldSpace, false, "inWorldSpace")                                                                                           \
     X(bool, randomizePerFrame, false, "randomizePerFrame", FieldAlign())
     VELKO_PARTICLE_FORCE_FIELDS(VELKO_FIELD_DECLARE)
     ParticleRandom random;
@@ -288,7 +288,7 @@ class ExternalForcesModule : public ParticleSystemModule
 public:
     ExternalForcesModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ExternalForcesModule"; }
-#define VELKO_PARTICLE_EXTERNAL_FORCES_FIELDS(X)                                                                                       \
+#define VELKO_PARTICLE_EXTERNAL_FORCES_FIELDS(X)                                                                                           \
     X(float, multiplier, 1.0f, "multiplier")
     VELKO_PARTICLE_EXTERNAL_FORCES_FIELDS(VELKO_FIELD_DECLARE)
     void GatherWindZones(ParticleSystemRuntimeState& state) const;
@@ -308,13 +308,13 @@ class ClampVelocityModule : public ParticleSystemModule
 public:
     ClampVelocityModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ClampVelocityModule"; }
-#define VELKO_PARTICLE_CLAMP_VELOCITY_FIELDS(X)                                                                                        \
-    X(MinMaxCurve, x, {}, "x")                                                                                                         \
-    X(MinMaxCurve, y, {}, "y")                                                                                                         \
-    X(MinMaxCurve, z, {}, "z")                                                                                                         \
-    X(MinMaxCurve, magnitude, {}, "magnitude")                                                                                         \
-    X(bool, separateAxis, false, "separateAxis")                                                                                       \
-    X(bool, inWorldSpace, false, "inWorldSpace", FieldAlign())                                                                         \
+#define VELKO_PARTICLE_CLAMP_VELOCITY_FIELDS(X)                                                                                            \
+    X(MinMaxCurve, x, {}, "x")                                                                                                             \
+    X(MinMaxCurve, y, {}, "y")                                                                                                             \
+    X(MinMaxCurve, z, {}, "z")                                                                                                             \
+    X(MinMaxCurve, magnitude, {}, "magnitude")                                                                                             \
+    X(bool, separateAxis, false, "separateAxis")                                                                                           \
+    X(bool, inWorldSpace, false, "inWorldSpace", FieldAlign())                                                                             \
     X(float, dampen, 1.0f, "dampen", FieldClamp(0.0f, 1.0f))
     VELKO_PARTICLE_CLAMP_VELOCITY_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
@@ -371,17 +371,17 @@ public:
     CollisionModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "CollisionModule"; }
     typedef PPtr<Transform> PlaneSlots[kMaxPlanes];
-#define VELKO_PARTICLE_COLLISION_FIELDS(X)                                                                                             \
-    X(int32_t, type, kPlanes, "type")                                                                                                  \
-    X(PlaneSlots, planes, {}, "plane", FieldElements(""))                                                                              \
-    X(float, dampen, 0.0f, "dampen", FieldClamp(0.0f, 1.0f))                                                                           \
-    X(float, bounce, 1.0f, "bounce", FieldClamp(0.0f, 2.0f))                                                                           \
-    X(float, energyLossOnCollision, 0.0f, "energyLossOnCollision", FieldClamp(0.0f, 1.0f))                                             \
-    X(float, minKillSpeed, 0.0f, "minKillSpeed")                                                                                       \
-    X(float, particleRadius, 0.01f, "particleRadius", FieldAlign())                                                                    \
-    X(BitField, collidesWith, {}, "collidesWith")                                                                                      \
-    X(int32_t, quality, 0, "quality", FieldAlign())                                                                                    \
-    X(float, voxelSize, 0.5f, "voxelSize")                                                                                             \
+#define VELKO_PARTICLE_COLLISION_FIELDS(X)                                                                                                 \
+    X(int32_t, type, kPlanes, "type")                                                                                                      \
+    X(PlaneSlots, planes, {}, "plane", FieldElements(""))                                                                                  \
+    X(float, dampen, 0.0f, "dampen", FieldClamp(0.0f, 1.0f))                                                                               \
+    X(float, bounce, 1.0f, "bounce", FieldClamp(0.0f, 2.0f))                                                                               \
+    X(float, energyLossOnCollision, 0.0f, "energyLossOnCollision", FieldClamp(0.0f, 1.0f))                                                 \
+    X(float, minKillSpeed, 0.0f, "minKillSpeed")                                                                                           \
+    X(float, particleRadius, 0.01f, "particleRadius", FieldAlign())                                                                        \
+    X(BitField, collidesWith, {}, "collidesWith")                                                                                          \
+    X(int32_t, quality, 0, "quality", FieldAlign())                                                                                        \
+    X(float, voxelSize, 0.5f, "voxelSize")                                                                                                 \
     X(bool, collisionMessages, false, "collisionMessages", FieldAlign())
     VELKO_PARTICLE_COLLISION_FIELDS(VELKO_FIELD_DECLARE)
     // The lower qualities' plane cache, kept while the module lives.

@@ -15,9 +15,9 @@ class Rigidbody;
 // Records the joints share; angles in degrees.
 struct JointSpring
 {
-#define VELKO_JOINT_SPRING_FIELDS(X)                                                                                                   \
-    X(float, spring, 0.0f, "spring", FieldFlags(kMetaFlag0x800))                                                                       \
-    X(float, damper, 0.0f, "damper", FieldFlags(kMetaFlag0x800))                                                                       \
+#define VELKO_JOINT_SPRING_FIELDS(X)                                                                                                       \
+    X(float, spring, 0.0f, "spring", FieldFlags(kMetaFlag0x800))                                                                           \
+    X(float, damper, 0.0f, "damper", FieldFlags(kMetaFlag0x800))                                                                           \
     X(float, targetPosition, 0.0f, "targetPosition", FieldFlags(kMetaFlag0x800))
     VELKO_JOINT_SPRING_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -39,9 +39,9 @@ struct JointLimits
 
 struct JointMotor
 {
-#define VELKO_JOINT_MOTOR_FIELDS(X)                                                                                                    \
-    X(float, targetVelocity, 0.0f, "targetVelocity", FieldFlags(kMetaFlag0x800))                                                       \
-    X(float, force, 0.0f, "force")                                                                                                     \
+#define VELKO_JOINT_MOTOR_FIELDS(X)                                                                                                        \
+    X(float, targetVelocity, 0.0f, "targetVelocity", FieldFlags(kMetaFlag0x800))                                                           \
+    X(float, force, 0.0f, "force")                                                                                                         \
     X(int32_t, freeSpin, 0, "freeSpin", FieldFlags(TransferMetaFlags(0x100)))
     VELKO_JOINT_MOTOR_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -51,9 +51,9 @@ struct JointMotor
 
 struct SoftJointLimit
 {
-#define VELKO_SOFT_JOINT_LIMIT_FIELDS(X)                                                                                               \
-    X(float, limit, 0.0f, "limit", FieldFlags(kMetaFlag0x800))                                                                         \
-    X(float, bounciness, 0.0f, "bounciness", FieldFlags(kMetaFlag0x800))                                                               \
+#define VELKO_SOFT_JOINT_LIMIT_FIELDS(X)                                                                                                   \
+    X(float, limit, 0.0f, "limit", FieldFlags(kMetaFlag0x800))                                                                             \
+    X(float, bounciness, 0.0f, "bounciness", FieldFlags(kMetaFlag0x800))                                                                   \
     X(float, contactDistance, 0.0f, "contactDistance", FieldFlags(kMetaFlag0x800))
     VELKO_SOFT_JOINT_LIMIT_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -63,8 +63,8 @@ struct SoftJointLimit
 
 struct SoftJointLimitSpring
 {
-#define VELKO_SOFT_JOINT_LIMIT_SPRING_FIELDS(X)                                                                                        \
-    X(float, spring, 0.0f, "spring", FieldFlags(kMetaFlag0x800))                                                                       \
+#define VELKO_SOFT_JOINT_LIMIT_SPRING_FIELDS(X)                                                                                            \
+    X(float, spring, 0.0f, "spring", FieldFlags(kMetaFlag0x800))                                                                           \
     X(float, damper, 0.0f, "damper", FieldFlags(kMetaFlag0x800))
     VELKO_SOFT_JOINT_LIMIT_SPRING_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -75,10 +75,10 @@ struct SoftJointLimitSpring
 // The first stored form of a soft limit, which carried its own spring.
 struct SoftJointLimitVelko4
 {
-#define VELKO_SOFT_JOINT_LIMIT_FIRST_FORM_FIELDS(X)                                                                                    \
-    X(float, limit, 0.0f, "limit")                                                                                                     \
-    X(float, bounciness, 0.0f, "bounciness")                                                                                           \
-    X(float, spring, 0.0f, "spring")                                                                                                   \
+#define VELKO_SOFT_JOINT_LIMIT_FIRST_FORM_FIELDS(X)                                                                                        \
+    X(float, limit, 0.0f, "limit")                                                                                                         \
+    X(float, bounciness, 0.0f, "bounciness")                                                                                               \
+    X(float, spring, 0.0f, "spring")                                                                                                       \
     X(float, damper, 0.0f, "damper")
     VELKO_SOFT_JOINT_LIMIT_FIRST_FORM_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -108,10 +108,10 @@ void TransferFirstFormLimits(TransferFunction& transfer, const char* lowName, co
 // Mode bits: 1 position, 2 velocity.
 struct JointDrive
 {
-#define VELKO_JOINT_DRIVE_FIELDS(X)                                                                                                    \
-    X(int32_t, mode, 0, "mode", FieldFlags(kMetaFlag0x800))                                                                            \
-    X(float, positionSpring, 0.0f, "positionSpring", FieldFlags(kMetaFlag0x800))                                                       \
-    X(float, positionDamper, 0.0f, "positionDamper", FieldFlags(kMetaFlag0x800))                                                       \
+#define VELKO_JOINT_DRIVE_FIELDS(X)                                                                                                        \
+    X(int32_t, mode, 0, "mode", FieldFlags(kMetaFlag0x800))                                                                                \
+    X(float, positionSpring, 0.0f, "positionSpring", FieldFlags(kMetaFlag0x800))                                                           \
+    X(float, positionDamper, 0.0f, "positionDamper", FieldFlags(kMetaFlag0x800))                                                           \
     X(float, maximumForce, 3.4028235e38f, "maximumForce", FieldFlags(kMetaFlag0x800))
     VELKO_JOINT_DRIVE_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -219,12 +219,12 @@ class HingeJoint : public Joint
     void CheckConsistency() override;
     void Create() override;
 
-#define VELKO_HINGE_JOINT_FIELDS(X)                                                                                                    \
-    X(bool, m_UseSpring, false, "m_UseSpring", FieldAlign())                                                                           \
-    X(JointSpring, m_Spring, JointSpring(), "m_Spring")                                                                                \
-    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                             \
-    X(JointMotor, m_Motor, JointMotor(), "m_Motor")                                                                                    \
-    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                           \
+#define VELKO_HINGE_JOINT_FIELDS(X)                                                                                                        \
+    X(bool, m_UseSpring, false, "m_UseSpring", FieldAlign())                                                                               \
+    X(JointSpring, m_Spring, JointSpring(), "m_Spring")                                                                                    \
+    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                                 \
+    X(JointMotor, m_Motor, JointMotor(), "m_Motor")                                                                                        \
+    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                               \
     X(JointLimits, m_Limits, JointLimits(), "m_Limits")
     VELKO_HINGE_JOINT_FIELDS(VELKO_FIELD_DECLARE)
     bool m_UseSpringDrive = false;
@@ -247,10 +247,10 @@ class SpringJoint : public Joint
     void Reset() override;
     void Create() override;
 
-#define VELKO_SPRING_JOINT_FIELDS(X)                                                                                                   \
-    X(float, m_Spring, 10.0f, "m_Spring", FieldFlags(kMetaFlag0x800))                                                                  \
-    X(float, m_Damper, 0.2f, "m_Damper", FieldFlags(kMetaFlag0x800))                                                                   \
-    X(float, m_MinDistance, 0.0f, "m_MinDistance", FieldFlags(kMetaFlag0x800))                                                         \
+#define VELKO_SPRING_JOINT_FIELDS(X)                                                                                                       \
+    X(float, m_Spring, 10.0f, "m_Spring", FieldFlags(kMetaFlag0x800))                                                                      \
+    X(float, m_Damper, 0.2f, "m_Damper", FieldFlags(kMetaFlag0x800))                                                                       \
+    X(float, m_MinDistance, 0.0f, "m_MinDistance", FieldFlags(kMetaFlag0x800))                                                             \
     X(float, m_MaxDistance, 0.0f, "m_MaxDistance", FieldFlags(kMetaFlag0x800))
     VELKO_SPRING_JOINT_FIELDS(VELKO_FIELD_DECLARE)
 };
@@ -278,18 +278,18 @@ class CharacterJoint : public Joint
     // The stored fields in three sections: the limits between them have a
     // first stored form of their own. A new component's limits and
     // projection are Reset's, not these (which data lacking them keeps).
-#define VELKO_CHARACTER_JOINT_AXES(X)                                                                                                  \
+#define VELKO_CHARACTER_JOINT_AXES(X)                                                                                                      \
     X(Vector3f, m_SwingAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SwingAxis", FieldFlags(kCompoundValueMetaFlag))
-#define VELKO_CHARACTER_JOINT_LIMITS(X)                                                                                                \
-    X(SoftJointLimitSpring, m_TwistLimitSpring, SoftJointLimitSpring(), "m_TwistLimitSpring")                                          \
-    X(SoftJointLimit, m_LowTwistLimit, SoftJointLimit(), "m_LowTwistLimit")                                                            \
-    X(SoftJointLimit, m_HighTwistLimit, SoftJointLimit(), "m_HighTwistLimit")                                                          \
-    X(SoftJointLimitSpring, m_SwingLimitSpring, SoftJointLimitSpring(), "m_SwingLimitSpring")                                          \
-    X(SoftJointLimit, m_Swing1Limit, SoftJointLimit(), "m_Swing1Limit")                                                                \
+#define VELKO_CHARACTER_JOINT_LIMITS(X)                                                                                                    \
+    X(SoftJointLimitSpring, m_TwistLimitSpring, SoftJointLimitSpring(), "m_TwistLimitSpring")                                              \
+    X(SoftJointLimit, m_LowTwistLimit, SoftJointLimit(), "m_LowTwistLimit")                                                                \
+    X(SoftJointLimit, m_HighTwistLimit, SoftJointLimit(), "m_HighTwistLimit")                                                              \
+    X(SoftJointLimitSpring, m_SwingLimitSpring, SoftJointLimitSpring(), "m_SwingLimitSpring")                                              \
+    X(SoftJointLimit, m_Swing1Limit, SoftJointLimit(), "m_Swing1Limit")                                                                    \
     X(SoftJointLimit, m_Swing2Limit, SoftJointLimit(), "m_Swing2Limit")
-#define VELKO_CHARACTER_JOINT_PROJECTION(X)                                                                                            \
-    X(bool, m_EnableProjection, false, "m_EnableProjection", FieldAlign())                                                             \
-    X(float, m_ProjectionDistance, 0.0f, "m_ProjectionDistance")                                                                       \
+#define VELKO_CHARACTER_JOINT_PROJECTION(X)                                                                                                \
+    X(bool, m_EnableProjection, false, "m_EnableProjection", FieldAlign())                                                                 \
+    X(float, m_ProjectionDistance, 0.0f, "m_ProjectionDistance")                                                                           \
     X(float, m_ProjectionAngle, 0.0f, "m_ProjectionAngle")
 #define VELKO_CHARACTER_JOINT_FIELDS(X) VELKO_CHARACTER_JOINT_AXES(X) VELKO_CHARACTER_JOINT_LIMITS(X) VELKO_CHARACTER_JOINT_PROJECTION(X)
     VELKO_CHARACTER_JOINT_FIELDS(VELKO_FIELD_DECLARE)
@@ -314,39 +314,39 @@ class ConfigurableJoint : public Joint
 
     // The stored fields in three sections: the limits between them have a
     // first stored form of their own.
-#define VELKO_CONFIGURABLE_JOINT_AXES(X)                                                                                               \
-    X(Vector3f, m_SecondaryAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SecondaryAxis", FieldFlags(kCompoundValueMetaFlag))                    \
-    X(int32_t, m_XMotion, 2, "m_XMotion")                                                                                              \
-    X(int32_t, m_YMotion, 2, "m_YMotion")                                                                                              \
-    X(int32_t, m_ZMotion, 2, "m_ZMotion")                                                                                              \
-    X(int32_t, m_AngularXMotion, 2, "m_AngularXMotion")                                                                                \
-    X(int32_t, m_AngularYMotion, 2, "m_AngularYMotion")                                                                                \
+#define VELKO_CONFIGURABLE_JOINT_AXES(X)                                                                                                   \
+    X(Vector3f, m_SecondaryAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SecondaryAxis", FieldFlags(kCompoundValueMetaFlag))                        \
+    X(int32_t, m_XMotion, 2, "m_XMotion")                                                                                                  \
+    X(int32_t, m_YMotion, 2, "m_YMotion")                                                                                                  \
+    X(int32_t, m_ZMotion, 2, "m_ZMotion")                                                                                                  \
+    X(int32_t, m_AngularXMotion, 2, "m_AngularXMotion")                                                                                    \
+    X(int32_t, m_AngularYMotion, 2, "m_AngularYMotion")                                                                                    \
     X(int32_t, m_AngularZMotion, 2, "m_AngularZMotion")
-#define VELKO_CONFIGURABLE_JOINT_LIMITS(X)                                                                                             \
-    X(SoftJointLimitSpring, m_LinearLimitSpring, SoftJointLimitSpring(), "m_LinearLimitSpring")                                        \
-    X(SoftJointLimit, m_LinearLimit, SoftJointLimit(), "m_LinearLimit")                                                                \
-    X(SoftJointLimitSpring, m_AngularXLimitSpring, SoftJointLimitSpring(), "m_AngularXLimitSpring")                                    \
-    X(SoftJointLimit, m_LowAngularXLimit, SoftJointLimit(), "m_LowAngularXLimit")                                                      \
-    X(SoftJointLimit, m_HighAngularXLimit, SoftJointLimit(), "m_HighAngularXLimit")                                                    \
-    X(SoftJointLimitSpring, m_AngularYZLimitSpring, SoftJointLimitSpring(), "m_AngularYZLimitSpring")                                  \
-    X(SoftJointLimit, m_AngularYLimit, SoftJointLimit(), "m_AngularYLimit")                                                            \
+#define VELKO_CONFIGURABLE_JOINT_LIMITS(X)                                                                                                 \
+    X(SoftJointLimitSpring, m_LinearLimitSpring, SoftJointLimitSpring(), "m_LinearLimitSpring")                                            \
+    X(SoftJointLimit, m_LinearLimit, SoftJointLimit(), "m_LinearLimit")                                                                    \
+    X(SoftJointLimitSpring, m_AngularXLimitSpring, SoftJointLimitSpring(), "m_AngularXLimitSpring")                                        \
+    X(SoftJointLimit, m_LowAngularXLimit, SoftJointLimit(), "m_LowAngularXLimit")                                                          \
+    X(SoftJointLimit, m_HighAngularXLimit, SoftJointLimit(), "m_HighAngularXLimit")                                                        \
+    X(SoftJointLimitSpring, m_AngularYZLimitSpring, SoftJointLimitSpring(), "m_AngularYZLimitSpring")                                      \
+    X(SoftJointLimit, m_AngularYLimit, SoftJointLimit(), "m_AngularYLimit")                                                                \
     X(SoftJointLimit, m_AngularZLimit, SoftJointLimit(), "m_AngularZLimit")
-#define VELKO_CONFIGURABLE_JOINT_DRIVES(X)                                                                                             \
-    X(Vector3f, m_TargetPosition, Vector3f(), "m_TargetPosition", FieldFlags(kCompoundValueMetaFlag))                                  \
-    X(Vector3f, m_TargetVelocity, Vector3f(), "m_TargetVelocity", FieldFlags(kCompoundValueMetaFlag))                                  \
-    X(JointDrive, m_XDrive, JointDrive(), "m_XDrive")                                                                                  \
-    X(JointDrive, m_YDrive, JointDrive(), "m_YDrive")                                                                                  \
-    X(JointDrive, m_ZDrive, JointDrive(), "m_ZDrive")                                                                                  \
-    X(Quaternionf, m_TargetRotation, Quaternionf(), "m_TargetRotation", FieldFlags(kCompoundValueMetaFlag))                            \
-    X(Vector3f, m_TargetAngularVelocity, Vector3f(), "m_TargetAngularVelocity", FieldFlags(kCompoundValueMetaFlag))                    \
-    X(int32_t, m_RotationDriveMode, 0, "m_RotationDriveMode")                                                                          \
-    X(JointDrive, m_AngularXDrive, JointDrive(), "m_AngularXDrive")                                                                    \
-    X(JointDrive, m_AngularYZDrive, JointDrive(), "m_AngularYZDrive")                                                                  \
-    X(JointDrive, m_SlerpDrive, JointDrive(), "m_SlerpDrive")                                                                          \
-    X(int32_t, m_ProjectionMode, 0, "m_ProjectionMode")                                                                                \
-    X(float, m_ProjectionDistance, 0.1f, "m_ProjectionDistance")                                                                       \
-    X(float, m_ProjectionAngle, 180.0f, "m_ProjectionAngle")                                                                           \
-    X(bool, m_ConfiguredInWorldSpace, false, "m_ConfiguredInWorldSpace")                                                               \
+#define VELKO_CONFIGURABLE_JOINT_DRIVES(X)                                                                                                 \
+    X(Vector3f, m_TargetPosition, Vector3f(), "m_TargetPosition", FieldFlags(kCompoundValueMetaFlag))                                      \
+    X(Vector3f, m_TargetVelocity, Vector3f(), "m_TargetVelocity", FieldFlags(kCompoundValueMetaFlag))                                      \
+    X(JointDrive, m_XDrive, JointDrive(), "m_XDrive")                                                                                      \
+    X(JointDrive, m_YDrive, JointDrive(), "m_YDrive")                                                                                      \
+    X(JointDrive, m_ZDrive, JointDrive(), "m_ZDrive")                                                                                      \
+    X(Quaternionf, m_TargetRotation, Quaternionf(), "m_TargetRotation", FieldFlags(kCompoundValueMetaFlag))                                \
+    X(Vector3f, m_TargetAngularVelocity, Vector3f(), "m_TargetAngularVelocity", FieldFlags(kCompoundValueMetaFlag))                        \
+    X(int32_t, m_RotationDriveMode, 0, "m_RotationDriveMode")                                                                              \
+    X(JointDrive, m_AngularXDrive, JointDrive(), "m_AngularXDrive")                                                                        \
+    X(JointDrive, m_AngularYZDrive, JointDrive(), "m_AngularYZDrive")                                                                      \
+    X(JointDrive, m_SlerpDrive, JointDrive(), "m_SlerpDrive")                                                                              \
+    X(int32_t, m_ProjectionMode, 0, "m_ProjectionMode")                                                                                    \
+    X(float, m_ProjectionDistance, 0.1f, "m_ProjectionDistance")                                                                           \
+    X(float, m_ProjectionAngle, 180.0f, "m_ProjectionAngle")                                                                               \
+    X(bool, m_ConfiguredInWorldSpace, false, "m_ConfiguredInWorldSpace")                                                                   \
     X(bool, m_SwapBodies, false, "m_SwapBodies", FieldAlign())
 #define VELKO_CONFIGURABLE_JOINT_FIELDS(X)                                                                                                 \
     VELKO_CONFIGURABLE_JOINT_AXES(X) VELKO_CONFIGURABLE_JOINT_LIMITS(X) VELKO_CONFIGURABLE_JOINT_DRIVES(X)

@@ -14,8 +14,8 @@ struct b2JointDef;
 
 struct JointMotor2D
 {
-#define VELKO_JOINT_MOTOR_2D_FIELDS(X)                                                                                                 \
-    X(float, m_MotorSpeed, 0.0f, "m_MotorSpeed", FieldClampToLow(-1000000.0f, 1000000.0f))                                             \
+#define VELKO_JOINT_MOTOR_2D_FIELDS(X)                                                                                                     \
+    X(float, m_MotorSpeed, 0.0f, "m_MotorSpeed", FieldClampToLow(-1000000.0f, 1000000.0f))                                                 \
     X(float, m_MaximumMotorForce, 10000.0f, "m_MaximumMotorForce", FieldClampToLow(0.0f, 1000000.0f))
     VELKO_JOINT_MOTOR_2D_FIELDS(VELKO_FIELD_DECLARE)
     void CheckConsistency() { VELKO_JOINT_MOTOR_2D_FIELDS(VELKO_FIELD_CLAMP) }
@@ -29,8 +29,8 @@ struct JointMotor2D
 
 struct JointAngleLimits2D
 {
-#define VELKO_JOINT_ANGLE_LIMITS_2D_FIELDS(X)                                                                                          \
-    X(float, m_LowerAngle, 0.0f, "m_LowerAngle", FieldClampToLow(-1000000.0f, 1000000.0f))                                             \
+#define VELKO_JOINT_ANGLE_LIMITS_2D_FIELDS(X)                                                                                              \
+    X(float, m_LowerAngle, 0.0f, "m_LowerAngle", FieldClampToLow(-1000000.0f, 1000000.0f))                                                 \
     X(float, m_UpperAngle, 359.0f, "m_UpperAngle", FieldClampToLow(-1000000.0f, 1000000.0f))
     VELKO_JOINT_ANGLE_LIMITS_2D_FIELDS(VELKO_FIELD_DECLARE)
     void CheckConsistency() { VELKO_JOINT_ANGLE_LIMITS_2D_FIELDS(VELKO_FIELD_CLAMP) }
@@ -44,8 +44,8 @@ struct JointAngleLimits2D
 
 struct JointTranslationLimits2D
 {
-#define VELKO_JOINT_TRANSLATION_LIMITS_2D_FIELDS(X)                                                                                    \
-    X(float, m_LowerTranslation, 0.0f, "m_LowerTranslation", FieldClampToLow(-1000000.0f, 1000000.0f))                                 \
+#define VELKO_JOINT_TRANSLATION_LIMITS_2D_FIELDS(X)                                                                                        \
+    X(float, m_LowerTranslation, 0.0f, "m_LowerTranslation", FieldClampToLow(-1000000.0f, 1000000.0f))                                     \
     X(float, m_UpperTranslation, 0.0f, "m_UpperTranslation", FieldClampToLow(-1000000.0f, 1000000.0f))
     VELKO_JOINT_TRANSLATION_LIMITS_2D_FIELDS(VELKO_FIELD_DECLARE)
     // The upper end is never below the lower one.
@@ -64,9 +64,9 @@ struct JointTranslationLimits2D
 
 struct JointSuspension2D
 {
-#define VELKO_JOINT_SUSPENSION_2D_FIELDS(X)                                                                                            \
-    X(float, m_DampingRatio, 0.7f, "m_DampingRatio", FieldClampToLow(0.0f, 1.0f))                                                      \
-    X(float, m_Frequency, 2.0f, "m_Frequency", FieldClampToLow(0.0f, 1000000.0f))                                                      \
+#define VELKO_JOINT_SUSPENSION_2D_FIELDS(X)                                                                                                \
+    X(float, m_DampingRatio, 0.7f, "m_DampingRatio", FieldClampToLow(0.0f, 1.0f))                                                          \
+    X(float, m_Frequency, 2.0f, "m_Frequency", FieldClampToLow(0.0f, 1000000.0f))                                                          \
     X(float, m_Angle, 90.0f, "m_Angle", FieldClampToLow(-1000000.0f, 1000000.0f))
     VELKO_JOINT_SUSPENSION_2D_FIELDS(VELKO_FIELD_DECLARE)
     void CheckConsistency() { VELKO_JOINT_SUSPENSION_2D_FIELDS(VELKO_FIELD_CLAMP) }
@@ -96,8 +96,8 @@ class Joint2D : public Behaviour
     void SetConnectedBody(Rigidbody2D* body);
     void SetEnableCollision(bool enable);
 
-#define VELKO_JOINT_2D_FIELDS(X)                                                                                                       \
-    X(bool, m_EnableCollision, false, "m_EnableCollision", FieldAlign())                                                               \
+#define VELKO_JOINT_2D_FIELDS(X)                                                                                                           \
+    X(bool, m_EnableCollision, false, "m_EnableCollision", FieldAlign())                                                                   \
     X(PPtr<Rigidbody2D>, m_ConnectedRigidBody, PPtr<Rigidbody2D>(), "m_ConnectedRigidBody")
     VELKO_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -124,8 +124,8 @@ class AnchoredJoint2D : public Joint2D
     void SetAnchor(const Vector2f& anchor);
     void SetConnectedAnchor(const Vector2f& anchor);
 
-#define VELKO_ANCHORED_JOINT_2D_FIELDS(X)                                                                                              \
-    X(Vector2f, m_Anchor, Vector2f(), "m_Anchor", FieldFlags(kCompoundValueMetaFlag))                                                  \
+#define VELKO_ANCHORED_JOINT_2D_FIELDS(X)                                                                                                  \
+    X(Vector2f, m_Anchor, Vector2f(), "m_Anchor", FieldFlags(kCompoundValueMetaFlag))                                                      \
     X(Vector2f, m_ConnectedAnchor, Vector2f(), "m_ConnectedAnchor", FieldFlags(kCompoundValueMetaFlag))
     VELKO_ANCHORED_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -144,8 +144,8 @@ class DistanceJoint2D : public AnchoredJoint2D
     void Reset() override;
     void CheckConsistency() override;
 
-#define VELKO_DISTANCE_JOINT_2D_FIELDS(X)                                                                                              \
-    X(float, m_Distance, 1.0f, "m_Distance", FieldClampToLow(0.005f, 1000000.0f))                                                      \
+#define VELKO_DISTANCE_JOINT_2D_FIELDS(X)                                                                                                  \
+    X(float, m_Distance, 1.0f, "m_Distance", FieldClampToLow(0.005f, 1000000.0f))                                                          \
     X(bool, m_MaxDistanceOnly, false, "m_MaxDistanceOnly", FieldAlign())
     VELKO_DISTANCE_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -163,9 +163,9 @@ class SpringJoint2D : public AnchoredJoint2D
     void Reset() override;
     void CheckConsistency() override;
 
-#define VELKO_SPRING_JOINT_2D_FIELDS(X)                                                                                                \
-    X(float, m_Distance, 1.0f, "m_Distance", FieldClampToLow(0.005f, 1000000.0f))                                                      \
-    X(float, m_DampingRatio, 0.0f, "m_DampingRatio", FieldClampToLow(0.0f, 1.0f))                                                      \
+#define VELKO_SPRING_JOINT_2D_FIELDS(X)                                                                                                    \
+    X(float, m_Distance, 1.0f, "m_Distance", FieldClampToLow(0.005f, 1000000.0f))                                                          \
+    X(float, m_DampingRatio, 0.0f, "m_DampingRatio", FieldClampToLow(0.0f, 1.0f))                                                          \
     X(float, m_Frequency, 1.0f, "m_Frequency", FieldClampToLow(0.0f, 1000000.0f))
     VELKO_SPRING_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -188,10 +188,10 @@ class HingeJoint2D : public AnchoredJoint2D
     void CheckConsistency() override;
     void Cleanup(bool discardSavedState) override;
 
-#define VELKO_HINGE_JOINT_2D_FIELDS(X)                                                                                                 \
-    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                             \
-    X(JointMotor2D, m_Motor, JointMotor2D(), "m_Motor", FieldNested())                                                                 \
-    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                           \
+#define VELKO_HINGE_JOINT_2D_FIELDS(X)                                                                                                     \
+    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                                 \
+    X(JointMotor2D, m_Motor, JointMotor2D(), "m_Motor", FieldNested())                                                                     \
+    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                               \
     X(JointAngleLimits2D, m_AngleLimits, JointAngleLimits2D(), "m_AngleLimits", FieldNested())
     VELKO_HINGE_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
     bool m_HasSavedReferenceAngle = false;
@@ -212,11 +212,11 @@ class SliderJoint2D : public AnchoredJoint2D
     void CheckConsistency() override;
     void Cleanup(bool discardSavedState) override;
 
-#define VELKO_SLIDER_JOINT_2D_FIELDS(X)                                                                                                \
-    X(float, m_Angle, 0.0f, "m_Angle", FieldClampToLow(-1000000.0f, 1000000.0f))                                                       \
-    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                             \
-    X(JointMotor2D, m_Motor, JointMotor2D(), "m_Motor", FieldNested())                                                                 \
-    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                           \
+#define VELKO_SLIDER_JOINT_2D_FIELDS(X)                                                                                                    \
+    X(float, m_Angle, 0.0f, "m_Angle", FieldClampToLow(-1000000.0f, 1000000.0f))                                                           \
+    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                                 \
+    X(JointMotor2D, m_Motor, JointMotor2D(), "m_Motor", FieldNested())                                                                     \
+    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                               \
     X(JointTranslationLimits2D, m_TranslationLimits, JointTranslationLimits2D(), "m_TranslationLimits", FieldNested())
     VELKO_SLIDER_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
     bool m_HasSavedReferenceAngle = false;
@@ -236,9 +236,9 @@ class WheelJoint2D : public AnchoredJoint2D
     void Reset() override;
     void CheckConsistency() override;
 
-#define VELKO_WHEEL_JOINT_2D_FIELDS(X)                                                                                                 \
-    X(JointSuspension2D, m_Suspension, JointSuspension2D(), "m_Suspension", FieldNested())                                             \
-    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                             \
+#define VELKO_WHEEL_JOINT_2D_FIELDS(X)                                                                                                     \
+    X(JointSuspension2D, m_Suspension, JointSuspension2D(), "m_Suspension", FieldNested())                                                 \
+    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                                 \
     X(JointMotor2D, m_Motor, JointMotor2D(), "m_Motor", FieldNested())
     VELKO_WHEEL_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 

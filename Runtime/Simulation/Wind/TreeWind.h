@@ -16,12 +16,12 @@ typedef float TreeWindCurve[10];
 
 struct SBranchWindLevel
 {
-#define VELKO_TREE_WIND_BRANCH_FIELDS(X)                                                                                               \
-    X(TreeWindCurve, m_afDistance, {}, "m_afDistance", FieldElements("_"))                                                             \
-    X(TreeWindCurve, m_afDirectionAdherence, {}, "m_afDirectionAdherence", FieldElements("_"))                                         \
-    X(TreeWindCurve, m_afWhip, {}, "m_afWhip", FieldElements("_"))                                                                     \
-    X(float, m_fTurbulence, 0.3f, "m_fTurbulence")                                                                                     \
-    X(float, m_fTwitch, 0.75f, "m_fTwitch")                                                                                            \
+#define VELKO_TREE_WIND_BRANCH_FIELDS(X)                                                                                                   \
+    X(TreeWindCurve, m_afDistance, {}, "m_afDistance", FieldElements("_"))                                                                 \
+    X(TreeWindCurve, m_afDirectionAdherence, {}, "m_afDirectionAdherence", FieldElements("_"))                                             \
+    X(TreeWindCurve, m_afWhip, {}, "m_afWhip", FieldElements("_"))                                                                         \
+    X(float, m_fTurbulence, 0.3f, "m_fTurbulence")                                                                                         \
+    X(float, m_fTwitch, 0.75f, "m_fTwitch")                                                                                                \
     X(float, m_fTwitchFreqScale, 0.3f, "m_fTwitchFreqScale")
     VELKO_TREE_WIND_BRANCH_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -31,17 +31,17 @@ struct SBranchWindLevel
 
 struct SWindGroup
 {
-#define VELKO_TREE_WIND_GROUP_FIELDS(X)                                                                                                \
-    X(TreeWindCurve, m_afRippleDistance, {}, "m_afRippleDistance", FieldElements("_"))                                                 \
-    X(TreeWindCurve, m_afTumbleFlip, {}, "m_afTumbleFlip", FieldElements("_"))                                                         \
-    X(TreeWindCurve, m_afTumbleTwist, {}, "m_afTumbleTwist", FieldElements("_"))                                                       \
-    X(TreeWindCurve, m_afTumbleDirectionAdherence, {}, "m_afTumbleDirectionAdherence", FieldElements("_"))                             \
-    X(TreeWindCurve, m_afTwitchThrow, {}, "m_afTwitchThrow", FieldElements("_"))                                                       \
-    X(float, m_fTwitchSharpness, 20.0f, "m_fTwitchSharpness")                                                                          \
-    X(float, m_fRollMaxScale, 1.0f, "m_fRollMaxScale")                                                                                 \
-    X(float, m_fRollMinScale, 1.0f, "m_fRollMinScale")                                                                                 \
-    X(float, m_fRollSpeed, 0.3f, "m_fRollSpeed")                                                                                       \
-    X(float, m_fRollSeparation, 0.005f, "m_fRollSeparation")                                                                           \
+#define VELKO_TREE_WIND_GROUP_FIELDS(X)                                                                                                    \
+    X(TreeWindCurve, m_afRippleDistance, {}, "m_afRippleDistance", FieldElements("_"))                                                     \
+    X(TreeWindCurve, m_afTumbleFlip, {}, "m_afTumbleFlip", FieldElements("_"))                                                             \
+    X(TreeWindCurve, m_afTumbleTwist, {}, "m_afTumbleTwist", FieldElements("_"))                                                           \
+    X(TreeWindCurve, m_afTumbleDirectionAdherence, {}, "m_afTumbleDirectionAdherence", FieldElements("_"))                                 \
+    X(TreeWindCurve, m_afTwitchThrow, {}, "m_afTwitchThrow", FieldElements("_"))                                                           \
+    X(float, m_fTwitchSharpness, 20.0f, "m_fTwitchSharpness")                                                                              \
+    X(float, m_fRollMaxScale, 1.0f, "m_fRollMaxScale")                                                                                     \
+    X(float, m_fRollMinScale, 1.0f, "m_fRollMinScale")                                                                                     \
+    X(float, m_fRollSpeed, 0.3f, "m_fRollSpeed")                                                                                           \
+    X(float, m_fRollSeparation, 0.005f, "m_fRollSeparation")                                                                               \
     X(float, m_fLeewardScalar, 1.0f, "m_fLeewardScalar")
     VELKO_TREE_WIND_GROUP_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -58,37 +58,37 @@ inline constexpr const char* kTreeWindLeafNames[2] = {"LeafGroup1", "LeafGroup2"
 struct SParams
 {
     // Oscillation: the phase rate of component c at strength point p, [c][p].
-#define VELKO_TREE_WIND_PARAMS_FIELDS(X)                                                                                               \
-    X(float, m_fStrengthResponse, 5.0f, "m_fStrengthResponse")                                                                         \
-    X(float, m_fDirectionResponse, 2.5f, "m_fDirectionResponse")                                                                       \
-    X(float, m_fAnchorOffset, 0.0f, "m_fAnchorOffset")                                                                                 \
-    X(float, m_fAnchorDistanceScale, 1.0f, "m_fAnchorDistanceScale")                                                                   \
-    X(TreeWindOscillation, m_afOscillation, {}, "Oscillation", FieldElements("", "_"))                                                 \
-    X(float, m_fGlobalHeight, 50.0f, "m_fGlobalHeight")                                                                                \
-    X(float, m_fGlobalHeightExponent, 2.0f, "m_fGlobalHeightExponent")                                                                 \
-    X(TreeWindCurve, m_afGlobalDistance, {}, "m_afGlobalDistance", FieldElements("_"))                                                 \
-    X(TreeWindCurve, m_afGlobalDirectionAdherence, {}, "m_afGlobalDirectionAdherence", FieldElements("_"))                             \
-    X(TreeWindBranches, m_asBranch, {}, "BranchLevel", FieldNames(kTreeWindBranchNames))                                               \
-    X(TreeWindLeaves, m_asLeaf, {}, "LeafGroup", FieldNames(kTreeWindLeafNames))                                                       \
-    X(TreeWindCurve, m_afFrondRippleDistance, {}, "m_afFrondRippleDistance", FieldElements("_"))                                       \
-    X(float, m_fFrondRippleTile, 10.0f, "m_fFrondRippleTile")                                                                          \
-    X(float, m_fFrondRippleLightingScalar, 1.0f, "m_fFrondRippleLightingScalar")                                                       \
-    X(float, m_fRollingNoiseSize, 0.005f, "m_fRollingNoiseSize")                                                                       \
-    X(float, m_fRollingNoiseTwist, 9.0f, "m_fRollingNoiseTwist")                                                                       \
-    X(float, m_fRollingNoiseTurbulence, 32.0f, "m_fRollingNoiseTurbulence")                                                            \
-    X(float, m_fRollingNoisePeriod, 0.4f, "m_fRollingNoisePeriod")                                                                     \
-    X(float, m_fRollingNoiseSpeed, 0.05f, "m_fRollingNoiseSpeed")                                                                      \
-    X(float, m_fRollingBranchFieldMin, 0.5f, "m_fRollingBranchFieldMin")                                                               \
-    X(float, m_fRollingBranchLightingAdjust, 0.5f, "m_fRollingBranchLightingAdjust")                                                   \
-    X(float, m_fRollingBranchVerticalOffset, -0.5f, "m_fRollingBranchVerticalOffset")                                                  \
-    X(float, m_fRollingLeafRippleMin, 0.5f, "m_fRollingLeafRippleMin")                                                                 \
-    X(float, m_fRollingLeafTumbleMin, 0.5f, "m_fRollingLeafTumbleMin")                                                                 \
-    X(float, m_fGustFrequency, 0.0f, "m_fGustFrequency")                                                                               \
-    X(float, m_fGustStrengthMin, 0.5f, "m_fGustStrengthMin")                                                                           \
-    X(float, m_fGustStrengthMax, 1.0f, "m_fGustStrengthMax")                                                                           \
-    X(float, m_fGustDurationMin, 1.0f, "m_fGustDurationMin")                                                                           \
-    X(float, m_fGustDurationMax, 4.0f, "m_fGustDurationMax")                                                                           \
-    X(float, m_fGustRiseScalar, 1.0f, "m_fGustRiseScalar")                                                                             \
+#define VELKO_TREE_WIND_PARAMS_FIELDS(X)                                                                                                   \
+    X(float, m_fStrengthResponse, 5.0f, "m_fStrengthResponse")                                                                             \
+    X(float, m_fDirectionResponse, 2.5f, "m_fDirectionResponse")                                                                           \
+    X(float, m_fAnchorOffset, 0.0f, "m_fAnchorOffset")                                                                                     \
+    X(float, m_fAnchorDistanceScale, 1.0f, "m_fAnchorDistanceScale")                                                                       \
+    X(TreeWindOscillation, m_afOscillation, {}, "Oscillation", FieldElements("", "_"))                                                     \
+    X(float, m_fGlobalHeight, 50.0f, "m_fGlobalHeight")                                                                                    \
+    X(float, m_fGlobalHeightExponent, 2.0f, "m_fGlobalHeightExponent")                                                                     \
+    X(TreeWindCurve, m_afGlobalDistance, {}, "m_afGlobalDistance", FieldElements("_"))                                                     \
+    X(TreeWindCurve, m_afGlobalDirectionAdherence, {}, "m_afGlobalDirectionAdherence", FieldElements("_"))                                 \
+    X(TreeWindBranches, m_asBranch, {}, "BranchLevel", FieldNames(kTreeWindBranchNames))                                                   \
+    X(TreeWindLeaves, m_asLeaf, {}, "LeafGroup", FieldNames(kTreeWindLeafNames))                                                           \
+    X(TreeWindCurve, m_afFrondRippleDistance, {}, "m_afFrondRippleDistance", FieldElements("_"))                                           \
+    X(float, m_fFrondRippleTile, 10.0f, "m_fFrondRippleTile")                                                                              \
+    X(float, m_fFrondRippleLightingScalar, 1.0f, "m_fFrondRippleLightingScalar")                                                           \
+    X(float, m_fRollingNoiseSize, 0.005f, "m_fRollingNoiseSize")                                                                           \
+    X(float, m_fRollingNoiseTwist, 9.0f, "m_fRollingNoiseTwist")                                                                           \
+    X(float, m_fRollingNoiseTurbulence, 32.0f, "m_fRollingNoiseTurbulence")                                                                \
+    X(float, m_fRollingNoisePeriod, 0.4f, "m_fRollingNoisePeriod")                                                                         \
+    X(float, m_fRollingNoiseSpeed, 0.05f, "m_fRollingNoiseSpeed")                                                                          \
+    X(float, m_fRollingBranchFieldMin, 0.5f, "m_fRollingBranchFieldMin")                                                                   \
+    X(float, m_fRollingBranchLightingAdjust, 0.5f, "m_fRollingBranchLightingAdjust")                                                       \
+    X(float, m_fRollingBranchVerticalOffset, -0.5f, "m_fRollingBranchVerticalOffset")                                                      \
+    X(float, m_fRollingLeafRippleMin, 0.5f, "m_fRollingLeafRippleMin")                                                                     \
+    X(float, m_fRollingLeafTumbleMin, 0.5f, "m_fRollingLeafTumbleMin")                                                                     \
+    X(float, m_fGustFrequency, 0.0f, "m_fGustFrequency")                                                                                   \
+    X(float, m_fGustStrengthMin, 0.5f, "m_fGustStrengthMin")                                                                               \
+    X(float, m_fGustStrengthMax, 1.0f, "m_fGustStrengthMax")                                                                               \
+    X(float, m_fGustDurationMin, 1.0f, "m_fGustDurationMin")                                                                               \
+    X(float, m_fGustDurationMax, 4.0f, "m_fGustDurationMax")                                                                               \
+    X(float, m_fGustRiseScalar, 1.0f, "m_fGustRiseScalar")                                                                                 \
     X(float, m_fGustFallScalar, 1.0f, "m_fGustFallScalar")
     VELKO_TREE_WIND_PARAMS_FIELDS(VELKO_FIELD_DECLARE)
 
@@ -161,10 +161,10 @@ public:
     // The parameter part: what is stored.
     typedef bool Options[kOptionCount];
     static constexpr const char* kAnchorNames[3] = {"BranchWindAnchor0", "BranchWindAnchor1", "BranchWindAnchor2"};
-#define VELKO_TREE_WIND_FIELDS(X)                                                                                                      \
-    X(SParams, m_sParams, SParams(), "m_sParams")                                                                                      \
-    X(Vector3f, m_BranchWindAnchor, Vector3f(0.0f, 0.0f, 0.0f), "BranchWindAnchor", FieldNames(kAnchorNames))                          \
-    X(float, m_fMaxBranchLevel1Length, 0.0f, "m_fMaxBranchLevel1Length")                                                               \
+#define VELKO_TREE_WIND_FIELDS(X)                                                                                                          \
+    X(SParams, m_sParams, SParams(), "m_sParams")                                                                                          \
+    X(Vector3f, m_BranchWindAnchor, Vector3f(0.0f, 0.0f, 0.0f), "BranchWindAnchor", FieldNames(kAnchorNames))                              \
+    X(float, m_fMaxBranchLevel1Length, 0.0f, "m_fMaxBranchLevel1Length")                                                                   \
     X(Options, m_abOptions, {}, "m_abOptions", FieldNames(kOptionNames))
     VELKO_TREE_WIND_FIELDS(VELKO_FIELD_DECLARE)
 

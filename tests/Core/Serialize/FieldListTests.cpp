@@ -33,8 +33,8 @@ struct Tag
 
 #define FIELD_LIST_TEST_FIELDS(X)                                                                                                          \
     X(float, m_Level, 0.5f, "m_Level", FieldClamp(0.0f, 1.0f), Tag{7})                                                                     \
-    X(bool, m_On, true, "m_On", FieldAlign())                                                                                               \
-    X(float, m_Distance, 2.0f, "stored distance", FieldClampToLow(1.0f, 10.0f), FieldFlags(kStrongReferenceMetaFlag))                     \
+    X(bool, m_On, true, "m_On", FieldAlign())                                                                                              \
+    X(float, m_Distance, 2.0f, "stored distance", FieldClampToLow(1.0f, 10.0f), FieldFlags(kStrongReferenceMetaFlag))                      \
     X(int32_t, m_Mode, 1, "m_Mode", FieldClamp(0, 2))                                                                                      \
     X(Inner, m_Inner, Inner(), "m_Inner", FieldNested())
 
