@@ -144,10 +144,7 @@ void ClampTwistLimits(SoftJointLimit& low, SoftJointLimit& high)
 
 // Joint
 
-Joint::Joint(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Component(label, mode), m_BreakForce(INFINITY), m_BreakTorque(INFINITY)
-{
-}
+Joint::Joint(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
 
 Joint::~Joint() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "Runtime/Objects/BaseClasses/Component.h"
 #include "Runtime/Objects/BaseClasses/PPtr.h"
 #include "Core/Math/Quaternion.h"
@@ -172,10 +174,13 @@ class Joint : public Component
     Vector3f m_ConnectedAnchor;
     Vector3f m_Axis{1.0f, 0.0f, 0.0f};
     bool m_FramesInitialized = false;
-    float m_BreakForce;
-    float m_BreakTorque;
-    bool m_EnableCollision = false;
-    bool m_EnablePreprocessing = true;
+    // Stored after each kind's own fields.
+#define VELKO_JOINT_BREAK_FIELDS(X)                                                                                                        \
+    X(float, m_BreakForce, std::numeric_limits<float>::infinity(), "m_BreakForce")                                                         \
+    X(float, m_BreakTorque, std::numeric_limits<float>::infinity(), "m_BreakTorque")                                                       \
+    X(bool, m_EnableCollision, false, "m_EnableCollision")                                                                                 \
+    X(bool, m_EnablePreprocessing, true, "m_EnablePreprocessing")
+    VELKO_JOINT_BREAK_FIELDS(VELKO_FIELD_DECLARE)
     PPtr<Rigidbody> m_ConnectedBody;
 
 protected:
@@ -443,10 +448,7 @@ template <class TransferFunction> void Joint::TransferConnection(TransferFunctio
 
 template <class TransferFunction> void Joint::TransferBreak(TransferFunction& transfer)
 {
-    transfer.Transfer(m_BreakForce, "m_BreakForce");
-    transfer.Transfer(m_BreakTorque, "m_BreakTorque");
-    transfer.Transfer(m_EnableCollision, "m_EnableCollision");
-    transfer.Transfer(m_EnablePreprocessing, "m_EnablePreprocessing");
+    VELKO_JOINT_BREAK_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void FixedJoint::Transfer(TransferFunction& transfer)
