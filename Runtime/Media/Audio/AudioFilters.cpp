@@ -11,11 +11,6 @@
 
 namespace
 {
-float ClampFilterValue(float value, float low, float high)
-{
-    return std::min(std::max(value, low), high);
-}
-
 const ReverbPreset kReverbPresets[27] = {
     {-1, 1.0f, -10000, -10000, 1.0f, 1.0f, -2602, 0.007f, 200, 0.011f, 0.25f, 0.0f, 0.0f, 0.0f, 0x33f},
     {0, 1.0f, -1000, -100, 1.49f, 0.83f, -2602, 0.007f, 200, 0.011f, 0.25f, 0.0f, 100.0f, 100.0f, 0x3f},
@@ -183,8 +178,7 @@ AudioLowPassFilter::~AudioLowPassFilter() = default;
 void AudioLowPassFilter::Reset()
 {
     Super::Reset();
-    m_CutoffFrequency = 5000.0f;
-    m_LowpassResonanceQ = 1.0f;
+    VELKO_AUDIO_LOW_PASS_FIELDS(VELKO_FIELD_RESET)
     m_CurveNeedsConversion = false;
     m_LowpassLevelCustomCurve.RemoveKeys(0, m_LowpassLevelCustomCurve.GetKeyCount());
     CheckConsistency();
@@ -193,16 +187,14 @@ void AudioLowPassFilter::Reset()
 void AudioLowPassFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_CutoffFrequency = ClampFilterValue(m_CutoffFrequency, 10.0f, 22000.0f);
-    m_LowpassResonanceQ = ClampFilterValue(m_LowpassResonanceQ, 1.0f, 10.0f);
+    VELKO_AUDIO_LOW_PASS_FIELDS(VELKO_FIELD_CLAMP)
     if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
         m_LowpassLevelCustomCurve.AddKey(AnimationCurve::Keyframe(0.0f, 1.0f - m_CutoffFrequency / 22000.0f));
 }
 
 void AudioLowPassFilter::Update()
 {
-    SetParameter(0, m_CutoffFrequency);
-    SetParameter(1, m_LowpassResonanceQ);
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_LOW_PASS_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 void AudioLowPassFilter::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -223,8 +215,7 @@ template <class TransferFunction> void AudioLowPassFilter::Transfer(TransferFunc
 {
     Super::Transfer(transfer);
     transfer.SetVersion(3);
-    transfer.Transfer(m_CutoffFrequency, "m_CutoffFrequency");
-    transfer.Transfer(m_LowpassResonanceQ, "m_LowpassResonanceQ");
+    VELKO_AUDIO_LOW_PASS_FIELDS(VELKO_FIELD_TRANSFER)
     transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
     if constexpr (TransferFunction::IsReading())
     {
@@ -244,28 +235,24 @@ AudioHighPassFilter::~AudioHighPassFilter() = default;
 void AudioHighPassFilter::Reset()
 {
     Super::Reset();
-    m_CutoffFrequency = 5000.0f;
-    m_HighpassResonanceQ = 1.0f;
+    VELKO_AUDIO_HIGH_PASS_FIELDS(VELKO_FIELD_RESET)
 }
 
 void AudioHighPassFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_CutoffFrequency = ClampFilterValue(m_CutoffFrequency, 10.0f, 22000.0f);
-    m_HighpassResonanceQ = ClampFilterValue(m_HighpassResonanceQ, 1.0f, 10.0f);
+    VELKO_AUDIO_HIGH_PASS_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void AudioHighPassFilter::Update()
 {
-    SetParameter(0, m_CutoffFrequency);
-    SetParameter(1, m_HighpassResonanceQ);
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_HIGH_PASS_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioHighPassFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_CutoffFrequency, "m_CutoffFrequency");
-    transfer.Transfer(m_HighpassResonanceQ, "m_HighpassResonanceQ");
+    VELKO_AUDIO_HIGH_PASS_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 // --- Echo ---
@@ -279,10 +266,7 @@ AudioEchoFilter::~AudioEchoFilter() = default;
 void AudioEchoFilter::Reset()
 {
     Super::Reset();
-    m_Delay = 500;
-    m_DecayRatio = 0.5f;
-    m_WetMix = 1.0f;
-    m_DryMix = 1.0f;
+    VELKO_AUDIO_ECHO_FIELDS(VELKO_FIELD_RESET)
 }
 
 void AudioEchoFilter::CheckConsistency()
@@ -290,26 +274,18 @@ void AudioEchoFilter::CheckConsistency()
     Super::CheckConsistency();
     // Compared as a signed value: 2^31 and above load as the minimum.
     m_Delay = uint32_t(std::clamp(int32_t(m_Delay), 10, 5000));
-    m_DecayRatio = ClampFilterValue(m_DecayRatio, 0.0f, 1.0f);
-    m_WetMix = ClampFilterValue(m_WetMix, 0.0f, 1.0f);
-    m_DryMix = ClampFilterValue(m_DryMix, 0.0f, 1.0f);
+    VELKO_AUDIO_ECHO_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void AudioEchoFilter::Update()
 {
-    SetParameter(0, float(m_Delay));
-    SetParameter(1, m_DecayRatio);
-    SetParameter(3, m_DryMix);
-    SetParameter(4, m_WetMix);
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_ECHO_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioEchoFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Delay, "m_Delay");
-    transfer.Transfer(m_DecayRatio, "m_DecayRatio");
-    transfer.Transfer(m_WetMix, "m_WetMix");
-    transfer.Transfer(m_DryMix, "m_DryMix");
+    VELKO_AUDIO_ECHO_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 // --- Distortion ---
@@ -323,24 +299,24 @@ AudioDistortionFilter::~AudioDistortionFilter() = default;
 void AudioDistortionFilter::Reset()
 {
     Super::Reset();
-    m_DistortionLevel = 0.5f;
+    VELKO_AUDIO_DISTORTION_FIELDS(VELKO_FIELD_RESET)
 }
 
 void AudioDistortionFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_DistortionLevel = ClampFilterValue(m_DistortionLevel, 0.0f, 1.0f);
+    VELKO_AUDIO_DISTORTION_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void AudioDistortionFilter::Update()
 {
-    SetParameter(0, m_DistortionLevel);
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_DISTORTION_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioDistortionFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_DistortionLevel, "m_DistortionLevel");
+    VELKO_AUDIO_DISTORTION_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 // --- Chorus ---
@@ -354,45 +330,24 @@ AudioChorusFilter::~AudioChorusFilter() = default;
 void AudioChorusFilter::Reset()
 {
     Super::Reset();
-    m_DryMix = m_WetMix1 = m_WetMix2 = m_WetMix3 = 0.5f;
-    m_Delay = 40.0f;
-    m_Rate = 0.8f;
-    m_Depth = 0.03f;
+    VELKO_AUDIO_CHORUS_FIELDS(VELKO_FIELD_RESET)
 }
 
 void AudioChorusFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_DryMix = ClampFilterValue(m_DryMix, 0.0f, 1.0f);
-    m_WetMix1 = ClampFilterValue(m_WetMix1, 0.0f, 1.0f);
-    m_WetMix2 = ClampFilterValue(m_WetMix2, 0.0f, 1.0f);
-    m_WetMix3 = ClampFilterValue(m_WetMix3, 0.0f, 1.0f);
-    m_Delay = ClampFilterValue(m_Delay, 0.1f, 100.0f);
-    m_Rate = ClampFilterValue(m_Rate, 0.0f, 20.0f);
-    m_Depth = ClampFilterValue(m_Depth, 0.0f, 1.0f);
+    VELKO_AUDIO_CHORUS_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void AudioChorusFilter::Update()
 {
-    SetParameter(0, m_DryMix);
-    SetParameter(1, m_WetMix1);
-    SetParameter(2, m_WetMix2);
-    SetParameter(3, m_WetMix3);
-    SetParameter(4, m_Delay);
-    SetParameter(5, m_Rate);
-    SetParameter(6, m_Depth);
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_CHORUS_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioChorusFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_DryMix, "m_DryMix");
-    transfer.Transfer(m_WetMix1, "m_WetMix1");
-    transfer.Transfer(m_WetMix2, "m_WetMix2");
-    transfer.Transfer(m_WetMix3, "m_WetMix3");
-    transfer.Transfer(m_Delay, "m_Delay");
-    transfer.Transfer(m_Rate, "m_Rate");
-    transfer.Transfer(m_Depth, "m_Depth");
+    VELKO_AUDIO_CHORUS_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 // --- Reverb ---
@@ -406,35 +361,13 @@ AudioReverbFilter::~AudioReverbFilter() = default;
 void AudioReverbFilter::Reset()
 {
     Super::Reset();
-    m_DryLevel = m_Room = m_RoomHF = m_RoomLF = m_ReverbLevel = m_ReflectionsDelay = 0.0f;
-    m_RoomRolloff = 10.0f;
-    m_DecayTime = 1.0f;
-    m_DecayHFRatio = 0.5f;
-    m_ReflectionsLevel = -10000.0f;
-    m_ReverbDelay = 0.04f;
-    m_Diffusion = m_Density = 100.0f;
-    m_HFReference = 5000.0f;
-    m_LFReference = 250.0f;
-    m_ReverbPreset = 27;
+    VELKO_AUDIO_REVERB_FIELDS(VELKO_FIELD_RESET)
 }
 
 void AudioReverbFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_DryLevel = ClampFilterValue(m_DryLevel, -10000.0f, 0.0f);
-    m_Room = ClampFilterValue(m_Room, -10000.0f, 0.0f);
-    m_RoomHF = ClampFilterValue(m_RoomHF, -10000.0f, 0.0f);
-    m_RoomRolloff = ClampFilterValue(m_RoomRolloff, 0.0f, 10.0f);
-    m_DecayTime = ClampFilterValue(m_DecayTime, 0.1f, 20.0f);
-    m_DecayHFRatio = ClampFilterValue(m_DecayHFRatio, 0.1f, 2.0f);
-    m_ReflectionsLevel = ClampFilterValue(m_ReflectionsLevel, -10000.0f, 1000.0f);
-    m_ReverbLevel = ClampFilterValue(m_ReverbLevel, -10000.0f, 2000.0f);
-    m_ReverbDelay = ClampFilterValue(m_ReverbDelay, 0.0f, 0.1f);
-    m_Diffusion = ClampFilterValue(m_Diffusion, 0.0f, 100.0f);
-    m_Density = ClampFilterValue(m_Density, 0.0f, 100.0f);
-    m_HFReference = ClampFilterValue(m_HFReference, 20.0f, 20000.0f);
-    m_RoomLF = ClampFilterValue(m_RoomLF, -10000.0f, 0.0f);
-    m_LFReference = ClampFilterValue(m_LFReference, 20.0f, 10000.0f);
+    VELKO_AUDIO_REVERB_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void AudioReverbFilter::Update()
@@ -455,31 +388,13 @@ void AudioReverbFilter::Update()
         m_Diffusion = preset.diffusion;
         m_Density = preset.density;
     }
-    const float values[14] = {m_DryLevel,        m_Room,         m_RoomHF,      m_DecayTime,   m_DecayHFRatio, m_ReflectionsLevel, m_ReflectionsDelay,
-                              m_ReverbLevel,     m_ReverbDelay,  m_Diffusion,   m_Density,     m_HFReference,  m_RoomLF,           m_LFReference};
-    for (int i = 0; i < 14; ++i)
-        SetParameter(i, values[i]);
+    SetListedParameters([this](const auto& visit) { VELKO_AUDIO_REVERB_FIELDS(VELKO_FIELD_VISIT) });
 }
 
 template <class TransferFunction> void AudioReverbFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_DryLevel, "m_DryLevel");
-    transfer.Transfer(m_Room, "m_Room");
-    transfer.Transfer(m_RoomHF, "m_RoomHF");
-    transfer.Transfer(m_RoomRolloff, "m_RoomRolloff");
-    transfer.Transfer(m_DecayTime, "m_DecayTime");
-    transfer.Transfer(m_DecayHFRatio, "m_DecayHFRatio");
-    transfer.Transfer(m_ReflectionsLevel, "m_ReflectionsLevel");
-    transfer.Transfer(m_ReverbLevel, "m_ReverbLevel");
-    transfer.Transfer(m_ReverbDelay, "m_ReverbDelay");
-    transfer.Transfer(m_Diffusion, "m_Diffusion");
-    transfer.Transfer(m_Density, "m_Density");
-    transfer.Transfer(m_HFReference, "m_HFReference");
-    transfer.Transfer(m_RoomLF, "m_RoomLF");
-    transfer.Transfer(m_LFReference, "m_LFReference");
-    transfer.Transfer(m_ReflectionsDelay, "m_ReflectionsDelay");
-    transfer.Transfer(m_ReverbPreset, "m_ReverbPreset");
+    VELKO_AUDIO_REVERB_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 VELKO_IMPLEMENT_ABSTRACT_CLASS(AudioBehaviour)

@@ -6,6 +6,7 @@
 #include "Core/Containers/dynamic_array.h"
 #include "Core/Math/Matrix4x4.h"
 #include "Core/Math/Vector3.h"
+#include "Core/Serialize/FieldList.h"
 #include "Runtime/Simulation/ParticleSystem/MinMaxCurve.h"
 
 class Mesh;
@@ -85,14 +86,16 @@ public:
 
     static const char* GetTypeString() { return "InitialModule"; }
 
-    MinMaxCurve startLifetime;
-    MinMaxCurve startSpeed;
-    MinMaxGradient startColor;
-    MinMaxCurve startSize;
-    MinMaxCurve startRotation;
-    float gravityModifier = 0.0f;
-    float inheritVelocity = 0.0f;
-    int32_t maxNumParticles = 1000;
+#define VELKO_PARTICLE_INITIAL_FIELDS(X)                                                                                                   \
+    X(MinMaxCurve, startLifetime, {}, "startLifetime")                                                                                     \
+    X(MinMaxCurve, startSpeed, {}, "startSpeed")                                                                                           \
+    X(MinMaxGradient, startColor, {}, "startColor")                                                                                        \
+    X(MinMaxCurve, startSize, {}, "startSize")                                                                                             \
+    X(MinMaxCurve, startRotation, {}, "startRotation")                                                                                     \
+    X(float, gravityModifier, 0.0f, "gravityModifier")                                                                                     \
+    X(float, inheritVelocity, 0.0f, "inheritVelocity")                                                                                     \
+    X(int32_t, maxNumParticles, 1000, "maxNumParticles")
+    VELKO_PARTICLE_INITIAL_FIELDS(VELKO_FIELD_DECLARE)
     ParticleRandom random;
 
     void Reseed(const ParticleSystemSettings& settings);
@@ -114,14 +117,7 @@ public:
         // Always on: written as on, and a record without it reads as on.
         enabled = true;
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(startLifetime, "startLifetime");
-        transfer.Transfer(startSpeed, "startSpeed");
-        transfer.Transfer(startColor, "startColor");
-        transfer.Transfer(startSize, "startSize");
-        transfer.Transfer(startRotation, "startRotation");
-        transfer.Transfer(gravityModifier, "gravityModifier");
-        transfer.Transfer(inheritVelocity, "inheritVelocity");
-        transfer.Transfer(maxNumParticles, "maxNumParticles");
+        VELKO_PARTICLE_INITIAL_FIELDS(VELKO_FIELD_TRANSFER)
         enabled = true;
     }
 };
@@ -165,15 +161,19 @@ public:
 
     static const char* GetTypeString() { return "ShapeModule"; }
 
-    int32_t type = kCone;
-    float radius = 1.0f;
-    float angle = 25.0f;
-    float length = 5.0f;
-    float boxX = 1.0f, boxY = 1.0f, boxZ = 1.0f;
-    float arc = 360.0f;
-    int32_t placementMode = 0;
-    PPtr<Mesh> m_Mesh;
-    bool randomDirection = false;
+#define VELKO_PARTICLE_SHAPE_FIELDS(X)                                                                                                     \
+    X(int32_t, type, kCone, "type")                                                                                                        \
+    X(float, radius, 1.0f, "radius")                                                                                                       \
+    X(float, angle, 25.0f, "angle")                                                                                                        \
+    X(float, length, 5.0f, "length")                                                                                                       \
+    X(float, boxX, 1.0f, "boxX")                                                                                                           \
+    X(float, boxY, 1.0f, "boxY")                                                                                                           \
+    X(float, boxZ, 1.0f, "boxZ")                                                                                                           \
+    X(float, arc, 360.0f, "arc")                                                                                                           \
+    X(int32_t, placementMode, 0, "placementMode")                                                                                          \
+    X(PPtr<Mesh>, m_Mesh, PPtr<Mesh>(), "m_Mesh")                                                                                          \
+    X(bool, randomDirection, false, "randomDirection", FieldAlign())
+    VELKO_PARTICLE_SHAPE_FIELDS(VELKO_FIELD_DECLARE)
     ParticleRandom random;
     // The emission mesh as placement reads it: null when it cannot be used;
     // its vertices and its triangles, largest first.
@@ -203,18 +203,7 @@ public:
     {
         transfer.SetVersion(2);
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(type, "type");
-        transfer.Transfer(radius, "radius");
-        transfer.Transfer(angle, "angle");
-        transfer.Transfer(length, "length");
-        transfer.Transfer(boxX, "boxX");
-        transfer.Transfer(boxY, "boxY");
-        transfer.Transfer(boxZ, "boxZ");
-        transfer.Transfer(arc, "arc");
-        transfer.Transfer(placementMode, "placementMode");
-        transfer.Transfer(m_Mesh, "m_Mesh");
-        transfer.Transfer(randomDirection, "randomDirection");
-        transfer.Align();
+        VELKO_PARTICLE_SHAPE_FIELDS(VELKO_FIELD_TRANSFER)
         // Cones of the first version always left in a random direction.
         if constexpr (TransferFunction::IsReading())
             if (transfer.IsOldVersion(1) && type == kCone)
@@ -251,11 +240,15 @@ public:
 
     static const char* GetTypeString() { return "EmissionModule"; }
 
-    int32_t m_Type = kEmitOverTime;
-    MinMaxCurve rate;
-    uint16_t burstCount[kMaxBursts] = {30, 30, 30, 30};
-    float burstTime[kMaxBursts] = {0, 0, 0, 0};
-    uint8_t m_BurstCount = 0;
+    typedef uint16_t BurstCounts[kMaxBursts];
+    typedef float BurstTimes[kMaxBursts];
+#define VELKO_PARTICLE_EMISSION_FIELDS(X)                                                                                                  \
+    X(int32_t, m_Type, kEmitOverTime, "m_Type")                                                                                            \
+    X(MinMaxCurve, rate, {}, "rate")                                                                                                       \
+    X(BurstCounts, burstCount, VELKO_FIELD_BRACED(30, 30, 30, 30), "cnt", FieldElements(""))                                               \
+    X(BurstTimes, burstTime, VELKO_FIELD_BRACED(0, 0, 0, 0), "time", FieldElements(""))                                                    \
+    X(uint8_t, m_BurstCount, 0, "m_BurstCount", FieldAlign())
+    VELKO_PARTICLE_EMISSION_FIELDS(VELKO_FIELD_DECLARE)
 
     struct Counts
     {
@@ -270,15 +263,6 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(m_Type, "m_Type");
-        transfer.Transfer(rate, "rate");
-        static const char* const kCountNames[kMaxBursts] = {"cnt0", "cnt1", "cnt2", "cnt3"};
-        static const char* const kTimeNames[kMaxBursts] = {"time0", "time1", "time2", "time3"};
-        for (int i = 0; i < kMaxBursts; ++i)
-            transfer.Transfer(burstCount[i], kCountNames[i]);
-        for (int i = 0; i < kMaxBursts; ++i)
-            transfer.Transfer(burstTime[i], kTimeNames[i]);
-        transfer.Transfer(m_BurstCount, "m_BurstCount");
-        transfer.Align();
+        VELKO_PARTICLE_EMISSION_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };

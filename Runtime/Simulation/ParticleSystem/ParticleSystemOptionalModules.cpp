@@ -311,7 +311,7 @@ void ColorBySpeedModule::CheckConsistency()
 
 void UVModule::CheckConsistency()
 {
-    animationType = std::clamp(animationType, 0, 1);
+    VELKO_PARTICLE_UV_FIELDS(VELKO_FIELD_CLAMP)
     // At most 32767 a side, so that the frame count fits an int.
     tilesX = tilesX < 2 ? 1 : std::min(tilesX, kMaxSheetTiles);
     tilesY = tilesY < 2 ? 1 : std::min(tilesY, kMaxSheetTiles);
@@ -581,7 +581,7 @@ void ClampVelocityModule::CheckConsistency()
         curve->scalar = std::max(curve->scalar, 0.0f);
         curve->BuildPolynomials();
     }
-    dampen = std::clamp(dampen, 0.0f, 1.0f);
+    VELKO_PARTICLE_CLAMP_VELOCITY_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer,
@@ -635,9 +635,7 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
 
 void CollisionModule::CheckConsistency()
 {
-    dampen = std::clamp(dampen, 0.0f, 1.0f);
-    bounce = std::clamp(bounce, 0.0f, 2.0f);
-    energyLossOnCollision = std::clamp(energyLossOnCollision, 0.0f, 1.0f);
+    VELKO_PARTICLE_COLLISION_FIELDS(VELKO_FIELD_CLAMP)
     particleRadius = particleRadius >= 0.01f ? particleRadius : 0.01f;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Objects/BaseClasses/PPtr.h"
 #include "Core/Containers/HashedCellGrid.h"
+#include "Core/Serialize/FieldList.h"
 #include "Core/Misc/Hook.h"
 #include "Runtime/Device/Lighting/RenderTypesSerialize.h"
 #include "Core/Math/Matrix4x4.h"
@@ -59,12 +60,14 @@ class SizeModule : public ParticleSystemModule
 public:
     SizeModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "SizeModule"; }
-    MinMaxCurve curve;
+#define VELKO_PARTICLE_SIZE_FIELDS(X)                                                                                                      \
+    X(MinMaxCurve, curve, {}, "curve")
+    VELKO_PARTICLE_SIZE_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, float* sizes, size_t first, size_t end) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(curve, "curve");
+        VELKO_PARTICLE_SIZE_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -74,15 +77,16 @@ class SizeBySpeedModule : public ParticleSystemModule
 public:
     SizeBySpeedModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
-    MinMaxCurve curve;
-    Vector2f range{0.0f, 1.0f};
+#define VELKO_PARTICLE_SIZE_BY_SPEED_FIELDS(X)                                                                                             \
+    X(MinMaxCurve, curve, {}, "curve")                                                                                                     \
+    X(Vector2f, range, Vector2f(0.0f, 1.0f), "range", FieldFlags(kCompoundValueMetaFlag))
+    VELKO_PARTICLE_SIZE_BY_SPEED_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, float* sizes, size_t first, size_t end) const;
     void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range", kCompoundValueMetaFlag);
+        VELKO_PARTICLE_SIZE_BY_SPEED_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -92,14 +96,16 @@ class RotationModule : public ParticleSystemModule
 public:
     RotationModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "RotationModule"; }
-    MinMaxCurve curve;
+#define VELKO_PARTICLE_ROTATION_FIELDS(X)                                                                                                  \
+    X(MinMaxCurve, curve, {}, "curve")
+    VELKO_PARTICLE_ROTATION_FIELDS(VELKO_FIELD_DECLARE)
     void Update(ParticleBuffer& buffer, size_t first, size_t end) const;
     // The rotation since birth in closed form.
     void UpdateProcedural(ParticleBuffer& buffer) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(curve, "curve");
+        VELKO_PARTICLE_ROTATION_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -109,15 +115,16 @@ class RotationBySpeedModule : public ParticleSystemModule
 public:
     RotationBySpeedModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
-    MinMaxCurve curve;
-    Vector2f range{0.0f, 1.0f};
+#define VELKO_PARTICLE_ROTATION_BY_SPEED_FIELDS(X)                                                                                         \
+    X(MinMaxCurve, curve, {}, "curve")                                                                                                     \
+    X(Vector2f, range, Vector2f(0.0f, 1.0f), "range", FieldFlags(kCompoundValueMetaFlag))
+    VELKO_PARTICLE_ROTATION_BY_SPEED_FIELDS(VELKO_FIELD_DECLARE)
     void Update(ParticleBuffer& buffer, size_t first, size_t end) const;
     void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range", kCompoundValueMetaFlag);
+        VELKO_PARTICLE_ROTATION_BY_SPEED_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -127,12 +134,14 @@ class ColorModule : public ParticleSystemModule
 public:
     ColorModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ColorModule"; }
-    MinMaxGradient gradient;
+#define VELKO_PARTICLE_COLOR_FIELDS(X)                                                                                                     \
+    X(MinMaxGradient, gradient, {}, "gradient")
+    VELKO_PARTICLE_COLOR_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t first, size_t end) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(gradient, "gradient");
+        VELKO_PARTICLE_COLOR_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -142,15 +151,16 @@ class ColorBySpeedModule : public ParticleSystemModule
 public:
     ColorBySpeedModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
-    MinMaxGradient gradient;
-    Vector2f range{0.0f, 1.0f};
+#define VELKO_PARTICLE_COLOR_BY_SPEED_FIELDS(X)                                                                                            \
+    X(MinMaxGradient, gradient, {}, "gradient")                                                                                            \
+    X(Vector2f, range, Vector2f(0.0f, 1.0f), "range", FieldFlags(kCompoundValueMetaFlag))
+    VELKO_PARTICLE_COLOR_BY_SPEED_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t first, size_t end) const;
     void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(gradient, "gradient");
-        transfer.Transfer(range, "range", kCompoundValueMetaFlag);
+        VELKO_PARTICLE_COLOR_BY_SPEED_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -167,13 +177,15 @@ public:
     };
     UVModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "UVModule"; }
-    MinMaxCurve frameOverTime;
-    int32_t tilesX = 1;
-    int32_t tilesY = 1;
-    int32_t animationType = kWholeSheet;
-    int32_t rowIndex = 0;
-    float cycles = 1.0f;
-    bool randomRow = true;
+#define VELKO_PARTICLE_UV_FIELDS(X)                                                                                                        \
+    X(MinMaxCurve, frameOverTime, {}, "frameOverTime")                                                                                     \
+    X(int32_t, tilesX, 1, "tilesX")                                                                                                        \
+    X(int32_t, tilesY, 1, "tilesY")                                                                                                        \
+    X(int32_t, animationType, kWholeSheet, "animationType", FieldClamp(0, 1))                                                              \
+    X(int32_t, rowIndex, 0, "rowIndex")                                                                                                    \
+    X(float, cycles, 1.0f, "cycles")                                                                                                       \
+    X(bool, randomRow, true, "randomRow", FieldAlign())
+    VELKO_PARTICLE_UV_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleBuffer& buffer, float* frames, size_t first, size_t end) const;
     void GetNumTiles(int& x, int& y) const
     {
@@ -184,14 +196,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(frameOverTime, "frameOverTime");
-        transfer.Transfer(tilesX, "tilesX");
-        transfer.Transfer(tilesY, "tilesY");
-        transfer.Transfer(animationType, "animationType");
-        transfer.Transfer(rowIndex, "rowIndex");
-        transfer.Transfer(cycles, "cycles");
-        transfer.Transfer(randomRow, "randomRow");
-        transfer.Align();
+        VELKO_PARTICLE_UV_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -202,8 +207,12 @@ class VelocityModule : public ParticleSystemModule
 public:
     VelocityModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "VelocityModule"; }
-    MinMaxCurve x, y, z;
-    bool inWorldSpace = false;
+#define VELKO_PARTICLE_VELOCITY_FIELDS(X)                                                                                                  \
+    X(MinMaxCurve, x, {}, "x")                                                                                                             \
+    X(MinMaxCurve, y, {}, "y")                                                                                                             \
+    X(MinMaxCurve, z, {}, "z")                                                                                                             \
+    X(bool, inWorldSpace, false, "inWorldSpace", FieldAlign())
+    VELKO_PARTICLE_VELOCITY_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
                 size_t end) const;
     void UpdateProcedural(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer) const;
@@ -213,11 +222,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(inWorldSpace, "inWorldSpace");
-        transfer.Align();
+        VELKO_PARTICLE_VELOCITY_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -227,9 +232,13 @@ class ForceModule : public ParticleSystemModule
 public:
     ForceModule();
     static const char* GetTypeString() { return "ForceModule"; }
-    MinMaxCurve x, y, z;
-    bool inWorldSpace = false;
-    bool randomizePerFrame = false;
+#define VELKO_PARTICLE_FORCE_FIELDS(X)                                                                                                     \
+    X(MinMaxCurve, x, {}, "x")                                                                                                             \
+    X(MinMaxCurve, y, {}, "y")                                                                                                             \
+    X(MinMaxCurve, z, {}, "z")                                                                                                             \
+    X(bool, inWorldSpace, false, "inWorldSpace")                                                                                           \
+    X(bool, randomizePerFrame, false, "randomizePerFrame", FieldAlign())
+    VELKO_PARTICLE_FORCE_FIELDS(VELKO_FIELD_DECLARE)
     ParticleRandom random;
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
                 size_t end, float dt);
@@ -239,12 +248,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(inWorldSpace, "inWorldSpace");
-        transfer.Transfer(randomizePerFrame, "randomizePerFrame");
-        transfer.Align();
+        VELKO_PARTICLE_FORCE_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -284,7 +288,9 @@ class ExternalForcesModule : public ParticleSystemModule
 public:
     ExternalForcesModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ExternalForcesModule"; }
-    float multiplier = 1.0f;
+#define VELKO_PARTICLE_EXTERNAL_FORCES_FIELDS(X)                                                                                           \
+    X(float, multiplier, 1.0f, "multiplier")
+    VELKO_PARTICLE_EXTERNAL_FORCES_FIELDS(VELKO_FIELD_DECLARE)
     void GatherWindZones(ParticleSystemRuntimeState& state) const;
     static void ReleaseWindZones(ParticleSystemRuntimeState& state);
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
@@ -292,7 +298,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(multiplier, "multiplier");
+        VELKO_PARTICLE_EXTERNAL_FORCES_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -302,24 +308,22 @@ class ClampVelocityModule : public ParticleSystemModule
 public:
     ClampVelocityModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "ClampVelocityModule"; }
-    MinMaxCurve x, y, z, magnitude;
-    bool inWorldSpace = false;
-    bool separateAxis = false;
-    float dampen = 1.0f;
+#define VELKO_PARTICLE_CLAMP_VELOCITY_FIELDS(X)                                                                                            \
+    X(MinMaxCurve, x, {}, "x")                                                                                                             \
+    X(MinMaxCurve, y, {}, "y")                                                                                                             \
+    X(MinMaxCurve, z, {}, "z")                                                                                                             \
+    X(MinMaxCurve, magnitude, {}, "magnitude")                                                                                             \
+    X(bool, separateAxis, false, "separateAxis")                                                                                           \
+    X(bool, inWorldSpace, false, "inWorldSpace", FieldAlign())                                                                             \
+    X(float, dampen, 1.0f, "dampen", FieldClamp(0.0f, 1.0f))
+    VELKO_PARTICLE_CLAMP_VELOCITY_FIELDS(VELKO_FIELD_DECLARE)
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state, ParticleBuffer& buffer, size_t first,
                 size_t end) const;
     void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(magnitude, "magnitude");
-        transfer.Transfer(separateAxis, "separateAxis");
-        transfer.Transfer(inWorldSpace, "inWorldSpace");
-        transfer.Align();
-        transfer.Transfer(dampen, "dampen");
+        VELKO_PARTICLE_CLAMP_VELOCITY_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
@@ -366,17 +370,20 @@ public:
     };
     CollisionModule() : ParticleSystemModule(false) {}
     static const char* GetTypeString() { return "CollisionModule"; }
-    int32_t type = kPlanes;
-    PPtr<Transform> planes[kMaxPlanes];
-    float dampen = 0.0f;
-    float bounce = 1.0f;
-    float energyLossOnCollision = 0.0f;
-    float minKillSpeed = 0.0f;
-    float particleRadius = 0.01f;
-    BitField collidesWith;
-    int32_t quality = 0;
-    float voxelSize = 0.5f;
-    bool collisionMessages = false;
+    typedef PPtr<Transform> PlaneSlots[kMaxPlanes];
+#define VELKO_PARTICLE_COLLISION_FIELDS(X)                                                                                                 \
+    X(int32_t, type, kPlanes, "type")                                                                                                      \
+    X(PlaneSlots, planes, {}, "plane", FieldElements(""))                                                                                  \
+    X(float, dampen, 0.0f, "dampen", FieldClamp(0.0f, 1.0f))                                                                               \
+    X(float, bounce, 1.0f, "bounce", FieldClamp(0.0f, 2.0f))                                                                               \
+    X(float, energyLossOnCollision, 0.0f, "energyLossOnCollision", FieldClamp(0.0f, 1.0f))                                                 \
+    X(float, minKillSpeed, 0.0f, "minKillSpeed")                                                                                           \
+    X(float, particleRadius, 0.01f, "particleRadius", FieldAlign())                                                                        \
+    X(BitField, collidesWith, {}, "collidesWith")                                                                                          \
+    X(int32_t, quality, 0, "quality", FieldAlign())                                                                                        \
+    X(float, voxelSize, 0.5f, "voxelSize")                                                                                                 \
+    X(bool, collisionMessages, false, "collisionMessages", FieldAlign())
+    VELKO_PARTICLE_COLLISION_FIELDS(VELKO_FIELD_DECLARE)
     // The lower qualities' plane cache, kept while the module lives.
     mutable ParticleCollisionCache cache;
     void CheckConsistency();
@@ -389,23 +396,8 @@ public:
                 float dt) const;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        static const char* const kPlaneNames[kMaxPlanes] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(type, "type");
-        for (int i = 0; i < kMaxPlanes; ++i)
-            transfer.Transfer(planes[i], kPlaneNames[i]);
-        transfer.Transfer(dampen, "dampen");
-        transfer.Transfer(bounce, "bounce");
-        transfer.Transfer(energyLossOnCollision, "energyLossOnCollision");
-        transfer.Transfer(minKillSpeed, "minKillSpeed");
-        transfer.Transfer(particleRadius, "particleRadius");
-        transfer.Align();
-        transfer.Transfer(collidesWith, "collidesWith");
-        transfer.Transfer(quality, "quality");
-        transfer.Align();
-        transfer.Transfer(voxelSize, "voxelSize");
-        transfer.Transfer(collisionMessages, "collisionMessages");
-        transfer.Align();
+        VELKO_PARTICLE_COLLISION_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 

@@ -144,10 +144,7 @@ void ClampTwistLimits(SoftJointLimit& low, SoftJointLimit& high)
 
 // Joint
 
-Joint::Joint(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Component(label, mode), m_BreakForce(INFINITY), m_BreakTorque(INFINITY)
-{
-}
+Joint::Joint(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
 
 Joint::~Joint() = default;
 
@@ -565,10 +562,7 @@ SpringJoint::~SpringJoint() = default;
 void SpringJoint::Reset()
 {
     Super::Reset();
-    m_MinDistance = 0.0f;
-    m_MaxDistance = 0.0f;
-    m_Spring = 10.0f;
-    m_Damper = 0.2f;
+    VELKO_SPRING_JOINT_FIELDS(VELKO_FIELD_RESET)
 }
 
 void SpringJoint::Create()
@@ -766,20 +760,7 @@ void ConfigurableJoint::CheckConsistency()
 void ConfigurableJoint::Reset()
 {
     Super::Reset();
-    m_XMotion = m_YMotion = m_ZMotion = 2;
-    m_AngularXMotion = m_AngularYMotion = m_AngularZMotion = 2;
-    m_LinearLimitSpring = m_AngularXLimitSpring = m_AngularYZLimitSpring = SoftJointLimitSpring();
-    m_LinearLimit = m_LowAngularXLimit = m_HighAngularXLimit = m_AngularYLimit = m_AngularZLimit = SoftJointLimit();
-    m_XDrive = m_YDrive = m_ZDrive = m_AngularYZDrive = m_AngularXDrive = m_SlerpDrive = JointDrive();
-    m_ProjectionMode = 0;
-    m_ProjectionDistance = 0.1f;
-    m_ProjectionAngle = 180.0f;
-    m_RotationDriveMode = 0;
-    m_ConfiguredInWorldSpace = false;
-    m_SwapBodies = false;
-    m_TargetPosition = m_TargetVelocity = m_TargetAngularVelocity = Vector3f();
-    m_TargetRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    m_SecondaryAxis = Vector3f(0.0f, 1.0f, 0.0f);
+    VELKO_CONFIGURABLE_JOINT_FIELDS(VELKO_FIELD_RESET)
 }
 
 void ConfigurableJoint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const

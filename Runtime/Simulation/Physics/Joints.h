@@ -1,9 +1,12 @@
 #pragma once
 
+#include <limits>
+
 #include "Runtime/Objects/BaseClasses/Component.h"
 #include "Runtime/Objects/BaseClasses/PPtr.h"
 #include "Core/Math/Quaternion.h"
 #include "Core/Math/Vector3.h"
+#include "Core/Serialize/FieldList.h"
 
 namespace PhysicsKit
 {
@@ -14,9 +17,11 @@ class Rigidbody;
 // Records the joints share; angles in degrees.
 struct JointSpring
 {
-    float spring = 0.0f;
-    float damper = 0.0f;
-    float targetPosition = 0.0f;
+#define VELKO_JOINT_SPRING_FIELDS(X)                                                                                                       \
+    X(float, spring, 0.0f, "spring", FieldFlags(kMetaFlag0x800))                                                                           \
+    X(float, damper, 0.0f, "damper", FieldFlags(kMetaFlag0x800))                                                                           \
+    X(float, targetPosition, 0.0f, "targetPosition", FieldFlags(kMetaFlag0x800))
+    VELKO_JOINT_SPRING_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "JointSpring"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -36,9 +41,11 @@ struct JointLimits
 
 struct JointMotor
 {
-    float targetVelocity = 0.0f;
-    float force = 0.0f;
-    int32_t freeSpin = 0;
+#define VELKO_JOINT_MOTOR_FIELDS(X)                                                                                                        \
+    X(float, targetVelocity, 0.0f, "targetVelocity", FieldFlags(kMetaFlag0x800))                                                           \
+    X(float, force, 0.0f, "force")                                                                                                         \
+    X(int32_t, freeSpin, 0, "freeSpin", FieldFlags(TransferMetaFlags(0x100)))
+    VELKO_JOINT_MOTOR_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "JointMotor"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -46,9 +53,11 @@ struct JointMotor
 
 struct SoftJointLimit
 {
-    float limit = 0.0f;
-    float bounciness = 0.0f;
-    float contactDistance = 0.0f;
+#define VELKO_SOFT_JOINT_LIMIT_FIELDS(X)                                                                                                   \
+    X(float, limit, 0.0f, "limit", FieldFlags(kMetaFlag0x800))                                                                             \
+    X(float, bounciness, 0.0f, "bounciness", FieldFlags(kMetaFlag0x800))                                                                   \
+    X(float, contactDistance, 0.0f, "contactDistance", FieldFlags(kMetaFlag0x800))
+    VELKO_SOFT_JOINT_LIMIT_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "SoftJointLimit"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -56,8 +65,10 @@ struct SoftJointLimit
 
 struct SoftJointLimitSpring
 {
-    float spring = 0.0f;
-    float damper = 0.0f;
+#define VELKO_SOFT_JOINT_LIMIT_SPRING_FIELDS(X)                                                                                            \
+    X(float, spring, 0.0f, "spring", FieldFlags(kMetaFlag0x800))                                                                           \
+    X(float, damper, 0.0f, "damper", FieldFlags(kMetaFlag0x800))
+    VELKO_SOFT_JOINT_LIMIT_SPRING_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "SoftJointLimitSpring"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -66,18 +77,17 @@ struct SoftJointLimitSpring
 // The first stored form of a soft limit, which carried its own spring.
 struct SoftJointLimitVelko4
 {
-    float limit = 0.0f;
-    float bounciness = 0.0f;
-    float spring = 0.0f;
-    float damper = 0.0f;
+#define VELKO_SOFT_JOINT_LIMIT_FIRST_FORM_FIELDS(X)                                                                                        \
+    X(float, limit, 0.0f, "limit")                                                                                                         \
+    X(float, bounciness, 0.0f, "bounciness")                                                                                               \
+    X(float, spring, 0.0f, "spring")                                                                                                       \
+    X(float, damper, 0.0f, "damper")
+    VELKO_SOFT_JOINT_LIMIT_FIRST_FORM_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "SoftJointLimit_Velko4"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(limit, "limit");
-        transfer.Transfer(bounciness, "bounciness");
-        transfer.Transfer(spring, "spring");
-        transfer.Transfer(damper, "damper");
+        VELKO_SOFT_JOINT_LIMIT_FIRST_FORM_FIELDS(VELKO_FIELD_TRANSFER)
     }
     SoftJointLimit Limit() const { return SoftJointLimit{limit, bounciness, 0.0f}; }
 };
@@ -100,10 +110,12 @@ void TransferFirstFormLimits(TransferFunction& transfer, const char* lowName, co
 // Mode bits: 1 position, 2 velocity.
 struct JointDrive
 {
-    int32_t mode = 0;
-    float positionSpring = 0.0f;
-    float positionDamper = 0.0f;
-    float maximumForce = 3.4028235e38f;
+#define VELKO_JOINT_DRIVE_FIELDS(X)                                                                                                        \
+    X(int32_t, mode, 0, "mode", FieldFlags(kMetaFlag0x800))                                                                                \
+    X(float, positionSpring, 0.0f, "positionSpring", FieldFlags(kMetaFlag0x800))                                                           \
+    X(float, positionDamper, 0.0f, "positionDamper", FieldFlags(kMetaFlag0x800))                                                           \
+    X(float, maximumForce, 3.4028235e38f, "maximumForce", FieldFlags(kMetaFlag0x800))
+    VELKO_JOINT_DRIVE_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "JointDrive"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -162,10 +174,13 @@ class Joint : public Component
     Vector3f m_ConnectedAnchor;
     Vector3f m_Axis{1.0f, 0.0f, 0.0f};
     bool m_FramesInitialized = false;
-    float m_BreakForce;
-    float m_BreakTorque;
-    bool m_EnableCollision = false;
-    bool m_EnablePreprocessing = true;
+    // Stored after each kind's own fields.
+#define VELKO_JOINT_BREAK_FIELDS(X)                                                                                                        \
+    X(float, m_BreakForce, std::numeric_limits<float>::infinity(), "m_BreakForce")                                                         \
+    X(float, m_BreakTorque, std::numeric_limits<float>::infinity(), "m_BreakTorque")                                                       \
+    X(bool, m_EnableCollision, false, "m_EnableCollision")                                                                                 \
+    X(bool, m_EnablePreprocessing, true, "m_EnablePreprocessing")
+    VELKO_JOINT_BREAK_FIELDS(VELKO_FIELD_DECLARE)
     PPtr<Rigidbody> m_ConnectedBody;
 
 protected:
@@ -209,12 +224,14 @@ class HingeJoint : public Joint
     void CheckConsistency() override;
     void Create() override;
 
-    JointLimits m_Limits;
-    JointSpring m_Spring;
-    JointMotor m_Motor;
-    bool m_UseLimits = false;
-    bool m_UseMotor = false;
-    bool m_UseSpring = false;
+#define VELKO_HINGE_JOINT_FIELDS(X)                                                                                                        \
+    X(bool, m_UseSpring, false, "m_UseSpring", FieldAlign())                                                                               \
+    X(JointSpring, m_Spring, JointSpring(), "m_Spring")                                                                                    \
+    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                                 \
+    X(JointMotor, m_Motor, JointMotor(), "m_Motor")                                                                                        \
+    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                               \
+    X(JointLimits, m_Limits, JointLimits(), "m_Limits")
+    VELKO_HINGE_JOINT_FIELDS(VELKO_FIELD_DECLARE)
     bool m_UseSpringDrive = false;
 
     // Wakes each moving, non-kinematic body of the kit joint, so a changed
@@ -235,10 +252,12 @@ class SpringJoint : public Joint
     void Reset() override;
     void Create() override;
 
-    float m_MinDistance = 0.0f;
-    float m_MaxDistance = 0.0f;
-    float m_Spring = 10.0f;
-    float m_Damper = 0.2f;
+#define VELKO_SPRING_JOINT_FIELDS(X)                                                                                                       \
+    X(float, m_Spring, 10.0f, "m_Spring", FieldFlags(kMetaFlag0x800))                                                                      \
+    X(float, m_Damper, 0.2f, "m_Damper", FieldFlags(kMetaFlag0x800))                                                                       \
+    X(float, m_MinDistance, 0.0f, "m_MinDistance", FieldFlags(kMetaFlag0x800))                                                             \
+    X(float, m_MaxDistance, 0.0f, "m_MaxDistance", FieldFlags(kMetaFlag0x800))
+    VELKO_SPRING_JOINT_FIELDS(VELKO_FIELD_DECLARE)
 };
 
 class CharacterJoint : public Joint
@@ -261,16 +280,24 @@ class CharacterJoint : public Joint
     void SetTwistLimitSpring(const SoftJointLimitSpring& spring);
     void SetSwingLimitSpring(const SoftJointLimitSpring& spring);
 
-    Vector3f m_SwingAxis{0.0f, 1.0f, 0.0f};
-    SoftJointLimitSpring m_TwistLimitSpring;
-    SoftJointLimit m_LowTwistLimit;
-    SoftJointLimit m_HighTwistLimit;
-    SoftJointLimitSpring m_SwingLimitSpring;
-    SoftJointLimit m_Swing1Limit;
-    SoftJointLimit m_Swing2Limit;
-    bool m_EnableProjection = false;
-    float m_ProjectionDistance = 0.0f;
-    float m_ProjectionAngle = 0.0f;
+    // The stored fields in three sections: the limits between them have a
+    // first stored form of their own. A new component's limits and
+    // projection are Reset's, not these (which data lacking them keeps).
+#define VELKO_CHARACTER_JOINT_AXES(X)                                                                                                      \
+    X(Vector3f, m_SwingAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SwingAxis", FieldFlags(kCompoundValueMetaFlag))
+#define VELKO_CHARACTER_JOINT_LIMITS(X)                                                                                                    \
+    X(SoftJointLimitSpring, m_TwistLimitSpring, SoftJointLimitSpring(), "m_TwistLimitSpring")                                              \
+    X(SoftJointLimit, m_LowTwistLimit, SoftJointLimit(), "m_LowTwistLimit")                                                                \
+    X(SoftJointLimit, m_HighTwistLimit, SoftJointLimit(), "m_HighTwistLimit")                                                              \
+    X(SoftJointLimitSpring, m_SwingLimitSpring, SoftJointLimitSpring(), "m_SwingLimitSpring")                                              \
+    X(SoftJointLimit, m_Swing1Limit, SoftJointLimit(), "m_Swing1Limit")                                                                    \
+    X(SoftJointLimit, m_Swing2Limit, SoftJointLimit(), "m_Swing2Limit")
+#define VELKO_CHARACTER_JOINT_PROJECTION(X)                                                                                                \
+    X(bool, m_EnableProjection, false, "m_EnableProjection", FieldAlign())                                                                 \
+    X(float, m_ProjectionDistance, 0.0f, "m_ProjectionDistance")                                                                           \
+    X(float, m_ProjectionAngle, 0.0f, "m_ProjectionAngle")
+#define VELKO_CHARACTER_JOINT_FIELDS(X) VELKO_CHARACTER_JOINT_AXES(X) VELKO_CHARACTER_JOINT_LIMITS(X) VELKO_CHARACTER_JOINT_PROJECTION(X)
+    VELKO_CHARACTER_JOINT_FIELDS(VELKO_FIELD_DECLARE)
 
 private:
     void SetTwistBound(bool high);
@@ -290,29 +317,45 @@ class ConfigurableJoint : public Joint
     void Create() override;
     void SetSecondaryAxis(const Vector3f& axis);
 
-    int32_t m_XMotion = 2, m_YMotion = 2, m_ZMotion = 2;
-    int32_t m_AngularXMotion = 2, m_AngularYMotion = 2, m_AngularZMotion = 2;
-    SoftJointLimitSpring m_LinearLimitSpring;
-    SoftJointLimit m_LinearLimit;
-    SoftJointLimitSpring m_AngularXLimitSpring;
-    SoftJointLimit m_LowAngularXLimit;
-    SoftJointLimit m_HighAngularXLimit;
-    SoftJointLimitSpring m_AngularYZLimitSpring;
-    SoftJointLimit m_AngularYLimit;
-    SoftJointLimit m_AngularZLimit;
-    JointDrive m_XDrive, m_YDrive, m_ZDrive;
-    JointDrive m_AngularYZDrive, m_AngularXDrive, m_SlerpDrive;
-    int32_t m_ProjectionMode = 0;
-    float m_ProjectionDistance = 0.1f;
-    float m_ProjectionAngle = 180.0f;
-    int32_t m_RotationDriveMode = 0;
-    bool m_ConfiguredInWorldSpace = false;
-    bool m_SwapBodies = false;
-    Vector3f m_TargetPosition;
-    Quaternionf m_TargetRotation;
-    Vector3f m_TargetVelocity;
-    Vector3f m_TargetAngularVelocity;
-    Vector3f m_SecondaryAxis{0.0f, 1.0f, 0.0f};
+    // The stored fields in three sections: the limits between them have a
+    // first stored form of their own.
+#define VELKO_CONFIGURABLE_JOINT_AXES(X)                                                                                                   \
+    X(Vector3f, m_SecondaryAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SecondaryAxis", FieldFlags(kCompoundValueMetaFlag))                        \
+    X(int32_t, m_XMotion, 2, "m_XMotion")                                                                                                  \
+    X(int32_t, m_YMotion, 2, "m_YMotion")                                                                                                  \
+    X(int32_t, m_ZMotion, 2, "m_ZMotion")                                                                                                  \
+    X(int32_t, m_AngularXMotion, 2, "m_AngularXMotion")                                                                                    \
+    X(int32_t, m_AngularYMotion, 2, "m_AngularYMotion")                                                                                    \
+    X(int32_t, m_AngularZMotion, 2, "m_AngularZMotion")
+#define VELKO_CONFIGURABLE_JOINT_LIMITS(X)                                                                                                 \
+    X(SoftJointLimitSpring, m_LinearLimitSpring, SoftJointLimitSpring(), "m_LinearLimitSpring")                                            \
+    X(SoftJointLimit, m_LinearLimit, SoftJointLimit(), "m_LinearLimit")                                                                    \
+    X(SoftJointLimitSpring, m_AngularXLimitSpring, SoftJointLimitSpring(), "m_AngularXLimitSpring")                                        \
+    X(SoftJointLimit, m_LowAngularXLimit, SoftJointLimit(), "m_LowAngularXLimit")                                                          \
+    X(SoftJointLimit, m_HighAngularXLimit, SoftJointLimit(), "m_HighAngularXLimit")                                                        \
+    X(SoftJointLimitSpring, m_AngularYZLimitSpring, SoftJointLimitSpring(), "m_AngularYZLimitSpring")                                      \
+    X(SoftJointLimit, m_AngularYLimit, SoftJointLimit(), "m_AngularYLimit")                                                                \
+    X(SoftJointLimit, m_AngularZLimit, SoftJointLimit(), "m_AngularZLimit")
+#define VELKO_CONFIGURABLE_JOINT_DRIVES(X)                                                                                                 \
+    X(Vector3f, m_TargetPosition, Vector3f(), "m_TargetPosition", FieldFlags(kCompoundValueMetaFlag))                                      \
+    X(Vector3f, m_TargetVelocity, Vector3f(), "m_TargetVelocity", FieldFlags(kCompoundValueMetaFlag))                                      \
+    X(JointDrive, m_XDrive, JointDrive(), "m_XDrive")                                                                                      \
+    X(JointDrive, m_YDrive, JointDrive(), "m_YDrive")                                                                                      \
+    X(JointDrive, m_ZDrive, JointDrive(), "m_ZDrive")                                                                                      \
+    X(Quaternionf, m_TargetRotation, Quaternionf(), "m_TargetRotation", FieldFlags(kCompoundValueMetaFlag))                                \
+    X(Vector3f, m_TargetAngularVelocity, Vector3f(), "m_TargetAngularVelocity", FieldFlags(kCompoundValueMetaFlag))                        \
+    X(int32_t, m_RotationDriveMode, 0, "m_RotationDriveMode")                                                                              \
+    X(JointDrive, m_AngularXDrive, JointDrive(), "m_AngularXDrive")                                                                        \
+    X(JointDrive, m_AngularYZDrive, JointDrive(), "m_AngularYZDrive")                                                                      \
+    X(JointDrive, m_SlerpDrive, JointDrive(), "m_SlerpDrive")                                                                              \
+    X(int32_t, m_ProjectionMode, 0, "m_ProjectionMode")                                                                                    \
+    X(float, m_ProjectionDistance, 0.1f, "m_ProjectionDistance")                                                                           \
+    X(float, m_ProjectionAngle, 180.0f, "m_ProjectionAngle")                                                                               \
+    X(bool, m_ConfiguredInWorldSpace, false, "m_ConfiguredInWorldSpace")                                                                   \
+    X(bool, m_SwapBodies, false, "m_SwapBodies", FieldAlign())
+#define VELKO_CONFIGURABLE_JOINT_FIELDS(X)                                                                                                 \
+    VELKO_CONFIGURABLE_JOINT_AXES(X) VELKO_CONFIGURABLE_JOINT_LIMITS(X) VELKO_CONFIGURABLE_JOINT_DRIVES(X)
+    VELKO_CONFIGURABLE_JOINT_FIELDS(VELKO_FIELD_DECLARE)
 
 private:
     void ApplySettings();
@@ -336,9 +379,7 @@ VELKO_DECLARE_CLASS_CALLBACKS(ConfigurableJoint)
 
 template <class TransferFunction> void JointSpring::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(spring, "spring", kMetaFlag0x800);
-    transfer.Transfer(damper, "damper", kMetaFlag0x800);
-    transfer.Transfer(targetPosition, "targetPosition", kMetaFlag0x800);
+    VELKO_JOINT_SPRING_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void JointLimits::Transfer(TransferFunction& transfer)
@@ -365,31 +406,23 @@ template <class TransferFunction> void JointLimits::Transfer(TransferFunction& t
 
 template <class TransferFunction> void JointMotor::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(targetVelocity, "targetVelocity", kMetaFlag0x800);
-    transfer.Transfer(force, "force");
-    transfer.Transfer(freeSpin, "freeSpin", TransferMetaFlags(0x100));
+    VELKO_JOINT_MOTOR_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void SoftJointLimit::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(limit, "limit", kMetaFlag0x800);
-    transfer.Transfer(bounciness, "bounciness", kMetaFlag0x800);
-    transfer.Transfer(contactDistance, "contactDistance", kMetaFlag0x800);
+    VELKO_SOFT_JOINT_LIMIT_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void SoftJointLimitSpring::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(spring, "spring", kMetaFlag0x800);
-    transfer.Transfer(damper, "damper", kMetaFlag0x800);
+    VELKO_SOFT_JOINT_LIMIT_SPRING_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void JointDrive::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    transfer.Transfer(mode, "mode", kMetaFlag0x800);
-    transfer.Transfer(positionSpring, "positionSpring", kMetaFlag0x800);
-    transfer.Transfer(positionDamper, "positionDamper", kMetaFlag0x800);
-    transfer.Transfer(maximumForce, "maximumForce", kMetaFlag0x800);
+    VELKO_JOINT_DRIVE_FIELDS(VELKO_FIELD_TRANSFER)
     if constexpr (TransferFunction::IsSafeBinaryRead())
         if (transfer.IsOldVersion(1) && mode == 1)
             maximumForce = 3.4028235e38f;
@@ -415,10 +448,7 @@ template <class TransferFunction> void Joint::TransferConnection(TransferFunctio
 
 template <class TransferFunction> void Joint::TransferBreak(TransferFunction& transfer)
 {
-    transfer.Transfer(m_BreakForce, "m_BreakForce");
-    transfer.Transfer(m_BreakTorque, "m_BreakTorque");
-    transfer.Transfer(m_EnableCollision, "m_EnableCollision");
-    transfer.Transfer(m_EnablePreprocessing, "m_EnablePreprocessing");
+    VELKO_JOINT_BREAK_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void FixedJoint::Transfer(TransferFunction& transfer)
@@ -432,15 +462,7 @@ template <class TransferFunction> void HingeJoint::Transfer(TransferFunction& tr
 {
     Super::Transfer(transfer);
     TransferConnection(transfer, true, true);
-    transfer.Transfer(m_UseSpring, "m_UseSpring");
-    transfer.Align();
-    transfer.Transfer(m_Spring, "m_Spring");
-    transfer.Transfer(m_UseMotor, "m_UseMotor");
-    transfer.Align();
-    transfer.Transfer(m_Motor, "m_Motor");
-    transfer.Transfer(m_UseLimits, "m_UseLimits");
-    transfer.Align();
-    transfer.Transfer(m_Limits, "m_Limits");
+    VELKO_HINGE_JOINT_FIELDS(VELKO_FIELD_TRANSFER)
     TransferBreak(transfer);
 }
 
@@ -448,10 +470,7 @@ template <class TransferFunction> void SpringJoint::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
     TransferConnection(transfer, false, true);
-    transfer.Transfer(m_Spring, "m_Spring", kMetaFlag0x800);
-    transfer.Transfer(m_Damper, "m_Damper", kMetaFlag0x800);
-    transfer.Transfer(m_MinDistance, "m_MinDistance", kMetaFlag0x800);
-    transfer.Transfer(m_MaxDistance, "m_MaxDistance", kMetaFlag0x800);
+    VELKO_SPRING_JOINT_FIELDS(VELKO_FIELD_TRANSFER)
     TransferBreak(transfer);
 }
 
@@ -460,7 +479,7 @@ template <class TransferFunction> void CharacterJoint::Transfer(TransferFunction
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     TransferConnection(transfer, true, true);
-    transfer.Transfer(m_SwingAxis, "m_SwingAxis", kCompoundValueMetaFlag);
+    VELKO_CHARACTER_JOINT_AXES(VELKO_FIELD_TRANSFER)
     bool firstForm = false;
     if constexpr (TransferFunction::IsSafeBinaryRead())
         firstForm = transfer.IsVersionSmallerOrEqual(1);
@@ -471,17 +490,9 @@ template <class TransferFunction> void CharacterJoint::Transfer(TransferFunction
     }
     else
     {
-        transfer.Transfer(m_TwistLimitSpring, "m_TwistLimitSpring");
-        transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
-        transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
-        transfer.Transfer(m_SwingLimitSpring, "m_SwingLimitSpring");
-        transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
-        transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+        VELKO_CHARACTER_JOINT_LIMITS(VELKO_FIELD_TRANSFER)
     }
-    transfer.Transfer(m_EnableProjection, "m_EnableProjection");
-    transfer.Align();
-    transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
-    transfer.Transfer(m_ProjectionAngle, "m_ProjectionAngle");
+    VELKO_CHARACTER_JOINT_PROJECTION(VELKO_FIELD_TRANSFER)
     TransferBreak(transfer);
 }
 
@@ -490,13 +501,7 @@ template <class TransferFunction> void ConfigurableJoint::Transfer(TransferFunct
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     TransferConnection(transfer, true, true);
-    transfer.Transfer(m_SecondaryAxis, "m_SecondaryAxis", kCompoundValueMetaFlag);
-    transfer.Transfer(m_XMotion, "m_XMotion");
-    transfer.Transfer(m_YMotion, "m_YMotion");
-    transfer.Transfer(m_ZMotion, "m_ZMotion");
-    transfer.Transfer(m_AngularXMotion, "m_AngularXMotion");
-    transfer.Transfer(m_AngularYMotion, "m_AngularYMotion");
-    transfer.Transfer(m_AngularZMotion, "m_AngularZMotion");
+    VELKO_CONFIGURABLE_JOINT_AXES(VELKO_FIELD_TRANSFER)
     bool firstForm = false;
     if constexpr (TransferFunction::IsSafeBinaryRead())
         firstForm = transfer.IsVersionSmallerOrEqual(1);
@@ -512,31 +517,8 @@ template <class TransferFunction> void ConfigurableJoint::Transfer(TransferFunct
     }
     else
     {
-        transfer.Transfer(m_LinearLimitSpring, "m_LinearLimitSpring");
-        transfer.Transfer(m_LinearLimit, "m_LinearLimit");
-        transfer.Transfer(m_AngularXLimitSpring, "m_AngularXLimitSpring");
-        transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
-        transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
-        transfer.Transfer(m_AngularYZLimitSpring, "m_AngularYZLimitSpring");
-        transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
-        transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
+        VELKO_CONFIGURABLE_JOINT_LIMITS(VELKO_FIELD_TRANSFER)
     }
-    transfer.Transfer(m_TargetPosition, "m_TargetPosition", kCompoundValueMetaFlag);
-    transfer.Transfer(m_TargetVelocity, "m_TargetVelocity", kCompoundValueMetaFlag);
-    transfer.Transfer(m_XDrive, "m_XDrive");
-    transfer.Transfer(m_YDrive, "m_YDrive");
-    transfer.Transfer(m_ZDrive, "m_ZDrive");
-    transfer.Transfer(m_TargetRotation, "m_TargetRotation", kCompoundValueMetaFlag);
-    transfer.Transfer(m_TargetAngularVelocity, "m_TargetAngularVelocity", kCompoundValueMetaFlag);
-    transfer.Transfer(m_RotationDriveMode, "m_RotationDriveMode");
-    transfer.Transfer(m_AngularXDrive, "m_AngularXDrive");
-    transfer.Transfer(m_AngularYZDrive, "m_AngularYZDrive");
-    transfer.Transfer(m_SlerpDrive, "m_SlerpDrive");
-    transfer.Transfer(m_ProjectionMode, "m_ProjectionMode");
-    transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
-    transfer.Transfer(m_ProjectionAngle, "m_ProjectionAngle");
-    transfer.Transfer(m_ConfiguredInWorldSpace, "m_ConfiguredInWorldSpace");
-    transfer.Transfer(m_SwapBodies, "m_SwapBodies");
-    transfer.Align();
+    VELKO_CONFIGURABLE_JOINT_DRIVES(VELKO_FIELD_TRANSFER)
     TransferBreak(transfer);
 }

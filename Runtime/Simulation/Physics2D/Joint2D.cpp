@@ -23,11 +23,6 @@ namespace
 {
 const float kJointDegreesToRadians = 0.017453292f;
 
-float ClampJoint2D(float value, float low, float high)
-{
-    return value >= low ? std::min(value, high) : low;
-}
-
 Vector2f FiniteOrZero2D(const Vector2f& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) ? v : Vector2f();
@@ -50,12 +45,6 @@ float ReferenceAngle(bool has, float saved, const b2Body& bodyA, const b2Body& b
 {
     return has ? saved : bodyB.GetAngle() - bodyA.GetAngle();
 }
-
-void ClampMotor2D(JointMotor2D& motor)
-{
-    motor.m_MotorSpeed = ClampJoint2D(motor.m_MotorSpeed, -1000000.0f, 1000000.0f);
-    motor.m_MaximumMotorForce = ClampJoint2D(motor.m_MaximumMotorForce, 0.0f, 1000000.0f);
-}
 } // namespace
 
 // ---- Joint2D -----------------------------------------------------------------------------
@@ -71,8 +60,7 @@ void Joint2D::InitializeClass()
 void Joint2D::Reset()
 {
     Super::Reset();
-    m_ConnectedRigidBody = PPtr<Rigidbody2D>();
-    m_EnableCollision = false;
+    VELKO_JOINT_2D_FIELDS(VELKO_FIELD_RESET)
 }
 
 void Joint2D::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -183,7 +171,7 @@ AnchoredJoint2D::~AnchoredJoint2D() = default;
 void AnchoredJoint2D::Reset()
 {
     Super::Reset();
-    m_Anchor = m_ConnectedAnchor = Vector2f();
+    VELKO_ANCHORED_JOINT_2D_FIELDS(VELKO_FIELD_RESET)
 }
 
 void AnchoredJoint2D::CheckConsistency()
@@ -229,14 +217,13 @@ DistanceJoint2D::~DistanceJoint2D() = default;
 void DistanceJoint2D::Reset()
 {
     Super::Reset();
-    m_Distance = 1.0f;
-    m_MaxDistanceOnly = false;
+    VELKO_DISTANCE_JOINT_2D_FIELDS(VELKO_FIELD_RESET)
 }
 
 void DistanceJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Distance = ClampJoint2D(m_Distance, 0.005f, 1000000.0f);
+    VELKO_DISTANCE_JOINT_2D_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void DistanceJoint2D::Create()
@@ -264,17 +251,13 @@ SpringJoint2D::~SpringJoint2D() = default;
 void SpringJoint2D::Reset()
 {
     Super::Reset();
-    m_Distance = 1.0f;
-    m_DampingRatio = 0.0f;
-    m_Frequency = 1.0f;
+    VELKO_SPRING_JOINT_2D_FIELDS(VELKO_FIELD_RESET)
 }
 
 void SpringJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Distance = ClampJoint2D(m_Distance, 0.005f, 1000000.0f);
-    m_DampingRatio = ClampJoint2D(m_DampingRatio, 0.0f, 1.0f);
-    m_Frequency = ClampJoint2D(m_Frequency, 0.0f, 1000000.0f);
+    VELKO_SPRING_JOINT_2D_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void SpringJoint2D::Create()
@@ -349,17 +332,13 @@ HingeJoint2D::~HingeJoint2D() = default;
 void HingeJoint2D::Reset()
 {
     Super::Reset();
-    m_UseMotor = m_UseLimits = false;
-    m_Motor = JointMotor2D();
-    m_AngleLimits = JointAngleLimits2D();
+    VELKO_HINGE_JOINT_2D_FIELDS(VELKO_FIELD_RESET)
 }
 
 void HingeJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    ClampMotor2D(m_Motor);
-    m_AngleLimits.m_LowerAngle = ClampJoint2D(m_AngleLimits.m_LowerAngle, -1000000.0f, 1000000.0f);
-    m_AngleLimits.m_UpperAngle = ClampJoint2D(m_AngleLimits.m_UpperAngle, -1000000.0f, 1000000.0f);
+    VELKO_HINGE_JOINT_2D_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void HingeJoint2D::Cleanup(bool discardSavedState)
@@ -398,21 +377,13 @@ SliderJoint2D::~SliderJoint2D() = default;
 void SliderJoint2D::Reset()
 {
     Super::Reset();
-    m_Angle = 0.0f;
-    m_UseMotor = m_UseLimits = false;
-    m_Motor = JointMotor2D();
-    m_TranslationLimits = JointTranslationLimits2D();
+    VELKO_SLIDER_JOINT_2D_FIELDS(VELKO_FIELD_RESET)
 }
 
 void SliderJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    ClampMotor2D(m_Motor);
-    JointTranslationLimits2D& limits = m_TranslationLimits;
-    limits.m_LowerTranslation = ClampJoint2D(limits.m_LowerTranslation, -1000000.0f, 1000000.0f);
-    limits.m_UpperTranslation = ClampJoint2D(limits.m_UpperTranslation, -1000000.0f, 1000000.0f);
-    limits.m_UpperTranslation = std::max(limits.m_UpperTranslation, limits.m_LowerTranslation);
-    m_Angle = ClampJoint2D(m_Angle, -1000000.0f, 1000000.0f);
+    VELKO_SLIDER_JOINT_2D_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void SliderJoint2D::Cleanup(bool discardSavedState)
@@ -453,18 +424,13 @@ WheelJoint2D::~WheelJoint2D() = default;
 void WheelJoint2D::Reset()
 {
     Super::Reset();
-    m_Suspension = JointSuspension2D();
-    m_UseMotor = false;
-    m_Motor = JointMotor2D();
+    VELKO_WHEEL_JOINT_2D_FIELDS(VELKO_FIELD_RESET)
 }
 
 void WheelJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    ClampMotor2D(m_Motor);
-    m_Suspension.m_DampingRatio = ClampJoint2D(m_Suspension.m_DampingRatio, 0.0f, 1.0f);
-    m_Suspension.m_Frequency = ClampJoint2D(m_Suspension.m_Frequency, 0.0f, 1000000.0f);
-    m_Suspension.m_Angle = ClampJoint2D(m_Suspension.m_Angle, -1000000.0f, 1000000.0f);
+    VELKO_WHEEL_JOINT_2D_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 void WheelJoint2D::Create()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Objects/BaseClasses/Behaviour.h"
 #include "Runtime/Objects/BaseClasses/PPtr.h"
 #include "Core/Math/Vector2.h"
+#include "Core/Serialize/FieldList.h"
 #include "Runtime/Simulation/Physics2D/Rigidbody2D.h"
 
 class b2Joint;
@@ -12,48 +14,62 @@ struct b2JointDef;
 
 struct JointMotor2D
 {
-    float m_MotorSpeed = 0.0f;
-    float m_MaximumMotorForce = 10000.0f;
+#define VELKO_JOINT_MOTOR_2D_FIELDS(X)                                                                                                     \
+    X(float, m_MotorSpeed, 0.0f, "m_MotorSpeed", FieldClampToLow(-1000000.0f, 1000000.0f))                                                 \
+    X(float, m_MaximumMotorForce, 10000.0f, "m_MaximumMotorForce", FieldClampToLow(0.0f, 1000000.0f))
+    VELKO_JOINT_MOTOR_2D_FIELDS(VELKO_FIELD_DECLARE)
+    void CheckConsistency() { VELKO_JOINT_MOTOR_2D_FIELDS(VELKO_FIELD_CLAMP) }
 
     static const char* GetTypeString() { return "JointMotor2D"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_MotorSpeed, "m_MotorSpeed");
-        transfer.Transfer(m_MaximumMotorForce, "m_MaximumMotorForce");
+        VELKO_JOINT_MOTOR_2D_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
 struct JointAngleLimits2D
 {
-    float m_LowerAngle = 0.0f;
-    float m_UpperAngle = 359.0f;
+#define VELKO_JOINT_ANGLE_LIMITS_2D_FIELDS(X)                                                                                              \
+    X(float, m_LowerAngle, 0.0f, "m_LowerAngle", FieldClampToLow(-1000000.0f, 1000000.0f))                                                 \
+    X(float, m_UpperAngle, 359.0f, "m_UpperAngle", FieldClampToLow(-1000000.0f, 1000000.0f))
+    VELKO_JOINT_ANGLE_LIMITS_2D_FIELDS(VELKO_FIELD_DECLARE)
+    void CheckConsistency() { VELKO_JOINT_ANGLE_LIMITS_2D_FIELDS(VELKO_FIELD_CLAMP) }
 
     static const char* GetTypeString() { return "JointAngleLimits2D"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_LowerAngle, "m_LowerAngle");
-        transfer.Transfer(m_UpperAngle, "m_UpperAngle");
+        VELKO_JOINT_ANGLE_LIMITS_2D_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
 struct JointTranslationLimits2D
 {
-    float m_LowerTranslation = 0.0f;
-    float m_UpperTranslation = 0.0f;
+#define VELKO_JOINT_TRANSLATION_LIMITS_2D_FIELDS(X)                                                                                        \
+    X(float, m_LowerTranslation, 0.0f, "m_LowerTranslation", FieldClampToLow(-1000000.0f, 1000000.0f))                                     \
+    X(float, m_UpperTranslation, 0.0f, "m_UpperTranslation", FieldClampToLow(-1000000.0f, 1000000.0f))
+    VELKO_JOINT_TRANSLATION_LIMITS_2D_FIELDS(VELKO_FIELD_DECLARE)
+    // The upper end is never below the lower one.
+    void CheckConsistency()
+    {
+        VELKO_JOINT_TRANSLATION_LIMITS_2D_FIELDS(VELKO_FIELD_CLAMP)
+        m_UpperTranslation = std::max(m_UpperTranslation, m_LowerTranslation);
+    }
 
     static const char* GetTypeString() { return "JointTranslationLimits2D"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_LowerTranslation, "m_LowerTranslation");
-        transfer.Transfer(m_UpperTranslation, "m_UpperTranslation");
+        VELKO_JOINT_TRANSLATION_LIMITS_2D_FIELDS(VELKO_FIELD_TRANSFER)
     }
 };
 
 struct JointSuspension2D
 {
-    float m_DampingRatio = 0.7f;
-    float m_Frequency = 2.0f;
-    float m_Angle = 90.0f;
+#define VELKO_JOINT_SUSPENSION_2D_FIELDS(X)                                                                                                \
+    X(float, m_DampingRatio, 0.7f, "m_DampingRatio", FieldClampToLow(0.0f, 1.0f))                                                          \
+    X(float, m_Frequency, 2.0f, "m_Frequency", FieldClampToLow(0.0f, 1000000.0f))                                                          \
+    X(float, m_Angle, 90.0f, "m_Angle", FieldClampToLow(-1000000.0f, 1000000.0f))
+    VELKO_JOINT_SUSPENSION_2D_FIELDS(VELKO_FIELD_DECLARE)
+    void CheckConsistency() { VELKO_JOINT_SUSPENSION_2D_FIELDS(VELKO_FIELD_CLAMP) }
 
     static const char* GetTypeString() { return "JointSuspension2D"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -80,8 +96,10 @@ class Joint2D : public Behaviour
     void SetConnectedBody(Rigidbody2D* body);
     void SetEnableCollision(bool enable);
 
-    bool m_EnableCollision = false;
-    PPtr<Rigidbody2D> m_ConnectedRigidBody;
+#define VELKO_JOINT_2D_FIELDS(X)                                                                                                           \
+    X(bool, m_EnableCollision, false, "m_EnableCollision", FieldAlign())                                                                   \
+    X(PPtr<Rigidbody2D>, m_ConnectedRigidBody, PPtr<Rigidbody2D>(), "m_ConnectedRigidBody")
+    VELKO_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
 protected:
     void AddToManager() override;
@@ -106,8 +124,10 @@ class AnchoredJoint2D : public Joint2D
     void SetAnchor(const Vector2f& anchor);
     void SetConnectedAnchor(const Vector2f& anchor);
 
-    Vector2f m_Anchor;
-    Vector2f m_ConnectedAnchor;
+#define VELKO_ANCHORED_JOINT_2D_FIELDS(X)                                                                                                  \
+    X(Vector2f, m_Anchor, Vector2f(), "m_Anchor", FieldFlags(kCompoundValueMetaFlag))                                                      \
+    X(Vector2f, m_ConnectedAnchor, Vector2f(), "m_ConnectedAnchor", FieldFlags(kCompoundValueMetaFlag))
+    VELKO_ANCHORED_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
 protected:
     // The common start of every Create: false when nothing is to be built.
@@ -124,8 +144,10 @@ class DistanceJoint2D : public AnchoredJoint2D
     void Reset() override;
     void CheckConsistency() override;
 
-    float m_Distance = 1.0f;
-    bool m_MaxDistanceOnly = false;
+#define VELKO_DISTANCE_JOINT_2D_FIELDS(X)                                                                                                  \
+    X(float, m_Distance, 1.0f, "m_Distance", FieldClampToLow(0.005f, 1000000.0f))                                                          \
+    X(bool, m_MaxDistanceOnly, false, "m_MaxDistanceOnly", FieldAlign())
+    VELKO_DISTANCE_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
 protected:
     void Create() override;
@@ -141,9 +163,11 @@ class SpringJoint2D : public AnchoredJoint2D
     void Reset() override;
     void CheckConsistency() override;
 
-    float m_Distance = 1.0f;
-    float m_DampingRatio = 0.0f;
-    float m_Frequency = 1.0f;
+#define VELKO_SPRING_JOINT_2D_FIELDS(X)                                                                                                    \
+    X(float, m_Distance, 1.0f, "m_Distance", FieldClampToLow(0.005f, 1000000.0f))                                                          \
+    X(float, m_DampingRatio, 0.0f, "m_DampingRatio", FieldClampToLow(0.0f, 1.0f))                                                          \
+    X(float, m_Frequency, 1.0f, "m_Frequency", FieldClampToLow(0.0f, 1000000.0f))
+    VELKO_SPRING_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
 protected:
     void Create() override;
@@ -164,10 +188,12 @@ class HingeJoint2D : public AnchoredJoint2D
     void CheckConsistency() override;
     void Cleanup(bool discardSavedState) override;
 
-    bool m_UseMotor = false;
-    JointMotor2D m_Motor;
-    bool m_UseLimits = false;
-    JointAngleLimits2D m_AngleLimits;
+#define VELKO_HINGE_JOINT_2D_FIELDS(X)                                                                                                     \
+    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                                 \
+    X(JointMotor2D, m_Motor, JointMotor2D(), "m_Motor", FieldNested())                                                                     \
+    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                               \
+    X(JointAngleLimits2D, m_AngleLimits, JointAngleLimits2D(), "m_AngleLimits", FieldNested())
+    VELKO_HINGE_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
     bool m_HasSavedReferenceAngle = false;
     float m_SavedReferenceAngle = 0.0f;
 
@@ -186,11 +212,13 @@ class SliderJoint2D : public AnchoredJoint2D
     void CheckConsistency() override;
     void Cleanup(bool discardSavedState) override;
 
-    float m_Angle = 0.0f;
-    bool m_UseMotor = false;
-    JointMotor2D m_Motor;
-    bool m_UseLimits = false;
-    JointTranslationLimits2D m_TranslationLimits;
+#define VELKO_SLIDER_JOINT_2D_FIELDS(X)                                                                                                    \
+    X(float, m_Angle, 0.0f, "m_Angle", FieldClampToLow(-1000000.0f, 1000000.0f))                                                           \
+    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                                 \
+    X(JointMotor2D, m_Motor, JointMotor2D(), "m_Motor", FieldNested())                                                                     \
+    X(bool, m_UseLimits, false, "m_UseLimits", FieldAlign())                                                                               \
+    X(JointTranslationLimits2D, m_TranslationLimits, JointTranslationLimits2D(), "m_TranslationLimits", FieldNested())
+    VELKO_SLIDER_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
     bool m_HasSavedReferenceAngle = false;
     float m_SavedReferenceAngle = 0.0f;
 
@@ -208,9 +236,11 @@ class WheelJoint2D : public AnchoredJoint2D
     void Reset() override;
     void CheckConsistency() override;
 
-    JointSuspension2D m_Suspension;
-    bool m_UseMotor = false;
-    JointMotor2D m_Motor;
+#define VELKO_WHEEL_JOINT_2D_FIELDS(X)                                                                                                     \
+    X(JointSuspension2D, m_Suspension, JointSuspension2D(), "m_Suspension", FieldNested())                                                 \
+    X(bool, m_UseMotor, false, "m_UseMotor", FieldAlign())                                                                                 \
+    X(JointMotor2D, m_Motor, JointMotor2D(), "m_Motor", FieldNested())
+    VELKO_WHEEL_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
 
 protected:
     void Create() override;
@@ -227,9 +257,7 @@ VELKO_DECLARE_CLASS_CALLBACKS(WheelJoint2D)
 template <class TransferFunction> void JointSuspension2D::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    transfer.Transfer(m_DampingRatio, "m_DampingRatio");
-    transfer.Transfer(m_Frequency, "m_Frequency");
-    transfer.Transfer(m_Angle, "m_Angle");
+    VELKO_JOINT_SUSPENSION_2D_FIELDS(VELKO_FIELD_TRANSFER)
     if constexpr (TransferFunction::IsSafeBinaryRead())
     {
         // The first form kept the axis as a vector.
@@ -245,56 +273,38 @@ template <class TransferFunction> void JointSuspension2D::Transfer(TransferFunct
 template <class TransferFunction> void Joint2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_EnableCollision, "m_EnableCollision");
-    transfer.Align();
-    transfer.Transfer(m_ConnectedRigidBody, "m_ConnectedRigidBody");
+    VELKO_JOINT_2D_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void AnchoredJoint2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Anchor, "m_Anchor", kCompoundValueMetaFlag);
-    transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", kCompoundValueMetaFlag);
+    VELKO_ANCHORED_JOINT_2D_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void DistanceJoint2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Distance, "m_Distance");
-    transfer.Transfer(m_MaxDistanceOnly, "m_MaxDistanceOnly");
-    transfer.Align();
+    VELKO_DISTANCE_JOINT_2D_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void SpringJoint2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Distance, "m_Distance");
-    transfer.Transfer(m_DampingRatio, "m_DampingRatio");
-    transfer.Transfer(m_Frequency, "m_Frequency");
+    VELKO_SPRING_JOINT_2D_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void HingeJoint2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_UseMotor, "m_UseMotor");
-    transfer.Align();
-    transfer.Transfer(m_Motor, "m_Motor");
-    transfer.Transfer(m_UseLimits, "m_UseLimits");
-    transfer.Align();
-    transfer.Transfer(m_AngleLimits, "m_AngleLimits");
+    VELKO_HINGE_JOINT_2D_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void SliderJoint2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_Angle, "m_Angle");
-    transfer.Transfer(m_UseMotor, "m_UseMotor");
-    transfer.Align();
-    transfer.Transfer(m_Motor, "m_Motor");
-    transfer.Transfer(m_UseLimits, "m_UseLimits");
-    transfer.Align();
-    transfer.Transfer(m_TranslationLimits, "m_TranslationLimits");
+    VELKO_SLIDER_JOINT_2D_FIELDS(VELKO_FIELD_TRANSFER)
     if constexpr (TransferFunction::IsSafeBinaryRead())
     {
         // The first form measured the angle from the other axis.
@@ -306,8 +316,5 @@ template <class TransferFunction> void SliderJoint2D::Transfer(TransferFunction&
 template <class TransferFunction> void WheelJoint2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Suspension, "m_Suspension");
-    transfer.Transfer(m_UseMotor, "m_UseMotor");
-    transfer.Align();
-    transfer.Transfer(m_Motor, "m_Motor");
+    VELKO_WHEEL_JOINT_2D_FIELDS(VELKO_FIELD_TRANSFER)
 }

@@ -1,26 +1,29 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "Core/Math/Vector3.h"
 #include "Core/Math/Vector4.h"
+#include "Core/Serialize/FieldList.h"
 
 // The wind of a tree model: an authored parameter record and a small
 // simulation that turns a strength and a direction, both eased over time,
 // into fifteen vectors the tree shaders read. A plain value type.
 
-// A 10-point curve over wind strength: point p is the value at p / 9.
+// A 10-point curve over wind strength: point p is the value at p / 9,
+// each point its own stored float "<name>_0" .. "<name>_9".
 typedef float TreeWindCurve[10];
 
 struct SBranchWindLevel
 {
-    TreeWindCurve m_afDistance = {};
-    TreeWindCurve m_afDirectionAdherence = {};
-    TreeWindCurve m_afWhip = {};
-    float m_fTurbulence = 0.3f;
-    float m_fTwitch = 0.75f;
-    float m_fTwitchFreqScale = 0.3f;
+#define VELKO_TREE_WIND_BRANCH_FIELDS(X)                                                                                                   \
+    X(TreeWindCurve, m_afDistance, {}, "m_afDistance", FieldElements("_"))                                                                 \
+    X(TreeWindCurve, m_afDirectionAdherence, {}, "m_afDirectionAdherence", FieldElements("_"))                                             \
+    X(TreeWindCurve, m_afWhip, {}, "m_afWhip", FieldElements("_"))                                                                         \
+    X(float, m_fTurbulence, 0.3f, "m_fTurbulence")                                                                                         \
+    X(float, m_fTwitch, 0.75f, "m_fTwitch")                                                                                                \
+    X(float, m_fTwitchFreqScale, 0.3f, "m_fTwitchFreqScale")
+    VELKO_TREE_WIND_BRANCH_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "SBranchWindLevel"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -28,56 +31,66 @@ struct SBranchWindLevel
 
 struct SWindGroup
 {
-    TreeWindCurve m_afRippleDistance = {};
-    TreeWindCurve m_afTumbleFlip = {};
-    TreeWindCurve m_afTumbleTwist = {};
-    TreeWindCurve m_afTumbleDirectionAdherence = {};
-    TreeWindCurve m_afTwitchThrow = {};
-    float m_fTwitchSharpness = 20.0f;
-    float m_fRollMaxScale = 1.0f;
-    float m_fRollMinScale = 1.0f;
-    float m_fRollSpeed = 0.3f;
-    float m_fRollSeparation = 0.005f;
-    float m_fLeewardScalar = 1.0f;
+#define VELKO_TREE_WIND_GROUP_FIELDS(X)                                                                                                    \
+    X(TreeWindCurve, m_afRippleDistance, {}, "m_afRippleDistance", FieldElements("_"))                                                     \
+    X(TreeWindCurve, m_afTumbleFlip, {}, "m_afTumbleFlip", FieldElements("_"))                                                             \
+    X(TreeWindCurve, m_afTumbleTwist, {}, "m_afTumbleTwist", FieldElements("_"))                                                           \
+    X(TreeWindCurve, m_afTumbleDirectionAdherence, {}, "m_afTumbleDirectionAdherence", FieldElements("_"))                                 \
+    X(TreeWindCurve, m_afTwitchThrow, {}, "m_afTwitchThrow", FieldElements("_"))                                                           \
+    X(float, m_fTwitchSharpness, 20.0f, "m_fTwitchSharpness")                                                                              \
+    X(float, m_fRollMaxScale, 1.0f, "m_fRollMaxScale")                                                                                     \
+    X(float, m_fRollMinScale, 1.0f, "m_fRollMinScale")                                                                                     \
+    X(float, m_fRollSpeed, 0.3f, "m_fRollSpeed")                                                                                           \
+    X(float, m_fRollSeparation, 0.005f, "m_fRollSeparation")                                                                               \
+    X(float, m_fLeewardScalar, 1.0f, "m_fLeewardScalar")
+    VELKO_TREE_WIND_GROUP_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "SWindGroup"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+typedef float TreeWindOscillation[10][10];
+typedef SBranchWindLevel TreeWindBranches[2];
+typedef SWindGroup TreeWindLeaves[2];
+inline constexpr const char* kTreeWindBranchNames[2] = {"BranchLevel1", "BranchLevel2"};
+inline constexpr const char* kTreeWindLeafNames[2] = {"LeafGroup1", "LeafGroup2"};
+
 struct SParams
 {
-    float m_fStrengthResponse = 5.0f;
-    float m_fDirectionResponse = 2.5f;
-    float m_fAnchorOffset = 0.0f;
-    float m_fAnchorDistanceScale = 1.0f;
-    // Phase rate of component c at strength point p: [c][p].
-    float m_afOscillation[10][10] = {};
-    float m_fGlobalHeight = 50.0f;
-    float m_fGlobalHeightExponent = 2.0f;
-    TreeWindCurve m_afGlobalDistance = {};
-    TreeWindCurve m_afGlobalDirectionAdherence = {};
-    SBranchWindLevel m_asBranch[2];
-    SWindGroup m_asLeaf[2];
-    TreeWindCurve m_afFrondRippleDistance = {};
-    float m_fFrondRippleTile = 10.0f;
-    float m_fFrondRippleLightingScalar = 1.0f;
-    float m_fRollingNoiseSize = 0.005f;
-    float m_fRollingNoiseTwist = 9.0f;
-    float m_fRollingNoiseTurbulence = 32.0f;
-    float m_fRollingNoisePeriod = 0.4f;
-    float m_fRollingNoiseSpeed = 0.05f;
-    float m_fRollingBranchFieldMin = 0.5f;
-    float m_fRollingBranchLightingAdjust = 0.5f;
-    float m_fRollingBranchVerticalOffset = -0.5f;
-    float m_fRollingLeafRippleMin = 0.5f;
-    float m_fRollingLeafTumbleMin = 0.5f;
-    float m_fGustFrequency = 0.0f;
-    float m_fGustStrengthMin = 0.5f;
-    float m_fGustStrengthMax = 1.0f;
-    float m_fGustDurationMin = 1.0f;
-    float m_fGustDurationMax = 4.0f;
-    float m_fGustRiseScalar = 1.0f;
-    float m_fGustFallScalar = 1.0f;
+    // Oscillation: the phase rate of component c at strength point p, [c][p].
+#define VELKO_TREE_WIND_PARAMS_FIELDS(X)                                                                                                   \
+    X(float, m_fStrengthResponse, 5.0f, "m_fStrengthResponse")                                                                             \
+    X(float, m_fDirectionResponse, 2.5f, "m_fDirectionResponse")                                                                           \
+    X(float, m_fAnchorOffset, 0.0f, "m_fAnchorOffset")                                                                                     \
+    X(float, m_fAnchorDistanceScale, 1.0f, "m_fAnchorDistanceScale")                                                                       \
+    X(TreeWindOscillation, m_afOscillation, {}, "Oscillation", FieldElements("", "_"))                                                     \
+    X(float, m_fGlobalHeight, 50.0f, "m_fGlobalHeight")                                                                                    \
+    X(float, m_fGlobalHeightExponent, 2.0f, "m_fGlobalHeightExponent")                                                                     \
+    X(TreeWindCurve, m_afGlobalDistance, {}, "m_afGlobalDistance", FieldElements("_"))                                                     \
+    X(TreeWindCurve, m_afGlobalDirectionAdherence, {}, "m_afGlobalDirectionAdherence", FieldElements("_"))                                 \
+    X(TreeWindBranches, m_asBranch, {}, "BranchLevel", FieldNames(kTreeWindBranchNames))                                                   \
+    X(TreeWindLeaves, m_asLeaf, {}, "LeafGroup", FieldNames(kTreeWindLeafNames))                                                           \
+    X(TreeWindCurve, m_afFrondRippleDistance, {}, "m_afFrondRippleDistance", FieldElements("_"))                                           \
+    X(float, m_fFrondRippleTile, 10.0f, "m_fFrondRippleTile")                                                                              \
+    X(float, m_fFrondRippleLightingScalar, 1.0f, "m_fFrondRippleLightingScalar")                                                           \
+    X(float, m_fRollingNoiseSize, 0.005f, "m_fRollingNoiseSize")                                                                           \
+    X(float, m_fRollingNoiseTwist, 9.0f, "m_fRollingNoiseTwist")                                                                           \
+    X(float, m_fRollingNoiseTurbulence, 32.0f, "m_fRollingNoiseTurbulence")                                                                \
+    X(float, m_fRollingNoisePeriod, 0.4f, "m_fRollingNoisePeriod")                                                                         \
+    X(float, m_fRollingNoiseSpeed, 0.05f, "m_fRollingNoiseSpeed")                                                                          \
+    X(float, m_fRollingBranchFieldMin, 0.5f, "m_fRollingBranchFieldMin")                                                                   \
+    X(float, m_fRollingBranchLightingAdjust, 0.5f, "m_fRollingBranchLightingAdjust")                                                       \
+    X(float, m_fRollingBranchVerticalOffset, -0.5f, "m_fRollingBranchVerticalOffset")                                                      \
+    X(float, m_fRollingLeafRippleMin, 0.5f, "m_fRollingLeafRippleMin")                                                                     \
+    X(float, m_fRollingLeafTumbleMin, 0.5f, "m_fRollingLeafTumbleMin")                                                                     \
+    X(float, m_fGustFrequency, 0.0f, "m_fGustFrequency")                                                                                   \
+    X(float, m_fGustStrengthMin, 0.5f, "m_fGustStrengthMin")                                                                               \
+    X(float, m_fGustStrengthMax, 1.0f, "m_fGustStrengthMax")                                                                               \
+    X(float, m_fGustDurationMin, 1.0f, "m_fGustDurationMin")                                                                               \
+    X(float, m_fGustDurationMax, 4.0f, "m_fGustDurationMax")                                                                               \
+    X(float, m_fGustRiseScalar, 1.0f, "m_fGustRiseScalar")                                                                                 \
+    X(float, m_fGustFallScalar, 1.0f, "m_fGustFallScalar")
+    VELKO_TREE_WIND_PARAMS_FIELDS(VELKO_FIELD_DECLARE)
 
     static const char* GetTypeString() { return "SParams"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -145,11 +158,15 @@ public:
     static const char* GetTypeString() { return "TreeWind"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // The parameter part.
-    SParams m_sParams;
-    Vector3f m_BranchWindAnchor{0.0f, 0.0f, 0.0f};
-    float m_fMaxBranchLevel1Length = 0.0f;
-    bool m_abOptions[kOptionCount] = {};
+    // The parameter part: what is stored.
+    typedef bool Options[kOptionCount];
+    static constexpr const char* kAnchorNames[3] = {"BranchWindAnchor0", "BranchWindAnchor1", "BranchWindAnchor2"};
+#define VELKO_TREE_WIND_FIELDS(X)                                                                                                          \
+    X(SParams, m_sParams, SParams(), "m_sParams")                                                                                          \
+    X(Vector3f, m_BranchWindAnchor, Vector3f(0.0f, 0.0f, 0.0f), "BranchWindAnchor", FieldNames(kAnchorNames))                              \
+    X(float, m_fMaxBranchLevel1Length, 0.0f, "m_fMaxBranchLevel1Length")                                                                   \
+    X(Options, m_abOptions, {}, "m_abOptions", FieldNames(kOptionNames))
+    VELKO_TREE_WIND_FIELDS(VELKO_FIELD_DECLARE)
 
 private:
     float m_CurrentStrength = 0.0f;
@@ -167,89 +184,22 @@ private:
     float m_ShaderTable[kTableVectors * 4] = {};
 };
 
-// Each element of a curve is its own float field: "<name>_0" .. "<name>_9".
-template <class TransferFunction> void TransferTreeWindCurve(TransferFunction& transfer, float* curve, const char* name)
-{
-    for (int i = 0; i < 10; ++i)
-    {
-        const std::string field = std::string(name) + "_" + char('0' + i);
-        transfer.Transfer(curve[i], field.c_str());
-    }
-}
-
 template <class TransferFunction> void SBranchWindLevel::Transfer(TransferFunction& transfer)
 {
-    TransferTreeWindCurve(transfer, m_afDistance, "m_afDistance");
-    TransferTreeWindCurve(transfer, m_afDirectionAdherence, "m_afDirectionAdherence");
-    TransferTreeWindCurve(transfer, m_afWhip, "m_afWhip");
-    transfer.Transfer(m_fTurbulence, "m_fTurbulence");
-    transfer.Transfer(m_fTwitch, "m_fTwitch");
-    transfer.Transfer(m_fTwitchFreqScale, "m_fTwitchFreqScale");
+    VELKO_TREE_WIND_BRANCH_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void SWindGroup::Transfer(TransferFunction& transfer)
 {
-    TransferTreeWindCurve(transfer, m_afRippleDistance, "m_afRippleDistance");
-    TransferTreeWindCurve(transfer, m_afTumbleFlip, "m_afTumbleFlip");
-    TransferTreeWindCurve(transfer, m_afTumbleTwist, "m_afTumbleTwist");
-    TransferTreeWindCurve(transfer, m_afTumbleDirectionAdherence, "m_afTumbleDirectionAdherence");
-    TransferTreeWindCurve(transfer, m_afTwitchThrow, "m_afTwitchThrow");
-    transfer.Transfer(m_fTwitchSharpness, "m_fTwitchSharpness");
-    transfer.Transfer(m_fRollMaxScale, "m_fRollMaxScale");
-    transfer.Transfer(m_fRollMinScale, "m_fRollMinScale");
-    transfer.Transfer(m_fRollSpeed, "m_fRollSpeed");
-    transfer.Transfer(m_fRollSeparation, "m_fRollSeparation");
-    transfer.Transfer(m_fLeewardScalar, "m_fLeewardScalar");
+    VELKO_TREE_WIND_GROUP_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void SParams::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(m_fStrengthResponse, "m_fStrengthResponse");
-    transfer.Transfer(m_fDirectionResponse, "m_fDirectionResponse");
-    transfer.Transfer(m_fAnchorOffset, "m_fAnchorOffset");
-    transfer.Transfer(m_fAnchorDistanceScale, "m_fAnchorDistanceScale");
-    for (int c = 0; c < 10; ++c)
-    {
-        const std::string row = "Oscillation" + std::string(1, char('0' + c));
-        TransferTreeWindCurve(transfer, m_afOscillation[c], row.c_str());
-    }
-    transfer.Transfer(m_fGlobalHeight, "m_fGlobalHeight");
-    transfer.Transfer(m_fGlobalHeightExponent, "m_fGlobalHeightExponent");
-    TransferTreeWindCurve(transfer, m_afGlobalDistance, "m_afGlobalDistance");
-    TransferTreeWindCurve(transfer, m_afGlobalDirectionAdherence, "m_afGlobalDirectionAdherence");
-    transfer.Transfer(m_asBranch[0], "BranchLevel1");
-    transfer.Transfer(m_asBranch[1], "BranchLevel2");
-    transfer.Transfer(m_asLeaf[0], "LeafGroup1");
-    transfer.Transfer(m_asLeaf[1], "LeafGroup2");
-    TransferTreeWindCurve(transfer, m_afFrondRippleDistance, "m_afFrondRippleDistance");
-    transfer.Transfer(m_fFrondRippleTile, "m_fFrondRippleTile");
-    transfer.Transfer(m_fFrondRippleLightingScalar, "m_fFrondRippleLightingScalar");
-    transfer.Transfer(m_fRollingNoiseSize, "m_fRollingNoiseSize");
-    transfer.Transfer(m_fRollingNoiseTwist, "m_fRollingNoiseTwist");
-    transfer.Transfer(m_fRollingNoiseTurbulence, "m_fRollingNoiseTurbulence");
-    transfer.Transfer(m_fRollingNoisePeriod, "m_fRollingNoisePeriod");
-    transfer.Transfer(m_fRollingNoiseSpeed, "m_fRollingNoiseSpeed");
-    transfer.Transfer(m_fRollingBranchFieldMin, "m_fRollingBranchFieldMin");
-    transfer.Transfer(m_fRollingBranchLightingAdjust, "m_fRollingBranchLightingAdjust");
-    transfer.Transfer(m_fRollingBranchVerticalOffset, "m_fRollingBranchVerticalOffset");
-    transfer.Transfer(m_fRollingLeafRippleMin, "m_fRollingLeafRippleMin");
-    transfer.Transfer(m_fRollingLeafTumbleMin, "m_fRollingLeafTumbleMin");
-    transfer.Transfer(m_fGustFrequency, "m_fGustFrequency");
-    transfer.Transfer(m_fGustStrengthMin, "m_fGustStrengthMin");
-    transfer.Transfer(m_fGustStrengthMax, "m_fGustStrengthMax");
-    transfer.Transfer(m_fGustDurationMin, "m_fGustDurationMin");
-    transfer.Transfer(m_fGustDurationMax, "m_fGustDurationMax");
-    transfer.Transfer(m_fGustRiseScalar, "m_fGustRiseScalar");
-    transfer.Transfer(m_fGustFallScalar, "m_fGustFallScalar");
+    VELKO_TREE_WIND_PARAMS_FIELDS(VELKO_FIELD_TRANSFER)
 }
 
 template <class TransferFunction> void TreeWind::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(m_sParams, "m_sParams");
-    transfer.Transfer(m_BranchWindAnchor.x, "BranchWindAnchor0");
-    transfer.Transfer(m_BranchWindAnchor.y, "BranchWindAnchor1");
-    transfer.Transfer(m_BranchWindAnchor.z, "BranchWindAnchor2");
-    transfer.Transfer(m_fMaxBranchLevel1Length, "m_fMaxBranchLevel1Length");
-    for (int i = 0; i < kOptionCount; ++i)
-        transfer.Transfer(m_abOptions[i], kOptionNames[i]);
+    VELKO_TREE_WIND_FIELDS(VELKO_FIELD_TRANSFER)
 }

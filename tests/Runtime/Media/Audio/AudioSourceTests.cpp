@@ -432,6 +432,53 @@ TEST(AudioFilters, ConsistencyClampsAndDefaults)
     EXPECT_EQ(10u, echo.m_Delay);
 }
 
+// Each filter's fields reach the unit parameter their row names: the echo's
+// dry and wet mixes swap places, the reverb's reflections delay is the
+// seventh, and the rolloff and the preset reach none.
+TEST(AudioFilters, UpdateWritesEachFieldIntoItsUnitParameter)
+{
+    AudioFixture fixture;
+    GameObject& object = fixture.MakeObject("Filters", "AudioSource", "AudioEchoFilter");
+    ASSERT_NE(nullptr, AddComponentByName(object, "AudioReverbFilter", nullptr));
+    ASSERT_NE(nullptr, AddComponentByName(object, "AudioChorusFilter", nullptr));
+    auto parameters = [](AudioFilter& filter, int count) {
+        std::vector<float> values(size_t(count), -1.0f);
+        AudioKit::DSP* dsp = filter.GetOrCreateDSP();
+        EXPECT_NE(nullptr, dsp);
+        for (int i = 0; dsp != nullptr && i < count; ++i)
+            dsp->getParameter(i, &values[size_t(i)]);
+        return values;
+    };
+
+    AudioEchoFilter& echo = *object.QueryComponent<AudioEchoFilter>();
+    echo.m_Delay = 250, echo.m_DecayRatio = 0.25f, echo.m_WetMix = 0.75f, echo.m_DryMix = 0.5f;
+    echo.Update();
+    const std::vector<float> echoValues = parameters(echo, 5);
+    EXPECT_EQ(250.0f, echoValues[0]);
+    EXPECT_EQ(0.25f, echoValues[1]);
+    EXPECT_EQ(0.5f, echoValues[3]);
+    EXPECT_EQ(0.75f, echoValues[4]);
+
+    AudioChorusFilter& chorus = *object.QueryComponent<AudioChorusFilter>();
+    chorus.m_DryMix = 0.1f, chorus.m_WetMix1 = 0.2f, chorus.m_WetMix2 = 0.3f, chorus.m_WetMix3 = 0.4f;
+    chorus.m_Delay = 50.0f, chorus.m_Rate = 1.5f, chorus.m_Depth = 0.6f;
+    chorus.Update();
+    EXPECT_EQ(parameters(chorus, 7), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 50.0f, 1.5f, 0.6f}));
+
+    AudioReverbFilter& reverb = *object.QueryComponent<AudioReverbFilter>();
+    float* const fields[14] = {&reverb.m_DryLevel,     &reverb.m_Room,        &reverb.m_RoomHF,           &reverb.m_DecayTime,
+                               &reverb.m_DecayHFRatio, &reverb.m_ReflectionsLevel, &reverb.m_ReflectionsDelay, &reverb.m_ReverbLevel,
+                               &reverb.m_ReverbDelay,  &reverb.m_Diffusion,   &reverb.m_Density,          &reverb.m_HFReference,
+                               &reverb.m_RoomLF,       &reverb.m_LFReference};
+    std::vector<float> expected;
+    for (int i = 0; i < 14; ++i)
+        expected.push_back(*fields[i] = -100.0f - float(i));
+    reverb.m_RoomRolloff = 5.0f;
+    reverb.m_ReverbPreset = 27;
+    reverb.Update();
+    EXPECT_EQ(parameters(reverb, 14), expected);
+}
+
 TEST(AudioFilters, AHighPassCutsALowToneAndAChorusWithOnlyItsFirstVoiceDelaysIt)
 {
     AudioFixture fixture;
