@@ -78,10 +78,10 @@ constexpr TransferMetaFlags FlagsOf(const FieldFlags& option)
     return option.flags;
 }
 
-template <class Option> constexpr bool kIsFlags = false;
-template <> constexpr bool kIsFlags<FieldFlags> = true;
-template <class Option> constexpr bool kIsAlign = false;
-template <> constexpr bool kIsAlign<FieldAlign> = true;
+template <class Option> inline constexpr bool kIsFlags = false;
+template <> inline constexpr bool kIsFlags<FieldFlags> = true;
+template <class Option> inline constexpr bool kIsAlign = false;
+template <> inline constexpr bool kIsAlign<FieldAlign> = true;
 
 template <class Want> const Want& FindOption()
 {
