@@ -5,6 +5,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Core/Allocator/MemoryManager.h"
@@ -1187,5 +1190,113 @@ TEST(GfxDisplayLists, ListsNestFourDeepAndAFifthLevelIsRefused)
     EXPECT_EQ(s.client->GetWorker()->GetDisplayListDepth(), 0);
     for (GfxDisplayList* list : lists)
         SharedObjectRelease(list, kMemGfxThread);
+}
+// --- Every plain row of the command list through the client and back ---
+
+template <class Method> struct DeviceParameters;
+template <class R, class... P> struct DeviceParameters<R (GfxDevice::*)(P...)>
+{
+    using Values = std::tuple<std::decay_t<P>...>;
+};
+
+// A value for the argument at `position`, told apart from the others:
+// pointers null (records the reader would look into), structures filled
+// word by word.
+template <class T> T ArgumentValue(int position)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return true;
+    else if constexpr (std::is_pointer_v<T>)
+        return nullptr;
+    else if constexpr (std::is_enum_v<T>)
+        return T(position + 1);
+    else if constexpr (std::is_floating_point_v<T>)
+        return T(0.25f + float(position));
+    else if constexpr (std::is_integral_v<T>)
+        return T(3 + 7 * position);
+    else
+    {
+        static_assert(sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>);
+        T value{};
+        for (size_t i = 0; i < sizeof(T) / 4; ++i)
+        {
+            const float word = 1.25f + float(i) + 100.0f * float(position);
+            std::memcpy(reinterpret_cast<uint8_t*>(&value) + 4 * i, &word, 4);
+        }
+        return value;
+    }
+}
+
+template <class Values, size_t... I> Values ArgumentValues(std::index_sequence<I...>)
+{
+    return Values{ArgumentValue<std::tuple_element_t<I, Values>>(int(I))...};
+}
+
+template <class Values> bool SameBytes(const Values& a, const Values& b)
+{
+    return std::apply([&](const auto&... x)
+                      { return std::apply([&](const auto&... y) { return ((std::memcmp(&x, &y, sizeof(x)) == 0) && ...); }, b); },
+                      a);
+}
+
+// What a client method may write before its command: plain rows only.
+bool SkipPlainCommand(ThreadedCommandStream& stream, uint32_t id)
+{
+#define VELKO_SKIP_PLAIN(name, id, ...)                                                                                                    \
+    case kGfxCmd##name:                                                                                                                    \
+        GfxCommandRow<kGfxCmd##name>::ReadInPlace(stream);                                                                                 \
+        return true;
+#define VELKO_NOT_PLAIN(...)
+    switch (id)
+    {
+        VELKO_GFX_COMMANDS(VELKO_SKIP_PLAIN, VELKO_NOT_PLAIN)
+    default:
+        return false;
+    }
+#undef VELKO_SKIP_PLAIN
+#undef VELKO_NOT_PLAIN
+}
+
+template <uint32_t Id, class Method, class Call> void ExpectRoundTrip(const char* name, Method, Call callClient)
+{
+    using Values = typename DeviceParameters<Method>::Values;
+    const Values given = ArgumentValues<Values>(std::make_index_sequence<std::tuple_size_v<Values>>());
+    GfxReportCapture reports;
+    ClientOverSpy s;
+    if constexpr (Id == kGfxCmdEndFrame)
+        s.client->BeginFrame();
+    std::apply([&](const auto&... arguments) { callClient(*s.client, arguments...); }, given);
+    // The ring as written, read the way the worker reads the row.
+    ThreadedCommandStream written;
+    written.CreateFromMemory(s.Ring(), s.client->GetCommandStream().GetAllocatedSize());
+    uint32_t id = written.ReadValueType<uint32_t>();
+    for (int before = 0; id != Id && before < 3 && SkipPlainCommand(written, id); ++before)
+        id = written.ReadValueType<uint32_t>();
+    ASSERT_EQ(id, Id) << name << ": the client wrote no such command";
+    bool read = false;
+    RunPlainGfxCommand<Id>(written,
+                           [&](const auto&... received)
+                           {
+                               read = true;
+                               EXPECT_TRUE(SameBytes(given, Values(received...))) << name;
+                           });
+    EXPECT_TRUE(read) << name;
+    // The worker takes exactly what was written: the next command is its own.
+    s.client->SetForcedCullMode(2);
+    s.RunAll();
+    EXPECT_FALSE(s.client->GetCommandStream().HasUnreadData()) << name;
+    ASSERT_FALSE(s.spy->GetLog().empty()) << name;
+    EXPECT_EQ(s.spy->GetLog().back(), "SetForcedCullMode 2") << name;
+    EXPECT_TRUE(reports.Reports().empty()) << name << ": " << (reports.Reports().empty() ? "" : reports.Reports()[0]);
+}
+
+TEST(GfxCommandList, EveryPlainRowIsReadWithTheArgumentsTheClientWasGivenAndTakenWhole)
+{
+#define VELKO_ROUND_TRIP(name, id, method, ...)                                                                                            \
+    ExpectRoundTrip<kGfxCmd##name>(#name, &GfxDevice::method, [](GfxDevice& d, const auto&... arguments) { d.method(arguments...); });
+#define VELKO_NOT_PLAIN(...)
+    VELKO_GFX_COMMANDS(VELKO_ROUND_TRIP, VELKO_NOT_PLAIN)
+#undef VELKO_ROUND_TRIP
+#undef VELKO_NOT_PLAIN
 }
 } // namespace GfxCommandProtocolTestsFile
