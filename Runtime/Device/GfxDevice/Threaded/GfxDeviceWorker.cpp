@@ -22,11 +22,6 @@ template <class T> T* Record(const void* pointer)
     return static_cast<T*>(const_cast<void*>(pointer));
 }
 
-RenderSurfaceHandle SurfaceOf(const void* record)
-{
-    return GfxDeviceSurfaceOf(record);
-}
-
 VertexBuffer* VertexBufferOf(const void* proxy)
 {
     return proxy != nullptr ? Record<ThreadedVertexBuffer>(proxy)->device : nullptr;
@@ -186,7 +181,10 @@ VELKO_GFX_COMMANDS(VELKO_GFX_NO_DECLARATION, VELKO_GFX_DECLARE_HAND)
 #undef VELKO_GFX_DECLARE_HAND
 #undef VELKO_GFX_NO_DECLARATION
 
-#define VELKO_GFX_READER(name) template <> void GfxDeviceWorker::Run<kGfxCmd##name>(ThreadedCommandStream & s, GfxDevice & d)
+// A plain row has its generated reader only.
+#define VELKO_GFX_READER(name)                                                                                                             \
+    static_assert(!GfxCommandRow<kGfxCmd##name>::kPlain);                                                                                  \
+    template <> void GfxDeviceWorker::Run<kGfxCmd##name>(ThreadedCommandStream & s, GfxDevice & d)
 
 namespace
 {
@@ -436,7 +434,7 @@ VELKO_GFX_READER(DestroyRenderSurface)
 VELKO_GFX_READER(DiscardContents)
 {
     const auto [pointer] = ReadGfxCommand<kGfxCmdDiscardContents>(s);
-    RenderSurfaceHandle surface = SurfaceOf(pointer);
+    RenderSurfaceHandle surface = GfxDeviceSurfaceOf(pointer);
     if (surface != nullptr)
         d.DiscardContents(surface);
     s.ReadReleaseData();
@@ -450,10 +448,10 @@ VELKO_GFX_READER(SetRenderTargets)
     setup.colorCount = c.colorCount;
     for (int i = 0; i < kMaxColorRenderTargets; ++i)
     {
-        RenderSurfaceHandle surface = SurfaceOf(c.color[i]);
+        RenderSurfaceHandle surface = GfxDeviceSurfaceOf(c.color[i]);
         setup.color[i] = i < c.colorCount ? (surface != nullptr ? surface : d.GetBackBufferColorSurface()) : nullptr;
     }
-    RenderSurfaceHandle depth = SurfaceOf(c.depth);
+    RenderSurfaceHandle depth = GfxDeviceSurfaceOf(c.depth);
     setup.depth = depth != nullptr ? depth : d.GetBackBufferDepthSurface();
     d.SetRenderTargets(setup);
     s.ReadReleaseData();
@@ -942,7 +940,7 @@ template <uint32_t Id> void GfxDeviceWorker::SetName(ThreadedCommandStream& s, G
     if constexpr (Id == kGfxCmdSetTextureName)
         d.SetTextureName(TextureID(c.object), name);
     else if constexpr (Id == kGfxCmdSetRenderSurfaceName)
-        d.SetRenderSurfaceName(SurfaceOf(object), name);
+        d.SetRenderSurfaceName(GfxDeviceSurfaceOf(object), name);
     else if constexpr (Id == kGfxCmdSetIndexBufferName)
         d.SetIndexBufferName(IndexBufferOf(object), name);
     else if constexpr (Id == kGfxCmdSetVertexBufferName)
