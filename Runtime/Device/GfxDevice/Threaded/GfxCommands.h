@@ -24,172 +24,172 @@
 // by hand; "then" comments name what follows the blocks, written and read by
 // the two hand-written sides.
 #define VELKO_GFX_COMMANDS(PLAIN, HAND)                                                                                                    \
-    PLAIN(InvalidateState, 10001, InvalidateState, Keep)                                                                                  \
-    PLAIN(SetDeviceIntOption, 10003, SetDeviceParameter, Keep, int32_t)                                                                   \
-    PLAIN(Clear, 10004, Clear, Release, GfxCmdClear)                                                                                      \
-    PLAIN(SetUserBackfaceMode, 10005, SetRevertBackfacing, Keep, GfxFlag)                                                                 \
-    PLAIN(SetForceCullMode, 10006, SetForcedCullMode, Keep, int32_t)                                                                      \
-    PLAIN(SetInvertProjection, 10007, SetInvertProjectionMatrix, Keep, GfxFlag)                                                           \
-    PLAIN(BlendBarrier, 10009, BlendBarrier, Keep)                                                                                        \
-    HAND(CreateBlendState, 10010, const void*)                                                                                            \
-    HAND(CreateDepthState, 10011, const void*)                                                                                            \
-    HAND(CreateStencilState, 10012, const void*)                                                                                          \
-    HAND(CreateRasterState, 10013, const void*)                                                                                           \
-    PLAIN(SetBlendState, 10014, SetBlendState, Keep, GfxDeviceOf<ClientBlendState>, float)                                                \
-    PLAIN(SetDepthState, 10015, SetDepthState, Keep, GfxDeviceOf<ClientDepthState>)                                                       \
-    PLAIN(SetStencilState, 10016, SetStencilState, Keep, GfxDeviceOf<ClientStencilState>, int32_t)                                        \
-    PLAIN(SetRasterState, 10017, SetRasterState, Keep, GfxDeviceOf<ClientRasterState>)                                                    \
-    PLAIN(SetSRGBWrite, 10018, SetSRGBWrite, Keep, GfxFlag)                                                                               \
-    PLAIN(SetWorldMatrix, 10019, SetWorldMatrix, Keep, Matrix4x4f)                                                                        \
-    PLAIN(SetViewMatrix, 10020, SetViewMatrix, Keep, Matrix4x4f)                                                                          \
-    PLAIN(SetProjectionMatrix, 10021, SetProjectionMatrix, Keep, Matrix4x4f)                                                              \
-    PLAIN(SetLODFade, 10022, SetLODFade, Keep, float)                                                                                     \
-    PLAIN(SetGlobalTexCoordTransform, 10023, SetLightmapST, Keep, Vector4f)                                                               \
-    PLAIN(SetOddNegativeScale, 10024, SetInvertWinding, Keep, GfxFlag)                                                                    \
-    PLAIN(SetLightingFlags, 10025, SetLighting, Keep, GfxCmdLighting)                                                                     \
-    PLAIN(SetMaterial, 10026, SetMaterial, Keep, GfxMaterialParams)                                                                       \
-    PLAIN(SetColor, 10027, SetColor, Keep, ColorRGBAf)                                                                                    \
-    PLAIN(SetViewport, 10028, SetViewport, Keep, RectInt)                                                                                 \
-    PLAIN(SetScissorRect, 10029, SetScissorRect, Keep, RectInt)                                                                           \
-    PLAIN(DisableScissor, 10030, DisableScissor, Keep)                                                                                    \
-    HAND(CreateTextureCombiners, 10031, const void*, GfxCmdCombinerOptions)                                                               \
-    HAND(DeleteTextureCombiners, 10032, const void*)                                                                                      \
-    /* then, with stages: n bindings and n transforms (16a), n colours */                                                                 \
-    HAND(SetTextureCombiners, 10033, const void*)                                                                                         \
-    PLAIN(SetTexture, 10034, SetTexture, Keep, GfxCmdSetTexture)                                                                          \
-    PLAIN(SetTextureParams, 10035, SetTextureParams, Release, GfxCmdSetTextureParams)                                                     \
-    /* then n properties of 16 bytes, m values of 4 */                                                                                    \
-    HAND(SetShaderPropertyBlock, 10036, int32_t, int32_t)                                                                                 \
-    HAND(CreateGpuProgram, 10037, GfxCmdCreateGpuProgram)                                                                                 \
-    /* then each stage's constant data, padded to 4 */                                                                                    \
-    HAND(SetShaders, 10038, GfxCmdSetShaders)                                                                                             \
-    PLAIN(DestroySubProgram, 10039, DestroySubProgram, Keep, Tintwork::SubProgram*)                                                       \
-    PLAIN(AddConstantBuffer, 10040, RegisterConstantBuffer, Keep, int32_t, int32_t)                                                       \
-    PLAIN(DisableLights, 10041, DisableLights, Keep, int32_t)                                                                             \
-    PLAIN(SetLight, 10042, SetLight, Keep, int32_t, GfxVertexLight)                                                                       \
-    PLAIN(SetAmbient, 10043, SetAmbient, Keep, ColorRGBAf)                                                                                \
-    PLAIN(EnableFog, 10044, EnableFog, Keep, GfxFogParams)                                                                                \
-    PLAIN(DisableFog, 10045, DisableFog, Keep)                                                                                            \
-    HAND(WaitAllVertexWriteJobs, 10046)                                                                                                   \
-    HAND(WaitVertexWriteJob, 10047, uint32_t)                                                                                             \
-    /* then the n records (8a) */                                                                                                         \
-    HAND(DispatchVertexWriteJobs, 10048, const void*, uint32_t)                                                                           \
-    HAND(BeginDynamicBatching, 10049, GfxCmdBeginDynamicBatching)                                                                         \
-    PLAIN(AddBatchStats, 10050, AddStaticBatchStats, Release, GfxCmdBatchStats)                                                           \
-    HAND(DynamicBatchMesh, 10051, GfxCmdDynamicBatchMesh)                                                                                 \
-    /* then n pointers (8a), m, m words */                                                                                                \
-    HAND(DynamicBatchSprite, 10052, uint32_t)                                                                                             \
-    PLAIN(DynamicBatchIndexedGeometry, 10053, DynamicBatchVertices, Release, GfxCmdDynamicBatchVertices)                                  \
-    PLAIN(EndDynamicBatching, 10054, EndDynamicBatching, Release, uint32_t)                                                               \
-    PLAIN(AddDynamicBatchStats, 10055, AddDynamicBatchStats, Release, GfxCmdBatchStats)                                                   \
-    PLAIN(CountSetPassCall, 10056, AddSetPassCall, Keep)                                                                                  \
-    PLAIN(ReleaseSharedData, 10057, ReleaseSharedMeshData, Keep, SharedMeshData*)                                                         \
-    PLAIN(ReleaseSharedTextureData, 10058, ReleaseSharedTextureData, Keep, SharedTextureData*)                                            \
-    HAND(CreateGPUSkinPoseBuffer, 10059, const void*)                                                                                     \
-    HAND(DeleteGPUSkinPoseBuffer, 10060, const void*)                                                                                     \
-    /* then count matrices as data */                                                                                                     \
-    HAND(UpdateSkinPoseBuffer, 10061, const void*, uint32_t)                                                                              \
-    HAND(SkinOnGPU, 10062, GfxCmdSkinOnGPU)                                                                                               \
-    HAND(CreateRenderColorSurface, 10063, const void*, GfxCmdCreateColorSurface)                                                          \
-    HAND(CreateRenderDepthSurface, 10064, const void*, GfxCmdCreateDepthSurface)                                                          \
-    HAND(DestroyRenderSurface, 10065, const void*)                                                                                        \
-    HAND(DiscardContents, 10066, const void*)                                                                                             \
-    HAND(SetRenderTargets, 10067, GfxCmdSetRenderTargets)                                                                                 \
-    PLAIN(ResolveColorSurface, 10068, ResolveColorSurface, Release, GfxDeviceOf<ClientSurface>, GfxDeviceOf<ClientSurface>)               \
-    PLAIN(ResolveDepthIntoTexture, 10069, ResolveDepthIntoTexture, Release, GfxCmdSurfacePair)                                            \
-    PLAIN(SetSurfaceFlags, 10070, SetSurfaceFlags, Release, GfxCmdSurfaceFlags)                                                           \
-    PLAIN(RegisterNativeTexture, 10071, RegisterNativeTexture, Keep, GfxCmdRegisterNativeTexture)                                         \
-    PLAIN(UnregisterNativeTexture, 10072, UnregisterNativeTexture, Keep, TextureID)                                                       \
-    /* the uploads: then the data (GfxDataForm) */                                                                                        \
-    HAND(UploadTexture2D, 10073, GfxCmdUploadTexture2D)                                                                                   \
-    HAND(UploadTextureSubData2D, 10074, GfxCmdUploadTextureSubData2D)                                                                     \
-    HAND(UploadTextureCube, 10075, GfxCmdUploadTextureCube)                                                                               \
-    HAND(UploadTexture3D, 10076, GfxCmdUploadTexture3D)                                                                                   \
-    PLAIN(DeleteTexture, 10077, DeleteTexture, Release, TextureID)                                                                        \
-    HAND(GetTextureUploadGranularity, 10078, GfxCmdTextureGranularity)                                                                    \
-    HAND(UploadTextureSubDataCube, 10079, GfxCmdUploadTextureSubDataCube)                                                                 \
-    PLAIN(BeginFrame, 10080, BeginFrame, Keep)                                                                                            \
-    PLAIN(EndFrame, 10081, EndFrame, Keep)                                                                                                \
-    /* then, with a rectangle, 36 bytes */                                                                                                \
-    HAND(PresentFrame, 10082, GfxCmdPresent)                                                                                              \
-    HAND(FinishRendering, 10084)                                                                                                          \
-    HAND(InsertCPUFence, 10085)                                                                                                           \
-    PLAIN(ImmediateVertex, 10086, ImmediateVertex, Release, GfxCmdFloat3)                                                                 \
-    PLAIN(ImmediateNormal, 10087, ImmediateNormal, Release, GfxCmdFloat3)                                                                 \
-    PLAIN(ImmediateColor, 10088, ImmediateColor, Release, GfxCmdFloat4)                                                                   \
-    PLAIN(ImmediateTexCoordAll, 10089, ImmediateTexCoordAll, Release, GfxCmdFloat3)                                                       \
-    PLAIN(ImmediateTexCoord, 10090, ImmediateTexCoord, Release, GfxCmdImmediateTexCoord)                                                  \
-    /* then, with channels, the ChannelAssigns */                                                                                         \
-    HAND(ImmediateBegin, 10091, GfxCmdImmediateBegin)                                                                                     \
-    PLAIN(ImmediateEnd, 10092, ImmediateEnd, Release)                                                                                     \
-    HAND(CaptureScreenshot, 10093, GfxCmdCaptureScreenshot)                                                                               \
-    HAND(ReadbackImage, 10094, GfxCmdReadbackImage)                                                                                       \
-    PLAIN(GrabIntoRenderTexture, 10095, GrabIntoRenderTexture, Release, GfxCmdGrab)                                                       \
-    HAND(SetActiveContext, 10096, uint64_t)                                                                                               \
-    PLAIN(ResetFrameStats, 10097, ResetFrameStats, Keep)                                                                                  \
-    HAND(BeginStatsTiming, 10098)                                                                                                         \
-    HAND(EndStatsTiming, 10099)                                                                                                           \
-    PLAIN(SaveFrameStats, 10100, SaveStats, Keep)                                                                                         \
-    PLAIN(RestoreFrameStats, 10101, RestoreStats, Keep)                                                                                   \
-    HAND(SynchronizeStats, 10102)                                                                                                         \
-    PLAIN(SetGlobalDepthBias, 10103, SetGlobalDepthBias, Keep, float, float)                                                              \
-    /* then the changed vectors (index, value), then the matrices */                                                                      \
-    HAND(SetBuiltinValues, 10104, uint32_t, uint32_t)                                                                                     \
-    PLAIN(SetWireframe, 10105, SetWireframe, Keep, GfxFlag)                                                                               \
-    HAND(Quit, 10106)                                                                                                                     \
-    HAND(CreateIndexBuffer, 10107, const void*)                                                                                           \
-    /* the buffer updates and writes: then the data (GfxDataForm) */                                                                      \
-    HAND(UpdateIndexBuffer, 10108, GfxCmdUpdateBuffer)                                                                                    \
-    HAND(EndIndexBufferWrite, 10109, GfxCmdEndBufferWrite)                                                                                \
-    HAND(DeleteIndexBuffer, 10110, const void*)                                                                                           \
-    HAND(CreateVertexBuffer, 10111, const void*)                                                                                          \
-    HAND(UpdateVertexBuffer, 10112, GfxCmdUpdateBuffer)                                                                                   \
-    HAND(EndVertexBufferWrite, 10113, GfxCmdEndBufferWrite)                                                                               \
-    HAND(DeleteVertexBuffer, 10114, const void*)                                                                                          \
-    HAND(GetVertexDeclaration, 10115, const void*, VertexChannelLayout)                                                                   \
-    /* then the streams (8a), the ranges */                                                                                               \
-    HAND(DrawBuffers, 10116, GfxCmdDrawBuffers)                                                                                           \
-    /* then the vertices and the indices, streamed */                                                                                     \
-    HAND(DynamicVBOReleaseChunk, 10117, GfxCmdReleaseChunk)                                                                               \
-    HAND(DynamicVBODrawChunk, 10118, GfxCmdDrawChunk)                                                                                     \
-    /* then the list's patched values */                                                                                                  \
-    HAND(CallDisplayList, 10119, const void*)                                                                                             \
-    HAND(EndOfDisplayList, 10120)                                                                                                         \
-    HAND(ReleaseThreadOwnership, 10127)                                                                                                   \
-    HAND(AcquireThreadOwnership, 10128)                                                                                                   \
-    PLAIN(RunPluginRenderEvent, 10138, IssuePluginEvent, Keep, int32_t)                                                                   \
-    /* then the data, streamed */                                                                                                         \
-    HAND(SetComputeBufferData, 10139, ComputeBufferID, uint64_t)                                                                          \
-    HAND(GetComputeBufferData, 10140, ComputeBufferID, uint64_t, void*)                                                                   \
-    PLAIN(CopyComputeBufferCount, 10141, CopyComputeBufferCount, Keep, ComputeBufferID, ComputeBufferID, uint32_t)                        \
-    PLAIN(SetRandomWriteTargetTexture, 10142, SetRandomWriteTargetTexture, Keep, int32_t, TextureID)                                      \
-    PLAIN(SetRandomWriteTargetBuffer, 10143, SetRandomWriteTargetBuffer, Keep, int32_t, ComputeBufferID)                                  \
-    PLAIN(ClearRandomWriteTargets, 10144, ClearRandomWriteTargets, Keep)                                                                  \
-    /* then the code, streamed */                                                                                                         \
-    HAND(CreateComputeProgram, 10145, const void*, uint64_t)                                                                              \
-    HAND(DestroyComputeProgram, 10146, const void*)                                                                                       \
-    /* the constant buffers: then n cells (8a) */                                                                                         \
-    HAND(CreateComputeConstantBuffers, 10147, uint32_t)                                                                                   \
-    HAND(DestroyComputeConstantBuffers, 10148, uint32_t)                                                                                  \
-    PLAIN(CreateComputeBuffer, 10149, CreateComputeBuffer, Keep, ComputeBufferID, int64_t, int64_t, uint32_t)                             \
-    PLAIN(DestroyComputeBuffer, 10150, DestroyComputeBuffer, Keep, ComputeBufferID)                                                       \
-    /* then n (cell, size, offset, bind point), the data size (8a), the data streamed */                                                  \
-    HAND(UpdateComputeConstantBuffers, 10151, uint32_t, uint32_t)                                                                         \
-    /* then the n textures, m and the m samplers, the in buffers and the out buffers likewise */                                          \
-    HAND(UpdateComputeResources, 10153, uint32_t)                                                                                         \
-    PLAIN(DispatchComputeProgram, 10154, DispatchComputeProgram, Keep, GfxCmdCell, int32_t, int32_t, int32_t)                             \
-    PLAIN(DrawNullGeometry, 10155, DrawNullGeometry, Keep, int32_t, int32_t, int32_t)                                                     \
-    PLAIN(DrawNullGeometryIndirect, 10156, DrawNullGeometryIndirect, Keep, int32_t, ComputeBufferID, uint32_t)                            \
-    PLAIN(SetStereoTarget, 10159, SetStereoTarget, Keep, int32_t)                                                                         \
-    PLAIN(ForwardToVRDeviceA, 10160, VRDeviceHookA, Keep, uint32_t)                                                                       \
-    PLAIN(ForwardToVRDeviceB, 10161, VRDeviceHookB, Keep, uint32_t)                                                                       \
-    PLAIN(ForwardToVRDeviceC, 10162, VRDeviceHookC, Keep, uint32_t)                                                                       \
-    /* the names: then the name, padded to 4 */                                                                                           \
-    HAND(SetTextureName, 10163, GfxCmdNamed)                                                                                              \
-    HAND(SetRenderSurfaceName, 10164, GfxCmdNamed)                                                                                        \
-    HAND(SetIndexBufferName, 10165, GfxCmdNamed)                                                                                          \
-    HAND(SetVertexBufferName, 10166, GfxCmdNamed)                                                                                         \
-    HAND(SetGpuProgramName, 10167, GfxCmdNamed)                                                                                           \
+    PLAIN(InvalidateState, 10001, InvalidateState, Keep)                                                                                   \
+    PLAIN(SetDeviceIntOption, 10003, SetDeviceParameter, Keep, int32_t)                                                                    \
+    PLAIN(Clear, 10004, Clear, Release, GfxCmdClear)                                                                                       \
+    PLAIN(SetUserBackfaceMode, 10005, SetRevertBackfacing, Keep, GfxFlag)                                                                  \
+    PLAIN(SetForceCullMode, 10006, SetForcedCullMode, Keep, int32_t)                                                                       \
+    PLAIN(SetInvertProjection, 10007, SetInvertProjectionMatrix, Keep, GfxFlag)                                                            \
+    PLAIN(BlendBarrier, 10009, BlendBarrier, Keep)                                                                                         \
+    HAND(CreateBlendState, 10010, const void*)                                                                                             \
+    HAND(CreateDepthState, 10011, const void*)                                                                                             \
+    HAND(CreateStencilState, 10012, const void*)                                                                                           \
+    HAND(CreateRasterState, 10013, const void*)                                                                                            \
+    PLAIN(SetBlendState, 10014, SetBlendState, Keep, GfxDeviceOf<ClientBlendState>, float)                                                 \
+    PLAIN(SetDepthState, 10015, SetDepthState, Keep, GfxDeviceOf<ClientDepthState>)                                                        \
+    PLAIN(SetStencilState, 10016, SetStencilState, Keep, GfxDeviceOf<ClientStencilState>, int32_t)                                         \
+    PLAIN(SetRasterState, 10017, SetRasterState, Keep, GfxDeviceOf<ClientRasterState>)                                                     \
+    PLAIN(SetSRGBWrite, 10018, SetSRGBWrite, Keep, GfxFlag)                                                                                \
+    PLAIN(SetWorldMatrix, 10019, SetWorldMatrix, Keep, Matrix4x4f)                                                                         \
+    PLAIN(SetViewMatrix, 10020, SetViewMatrix, Keep, Matrix4x4f)                                                                           \
+    PLAIN(SetProjectionMatrix, 10021, SetProjectionMatrix, Keep, Matrix4x4f)                                                               \
+    PLAIN(SetLODFade, 10022, SetLODFade, Keep, float)                                                                                      \
+    PLAIN(SetGlobalTexCoordTransform, 10023, SetLightmapST, Keep, Vector4f)                                                                \
+    PLAIN(SetOddNegativeScale, 10024, SetInvertWinding, Keep, GfxFlag)                                                                     \
+    PLAIN(SetLightingFlags, 10025, SetLighting, Keep, GfxCmdLighting)                                                                      \
+    PLAIN(SetMaterial, 10026, SetMaterial, Keep, GfxMaterialParams)                                                                        \
+    PLAIN(SetColor, 10027, SetColor, Keep, ColorRGBAf)                                                                                     \
+    PLAIN(SetViewport, 10028, SetViewport, Keep, RectInt)                                                                                  \
+    PLAIN(SetScissorRect, 10029, SetScissorRect, Keep, RectInt)                                                                            \
+    PLAIN(DisableScissor, 10030, DisableScissor, Keep)                                                                                     \
+    HAND(CreateTextureCombiners, 10031, const void*, GfxCmdCombinerOptions)                                                                \
+    HAND(DeleteTextureCombiners, 10032, const void*)                                                                                       \
+    /* then, with stages: n bindings and n transforms (16a), n colours */                                                                  \
+    HAND(SetTextureCombiners, 10033, const void*)                                                                                          \
+    PLAIN(SetTexture, 10034, SetTexture, Keep, GfxCmdSetTexture)                                                                           \
+    PLAIN(SetTextureParams, 10035, SetTextureParams, Release, GfxCmdSetTextureParams)                                                      \
+    /* then n properties of 16 bytes, m values of 4 */                                                                                     \
+    HAND(SetShaderPropertyBlock, 10036, int32_t, int32_t)                                                                                  \
+    HAND(CreateGpuProgram, 10037, GfxCmdCreateGpuProgram)                                                                                  \
+    /* then each stage's constant data, padded to 4 */                                                                                     \
+    HAND(SetShaders, 10038, GfxCmdSetShaders)                                                                                              \
+    PLAIN(DestroySubProgram, 10039, DestroySubProgram, Keep, Tintwork::SubProgram*)                                                        \
+    PLAIN(AddConstantBuffer, 10040, RegisterConstantBuffer, Keep, int32_t, int32_t)                                                        \
+    PLAIN(DisableLights, 10041, DisableLights, Keep, int32_t)                                                                              \
+    PLAIN(SetLight, 10042, SetLight, Keep, int32_t, GfxVertexLight)                                                                        \
+    PLAIN(SetAmbient, 10043, SetAmbient, Keep, ColorRGBAf)                                                                                 \
+    PLAIN(EnableFog, 10044, EnableFog, Keep, GfxFogParams)                                                                                 \
+    PLAIN(DisableFog, 10045, DisableFog, Keep)                                                                                             \
+    HAND(WaitAllVertexWriteJobs, 10046)                                                                                                    \
+    HAND(WaitVertexWriteJob, 10047, uint32_t)                                                                                              \
+    /* then the n records (8a) */                                                                                                          \
+    HAND(DispatchVertexWriteJobs, 10048, const void*, uint32_t)                                                                            \
+    HAND(BeginDynamicBatching, 10049, GfxCmdBeginDynamicBatching)                                                                          \
+    PLAIN(AddBatchStats, 10050, AddStaticBatchStats, Release, GfxCmdBatchStats)                                                            \
+    HAND(DynamicBatchMesh, 10051, GfxCmdDynamicBatchMesh)                                                                                  \
+    /* then n pointers (8a), m, m words */                                                                                                 \
+    HAND(DynamicBatchSprite, 10052, uint32_t)                                                                                              \
+    PLAIN(DynamicBatchIndexedGeometry, 10053, DynamicBatchVertices, Release, GfxCmdDynamicBatchVertices)                                   \
+    PLAIN(EndDynamicBatching, 10054, EndDynamicBatching, Release, uint32_t)                                                                \
+    PLAIN(AddDynamicBatchStats, 10055, AddDynamicBatchStats, Release, GfxCmdBatchStats)                                                    \
+    PLAIN(CountSetPassCall, 10056, AddSetPassCall, Keep)                                                                                   \
+    PLAIN(ReleaseSharedData, 10057, ReleaseSharedMeshData, Keep, SharedMeshData*)                                                          \
+    PLAIN(ReleaseSharedTextureData, 10058, ReleaseSharedTextureData, Keep, SharedTextureData*)                                             \
+    HAND(CreateGPUSkinPoseBuffer, 10059, const void*)                                                                                      \
+    HAND(DeleteGPUSkinPoseBuffer, 10060, const void*)                                                                                      \
+    /* then count matrices as data */                                                                                                      \
+    HAND(UpdateSkinPoseBuffer, 10061, const void*, uint32_t)                                                                               \
+    HAND(SkinOnGPU, 10062, GfxCmdSkinOnGPU)                                                                                                \
+    HAND(CreateRenderColorSurface, 10063, const void*, GfxCmdCreateColorSurface)                                                           \
+    HAND(CreateRenderDepthSurface, 10064, const void*, GfxCmdCreateDepthSurface)                                                           \
+    HAND(DestroyRenderSurface, 10065, const void*)                                                                                         \
+    HAND(DiscardContents, 10066, const void*)                                                                                              \
+    HAND(SetRenderTargets, 10067, GfxCmdSetRenderTargets)                                                                                  \
+    PLAIN(ResolveColorSurface, 10068, ResolveColorSurface, Release, GfxDeviceOf<ClientSurface>, GfxDeviceOf<ClientSurface>)                \
+    PLAIN(ResolveDepthIntoTexture, 10069, ResolveDepthIntoTexture, Release, GfxCmdSurfacePair)                                             \
+    PLAIN(SetSurfaceFlags, 10070, SetSurfaceFlags, Release, GfxCmdSurfaceFlags)                                                            \
+    PLAIN(RegisterNativeTexture, 10071, RegisterNativeTexture, Keep, GfxCmdRegisterNativeTexture)                                          \
+    PLAIN(UnregisterNativeTexture, 10072, UnregisterNativeTexture, Keep, TextureID)                                                        \
+    /* the uploads: then the data (GfxDataForm) */                                                                                         \
+    HAND(UploadTexture2D, 10073, GfxCmdUploadTexture2D)                                                                                    \
+    HAND(UploadTextureSubData2D, 10074, GfxCmdUploadTextureSubData2D)                                                                      \
+    HAND(UploadTextureCube, 10075, GfxCmdUploadTextureCube)                                                                                \
+    HAND(UploadTexture3D, 10076, GfxCmdUploadTexture3D)                                                                                    \
+    PLAIN(DeleteTexture, 10077, DeleteTexture, Release, TextureID)                                                                         \
+    HAND(GetTextureUploadGranularity, 10078, GfxCmdTextureGranularity)                                                                     \
+    HAND(UploadTextureSubDataCube, 10079, GfxCmdUploadTextureSubDataCube)                                                                  \
+    PLAIN(BeginFrame, 10080, BeginFrame, Keep)                                                                                             \
+    PLAIN(EndFrame, 10081, EndFrame, Keep)                                                                                                 \
+    /* then, with a rectangle, 36 bytes */                                                                                                 \
+    HAND(PresentFrame, 10082, GfxCmdPresent)                                                                                               \
+    HAND(FinishRendering, 10084)                                                                                                           \
+    HAND(InsertCPUFence, 10085)                                                                                                            \
+    PLAIN(ImmediateVertex, 10086, ImmediateVertex, Release, GfxCmdFloat3)                                                                  \
+    PLAIN(ImmediateNormal, 10087, ImmediateNormal, Release, GfxCmdFloat3)                                                                  \
+    PLAIN(ImmediateColor, 10088, ImmediateColor, Release, GfxCmdFloat4)                                                                    \
+    PLAIN(ImmediateTexCoordAll, 10089, ImmediateTexCoordAll, Release, GfxCmdFloat3)                                                        \
+    PLAIN(ImmediateTexCoord, 10090, ImmediateTexCoord, Release, GfxCmdImmediateTexCoord)                                                   \
+    /* then, with channels, the ChannelAssigns */                                                                                          \
+    HAND(ImmediateBegin, 10091, GfxCmdImmediateBegin)                                                                                      \
+    PLAIN(ImmediateEnd, 10092, ImmediateEnd, Release)                                                                                      \
+    HAND(CaptureScreenshot, 10093, GfxCmdCaptureScreenshot)                                                                                \
+    HAND(ReadbackImage, 10094, GfxCmdReadbackImage)                                                                                        \
+    PLAIN(GrabIntoRenderTexture, 10095, GrabIntoRenderTexture, Release, GfxCmdGrab)                                                        \
+    HAND(SetActiveContext, 10096, uint64_t)                                                                                                \
+    PLAIN(ResetFrameStats, 10097, ResetFrameStats, Keep)                                                                                   \
+    HAND(BeginStatsTiming, 10098)                                                                                                          \
+    HAND(EndStatsTiming, 10099)                                                                                                            \
+    PLAIN(SaveFrameStats, 10100, SaveStats, Keep)                                                                                          \
+    PLAIN(RestoreFrameStats, 10101, RestoreStats, Keep)                                                                                    \
+    HAND(SynchronizeStats, 10102)                                                                                                          \
+    PLAIN(SetGlobalDepthBias, 10103, SetGlobalDepthBias, Keep, float, float)                                                               \
+    /* built-in values the main thread changed: then the vectors (index, value), then the matrices */                                      \
+    HAND(SetBuiltinValues, 10104, uint32_t, uint32_t)                                                                                      \
+    PLAIN(SetWireframe, 10105, SetWireframe, Keep, GfxFlag)                                                                                \
+    HAND(Quit, 10106)                                                                                                                      \
+    HAND(CreateIndexBuffer, 10107, const void*)                                                                                            \
+    /* the buffer updates and writes: then the data (GfxDataForm) */                                                                       \
+    HAND(UpdateIndexBuffer, 10108, GfxCmdUpdateBuffer)                                                                                     \
+    HAND(EndIndexBufferWrite, 10109, GfxCmdEndBufferWrite)                                                                                 \
+    HAND(DeleteIndexBuffer, 10110, const void*)                                                                                            \
+    HAND(CreateVertexBuffer, 10111, const void*)                                                                                           \
+    HAND(UpdateVertexBuffer, 10112, GfxCmdUpdateBuffer)                                                                                    \
+    HAND(EndVertexBufferWrite, 10113, GfxCmdEndBufferWrite)                                                                                \
+    HAND(DeleteVertexBuffer, 10114, const void*)                                                                                           \
+    HAND(GetVertexDeclaration, 10115, const void*, VertexChannelLayout)                                                                    \
+    /* then the streams (8a), the ranges */                                                                                                \
+    HAND(DrawBuffers, 10116, GfxCmdDrawBuffers)                                                                                            \
+    /* then the vertices and the indices, streamed */                                                                                      \
+    HAND(DynamicVBOReleaseChunk, 10117, GfxCmdReleaseChunk)                                                                                \
+    HAND(DynamicVBODrawChunk, 10118, GfxCmdDrawChunk)                                                                                      \
+    /* then the list's patched values */                                                                                                   \
+    HAND(CallDisplayList, 10119, const void*)                                                                                              \
+    HAND(EndOfDisplayList, 10120)                                                                                                          \
+    HAND(ReleaseThreadOwnership, 10127)                                                                                                    \
+    HAND(AcquireThreadOwnership, 10128)                                                                                                    \
+    PLAIN(RunPluginRenderEvent, 10138, IssuePluginEvent, Keep, int32_t)                                                                    \
+    /* then the data, streamed */                                                                                                          \
+    HAND(SetComputeBufferData, 10139, ComputeBufferID, uint64_t)                                                                           \
+    HAND(GetComputeBufferData, 10140, ComputeBufferID, uint64_t, void*)                                                                    \
+    PLAIN(CopyComputeBufferCount, 10141, CopyComputeBufferCount, Keep, ComputeBufferID, ComputeBufferID, uint32_t)                         \
+    PLAIN(SetRandomWriteTargetTexture, 10142, SetRandomWriteTargetTexture, Keep, int32_t, TextureID)                                       \
+    PLAIN(SetRandomWriteTargetBuffer, 10143, SetRandomWriteTargetBuffer, Keep, int32_t, ComputeBufferID)                                   \
+    PLAIN(ClearRandomWriteTargets, 10144, ClearRandomWriteTargets, Keep)                                                                   \
+    /* then the code, streamed */                                                                                                          \
+    HAND(CreateComputeProgram, 10145, const void*, uint64_t)                                                                               \
+    HAND(DestroyComputeProgram, 10146, const void*)                                                                                        \
+    /* the constant buffers: then n cells (8a) */                                                                                          \
+    HAND(CreateComputeConstantBuffers, 10147, uint32_t)                                                                                    \
+    HAND(DestroyComputeConstantBuffers, 10148, uint32_t)                                                                                   \
+    PLAIN(CreateComputeBuffer, 10149, CreateComputeBuffer, Keep, ComputeBufferID, int64_t, int64_t, uint32_t)                              \
+    PLAIN(DestroyComputeBuffer, 10150, DestroyComputeBuffer, Keep, ComputeBufferID)                                                        \
+    /* then n (cell, size, offset, bind point), the data size (8a), the data streamed */                                                   \
+    HAND(UpdateComputeConstantBuffers, 10151, uint32_t, uint32_t)                                                                          \
+    /* then the n textures, m and the m samplers, the in buffers and the out buffers likewise */                                           \
+    HAND(UpdateComputeResources, 10153, uint32_t)                                                                                          \
+    PLAIN(DispatchComputeProgram, 10154, DispatchComputeProgram, Keep, GfxCmdCell, int32_t, int32_t, int32_t)                              \
+    PLAIN(DrawNullGeometry, 10155, DrawNullGeometry, Keep, int32_t, int32_t, int32_t)                                                      \
+    PLAIN(DrawNullGeometryIndirect, 10156, DrawNullGeometryIndirect, Keep, int32_t, ComputeBufferID, uint32_t)                             \
+    PLAIN(SetStereoTarget, 10159, SetStereoTarget, Keep, int32_t)                                                                          \
+    PLAIN(ForwardToVRDeviceA, 10160, VRDeviceHookA, Keep, uint32_t)                                                                        \
+    PLAIN(ForwardToVRDeviceB, 10161, VRDeviceHookB, Keep, uint32_t)                                                                        \
+    PLAIN(ForwardToVRDeviceC, 10162, VRDeviceHookC, Keep, uint32_t)                                                                        \
+    /* the names: then the name, padded to 4 */                                                                                            \
+    HAND(SetTextureName, 10163, GfxCmdNamed)                                                                                               \
+    HAND(SetRenderSurfaceName, 10164, GfxCmdNamed)                                                                                         \
+    HAND(SetIndexBufferName, 10165, GfxCmdNamed)                                                                                           \
+    HAND(SetVertexBufferName, 10166, GfxCmdNamed)                                                                                          \
+    HAND(SetGpuProgramName, 10167, GfxCmdNamed)                                                                                            \
     PLAIN(GetNativeResourceHandle, 10168, GetNativeResourceHandle, Keep, uint32_t)
 
 #define VELKO_GFX_COMMAND_ID(name, id, ...) kGfxCmd##name = id,

@@ -400,8 +400,8 @@ VELKO_GFX_READER(SkinOnGPU)
     source.stride = c.sourceStride;
     source.offset = c.sourceOffset;
     ThreadedGPUSkinPoseBuffer* pose = Record<ThreadedGPUSkinPoseBuffer>(c.poseBuffer);
-    d.SkinOnGPU(source, VertexBufferOf(c.influences), pose != nullptr ? pose->device : nullptr, VertexBufferOf(c.destination), c.vertexCount,
-                c.bonesPerVertex, c.channelMask, c.lastInBatch != 0);
+    d.SkinOnGPU(source, VertexBufferOf(c.influences), pose != nullptr ? pose->device : nullptr, VertexBufferOf(c.destination),
+                c.vertexCount, c.bonesPerVertex, c.channelMask, c.lastInBatch != 0);
     s.ReadReleaseData();
 }
 
@@ -460,7 +460,8 @@ VELKO_GFX_READER(SetRenderTargets)
 // An upload's data, read in the form it travels in (an empty one is not
 // read where the writer sent none); after the device's call the ring and the
 // scratch go back.
-template <class Upload> void GfxDeviceWorker::RunUpload(ThreadedCommandStream& s, int32_t size, bool pointerForm, bool readEmpty, Upload upload)
+template <class Upload>
+void GfxDeviceWorker::RunUpload(ThreadedCommandStream& s, int32_t size, bool pointerForm, bool readEmpty, Upload upload)
 {
     const void* data = size > 0 || readEmpty ? ReadGfxBufferData(s, size_t(size), pointerForm, m_Depth > 0, m_Scratch) : nullptr;
     upload(size > 0 ? static_cast<const uint8_t*>(data) : nullptr);
@@ -483,8 +484,7 @@ VELKO_GFX_READER(UploadTextureSubData2D)
 {
     const auto [c] = ReadGfxCommand<kGfxCmdUploadTextureSubData2D>(s);
     RunUpload(s, c.dataSize, false, true,
-              [&](const uint8_t* data)
-              {
+              [&](const uint8_t* data) {
                   d.UploadTextureSubData2D(TextureID(c.texture), data, c.dataSize, c.mipLevel, c.x, c.y, c.width, c.height, c.format,
                                            c.colorSpace);
               });
@@ -504,12 +504,10 @@ VELKO_GFX_READER(UploadTextureCube)
 VELKO_GFX_READER(UploadTexture3D)
 {
     const auto [c] = ReadGfxCommand<kGfxCmdUploadTexture3D>(s);
-    RunUpload(s, c.dataSize, (c.uploadFlags & 1u) != 0, true,
-              [&](const uint8_t* data)
-              {
-                  d.UploadTexture3D(TextureID(c.texture), data, c.dataSize, c.width, c.height, c.depth, c.format, c.mipCount,
-                                    c.uploadFlags);
-              });
+    RunUpload(
+        s, c.dataSize, (c.uploadFlags & 1u) != 0, true,
+        [&](const uint8_t* data)
+        { d.UploadTexture3D(TextureID(c.texture), data, c.dataSize, c.width, c.height, c.depth, c.format, c.mipCount, c.uploadFlags); });
 }
 
 VELKO_GFX_READER(GetTextureUploadGranularity)
@@ -764,7 +762,8 @@ VELKO_GFX_READER(DynamicVBOReleaseChunk)
     DynamicVBO& vbo = d.GetDynamicVBO();
     void* vertices = nullptr;
     uint16_t* indices = nullptr;
-    const bool mapped = vbo.GetChunk(c.stride, c.vertexCount, c.indexCount, int(c.topology), &vertices, c.indexCount != 0 ? &indices : nullptr);
+    const bool mapped =
+        vbo.GetChunk(c.stride, c.vertexCount, c.indexCount, int(c.topology), &vertices, c.indexCount != 0 ? &indices : nullptr);
     s.ReadStreamingData(mapped ? vertices : nullptr, c.vertexCount * c.stride);
     if (c.indexCount != 0)
         s.ReadStreamingData(mapped ? indices : nullptr, c.indexCount * 2);
