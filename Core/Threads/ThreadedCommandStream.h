@@ -74,6 +74,10 @@ public:
         return m_Buffer + p;
     }
 
+    // The block a T takes: whole 4-byte words, at least 4-aligned.
+    template <class T> static constexpr uint32_t StreamSizeOf() { return (static_cast<uint32_t>(sizeof(T)) + 3u) & ~3u; }
+    template <class T> static constexpr uint32_t StreamAlignOf() { return alignof(T) > 4 ? static_cast<uint32_t>(alignof(T)) : 4u; }
+
     // Storage for one T (uninitialised), in a block of whole 4-byte words.
     template <class T> T* Allocate()
     {
@@ -160,8 +164,6 @@ private:
         static_assert(std::is_trivially_copyable<T>::value, "stream values are copied as bytes");
         static_assert(alignof(T) <= 16, "a growable stream only keeps 16-byte alignment");
     }
-    template <class T> static constexpr uint32_t StreamSizeOf() { return (static_cast<uint32_t>(sizeof(T)) + 3u) & ~3u; }
-    template <class T> static constexpr uint32_t StreamAlignOf() { return alignof(T) > 4 ? static_cast<uint32_t>(alignof(T)) : 4u; }
 
     uint32_t ComputeWriteLimit(uint32_t publishedReadPos) const;
     uint32_t ComputeReadLimit(uint32_t publishedWritePos) const;

@@ -2,170 +2,262 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
+#include "Core/Threads/ThreadedCommandStream.h"
+#include "Runtime/Device/GfxDevice/GfxDevice.h"
 #include "Runtime/Device/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Device/GfxDevice/Threaded/ThreadedResources.h"
 
-class ThreadedCommandStream;
+// The render thread's commands, one row each: a 32-bit id, then the payload
+// blocks in the order written and read. Writer (GfxDeviceClient::Write) and
+// reader (GfxDeviceWorker::RunCommand) both take the blocks from the row; a
+// block never straddles the ring's end, so a disagreement would shift every
+// later command.
+//
+// PLAIN(name, id, device method, after, blocks...): the reader calls the
+// method with the blocks' values in order (a block with Args() gives several
+// arguments), then keeps or releases the read data.
+// HAND(name, id, blocks...): the reader is GfxDeviceWorker::Run<id>, written
+// by hand; "then" comments name what follows the blocks, written and read by
+// the two hand-written sides.
+#define VELKO_GFX_COMMANDS(PLAIN, HAND)                                                                                                    \
+    PLAIN(InvalidateState, 10001, InvalidateState, Keep)                                                                                   \
+    PLAIN(SetDeviceIntOption, 10003, SetDeviceParameter, Keep, int32_t)                                                                    \
+    PLAIN(Clear, 10004, Clear, Release, GfxCmdClear)                                                                                       \
+    PLAIN(SetUserBackfaceMode, 10005, SetRevertBackfacing, Keep, GfxFlag)                                                                  \
+    PLAIN(SetForceCullMode, 10006, SetForcedCullMode, Keep, int32_t)                                                                       \
+    PLAIN(SetInvertProjection, 10007, SetInvertProjectionMatrix, Keep, GfxFlag)                                                            \
+    PLAIN(BlendBarrier, 10009, BlendBarrier, Keep)                                                                                         \
+    HAND(CreateBlendState, 10010, const void*)                                                                                             \
+    HAND(CreateDepthState, 10011, const void*)                                                                                             \
+    HAND(CreateStencilState, 10012, const void*)                                                                                           \
+    HAND(CreateRasterState, 10013, const void*)                                                                                            \
+    PLAIN(SetBlendState, 10014, SetBlendState, Keep, GfxDeviceOf<ClientBlendState>, float)                                                 \
+    PLAIN(SetDepthState, 10015, SetDepthState, Keep, GfxDeviceOf<ClientDepthState>)                                                        \
+    PLAIN(SetStencilState, 10016, SetStencilState, Keep, GfxDeviceOf<ClientStencilState>, int32_t)                                         \
+    PLAIN(SetRasterState, 10017, SetRasterState, Keep, GfxDeviceOf<ClientRasterState>)                                                     \
+    PLAIN(SetSRGBWrite, 10018, SetSRGBWrite, Keep, GfxFlag)                                                                                \
+    PLAIN(SetWorldMatrix, 10019, SetWorldMatrix, Keep, Matrix4x4f)                                                                         \
+    PLAIN(SetViewMatrix, 10020, SetViewMatrix, Keep, Matrix4x4f)                                                                           \
+    PLAIN(SetProjectionMatrix, 10021, SetProjectionMatrix, Keep, Matrix4x4f)                                                               \
+    PLAIN(SetLODFade, 10022, SetLODFade, Keep, float)                                                                                      \
+    PLAIN(SetGlobalTexCoordTransform, 10023, SetLightmapST, Keep, Vector4f)                                                                \
+    PLAIN(SetOddNegativeScale, 10024, SetInvertWinding, Keep, GfxFlag)                                                                     \
+    PLAIN(SetLightingFlags, 10025, SetLighting, Keep, GfxCmdLighting)                                                                      \
+    PLAIN(SetMaterial, 10026, SetMaterial, Keep, GfxMaterialParams)                                                                        \
+    PLAIN(SetColor, 10027, SetColor, Keep, ColorRGBAf)                                                                                     \
+    PLAIN(SetViewport, 10028, SetViewport, Keep, RectInt)                                                                                  \
+    PLAIN(SetScissorRect, 10029, SetScissorRect, Keep, RectInt)                                                                            \
+    PLAIN(DisableScissor, 10030, DisableScissor, Keep)                                                                                     \
+    HAND(CreateTextureCombiners, 10031, const void*, GfxCmdCombinerOptions)                                                                \
+    HAND(DeleteTextureCombiners, 10032, const void*)                                                                                       \
+    /* then, with stages: n bindings and n transforms (16a), n colours */                                                                  \
+    HAND(SetTextureCombiners, 10033, const void*)                                                                                          \
+    PLAIN(SetTexture, 10034, SetTexture, Keep, GfxCmdSetTexture)                                                                           \
+    PLAIN(SetTextureParams, 10035, SetTextureParams, Release, GfxCmdSetTextureParams)                                                      \
+    /* then n properties of 16 bytes, m values of 4 */                                                                                     \
+    HAND(SetShaderPropertyBlock, 10036, int32_t, int32_t)                                                                                  \
+    HAND(CreateGpuProgram, 10037, GfxCmdCreateGpuProgram)                                                                                  \
+    /* then each stage's constant data, padded to 4 */                                                                                     \
+    HAND(SetShaders, 10038, GfxCmdSetShaders)                                                                                              \
+    PLAIN(DestroySubProgram, 10039, DestroySubProgram, Keep, Tintwork::SubProgram*)                                                        \
+    PLAIN(AddConstantBuffer, 10040, RegisterConstantBuffer, Keep, int32_t, int32_t)                                                        \
+    PLAIN(DisableLights, 10041, DisableLights, Keep, int32_t)                                                                              \
+    PLAIN(SetLight, 10042, SetLight, Keep, int32_t, GfxVertexLight)                                                                        \
+    PLAIN(SetAmbient, 10043, SetAmbient, Keep, ColorRGBAf)                                                                                 \
+    PLAIN(EnableFog, 10044, EnableFog, Keep, GfxFogParams)                                                                                 \
+    PLAIN(DisableFog, 10045, DisableFog, Keep)                                                                                             \
+    HAND(WaitAllVertexWriteJobs, 10046)                                                                                                    \
+    HAND(WaitVertexWriteJob, 10047, uint32_t)                                                                                              \
+    /* then the n records (8a) */                                                                                                          \
+    HAND(DispatchVertexWriteJobs, 10048, const void*, uint32_t)                                                                            \
+    HAND(BeginDynamicBatching, 10049, GfxCmdBeginDynamicBatching)                                                                          \
+    PLAIN(AddBatchStats, 10050, AddStaticBatchStats, Release, GfxCmdBatchStats)                                                            \
+    HAND(DynamicBatchMesh, 10051, GfxCmdDynamicBatchMesh)                                                                                  \
+    /* then n pointers (8a), m, m words */                                                                                                 \
+    HAND(DynamicBatchSprite, 10052, uint32_t)                                                                                              \
+    PLAIN(DynamicBatchIndexedGeometry, 10053, DynamicBatchVertices, Release, GfxCmdDynamicBatchVertices)                                   \
+    PLAIN(EndDynamicBatching, 10054, EndDynamicBatching, Release, uint32_t)                                                                \
+    PLAIN(AddDynamicBatchStats, 10055, AddDynamicBatchStats, Release, GfxCmdBatchStats)                                                    \
+    PLAIN(CountSetPassCall, 10056, AddSetPassCall, Keep)                                                                                   \
+    PLAIN(ReleaseSharedData, 10057, ReleaseSharedMeshData, Keep, SharedMeshData*)                                                          \
+    PLAIN(ReleaseSharedTextureData, 10058, ReleaseSharedTextureData, Keep, SharedTextureData*)                                             \
+    HAND(CreateGPUSkinPoseBuffer, 10059, const void*)                                                                                      \
+    HAND(DeleteGPUSkinPoseBuffer, 10060, const void*)                                                                                      \
+    /* then count matrices as data */                                                                                                      \
+    HAND(UpdateSkinPoseBuffer, 10061, const void*, uint32_t)                                                                               \
+    HAND(SkinOnGPU, 10062, GfxCmdSkinOnGPU)                                                                                                \
+    HAND(CreateRenderColorSurface, 10063, const void*, GfxCmdCreateColorSurface)                                                           \
+    HAND(CreateRenderDepthSurface, 10064, const void*, GfxCmdCreateDepthSurface)                                                           \
+    HAND(DestroyRenderSurface, 10065, const void*)                                                                                         \
+    HAND(DiscardContents, 10066, const void*)                                                                                              \
+    HAND(SetRenderTargets, 10067, GfxCmdSetRenderTargets)                                                                                  \
+    PLAIN(ResolveColorSurface, 10068, ResolveColorSurface, Release, GfxDeviceOf<ClientSurface>, GfxDeviceOf<ClientSurface>)                \
+    PLAIN(ResolveDepthIntoTexture, 10069, ResolveDepthIntoTexture, Release, GfxCmdSurfacePair)                                             \
+    PLAIN(SetSurfaceFlags, 10070, SetSurfaceFlags, Release, GfxCmdSurfaceFlags)                                                            \
+    PLAIN(RegisterNativeTexture, 10071, RegisterNativeTexture, Keep, GfxCmdRegisterNativeTexture)                                          \
+    PLAIN(UnregisterNativeTexture, 10072, UnregisterNativeTexture, Keep, TextureID)                                                        \
+    /* the uploads: then the data (GfxDataForm) */                                                                                         \
+    HAND(UploadTexture2D, 10073, GfxCmdUploadTexture2D)                                                                                    \
+    HAND(UploadTextureSubData2D, 10074, GfxCmdUploadTextureSubData2D)                                                                      \
+    HAND(UploadTextureCube, 10075, GfxCmdUploadTextureCube)                                                                                \
+    HAND(UploadTexture3D, 10076, GfxCmdUploadTexture3D)                                                                                    \
+    PLAIN(DeleteTexture, 10077, DeleteTexture, Release, TextureID)                                                                         \
+    HAND(GetTextureUploadGranularity, 10078, GfxCmdTextureGranularity)                                                                     \
+    HAND(UploadTextureSubDataCube, 10079, GfxCmdUploadTextureSubDataCube)                                                                  \
+    PLAIN(BeginFrame, 10080, BeginFrame, Keep)                                                                                             \
+    PLAIN(EndFrame, 10081, EndFrame, Keep)                                                                                                 \
+    /* then, with a rectangle, 36 bytes */                                                                                                 \
+    HAND(PresentFrame, 10082, GfxCmdPresent)                                                                                               \
+    HAND(FinishRendering, 10084)                                                                                                           \
+    HAND(InsertCPUFence, 10085)                                                                                                            \
+    PLAIN(ImmediateVertex, 10086, ImmediateVertex, Release, GfxCmdFloat3)                                                                  \
+    PLAIN(ImmediateNormal, 10087, ImmediateNormal, Release, GfxCmdFloat3)                                                                  \
+    PLAIN(ImmediateColor, 10088, ImmediateColor, Release, GfxCmdFloat4)                                                                    \
+    PLAIN(ImmediateTexCoordAll, 10089, ImmediateTexCoordAll, Release, GfxCmdFloat3)                                                        \
+    PLAIN(ImmediateTexCoord, 10090, ImmediateTexCoord, Release, GfxCmdImmediateTexCoord)                                                   \
+    /* then, with channels, the ChannelAssigns */                                                                                          \
+    HAND(ImmediateBegin, 10091, GfxCmdImmediateBegin)                                                                                      \
+    PLAIN(ImmediateEnd, 10092, ImmediateEnd, Release)                                                                                      \
+    HAND(CaptureScreenshot, 10093, GfxCmdCaptureScreenshot)                                                                                \
+    HAND(ReadbackImage, 10094, GfxCmdReadbackImage)                                                                                        \
+    PLAIN(GrabIntoRenderTexture, 10095, GrabIntoRenderTexture, Release, GfxCmdGrab)                                                        \
+    HAND(SetActiveContext, 10096, uint64_t)                                                                                                \
+    PLAIN(ResetFrameStats, 10097, ResetFrameStats, Keep)                                                                                   \
+    HAND(BeginStatsTiming, 10098)                                                                                                          \
+    HAND(EndStatsTiming, 10099)                                                                                                            \
+    PLAIN(SaveFrameStats, 10100, SaveStats, Keep)                                                                                          \
+    PLAIN(RestoreFrameStats, 10101, RestoreStats, Keep)                                                                                    \
+    HAND(SynchronizeStats, 10102)                                                                                                          \
+    PLAIN(SetGlobalDepthBias, 10103, SetGlobalDepthBias, Keep, float, float)                                                               \
+    /* built-in values the main thread changed: then the vectors (index, value), then the matrices */                                      \
+    HAND(SetBuiltinValues, 10104, uint32_t, uint32_t)                                                                                      \
+    PLAIN(SetWireframe, 10105, SetWireframe, Keep, GfxFlag)                                                                                \
+    HAND(Quit, 10106)                                                                                                                      \
+    HAND(CreateIndexBuffer, 10107, const void*)                                                                                            \
+    /* the buffer updates and writes: then the data (GfxDataForm) */                                                                       \
+    HAND(UpdateIndexBuffer, 10108, GfxCmdUpdateBuffer)                                                                                     \
+    HAND(EndIndexBufferWrite, 10109, GfxCmdEndBufferWrite)                                                                                 \
+    HAND(DeleteIndexBuffer, 10110, const void*)                                                                                            \
+    HAND(CreateVertexBuffer, 10111, const void*)                                                                                           \
+    HAND(UpdateVertexBuffer, 10112, GfxCmdUpdateBuffer)                                                                                    \
+    HAND(EndVertexBufferWrite, 10113, GfxCmdEndBufferWrite)                                                                                \
+    HAND(DeleteVertexBuffer, 10114, const void*)                                                                                           \
+    HAND(GetVertexDeclaration, 10115, const void*, VertexChannelLayout)                                                                    \
+    /* then the streams (8a), the ranges */                                                                                                \
+    HAND(DrawBuffers, 10116, GfxCmdDrawBuffers)                                                                                            \
+    /* then the vertices and the indices, streamed */                                                                                      \
+    HAND(DynamicVBOReleaseChunk, 10117, GfxCmdReleaseChunk)                                                                                \
+    HAND(DynamicVBODrawChunk, 10118, GfxCmdDrawChunk)                                                                                      \
+    /* then the list's patched values */                                                                                                   \
+    HAND(CallDisplayList, 10119, const void*)                                                                                              \
+    HAND(EndOfDisplayList, 10120)                                                                                                          \
+    HAND(ReleaseThreadOwnership, 10127)                                                                                                    \
+    HAND(AcquireThreadOwnership, 10128)                                                                                                    \
+    PLAIN(RunPluginRenderEvent, 10138, IssuePluginEvent, Keep, int32_t)                                                                    \
+    /* then the data, streamed */                                                                                                          \
+    HAND(SetComputeBufferData, 10139, ComputeBufferID, uint64_t)                                                                           \
+    HAND(GetComputeBufferData, 10140, ComputeBufferID, uint64_t, void*)                                                                    \
+    PLAIN(CopyComputeBufferCount, 10141, CopyComputeBufferCount, Keep, ComputeBufferID, ComputeBufferID, uint32_t)                         \
+    PLAIN(SetRandomWriteTargetTexture, 10142, SetRandomWriteTargetTexture, Keep, int32_t, TextureID)                                       \
+    PLAIN(SetRandomWriteTargetBuffer, 10143, SetRandomWriteTargetBuffer, Keep, int32_t, ComputeBufferID)                                   \
+    PLAIN(ClearRandomWriteTargets, 10144, ClearRandomWriteTargets, Keep)                                                                   \
+    /* then the code, streamed */                                                                                                          \
+    HAND(CreateComputeProgram, 10145, const void*, uint64_t)                                                                               \
+    HAND(DestroyComputeProgram, 10146, const void*)                                                                                        \
+    /* the constant buffers: then n cells (8a) */                                                                                          \
+    HAND(CreateComputeConstantBuffers, 10147, uint32_t)                                                                                    \
+    HAND(DestroyComputeConstantBuffers, 10148, uint32_t)                                                                                   \
+    PLAIN(CreateComputeBuffer, 10149, CreateComputeBuffer, Keep, ComputeBufferID, int64_t, int64_t, uint32_t)                              \
+    PLAIN(DestroyComputeBuffer, 10150, DestroyComputeBuffer, Keep, ComputeBufferID)                                                        \
+    /* then n (cell, size, offset, bind point), the data size (8a), the data streamed */                                                   \
+    HAND(UpdateComputeConstantBuffers, 10151, uint32_t, uint32_t)                                                                          \
+    /* then the n textures, m and the m samplers, the in buffers and the out buffers likewise */                                           \
+    HAND(UpdateComputeResources, 10153, uint32_t)                                                                                          \
+    PLAIN(DispatchComputeProgram, 10154, DispatchComputeProgram, Keep, GfxCmdCell, int32_t, int32_t, int32_t)                              \
+    PLAIN(DrawNullGeometry, 10155, DrawNullGeometry, Keep, int32_t, int32_t, int32_t)                                                      \
+    PLAIN(DrawNullGeometryIndirect, 10156, DrawNullGeometryIndirect, Keep, int32_t, ComputeBufferID, uint32_t)                             \
+    PLAIN(SetStereoTarget, 10159, SetStereoTarget, Keep, int32_t)                                                                          \
+    PLAIN(ForwardToVRDeviceA, 10160, VRDeviceHookA, Keep, uint32_t)                                                                        \
+    PLAIN(ForwardToVRDeviceB, 10161, VRDeviceHookB, Keep, uint32_t)                                                                        \
+    PLAIN(ForwardToVRDeviceC, 10162, VRDeviceHookC, Keep, uint32_t)                                                                        \
+    /* the names: then the name, padded to 4 */                                                                                            \
+    HAND(SetTextureName, 10163, GfxCmdNamed)                                                                                               \
+    HAND(SetRenderSurfaceName, 10164, GfxCmdNamed)                                                                                         \
+    HAND(SetIndexBufferName, 10165, GfxCmdNamed)                                                                                           \
+    HAND(SetVertexBufferName, 10166, GfxCmdNamed)                                                                                          \
+    HAND(SetGpuProgramName, 10167, GfxCmdNamed)                                                                                            \
+    PLAIN(GetNativeResourceHandle, 10168, GetNativeResourceHandle, Keep, uint32_t)
 
-// The render thread's commands: a 32-bit id, then the payload blocks listed
-// next to each id. Writer (GfxDeviceClient) and reader (GfxDeviceWorker)
-// reserve the very same blocks in the same order; a block never straddles
-// the ring's end, so a disagreement would shift every later command.
+#define VELKO_GFX_COMMAND_ID(name, id, ...) kGfxCmd##name = id,
 enum GfxCommand : uint32_t
 {
     kGfxCmdFirst = 10001,
-    kGfxCmdInvalidateState = 10001,
-    kGfxCmdSetDeviceIntOption = 10003,  // 4: int32
-    kGfxCmdClear = 10004,               // 28: GfxCmdClear
-    kGfxCmdSetUserBackfaceMode = 10005, // 4: uint32 flag
-    kGfxCmdSetForceCullMode = 10006,    // 4: int32
-    kGfxCmdSetInvertProjection = 10007, // 4: uint32 flag
-    kGfxCmdBlendBarrier = 10009,
-    kGfxCmdCreateBlendState = 10010, // 8a: record
-    kGfxCmdCreateDepthState = 10011,
-    kGfxCmdCreateStencilState = 10012,
-    kGfxCmdCreateRasterState = 10013,
-    kGfxCmdSetBlendState = 10014,              // 8a: record; 4: float
-    kGfxCmdSetDepthState = 10015,              // 8a: record
-    kGfxCmdSetStencilState = 10016,            // 8a: record; 4: int32
-    kGfxCmdSetRasterState = 10017,             // 8a: record
-    kGfxCmdSetSRGBWrite = 10018,               // 4: uint32 flag
-    kGfxCmdSetWorldMatrix = 10019,             // 64
-    kGfxCmdSetViewMatrix = 10020,              // 64
-    kGfxCmdSetProjectionMatrix = 10021,        // 64
-    kGfxCmdSetLODFade = 10022,                 // 4: float
-    kGfxCmdSetGlobalTexCoordTransform = 10023, // 16
-    kGfxCmdSetOddNegativeScale = 10024,        // 4: byte flag
-    kGfxCmdSetLightingFlags = 10025,           // 8: GfxCmdLighting
-    kGfxCmdSetMaterial = 10026,                // 68
-    kGfxCmdSetColor = 10027,                   // 16
-    kGfxCmdSetViewport = 10028,                // 16
-    kGfxCmdSetScissorRect = 10029,             // 16
-    kGfxCmdDisableScissor = 10030,
-    kGfxCmdCreateTextureCombiners = 10031, // 8a: record; 8: GfxCmdCombinerOptions
-    kGfxCmdDeleteTextureCombiners = 10032, // 8a: record
-    kGfxCmdSetTextureCombiners = 10033,    // 8a: record; 16a: n bindings, n transforms; n colours
-    kGfxCmdSetTexture = 10034,             // 8a 32: GfxCmdSetTexture
-    kGfxCmdSetTextureParams = 10035,       // 8a 32: GfxCmdSetTextureParams
-    kGfxCmdSetShaderPropertyBlock = 10036, // 8: int32 n, m; n x 16; m x 4
-    kGfxCmdCreateGpuProgram = 10037,       // 8a 24: GfxCmdCreateGpuProgram
-    kGfxCmdSetShaders = 10038,             // 8a 120: GfxCmdSetShaders; constant data
-    kGfxCmdDestroySubProgram = 10039,      // 8a: pointer
-    kGfxCmdAddConstantBuffer = 10040,      // 4: int32; 4: int32
-    kGfxCmdDisableLights = 10041,          // 4: int32
-    kGfxCmdSetLight = 10042,               // 4: int32; 64
-    kGfxCmdSetAmbient = 10043,             // 16
-    kGfxCmdEnableFog = 10044,              // 32
-    kGfxCmdDisableFog = 10045,
-    kGfxCmdWaitAllVertexWriteJobs = 10046,      // none
-    kGfxCmdWaitVertexWriteJob = 10047,          // 4: job index
-    kGfxCmdDispatchVertexWriteJobs = 10048,     // 8a: job; 4: n; 8a: n x SkinWriteRecord
-    kGfxCmdBeginDynamicBatching = 10049,        // 8a 80: GfxCmdBeginDynamicBatching
-    kGfxCmdAddBatchStats = 10050,               // 12
-    kGfxCmdDynamicBatchMesh = 10051,            // 8a 184: GfxCmdDynamicBatchMesh
-    kGfxCmdDynamicBatchSprite = 10052,          // 4: n; 8a: n pointers; 4: m; m words
-    kGfxCmdDynamicBatchIndexedGeometry = 10053, // 8a 96: GfxCmdDynamicBatchVertices
-    kGfxCmdEndDynamicBatching = 10054,          // 4
-    kGfxCmdAddDynamicBatchStats = 10055,        // 12
-    kGfxCmdCountSetPassCall = 10056,
-    kGfxCmdReleaseSharedData = 10057,           // 8a: pointer
-    kGfxCmdReleaseSharedTextureData = 10058,    // 8a: pointer
-    kGfxCmdCreateGPUSkinPoseBuffer = 10059,     // 8a: proxy
-    kGfxCmdDeleteGPUSkinPoseBuffer = 10060,     // 8a: proxy
-    kGfxCmdUpdateSkinPoseBuffer = 10061,        // 8a: proxy; 4: count; data
-    kGfxCmdSkinOnGPU = 10062,                   // 8a 56: GfxCmdSkinOnGPU
-    kGfxCmdCreateRenderColorSurface = 10063,    // 8a: record; 8a 40
-    kGfxCmdCreateRenderDepthSurface = 10064,    // 8a: record; 8a 32
-    kGfxCmdDestroyRenderSurface = 10065,        // 8a: record
-    kGfxCmdDiscardContents = 10066,             // 8a: record
-    kGfxCmdSetRenderTargets = 10067,            // 8a 112: GfxCmdSetRenderTargets
-    kGfxCmdResolveColorSurface = 10068,         // 8a; 8a
-    kGfxCmdResolveDepthIntoTexture = 10069,     // 8a 16
-    kGfxCmdSetSurfaceFlags = 10070,             // 8a 16
-    kGfxCmdRegisterNativeTexture = 10071,       // 8a 24
-    kGfxCmdUnregisterNativeTexture = 10072,     // 8a
-    kGfxCmdUploadTexture2D = 10073,             // 8a 48; data
-    kGfxCmdUploadTextureSubData2D = 10074,      // 8a 40; data
-    kGfxCmdUploadTextureCube = 10075,           // 8a 40; data
-    kGfxCmdUploadTexture3D = 10076,             // 8a 40; data
-    kGfxCmdDeleteTexture = 10077,               // 8a
-    kGfxCmdGetTextureUploadGranularity = 10078, // 8a 40
-    kGfxCmdUploadTextureSubDataCube = 10079,    // 8a 32; data
-    kGfxCmdBeginFrame = 10080,
-    kGfxCmdEndFrame = 10081,
-    kGfxCmdPresentFrame = 10082, // 8: GfxCmdPresent
-    kGfxCmdFinishRendering = 10084,
-    kGfxCmdInsertCPUFence = 10085,
-    kGfxCmdImmediateVertex = 10086,      // 12
-    kGfxCmdImmediateNormal = 10087,      // 12
-    kGfxCmdImmediateColor = 10088,       // 16
-    kGfxCmdImmediateTexCoordAll = 10089, // 12
-    kGfxCmdImmediateTexCoord = 10090,    // 16
-    kGfxCmdImmediateBegin = 10091,       // 8; 36
-    kGfxCmdImmediateEnd = 10092,
-    kGfxCmdCaptureScreenshot = 10093,     // 8a 32
-    kGfxCmdReadbackImage = 10094,         // 8a 40
-    kGfxCmdGrabIntoRenderTexture = 10095, // 8a 32
-    kGfxCmdSetActiveContext = 10096,      // 8a
-    kGfxCmdResetFrameStats = 10097,
-    kGfxCmdBeginStatsTiming = 10098,
-    kGfxCmdEndStatsTiming = 10099,
-    kGfxCmdSaveFrameStats = 10100,
-    kGfxCmdRestoreFrameStats = 10101,
-    kGfxCmdSynchronizeStats = 10102,
-    kGfxCmdSetGlobalDepthBias = 10103, // 4: float; 4: float
-    kGfxCmdSetWireframe = 10105,       // 4: uint32 flag
-    kGfxCmdQuit = 10106,
-    kGfxCmdCreateIndexBuffer = 10107,   // 8a: proxy
-    kGfxCmdUpdateIndexBuffer = 10108,   // 8a 32: GfxCmdUpdateBuffer; data
-    kGfxCmdEndIndexBufferWrite = 10109, // 8a 24: GfxCmdEndBufferWrite; data
-    kGfxCmdDeleteIndexBuffer = 10110,   // 8a: proxy
-    kGfxCmdCreateVertexBuffer = 10111,
-    kGfxCmdUpdateVertexBuffer = 10112,
-    kGfxCmdEndVertexBufferWrite = 10113,
-    kGfxCmdDeleteVertexBuffer = 10114,
-    kGfxCmdGetVertexDeclaration = 10115,   // 8a: declaration; 32
-    kGfxCmdDrawBuffers = 10116,            // 8a 64: GfxCmdDrawBuffers; 8a: streams; ranges
-    kGfxCmdDynamicVBOReleaseChunk = 10117, // 16; data streamed
-    kGfxCmdDynamicVBODrawChunk = 10118,    // 8a 48
-    kGfxCmdCallDisplayList = 10119,        // 8a: the list
-    kGfxCmdEndOfDisplayList = 10120,
-    kGfxCmdReleaseThreadOwnership = 10127,
-    kGfxCmdAcquireThreadOwnership = 10128,
-    kGfxCmdRunPluginRenderEvent = 10138,        // 4: int32
-    kGfxCmdSetComputeBufferData = 10139,        // 8a; 8a; streamed data
-    kGfxCmdGetComputeBufferData = 10140,        // 8a; 8a; 8a
-    kGfxCmdCopyComputeBufferCount = 10141,      // 8a; 8a; 4
-    kGfxCmdSetRandomWriteTargetTexture = 10142, // 4; 8a
-    kGfxCmdSetRandomWriteTargetBuffer = 10143,  // 4; 8a
-    kGfxCmdClearRandomWriteTargets = 10144,
-    kGfxCmdCreateComputeProgram = 10145,          // 8a: cell; 8a: size; streamed source
-    kGfxCmdDestroyComputeProgram = 10146,         // 8a: cell
-    kGfxCmdCreateComputeConstantBuffers = 10147,  // 4: n; n x 8a
-    kGfxCmdDestroyComputeConstantBuffers = 10148, // 4: n; n x 8a
-    kGfxCmdCreateComputeBuffer = 10149,           // 8a; 8a; 8a; 4
-    kGfxCmdDestroyComputeBuffer = 10150,          // 8a
-    kGfxCmdUpdateComputeConstantBuffers = 10151,
-    kGfxCmdUpdateComputeResources = 10153,
-    kGfxCmdDispatchComputeProgram = 10154,   // 8a; 4; 4; 4
-    kGfxCmdDrawNullGeometry = 10155,         // 4; 4; 4
-    kGfxCmdDrawNullGeometryIndirect = 10156, // 4; 8a; 4
-    kGfxCmdSetStereoTarget = 10159,          // 4
-    kGfxCmdForwardToVRDeviceA = 10160,       // 4
-    kGfxCmdForwardToVRDeviceB = 10161,
-    kGfxCmdForwardToVRDeviceC = 10162,
-    kGfxCmdSetTextureName = 10163, // 8a 16; name
-    kGfxCmdSetRenderSurfaceName = 10164,
-    kGfxCmdSetIndexBufferName = 10165,
-    kGfxCmdSetVertexBufferName = 10166,
-    kGfxCmdSetGpuProgramName = 10167,
-    kGfxCmdGetNativeResourceHandle = 10168, // 4
+    VELKO_GFX_COMMANDS(VELKO_GFX_COMMAND_ID, VELKO_GFX_COMMAND_ID)
     kGfxCmdCount = 168,
 };
+#undef VELKO_GFX_COMMAND_ID
 
-// --- Payload blocks: each struct is one block, reserved at its alignment
-// (4, or 8 when it holds a pointer or a 64-bit field). ---
+// --- Payload blocks: each type is one block, reserved at its alignment
+// (4, or 8 when it holds a pointer or a 64-bit field) in whole words. A
+// block type with Args() hands the device those values in its place. ---
+
+// A bool as a word.
+struct GfxFlag
+{
+    GfxFlag() = default;
+    GfxFlag(bool on) : value(on ? 1u : 0u) {}
+    std::tuple<bool> Args() const { return {value != 0}; }
+    uint32_t value = 0;
+};
+static_assert(sizeof(GfxFlag) == 4);
+
+// A client record's pointer; the reader hands over the device object the
+// record holds (null for none).
+template <class Record> struct GfxDeviceOf
+{
+    GfxDeviceOf() = default;
+    template <class Base> GfxDeviceOf(const Base* base) : record(static_cast<const Record*>(base)) {}
+    std::tuple<decltype(Record::device)> Args() const { return {record != nullptr ? record->device : nullptr}; }
+    const Record* record = nullptr;
+};
+static_assert(sizeof(GfxDeviceOf<ClientSurface>) == 8);
+
+inline RenderSurfaceHandle GfxDeviceSurfaceOf(const void* record)
+{
+    return record != nullptr ? static_cast<const ClientSurface*>(record)->device : nullptr;
+}
+
+// A compute program or constant buffer the client handed out as a cell.
+struct GfxCmdCell
+{
+    GfxCmdCell() = default;
+    GfxCmdCell(const void* c) : cell(c) {}
+    std::tuple<void*> Args() const { return {cell != nullptr ? *static_cast<void* const*>(cell) : nullptr}; }
+    const void* cell = nullptr;
+};
+
+struct GfxCmdFloat3
+{
+    float x, y, z;
+    std::tuple<float, float, float> Args() const { return {x, y, z}; }
+};
+
+struct GfxCmdFloat4
+{
+    float x, y, z, w;
+    std::tuple<float, float, float, float> Args() const { return {x, y, z, w}; }
+};
+
+struct GfxCmdBatchStats
+{
+    int32_t primitives, vertices, objects;
+    std::tuple<int, int, int> Args() const { return {primitives, vertices, objects}; }
+};
+static_assert(sizeof(GfxCmdBatchStats) == 12);
 
 struct GfxCmdClear
 {
@@ -173,6 +265,10 @@ struct GfxCmdClear
     float color[4];
     float depth;
     int32_t stencil;
+    std::tuple<uint32_t, ColorRGBAf, float, int> Args() const
+    {
+        return {flags, ColorRGBAf(color[0], color[1], color[2], color[3]), depth, stencil};
+    }
 };
 static_assert(sizeof(GfxCmdClear) == 28 && alignof(GfxCmdClear) == 4);
 
@@ -182,6 +278,7 @@ struct GfxCmdLighting
     uint8_t separateSpecular;
     uint8_t unused[2];
     uint32_t colorMaterial;
+    std::tuple<bool, bool, int> Args() const { return {on != 0, separateSpecular != 0, int(colorMaterial)}; }
 };
 static_assert(sizeof(GfxCmdLighting) == 8);
 
@@ -203,6 +300,10 @@ struct GfxCmdSetTexture
     uint64_t texture;
     int32_t dimension;
     float mipBias;
+    std::tuple<ShaderType, int, int, TextureID, TextureDimension, float> Args() const
+    {
+        return {ShaderType(shaderType), unit, samplerUnit, TextureID(texture), TextureDimension(dimension), mipBias};
+    }
 };
 static_assert(sizeof(GfxCmdSetTexture) == 32 && alignof(GfxCmdSetTexture) == 8);
 
@@ -216,6 +317,10 @@ struct GfxCmdSetTextureParams
     uint8_t hasMipMaps;
     uint8_t unused[3];
     int32_t colorSpace;
+    std::tuple<TextureID, TextureDimension, int, int, int, bool, int> Args() const
+    {
+        return {TextureID(texture), TextureDimension(dimension), filter, wrap, anisoLevel, hasMipMaps != 0, colorSpace};
+    }
 };
 static_assert(sizeof(GfxCmdSetTextureParams) == 32 && alignof(GfxCmdSetTextureParams) == 8);
 
@@ -283,6 +388,7 @@ struct GfxCmdSurfacePair
 {
     RenderSurfaceBase* color;
     RenderSurfaceBase* depth;
+    std::tuple<RenderSurfaceHandle, RenderSurfaceHandle> Args() const { return {GfxDeviceSurfaceOf(color), GfxDeviceSurfaceOf(depth)}; }
 };
 static_assert(sizeof(GfxCmdSurfacePair) == 16);
 
@@ -291,6 +397,7 @@ struct GfxCmdSurfaceFlags
     RenderSurfaceBase* surface;
     uint32_t flags;
     uint32_t keepMask;
+    std::tuple<RenderSurfaceHandle, uint32_t, uint32_t> Args() const { return {GfxDeviceSurfaceOf(surface), flags, keepMask}; }
 };
 static_assert(sizeof(GfxCmdSurfaceFlags) == 16);
 
@@ -300,6 +407,7 @@ struct GfxCmdRegisterNativeTexture
     uint64_t native;
     uint8_t zero;
     uint8_t unused[7];
+    std::tuple<TextureID, intptr_t> Args() const { return {TextureID(texture), intptr_t(native)}; }
 };
 static_assert(sizeof(GfxCmdRegisterNativeTexture) == 24);
 
@@ -369,6 +477,7 @@ struct GfxCmdImmediateTexCoord
 {
     uint32_t unit;
     float x, y, z;
+    std::tuple<int, float, float, float> Args() const { return {int(unit), x, y, z}; }
 };
 
 struct GfxCmdImmediateBegin
@@ -400,6 +509,10 @@ struct GfxCmdGrab
     RenderSurfaceBase* color;
     RenderSurfaceBase* depth;
     int32_t x, y, width, height;
+    std::tuple<RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int> Args() const
+    {
+        return {GfxDeviceSurfaceOf(color), GfxDeviceSurfaceOf(depth), x, y, width, height};
+    }
 };
 static_assert(sizeof(GfxCmdGrab) == 32);
 
@@ -474,6 +587,10 @@ struct GfxCmdDynamicBatchVertices
     const uint16_t* indices;
     uint32_t indexCount;
     uint32_t transformFlags;
+    std::tuple<Matrix4x4f, const uint8_t*, uint32_t, const uint16_t*, uint32_t, uint32_t> Args() const
+    {
+        return {Matrix4x4f(matrix), vertices, vertexCount, indices, indexCount, transformFlags};
+    }
 };
 static_assert(sizeof(GfxCmdDynamicBatchVertices) == 96);
 
@@ -509,6 +626,99 @@ struct GfxCmdNamed
     uint32_t unused;
 };
 static_assert(sizeof(GfxCmdNamed) == 16);
+
+// --- The rows ---
+
+enum GfxReadEnd
+{
+    kGfxReadKeep,
+    kGfxReadRelease, // the reader hands the data back once the device has it
+};
+
+template <class B> B* WriteGfxBlock(ThreadedCommandStream& stream, const B& value)
+{
+    B* block = stream.Allocate<B>();
+    if (block != nullptr)
+        std::memcpy(static_cast<void*>(block), &value, sizeof(B));
+    return block;
+}
+
+// The block where it lies in the stream, valid until the next release.
+template <class B> const B& ReadGfxBlock(ThreadedCommandStream& stream)
+{
+    const void* block = stream.GetReadDataPointer(ThreadedCommandStream::StreamSizeOf<B>(), ThreadedCommandStream::StreamAlignOf<B>());
+    if (block == nullptr)
+    {
+        static const B s_Nothing{};
+        return s_Nothing;
+    }
+    return *static_cast<const B*>(block);
+}
+
+template <class B> auto GfxArgsOf(const B& block)
+{
+    if constexpr (requires { block.Args(); })
+        return block.Args();
+    else
+        return std::tuple<const B&>(block);
+}
+
+// A command's blocks in order. The braced lists read and write them left to
+// right.
+template <class... B> struct GfxBlocks
+{
+    using Pointers = std::tuple<B*...>;
+    using Values = std::tuple<B...>;
+    static Pointers Write(ThreadedCommandStream& stream, uint32_t id, const B&... blocks)
+    {
+        stream.WriteValueType<uint32_t>(id);
+        return Pointers{WriteGfxBlock<B>(stream, blocks)...};
+    }
+    static std::tuple<const B&...> ReadInPlace(ThreadedCommandStream& stream) { return {ReadGfxBlock<B>(stream)...}; }
+    // Copies, for a reader that releases before it is done with them.
+    static Values Read(ThreadedCommandStream& stream) { return Values{ReadGfxBlock<B>(stream)...}; }
+};
+
+template <uint32_t Id> struct GfxCommandRow;
+
+#define VELKO_GFX_PLAIN_ROW(name, id, method, after, ...)                                                                                  \
+    template <> struct GfxCommandRow<kGfxCmd##name> : GfxBlocks<__VA_ARGS__>                                                               \
+    {                                                                                                                                      \
+        static constexpr bool kPlain = true;                                                                                               \
+        static constexpr bool kRelease = kGfxRead##after == kGfxReadRelease;                                                               \
+    };
+#define VELKO_GFX_HAND_ROW(name, id, ...)                                                                                                  \
+    template <> struct GfxCommandRow<kGfxCmd##name> : GfxBlocks<__VA_ARGS__>                                                               \
+    {                                                                                                                                      \
+        static constexpr bool kPlain = false;                                                                                              \
+        static constexpr bool kRelease = false;                                                                                            \
+    };
+VELKO_GFX_COMMANDS(VELKO_GFX_PLAIN_ROW, VELKO_GFX_HAND_ROW)
+#undef VELKO_GFX_PLAIN_ROW
+#undef VELKO_GFX_HAND_ROW
+
+// The id, then the row's blocks from `blocks` (each converted to its block
+// type); the blocks' places in the stream, for a writer that fills in more.
+template <uint32_t Id, class... A> typename GfxCommandRow<Id>::Pointers WriteGfxCommand(ThreadedCommandStream& stream, const A&... blocks)
+{
+    return GfxCommandRow<Id>::Write(stream, Id, blocks...);
+}
+
+template <uint32_t Id> typename GfxCommandRow<Id>::Values ReadGfxCommand(ThreadedCommandStream& stream)
+{
+    return GfxCommandRow<Id>::Read(stream);
+}
+
+// A plain row's reader: its blocks read in place, `call` given their
+// values, the data released after when the row says so.
+template <uint32_t Id, class Call> void RunPlainGfxCommand(ThreadedCommandStream& stream, Call call)
+{
+    using Row = GfxCommandRow<Id>;
+    static_assert(Row::kPlain);
+    std::apply([&](const auto&... blocks) { std::apply(call, std::tuple_cat(GfxArgsOf(blocks)...)); }, Row::ReadInPlace(stream));
+    if constexpr (Row::kRelease)
+        stream.ReadReleaseData();
+}
 
 // --- Variable data ---
 // The writer's choice of form for `size` bytes: the pointer form when the

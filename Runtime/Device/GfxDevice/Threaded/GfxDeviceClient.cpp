@@ -115,7 +115,7 @@ GfxDeviceClient::~GfxDeviceClient()
     ReleaseDynamicGeometry();
     if (m_Threaded && m_Real != nullptr && m_Worker != nullptr)
     {
-        WriteCommand(kGfxCmdQuit);
+        Write<kGfxCmdQuit>();
         if (m_Worker->HasThread())
             SubmitAndWait();
         else
@@ -145,11 +145,6 @@ GfxDeviceClient::~GfxDeviceClient()
 }
 
 // --- Writing ---------------------------------------------------------------
-
-void GfxDeviceClient::WriteCommand(uint32_t id)
-{
-    m_Stream->WriteValueType<uint32_t>(id);
-}
 
 template <class T> void GfxDeviceClient::WriteValue(const T& value)
 {
@@ -197,9 +192,7 @@ void GfxDeviceClient::SendChangedBuiltins()
             ++matrixCount;
     if (vectorRuns == 0 && matrixCount == 0)
         return;
-    WriteCommand(kGfxCmdSetBuiltinValues);
-    WriteValue<uint32_t>(vectorRuns);
-    WriteValue<uint32_t>(matrixCount);
+    Write<kGfxCmdSetBuiltinValues>(vectorRuns, matrixCount);
     for (int i = firstChanged < 0 ? kBuiltinVectorCount : firstChanged; i < kBuiltinVectorCount; ++i)
         if (std::memcmp(&m_SentVectors[i], &m_BuiltinVectors[i], sizeof(Vector4f)) != 0)
         {
@@ -216,12 +209,10 @@ void GfxDeviceClient::SendChangedBuiltins()
         }
 }
 
-void GfxDeviceClient::WriteName(uint32_t id, uint64_t object, const char* name)
+template <uint32_t Id> void GfxDeviceClient::WriteName(uint64_t object, const char* name)
 {
     const uint32_t size = uint32_t(std::strlen(name != nullptr ? name : "")) + 1;
-    WriteCommand(id);
-    GfxCmdNamed* block = m_Stream->Allocate<GfxCmdNamed>();
-    *block = GfxCmdNamed{object, size, 0};
+    Write<Id>(GfxCmdNamed{object, size, 0});
     void* text = m_Stream->GetWriteDataPointer((size + 3) & ~3u, 4);
     std::memset(text, 0, (size + 3) & ~3u);
     std::memcpy(text, name != nullptr ? name : "", size);
@@ -245,15 +236,14 @@ RenderSurfaceHandle GfxDeviceClient::DeviceSurface(RenderSurfaceHandle handle)
 void GfxDeviceClient::InvalidateState()
 {
     VELKO_CLIENT_DIRECT(InvalidateState());
-    WriteCommand(kGfxCmdInvalidateState);
+    Write<kGfxCmdInvalidateState>();
 }
 
 void GfxDeviceClient::SetDeviceParameter(int value)
 {
     m_DeviceParameter = value;
     VELKO_CLIENT_DIRECT(SetDeviceParameter(value));
-    WriteCommand(kGfxCmdSetDeviceIntOption);
-    WriteValue<int32_t>(value);
+    Write<kGfxCmdSetDeviceIntOption>(value);
 }
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
@@ -262,9 +252,7 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         MarkBoundSurfaces(1, clearFlags);
     VELKO_CLIENT_DIRECT(Clear(clearFlags, color, depth, stencil));
     SendChangedBuiltins();
-    WriteCommand(kGfxCmdClear);
-    GfxCmdClear* block = m_Stream->Allocate<GfxCmdClear>();
-    *block = GfxCmdClear{clearFlags, {color.r, color.g, color.b, color.a}, depth, stencil};
+    Write<kGfxCmdClear>(GfxCmdClear{clearFlags, {color.r, color.g, color.b, color.a}, depth, stencil});
     Submit();
 }
 
@@ -274,14 +262,13 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
         return;
     m_InvertProjectionMatrix = invert;
     VELKO_CLIENT_DIRECT(SetInvertProjectionMatrix(invert));
-    WriteCommand(kGfxCmdSetInvertProjection);
-    WriteValue<uint32_t>(invert ? 1u : 0u);
+    Write<kGfxCmdSetInvertProjection>(invert);
 }
 
 void GfxDeviceClient::BlendBarrier()
 {
     VELKO_CLIENT_DIRECT(BlendBarrier());
-    WriteCommand(kGfxCmdBlendBarrier);
+    Write<kGfxCmdBlendBarrier>();
 }
 
 namespace
@@ -305,8 +292,7 @@ template <class Record, class Map, class Desc, class Create> Record* InternState
     Record* record = InternState<Record>(map, desc, m_Serialize, [&] { return m_Real != nullptr ? m_Real->createCall : nullptr; });        \
     if (!known && m_Serialize)                                                                                                             \
     {                                                                                                                                      \
-        WriteCommand(command);                                                                                                             \
-        WritePointer(record);                                                                                                              \
+        Write<command>(record);                                                                                                            \
         Submit();                                                                                                                          \
     }                                                                                                                                      \
     return record;
@@ -330,10 +316,7 @@ void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, int alp
 {
     // Only while a list is recorded: the alpha reference comes by name at
     // every play.
-    WriteCommand(kGfxCmdSetBlendState);
-    WritePointer(static_cast<const ClientBlendState*>(state));
-    float* alphaRef = m_Stream->Allocate<float>();
-    *alphaRef = 0.0f;
+    float* alphaRef = std::get<1>(Write<kGfxCmdSetBlendState>(state, 0.0f));
     GfxPatchSource source;
     source.nameId = alphaRefProperty;
     AddPatch(kGfxPatchFloat, source, alphaRef);
@@ -395,66 +378,56 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRe
 {
     const ClientBlendState* record = static_cast<const ClientBlendState*>(state);
     VELKO_CLIENT_DIRECT(SetBlendState(record != nullptr ? record->device : nullptr, alphaRef));
-    WriteCommand(kGfxCmdSetBlendState);
-    WritePointer(record);
-    WriteValue<float>(alphaRef);
+    Write<kGfxCmdSetBlendState>(record, alphaRef);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
     const ClientRasterState* record = static_cast<const ClientRasterState*>(state);
     VELKO_CLIENT_DIRECT(SetRasterState(record != nullptr ? record->device : nullptr));
-    WriteCommand(kGfxCmdSetRasterState);
-    WritePointer(record);
+    Write<kGfxCmdSetRasterState>(record);
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
     const ClientDepthState* record = static_cast<const ClientDepthState*>(state);
     VELKO_CLIENT_DIRECT(SetDepthState(record != nullptr ? record->device : nullptr));
-    WriteCommand(kGfxCmdSetDepthState);
-    WritePointer(record);
+    Write<kGfxCmdSetDepthState>(record);
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
     const ClientStencilState* record = static_cast<const ClientStencilState*>(state);
     VELKO_CLIENT_DIRECT(SetStencilState(record != nullptr ? record->device : nullptr, stencilRef));
-    WriteCommand(kGfxCmdSetStencilState);
-    WritePointer(record);
-    WriteValue<int32_t>(stencilRef);
+    Write<kGfxCmdSetStencilState>(record, stencilRef);
 }
 
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
     VELKO_CLIENT_DIRECT(SetSRGBWrite(enable));
-    WriteCommand(kGfxCmdSetSRGBWrite);
-    WriteValue<uint32_t>(enable ? 1u : 0u);
+    Write<kGfxCmdSetSRGBWrite>(enable);
 }
 
 void GfxDeviceClient::SetRevertBackfacing(bool enable)
 {
     m_UserBackfaceMode = enable;
     VELKO_CLIENT_DIRECT(SetRevertBackfacing(enable));
-    WriteCommand(kGfxCmdSetUserBackfaceMode);
-    WriteValue<uint32_t>(enable ? 1u : 0u);
+    Write<kGfxCmdSetUserBackfaceMode>(enable);
 }
 
 void GfxDeviceClient::SetForcedCullMode(int cullMode)
 {
     m_ForcedCullMode = cullMode;
     VELKO_CLIENT_DIRECT(SetForcedCullMode(cullMode));
-    WriteCommand(kGfxCmdSetForceCullMode);
-    WriteValue<int32_t>(cullMode);
+    Write<kGfxCmdSetForceCullMode>(cullMode);
 }
 
 void GfxDeviceClient::SetWireframe(bool enable)
 {
     m_Wireframe = enable;
     VELKO_CLIENT_DIRECT(SetWireframe(enable));
-    WriteCommand(kGfxCmdSetWireframe);
-    WriteValue<uint32_t>(enable ? 1u : 0u);
+    Write<kGfxCmdSetWireframe>(enable);
 }
 
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
@@ -462,8 +435,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     m_World = matrix;
     m_MatrixDirty |= 1;
     VELKO_CLIENT_DIRECT(SetWorldMatrix(matrix));
-    WriteCommand(kGfxCmdSetWorldMatrix);
-    WriteValue(matrix);
+    Write<kGfxCmdSetWorldMatrix>(matrix);
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
@@ -475,8 +447,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
     // The real device derives the same values from the command.
     m_SentMatrices[kShaderMatView] = m_BuiltinMatrices[kShaderMatView];
     m_SentMatrices[kShaderMatViewProj] = m_BuiltinMatrices[kShaderMatViewProj];
-    WriteCommand(kGfxCmdSetViewMatrix);
-    WriteValue(matrix);
+    Write<kGfxCmdSetViewMatrix>(matrix);
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -491,8 +462,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     VELKO_CLIENT_DIRECT(SetProjectionMatrix(matrix));
     m_SentMatrices[kShaderMatProj] = m_BuiltinMatrices[kShaderMatProj];
     m_SentMatrices[kShaderMatViewProj] = m_BuiltinMatrices[kShaderMatViewProj];
-    WriteCommand(kGfxCmdSetProjectionMatrix);
-    WriteValue(matrix);
+    Write<kGfxCmdSetProjectionMatrix>(matrix);
 }
 
 const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix()
@@ -509,39 +479,32 @@ void GfxDeviceClient::SetLODFade(float fade)
 {
     GfxDevice::SetLODFade(fade);
     VELKO_CLIENT_DIRECT(SetLODFade(fade));
-    WriteCommand(kGfxCmdSetLODFade);
-    WriteValue<float>(fade);
+    Write<kGfxCmdSetLODFade>(fade);
 }
 
 void GfxDeviceClient::SetLightmapST(const Vector4f& scaleOffset)
 {
     GfxDevice::SetLightmapST(scaleOffset);
     VELKO_CLIENT_DIRECT(SetLightmapST(scaleOffset));
-    WriteCommand(kGfxCmdSetGlobalTexCoordTransform);
-    WriteValue(scaleOffset);
+    Write<kGfxCmdSetGlobalTexCoordTransform>(scaleOffset);
 }
 
 void GfxDeviceClient::SetInvertWinding(bool invert)
 {
     m_InvertWinding = invert;
     VELKO_CLIENT_DIRECT(SetInvertWinding(invert));
-    WriteCommand(kGfxCmdSetOddNegativeScale);
-    WriteValue<uint32_t>(invert ? 1u : 0u);
+    Write<kGfxCmdSetOddNegativeScale>(invert);
 }
 
 void GfxDeviceClient::SetLighting(bool on, bool separateSpecular, int colorMaterial)
 {
     VELKO_CLIENT_DIRECT(SetLighting(on, separateSpecular, colorMaterial));
-    WriteCommand(kGfxCmdSetLightingFlags);
-    GfxCmdLighting* block = m_Stream->Allocate<GfxCmdLighting>();
-    *block = GfxCmdLighting{uint8_t(on), uint8_t(separateSpecular), {0, 0}, uint32_t(colorMaterial)};
+    Write<kGfxCmdSetLightingFlags>(GfxCmdLighting{uint8_t(on), uint8_t(separateSpecular), {0, 0}, uint32_t(colorMaterial)});
 }
 
 void GfxDeviceClient::RecordSetMaterial(const GfxMaterialParams& params, const GfxPatchSource* sources)
 {
-    WriteCommand(kGfxCmdSetMaterial);
-    GfxMaterialParams* block = m_Stream->Allocate<GfxMaterialParams>();
-    *block = params;
+    GfxMaterialParams* block = std::get<0>(Write<kGfxCmdSetMaterial>(params));
     if (sources == nullptr)
         return;
     AddPatch(kGfxPatchVector, sources[0], &block->ambient);
@@ -554,31 +517,25 @@ void GfxDeviceClient::RecordSetMaterial(const GfxMaterialParams& params, const G
 void GfxDeviceClient::SetMaterial(const GfxMaterialParams& params)
 {
     VELKO_CLIENT_DIRECT(SetMaterial(params));
-    WriteCommand(kGfxCmdSetMaterial);
-    WriteValue(params);
+    Write<kGfxCmdSetMaterial>(params);
 }
 
 void GfxDeviceClient::RecordSetColor(const ColorRGBAf& color, const GfxPatchSource& source)
 {
-    WriteCommand(kGfxCmdSetColor);
-    ColorRGBAf* block = m_Stream->Allocate<ColorRGBAf>();
-    *block = color;
+    ColorRGBAf* block = std::get<0>(Write<kGfxCmdSetColor>(color));
     AddPatch(kGfxPatchVector, source, block);
 }
 
 void GfxDeviceClient::SetColor(const ColorRGBAf& color)
 {
     VELKO_CLIENT_DIRECT(SetColor(color));
-    WriteCommand(kGfxCmdSetColor);
-    WriteValue(color);
+    Write<kGfxCmdSetColor>(color);
 }
 
 void GfxDeviceClient::RecordEnableFog(const GfxFogParams& fog, const GfxPatchSource* sources)
 {
     m_FogParams = fog;
-    WriteCommand(kGfxCmdEnableFog);
-    GfxFogParams* block = m_Stream->Allocate<GfxFogParams>();
-    *block = fog;
+    GfxFogParams* block = std::get<0>(Write<kGfxCmdEnableFog>(fog));
     m_Contexts[m_CurrentContext].fogOffset =
         int32_t(reinterpret_cast<const uint8_t*>(block) - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
     if (sources == nullptr)
@@ -593,9 +550,7 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
 {
     m_FogParams = fog;
     VELKO_CLIENT_DIRECT(EnableFog(fog));
-    WriteCommand(kGfxCmdEnableFog);
-    GfxFogParams* block = m_Stream->Allocate<GfxFogParams>();
-    *block = fog;
+    GfxFogParams* block = std::get<0>(Write<kGfxCmdEnableFog>(fog));
     if (m_RecordingDepth != 0)
         m_Contexts[m_CurrentContext].fogOffset =
             int32_t(reinterpret_cast<const uint8_t*>(block) - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
@@ -606,7 +561,7 @@ void GfxDeviceClient::DisableFog()
     m_FogParams.mode = 0;
     m_FogParams.density = 0.0f;
     VELKO_CLIENT_DIRECT(DisableFog());
-    WriteCommand(kGfxCmdDisableFog);
+    Write<kGfxCmdDisableFog>();
     if (m_RecordingDepth != 0)
         m_Contexts[m_CurrentContext].fogOffset = -2;
 }
@@ -615,8 +570,7 @@ void GfxDeviceClient::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
     VELKO_CLIENT_DIRECT(SetViewport(rect));
-    WriteCommand(kGfxCmdSetViewport);
-    WriteValue(rect);
+    Write<kGfxCmdSetViewport>(rect);
 }
 
 void GfxDeviceClient::SetScissorRect(const RectInt& rect)
@@ -624,15 +578,14 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
     m_Scissor = rect;
     m_ScissorState = 1;
     VELKO_CLIENT_DIRECT(SetScissorRect(rect));
-    WriteCommand(kGfxCmdSetScissorRect);
-    WriteValue(rect);
+    Write<kGfxCmdSetScissorRect>(rect);
 }
 
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
     VELKO_CLIENT_DIRECT(DisableScissor());
-    WriteCommand(kGfxCmdDisableScissor);
+    Write<kGfxCmdDisableScissor>();
 }
 
 GfxTextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool litOrVertexColored,
@@ -654,10 +607,8 @@ GfxTextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, con
             m_Real != nullptr ? m_Real->CreateTextureCombiners(stageCount, record->copy, litOrVertexColored, separateSpecular) : nullptr;
         return record;
     }
-    WriteCommand(kGfxCmdCreateTextureCombiners);
-    WritePointer(record);
-    GfxCmdCombinerOptions* block = m_Stream->Allocate<GfxCmdCombinerOptions>();
-    *block = GfxCmdCombinerOptions{uint32_t(stageCount), uint8_t(litOrVertexColored), uint8_t(separateSpecular), {0, 0}};
+    Write<kGfxCmdCreateTextureCombiners>(
+        record, GfxCmdCombinerOptions{uint32_t(stageCount), uint8_t(litOrVertexColored), uint8_t(separateSpecular), {0, 0}});
     return record;
 }
 
@@ -674,8 +625,7 @@ void GfxDeviceClient::DeleteTextureCombiners(GfxTextureCombiners*& combiners)
         delete record;
         return;
     }
-    WriteCommand(kGfxCmdDeleteTextureCombiners);
-    WritePointer(record);
+    Write<kGfxCmdDeleteTextureCombiners>(record);
 }
 
 void GfxDeviceClient::SetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
@@ -696,8 +646,7 @@ void GfxDeviceClient::SetTextureCombinersWith(GfxTextureCombiners* combiners, co
     ClientCombiners* record = static_cast<ClientCombiners*>(combiners);
     VELKO_CLIENT_DIRECT(SetTextureCombiners(record != nullptr ? record->device : nullptr, textures, scaleOffsets, colors));
     const int n = record != nullptr ? record->stageCount : 0;
-    WriteCommand(kGfxCmdSetTextureCombiners);
-    WritePointer(record);
+    Write<kGfxCmdSetTextureCombiners>(record);
     if (n == 0)
         return;
     uint8_t* block = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(uint32_t(2 * n * 16), 16));
@@ -731,9 +680,7 @@ void GfxDeviceClient::SetTexture(ShaderType shaderType, int unit, int samplerUni
                                  float mipBias)
 {
     VELKO_CLIENT_DIRECT(SetTexture(shaderType, unit, samplerUnit, texture, dimension, mipBias));
-    WriteCommand(kGfxCmdSetTexture);
-    GfxCmdSetTexture* block = m_Stream->Allocate<GfxCmdSetTexture>();
-    *block = GfxCmdSetTexture{int32_t(shaderType), unit, samplerUnit, 0, uint64_t(texture), int32_t(dimension), mipBias};
+    Write<kGfxCmdSetTexture>(GfxCmdSetTexture{int32_t(shaderType), unit, samplerUnit, 0, uint64_t(texture), int32_t(dimension), mipBias});
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps,
@@ -745,10 +692,8 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimen
             m_Real->SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMaps, colorSpace);
         return;
     }
-    WriteCommand(kGfxCmdSetTextureParams);
-    GfxCmdSetTextureParams* block = m_Stream->Allocate<GfxCmdSetTextureParams>();
-    *block = GfxCmdSetTextureParams{uint64_t(texture), int32_t(dimension), filter, wrap, anisoLevel, uint8_t(hasMipMaps), {0, 0, 0},
-                                    colorSpace};
+    Write<kGfxCmdSetTextureParams>(GfxCmdSetTextureParams{
+        uint64_t(texture), int32_t(dimension), filter, wrap, anisoLevel, uint8_t(hasMipMaps), {0, 0, 0}, colorSpace});
     Submit();
 }
 
@@ -757,9 +702,7 @@ void GfxDeviceClient::ApplyPropertyBlock(const PropertyBlock& block)
     VELKO_CLIENT_DIRECT(ApplyPropertyBlock(block));
     const int n = block.GetPropertyCount();
     const int m = int(block.GetValues().size());
-    WriteCommand(kGfxCmdSetShaderPropertyBlock);
-    WriteValue<int32_t>(n);
-    WriteValue<int32_t>(m);
+    Write<kGfxCmdSetShaderPropertyBlock>(n, m);
     if (n > 0)
         std::memcpy(m_Stream->GetWriteDataPointer(uint32_t(n * 16), 4), block.GetProperties(), size_t(n) * 16);
     if (m > 0)
@@ -774,9 +717,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
     // Always into the ring: the main thread waits for the program.
     ThreadedCommandStream* current = m_Stream;
     m_Stream = m_RingStream;
-    WriteCommand(kGfxCmdCreateGpuProgram);
-    GfxCmdCreateGpuProgram* block = m_Stream->Allocate<GfxCmdCreateGpuProgram>();
-    *block = GfxCmdCreateGpuProgram{source.c_str(), uint64_t(reinterpret_cast<uintptr_t>(&output)), &result};
+    Write<kGfxCmdCreateGpuProgram>(GfxCmdCreateGpuProgram{source.c_str(), uint64_t(reinterpret_cast<uintptr_t>(&output)), &result});
     SubmitAndWait();
     m_Stream = current;
     return result;
@@ -830,16 +771,16 @@ void GfxDeviceClient::ApplyShaderProgramsWith(GpuProgram* const* programs, const
         return;
     }
     SendChangedBuiltins();
-    WriteCommand(kGfxCmdSetShaders);
-    GfxCmdSetShaders* block = m_Stream->Allocate<GfxCmdSetShaders>();
+    GfxCmdSetShaders block{};
     int32_t sizes[kShaderTypeCount] = {};
     for (int type = 0; type < kShaderTypeCount; ++type)
     {
-        block->programs[type] = programs[type];
-        block->parameters[type] = parameters[type];
+        block.programs[type] = programs[type];
+        block.parameters[type] = parameters[type];
         sizes[type] = parameters[type] != nullptr && values[type] != nullptr ? parameters[type]->GetValuesSize() : 0;
-        block->sizes[type] = sizes[type];
+        block.sizes[type] = sizes[type];
     }
+    Write<kGfxCmdSetShaders>(block);
     for (int type = 0; type < kShaderTypeCount; ++type)
         if (sizes[type] > 0)
         {
@@ -860,16 +801,13 @@ void GfxDeviceClient::DestroySubProgram(Tintwork::SubProgram* subProgram)
 {
     MarkNotRecordable();
     VELKO_CLIENT_DIRECT(DestroySubProgram(subProgram));
-    WriteCommand(kGfxCmdDestroySubProgram);
-    WritePointer(subProgram);
+    Write<kGfxCmdDestroySubProgram>(subProgram);
 }
 
 void GfxDeviceClient::RegisterConstantBuffer(int nameID, int size)
 {
     VELKO_CLIENT_DIRECT(RegisterConstantBuffer(nameID, size));
-    WriteCommand(kGfxCmdAddConstantBuffer);
-    WriteValue<int32_t>(nameID);
-    WriteValue<int32_t>(size);
+    Write<kGfxCmdAddConstantBuffer>(nameID, size);
 }
 
 void GfxDeviceClient::DisableLights(int firstLight)
@@ -879,41 +817,40 @@ void GfxDeviceClient::DisableLights(int firstLight)
         m_BuiltinVectors[kShaderVecFFLightColor0 + i] = Vector4f();
     }
     VELKO_CLIENT_DIRECT(DisableLights(firstLight));
-    WriteCommand(kGfxCmdDisableLights);
-    WriteValue<int32_t>(firstLight);
+    Write<kGfxCmdDisableLights>(firstLight);
 }
 
 void GfxDeviceClient::SetLight(int light, const GfxVertexLight& data)
 {
     VELKO_CLIENT_DIRECT(SetLight(light, data));
-    WriteCommand(kGfxCmdSetLight);
-    WriteValue<int32_t>(light);
-    WriteValue(data);
+    Write<kGfxCmdSetLight>(light, data);
 }
 
 void GfxDeviceClient::SetAmbient(const ColorRGBAf& color)
 {
     VELKO_CLIENT_DIRECT(SetAmbient(color));
-    WriteCommand(kGfxCmdSetAmbient);
-    WriteValue(color);
+    Write<kGfxCmdSetAmbient>(color);
 }
 
 // --- Buffers -------------------------------------------------------------------
 
 // One form for both kinds of buffer: the proxy, the device's operation of
 // its kind and the command ids of its kind.
-struct GfxDeviceClient::BufferKind
-{
-    bool isIndex;
-    uint32_t createCommand, updateCommand, endWriteCommand, deleteCommand;
-};
-
 namespace
 {
-const GfxDeviceClient::BufferKind kIndexBufferKind = {true, kGfxCmdCreateIndexBuffer, kGfxCmdUpdateIndexBuffer, kGfxCmdEndIndexBufferWrite,
-                                                      kGfxCmdDeleteIndexBuffer};
-const GfxDeviceClient::BufferKind kVertexBufferKind = {false, kGfxCmdCreateVertexBuffer, kGfxCmdUpdateVertexBuffer,
-                                                       kGfxCmdEndVertexBufferWrite, kGfxCmdDeleteVertexBuffer};
+template <class Proxy> struct BufferCommands;
+template <> struct BufferCommands<ThreadedIndexBuffer>
+{
+    static constexpr bool kIsIndex = true;
+    static constexpr uint32_t kCreate = kGfxCmdCreateIndexBuffer, kUpdate = kGfxCmdUpdateIndexBuffer,
+                              kEndWrite = kGfxCmdEndIndexBufferWrite, kDelete = kGfxCmdDeleteIndexBuffer;
+};
+template <> struct BufferCommands<ThreadedVertexBuffer>
+{
+    static constexpr bool kIsIndex = false;
+    static constexpr uint32_t kCreate = kGfxCmdCreateVertexBuffer, kUpdate = kGfxCmdUpdateVertexBuffer,
+                              kEndWrite = kGfxCmdEndVertexBufferWrite, kDelete = kGfxCmdDeleteVertexBuffer;
+};
 
 IndexBuffer* CreateDeviceBuffer(GfxDevice& device, IndexBuffer*)
 {
@@ -957,23 +894,21 @@ void DeleteDeviceBuffer(GfxDevice& device, VertexBuffer* b)
 }
 } // namespace
 
-template <class Proxy> Proxy* GfxDeviceClient::CreateBufferProxy(const BufferKind& kind)
+template <class Proxy> Proxy* GfxDeviceClient::CreateBufferProxy()
 {
     Proxy* proxy = new Proxy();
-    LinkBuffer(proxy, kind.isIndex);
+    LinkBuffer(proxy, BufferCommands<Proxy>::kIsIndex);
     if (!m_Serialize)
     {
         proxy->device = m_Real != nullptr ? CreateDeviceBuffer(*m_Real, static_cast<typename Proxy::DeviceBuffer*>(nullptr)) : nullptr;
         return proxy;
     }
-    WriteCommand(kind.createCommand);
-    WritePointer(proxy);
+    Write<BufferCommands<Proxy>::kCreate>(proxy);
     Submit();
     return proxy;
 }
 
-template <class Proxy>
-void GfxDeviceClient::UpdateBufferProxy(const BufferKind& kind, Proxy* proxy, int usage, int value, int size, const void* data)
+template <class Proxy> void GfxDeviceClient::UpdateBufferProxy(Proxy* proxy, int usage, int value, int size, const void* data)
 {
     if (proxy == nullptr)
         return;
@@ -986,9 +921,7 @@ void GfxDeviceClient::UpdateBufferProxy(const BufferKind& kind, Proxy* proxy, in
             UpdateDeviceBuffer(*m_Real, proxy->device, usage, value, size, data);
         return;
     }
-    WriteCommand(kind.updateCommand);
-    GfxCmdUpdateBuffer* block = m_Stream->Allocate<GfxCmdUpdateBuffer>();
-    *block = GfxCmdUpdateBuffer{proxy, usage, value, uint64_t(size), 0, data != nullptr ? 1u : 0u};
+    Write<BufferCommands<Proxy>::kUpdate>(GfxCmdUpdateBuffer{proxy, usage, value, uint64_t(size), 0, data != nullptr ? 1u : 0u});
     if (data != nullptr)
         WriteGfxBufferData(*m_Stream, data, size_t(size), false, m_RecordingDepth != 0);
     Submit();
@@ -1009,7 +942,7 @@ template <class Proxy> void* GfxDeviceClient::BeginBufferProxyWrite(Proxy* proxy
     return proxy->staging;
 }
 
-template <class Proxy> void GfxDeviceClient::EndBufferProxyWrite(const BufferKind& kind, Proxy* proxy, int bytesWritten)
+template <class Proxy> void GfxDeviceClient::EndBufferProxyWrite(Proxy* proxy, int bytesWritten)
 {
     if (proxy == nullptr)
         return;
@@ -1023,9 +956,7 @@ template <class Proxy> void GfxDeviceClient::EndBufferProxyWrite(const BufferKin
     const int size = bytesWritten < 0 || bytesWritten > proxy->stagingSize ? proxy->stagingSize : bytesWritten;
     if (size != 0 && proxy->staging != nullptr)
     {
-        WriteCommand(kind.endWriteCommand);
-        GfxCmdEndBufferWrite* block = m_Stream->Allocate<GfxCmdEndBufferWrite>();
-        *block = GfxCmdEndBufferWrite{proxy, uint64_t(proxy->stagingOffset), uint64_t(size)};
+        Write<BufferCommands<Proxy>::kEndWrite>(GfxCmdEndBufferWrite{proxy, uint64_t(proxy->stagingOffset), uint64_t(size)});
         WriteGfxBufferData(*m_Stream, proxy->staging, size_t(size), false, m_RecordingDepth != 0);
         Submit();
     }
@@ -1034,11 +965,11 @@ template <class Proxy> void GfxDeviceClient::EndBufferProxyWrite(const BufferKin
     proxy->stagingOffset = proxy->stagingSize = 0;
 }
 
-template <class Proxy> void GfxDeviceClient::DeleteBufferProxy(const BufferKind& kind, Proxy* proxy)
+template <class Proxy> void GfxDeviceClient::DeleteBufferProxy(Proxy* proxy)
 {
     if (proxy == nullptr)
         return;
-    UnlinkBuffer(proxy, kind.isIndex);
+    UnlinkBuffer(proxy, BufferCommands<Proxy>::kIsIndex);
     VELKO_FREE(kMemGfxThread, proxy->staging);
     proxy->staging = nullptr;
     if (!m_Serialize)
@@ -1049,29 +980,28 @@ template <class Proxy> void GfxDeviceClient::DeleteBufferProxy(const BufferKind&
         return;
     }
     // The render thread deletes the device buffer and frees the proxy.
-    WriteCommand(kind.deleteCommand);
-    WritePointer(proxy);
+    Write<BufferCommands<Proxy>::kDelete>(proxy);
     Submit();
 }
 
 IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
 {
-    return CreateBufferProxy<ThreadedIndexBuffer>(kIndexBufferKind);
+    return CreateBufferProxy<ThreadedIndexBuffer>();
 }
 
 VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
 {
-    return CreateBufferProxy<ThreadedVertexBuffer>(kVertexBufferKind);
+    return CreateBufferProxy<ThreadedVertexBuffer>();
 }
 
 void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int value, int size, const void* data)
 {
-    UpdateBufferProxy(kIndexBufferKind, static_cast<ThreadedIndexBuffer*>(buffer), usage, value, size, data);
+    UpdateBufferProxy(static_cast<ThreadedIndexBuffer*>(buffer), usage, value, size, data);
 }
 
 void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int value, int size, const void* data)
 {
-    UpdateBufferProxy(kVertexBufferKind, static_cast<ThreadedVertexBuffer*>(buffer), usage, value, size, data);
+    UpdateBufferProxy(static_cast<ThreadedVertexBuffer*>(buffer), usage, value, size, data);
 }
 
 void* GfxDeviceClient::BeginIndexBufferWrite(IndexBuffer* buffer, int offset, int size)
@@ -1086,22 +1016,22 @@ void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, int offset, 
 
 void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, int bytesWritten)
 {
-    EndBufferProxyWrite(kIndexBufferKind, static_cast<ThreadedIndexBuffer*>(buffer), bytesWritten);
+    EndBufferProxyWrite(static_cast<ThreadedIndexBuffer*>(buffer), bytesWritten);
 }
 
 void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten)
 {
-    EndBufferProxyWrite(kVertexBufferKind, static_cast<ThreadedVertexBuffer*>(buffer), bytesWritten);
+    EndBufferProxyWrite(static_cast<ThreadedVertexBuffer*>(buffer), bytesWritten);
 }
 
 void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
 {
-    DeleteBufferProxy(kIndexBufferKind, static_cast<ThreadedIndexBuffer*>(buffer));
+    DeleteBufferProxy(static_cast<ThreadedIndexBuffer*>(buffer));
 }
 
 void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer)
 {
-    DeleteBufferProxy(kVertexBufferKind, static_cast<ThreadedVertexBuffer*>(buffer));
+    DeleteBufferProxy(static_cast<ThreadedVertexBuffer*>(buffer));
 }
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelLayout& layout)
@@ -1113,9 +1043,7 @@ VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelLayo
             declaration->device = m_Real != nullptr ? m_Real->GetVertexDeclaration(layout) : nullptr;
         else
         {
-            WriteCommand(kGfxCmdGetVertexDeclaration);
-            WritePointer(declaration);
-            WriteValue(layout);
+            Write<kGfxCmdGetVertexDeclaration>(declaration, layout);
             Submit();
         }
         declaration->written = true;
@@ -1145,14 +1073,7 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSo
         return;
     }
     SendChangedBuiltins();
-    WriteCommand(kGfxCmdDrawBuffers);
-    GfxCmdDrawBuffers* block = m_Stream->Allocate<GfxCmdDrawBuffers>();
-    block->indexBuffer = indexBuffer;
-    block->streamCount = streamCount;
-    block->rangeCount = rangeCount;
-    block->declaration = declaration;
-    block->channels = channels;
-    block->unused = 0;
+    Write<kGfxCmdDrawBuffers>(GfxCmdDrawBuffers{indexBuffer, streamCount, rangeCount, declaration, channels, 0});
     if (streamCount > 0)
     {
         GfxCmdStream* out = static_cast<GfxCmdStream*>(m_Stream->GetWriteDataPointer(uint32_t(streamCount) * 16, 8));
@@ -1169,9 +1090,7 @@ void GfxDeviceClient::AddStaticBatchStats(int primitives, int vertices, int obje
     GfxDevice::AddStaticBatchStats(primitives, vertices, objects);
     if (!m_Threaded || !m_Serialize)
         return;
-    WriteCommand(kGfxCmdAddBatchStats);
-    const int32_t values[3] = {primitives, vertices, objects};
-    std::memcpy(m_Stream->GetWriteDataPointer(12, 4), values, 12);
+    Write<kGfxCmdAddBatchStats>(GfxCmdBatchStats{primitives, vertices, objects});
 }
 
 void GfxDeviceClient::AddDynamicBatchStats(int primitives, int vertices, int objects)
@@ -1179,9 +1098,7 @@ void GfxDeviceClient::AddDynamicBatchStats(int primitives, int vertices, int obj
     GfxDevice::AddDynamicBatchStats(primitives, vertices, objects);
     if (!m_Threaded || !m_Serialize)
         return;
-    WriteCommand(kGfxCmdAddDynamicBatchStats);
-    const int32_t values[3] = {primitives, vertices, objects};
-    std::memcpy(m_Stream->GetWriteDataPointer(12, 4), values, 12);
+    Write<kGfxCmdAddDynamicBatchStats>(GfxCmdBatchStats{primitives, vertices, objects});
 }
 
 bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride,
@@ -1194,9 +1111,8 @@ bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint3
         VertexDeclaration* real = declaration != nullptr ? static_cast<ThreadedVertexDeclaration*>(declaration)->device : nullptr;
         return m_Real->BeginDynamicBatching(channels, channelMask, stride, real, vertexCapacity, indexCapacity, topology);
     }
-    WriteCommand(kGfxCmdBeginDynamicBatching);
-    GfxCmdBeginDynamicBatching* block = m_Stream->Allocate<GfxCmdBeginDynamicBatching>();
-    *block = GfxCmdBeginDynamicBatching{channels, channelMask, stride, 0, declaration, vertexCapacity, indexCapacity, topology, 0};
+    Write<kGfxCmdBeginDynamicBatching>(
+        GfxCmdBeginDynamicBatching{channels, channelMask, stride, 0, declaration, vertexCapacity, indexCapacity, topology, 0});
     // The batch opens on the render thread; what does not fit there is
     // dropped there.
     return true;
@@ -1211,8 +1127,7 @@ bool GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStr
     std::memcpy(block.matrix, matrix.GetPtr(), sizeof(block.matrix));
     static_assert(sizeof(VertexStreamsInfo) <= sizeof(block.streams));
     std::memcpy(block.streams, &vertices, sizeof(vertices));
-    WriteCommand(kGfxCmdDynamicBatchMesh);
-    *m_Stream->Allocate<GfxCmdDynamicBatchMesh>() = block;
+    Write<kGfxCmdDynamicBatchMesh>(block);
     Submit();
     return true;
 }
@@ -1224,8 +1139,7 @@ bool GfxDeviceClient::DynamicBatchVertices(const Matrix4x4f& matrix, const uint8
         return m_Real != nullptr && m_Real->DynamicBatchVertices(matrix, vertices, vertexCount, indices, indexCount, transformFlags);
     GfxCmdDynamicBatchVertices block{{}, vertices, vertexCount, 0, indices, indexCount, transformFlags};
     std::memcpy(block.matrix, matrix.GetPtr(), sizeof(block.matrix));
-    WriteCommand(kGfxCmdDynamicBatchIndexedGeometry);
-    *m_Stream->Allocate<GfxCmdDynamicBatchVertices>() = block;
+    Write<kGfxCmdDynamicBatchIndexedGeometry>(block);
     Submit();
     return true;
 }
@@ -1239,8 +1153,7 @@ bool GfxDeviceClient::DynamicBatchSprite(const DynamicBatchSpriteRequest& reques
     MarkNotRecordable();
     ThreadedCommandStream* current = m_Stream;
     m_Stream = m_RingStream;
-    WriteCommand(kGfxCmdDynamicBatchSprite);
-    WriteValue<uint32_t>(2);
+    Write<kGfxCmdDynamicBatchSprite>(2);
     const void* pointers[2] = {reinterpret_cast<const void*>(request.write), request.user};
     std::memcpy(m_Stream->GetWriteDataPointer(sizeof(pointers), 8), pointers, sizeof(pointers));
     WriteValue<uint32_t>(0);
@@ -1260,8 +1173,7 @@ void GfxDeviceClient::EndDynamicBatching(int transformType)
     // The batch draws in world space: the client's copies say so too.
     SetWorldMatrixAndType(Matrix4x4f(), transformType);
     SendChangedBuiltins();
-    WriteCommand(kGfxCmdEndDynamicBatching);
-    WriteValue<uint32_t>(uint32_t(transformType));
+    Write<kGfxCmdEndDynamicBatching>(uint32_t(transformType));
     Submit();
 }
 
@@ -1280,9 +1192,7 @@ void GfxDeviceClient::ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records
     // A job destroys what it was given: a list cannot run it again.
     MarkNotRecordable();
     static_assert(sizeof(SkinWriteRecord) == 32);
-    WriteCommand(kGfxCmdDispatchVertexWriteJobs);
-    WritePointer(reinterpret_cast<const void*>(job));
-    WriteValue<uint32_t>(uint32_t(count));
+    Write<kGfxCmdDispatchVertexWriteJobs>(reinterpret_cast<const void*>(job), uint32_t(count));
     SkinWriteRecord* written = static_cast<SkinWriteRecord*>(m_Stream->GetWriteDataPointer(sizeof(SkinWriteRecord) * size_t(count), 8));
     std::memcpy(written, records, sizeof(SkinWriteRecord) * size_t(count));
     // A write without a live handle is waited for at once there.
@@ -1302,9 +1212,8 @@ void GfxDeviceClient::EndGeometryJob(uint32_t fence)
     if (!IsSkinWriteLive(fence))
         return;
     ReleaseSkinWrite(fence);
-    WriteCommand(kGfxCmdWaitVertexWriteJob);
     // The handle's index, its low 24 bits.
-    WriteValue<uint32_t>(fence & 0xFFFFFFu);
+    Write<kGfxCmdWaitVertexWriteJob>(fence & 0xFFFFFFu);
 }
 
 void GfxDeviceClient::EndGeometryJobs()
@@ -1312,7 +1221,7 @@ void GfxDeviceClient::EndGeometryJobs()
     GfxDevice::EndGeometryJobs();
     if (!m_Threaded || !m_Serialize)
         return;
-    WriteCommand(kGfxCmdWaitAllVertexWriteJobs);
+    Write<kGfxCmdWaitAllVertexWriteJobs>();
     Submit();
 }
 
@@ -1321,7 +1230,7 @@ void GfxDeviceClient::AddSetPassCall()
     GfxDevice::AddSetPassCall();
     if (!m_Threaded || !m_Serialize)
         return;
-    WriteCommand(kGfxCmdCountSetPassCall);
+    Write<kGfxCmdCountSetPassCall>();
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
@@ -1331,8 +1240,7 @@ void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
         GfxDevice::ReleaseSharedMeshData(data);
         return;
     }
-    WriteCommand(kGfxCmdReleaseSharedData);
-    WritePointer(data);
+    Write<kGfxCmdReleaseSharedData>(data);
 }
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
@@ -1342,8 +1250,7 @@ void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
         GfxDevice::ReleaseSharedTextureData(data);
         return;
     }
-    WriteCommand(kGfxCmdReleaseSharedTextureData);
-    WritePointer(data);
+    Write<kGfxCmdReleaseSharedTextureData>(data);
 }
 
 void* GfxDeviceClient::CreateGPUSkinningPoseBuffer()
@@ -1357,8 +1264,7 @@ void* GfxDeviceClient::CreateGPUSkinningPoseBuffer()
         proxy->device = m_Real->CreateGPUSkinningPoseBuffer();
         return proxy;
     }
-    WriteCommand(kGfxCmdCreateGPUSkinPoseBuffer);
-    WritePointer(proxy);
+    Write<kGfxCmdCreateGPUSkinPoseBuffer>(proxy);
     Submit();
     return proxy;
 }
@@ -1375,8 +1281,7 @@ void GfxDeviceClient::DeleteGPUSkinningPoseBuffer(void* poseBuffer)
         delete proxy;
         return;
     }
-    WriteCommand(kGfxCmdDeleteGPUSkinPoseBuffer);
-    WritePointer(proxy);
+    Write<kGfxCmdDeleteGPUSkinPoseBuffer>(proxy);
     Submit();
 }
 
@@ -1392,9 +1297,7 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(void* poseBuffer, const Matrix4x4f* b
             m_Real->UpdateSkinPoseBuffer(proxy->device, bones, boneCount);
         return;
     }
-    WriteCommand(kGfxCmdUpdateSkinPoseBuffer);
-    WritePointer(proxy);
-    WriteValue<uint32_t>(uint32_t(boneCount));
+    Write<kGfxCmdUpdateSkinPoseBuffer>(proxy, uint32_t(boneCount));
     WriteGfxBufferData(*m_Stream, bones, size_t(boneCount) * 64, false, m_RecordingDepth != 0);
     Submit();
 }
@@ -1415,10 +1318,17 @@ void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* 
                           bonesPerVertex, channelMask, lastInBatch);
         return;
     }
-    WriteCommand(kGfxCmdSkinOnGPU);
-    GfxCmdSkinOnGPU* block = m_Stream->Allocate<GfxCmdSkinOnGPU>();
-    *block = GfxCmdSkinOnGPU{source.buffer, source.stride,  source.offset, boneInfluences,       poseBuffer, destination,
-                             vertexCount,   bonesPerVertex, channelMask,   uint8_t(lastInBatch), {0, 0, 0}};
+    Write<kGfxCmdSkinOnGPU>(GfxCmdSkinOnGPU{source.buffer,
+                                            source.stride,
+                                            source.offset,
+                                            boneInfluences,
+                                            poseBuffer,
+                                            destination,
+                                            vertexCount,
+                                            bonesPerVertex,
+                                            channelMask,
+                                            uint8_t(lastInBatch),
+                                            {0, 0, 0}});
     Submit();
 }
 
@@ -1450,10 +1360,8 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture,
                              : nullptr;
         return record;
     }
-    WriteCommand(kGfxCmdCreateRenderColorSurface);
-    WritePointer(record);
-    GfxCmdCreateColorSurface* block = m_Stream->Allocate<GfxCmdCreateColorSurface>();
-    *block = GfxCmdCreateColorSurface{uint64_t(texture), width, height, samples, depth, int32_t(dimension), colorFormat, flags, 0};
+    Write<kGfxCmdCreateRenderColorSurface>(
+        record, GfxCmdCreateColorSurface{uint64_t(texture), width, height, samples, depth, int32_t(dimension), colorFormat, flags, 0});
     return record;
 }
 
@@ -1467,10 +1375,8 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture,
             m_Real != nullptr ? m_Real->CreateRenderDepthSurface(texture, width, height, samples, dimension, depthFormat, flags) : nullptr;
         return record;
     }
-    WriteCommand(kGfxCmdCreateRenderDepthSurface);
-    WritePointer(record);
-    GfxCmdCreateDepthSurface* block = m_Stream->Allocate<GfxCmdCreateDepthSurface>();
-    *block = GfxCmdCreateDepthSurface{uint64_t(texture), width, height, samples, int32_t(dimension), depthFormat, flags};
+    Write<kGfxCmdCreateRenderDepthSurface>(
+        record, GfxCmdCreateDepthSurface{uint64_t(texture), width, height, samples, int32_t(dimension), depthFormat, flags});
     return record;
 }
 
@@ -1492,8 +1398,7 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& handle)
         delete record;
         return;
     }
-    WriteCommand(kGfxCmdDestroyRenderSurface);
-    WritePointer(record);
+    Write<kGfxCmdDestroyRenderSurface>(record);
 }
 
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
@@ -1539,23 +1444,21 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
         m_Real->SetRenderTargets(real);
         return;
     }
-    WriteCommand(kGfxCmdSetRenderTargets);
-    GfxCmdSetRenderTargets* block = m_Stream->Allocate<GfxCmdSetRenderTargets>();
+    GfxCmdSetRenderTargets block{};
     for (int i = 0; i < kMaxColorRenderTargets; ++i)
-        block->color[i] = m_Targets.color[i];
-    block->depth = setup.depth;
-    block->colorCount = setup.colorCount;
+        block.color[i] = m_Targets.color[i];
+    block.depth = setup.depth;
+    block.colorCount = setup.colorCount;
     static_assert(sizeof(RenderTargetSetup) - offsetof(RenderTargetSetup, mipLevel) >= 36, "the rest of the setup");
-    std::memcpy(block->rest, &setup.mipLevel, 36);
+    std::memcpy(block.rest, &setup.mipLevel, 36);
+    Write<kGfxCmdSetRenderTargets>(block);
     Submit();
 }
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
     VELKO_CLIENT_DIRECT(ResolveColorSurface(DeviceSurface(source), DeviceSurface(destination)));
-    WriteCommand(kGfxCmdResolveColorSurface);
-    WritePointer(source);
-    WritePointer(destination);
+    Write<kGfxCmdResolveColorSurface>(source, destination);
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
@@ -1570,8 +1473,7 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
             m_Real->DiscardContents(device);
         return;
     }
-    WriteCommand(kGfxCmdDiscardContents);
-    WritePointer(handle);
+    Write<kGfxCmdDiscardContents>(handle);
 }
 
 void GfxDeviceClient::ClearSurfaceMark(RenderSurfaceHandle handle)
@@ -1583,9 +1485,7 @@ void GfxDeviceClient::ClearSurfaceMark(RenderSurfaceHandle handle)
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     VELKO_CLIENT_DIRECT(ResolveDepthIntoTexture(DeviceSurface(color), DeviceSurface(depth)));
-    WriteCommand(kGfxCmdResolveDepthIntoTexture);
-    GfxCmdSurfacePair* block = m_Stream->Allocate<GfxCmdSurfacePair>();
-    *block = GfxCmdSurfacePair{color, depth};
+    Write<kGfxCmdResolveDepthIntoTexture>(GfxCmdSurfacePair{color, depth});
 }
 
 RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
@@ -1602,9 +1502,7 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height, int for
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle handle, uint32_t flags, uint32_t keepMask)
 {
     VELKO_CLIENT_DIRECT(SetSurfaceFlags(DeviceSurface(handle), flags, keepMask));
-    WriteCommand(kGfxCmdSetSurfaceFlags);
-    GfxCmdSurfaceFlags* block = m_Stream->Allocate<GfxCmdSurfaceFlags>();
-    *block = GfxCmdSurfaceFlags{handle, flags, keepMask};
+    Write<kGfxCmdSetSurfaceFlags>(GfxCmdSurfaceFlags{handle, flags, keepMask});
 }
 
 void GfxDeviceClient::MarkBoundSurfaces(uint8_t state, uint32_t clearFlags)
@@ -1621,17 +1519,14 @@ void GfxDeviceClient::MarkBoundSurfaces(uint8_t state, uint32_t clearFlags)
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
 {
     VELKO_CLIENT_DIRECT(RegisterNativeTexture(texture, nativeTexture));
-    WriteCommand(kGfxCmdRegisterNativeTexture);
-    GfxCmdRegisterNativeTexture* block = m_Stream->Allocate<GfxCmdRegisterNativeTexture>();
-    *block = GfxCmdRegisterNativeTexture{uint64_t(texture), uint64_t(nativeTexture), 0, {}};
+    Write<kGfxCmdRegisterNativeTexture>(GfxCmdRegisterNativeTexture{uint64_t(texture), uint64_t(nativeTexture), 0, {}});
     Submit();
 }
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
     VELKO_CLIENT_DIRECT(UnregisterNativeTexture(texture));
-    WriteCommand(kGfxCmdUnregisterNativeTexture);
-    WriteValue<uint64_t>(uint64_t(texture));
+    Write<kGfxCmdUnregisterNativeTexture>(texture);
     Submit();
 }
 
@@ -1652,10 +1547,8 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
     const uint32_t size = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     // The data never travels as a pointer here: the caller may free it.
     const uint32_t flags = uploadFlags & ~1u;
-    WriteCommand(kGfxCmdUploadTexture2D);
-    GfxCmdUploadTexture2D* block = m_Stream->Allocate<GfxCmdUploadTexture2D>();
-    *block = GfxCmdUploadTexture2D{
-        uint64_t(texture), int32_t(dimension), int32_t(size), width, height, format, mipCount, flags, usageMode, colorSpace, 0};
+    Write<kGfxCmdUploadTexture2D>(GfxCmdUploadTexture2D{uint64_t(texture), int32_t(dimension), int32_t(size), width, height, format,
+                                                        mipCount, flags, usageMode, colorSpace, 0});
     WriteGfxBufferData(*m_Stream, data, size, false, false);
     Submit();
 }
@@ -1666,9 +1559,8 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
     MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace));
     const uint32_t size = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
-    WriteCommand(kGfxCmdUploadTextureSubData2D);
-    GfxCmdUploadTextureSubData2D* block = m_Stream->Allocate<GfxCmdUploadTextureSubData2D>();
-    *block = GfxCmdUploadTextureSubData2D{uint64_t(texture), int32_t(size), mipLevel, x, y, width, height, format, colorSpace};
+    Write<kGfxCmdUploadTextureSubData2D>(
+        GfxCmdUploadTextureSubData2D{uint64_t(texture), int32_t(size), mipLevel, x, y, width, height, format, colorSpace});
     WriteGfxBufferData(*m_Stream, data, size, false, false);
     Submit();
 }
@@ -1679,10 +1571,8 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
     MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
-    WriteCommand(kGfxCmdUploadTextureCube);
-    GfxCmdUploadTextureCube* block = m_Stream->Allocate<GfxCmdUploadTextureCube>();
-    *block =
-        GfxCmdUploadTextureCube{uint64_t(texture), int32_t(bytes), faceDataSize, size, format, mipCount, uploadFlags & ~1u, colorSpace, 0};
+    Write<kGfxCmdUploadTextureCube>(
+        GfxCmdUploadTextureCube{uint64_t(texture), int32_t(bytes), faceDataSize, size, format, mipCount, uploadFlags & ~1u, colorSpace, 0});
     WriteGfxBufferData(*m_Stream, data, bytes, false, false);
     Submit();
 }
@@ -1693,9 +1583,8 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
     MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
-    WriteCommand(kGfxCmdUploadTexture3D);
-    GfxCmdUploadTexture3D* block = m_Stream->Allocate<GfxCmdUploadTexture3D>();
-    *block = GfxCmdUploadTexture3D{uint64_t(texture), int32_t(bytes), width, height, depth, format, mipCount, uploadFlags & ~1u, 0};
+    Write<kGfxCmdUploadTexture3D>(
+        GfxCmdUploadTexture3D{uint64_t(texture), int32_t(bytes), width, height, depth, format, mipCount, uploadFlags & ~1u, 0});
     WriteGfxBufferData(*m_Stream, data, bytes, false, false);
     Submit();
 }
@@ -1706,9 +1595,8 @@ void GfxDeviceClient::UploadTextureSubDataCube(TextureID texture, const uint8_t*
     MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(UploadTextureSubDataCube(texture, data, dataSize, face, mipLevel, x, y, width, height, format, colorSpace));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
-    WriteCommand(kGfxCmdUploadTextureSubDataCube);
-    GfxCmdUploadTextureSubDataCube* block = m_Stream->Allocate<GfxCmdUploadTextureSubDataCube>();
-    *block = GfxCmdUploadTextureSubDataCube{uint64_t(texture), int32_t(bytes), face, mipLevel, x, y, width, height, format, colorSpace, 0};
+    Write<kGfxCmdUploadTextureSubDataCube>(
+        GfxCmdUploadTextureSubDataCube{uint64_t(texture), int32_t(bytes), face, mipLevel, x, y, width, height, format, colorSpace, 0});
     if (bytes != 0)
         WriteGfxBufferData(*m_Stream, data, bytes, false, false);
     Submit();
@@ -1718,8 +1606,7 @@ void GfxDeviceClient::UploadTextureSubDataCube(TextureID texture, const uint8_t*
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
     VELKO_CLIENT_DIRECT(DeleteTexture(texture));
-    WriteCommand(kGfxCmdDeleteTexture);
-    WriteValue<uint64_t>(uint64_t(texture));
+    Write<kGfxCmdDeleteTexture>(texture);
 }
 
 void GfxDeviceClient::GetTextureUploadGranularity(TextureID texture, int format, int width, int height, int mipLevel, int& granularityX,
@@ -1735,9 +1622,8 @@ void GfxDeviceClient::GetTextureUploadGranularity(TextureID texture, int format,
         return;
     }
     int32_t result[2] = {1, 1};
-    self.WriteCommand(kGfxCmdGetTextureUploadGranularity);
-    GfxCmdTextureGranularity* block = self.m_Stream->Allocate<GfxCmdTextureGranularity>();
-    *block = GfxCmdTextureGranularity{uint64_t(texture), format, width, height, mipLevel, 0, 0, result};
+    self.Write<kGfxCmdGetTextureUploadGranularity>(
+        GfxCmdTextureGranularity{uint64_t(texture), format, width, height, mipLevel, 0, 0, result});
     self.SubmitAndWait();
     granularityX = result[0];
     granularityY = result[1];
@@ -1757,7 +1643,7 @@ void GfxDeviceClient::BeginFrame()
             m_PresentPending = false;
         }
         SendChangedBuiltins();
-        WriteCommand(kGfxCmdBeginFrame);
+        Write<kGfxCmdBeginFrame>();
     }
     else if (m_Real != nullptr)
         m_Real->BeginFrame();
@@ -1771,7 +1657,7 @@ void GfxDeviceClient::EndFrame()
         return;
     m_InsideFrame = false;
     VELKO_CLIENT_DIRECT(EndFrame());
-    WriteCommand(kGfxCmdEndFrame);
+    Write<kGfxCmdEndFrame>();
 }
 
 void GfxDeviceClient::PresentFrame()
@@ -1791,9 +1677,7 @@ void GfxDeviceClient::PresentFrame()
     const bool signal = !m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCounter;
-    WriteCommand(kGfxCmdPresentFrame);
-    GfxCmdPresent* block = m_Stream->Allocate<GfxCmdPresent>();
-    *block = GfxCmdPresent{uint8_t(signal ? 1 : 0), 0, {0, 0}, m_PresentCounter};
+    Write<kGfxCmdPresentFrame>(GfxCmdPresent{uint8_t(signal ? 1 : 0), 0, {0, 0}, m_PresentCounter});
     Submit();
     if (m_Worker != nullptr && !m_Worker->HasThread())
         while (m_Worker->RunPendingCommand(*m_RingStream))
@@ -1820,7 +1704,7 @@ bool GfxDeviceClient::HandleInvalidState()
 void GfxDeviceClient::FinishRendering()
 {
     VELKO_CLIENT_DIRECT(FinishRendering());
-    WriteCommand(kGfxCmdFinishRendering);
+    Write<kGfxCmdFinishRendering>();
     SubmitAndWait();
 }
 
@@ -1828,7 +1712,7 @@ int GfxDeviceClient::InsertCPUFence()
 {
     if (!m_Threaded || !m_Serialize)
         return 0;
-    WriteCommand(kGfxCmdInsertCPUFence);
+    Write<kGfxCmdInsertCPUFence>();
     Submit();
     return ++m_FenceCounter;
 }
@@ -1856,7 +1740,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_OwnershipDepth++ != 0)
         return;
-    WriteCommand(kGfxCmdAcquireThreadOwnership);
+    Write<kGfxCmdAcquireThreadOwnership>();
     SubmitAndWait();
     if (m_Real != nullptr)
     {
@@ -1876,7 +1760,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     if (m_Real != nullptr)
         m_Real->ReleaseThreadOwnership();
     m_Serialize = true;
-    WriteCommand(kGfxCmdReleaseThreadOwnership);
+    Write<kGfxCmdReleaseThreadOwnership>();
     SubmitAndWait();
 }
 
@@ -1885,48 +1769,38 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
     VELKO_CLIENT_DIRECT(ImmediateVertex(x, y, z));
-    WriteCommand(kGfxCmdImmediateVertex);
-    const float v[3] = {x, y, z};
-    std::memcpy(m_Stream->GetWriteDataPointer(12, 4), v, 12);
+    Write<kGfxCmdImmediateVertex>(GfxCmdFloat3{x, y, z});
     Submit();
 }
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
     VELKO_CLIENT_DIRECT(ImmediateNormal(x, y, z));
-    WriteCommand(kGfxCmdImmediateNormal);
-    const float v[3] = {x, y, z};
-    std::memcpy(m_Stream->GetWriteDataPointer(12, 4), v, 12);
+    Write<kGfxCmdImmediateNormal>(GfxCmdFloat3{x, y, z});
 }
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
     VELKO_CLIENT_DIRECT(ImmediateColor(r, g, b, a));
-    WriteCommand(kGfxCmdImmediateColor);
-    const float v[4] = {r, g, b, a};
-    std::memcpy(m_Stream->GetWriteDataPointer(16, 4), v, 16);
+    Write<kGfxCmdImmediateColor>(GfxCmdFloat4{r, g, b, a});
 }
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
     VELKO_CLIENT_DIRECT(ImmediateTexCoordAll(x, y, z));
-    WriteCommand(kGfxCmdImmediateTexCoordAll);
-    const float v[3] = {x, y, z};
-    std::memcpy(m_Stream->GetWriteDataPointer(12, 4), v, 12);
+    Write<kGfxCmdImmediateTexCoordAll>(GfxCmdFloat3{x, y, z});
 }
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
     VELKO_CLIENT_DIRECT(ImmediateTexCoord(unit, x, y, z));
-    WriteCommand(kGfxCmdImmediateTexCoord);
-    WriteValue(GfxCmdImmediateTexCoord{uint32_t(unit), x, y, z});
+    Write<kGfxCmdImmediateTexCoord>(GfxCmdImmediateTexCoord{uint32_t(unit), x, y, z});
 }
 
 void GfxDeviceClient::ImmediateBegin(int topology, const ChannelAssigns* channels)
 {
     VELKO_CLIENT_DIRECT(ImmediateBegin(topology, channels));
-    WriteCommand(kGfxCmdImmediateBegin);
-    WriteValue(GfxCmdImmediateBegin{uint32_t(topology), uint8_t(channels != nullptr ? 1 : 0), {0, 0, 0}});
+    Write<kGfxCmdImmediateBegin>(GfxCmdImmediateBegin{uint32_t(topology), uint8_t(channels != nullptr ? 1 : 0), {0, 0, 0}});
     if (channels != nullptr)
         WriteValue(*channels);
     Submit();
@@ -1937,7 +1811,7 @@ void GfxDeviceClient::ImmediateEnd()
     BeforeDrawCall();
     VELKO_CLIENT_DIRECT(ImmediateEnd());
     SendChangedBuiltins();
-    WriteCommand(kGfxCmdImmediateEnd);
+    Write<kGfxCmdImmediateEnd>();
     Submit();
 }
 
@@ -1948,9 +1822,7 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
     if (!m_Serialize)
         return m_Real != nullptr && m_Real->CaptureScreenshot(left, bottom, width, height, rgba);
     uint8_t result = 0;
-    WriteCommand(kGfxCmdCaptureScreenshot);
-    GfxCmdCaptureScreenshot* block = m_Stream->Allocate<GfxCmdCaptureScreenshot>();
-    *block = GfxCmdCaptureScreenshot{left, bottom, width, height, rgba, &result};
+    Write<kGfxCmdCaptureScreenshot>(GfxCmdCaptureScreenshot{left, bottom, width, height, rgba, &result});
     SubmitAndWait();
     return result != 0;
 }
@@ -1960,9 +1832,7 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom,
     if (!m_Serialize)
         return m_Real != nullptr && m_Real->ReadbackImage(image, left, bottom, width, height, destX, destY);
     uint8_t result = 0;
-    WriteCommand(kGfxCmdReadbackImage);
-    GfxCmdReadbackImage* block = m_Stream->Allocate<GfxCmdReadbackImage>();
-    *block = GfxCmdReadbackImage{&image, left, bottom, width, height, destX, destY, &result};
+    Write<kGfxCmdReadbackImage>(GfxCmdReadbackImage{&image, left, bottom, width, height, destX, destY, &result});
     SubmitAndWait();
     return result != 0;
 }
@@ -1970,8 +1840,7 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom,
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
     VELKO_CLIENT_DIRECT(GrabIntoRenderTexture(DeviceSurface(color), DeviceSurface(depth), x, y, width, height));
-    WriteCommand(kGfxCmdGrabIntoRenderTexture);
-    WriteValue(GfxCmdGrab{color, depth, x, y, width, height});
+    Write<kGfxCmdGrabIntoRenderTexture>(GfxCmdGrab{color, depth, x, y, width, height});
     Submit();
 }
 
@@ -1987,7 +1856,7 @@ void GfxDeviceClient::ResetFrameStats()
 {
     m_Stats.ResetFrame();
     VELKO_CLIENT_DIRECT(ResetFrameStats());
-    WriteCommand(kGfxCmdResetFrameStats);
+    Write<kGfxCmdResetFrameStats>();
 }
 
 void GfxDeviceClient::BeginStatsTimer()
@@ -1996,28 +1865,28 @@ void GfxDeviceClient::BeginStatsTimer()
         m_BackBufferColor->contents = m_BackBufferDepth->contents = 0;
     m_Stats.BeginTimer();
     VELKO_CLIENT_DIRECT(BeginStatsTimer());
-    WriteCommand(kGfxCmdBeginStatsTiming);
+    Write<kGfxCmdBeginStatsTiming>();
 }
 
 void GfxDeviceClient::EndStatsTimer()
 {
     m_Stats.EndTimer();
     VELKO_CLIENT_DIRECT(EndStatsTimer());
-    WriteCommand(kGfxCmdEndStatsTiming);
+    Write<kGfxCmdEndStatsTiming>();
 }
 
 void GfxDeviceClient::SaveStats()
 {
     m_SavedStats.CopyCountersFrom(m_Stats);
     VELKO_CLIENT_DIRECT(SaveStats());
-    WriteCommand(kGfxCmdSaveFrameStats);
+    Write<kGfxCmdSaveFrameStats>();
 }
 
 void GfxDeviceClient::RestoreStats()
 {
     m_Stats.CopyCountersFrom(m_SavedStats);
     VELKO_CLIENT_DIRECT(RestoreStats());
-    WriteCommand(kGfxCmdRestoreFrameStats);
+    Write<kGfxCmdRestoreFrameStats>();
 }
 
 void GfxDeviceClient::SynchronizeStats()
@@ -2030,16 +1899,14 @@ void GfxDeviceClient::SynchronizeStats()
     }
     if (m_Worker != nullptr)
         m_Worker->CopyStats(m_Stats);
-    WriteCommand(kGfxCmdSynchronizeStats);
+    Write<kGfxCmdSynchronizeStats>();
 }
 
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
     VELKO_CLIENT_DIRECT(SetGlobalDepthBias(bias, slopeBias));
-    WriteCommand(kGfxCmdSetGlobalDepthBias);
-    WriteValue<float>(bias);
-    WriteValue<float>(slopeBias);
+    Write<kGfxCmdSetGlobalDepthBias>(bias, slopeBias);
 }
 
 // --- Names ------------------------------------------------------------------------
@@ -2047,31 +1914,31 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
     VELKO_CLIENT_DIRECT(SetTextureName(texture, name));
-    WriteName(kGfxCmdSetTextureName, uint64_t(texture), name);
+    WriteName<kGfxCmdSetTextureName>(uint64_t(texture), name);
 }
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name)
 {
     VELKO_CLIENT_DIRECT(SetRenderSurfaceName(DeviceSurface(surface), name));
-    WriteName(kGfxCmdSetRenderSurfaceName, uint64_t(reinterpret_cast<uintptr_t>(surface)), name);
+    WriteName<kGfxCmdSetRenderSurfaceName>(uint64_t(reinterpret_cast<uintptr_t>(surface)), name);
 }
 
 void GfxDeviceClient::SetVertexBufferName(VertexBuffer* buffer, const char* name)
 {
     VELKO_CLIENT_DIRECT(SetVertexBufferName(buffer != nullptr ? static_cast<ThreadedVertexBuffer*>(buffer)->device : nullptr, name));
-    WriteName(kGfxCmdSetVertexBufferName, uint64_t(reinterpret_cast<uintptr_t>(buffer)), name);
+    WriteName<kGfxCmdSetVertexBufferName>(uint64_t(reinterpret_cast<uintptr_t>(buffer)), name);
 }
 
 void GfxDeviceClient::SetIndexBufferName(IndexBuffer* buffer, const char* name)
 {
     VELKO_CLIENT_DIRECT(SetIndexBufferName(buffer != nullptr ? static_cast<ThreadedIndexBuffer*>(buffer)->device : nullptr, name));
-    WriteName(kGfxCmdSetIndexBufferName, uint64_t(reinterpret_cast<uintptr_t>(buffer)), name);
+    WriteName<kGfxCmdSetIndexBufferName>(uint64_t(reinterpret_cast<uintptr_t>(buffer)), name);
 }
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     VELKO_CLIENT_DIRECT(SetGpuProgramName(program, name));
-    WriteName(kGfxCmdSetGpuProgramName, uint64_t(reinterpret_cast<uintptr_t>(program)), name);
+    WriteName<kGfxCmdSetGpuProgramName>(uint64_t(reinterpret_cast<uintptr_t>(program)), name);
 }
 
 // --- Native handles and plugins ---------------------------------------------------
@@ -2104,8 +1971,7 @@ intptr_t GfxDeviceClient::GetNativeResourceHandle(intptr_t resource)
 {
     if (!m_Serialize)
         return m_Real != nullptr ? m_Real->GetNativeResourceHandle(resource) : 0;
-    WriteCommand(kGfxCmdGetNativeResourceHandle);
-    WriteValue<uint32_t>(uint32_t(resource));
+    Write<kGfxCmdGetNativeResourceHandle>(uint32_t(resource));
     Submit();
     return 0;
 }
@@ -2113,16 +1979,14 @@ intptr_t GfxDeviceClient::GetNativeResourceHandle(intptr_t resource)
 void GfxDeviceClient::IssuePluginEvent(int eventID)
 {
     VELKO_CLIENT_DIRECT(IssuePluginEvent(eventID));
-    WriteCommand(kGfxCmdRunPluginRenderEvent);
-    WriteValue<int32_t>(eventID);
+    Write<kGfxCmdRunPluginRenderEvent>(eventID);
     Submit();
 }
 
 void GfxDeviceClient::SetActiveContext(void* context)
 {
     VELKO_CLIENT_DIRECT(SetActiveContext(context));
-    WriteCommand(kGfxCmdSetActiveContext);
-    WriteValue<uint64_t>(uint64_t(reinterpret_cast<uintptr_t>(context)));
+    Write<kGfxCmdSetActiveContext>(uint64_t(reinterpret_cast<uintptr_t>(context)));
     SubmitAndWait();
 }
 
@@ -2132,9 +1996,7 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
 {
     MarkNotRecordable();
     VELKO_CLIENT_DIRECT(SetComputeBufferData(id, data, size));
-    WriteCommand(kGfxCmdSetComputeBufferData);
-    WriteValue<uint64_t>(uint64_t(id));
-    WriteValue<uint64_t>(uint64_t(size));
+    Write<kGfxCmdSetComputeBufferData>(id, uint64_t(size));
     WriteGfxStreamedData(*m_Stream, data, size);
     Submit();
 }
@@ -2142,42 +2004,32 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size)
 {
     VELKO_CLIENT_DIRECT(GetComputeBufferData(id, destination, size));
-    WriteCommand(kGfxCmdGetComputeBufferData);
-    WriteValue<uint64_t>(uint64_t(id));
-    WriteValue<uint64_t>(uint64_t(size));
-    WritePointer(destination);
+    Write<kGfxCmdGetComputeBufferData>(id, uint64_t(size), destination);
     SubmitAndWait();
 }
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
 {
     VELKO_CLIENT_DIRECT(CopyComputeBufferCount(source, destination, offset));
-    WriteCommand(kGfxCmdCopyComputeBufferCount);
-    WriteValue<uint64_t>(uint64_t(source));
-    WriteValue<uint64_t>(uint64_t(destination));
-    WriteValue<uint32_t>(offset);
+    Write<kGfxCmdCopyComputeBufferCount>(source, destination, offset);
 }
 
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     VELKO_CLIENT_DIRECT(SetRandomWriteTargetTexture(index, texture));
-    WriteCommand(kGfxCmdSetRandomWriteTargetTexture);
-    WriteValue<int32_t>(index);
-    WriteValue<uint64_t>(uint64_t(texture));
+    Write<kGfxCmdSetRandomWriteTargetTexture>(index, texture);
 }
 
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
     VELKO_CLIENT_DIRECT(SetRandomWriteTargetBuffer(index, buffer));
-    WriteCommand(kGfxCmdSetRandomWriteTargetBuffer);
-    WriteValue<int32_t>(index);
-    WriteValue<uint64_t>(uint64_t(buffer));
+    Write<kGfxCmdSetRandomWriteTargetBuffer>(index, buffer);
 }
 
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     VELKO_CLIENT_DIRECT(ClearRandomWriteTargets());
-    WriteCommand(kGfxCmdClearRandomWriteTargets);
+    Write<kGfxCmdClearRandomWriteTargets>();
 }
 
 void* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
@@ -2187,9 +2039,7 @@ void* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
         return m_Real != nullptr ? m_Real->CreateComputeProgram(code, size) : nullptr;
     // The caller holds a cell that receives the program on the render thread.
     void** cell = new void*(nullptr);
-    WriteCommand(kGfxCmdCreateComputeProgram);
-    WritePointer(cell);
-    WriteValue<uint64_t>(uint64_t(size));
+    Write<kGfxCmdCreateComputeProgram>(cell, uint64_t(size));
     WriteGfxStreamedData(*m_Stream, code, size);
     Submit();
     return cell;
@@ -2207,8 +2057,7 @@ void GfxDeviceClient::DestroyComputeProgram(void*& program)
             m_Real->DestroyComputeProgram(cell);
         return;
     }
-    WriteCommand(kGfxCmdDestroyComputeProgram);
-    WritePointer(cell);
+    Write<kGfxCmdDestroyComputeProgram>(cell);
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void** buffers)
@@ -2221,8 +2070,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_
             GfxDevice::CreateComputeConstantBuffers(count, sizes, buffers);
         return;
     }
-    WriteCommand(kGfxCmdCreateComputeConstantBuffers);
-    WriteValue<uint32_t>(count);
+    Write<kGfxCmdCreateComputeConstantBuffers>(count);
     for (unsigned i = 0; i < count; ++i)
     {
         // Each cell holds the size until the render thread stores the buffer.
@@ -2240,8 +2088,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, void** buffe
             m_Real->DestroyComputeConstantBuffers(count, buffers);
         return;
     }
-    WriteCommand(kGfxCmdDestroyComputeConstantBuffers);
-    WriteValue<uint32_t>(count);
+    Write<kGfxCmdDestroyComputeConstantBuffers>(count);
     for (unsigned i = 0; i < count; ++i)
     {
         WritePointer(buffers[i]);
@@ -2252,18 +2099,13 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, void** buffe
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t typeFlags)
 {
     VELKO_CLIENT_DIRECT(CreateComputeBuffer(id, count, stride, typeFlags));
-    WriteCommand(kGfxCmdCreateComputeBuffer);
-    WriteValue<uint64_t>(uint64_t(id));
-    WriteValue<uint64_t>(uint64_t(count));
-    WriteValue<uint64_t>(uint64_t(stride));
-    WriteValue<uint32_t>(typeFlags);
+    Write<kGfxCmdCreateComputeBuffer>(id, count, stride, typeFlags);
 }
 
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
 {
     VELKO_CLIENT_DIRECT(DestroyComputeBuffer(id));
-    WriteCommand(kGfxCmdDestroyComputeBuffer);
-    WriteValue<uint64_t>(uint64_t(id));
+    Write<kGfxCmdDestroyComputeBuffer>(id);
 }
 
 void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data,
@@ -2273,9 +2115,7 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, void** buffer
     uint64_t dataSize = 0;
     for (unsigned i = 0; i < count; ++i)
         dataSize = offsets[i] + sizes[i] > dataSize ? uint64_t(offsets[i]) + sizes[i] : dataSize;
-    WriteCommand(kGfxCmdUpdateComputeConstantBuffers);
-    WriteValue<uint32_t>(count);
-    WriteValue<uint32_t>(dirtyMask);
+    Write<kGfxCmdUpdateComputeConstantBuffers>(count, dirtyMask);
     for (unsigned i = 0; i < count; ++i)
     {
         WritePointer(buffers[i]);
@@ -2293,8 +2133,7 @@ void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const Comput
                                              unsigned outCount, const ComputeBufferBinding* outs)
 {
     VELKO_CLIENT_DIRECT(UpdateComputeResources(textureCount, textures, samplerCount, samplers, inBufferCount, inBuffers, outCount, outs));
-    WriteCommand(kGfxCmdUpdateComputeResources);
-    WriteValue<uint32_t>(textureCount);
+    Write<kGfxCmdUpdateComputeResources>(textureCount);
     for (unsigned i = 0; i < textureCount; ++i)
         WriteValue(textures[i]);
     WriteValue<uint32_t>(samplerCount);
@@ -2311,11 +2150,7 @@ void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const Comput
 void GfxDeviceClient::DispatchComputeProgram(void* program, int groupsX, int groupsY, int groupsZ)
 {
     VELKO_CLIENT_DIRECT(DispatchComputeProgram(program, groupsX, groupsY, groupsZ));
-    WriteCommand(kGfxCmdDispatchComputeProgram);
-    WritePointer(program);
-    WriteValue<uint32_t>(uint32_t(groupsX));
-    WriteValue<uint32_t>(uint32_t(groupsY));
-    WriteValue<uint32_t>(uint32_t(groupsZ));
+    Write<kGfxCmdDispatchComputeProgram>(program, uint32_t(groupsX), uint32_t(groupsY), uint32_t(groupsZ));
 }
 
 void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
@@ -2323,10 +2158,7 @@ void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instan
     BeforeDrawCall();
     VELKO_CLIENT_DIRECT(DrawNullGeometry(topology, vertexCount, instanceCount));
     SendChangedBuiltins();
-    WriteCommand(kGfxCmdDrawNullGeometry);
-    WriteValue<uint32_t>(uint32_t(topology));
-    WriteValue<uint32_t>(uint32_t(vertexCount));
-    WriteValue<uint32_t>(uint32_t(instanceCount));
+    Write<kGfxCmdDrawNullGeometry>(uint32_t(topology), uint32_t(vertexCount), uint32_t(instanceCount));
 }
 
 void GfxDeviceClient::DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset)
@@ -2334,38 +2166,31 @@ void GfxDeviceClient::DrawNullGeometryIndirect(int topology, ComputeBufferID arg
     BeforeDrawCall();
     VELKO_CLIENT_DIRECT(DrawNullGeometryIndirect(topology, arguments, offset));
     SendChangedBuiltins();
-    WriteCommand(kGfxCmdDrawNullGeometryIndirect);
-    WriteValue<uint32_t>(uint32_t(topology));
-    WriteValue<uint64_t>(uint64_t(arguments));
-    WriteValue<uint32_t>(offset);
+    Write<kGfxCmdDrawNullGeometryIndirect>(uint32_t(topology), uint64_t(arguments), offset);
 }
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
     VELKO_CLIENT_DIRECT(SetStereoTarget(eye));
-    WriteCommand(kGfxCmdSetStereoTarget);
-    WriteValue<uint32_t>(uint32_t(eye));
+    Write<kGfxCmdSetStereoTarget>(uint32_t(eye));
 }
 
 void GfxDeviceClient::VRDeviceHookA(uint32_t value)
 {
     VELKO_CLIENT_DIRECT(VRDeviceHookA(value));
-    WriteCommand(kGfxCmdForwardToVRDeviceA);
-    WriteValue<uint32_t>(value);
+    Write<kGfxCmdForwardToVRDeviceA>(value);
 }
 
 void GfxDeviceClient::VRDeviceHookB(uint32_t value)
 {
     VELKO_CLIENT_DIRECT(VRDeviceHookB(value));
-    WriteCommand(kGfxCmdForwardToVRDeviceB);
-    WriteValue<uint32_t>(value);
+    Write<kGfxCmdForwardToVRDeviceB>(value);
 }
 
 void GfxDeviceClient::VRDeviceHookC(uint32_t value)
 {
     VELKO_CLIENT_DIRECT(VRDeviceHookC(value));
-    WriteCommand(kGfxCmdForwardToVRDeviceC);
-    WriteValue<uint32_t>(value);
+    Write<kGfxCmdForwardToVRDeviceC>(value);
 }
 #undef VELKO_CLIENT_DIRECT
 
@@ -2379,8 +2204,7 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 void GfxDeviceClient::WriteReleaseChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexCount, int topology, const void* vertices,
                                         const uint16_t* indices)
 {
-    WriteCommand(kGfxCmdDynamicVBOReleaseChunk);
-    WriteValue(GfxCmdReleaseChunk{stride, vertexCount, indexCount, uint32_t(topology)});
+    Write<kGfxCmdDynamicVBOReleaseChunk>(GfxCmdReleaseChunk{stride, vertexCount, indexCount, uint32_t(topology)});
     WriteGfxStreamedData(*m_Stream, vertices, size_t(vertexCount) * stride);
     if (indexCount != 0)
         WriteGfxStreamedData(*m_Stream, indices, size_t(indexCount) * 2);
@@ -2391,11 +2215,7 @@ void GfxDeviceClient::WriteDrawChunk(const ChannelAssigns& channels, VertexDecla
 {
     BeforeDrawCall();
     SendChangedBuiltins();
-    WriteCommand(kGfxCmdDynamicVBODrawChunk);
-    GfxCmdDrawChunk* block = m_Stream->Allocate<GfxCmdDrawChunk>();
-    block->channels = channels;
-    block->unused = 0;
-    block->declaration = declaration;
+    Write<kGfxCmdDynamicVBODrawChunk>(GfxCmdDrawChunk{channels, 0, declaration});
     Submit();
 }
 
@@ -2680,7 +2500,7 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const PropertyBlock
         *outList = nullptr;
     if (m_RecordingDepth == 0)
         return false;
-    WriteCommand(kGfxCmdEndOfDisplayList);
+    Write<kGfxCmdEndOfDisplayList>();
     GfxRecordingContext& context = m_Contexts[1];
     const bool notRecordable = context.notRecordable;
     ThreadedDisplayList* list = VELKO_NEW(ThreadedDisplayList, kMemGfxThread)(
@@ -2723,8 +2543,7 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const PropertyB
         list.AddRef();
         if (m_RecordingDepth != 0)
             m_RecordedCalls.push_back(&list);
-        WriteCommand(kGfxCmdCallDisplayList);
-        WritePointer(&list);
+        Write<kGfxCmdCallDisplayList>(&list);
         WriteGfxPatchValues(list.GetPatches(), sheet, m_Stream, nullptr);
     }
     else

@@ -5,6 +5,7 @@
 
 #include "Runtime/Device/GfxDevice/DynamicVBO.h"
 #include "Runtime/Device/GfxDevice/GfxDevice.h"
+#include "Runtime/Device/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/Device/GfxDevice/Threaded/ThreadedResources.h"
 
 #include "Core/Threads/ThreadSharedObject.h"
@@ -395,23 +396,27 @@ public:
                            const uint16_t* indices);
     void WriteDrawChunk(const ChannelAssigns& channels, VertexDeclaration* declaration);
 
-    struct BufferKind;
-
 private:
-    template <class Proxy> Proxy* CreateBufferProxy(const BufferKind& kind);
-    template <class Proxy> void UpdateBufferProxy(const BufferKind& kind, Proxy* proxy, int usage, int value, int size, const void* data);
+    template <class Proxy> Proxy* CreateBufferProxy();
+    template <class Proxy> void UpdateBufferProxy(Proxy* proxy, int usage, int value, int size, const void* data);
     template <class Proxy> void* BeginBufferProxyWrite(Proxy* proxy, int offset, int size);
-    template <class Proxy> void EndBufferProxyWrite(const BufferKind& kind, Proxy* proxy, int bytesWritten);
-    template <class Proxy> void DeleteBufferProxy(const BufferKind& kind, Proxy* proxy);
-    void WriteCommand(uint32_t id);
+    template <class Proxy> void EndBufferProxyWrite(Proxy* proxy, int bytesWritten);
+    template <class Proxy> void DeleteBufferProxy(Proxy* proxy);
+    // The command's id and its row's blocks, each converted to its block
+    // type; where the blocks lie, for a writer that patches them later.
+    template <uint32_t Id, class... A> typename GfxCommandRow<Id>::Pointers Write(const A&... blocks)
+    {
+        return WriteGfxCommand<Id>(*m_Stream, blocks...);
+    }
     void Submit();
     // Waits for the synchronous command just written.
     void SubmitAndWait();
     // Sends the built-in values the main thread changed since the last draw.
     void SendChangedBuiltins();
+    // What follows a command's blocks, where its row says so.
     template <class T> void WriteValue(const T& value);
     void WritePointer(const void* pointer);
-    void WriteName(uint32_t id, uint64_t object, const char* name);
+    template <uint32_t Id> void WriteName(uint64_t object, const char* name);
     static RenderSurfaceHandle DeviceSurface(RenderSurfaceHandle handle);
     void MarkBoundSurfaces(uint8_t state, uint32_t clearFlags);
     // A patch for the field at `field` (inside the recording stream) when

@@ -22,11 +22,6 @@ template <class T> T* Record(const void* pointer)
     return static_cast<T*>(const_cast<void*>(pointer));
 }
 
-RenderSurfaceHandle SurfaceOf(const void* record)
-{
-    return record != nullptr ? Record<ClientSurface>(record)->device : nullptr;
-}
-
 VertexBuffer* VertexBufferOf(const void* proxy)
 {
     return proxy != nullptr ? Record<ThreadedVertexBuffer>(proxy)->device : nullptr;
@@ -35,12 +30,6 @@ VertexBuffer* VertexBufferOf(const void* proxy)
 IndexBuffer* IndexBufferOf(const void* proxy)
 {
     return proxy != nullptr ? Record<ThreadedIndexBuffer>(proxy)->device : nullptr;
-}
-
-// A compute program or constant buffer the client handed out as a cell.
-void* CellOf(const void* cell)
-{
-    return cell != nullptr ? *static_cast<void* const*>(cell) : nullptr;
 }
 } // namespace
 
@@ -181,1068 +170,837 @@ void GfxDeviceWorker::ReportUnhandledCommand(uint32_t lastCommand, uint32_t comm
     ErrorString(FormatString("Gfx command not handled: %d (Last command: %d)", int(command), int(lastCommand)).c_str());
 }
 
-void GfxDeviceWorker::RunCommand(ThreadedCommandStream& stream)
+// --- The hand-written readers: records mapped to the device's objects,
+// variable-length data, replies and waits. Each takes its blocks from the
+// command's row. ---
+
+#define VELKO_GFX_DECLARE_HAND(name, id, ...)                                                                                              \
+    template <> void GfxDeviceWorker::Run<kGfxCmd##name>(ThreadedCommandStream & s, GfxDevice & d);
+#define VELKO_GFX_NO_DECLARATION(...)
+VELKO_GFX_COMMANDS(VELKO_GFX_NO_DECLARATION, VELKO_GFX_DECLARE_HAND)
+#undef VELKO_GFX_DECLARE_HAND
+#undef VELKO_GFX_NO_DECLARATION
+
+// A plain row has its generated reader only.
+#define VELKO_GFX_READER(name)                                                                                                             \
+    static_assert(!GfxCommandRow<kGfxCmd##name>::kPlain);                                                                                  \
+    template <> void GfxDeviceWorker::Run<kGfxCmd##name>(ThreadedCommandStream & s, GfxDevice & d)
+
+namespace
 {
-    ThreadedCommandStream& s = stream;
+template <uint32_t Id, class State, class Create> void CreateState(ThreadedCommandStream& s, Create create)
+{
+    const auto [pointer] = ReadGfxCommand<Id>(s);
+    State* r = Record<State>(pointer);
+    r->device = create(r->sourceState);
+    s.ReadReleaseData();
+}
+} // namespace
+
+VELKO_GFX_READER(CreateBlendState)
+{
+    CreateState<kGfxCmdCreateBlendState, ClientBlendState>(s, [&](const GfxBlendDesc& desc) { return d.CreateBlendState(desc); });
+}
+
+VELKO_GFX_READER(CreateDepthState)
+{
+    CreateState<kGfxCmdCreateDepthState, ClientDepthState>(s, [&](const GfxDepthDesc& desc) { return d.CreateDepthState(desc); });
+}
+
+VELKO_GFX_READER(CreateStencilState)
+{
+    CreateState<kGfxCmdCreateStencilState, ClientStencilState>(s, [&](const GfxStencilDesc& desc) { return d.CreateStencilState(desc); });
+}
+
+VELKO_GFX_READER(CreateRasterState)
+{
+    CreateState<kGfxCmdCreateRasterState, ClientRasterState>(s, [&](const GfxRasterDesc& desc) { return d.CreateRasterState(desc); });
+}
+
+VELKO_GFX_READER(CreateTextureCombiners)
+{
+    const auto [pointer, o] = ReadGfxCommand<kGfxCmdCreateTextureCombiners>(s);
+    ClientCombiners* r = Record<ClientCombiners>(pointer);
+    r->device = d.CreateTextureCombiners(int(o.stageCount), r->copy, o.litOrVertexColored != 0, o.separateSpecular != 0);
+}
+
+VELKO_GFX_READER(DeleteTextureCombiners)
+{
+    const auto [pointer] = ReadGfxCommand<kGfxCmdDeleteTextureCombiners>(s);
+    ClientCombiners* r = Record<ClientCombiners>(pointer);
+    if (r != nullptr && r->device != nullptr)
+        d.DeleteTextureCombiners(r->device);
+    delete r;
+}
+
+VELKO_GFX_READER(SetTextureCombiners)
+{
+    const auto [pointer] = ReadGfxCommand<kGfxCmdSetTextureCombiners>(s);
+    ClientCombiners* r = Record<ClientCombiners>(pointer);
+    const int n = r != nullptr ? r->stageCount : 0;
+    if (n == 0)
+    {
+        d.SetTextureCombiners(nullptr, nullptr, nullptr, nullptr);
+        return;
+    }
+    const uint8_t* block = static_cast<const uint8_t*>(s.GetReadDataPointer(uint32_t(2 * n * 16), 16));
+    const uint8_t* colors = static_cast<const uint8_t*>(s.GetReadDataPointer(uint32_t(n * 16), 4));
+    if (r->device != nullptr)
+        d.SetTextureCombiners(r->device, reinterpret_cast<const TextureBinding*>(block), reinterpret_cast<const Vector4f*>(block + n * 16),
+                              reinterpret_cast<const ColorRGBAf*>(colors));
+}
+
+VELKO_GFX_READER(SetShaderPropertyBlock)
+{
+    const auto [n, m] = ReadGfxCommand<kGfxCmdSetShaderPropertyBlock>(s);
+    const void* properties = n > 0 ? s.GetReadDataPointer(uint32_t(n) * 16, 4) : nullptr;
+    const void* values = m > 0 ? s.GetReadDataPointer(uint32_t(m) * 4, 4) : nullptr;
+    const PropertyBlock block(static_cast<const PropertyBlock::Property*>(properties), n, static_cast<const float*>(values), m);
+    d.ApplyPropertyBlock(block);
+}
+
+VELKO_GFX_READER(CreateGpuProgram)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdCreateGpuProgram>(s);
+    CreateGpuProgramOutput& output = *reinterpret_cast<CreateGpuProgramOutput*>(uintptr_t(c.output));
+    *static_cast<GpuProgram**>(c.resultCell) = d.CreateGpuProgram(std::string(c.source), output);
+    s.ReadReleaseData();
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(SetShaders)
+{
+    const auto& [c] = GfxCommandRow<kGfxCmdSetShaders>::ReadInPlace(s);
+    GpuProgram* programs[6];
+    const GpuProgramParameters* parameters[6];
+    const uint8_t* values[6] = {};
+    for (int i = 0; i < 6; ++i)
+    {
+        programs[i] = static_cast<GpuProgram*>(c.programs[i]);
+        parameters[i] = static_cast<const GpuProgramParameters*>(c.parameters[i]);
+    }
+    int32_t sizes[6];
+    std::memcpy(sizes, c.sizes, sizeof sizes);
+    for (int i = 0; i < 6; ++i)
+        if (sizes[i] > 0)
+            values[i] = static_cast<const uint8_t*>(s.GetReadDataPointer((uint32_t(sizes[i]) + 3u) & ~3u, 4));
+    if (GfxThreadableDevice* threadable = d.GetThreadableDevice())
+        threadable->ApplyShaderPrograms(programs, parameters, values);
+    else
+        d.SetShadersMainThread(programs);
+}
+
+VELKO_GFX_READER(WaitAllVertexWriteJobs)
+{
+    d.EndGeometryJobs();
+    m_VertexWriteJobs.clear();
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(WaitVertexWriteJob)
+{
+    const auto [handle] = ReadGfxCommand<kGfxCmdWaitVertexWriteJob>(s);
+    const auto found = m_VertexWriteJobs.find(handle & 0xFFFFFFu);
+    if (found != m_VertexWriteJobs.end())
+    {
+        d.EndGeometryJob(found->second);
+        m_VertexWriteJobs.erase(found);
+    }
+}
+
+VELKO_GFX_READER(DispatchVertexWriteJobs)
+{
+    const auto [jobPointer, count] = ReadGfxCommand<kGfxCmdDispatchVertexWriteJobs>(s);
+    const JobFunc job = reinterpret_cast<JobFunc>(const_cast<void*>(jobPointer));
+    std::vector<SkinWriteRecord> records(count);
+    if (count > 0)
+        std::memcpy(records.data(), s.GetReadDataPointer(sizeof(SkinWriteRecord) * count, 8), sizeof(SkinWriteRecord) * count);
+    // Each write goes to the real buffer under a real handle; a record
+    // whose client handle was not live gets none and is waited for at
+    // once, as without the thread.
+    for (SkinWriteRecord& record : records)
+    {
+        record.buffer = VertexBufferOf(record.buffer);
+        if (record.writeHandle == 0)
+            continue;
+        const uint32_t index = record.writeHandle & 0xFFFFFFu;
+        const auto previous = m_VertexWriteJobs.find(index);
+        if (previous != m_VertexWriteJobs.end())
+            d.EndGeometryJob(previous->second);
+        record.writeHandle = d.CreateSkinWriteHandle();
+        m_VertexWriteJobs[index] = record.writeHandle;
+    }
+    d.ScheduleGeometryJobs(job, records.data(), int(count));
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(BeginDynamicBatching)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdBeginDynamicBatching>(s);
+    ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
+    d.BeginDynamicBatching(c.channels, c.channelMask, c.stride, declaration != nullptr ? declaration->device : nullptr,
+                           uint32_t(c.vertexCapacity), uint32_t(c.indexCapacity), c.topology);
+}
+
+VELKO_GFX_READER(DynamicBatchMesh)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdDynamicBatchMesh>(s);
+    VertexStreamsInfo streams;
+    std::memcpy(&streams, c.streams, sizeof(streams));
+    d.DynamicBatchMesh(Matrix4x4f(c.matrix), streams, c.firstVertex, c.vertexCount, c.indices, c.indexCount, c.transformFlags);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(DynamicBatchSprite)
+{
+    const auto [count] = ReadGfxCommand<kGfxCmdDynamicBatchSprite>(s);
+    const void* const* pointers = count > 0 ? static_cast<const void* const*>(s.GetReadDataPointer(count * 8, 8)) : nullptr;
+    const uint32_t words = s.ReadValueType<uint32_t>();
+    if (words > 0)
+        s.GetReadDataPointer(words * 4, 4);
+    // The client writes the writer and its data; the caller waits.
+    if (count >= 2)
+    {
+        DynamicBatchSpriteRequest request;
+        request.write = reinterpret_cast<DynamicBatchWritten (*)(const DynamicBatchChunk&, void*)>(const_cast<void*>(pointers[0]));
+        request.user = const_cast<void*>(pointers[1]);
+        d.DynamicBatchSprite(request);
+    }
+    s.ReadReleaseData();
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(CreateGPUSkinPoseBuffer)
+{
+    const auto [pointer] = ReadGfxCommand<kGfxCmdCreateGPUSkinPoseBuffer>(s);
+    Record<ThreadedGPUSkinPoseBuffer>(pointer)->device = d.CreateGPUSkinningPoseBuffer();
+}
+
+VELKO_GFX_READER(DeleteGPUSkinPoseBuffer)
+{
+    const auto [pointer] = ReadGfxCommand<kGfxCmdDeleteGPUSkinPoseBuffer>(s);
+    ThreadedGPUSkinPoseBuffer* proxy = Record<ThreadedGPUSkinPoseBuffer>(pointer);
+    if (proxy->device != nullptr)
+        d.DeleteGPUSkinningPoseBuffer(proxy->device);
+    delete proxy;
+}
+
+VELKO_GFX_READER(UpdateSkinPoseBuffer)
+{
+    const auto [pointer, count] = ReadGfxCommand<kGfxCmdUpdateSkinPoseBuffer>(s);
+    const void* bones = ReadGfxBufferData(s, size_t(count) * 64, false, m_Depth > 0, m_Scratch);
+    d.UpdateSkinPoseBuffer(Record<ThreadedGPUSkinPoseBuffer>(pointer)->device, static_cast<const Matrix4x4f*>(bones), int(count));
+}
+
+VELKO_GFX_READER(SkinOnGPU)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdSkinOnGPU>(s);
+    VertexStreamSource source;
+    source.buffer = VertexBufferOf(c.sourceBuffer);
+    source.stride = c.sourceStride;
+    source.offset = c.sourceOffset;
+    ThreadedGPUSkinPoseBuffer* pose = Record<ThreadedGPUSkinPoseBuffer>(c.poseBuffer);
+    d.SkinOnGPU(source, VertexBufferOf(c.influences), pose != nullptr ? pose->device : nullptr, VertexBufferOf(c.destination),
+                c.vertexCount, c.bonesPerVertex, c.channelMask, c.lastInBatch != 0);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(CreateRenderColorSurface)
+{
+    const auto [pointer, c] = ReadGfxCommand<kGfxCmdCreateRenderColorSurface>(s);
+    Record<ClientSurface>(pointer)->device = d.CreateRenderColorSurface(TextureID(c.texture), c.width, c.height, c.samples, c.depth,
+                                                                        TextureDimension(c.dimension), c.format, c.flags);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(CreateRenderDepthSurface)
+{
+    const auto [pointer, c] = ReadGfxCommand<kGfxCmdCreateRenderDepthSurface>(s);
+    Record<ClientSurface>(pointer)->device =
+        d.CreateRenderDepthSurface(TextureID(c.texture), c.width, c.height, c.samples, TextureDimension(c.dimension), c.format, c.flags);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(DestroyRenderSurface)
+{
+    const auto [pointer] = ReadGfxCommand<kGfxCmdDestroyRenderSurface>(s);
+    ClientSurface* r = Record<ClientSurface>(pointer);
+    if (r->device != nullptr)
+        d.DestroyRenderSurface(r->device);
+    delete r;
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(DiscardContents)
+{
+    const auto [pointer] = ReadGfxCommand<kGfxCmdDiscardContents>(s);
+    RenderSurfaceHandle surface = GfxDeviceSurfaceOf(pointer);
+    if (surface != nullptr)
+        d.DiscardContents(surface);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(SetRenderTargets)
+{
+    const auto& [c] = GfxCommandRow<kGfxCmdSetRenderTargets>::ReadInPlace(s);
+    RenderTargetSetup setup;
+    std::memcpy(&setup.mipLevel, c.rest, 36);
+    setup.colorCount = c.colorCount;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+    {
+        RenderSurfaceHandle surface = GfxDeviceSurfaceOf(c.color[i]);
+        setup.color[i] = i < c.colorCount ? (surface != nullptr ? surface : d.GetBackBufferColorSurface()) : nullptr;
+    }
+    RenderSurfaceHandle depth = GfxDeviceSurfaceOf(c.depth);
+    setup.depth = depth != nullptr ? depth : d.GetBackBufferDepthSurface();
+    d.SetRenderTargets(setup);
+    s.ReadReleaseData();
+}
+
+// An upload's data, read in the form it travels in (an empty one is not
+// read where the writer sent none); after the device's call the ring and the
+// scratch go back.
+template <class Upload>
+void GfxDeviceWorker::RunUpload(ThreadedCommandStream& s, int32_t size, bool pointerForm, bool readEmpty, Upload upload)
+{
+    const void* data = size > 0 || readEmpty ? ReadGfxBufferData(s, size_t(size), pointerForm, m_Depth > 0, m_Scratch) : nullptr;
+    upload(size > 0 ? static_cast<const uint8_t*>(data) : nullptr);
+    s.ReadReleaseData();
+    std::vector<uint8_t>().swap(m_Scratch);
+}
+
+VELKO_GFX_READER(UploadTexture2D)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdUploadTexture2D>(s);
+    RunUpload(s, c.dataSize, (c.uploadFlags & 1u) != 0, true,
+              [&](const uint8_t* data)
+              {
+                  d.UploadTexture2D(TextureID(c.texture), TextureDimension(c.dimension), data, c.dataSize, c.width, c.height, c.format,
+                                    c.mipCount, c.uploadFlags, c.usageMode, c.colorSpace);
+              });
+}
+
+VELKO_GFX_READER(UploadTextureSubData2D)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdUploadTextureSubData2D>(s);
+    RunUpload(s, c.dataSize, false, true,
+              [&](const uint8_t* data) {
+                  d.UploadTextureSubData2D(TextureID(c.texture), data, c.dataSize, c.mipLevel, c.x, c.y, c.width, c.height, c.format,
+                                           c.colorSpace);
+              });
+}
+
+VELKO_GFX_READER(UploadTextureCube)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdUploadTextureCube>(s);
+    RunUpload(s, c.dataSize, (c.uploadFlags & 1u) != 0, true,
+              [&](const uint8_t* data)
+              {
+                  d.UploadTextureCube(TextureID(c.texture), data, c.dataSize, c.faceDataSize, c.size, c.format, c.mipCount, c.uploadFlags,
+                                      c.colorSpace);
+              });
+}
+
+VELKO_GFX_READER(UploadTexture3D)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdUploadTexture3D>(s);
+    RunUpload(
+        s, c.dataSize, (c.uploadFlags & 1u) != 0, true,
+        [&](const uint8_t* data)
+        { d.UploadTexture3D(TextureID(c.texture), data, c.dataSize, c.width, c.height, c.depth, c.format, c.mipCount, c.uploadFlags); });
+}
+
+VELKO_GFX_READER(GetTextureUploadGranularity)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdGetTextureUploadGranularity>(s);
+    d.GetTextureUploadGranularity(TextureID(c.texture), c.format, c.width, c.height, c.mipLevel, c.result[0], c.result[1]);
+    s.ReadReleaseData();
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(UploadTextureSubDataCube)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdUploadTextureSubDataCube>(s);
+    RunUpload(s, c.dataSize, false, false,
+              [&](const uint8_t* data)
+              {
+                  d.UploadTextureSubDataCube(TextureID(c.texture), data, c.dataSize, c.face, c.mipLevel, c.x, c.y, c.width, c.height,
+                                             c.format, c.colorSpace);
+              });
+}
+
+VELKO_GFX_READER(PresentFrame)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdPresentFrame>(s);
+    if (c.hasRect != 0)
+        s.GetReadDataPointer(36, 4);
+    d.PresentFrame();
+    s.ReadReleaseData();
+    if (c.signal != 0)
+        m_Present.Signal();
+    m_LastPresented.store(c.presentNumber, std::memory_order_release);
+}
+
+VELKO_GFX_READER(FinishRendering)
+{
+    (void)s;
+    d.FinishRendering();
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(InsertCPUFence)
+{
+    (void)d;
+    s.ReadReleaseData();
+    m_CompletedFences.fetch_add(1, std::memory_order_acq_rel);
+    m_Fence.Signal();
+}
+
+VELKO_GFX_READER(ImmediateBegin)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdImmediateBegin>(s);
+    if (c.hasChannels != 0)
+    {
+        const ChannelAssigns channels = s.ReadValueType<ChannelAssigns>();
+        d.ImmediateBegin(int(c.topology), &channels);
+    }
+    else
+        d.ImmediateBegin(int(c.topology), nullptr);
+}
+
+VELKO_GFX_READER(CaptureScreenshot)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdCaptureScreenshot>(s);
+    *c.result = d.CaptureScreenshot(c.left, c.bottom, c.width, c.height, c.pixels) ? 1 : 0;
+    s.ReadReleaseData();
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(ReadbackImage)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdReadbackImage>(s);
+    *c.result = d.ReadbackImage(*static_cast<ImageReference*>(c.image), c.left, c.bottom, c.width, c.height, c.destX, c.destY) ? 1 : 0;
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(SetActiveContext)
+{
+    const auto [context] = ReadGfxCommand<kGfxCmdSetActiveContext>(s);
+    d.SetActiveContext(reinterpret_cast<void*>(uintptr_t(context)));
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(BeginStatsTiming)
+{
+    d.BeginStatsTimer();
+    s.ResetReaderWaitTime();
+}
+
+VELKO_GFX_READER(EndStatsTiming)
+{
+    d.EndStatsTimer();
+    d.GetFrameStats().SubtractTimerTime(float(s.GetReaderWaitTime()));
+}
+
+VELKO_GFX_READER(SynchronizeStats)
+{
+    (void)s;
+    MutexAutoLock lock(m_StatsLock);
+    m_StatsCopy.CopyCountersFrom(d.GetFrameStats());
+}
+
+VELKO_GFX_READER(SetBuiltinValues)
+{
+    const auto [vectors, matrices] = ReadGfxCommand<kGfxCmdSetBuiltinValues>(s);
+    for (uint32_t i = 0; i < vectors; ++i)
+    {
+        const uint32_t index = s.ReadValueType<uint32_t>();
+        const Vector4f value = s.ReadValueType<Vector4f>();
+        if (index < uint32_t(kBuiltinVectorCount))
+            d.GetBuiltinVector(int(index)) = value;
+    }
+    for (uint32_t i = 0; i < matrices; ++i)
+    {
+        const uint32_t index = s.ReadValueType<uint32_t>();
+        const Matrix4x4f value = s.ReadValueType<Matrix4x4f>();
+        if (index < uint32_t(kBuiltinMatrixCount))
+            d.GetBuiltinMatrix(int(index)) = value;
+    }
+}
+
+VELKO_GFX_READER(Quit)
+{
+    m_Quit = true;
+    // The context leaves with the render thread, for the destruction.
+    if (m_Thread != nullptr)
+        d.ReleaseThreadOwnership();
+    s.ReadReleaseData();
+    m_LastCommand = kGfxCmdQuit;
+    m_CommandDone.Signal();
+}
+
+namespace
+{
+template <uint32_t Id, class Proxy, class Create> void CreateBuffer(ThreadedCommandStream& s, Create create)
+{
+    const auto [pointer] = ReadGfxCommand<Id>(s);
+    Record<Proxy>(pointer)->device = create();
+}
+
+template <uint32_t Id, class Proxy, class Delete> void DeleteBuffer(ThreadedCommandStream& s, Delete destroy)
+{
+    const auto [pointer] = ReadGfxCommand<Id>(s);
+    Proxy* proxy = Record<Proxy>(pointer);
+    if (proxy->device != nullptr)
+        destroy(proxy->device);
+    delete proxy;
+}
+} // namespace
+
+VELKO_GFX_READER(CreateIndexBuffer)
+{
+    CreateBuffer<kGfxCmdCreateIndexBuffer, ThreadedIndexBuffer>(s, [&] { return d.CreateIndexBuffer(); });
+}
+
+VELKO_GFX_READER(CreateVertexBuffer)
+{
+    CreateBuffer<kGfxCmdCreateVertexBuffer, ThreadedVertexBuffer>(s, [&] { return d.CreateVertexBuffer(); });
+}
+
+VELKO_GFX_READER(DeleteIndexBuffer)
+{
+    DeleteBuffer<kGfxCmdDeleteIndexBuffer, ThreadedIndexBuffer>(s, [&](IndexBuffer* buffer) { d.DeleteIndexBuffer(buffer); });
+}
+
+VELKO_GFX_READER(DeleteVertexBuffer)
+{
+    DeleteBuffer<kGfxCmdDeleteVertexBuffer, ThreadedVertexBuffer>(s, [&](VertexBuffer* buffer) { d.DeleteVertexBuffer(buffer); });
+}
+
+template <uint32_t Id> void GfxDeviceWorker::UpdateBuffer(ThreadedCommandStream& s, GfxDevice& d)
+{
+    const auto [c] = ReadGfxCommand<Id>(s);
+    const void* data = c.hasData != 0 ? ReadGfxBufferData(s, size_t(c.size), (c.flags & 1u) != 0, m_Depth > 0, m_Scratch) : nullptr;
+    if constexpr (Id == kGfxCmdUpdateIndexBuffer)
+        d.UpdateIndexBuffer(IndexBufferOf(c.buffer), c.usage, c.value, int(c.size), data);
+    else
+        d.UpdateVertexBuffer(VertexBufferOf(c.buffer), c.usage, c.value, int(c.size), data);
+}
+
+VELKO_GFX_READER(UpdateIndexBuffer)
+{
+    UpdateBuffer<kGfxCmdUpdateIndexBuffer>(s, d);
+}
+
+VELKO_GFX_READER(UpdateVertexBuffer)
+{
+    UpdateBuffer<kGfxCmdUpdateVertexBuffer>(s, d);
+}
+
+template <uint32_t Id> void GfxDeviceWorker::EndBufferWrite(ThreadedCommandStream& s, GfxDevice& d)
+{
+    const auto [c] = ReadGfxCommand<Id>(s);
+    const void* data = ReadGfxBufferData(s, size_t(c.size), false, m_Depth > 0, m_Scratch);
+    constexpr bool index = Id == kGfxCmdEndIndexBufferWrite;
+    GfxBuffer* buffer = index ? static_cast<GfxBuffer*>(IndexBufferOf(c.buffer)) : static_cast<GfxBuffer*>(VertexBufferOf(c.buffer));
+    const uint64_t size = buffer != nullptr && buffer->size > 0 ? uint64_t(buffer->size) : 0;
+    if (buffer == nullptr || c.offset > size || c.size > size || c.offset + c.size > size)
+    {
+        ErrorString(index ? "Illegal offset/size in BeginWriteIndices()" : "Illegal offset/size in BeginWriteVertices()");
+        return;
+    }
+    void* target = index ? d.BeginIndexBufferWrite(static_cast<IndexBuffer*>(buffer), int(c.offset), int(c.size))
+                         : d.BeginVertexBufferWrite(static_cast<VertexBuffer*>(buffer), int(c.offset), int(c.size));
+    if (target == nullptr)
+        return;
+    std::memcpy(target, data, size_t(c.size));
+    if (index)
+        d.EndIndexBufferWrite(static_cast<IndexBuffer*>(buffer), int(c.size));
+    else
+        d.EndVertexBufferWrite(static_cast<VertexBuffer*>(buffer), int(c.size));
+}
+
+VELKO_GFX_READER(EndIndexBufferWrite)
+{
+    EndBufferWrite<kGfxCmdEndIndexBufferWrite>(s, d);
+}
+
+VELKO_GFX_READER(EndVertexBufferWrite)
+{
+    EndBufferWrite<kGfxCmdEndVertexBufferWrite>(s, d);
+}
+
+VELKO_GFX_READER(GetVertexDeclaration)
+{
+    const auto [pointer, layout] = ReadGfxCommand<kGfxCmdGetVertexDeclaration>(s);
+    Record<ThreadedVertexDeclaration>(pointer)->device = d.GetVertexDeclaration(layout);
+}
+
+VELKO_GFX_READER(DrawBuffers)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdDrawBuffers>(s);
+    VertexStreamSource streams[8];
+    const int count = c.streamCount < 0 ? 0 : c.streamCount;
+    const GfxCmdStream* written = count > 0 ? static_cast<const GfxCmdStream*>(s.GetReadDataPointer(uint32_t(count) * 16, 8)) : nullptr;
+    for (int i = 0; i < count && i < 8; ++i)
+    {
+        streams[i].buffer = VertexBufferOf(written[i].buffer);
+        streams[i].stride = int32_t(written[i].stride);
+        streams[i].offset = written[i].offset;
+    }
+    const DrawBuffersRange* ranges =
+        c.rangeCount > 0 ? static_cast<const DrawBuffersRange*>(s.GetReadDataPointer(uint32_t(c.rangeCount) * 28, 4)) : nullptr;
+    ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
+    d.DrawBuffers(IndexBufferOf(c.indexBuffer), streams, count < 8 ? count : 8, ranges, c.rangeCount,
+                  declaration != nullptr ? declaration->device : nullptr, c.channels);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(DynamicVBOReleaseChunk)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdDynamicVBOReleaseChunk>(s);
+    DynamicVBO& vbo = d.GetDynamicVBO();
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    const bool mapped =
+        vbo.GetChunk(c.stride, c.vertexCount, c.indexCount, int(c.topology), &vertices, c.indexCount != 0 ? &indices : nullptr);
+    s.ReadStreamingData(mapped ? vertices : nullptr, c.vertexCount * c.stride);
+    if (c.indexCount != 0)
+        s.ReadStreamingData(mapped ? indices : nullptr, c.indexCount * 2);
+    if (mapped)
+        vbo.ReleaseChunk(c.vertexCount, c.indexCount);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(DynamicVBODrawChunk)
+{
+    const auto [c] = ReadGfxCommand<kGfxCmdDynamicVBODrawChunk>(s);
+    ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
+    d.GetDynamicVBO().DrawChunk(c.channels, declaration != nullptr ? declaration->device : nullptr);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(CallDisplayList)
+{
+    (void)d;
+    const auto [pointer] = ReadGfxCommand<kGfxCmdCallDisplayList>(s);
+    ThreadedDisplayList* list = Record<ThreadedDisplayList>(pointer);
+    if (list == nullptr)
+        return;
+    // The call's patched values go into the list just before it plays.
+    ReadGfxPatchValues(list->GetPatches(), s, list->GetMutableBytes());
+    // From the ring the call brought a reference of its own, which the
+    // play's own takes over.
+    const bool fromRing = m_Depth == 0;
+    EnterDisplayList(*list);
+    if (fromRing)
+        SharedObjectRelease(list, kMemGfxThread);
+}
+
+VELKO_GFX_READER(EndOfDisplayList)
+{
+    (void)s;
+    (void)d;
+    if (m_Depth == 0)
+        return;
+    --m_Depth;
+    ThreadedDisplayList* list = m_PlaybackLists[m_Depth];
+    m_PlaybackLists[m_Depth] = nullptr;
+    m_CurrentStream = m_Depth > 0 ? m_PlaybackStreams[m_Depth - 1] : m_MainStream;
+    SharedObjectRelease(list, kMemGfxThread);
+}
+
+VELKO_GFX_READER(ReleaseThreadOwnership)
+{
+    (void)s;
+    // The main thread is done with the device: the render thread takes it back.
+    d.AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership();
+    m_OwnsDevice.store(true, std::memory_order_release);
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(AcquireThreadOwnership)
+{
+    (void)s;
+    d.ReleaseThreadOwnership();
+    m_OwnsDevice.store(false, std::memory_order_release);
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(SetComputeBufferData)
+{
+    const auto [buffer, size] = ReadGfxCommand<kGfxCmdSetComputeBufferData>(s);
+    const void* data = ReadGfxStreamedData(s, size_t(size), m_Scratch);
+    d.SetComputeBufferData(buffer, data, size_t(size));
+}
+
+VELKO_GFX_READER(GetComputeBufferData)
+{
+    const auto [buffer, size, destination] = ReadGfxCommand<kGfxCmdGetComputeBufferData>(s);
+    d.GetComputeBufferData(buffer, destination, size_t(size));
+    s.ReadReleaseData();
+    m_CommandDone.Signal();
+}
+
+VELKO_GFX_READER(CreateComputeProgram)
+{
+    const auto [pointer, size] = ReadGfxCommand<kGfxCmdCreateComputeProgram>(s);
+    const void* code = ReadGfxStreamedData(s, size_t(size), m_Scratch);
+    *Record<void*>(pointer) = d.CreateComputeProgram(static_cast<const uint8_t*>(code), size_t(size));
+}
+
+VELKO_GFX_READER(DestroyComputeProgram)
+{
+    const auto [pointer] = ReadGfxCommand<kGfxCmdDestroyComputeProgram>(s);
+    void** cell = Record<void*>(pointer);
+    if (*cell != nullptr)
+        d.DestroyComputeProgram(*cell);
+    delete cell;
+}
+
+VELKO_GFX_READER(CreateComputeConstantBuffers)
+{
+    const auto [n] = ReadGfxCommand<kGfxCmdCreateComputeConstantBuffers>(s);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        uintptr_t* cell = static_cast<uintptr_t*>(s.ReadValueType<void*>());
+        const uint32_t size = uint32_t(*cell);
+        void* buffer = nullptr;
+        d.CreateComputeConstantBuffers(1, &size, &buffer);
+        *cell = reinterpret_cast<uintptr_t>(buffer);
+    }
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(DestroyComputeConstantBuffers)
+{
+    const auto [n] = ReadGfxCommand<kGfxCmdDestroyComputeConstantBuffers>(s);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        uintptr_t* cell = static_cast<uintptr_t*>(s.ReadValueType<void*>());
+        void* buffer = reinterpret_cast<void*>(*cell);
+        d.DestroyComputeConstantBuffers(1, &buffer);
+        delete cell;
+    }
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(UpdateComputeConstantBuffers)
+{
+    const auto [n, dirty] = ReadGfxCommand<kGfxCmdUpdateComputeConstantBuffers>(s);
+    std::vector<void*> buffers(n);
+    std::vector<uint32_t> sizes(n), offsets(n);
+    std::vector<int32_t> binds(n);
+    std::vector<uintptr_t*> cells(n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        cells[i] = static_cast<uintptr_t*>(s.ReadValueType<void*>());
+        buffers[i] = reinterpret_cast<void*>(*cells[i]);
+        sizes[i] = uint32_t(s.ReadValueType<int32_t>());
+        offsets[i] = uint32_t(s.ReadValueType<int32_t>());
+        binds[i] = s.ReadValueType<int32_t>();
+    }
+    const uint64_t size = s.ReadValueType<uint64_t>();
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    s.ReadStreamingData(data.data(), uint32_t(size));
+    d.UpdateComputeConstantBuffers(n, buffers.data(), dirty, data.data(), sizes.data(), offsets.data(), binds.data());
+    // An exchanged buffer goes back into its cell.
+    for (uint32_t i = 0; i < n; ++i)
+        *cells[i] = reinterpret_cast<uintptr_t>(buffers[i]);
+    s.ReadReleaseData();
+}
+
+VELKO_GFX_READER(UpdateComputeResources)
+{
+    const auto [textureCount] = ReadGfxCommand<kGfxCmdUpdateComputeResources>(s);
+    std::vector<ComputeTextureBinding> textures(textureCount);
+    for (ComputeTextureBinding& t : textures)
+        t = s.ReadValueType<ComputeTextureBinding>();
+    std::vector<uint32_t> samplers(s.ReadValueType<uint32_t>());
+    for (uint32_t& sampler : samplers)
+        sampler = s.ReadValueType<uint32_t>();
+    std::vector<ComputeBufferBinding> ins(s.ReadValueType<uint32_t>());
+    for (ComputeBufferBinding& b : ins)
+        b = s.ReadValueType<ComputeBufferBinding>();
+    std::vector<ComputeBufferBinding> outs(s.ReadValueType<uint32_t>());
+    for (ComputeBufferBinding& b : outs)
+        b = s.ReadValueType<ComputeBufferBinding>();
+    d.UpdateComputeResources(unsigned(textures.size()), textures.data(), unsigned(samplers.size()), samplers.data(), unsigned(ins.size()),
+                             ins.data(), unsigned(outs.size()), outs.data());
+    s.ReadReleaseData();
+}
+
+template <uint32_t Id> void GfxDeviceWorker::SetName(ThreadedCommandStream& s, GfxDevice& d)
+{
+    const auto [c] = ReadGfxCommand<Id>(s);
+    const char* name = static_cast<const char*>(s.GetReadDataPointer((c.nameSize + 3u) & ~3u, 4));
+    const void* object = reinterpret_cast<const void*>(uintptr_t(c.object));
+    if constexpr (Id == kGfxCmdSetTextureName)
+        d.SetTextureName(TextureID(c.object), name);
+    else if constexpr (Id == kGfxCmdSetRenderSurfaceName)
+        d.SetRenderSurfaceName(GfxDeviceSurfaceOf(object), name);
+    else if constexpr (Id == kGfxCmdSetIndexBufferName)
+        d.SetIndexBufferName(IndexBufferOf(object), name);
+    else if constexpr (Id == kGfxCmdSetVertexBufferName)
+        d.SetVertexBufferName(VertexBufferOf(object), name);
+    else
+        d.SetGpuProgramName(static_cast<GpuProgram*>(const_cast<void*>(object)), name);
+}
+
+VELKO_GFX_READER(SetTextureName)
+{
+    SetName<kGfxCmdSetTextureName>(s, d);
+}
+
+VELKO_GFX_READER(SetRenderSurfaceName)
+{
+    SetName<kGfxCmdSetRenderSurfaceName>(s, d);
+}
+
+VELKO_GFX_READER(SetIndexBufferName)
+{
+    SetName<kGfxCmdSetIndexBufferName>(s, d);
+}
+
+VELKO_GFX_READER(SetVertexBufferName)
+{
+    SetName<kGfxCmdSetVertexBufferName>(s, d);
+}
+
+VELKO_GFX_READER(SetGpuProgramName)
+{
+    SetName<kGfxCmdSetGpuProgramName>(s, d);
+}
+#undef VELKO_GFX_READER
+
+void GfxDeviceWorker::RunCommand(ThreadedCommandStream& s)
+{
     GfxDevice& d = *m_Device;
     // Everything before this command is done with: a writer waiting for
     // room (in the middle of a command, or behind a long run of commands
     // that release nothing) gets it back.
     s.ReadReleaseData();
     const uint32_t id = s.ReadValueType<uint32_t>();
+    // Every row of the list has its one case: a plain row calls its device
+    // method, a hand-written one its reader.
+#define VELKO_GFX_PLAIN_CASE(name, id, method, ...)                                                                                        \
+    case kGfxCmd##name:                                                                                                                    \
+        RunPlainGfxCommand<kGfxCmd##name>(s, [&d](const auto&... arguments) { d.method(arguments...); });                                  \
+        break;
+#define VELKO_GFX_HAND_CASE(name, ...)                                                                                                     \
+    case kGfxCmd##name:                                                                                                                    \
+        Run<kGfxCmd##name>(s, d);                                                                                                          \
+        break;
     switch (id)
     {
-    case kGfxCmdInvalidateState:
-        d.InvalidateState();
-        break;
-    case kGfxCmdSetDeviceIntOption:
-        d.SetDeviceParameter(s.ReadValueType<int32_t>());
-        break;
-    case kGfxCmdClear:
-    {
-        const GfxCmdClear* c = static_cast<const GfxCmdClear*>(s.GetReadDataPointer(sizeof(GfxCmdClear), 4));
-        d.Clear(c->flags, *reinterpret_cast<const ColorRGBAf*>(c->color), c->depth, c->stencil);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdSetUserBackfaceMode:
-        d.SetRevertBackfacing(s.ReadValueType<uint32_t>() != 0);
-        break;
-    case kGfxCmdSetForceCullMode:
-        d.SetForcedCullMode(s.ReadValueType<int32_t>());
-        break;
-    case kGfxCmdSetInvertProjection:
-        d.SetInvertProjectionMatrix(s.ReadValueType<uint32_t>() != 0);
-        break;
-    case kGfxCmdBlendBarrier:
-        d.BlendBarrier();
-        break;
-    case kGfxCmdCreateBlendState:
-    {
-        ClientBlendState* r = Record<ClientBlendState>(s.ReadValueType<void*>());
-        r->device = d.CreateBlendState(r->sourceState);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdCreateDepthState:
-    {
-        ClientDepthState* r = Record<ClientDepthState>(s.ReadValueType<void*>());
-        r->device = d.CreateDepthState(r->sourceState);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdCreateStencilState:
-    {
-        ClientStencilState* r = Record<ClientStencilState>(s.ReadValueType<void*>());
-        r->device = d.CreateStencilState(r->sourceState);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdCreateRasterState:
-    {
-        ClientRasterState* r = Record<ClientRasterState>(s.ReadValueType<void*>());
-        r->device = d.CreateRasterState(r->sourceState);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdSetBlendState:
-    {
-        const ClientBlendState* r = Record<ClientBlendState>(s.ReadValueType<void*>());
-        const float alphaRef = s.ReadValueType<float>();
-        d.SetBlendState(r != nullptr ? r->device : nullptr, alphaRef);
-        break;
-    }
-    case kGfxCmdSetDepthState:
-    {
-        const ClientDepthState* r = Record<ClientDepthState>(s.ReadValueType<void*>());
-        d.SetDepthState(r != nullptr ? r->device : nullptr);
-        break;
-    }
-    case kGfxCmdSetStencilState:
-    {
-        const ClientStencilState* r = Record<ClientStencilState>(s.ReadValueType<void*>());
-        const int32_t ref = s.ReadValueType<int32_t>();
-        d.SetStencilState(r != nullptr ? r->device : nullptr, ref);
-        break;
-    }
-    case kGfxCmdSetRasterState:
-    {
-        const ClientRasterState* r = Record<ClientRasterState>(s.ReadValueType<void*>());
-        d.SetRasterState(r != nullptr ? r->device : nullptr);
-        break;
-    }
-    case kGfxCmdSetSRGBWrite:
-        d.SetSRGBWrite(s.ReadValueType<uint32_t>() != 0);
-        break;
-    case kGfxCmdSetWorldMatrix:
-        d.SetWorldMatrix(*static_cast<const Matrix4x4f*>(s.GetReadDataPointer(64, 4)));
-        break;
-    case kGfxCmdSetViewMatrix:
-        d.SetViewMatrix(*static_cast<const Matrix4x4f*>(s.GetReadDataPointer(64, 4)));
-        break;
-    case kGfxCmdSetProjectionMatrix:
-        d.SetProjectionMatrix(*static_cast<const Matrix4x4f*>(s.GetReadDataPointer(64, 4)));
-        break;
-    case kGfxCmdSetLODFade:
-        d.SetLODFade(s.ReadValueType<float>());
-        break;
-    case kGfxCmdSetGlobalTexCoordTransform:
-        d.SetLightmapST(*static_cast<const Vector4f*>(s.GetReadDataPointer(16, 4)));
-        break;
-    case kGfxCmdSetOddNegativeScale:
-        d.SetInvertWinding(s.ReadValueType<uint32_t>() != 0);
-        break;
-    case kGfxCmdSetLightingFlags:
-    {
-        const GfxCmdLighting l = s.ReadValueType<GfxCmdLighting>();
-        d.SetLighting(l.on != 0, l.separateSpecular != 0, int(l.colorMaterial));
-        break;
-    }
-    case kGfxCmdSetMaterial:
-        d.SetMaterial(*static_cast<const GfxMaterialParams*>(s.GetReadDataPointer(sizeof(GfxMaterialParams), 4)));
-        break;
-    case kGfxCmdSetColor:
-        d.SetColor(*static_cast<const ColorRGBAf*>(s.GetReadDataPointer(16, 4)));
-        break;
-    case kGfxCmdSetViewport:
-        d.SetViewport(*static_cast<const RectInt*>(s.GetReadDataPointer(16, 4)));
-        break;
-    case kGfxCmdSetScissorRect:
-        d.SetScissorRect(*static_cast<const RectInt*>(s.GetReadDataPointer(16, 4)));
-        break;
-    case kGfxCmdDisableScissor:
-        d.DisableScissor();
-        break;
-    case kGfxCmdCreateTextureCombiners:
-    {
-        ClientCombiners* r = Record<ClientCombiners>(s.ReadValueType<void*>());
-        const GfxCmdCombinerOptions o = s.ReadValueType<GfxCmdCombinerOptions>();
-        r->device = d.CreateTextureCombiners(int(o.stageCount), r->copy, o.litOrVertexColored != 0, o.separateSpecular != 0);
-        break;
-    }
-    case kGfxCmdDeleteTextureCombiners:
-    {
-        ClientCombiners* r = Record<ClientCombiners>(s.ReadValueType<void*>());
-        if (r != nullptr && r->device != nullptr)
-            d.DeleteTextureCombiners(r->device);
-        delete r;
-        break;
-    }
-    case kGfxCmdSetTextureCombiners:
-    {
-        ClientCombiners* r = Record<ClientCombiners>(s.ReadValueType<void*>());
-        const int n = r != nullptr ? r->stageCount : 0;
-        if (n == 0)
-        {
-            d.SetTextureCombiners(nullptr, nullptr, nullptr, nullptr);
-            break;
-        }
-        const uint8_t* block = static_cast<const uint8_t*>(s.GetReadDataPointer(uint32_t(2 * n * 16), 16));
-        const uint8_t* colors = static_cast<const uint8_t*>(s.GetReadDataPointer(uint32_t(n * 16), 4));
-        if (r->device != nullptr)
-            d.SetTextureCombiners(r->device, reinterpret_cast<const TextureBinding*>(block),
-                                  reinterpret_cast<const Vector4f*>(block + n * 16), reinterpret_cast<const ColorRGBAf*>(colors));
-        break;
-    }
-    case kGfxCmdSetTexture:
-    {
-        const GfxCmdSetTexture t = s.ReadValueType<GfxCmdSetTexture>();
-        d.SetTexture(ShaderType(t.shaderType), t.unit, t.samplerUnit, TextureID(t.texture), TextureDimension(t.dimension), t.mipBias);
-        break;
-    }
-    case kGfxCmdSetTextureParams:
-    {
-        const GfxCmdSetTextureParams t = s.ReadValueType<GfxCmdSetTextureParams>();
-        d.SetTextureParams(TextureID(t.texture), TextureDimension(t.dimension), t.filter, t.wrap, t.anisoLevel, t.hasMipMaps != 0,
-                           t.colorSpace);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdSetShaderPropertyBlock:
-    {
-        const int32_t n = s.ReadValueType<int32_t>();
-        const int32_t m = s.ReadValueType<int32_t>();
-        const void* properties = n > 0 ? s.GetReadDataPointer(uint32_t(n) * 16, 4) : nullptr;
-        const void* values = m > 0 ? s.GetReadDataPointer(uint32_t(m) * 4, 4) : nullptr;
-        const PropertyBlock block(static_cast<const PropertyBlock::Property*>(properties), n, static_cast<const float*>(values), m);
-        d.ApplyPropertyBlock(block);
-        break;
-    }
-    case kGfxCmdCreateGpuProgram:
-    {
-        const GfxCmdCreateGpuProgram c = s.ReadValueType<GfxCmdCreateGpuProgram>();
-        CreateGpuProgramOutput& output = *reinterpret_cast<CreateGpuProgramOutput*>(uintptr_t(c.output));
-        *static_cast<GpuProgram**>(c.resultCell) = d.CreateGpuProgram(std::string(c.source), output);
-        s.ReadReleaseData();
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmdSetShaders:
-    {
-        const GfxCmdSetShaders* c = static_cast<const GfxCmdSetShaders*>(s.GetReadDataPointer(sizeof(GfxCmdSetShaders), 8));
-        GpuProgram* programs[6];
-        const GpuProgramParameters* parameters[6];
-        const uint8_t* values[6] = {};
-        for (int i = 0; i < 6; ++i)
-        {
-            programs[i] = static_cast<GpuProgram*>(c->programs[i]);
-            parameters[i] = static_cast<const GpuProgramParameters*>(c->parameters[i]);
-        }
-        int32_t sizes[6];
-        std::memcpy(sizes, c->sizes, sizeof sizes);
-        for (int i = 0; i < 6; ++i)
-            if (sizes[i] > 0)
-                values[i] = static_cast<const uint8_t*>(s.GetReadDataPointer((uint32_t(sizes[i]) + 3u) & ~3u, 4));
-        if (GfxThreadableDevice* threadable = d.GetThreadableDevice())
-            threadable->ApplyShaderPrograms(programs, parameters, values);
-        else
-            d.SetShadersMainThread(programs);
-        break;
-    }
-    case kGfxCmdDestroySubProgram:
-        d.DestroySubProgram(static_cast<Tintwork::SubProgram*>(s.ReadValueType<void*>()));
-        break;
-    case kGfxCmdAddConstantBuffer:
-    {
-        const int32_t name = s.ReadValueType<int32_t>();
-        const int32_t size = s.ReadValueType<int32_t>();
-        d.RegisterConstantBuffer(name, size);
-        break;
-    }
-    case kGfxCmdDisableLights:
-        d.DisableLights(s.ReadValueType<int32_t>());
-        break;
-    case kGfxCmdSetLight:
-    {
-        const int32_t light = s.ReadValueType<int32_t>();
-        d.SetLight(light, *static_cast<const GfxVertexLight*>(s.GetReadDataPointer(sizeof(GfxVertexLight), 4)));
-        break;
-    }
-    case kGfxCmdSetAmbient:
-        d.SetAmbient(*static_cast<const ColorRGBAf*>(s.GetReadDataPointer(16, 4)));
-        break;
-    case kGfxCmdEnableFog:
-        d.EnableFog(*static_cast<const GfxFogParams*>(s.GetReadDataPointer(sizeof(GfxFogParams), 4)));
-        break;
-    case kGfxCmdDisableFog:
-        d.DisableFog();
-        break;
-    case kGfxCmdWaitAllVertexWriteJobs:
-        d.EndGeometryJobs();
-        m_VertexWriteJobs.clear();
-        s.ReadReleaseData();
-        break;
-    case kGfxCmdWaitVertexWriteJob:
-    {
-        const auto found = m_VertexWriteJobs.find(s.ReadValueType<uint32_t>() & 0xFFFFFFu);
-        if (found != m_VertexWriteJobs.end())
-        {
-            d.EndGeometryJob(found->second);
-            m_VertexWriteJobs.erase(found);
-        }
-        break;
-    }
-    case kGfxCmdDispatchVertexWriteJobs:
-    {
-        const JobFunc job = reinterpret_cast<JobFunc>(s.ReadValueType<void*>());
-        const uint32_t count = s.ReadValueType<uint32_t>();
-        std::vector<SkinWriteRecord> records(count);
-        if (count > 0)
-            std::memcpy(records.data(), s.GetReadDataPointer(sizeof(SkinWriteRecord) * count, 8), sizeof(SkinWriteRecord) * count);
-        // Each write goes to the real buffer under a real handle; a record
-        // whose client handle was not live gets none and is waited for at
-        // once, as without the thread.
-        for (SkinWriteRecord& record : records)
-        {
-            record.buffer = VertexBufferOf(record.buffer);
-            if (record.writeHandle == 0)
-                continue;
-            const uint32_t index = record.writeHandle & 0xFFFFFFu;
-            const auto previous = m_VertexWriteJobs.find(index);
-            if (previous != m_VertexWriteJobs.end())
-                d.EndGeometryJob(previous->second);
-            record.writeHandle = d.CreateSkinWriteHandle();
-            m_VertexWriteJobs[index] = record.writeHandle;
-        }
-        d.ScheduleGeometryJobs(job, records.data(), int(count));
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdAddBatchStats:
-    {
-        const int32_t* v = static_cast<const int32_t*>(s.GetReadDataPointer(12, 4));
-        d.AddStaticBatchStats(v[0], v[1], v[2]);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdBeginDynamicBatching:
-    {
-        const GfxCmdBeginDynamicBatching c = s.ReadValueType<GfxCmdBeginDynamicBatching>();
-        ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
-        d.BeginDynamicBatching(c.channels, c.channelMask, c.stride, declaration != nullptr ? declaration->device : nullptr,
-                               uint32_t(c.vertexCapacity), uint32_t(c.indexCapacity), c.topology);
-        break;
-    }
-    case kGfxCmdDynamicBatchMesh:
-    {
-        const GfxCmdDynamicBatchMesh& c = s.ReadValueType<GfxCmdDynamicBatchMesh>();
-        VertexStreamsInfo streams;
-        std::memcpy(&streams, c.streams, sizeof(streams));
-        d.DynamicBatchMesh(Matrix4x4f(c.matrix), streams, c.firstVertex, c.vertexCount, c.indices, c.indexCount, c.transformFlags);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdDynamicBatchIndexedGeometry:
-    {
-        const GfxCmdDynamicBatchVertices& c = s.ReadValueType<GfxCmdDynamicBatchVertices>();
-        d.DynamicBatchVertices(Matrix4x4f(c.matrix), c.vertices, c.vertexCount, c.indices, c.indexCount, c.transformFlags);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdDynamicBatchSprite:
-    {
-        const uint32_t count = s.ReadValueType<uint32_t>();
-        const void* const* pointers = count > 0 ? static_cast<const void* const*>(s.GetReadDataPointer(count * 8, 8)) : nullptr;
-        const uint32_t words = s.ReadValueType<uint32_t>();
-        if (words > 0)
-            s.GetReadDataPointer(words * 4, 4);
-        // The client writes the writer and its data; the caller waits.
-        if (count >= 2)
-        {
-            DynamicBatchSpriteRequest request;
-            request.write = reinterpret_cast<DynamicBatchWritten (*)(const DynamicBatchChunk&, void*)>(const_cast<void*>(pointers[0]));
-            request.user = const_cast<void*>(pointers[1]);
-            d.DynamicBatchSprite(request);
-        }
-        s.ReadReleaseData();
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmdEndDynamicBatching:
-        d.EndDynamicBatching(int(s.ReadValueType<uint32_t>()));
-        s.ReadReleaseData();
-        break;
-    case kGfxCmdAddDynamicBatchStats:
-    {
-        const int32_t* v = static_cast<const int32_t*>(s.GetReadDataPointer(12, 4));
-        d.AddDynamicBatchStats(v[0], v[1], v[2]);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdCountSetPassCall:
-        d.AddSetPassCall();
-        break;
-    case kGfxCmdReleaseSharedData:
-        d.ReleaseSharedMeshData(static_cast<SharedMeshData*>(s.ReadValueType<void*>()));
-        break;
-    case kGfxCmdReleaseSharedTextureData:
-        d.ReleaseSharedTextureData(static_cast<SharedTextureData*>(s.ReadValueType<void*>()));
-        break;
-    case kGfxCmdCreateGPUSkinPoseBuffer:
-    {
-        ThreadedGPUSkinPoseBuffer* proxy = Record<ThreadedGPUSkinPoseBuffer>(s.ReadValueType<void*>());
-        proxy->device = d.CreateGPUSkinningPoseBuffer();
-        break;
-    }
-    case kGfxCmdDeleteGPUSkinPoseBuffer:
-    {
-        ThreadedGPUSkinPoseBuffer* proxy = Record<ThreadedGPUSkinPoseBuffer>(s.ReadValueType<void*>());
-        if (proxy->device != nullptr)
-            d.DeleteGPUSkinningPoseBuffer(proxy->device);
-        delete proxy;
-        break;
-    }
-    case kGfxCmdUpdateSkinPoseBuffer:
-    {
-        ThreadedGPUSkinPoseBuffer* proxy = Record<ThreadedGPUSkinPoseBuffer>(s.ReadValueType<void*>());
-        const uint32_t count = s.ReadValueType<uint32_t>();
-        const void* bones = ReadGfxBufferData(s, size_t(count) * 64, false, m_Depth > 0, m_Scratch);
-        d.UpdateSkinPoseBuffer(proxy->device, static_cast<const Matrix4x4f*>(bones), int(count));
-        break;
-    }
-    case kGfxCmdSkinOnGPU:
-    {
-        const GfxCmdSkinOnGPU c = s.ReadValueType<GfxCmdSkinOnGPU>();
-        VertexStreamSource source;
-        source.buffer = VertexBufferOf(c.sourceBuffer);
-        source.stride = c.sourceStride;
-        source.offset = c.sourceOffset;
-        ThreadedGPUSkinPoseBuffer* pose = Record<ThreadedGPUSkinPoseBuffer>(c.poseBuffer);
-        d.SkinOnGPU(source, VertexBufferOf(c.influences), pose != nullptr ? pose->device : nullptr, VertexBufferOf(c.destination),
-                    c.vertexCount, c.bonesPerVertex, c.channelMask, c.lastInBatch != 0);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdCreateRenderColorSurface:
-    {
-        ClientSurface* r = Record<ClientSurface>(s.ReadValueType<void*>());
-        const GfxCmdCreateColorSurface c = s.ReadValueType<GfxCmdCreateColorSurface>();
-        r->device = d.CreateRenderColorSurface(TextureID(c.texture), c.width, c.height, c.samples, c.depth, TextureDimension(c.dimension),
-                                               c.format, c.flags);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdCreateRenderDepthSurface:
-    {
-        ClientSurface* r = Record<ClientSurface>(s.ReadValueType<void*>());
-        const GfxCmdCreateDepthSurface c = s.ReadValueType<GfxCmdCreateDepthSurface>();
-        r->device = d.CreateRenderDepthSurface(TextureID(c.texture), c.width, c.height, c.samples, TextureDimension(c.dimension), c.format,
-                                               c.flags);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdDestroyRenderSurface:
-    {
-        ClientSurface* r = Record<ClientSurface>(s.ReadValueType<void*>());
-        if (r->device != nullptr)
-            d.DestroyRenderSurface(r->device);
-        delete r;
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdDiscardContents:
-    {
-        RenderSurfaceHandle surface = SurfaceOf(s.ReadValueType<void*>());
-        if (surface != nullptr)
-            d.DiscardContents(surface);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdSetRenderTargets:
-    {
-        const GfxCmdSetRenderTargets* c =
-            static_cast<const GfxCmdSetRenderTargets*>(s.GetReadDataPointer(sizeof(GfxCmdSetRenderTargets), 8));
-        RenderTargetSetup setup;
-        std::memcpy(&setup.mipLevel, c->rest, 36);
-        setup.colorCount = c->colorCount;
-        for (int i = 0; i < kMaxColorRenderTargets; ++i)
-        {
-            RenderSurfaceHandle surface = SurfaceOf(c->color[i]);
-            setup.color[i] = i < c->colorCount ? (surface != nullptr ? surface : d.GetBackBufferColorSurface()) : nullptr;
-        }
-        RenderSurfaceHandle depth = SurfaceOf(c->depth);
-        setup.depth = depth != nullptr ? depth : d.GetBackBufferDepthSurface();
-        d.SetRenderTargets(setup);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdResolveColorSurface:
-    {
-        const void* source = s.ReadValueType<void*>();
-        const void* destination = s.ReadValueType<void*>();
-        d.ResolveColorSurface(SurfaceOf(source), SurfaceOf(destination));
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdResolveDepthIntoTexture:
-    {
-        const GfxCmdSurfacePair c = s.ReadValueType<GfxCmdSurfacePair>();
-        d.ResolveDepthIntoTexture(SurfaceOf(c.color), SurfaceOf(c.depth));
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdSetSurfaceFlags:
-    {
-        const GfxCmdSurfaceFlags c = s.ReadValueType<GfxCmdSurfaceFlags>();
-        d.SetSurfaceFlags(SurfaceOf(c.surface), c.flags, c.keepMask);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdRegisterNativeTexture:
-    {
-        const GfxCmdRegisterNativeTexture c = s.ReadValueType<GfxCmdRegisterNativeTexture>();
-        d.RegisterNativeTexture(TextureID(c.texture), intptr_t(c.native));
-        break;
-    }
-    case kGfxCmdUnregisterNativeTexture:
-        d.UnregisterNativeTexture(TextureID(s.ReadValueType<uint64_t>()));
-        break;
-    case kGfxCmdUploadTexture2D:
-    {
-        const GfxCmdUploadTexture2D c = s.ReadValueType<GfxCmdUploadTexture2D>();
-        const void* data = ReadGfxBufferData(s, size_t(c.dataSize), (c.uploadFlags & 1u) != 0, m_Depth > 0, m_Scratch);
-        d.UploadTexture2D(TextureID(c.texture), TextureDimension(c.dimension), c.dataSize > 0 ? static_cast<const uint8_t*>(data) : nullptr,
-                          c.dataSize, c.width, c.height, c.format, c.mipCount, c.uploadFlags, c.usageMode, c.colorSpace);
-        s.ReadReleaseData();
-        std::vector<uint8_t>().swap(m_Scratch);
-        break;
-    }
-    case kGfxCmdUploadTextureSubData2D:
-    {
-        const GfxCmdUploadTextureSubData2D c = s.ReadValueType<GfxCmdUploadTextureSubData2D>();
-        const void* data = ReadGfxBufferData(s, size_t(c.dataSize), false, m_Depth > 0, m_Scratch);
-        d.UploadTextureSubData2D(TextureID(c.texture), c.dataSize > 0 ? static_cast<const uint8_t*>(data) : nullptr, c.dataSize, c.mipLevel,
-                                 c.x, c.y, c.width, c.height, c.format, c.colorSpace);
-        s.ReadReleaseData();
-        std::vector<uint8_t>().swap(m_Scratch);
-        break;
-    }
-    case kGfxCmdUploadTextureCube:
-    {
-        const GfxCmdUploadTextureCube c = s.ReadValueType<GfxCmdUploadTextureCube>();
-        const void* data = ReadGfxBufferData(s, size_t(c.dataSize), (c.uploadFlags & 1u) != 0, m_Depth > 0, m_Scratch);
-        d.UploadTextureCube(TextureID(c.texture), c.dataSize > 0 ? static_cast<const uint8_t*>(data) : nullptr, c.dataSize, c.faceDataSize,
-                            c.size, c.format, c.mipCount, c.uploadFlags, c.colorSpace);
-        s.ReadReleaseData();
-        std::vector<uint8_t>().swap(m_Scratch);
-        break;
-    }
-    case kGfxCmdUploadTexture3D:
-    {
-        const GfxCmdUploadTexture3D c = s.ReadValueType<GfxCmdUploadTexture3D>();
-        const void* data = ReadGfxBufferData(s, size_t(c.dataSize), (c.uploadFlags & 1u) != 0, m_Depth > 0, m_Scratch);
-        d.UploadTexture3D(TextureID(c.texture), c.dataSize > 0 ? static_cast<const uint8_t*>(data) : nullptr, c.dataSize, c.width, c.height,
-                          c.depth, c.format, c.mipCount, c.uploadFlags);
-        s.ReadReleaseData();
-        std::vector<uint8_t>().swap(m_Scratch);
-        break;
-    }
-    case kGfxCmdDeleteTexture:
-        d.DeleteTexture(TextureID(s.ReadValueType<uint64_t>()));
-        s.ReadReleaseData();
-        break;
-    case kGfxCmdGetTextureUploadGranularity:
-    {
-        const GfxCmdTextureGranularity c = s.ReadValueType<GfxCmdTextureGranularity>();
-        d.GetTextureUploadGranularity(TextureID(c.texture), c.format, c.width, c.height, c.mipLevel, c.result[0], c.result[1]);
-        s.ReadReleaseData();
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmdUploadTextureSubDataCube:
-    {
-        const GfxCmdUploadTextureSubDataCube c = s.ReadValueType<GfxCmdUploadTextureSubDataCube>();
-        const void* data = c.dataSize > 0 ? ReadGfxBufferData(s, size_t(c.dataSize), false, m_Depth > 0, m_Scratch) : nullptr;
-        d.UploadTextureSubDataCube(TextureID(c.texture), static_cast<const uint8_t*>(data), c.dataSize, c.face, c.mipLevel, c.x, c.y,
-                                   c.width, c.height, c.format, c.colorSpace);
-        s.ReadReleaseData();
-        std::vector<uint8_t>().swap(m_Scratch);
-        break;
-    }
-    case kGfxCmdBeginFrame:
-        d.BeginFrame();
-        break;
-    case kGfxCmdEndFrame:
-        d.EndFrame();
-        break;
-    case kGfxCmdPresentFrame:
-    {
-        const GfxCmdPresent c = s.ReadValueType<GfxCmdPresent>();
-        if (c.hasRect != 0)
-            s.GetReadDataPointer(36, 4);
-        d.PresentFrame();
-        s.ReadReleaseData();
-        if (c.signal != 0)
-            m_Present.Signal();
-        m_LastPresented.store(c.presentNumber, std::memory_order_release);
-        break;
-    }
-    case kGfxCmdFinishRendering:
-        d.FinishRendering();
-        m_CommandDone.Signal();
-        break;
-    case kGfxCmdInsertCPUFence:
-        s.ReadReleaseData();
-        m_CompletedFences.fetch_add(1, std::memory_order_acq_rel);
-        m_Fence.Signal();
-        break;
-    case kGfxCmdImmediateVertex:
-    {
-        const float* v = static_cast<const float*>(s.GetReadDataPointer(12, 4));
-        d.ImmediateVertex(v[0], v[1], v[2]);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdImmediateNormal:
-    {
-        const float* v = static_cast<const float*>(s.GetReadDataPointer(12, 4));
-        d.ImmediateNormal(v[0], v[1], v[2]);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdImmediateColor:
-    {
-        const float* v = static_cast<const float*>(s.GetReadDataPointer(16, 4));
-        d.ImmediateColor(v[0], v[1], v[2], v[3]);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdImmediateTexCoordAll:
-    {
-        const float* v = static_cast<const float*>(s.GetReadDataPointer(12, 4));
-        d.ImmediateTexCoordAll(v[0], v[1], v[2]);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdImmediateTexCoord:
-    {
-        const GfxCmdImmediateTexCoord c = s.ReadValueType<GfxCmdImmediateTexCoord>();
-        d.ImmediateTexCoord(int(c.unit), c.x, c.y, c.z);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdImmediateBegin:
-    {
-        const GfxCmdImmediateBegin c = s.ReadValueType<GfxCmdImmediateBegin>();
-        if (c.hasChannels != 0)
-        {
-            const ChannelAssigns channels = s.ReadValueType<ChannelAssigns>();
-            d.ImmediateBegin(int(c.topology), &channels);
-        }
-        else
-            d.ImmediateBegin(int(c.topology), nullptr);
-        break;
-    }
-    case kGfxCmdImmediateEnd:
-        d.ImmediateEnd();
-        s.ReadReleaseData();
-        break;
-    case kGfxCmdCaptureScreenshot:
-    {
-        const GfxCmdCaptureScreenshot c = s.ReadValueType<GfxCmdCaptureScreenshot>();
-        *c.result = d.CaptureScreenshot(c.left, c.bottom, c.width, c.height, c.pixels) ? 1 : 0;
-        s.ReadReleaseData();
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmdReadbackImage:
-    {
-        const GfxCmdReadbackImage c = s.ReadValueType<GfxCmdReadbackImage>();
-        *c.result = d.ReadbackImage(*static_cast<ImageReference*>(c.image), c.left, c.bottom, c.width, c.height, c.destX, c.destY) ? 1 : 0;
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmdGrabIntoRenderTexture:
-    {
-        const GfxCmdGrab c = s.ReadValueType<GfxCmdGrab>();
-        d.GrabIntoRenderTexture(SurfaceOf(c.color), SurfaceOf(c.depth), c.x, c.y, c.width, c.height);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdSetActiveContext:
-        d.SetActiveContext(reinterpret_cast<void*>(uintptr_t(s.ReadValueType<uint64_t>())));
-        m_CommandDone.Signal();
-        break;
-    case kGfxCmdResetFrameStats:
-        d.ResetFrameStats();
-        break;
-    case kGfxCmdBeginStatsTiming:
-        d.BeginStatsTimer();
-        s.ResetReaderWaitTime();
-        break;
-    case kGfxCmdEndStatsTiming:
-        d.EndStatsTimer();
-        d.GetFrameStats().SubtractTimerTime(float(s.GetReaderWaitTime()));
-        break;
-    case kGfxCmdSaveFrameStats:
-        d.SaveStats();
-        break;
-    case kGfxCmdRestoreFrameStats:
-        d.RestoreStats();
-        break;
-    case kGfxCmdSynchronizeStats:
-    {
-        MutexAutoLock lock(m_StatsLock);
-        m_StatsCopy.CopyCountersFrom(d.GetFrameStats());
-        break;
-    }
-    case kGfxCmdSetGlobalDepthBias:
-    {
-        const float bias = s.ReadValueType<float>();
-        const float slope = s.ReadValueType<float>();
-        d.SetGlobalDepthBias(bias, slope);
-        break;
-    }
-    case kGfxCmdSetWireframe:
-        d.SetWireframe(s.ReadValueType<uint32_t>() != 0);
-        break;
-    case kGfxCmdQuit:
-        m_Quit = true;
-        // The context leaves with the render thread, for the destruction.
-        if (m_Thread != nullptr)
-            d.ReleaseThreadOwnership();
-        s.ReadReleaseData();
-        m_LastCommand = id;
-        m_CommandDone.Signal();
-        return;
-    case kGfxCmdCreateIndexBuffer:
-    {
-        ThreadedIndexBuffer* proxy = Record<ThreadedIndexBuffer>(s.ReadValueType<void*>());
-        proxy->device = d.CreateIndexBuffer();
-        break;
-    }
-    case kGfxCmdCreateVertexBuffer:
-    {
-        ThreadedVertexBuffer* proxy = Record<ThreadedVertexBuffer>(s.ReadValueType<void*>());
-        proxy->device = d.CreateVertexBuffer();
-        break;
-    }
-    case kGfxCmdUpdateIndexBuffer:
-    case kGfxCmdUpdateVertexBuffer:
-    {
-        const GfxCmdUpdateBuffer c = s.ReadValueType<GfxCmdUpdateBuffer>();
-        const void* data = c.hasData != 0 ? ReadGfxBufferData(s, size_t(c.size), (c.flags & 1u) != 0, m_Depth > 0, m_Scratch) : nullptr;
-        if (id == kGfxCmdUpdateIndexBuffer)
-            d.UpdateIndexBuffer(IndexBufferOf(c.buffer), c.usage, c.value, int(c.size), data);
-        else
-            d.UpdateVertexBuffer(VertexBufferOf(c.buffer), c.usage, c.value, int(c.size), data);
-        break;
-    }
-    case kGfxCmdEndIndexBufferWrite:
-    case kGfxCmdEndVertexBufferWrite:
-    {
-        const GfxCmdEndBufferWrite c = s.ReadValueType<GfxCmdEndBufferWrite>();
-        const void* data = ReadGfxBufferData(s, size_t(c.size), false, m_Depth > 0, m_Scratch);
-        const bool index = id == kGfxCmdEndIndexBufferWrite;
-        GfxBuffer* buffer = index ? static_cast<GfxBuffer*>(IndexBufferOf(c.buffer)) : static_cast<GfxBuffer*>(VertexBufferOf(c.buffer));
-        const uint64_t size = buffer != nullptr && buffer->size > 0 ? uint64_t(buffer->size) : 0;
-        if (buffer == nullptr || c.offset > size || c.size > size || c.offset + c.size > size)
-        {
-            ErrorString(index ? "Illegal offset/size in BeginWriteIndices()" : "Illegal offset/size in BeginWriteVertices()");
-            break;
-        }
-        void* target = index ? d.BeginIndexBufferWrite(static_cast<IndexBuffer*>(buffer), int(c.offset), int(c.size))
-                             : d.BeginVertexBufferWrite(static_cast<VertexBuffer*>(buffer), int(c.offset), int(c.size));
-        if (target == nullptr)
-            break;
-        std::memcpy(target, data, size_t(c.size));
-        if (index)
-            d.EndIndexBufferWrite(static_cast<IndexBuffer*>(buffer), int(c.size));
-        else
-            d.EndVertexBufferWrite(static_cast<VertexBuffer*>(buffer), int(c.size));
-        break;
-    }
-    case kGfxCmdDeleteIndexBuffer:
-    {
-        ThreadedIndexBuffer* proxy = Record<ThreadedIndexBuffer>(s.ReadValueType<void*>());
-        if (proxy->device != nullptr)
-            d.DeleteIndexBuffer(proxy->device);
-        delete proxy;
-        break;
-    }
-    case kGfxCmdDeleteVertexBuffer:
-    {
-        ThreadedVertexBuffer* proxy = Record<ThreadedVertexBuffer>(s.ReadValueType<void*>());
-        if (proxy->device != nullptr)
-            d.DeleteVertexBuffer(proxy->device);
-        delete proxy;
-        break;
-    }
-    case kGfxCmdGetVertexDeclaration:
-    {
-        ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(s.ReadValueType<void*>());
-        const VertexChannelLayout layout = s.ReadValueType<VertexChannelLayout>();
-        declaration->device = d.GetVertexDeclaration(layout);
-        break;
-    }
-    case kGfxCmdDrawBuffers:
-    {
-        const GfxCmdDrawBuffers c = s.ReadValueType<GfxCmdDrawBuffers>();
-        VertexStreamSource streams[8];
-        const int count = c.streamCount < 0 ? 0 : c.streamCount;
-        const GfxCmdStream* written = count > 0 ? static_cast<const GfxCmdStream*>(s.GetReadDataPointer(uint32_t(count) * 16, 8)) : nullptr;
-        for (int i = 0; i < count && i < 8; ++i)
-        {
-            streams[i].buffer = VertexBufferOf(written[i].buffer);
-            streams[i].stride = int32_t(written[i].stride);
-            streams[i].offset = written[i].offset;
-        }
-        const DrawBuffersRange* ranges =
-            c.rangeCount > 0 ? static_cast<const DrawBuffersRange*>(s.GetReadDataPointer(uint32_t(c.rangeCount) * 28, 4)) : nullptr;
-        ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
-        d.DrawBuffers(IndexBufferOf(c.indexBuffer), streams, count < 8 ? count : 8, ranges, c.rangeCount,
-                      declaration != nullptr ? declaration->device : nullptr, c.channels);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdDynamicVBOReleaseChunk:
-    {
-        const GfxCmdReleaseChunk c = s.ReadValueType<GfxCmdReleaseChunk>();
-        DynamicVBO& vbo = d.GetDynamicVBO();
-        void* vertices = nullptr;
-        uint16_t* indices = nullptr;
-        const bool mapped =
-            vbo.GetChunk(c.stride, c.vertexCount, c.indexCount, int(c.topology), &vertices, c.indexCount != 0 ? &indices : nullptr);
-        s.ReadStreamingData(mapped ? vertices : nullptr, c.vertexCount * c.stride);
-        if (c.indexCount != 0)
-            s.ReadStreamingData(mapped ? indices : nullptr, c.indexCount * 2);
-        if (mapped)
-            vbo.ReleaseChunk(c.vertexCount, c.indexCount);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdDynamicVBODrawChunk:
-    {
-        const GfxCmdDrawChunk c = s.ReadValueType<GfxCmdDrawChunk>();
-        ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
-        d.GetDynamicVBO().DrawChunk(c.channels, declaration != nullptr ? declaration->device : nullptr);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdCallDisplayList:
-    {
-        ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(s.ReadValueType<void*>());
-        if (list == nullptr)
-            break;
-        // The call's patched values go into the list just before it plays.
-        ReadGfxPatchValues(list->GetPatches(), s, list->GetMutableBytes());
-        // From the ring the call brought a reference of its own, which the
-        // play's own takes over.
-        const bool fromRing = m_Depth == 0;
-        EnterDisplayList(*list);
-        if (fromRing)
-            SharedObjectRelease(list, kMemGfxThread);
-        break;
-    }
-    case kGfxCmdEndOfDisplayList:
-    {
-        if (m_Depth == 0)
-            break;
-        --m_Depth;
-        ThreadedDisplayList* list = m_PlaybackLists[m_Depth];
-        m_PlaybackLists[m_Depth] = nullptr;
-        m_CurrentStream = m_Depth > 0 ? m_PlaybackStreams[m_Depth - 1] : m_MainStream;
-        SharedObjectRelease(list, kMemGfxThread);
-        break;
-    }
-    case kGfxCmdReleaseThreadOwnership:
-        // The main thread is done with the device: the render thread takes it back.
-        d.AcquireThreadOwnership();
-        SetRealGfxDeviceThreadOwnership();
-        m_OwnsDevice.store(true, std::memory_order_release);
-        m_CommandDone.Signal();
-        break;
-    case kGfxCmdAcquireThreadOwnership:
-        d.ReleaseThreadOwnership();
-        m_OwnsDevice.store(false, std::memory_order_release);
-        m_CommandDone.Signal();
-        break;
-    case kGfxCmdRunPluginRenderEvent:
-        d.IssuePluginEvent(s.ReadValueType<int32_t>());
-        break;
-    case kGfxCmdSetComputeBufferData:
-    {
-        const uint64_t buffer = s.ReadValueType<uint64_t>();
-        const uint64_t size = s.ReadValueType<uint64_t>();
-        const void* data = ReadGfxStreamedData(s, size_t(size), m_Scratch);
-        d.SetComputeBufferData(ComputeBufferID(buffer), data, size_t(size));
-        break;
-    }
-    case kGfxCmdGetComputeBufferData:
-    {
-        const uint64_t buffer = s.ReadValueType<uint64_t>();
-        const uint64_t size = s.ReadValueType<uint64_t>();
-        void* destination = s.ReadValueType<void*>();
-        d.GetComputeBufferData(ComputeBufferID(buffer), destination, size_t(size));
-        s.ReadReleaseData();
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmdCopyComputeBufferCount:
-    {
-        const uint64_t source = s.ReadValueType<uint64_t>();
-        const uint64_t destination = s.ReadValueType<uint64_t>();
-        const uint32_t offset = s.ReadValueType<uint32_t>();
-        d.CopyComputeBufferCount(ComputeBufferID(source), ComputeBufferID(destination), offset);
-        break;
-    }
-    case kGfxCmdSetRandomWriteTargetTexture:
-    {
-        const int32_t index = s.ReadValueType<int32_t>();
-        d.SetRandomWriteTargetTexture(index, TextureID(s.ReadValueType<uint64_t>()));
-        break;
-    }
-    case kGfxCmdSetRandomWriteTargetBuffer:
-    {
-        const int32_t index = s.ReadValueType<int32_t>();
-        d.SetRandomWriteTargetBuffer(index, ComputeBufferID(s.ReadValueType<uint64_t>()));
-        break;
-    }
-    case kGfxCmdClearRandomWriteTargets:
-        d.ClearRandomWriteTargets();
-        break;
-    case kGfxCmdCreateComputeProgram:
-    {
-        void** cell = static_cast<void**>(s.ReadValueType<void*>());
-        const uint64_t size = s.ReadValueType<uint64_t>();
-        const void* code = ReadGfxStreamedData(s, size_t(size), m_Scratch);
-        *cell = d.CreateComputeProgram(static_cast<const uint8_t*>(code), size_t(size));
-        break;
-    }
-    case kGfxCmdDestroyComputeProgram:
-    {
-        void** cell = static_cast<void**>(s.ReadValueType<void*>());
-        if (*cell != nullptr)
-            d.DestroyComputeProgram(*cell);
-        delete cell;
-        break;
-    }
-    case kGfxCmdCreateComputeConstantBuffers:
-    case kGfxCmdDestroyComputeConstantBuffers:
-    {
-        const uint32_t n = s.ReadValueType<uint32_t>();
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            uintptr_t* cell = static_cast<uintptr_t*>(s.ReadValueType<void*>());
-            if (id == kGfxCmdCreateComputeConstantBuffers)
-            {
-                const uint32_t size = uint32_t(*cell);
-                void* buffer = nullptr;
-                d.CreateComputeConstantBuffers(1, &size, &buffer);
-                *cell = reinterpret_cast<uintptr_t>(buffer);
-            }
-            else
-            {
-                void* buffer = reinterpret_cast<void*>(*cell);
-                d.DestroyComputeConstantBuffers(1, &buffer);
-                delete cell;
-            }
-        }
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdCreateComputeBuffer:
-    {
-        const uint64_t buffer = s.ReadValueType<uint64_t>();
-        const uint64_t count = s.ReadValueType<uint64_t>();
-        const uint64_t stride = s.ReadValueType<uint64_t>();
-        const uint32_t flags = s.ReadValueType<uint32_t>();
-        d.CreateComputeBuffer(ComputeBufferID(buffer), int(count), int(stride), flags);
-        break;
-    }
-    case kGfxCmdDestroyComputeBuffer:
-        d.DestroyComputeBuffer(ComputeBufferID(s.ReadValueType<uint64_t>()));
-        break;
-    case kGfxCmdUpdateComputeConstantBuffers:
-    {
-        const uint32_t n = s.ReadValueType<uint32_t>();
-        const uint32_t dirty = s.ReadValueType<uint32_t>();
-        std::vector<void*> buffers(n);
-        std::vector<uint32_t> sizes(n), offsets(n);
-        std::vector<int32_t> binds(n);
-        std::vector<uintptr_t*> cells(n);
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            cells[i] = static_cast<uintptr_t*>(s.ReadValueType<void*>());
-            buffers[i] = reinterpret_cast<void*>(*cells[i]);
-            sizes[i] = uint32_t(s.ReadValueType<int32_t>());
-            offsets[i] = uint32_t(s.ReadValueType<int32_t>());
-            binds[i] = s.ReadValueType<int32_t>();
-        }
-        const uint64_t size = s.ReadValueType<uint64_t>();
-        std::vector<uint8_t> data(static_cast<size_t>(size));
-        s.ReadStreamingData(data.data(), uint32_t(size));
-        d.UpdateComputeConstantBuffers(n, buffers.data(), dirty, data.data(), sizes.data(), offsets.data(), binds.data());
-        // An exchanged buffer goes back into its cell.
-        for (uint32_t i = 0; i < n; ++i)
-            *cells[i] = reinterpret_cast<uintptr_t>(buffers[i]);
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdUpdateComputeResources:
-    {
-        std::vector<ComputeTextureBinding> textures(s.ReadValueType<uint32_t>());
-        for (ComputeTextureBinding& t : textures)
-            t = s.ReadValueType<ComputeTextureBinding>();
-        std::vector<uint32_t> samplers(s.ReadValueType<uint32_t>());
-        for (uint32_t& sampler : samplers)
-            sampler = s.ReadValueType<uint32_t>();
-        std::vector<ComputeBufferBinding> ins(s.ReadValueType<uint32_t>());
-        for (ComputeBufferBinding& b : ins)
-            b = s.ReadValueType<ComputeBufferBinding>();
-        std::vector<ComputeBufferBinding> outs(s.ReadValueType<uint32_t>());
-        for (ComputeBufferBinding& b : outs)
-            b = s.ReadValueType<ComputeBufferBinding>();
-        d.UpdateComputeResources(unsigned(textures.size()), textures.data(), unsigned(samplers.size()), samplers.data(),
-                                 unsigned(ins.size()), ins.data(), unsigned(outs.size()), outs.data());
-        s.ReadReleaseData();
-        break;
-    }
-    case kGfxCmdDispatchComputeProgram:
-    {
-        const void* cell = s.ReadValueType<void*>();
-        const uint32_t x = s.ReadValueType<uint32_t>();
-        const uint32_t y = s.ReadValueType<uint32_t>();
-        const uint32_t z = s.ReadValueType<uint32_t>();
-        d.DispatchComputeProgram(CellOf(cell), int(x), int(y), int(z));
-        break;
-    }
-    case kGfxCmdDrawNullGeometry:
-    {
-        const uint32_t topology = s.ReadValueType<uint32_t>();
-        const uint32_t vertices = s.ReadValueType<uint32_t>();
-        const uint32_t instances = s.ReadValueType<uint32_t>();
-        d.DrawNullGeometry(int(topology), int(vertices), int(instances));
-        break;
-    }
-    case kGfxCmdDrawNullGeometryIndirect:
-    {
-        const uint32_t topology = s.ReadValueType<uint32_t>();
-        const uint64_t buffer = s.ReadValueType<uint64_t>();
-        const uint32_t offset = s.ReadValueType<uint32_t>();
-        d.DrawNullGeometryIndirect(int(topology), ComputeBufferID(buffer), offset);
-        break;
-    }
-    case kGfxCmdSetStereoTarget:
-        d.SetStereoTarget(int(s.ReadValueType<uint32_t>()));
-        break;
-    case kGfxCmdForwardToVRDeviceA:
-        d.VRDeviceHookA(s.ReadValueType<uint32_t>());
-        break;
-    case kGfxCmdForwardToVRDeviceB:
-        d.VRDeviceHookB(s.ReadValueType<uint32_t>());
-        break;
-    case kGfxCmdForwardToVRDeviceC:
-        d.VRDeviceHookC(s.ReadValueType<uint32_t>());
-        break;
-    case kGfxCmdSetTextureName:
-    case kGfxCmdSetRenderSurfaceName:
-    case kGfxCmdSetIndexBufferName:
-    case kGfxCmdSetVertexBufferName:
-    case kGfxCmdSetGpuProgramName:
-    {
-        const GfxCmdNamed c = s.ReadValueType<GfxCmdNamed>();
-        const char* name = static_cast<const char*>(s.GetReadDataPointer((c.nameSize + 3u) & ~3u, 4));
-        const void* object = reinterpret_cast<const void*>(uintptr_t(c.object));
-        if (id == kGfxCmdSetTextureName)
-            d.SetTextureName(TextureID(c.object), name);
-        else if (id == kGfxCmdSetRenderSurfaceName)
-            d.SetRenderSurfaceName(SurfaceOf(object), name);
-        else if (id == kGfxCmdSetIndexBufferName)
-            d.SetIndexBufferName(IndexBufferOf(object), name);
-        else if (id == kGfxCmdSetVertexBufferName)
-            d.SetVertexBufferName(VertexBufferOf(object), name);
-        else
-            d.SetGpuProgramName(static_cast<GpuProgram*>(const_cast<void*>(object)), name);
-        break;
-    }
-    case kGfxCmdGetNativeResourceHandle:
-        d.GetNativeResourceHandle(intptr_t(s.ReadValueType<uint32_t>()));
-        break;
-    case kGfxCmdSetBuiltinValues:
-    {
-        const uint32_t vectors = s.ReadValueType<uint32_t>();
-        const uint32_t matrices = s.ReadValueType<uint32_t>();
-        for (uint32_t i = 0; i < vectors; ++i)
-        {
-            const uint32_t index = s.ReadValueType<uint32_t>();
-            const Vector4f value = s.ReadValueType<Vector4f>();
-            if (index < uint32_t(kBuiltinVectorCount))
-                d.GetBuiltinVector(int(index)) = value;
-        }
-        for (uint32_t i = 0; i < matrices; ++i)
-        {
-            const uint32_t index = s.ReadValueType<uint32_t>();
-            const Matrix4x4f value = s.ReadValueType<Matrix4x4f>();
-            if (index < uint32_t(kBuiltinMatrixCount))
-                d.GetBuiltinMatrix(int(index)) = value;
-        }
-        break;
-    }
+        VELKO_GFX_COMMANDS(VELKO_GFX_PLAIN_CASE, VELKO_GFX_HAND_CASE)
     default:
         // The payload of an unknown command cannot be found: nothing of it is read.
         ReportUnhandledCommand(m_LastCommand, id, s);
         return;
     }
+#undef VELKO_GFX_PLAIN_CASE
+#undef VELKO_GFX_HAND_CASE
     m_LastCommand = id;
 }

@@ -67,6 +67,12 @@ protected:
     virtual int GetThreadPriority() const { return 2; }
 
 private:
+    // The reader of each hand-written row of the command list.
+    template <uint32_t Id> void Run(ThreadedCommandStream& s, GfxDevice& d);
+    template <uint32_t Id> void UpdateBuffer(ThreadedCommandStream& s, GfxDevice& d);
+    template <uint32_t Id> void EndBufferWrite(ThreadedCommandStream& s, GfxDevice& d);
+    template <uint32_t Id> void SetName(ThreadedCommandStream& s, GfxDevice& d);
+    template <class Upload> void RunUpload(ThreadedCommandStream& s, int32_t size, bool pointerForm, bool readEmpty, Upload upload);
     static void* RenderThreadEntry(void* self);
     bool EnterDisplayList(ThreadedDisplayList& list);
     void StartThread();
@@ -97,7 +103,3 @@ private:
     bool m_InstalledAsReal = false;
     uint32_t m_LastCommand = 0;
 };
-
-// Built-in values the main thread changed (a command that is no device
-// operation of its own: the renderers write these straight into the device).
-constexpr uint32_t kGfxCmdSetBuiltinValues = 10104;

@@ -1,23 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Core/Allocator/MemoryManager.h"
 #include "Core/Threads/ThreadedCommandStream.h"
 #include "Runtime/Device/GfxDevice/DynamicBatching.h"
 #include "Runtime/Device/GfxDevice/DynamicVBO.h"
-#include "Runtime/Device/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Device/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Device/GfxDevice/GpuProgram.h"
 #include "Runtime/Device/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Device/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Device/GfxDevice/PropertyBlock.h"
 #include "Runtime/Device/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/Device/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Device/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Objects/Images/ImageReference.h"
+#include "Runtime/Objects/Images/TextureFormat.h"
 #include "tests/Runtime/Device/GfxDevice/GfxTestSupport.h"
 
 namespace GfxCommandProtocolTestsFile
@@ -235,6 +242,17 @@ uint64_t FloatBits(float value)
     return bits;
 }
 
+// The back buffer as the target, at cube face 2 (a change the device sees).
+void SetBackBufferCubeFace(GfxDeviceClient& d)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = d.GetBackBufferColorSurface();
+    setup.depth = d.GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    setup.cubeFace = 2;
+    d.SetRenderTargets(setup);
+}
+
 class GfxCommandLayout : public testing::TestWithParam<CommandCase>
 {
 };
@@ -296,18 +314,12 @@ const std::vector<CommandCase>& LayoutCases()
                     {{0, kGfxCmdSetTexture, 4}, {8, uint64_t(kShaderFragment), 4}, {12, 2, 4}, {16, 3, 4}, {24, 77, 8}, {32, kTexDim2D, 4}},
                     40,
                     "SetTexture 2 2 77"},
-        CommandCase{"SetTextureParams: one 8-aligned 32-byte group, the colour space last",
-                    [](GfxDeviceClient& d) { d.SetTextureParams(TextureID(78), kTexDim2D, 2, 1, 4, true, 1); },
-                    {{0, kGfxCmdSetTextureParams, 4},
-                     {8, 78, 8},
-                     {16, kTexDim2D, 4},
-                     {20, 2, 4},
-                     {24, 1, 4},
-                     {28, 4, 4},
-                     {32, 1, 4},
-                     {36, 1, 4}},
-                    40,
-                    "texture params 78 2 1 4 1 colour 1"},
+        CommandCase{
+            "SetTextureParams: one 8-aligned 32-byte group, the colour space last",
+            [](GfxDeviceClient& d) { d.SetTextureParams(TextureID(78), kTexDim2D, 2, 1, 4, true, 1); },
+            {{0, kGfxCmdSetTextureParams, 4}, {8, 78, 8}, {16, kTexDim2D, 4}, {20, 2, 4}, {24, 1, 4}, {28, 4, 4}, {32, 1, 4}, {36, 1, 4}},
+            40,
+            "texture params 78 2 1 4 1 colour 1"},
         CommandCase{"SetLightingFlags: two bytes, two unused, a word",
                     [](GfxDeviceClient& d) { d.SetLighting(true, false, 5); },
                     {{0, kGfxCmdSetLightingFlags, 4}, {4, 1, 4}, {8, 5, 4}},
@@ -369,15 +381,7 @@ const std::vector<CommandCase>& LayoutCases()
                     48,
                     "immediate 0 1"},
         CommandCase{"SetRenderTargets: one 8-aligned 112-byte group",
-                    [](GfxDeviceClient& d)
-                    {
-                        RenderTargetSetup setup;
-                        setup.color[0] = d.GetBackBufferColorSurface();
-                        setup.depth = d.GetBackBufferDepthSurface();
-                        setup.colorCount = 1;
-                        setup.cubeFace = 2;
-                        d.SetRenderTargets(setup);
-                    },
+                    [](GfxDeviceClient& d) { SetBackBufferCubeFace(d); },
                     {{0, kGfxCmdSetRenderTargets, 4}, {80, 1, 4}, {88, 2, 4}},
                     120,
                     "SetRenderTargets"},
@@ -1187,5 +1191,411 @@ TEST(GfxDisplayLists, ListsNestFourDeepAndAFifthLevelIsRefused)
     EXPECT_EQ(s.client->GetWorker()->GetDisplayListDepth(), 0);
     for (GfxDisplayList* list : lists)
         SharedObjectRelease(list, kMemGfxThread);
+}
+// --- Every plain row of the command list through the client and back ---
+
+template <class Method> struct DeviceParameters;
+template <class R, class... P> struct DeviceParameters<R (GfxDevice::*)(P...)>
+{
+    using Values = std::tuple<std::decay_t<P>...>;
+};
+
+// A value for the argument at `position`, told apart from the others:
+// pointers null (records the reader would look into), structures filled
+// word by word.
+template <class T> T ArgumentValue(int position)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return true;
+    else if constexpr (std::is_pointer_v<T>)
+        return nullptr;
+    else if constexpr (std::is_enum_v<T>)
+        return T(position + 1);
+    else if constexpr (std::is_floating_point_v<T>)
+        return T(0.25f + float(position));
+    else if constexpr (std::is_integral_v<T>)
+        return T(3 + 7 * position);
+    else
+    {
+        static_assert(sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>);
+        T value{};
+        for (size_t i = 0; i < sizeof(T) / 4; ++i)
+        {
+            const float word = 1.25f + float(i) + 100.0f * float(position);
+            std::memcpy(reinterpret_cast<uint8_t*>(&value) + 4 * i, &word, 4);
+        }
+        return value;
+    }
+}
+
+template <class Values, size_t... I> Values ArgumentValues(std::index_sequence<I...>)
+{
+    return Values{ArgumentValue<std::tuple_element_t<I, Values>>(int(I))...};
+}
+
+template <class Values> bool SameBytes(const Values& a, const Values& b)
+{
+    return std::apply([&](const auto&... x)
+                      { return std::apply([&](const auto&... y) { return ((std::memcmp(&x, &y, sizeof(x)) == 0) && ...); }, b); },
+                      a);
+}
+
+// What a client method may write before its command: plain rows only.
+bool SkipPlainCommand(ThreadedCommandStream& stream, uint32_t id)
+{
+#define VELKO_SKIP_PLAIN(name, id, ...)                                                                                                    \
+    case kGfxCmd##name:                                                                                                                    \
+        GfxCommandRow<kGfxCmd##name>::ReadInPlace(stream);                                                                                 \
+        return true;
+#define VELKO_NOT_PLAIN(...)
+    switch (id)
+    {
+        VELKO_GFX_COMMANDS(VELKO_SKIP_PLAIN, VELKO_NOT_PLAIN)
+    default:
+        return false;
+    }
+#undef VELKO_SKIP_PLAIN
+#undef VELKO_NOT_PLAIN
+}
+
+template <uint32_t Id, class Method, class Call> void ExpectRoundTrip(const char* name, Method, Call callClient)
+{
+    using Values = typename DeviceParameters<Method>::Values;
+    const Values given = ArgumentValues<Values>(std::make_index_sequence<std::tuple_size_v<Values>>());
+    GfxReportCapture reports;
+    ClientOverSpy s;
+    if constexpr (Id == kGfxCmdEndFrame)
+        s.client->BeginFrame();
+    std::apply([&](const auto&... arguments) { callClient(*s.client, arguments...); }, given);
+    // The ring as written, read the way the worker reads the row.
+    ThreadedCommandStream written;
+    written.CreateFromMemory(s.Ring(), s.client->GetCommandStream().GetAllocatedSize());
+    uint32_t id = written.ReadValueType<uint32_t>();
+    for (int before = 0; id != Id && before < 3 && SkipPlainCommand(written, id); ++before)
+        id = written.ReadValueType<uint32_t>();
+    ASSERT_EQ(id, Id) << name << ": the client wrote no such command";
+    bool read = false;
+    RunPlainGfxCommand<Id>(written,
+                           [&](const auto&... received)
+                           {
+                               read = true;
+                               EXPECT_TRUE(SameBytes(given, Values(received...))) << name;
+                           });
+    EXPECT_TRUE(read) << name;
+    // The worker takes exactly what was written: the next command is its own.
+    s.client->SetForcedCullMode(2);
+    s.RunAll();
+    EXPECT_FALSE(s.client->GetCommandStream().HasUnreadData()) << name;
+    ASSERT_FALSE(s.spy->GetLog().empty()) << name;
+    EXPECT_EQ(s.spy->GetLog().back(), "SetForcedCullMode 2") << name;
+    EXPECT_TRUE(reports.Reports().empty()) << name << ": " << (reports.Reports().empty() ? "" : reports.Reports()[0]);
+}
+
+TEST(GfxCommandList, EveryPlainRowIsReadWithTheArgumentsTheClientWasGivenAndTakenWhole)
+{
+#define VELKO_ROUND_TRIP(name, id, method, ...)                                                                                            \
+    ExpectRoundTrip<kGfxCmd##name>(#name, &GfxDevice::method, [](GfxDevice& d, const auto&... arguments) { d.method(arguments...); });
+#define VELKO_NOT_PLAIN(...)
+    VELKO_GFX_COMMANDS(VELKO_ROUND_TRIP, VELKO_NOT_PLAIN)
+#undef VELKO_ROUND_TRIP
+#undef VELKO_NOT_PLAIN
+}
+// --- Every hand-written row of the command list through the client and the worker ---
+
+struct HandCase
+{
+    // The rows the case writes; a command the client waits for has a case
+    // of its own, as the ones before it would run unseen while it waits.
+    std::vector<uint32_t> ids;
+    std::function<void(GfxDeviceClient&)> write;
+    // The starts of lines the device logged or noted with what it received.
+    std::vector<const char*> received;
+    // What the client writes once the case's commands were read (a pair's
+    // other half).
+    std::function<void(GfxDeviceClient&)> finish = nullptr;
+};
+
+DynamicBatchWritten WriteNoSprite(const DynamicBatchChunk&, void*)
+{
+    return {};
+}
+
+const std::vector<HandCase>& HandCases()
+{
+    static const uint8_t kBytes[64] = {1, 2, 3, 4, 5, 6, 7, 8};
+    static const Matrix4x4f kBones[2];
+    static const std::vector<HandCase> s_Cases = {
+        {{kGfxCmdCreateBlendState, kGfxCmdCreateDepthState, kGfxCmdCreateStencilState, kGfxCmdCreateRasterState},
+         [](GfxDeviceClient& d)
+         {
+             d.SetBlendState(d.CreateBlendState(GfxBlendDesc()), 0.5f);
+             d.SetDepthState(d.CreateDepthState(GfxDepthDesc()));
+             d.SetStencilState(d.CreateStencilState(GfxStencilDesc()), 1);
+             d.SetRasterState(d.CreateRasterState(GfxRasterDesc()));
+         },
+         {"alpha ref 0.5", "SetDepthState", "SetStencilState"}},
+        {{kGfxCmdCreateTextureCombiners, kGfxCmdSetTextureCombiners, kGfxCmdDeleteTextureCombiners},
+         [](GfxDeviceClient& d)
+         {
+             GfxTextureStage stage;
+             GfxTextureCombiners* combiners = d.CreateTextureCombiners(1, &stage, false, false);
+             TextureBinding binding;
+             binding.texture = TextureID(41);
+             const Vector4f scaleOffset(1, 1, 0, 0);
+             const ColorRGBAf color(1, 1, 1, 1);
+             d.SetTextureCombiners(combiners, &binding, &scaleOffset, &color);
+             d.DeleteTextureCombiners(combiners);
+         },
+         {"CreateTextureCombiners stages=1", "combiner texture 41", "DeleteTextureCombiners"}},
+        {{kGfxCmdSetShaderPropertyBlock, kGfxCmdSetShaders},
+         [](GfxDeviceClient& d)
+         {
+             d.ApplyPropertyBlock(PropertyBlock());
+             GpuProgram* programs[kShaderTypeCount] = {};
+             const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+             const uint8_t* values[kShaderTypeCount] = {};
+             d.ApplyShaderPrograms(programs, parameters, values);
+         },
+         {"ApplyPropertyBlock"}},
+        {{kGfxCmdCreateGpuProgram},
+         [](GfxDeviceClient& d)
+         {
+             // A kind of program no device makes: null, without a report.
+             CreateGpuProgramOutput output;
+             d.CreateGpuProgram("!!GLSL", output);
+         },
+         {}},
+        {{kGfxCmdDispatchVertexWriteJobs, kGfxCmdWaitVertexWriteJob, kGfxCmdWaitAllVertexWriteJobs},
+         [](GfxDeviceClient& d)
+         {
+             d.EndGeometryJob(StartOneGeometryJob(d));
+             d.EndGeometryJobs();
+         },
+         {"geometry jobs 1 1", "end geometry job", "end geometry jobs"}},
+        {{kGfxCmdBeginDynamicBatching, kGfxCmdDynamicBatchMesh},
+         [](GfxDeviceClient& d)
+         {
+             d.BeginDynamicBatching(ChannelAssigns(), 1, 12, nullptr, 30, 60, kPrimitiveTriangles);
+             d.DynamicBatchMesh(Matrix4x4f(), VertexStreamsInfo(), 1, 2, nullptr, 3, 4);
+         },
+         {"begin batch 0 1 12 30 60 0", "batch mesh 0 0 1 2 3 4"}},
+        {{kGfxCmdDynamicBatchSprite},
+         [](GfxDeviceClient& d)
+         {
+             DynamicBatchSpriteRequest request;
+             request.write = &WriteNoSprite;
+             d.DynamicBatchSprite(request);
+         },
+         {}},
+        {{kGfxCmdCreateGPUSkinPoseBuffer, kGfxCmdUpdateSkinPoseBuffer, kGfxCmdSkinOnGPU, kGfxCmdDeleteGPUSkinPoseBuffer},
+         [](GfxDeviceClient& d)
+         {
+             void* pose = d.CreateGPUSkinningPoseBuffer();
+             d.UpdateSkinPoseBuffer(pose, kBones, 2);
+             d.SkinOnGPU(VertexStreamSource(), nullptr, pose, nullptr, 0, 2, 1, true);
+             d.DeleteGPUSkinningPoseBuffer(pose);
+         },
+         {}},
+        {{kGfxCmdCreateRenderColorSurface, kGfxCmdCreateRenderDepthSurface, kGfxCmdDiscardContents, kGfxCmdSetRenderSurfaceName,
+          kGfxCmdDestroyRenderSurface, kGfxCmdSetRenderTargets},
+         [](GfxDeviceClient& d)
+         {
+             RenderSurfaceHandle color = d.CreateRenderColorSurface(TextureID(7), 8, 8, 1, 1, kTexDim2D, 0, 0);
+             RenderSurfaceHandle depth = d.CreateRenderDepthSurface(TextureID(7), 8, 8, 1, kTexDim2D, 0, 0);
+             d.DiscardContents(color);
+             d.SetRenderSurfaceName(color, "colour");
+             d.DestroyRenderSurface(color);
+             d.DestroyRenderSurface(depth);
+             SetBackBufferCubeFace(d);
+         },
+         {"CreateRenderColorSurface", "CreateRenderDepthSurface", "DiscardContents", "DestroyRenderSurface", "SetRenderTargets"}},
+        {{kGfxCmdUploadTexture2D, kGfxCmdUploadTextureSubData2D, kGfxCmdUploadTextureCube, kGfxCmdUploadTexture3D,
+          kGfxCmdUploadTextureSubDataCube},
+         [](GfxDeviceClient& d)
+         {
+             d.UploadTexture2D(TextureID(9), kTexDim2D, kBytes, 16, 2, 2, 4, 1, 0, 0, 0);
+             d.UploadTextureSubData2D(TextureID(9), kBytes, 16, 0, 1, 1, 2, 2, 4, 0);
+             d.UploadTextureCube(TextureID(10), kBytes, 24, 4, 1, 4, 1, 0, 0);
+             d.UploadTexture3D(TextureID(11), kBytes, 32, 2, 2, 2, 4, 1, 0);
+             d.UploadTextureSubDataCube(TextureID(10), kBytes, 4, 1, 0, 0, 0, 1, 1, 4, 0);
+         },
+         {"UploadTexture2D 9 2x2", "UploadTextureSubData2D 9 0 1,1"}},
+        {{kGfxCmdGetTextureUploadGranularity},
+         [](GfxDeviceClient& d)
+         {
+             int x = 0, y = 0;
+             d.GetTextureUploadGranularity(TextureID(9), 4, 16, 16, 0, x, y);
+         },
+         {}},
+        {{kGfxCmdImmediateBegin}, [](GfxDeviceClient& d) { d.ImmediateBegin(kPrimitiveTriangles, nullptr); }, {"immediate 0 -1"}},
+        {{kGfxCmdPresentFrame}, [](GfxDeviceClient& d) { d.PresentFrame(); }, {"PresentFrame"}},
+        {{kGfxCmdFinishRendering}, [](GfxDeviceClient& d) { d.FinishRendering(); }, {}},
+        {{kGfxCmdInsertCPUFence}, [](GfxDeviceClient& d) { d.WaitOnCPUFence(d.InsertCPUFence()); }, {}},
+        {{kGfxCmdCaptureScreenshot},
+         [](GfxDeviceClient& d)
+         {
+             uint8_t pixels[4] = {};
+             d.CaptureScreenshot(0, 0, 1, 1, pixels);
+         },
+         {}},
+        {{kGfxCmdReadbackImage},
+         [](GfxDeviceClient& d)
+         {
+             uint8_t pixels[4] = {};
+             ImageReference image(1, 1, 4, kTexFormatRGBA32, pixels);
+             d.ReadbackImage(image, 0, 0, 1, 1, 0, 0);
+         },
+         {}},
+        {{kGfxCmdSetActiveContext}, [](GfxDeviceClient& d) { d.SetActiveContext(nullptr); }, {}},
+        {{kGfxCmdBeginStatsTiming, kGfxCmdEndStatsTiming, kGfxCmdSynchronizeStats, kGfxCmdSetBuiltinValues},
+         [](GfxDeviceClient& d)
+         {
+             d.BeginStatsTimer();
+             d.EndStatsTimer();
+             d.SynchronizeStats();
+             d.GetBuiltinVector(0) = Vector4f(1, 2, 3, 4);
+             d.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+         },
+         {}},
+        {{kGfxCmdCreateIndexBuffer, kGfxCmdUpdateIndexBuffer, kGfxCmdEndIndexBufferWrite, kGfxCmdSetIndexBufferName,
+          kGfxCmdDeleteIndexBuffer, kGfxCmdCreateVertexBuffer, kGfxCmdUpdateVertexBuffer, kGfxCmdEndVertexBufferWrite,
+          kGfxCmdSetVertexBufferName, kGfxCmdDeleteVertexBuffer},
+         [](GfxDeviceClient& d)
+         {
+             IndexBuffer* indices = d.CreateIndexBuffer();
+             d.UpdateIndexBuffer(indices, 0, 0, 16, kBytes);
+             std::memcpy(d.BeginIndexBufferWrite(indices, 0, 8), kBytes, 8);
+             d.EndIndexBufferWrite(indices, 8);
+             d.SetIndexBufferName(indices, "indices");
+             d.DeleteIndexBuffer(indices);
+             VertexBuffer* vertices = d.CreateVertexBuffer();
+             d.UpdateVertexBuffer(vertices, 0, 0, 16, kBytes);
+             std::memcpy(d.BeginVertexBufferWrite(vertices, 0, 8), kBytes, 8);
+             d.EndVertexBufferWrite(vertices, 8);
+             d.SetVertexBufferName(vertices, "vertices");
+             d.DeleteVertexBuffer(vertices);
+         },
+         {}},
+        {{kGfxCmdGetVertexDeclaration, kGfxCmdDrawBuffers, kGfxCmdDynamicVBOReleaseChunk, kGfxCmdDynamicVBODrawChunk},
+         [](GfxDeviceClient& d)
+         {
+             VertexChannelLayout layout;
+             layout.channels[0].dimension = 2;
+             VertexDeclaration* declaration = d.GetVertexDeclaration(layout);
+             DrawBuffersRange range;
+             range.vertexCount = 3;
+             d.DrawBuffers(nullptr, nullptr, 0, &range, 1, declaration, ChannelAssigns());
+             void* vertices = nullptr;
+             uint16_t* indices = nullptr;
+             ASSERT_TRUE(d.GetDynamicVBO().GetChunk(12, 3, 3, kPrimitiveTriangles, &vertices, &indices));
+             std::memcpy(vertices, kBytes, 36);
+             std::memset(indices, 0, 6);
+             d.GetDynamicVBO().ReleaseChunk(3, 3);
+             d.GetDynamicVBO().DrawChunk(ChannelAssigns(), declaration);
+         },
+         {}},
+        {{kGfxCmdCallDisplayList, kGfxCmdEndOfDisplayList},
+         [](GfxDeviceClient& d)
+         {
+             GfxDisplayList* list = nullptr;
+             d.BeginRecording();
+             d.SetWireframe(true);
+             ASSERT_TRUE(d.EndRecording(&list, nullptr));
+             list->Call(nullptr);
+             SharedObjectRelease(list, kMemGfxThread);
+         },
+         {}},
+        {{kGfxCmdAcquireThreadOwnership, kGfxCmdReleaseThreadOwnership},
+         [](GfxDeviceClient& d) { d.AcquireThreadOwnership(); },
+         {},
+         [](GfxDeviceClient& d) { d.ReleaseThreadOwnership(); }},
+        {{kGfxCmdSetComputeBufferData, kGfxCmdCreateComputeProgram, kGfxCmdDestroyComputeProgram, kGfxCmdCreateComputeConstantBuffers,
+          kGfxCmdUpdateComputeConstantBuffers, kGfxCmdDestroyComputeConstantBuffers, kGfxCmdUpdateComputeResources},
+         [](GfxDeviceClient& d)
+         {
+             d.SetComputeBufferData(ComputeBufferID(3), kBytes, 16);
+             void* program = d.CreateComputeProgram(kBytes, 8);
+             d.DestroyComputeProgram(program);
+             const uint32_t size = 16, offset = 0;
+             const int32_t bind = 0;
+             void* buffer = nullptr;
+             d.CreateComputeConstantBuffers(1, &size, &buffer);
+             d.UpdateComputeConstantBuffers(1, &buffer, 1, kBytes, &size, &offset, &bind);
+             d.DestroyComputeConstantBuffers(1, &buffer);
+             const ComputeTextureBinding texture;
+             const uint32_t sampler = 2;
+             const ComputeBufferBinding binding;
+             d.UpdateComputeResources(1, &texture, 1, &sampler, 1, &binding, 1, &binding);
+         },
+         {}},
+        {{kGfxCmdGetComputeBufferData},
+         [](GfxDeviceClient& d)
+         {
+             uint8_t out[16] = {};
+             d.GetComputeBufferData(ComputeBufferID(3), out, 16);
+         },
+         {}},
+        {{kGfxCmdSetTextureName, kGfxCmdSetGpuProgramName},
+         [](GfxDeviceClient& d)
+         {
+             d.SetTextureName(TextureID(5), "sky");
+             d.SetGpuProgramName(nullptr, "program");
+         },
+         {"name 5 sky"}}};
+    return s_Cases;
+}
+
+TEST(GfxCommandList, EveryHandWrittenRowIsReadByTheWorkerAndTakenWhole)
+{
+    // Quit is read at every client's end: its destructor waits for it.
+#define VELKO_HAND_ID(name, ...) kGfxCmd##name,
+#define VELKO_NOT_HAND(...)
+    const uint32_t handRows[] = {VELKO_GFX_COMMANDS(VELKO_NOT_HAND, VELKO_HAND_ID)};
+#undef VELKO_HAND_ID
+#undef VELKO_NOT_HAND
+    auto covered = [](uint32_t row)
+    {
+        for (const HandCase& c : HandCases())
+            if (std::find(c.ids.begin(), c.ids.end(), row) != c.ids.end())
+                return true;
+        return row == kGfxCmdQuit;
+    };
+    for (const uint32_t row : handRows)
+        EXPECT_TRUE(covered(row)) << row << " has no case";
+    for (const HandCase& c : HandCases())
+    {
+        GfxReportCapture reports;
+        ClientOverSpy s;
+        GfxDeviceWorker& worker = *s.client->GetWorker();
+        const uint32_t first = c.ids.front();
+        // What the client waited for ran already; the rest runs one by one.
+        std::vector<uint32_t> ran;
+        c.write(*s.client);
+        ran.push_back(worker.GetLastCommand());
+        if (c.finish)
+        {
+            c.finish(*s.client);
+            ran.push_back(worker.GetLastCommand());
+        }
+        s.client->SetForcedCullMode(2);
+        s.client->GetCommandStream().WriteSubmitData();
+        while (worker.RunPendingCommand(s.client->GetCommandStream()))
+            ran.push_back(worker.GetLastCommand());
+        for (const uint32_t id : c.ids)
+            EXPECT_NE(std::find(ran.begin(), ran.end(), id), ran.end()) << id << " was not read";
+        EXPECT_FALSE(s.client->GetCommandStream().HasUnreadData()) << first;
+        ASSERT_FALSE(s.spy->GetLog().empty()) << first;
+        EXPECT_EQ(s.spy->GetLog().back(), "SetForcedCullMode 2") << first;
+        const std::vector<std::string>* logs[] = {&s.spy->notes, &s.spy->GetLog()};
+        for (const char* received : c.received)
+        {
+            bool found = false;
+            for (const std::vector<std::string>* lines : logs)
+                for (const std::string& line : *lines)
+                    found = found || line.rfind(received, 0) == 0;
+            EXPECT_TRUE(found) << first << ": " << received;
+        }
+        EXPECT_TRUE(reports.Reports().empty()) << first << ": " << (reports.Reports().empty() ? "" : reports.Reports()[0]);
+    }
 }
 } // namespace GfxCommandProtocolTestsFile
