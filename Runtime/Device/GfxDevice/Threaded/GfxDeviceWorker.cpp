@@ -473,7 +473,7 @@ VELKO_GFX_READER(UploadTexture2D)
 {
     const auto [c] = ReadGfxCommand<kGfxCmdUploadTexture2D>(s);
     RunUpload(s, c.dataSize, (c.uploadFlags & 1u) != 0, true,
-              [&](const uint8_t* data)
+              [&, &c = c](const uint8_t* data)
               {
                   d.UploadTexture2D(TextureID(c.texture), TextureDimension(c.dimension), data, c.dataSize, c.width, c.height, c.format,
                                     c.mipCount, c.uploadFlags, c.usageMode, c.colorSpace);
@@ -484,7 +484,7 @@ VELKO_GFX_READER(UploadTextureSubData2D)
 {
     const auto [c] = ReadGfxCommand<kGfxCmdUploadTextureSubData2D>(s);
     RunUpload(s, c.dataSize, false, true,
-              [&](const uint8_t* data) {
+              [&, &c = c](const uint8_t* data) {
                   d.UploadTextureSubData2D(TextureID(c.texture), data, c.dataSize, c.mipLevel, c.x, c.y, c.width, c.height, c.format,
                                            c.colorSpace);
               });
@@ -494,7 +494,7 @@ VELKO_GFX_READER(UploadTextureCube)
 {
     const auto [c] = ReadGfxCommand<kGfxCmdUploadTextureCube>(s);
     RunUpload(s, c.dataSize, (c.uploadFlags & 1u) != 0, true,
-              [&](const uint8_t* data)
+              [&, &c = c](const uint8_t* data)
               {
                   d.UploadTextureCube(TextureID(c.texture), data, c.dataSize, c.faceDataSize, c.size, c.format, c.mipCount, c.uploadFlags,
                                       c.colorSpace);
@@ -506,7 +506,7 @@ VELKO_GFX_READER(UploadTexture3D)
     const auto [c] = ReadGfxCommand<kGfxCmdUploadTexture3D>(s);
     RunUpload(
         s, c.dataSize, (c.uploadFlags & 1u) != 0, true,
-        [&](const uint8_t* data)
+        [&, &c = c](const uint8_t* data)
         { d.UploadTexture3D(TextureID(c.texture), data, c.dataSize, c.width, c.height, c.depth, c.format, c.mipCount, c.uploadFlags); });
 }
 
@@ -522,7 +522,7 @@ VELKO_GFX_READER(UploadTextureSubDataCube)
 {
     const auto [c] = ReadGfxCommand<kGfxCmdUploadTextureSubDataCube>(s);
     RunUpload(s, c.dataSize, false, false,
-              [&](const uint8_t* data)
+              [&, &c = c](const uint8_t* data)
               {
                   d.UploadTextureSubDataCube(TextureID(c.texture), data, c.dataSize, c.face, c.mipLevel, c.x, c.y, c.width, c.height,
                                              c.format, c.colorSpace);
