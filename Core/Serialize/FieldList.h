@@ -28,6 +28,15 @@
 //   FieldNames(table)         each element i stored under table[i]
 // A family may add its own option types and read them through
 // VELKO_FIELD_VISIT; the other expansions pass over what they do not know.
+// A family's own clamp is an overload ClampBy(T&, const Option&) beside its
+// option type.
+//
+// A row whose field has a setter names its property first:
+//     VELKO_FIELD_PROPERTY(X, Spring, float, m_Spring, 10.0f, "m_Spring", ...)
+// LIST(VELKO_FIELD_SETTER) in the class then declares SetSpring(value): it
+// assigns, applies the row's clamp and calls PropertyChanged(), the one step
+// the class gives its listed setters. Plain rows make no setter; a setter
+// that does other work is written by hand beside the list.
 struct FieldFlags
 {
     explicit constexpr FieldFlags(TransferMetaFlags value) : flags(value) {}
@@ -146,6 +155,9 @@ template <class T, class... Options> void ClampField(T& value, const Options&...
 {
     (ClampBy(value, options), ...);
 }
+
+// Small values are passed by value, the rest by reference.
+template <class T> using SetterParameter = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 } // namespace FieldList
 
 // The shared expansions: LIST(VELKO_FIELD_DECLARE) in the class, and the
@@ -158,3 +170,19 @@ template <class T, class... Options> void ClampField(T& value, const Options&...
 #define VELKO_FIELD_TRANSFER(type, member, value, name, ...)                                                                               \
     ::FieldList::TransferField(transfer, member, name __VA_OPT__(, ) __VA_ARGS__);
 #define VELKO_FIELD_VISIT(type, member, value, name, ...) visit(member __VA_OPT__(, ) __VA_ARGS__);
+#define VELKO_FIELD_SETTER(type, member, value, name, ...)
+
+// A property row: each expansion has a twin that reads the property first.
+#define VELKO_FIELD_PROPERTY(X, property, ...) X##_PROPERTY(property, __VA_ARGS__)
+#define VELKO_FIELD_DECLARE_PROPERTY(property, ...) VELKO_FIELD_DECLARE(__VA_ARGS__)
+#define VELKO_FIELD_RESET_PROPERTY(property, ...) VELKO_FIELD_RESET(__VA_ARGS__)
+#define VELKO_FIELD_CLAMP_PROPERTY(property, ...) VELKO_FIELD_CLAMP(__VA_ARGS__)
+#define VELKO_FIELD_TRANSFER_PROPERTY(property, ...) VELKO_FIELD_TRANSFER(__VA_ARGS__)
+#define VELKO_FIELD_VISIT_PROPERTY(property, ...) VELKO_FIELD_VISIT(__VA_ARGS__)
+#define VELKO_FIELD_SETTER_PROPERTY(property, type, member, value, name, ...)                                                              \
+    void Set##property(::FieldList::SetterParameter<type> newValue)                                                                        \
+    {                                                                                                                                      \
+        member = newValue;                                                                                                                 \
+        ::FieldList::ClampField(member __VA_OPT__(, ) __VA_ARGS__);                                                                        \
+        PropertyChanged();                                                                                                                 \
+    }

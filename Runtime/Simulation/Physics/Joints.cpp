@@ -246,16 +246,8 @@ void Joint::SetEnablePreprocessing(bool value)
     m_Joint->SetMinResponseThreshold(value ? 0.0f : 1e-8f);
 }
 
-void Joint::SetBreakForce(float force)
+void Joint::PropertyChanged()
 {
-    m_BreakForce = force;
-    if (m_Joint != nullptr)
-        m_Joint->SetBreakForce(JointUnbreakable(m_BreakForce), JointUnbreakable(m_BreakTorque));
-}
-
-void Joint::SetBreakTorque(float torque)
-{
-    m_BreakTorque = torque;
     if (m_Joint != nullptr)
         m_Joint->SetBreakForce(JointUnbreakable(m_BreakForce), JointUnbreakable(m_BreakTorque));
 }
@@ -624,12 +616,6 @@ void CharacterJoint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vect
     GlobalFrameFromNormal(m_SwingAxis, false, anchor, axis, normal);
 }
 
-void CharacterJoint::SetSwingAxis(const Vector3f& axis)
-{
-    m_SwingAxis = axis;
-    UpdateFrames(1);
-}
-
 void CharacterJoint::SetTwistBound(bool high)
 {
     using namespace PhysicsKit;
@@ -766,12 +752,6 @@ void ConfigurableJoint::Reset()
 void ConfigurableJoint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
 {
     GlobalFrameFromNormal(m_SecondaryAxis, m_ConfiguredInWorldSpace, anchor, axis, normal);
-}
-
-void ConfigurableJoint::SetSecondaryAxis(const Vector3f& axis)
-{
-    m_SecondaryAxis = axis;
-    UpdateFrames(1);
 }
 
 namespace

@@ -143,10 +143,9 @@ class Joint : public Component
     void SetAnchor(const Vector3f& anchor);
     void SetConnectedAnchor(const Vector3f& anchor);
     void SetAutoConfigureConnectedAnchor(bool value);
+    // By hand: each sets its own flag of a built kit joint.
     void SetEnableCollision(bool value);
     void SetEnablePreprocessing(bool value);
-    void SetBreakForce(float force);
-    void SetBreakTorque(float torque);
     void SetConnectedBody(Rigidbody* body);
     // World anchor, axis and normal of the joint frame.
     virtual void CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const;
@@ -176,11 +175,12 @@ class Joint : public Component
     bool m_FramesInitialized = false;
     // Stored after each kind's own fields.
 #define VELKO_JOINT_BREAK_FIELDS(X)                                                                                                        \
-    X(float, m_BreakForce, std::numeric_limits<float>::infinity(), "m_BreakForce")                                                         \
-    X(float, m_BreakTorque, std::numeric_limits<float>::infinity(), "m_BreakTorque")                                                       \
+    VELKO_FIELD_PROPERTY(X, BreakForce, float, m_BreakForce, std::numeric_limits<float>::infinity(), "m_BreakForce")                       \
+    VELKO_FIELD_PROPERTY(X, BreakTorque, float, m_BreakTorque, std::numeric_limits<float>::infinity(), "m_BreakTorque")                    \
     X(bool, m_EnableCollision, false, "m_EnableCollision")                                                                                 \
     X(bool, m_EnablePreprocessing, true, "m_EnablePreprocessing")
     VELKO_JOINT_BREAK_FIELDS(VELKO_FIELD_DECLARE)
+    VELKO_JOINT_BREAK_FIELDS(VELKO_FIELD_SETTER)
     PPtr<Rigidbody> m_ConnectedBody;
 
 protected:
@@ -201,6 +201,10 @@ protected:
     template <class TransferFunction> void TransferBreak(TransferFunction& transfer);
 
     PhysicsKit::Joint* m_Joint = nullptr;
+
+private:
+    // The step of the listed setters: a built kit joint takes both break limits.
+    void PropertyChanged();
 };
 
 class FixedJoint : public Joint
@@ -272,7 +276,8 @@ class CharacterJoint : public Joint
     void CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const override;
     void Create() override;
 
-    void SetSwingAxis(const Vector3f& axis);
+    // By hand: each limit has its own clamp and kit bound, each spring mends
+    // negative values and reaches its own kit limit.
     void SetLowTwistLimit(const SoftJointLimit& limit);
     void SetHighTwistLimit(const SoftJointLimit& limit);
     void SetSwing1Limit(const SoftJointLimit& limit);
@@ -284,7 +289,7 @@ class CharacterJoint : public Joint
     // first stored form of their own. A new component's limits and
     // projection are Reset's, not these (which data lacking them keeps).
 #define VELKO_CHARACTER_JOINT_AXES(X)                                                                                                      \
-    X(Vector3f, m_SwingAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SwingAxis", FieldFlags(kCompoundValueMetaFlag))
+    VELKO_FIELD_PROPERTY(X, SwingAxis, Vector3f, m_SwingAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SwingAxis", FieldFlags(kCompoundValueMetaFlag))
 #define VELKO_CHARACTER_JOINT_LIMITS(X)                                                                                                    \
     X(SoftJointLimitSpring, m_TwistLimitSpring, SoftJointLimitSpring(), "m_TwistLimitSpring")                                              \
     X(SoftJointLimit, m_LowTwistLimit, SoftJointLimit(), "m_LowTwistLimit")                                                                \
@@ -298,8 +303,11 @@ class CharacterJoint : public Joint
     X(float, m_ProjectionAngle, 0.0f, "m_ProjectionAngle")
 #define VELKO_CHARACTER_JOINT_FIELDS(X) VELKO_CHARACTER_JOINT_AXES(X) VELKO_CHARACTER_JOINT_LIMITS(X) VELKO_CHARACTER_JOINT_PROJECTION(X)
     VELKO_CHARACTER_JOINT_FIELDS(VELKO_FIELD_DECLARE)
+    VELKO_CHARACTER_JOINT_FIELDS(VELKO_FIELD_SETTER)
 
 private:
+    // The step of the listed setters: the frames' rotations follow the axis.
+    void PropertyChanged() { UpdateFrames(1); }
     void SetTwistBound(bool high);
     void SetSwingBound(bool second);
 };
@@ -315,12 +323,12 @@ class ConfigurableJoint : public Joint
     void Reset() override;
     void CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const override;
     void Create() override;
-    void SetSecondaryAxis(const Vector3f& axis);
 
     // The stored fields in three sections: the limits between them have a
     // first stored form of their own.
 #define VELKO_CONFIGURABLE_JOINT_AXES(X)                                                                                                   \
-    X(Vector3f, m_SecondaryAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SecondaryAxis", FieldFlags(kCompoundValueMetaFlag))                        \
+    VELKO_FIELD_PROPERTY(X, SecondaryAxis, Vector3f, m_SecondaryAxis, Vector3f(0.0f, 1.0f, 0.0f), "m_SecondaryAxis",                       \
+                         FieldFlags(kCompoundValueMetaFlag))                                                                               \
     X(int32_t, m_XMotion, 2, "m_XMotion")                                                                                                  \
     X(int32_t, m_YMotion, 2, "m_YMotion")                                                                                                  \
     X(int32_t, m_ZMotion, 2, "m_ZMotion")                                                                                                  \
@@ -356,8 +364,11 @@ class ConfigurableJoint : public Joint
 #define VELKO_CONFIGURABLE_JOINT_FIELDS(X)                                                                                                 \
     VELKO_CONFIGURABLE_JOINT_AXES(X) VELKO_CONFIGURABLE_JOINT_LIMITS(X) VELKO_CONFIGURABLE_JOINT_DRIVES(X)
     VELKO_CONFIGURABLE_JOINT_FIELDS(VELKO_FIELD_DECLARE)
+    VELKO_CONFIGURABLE_JOINT_FIELDS(VELKO_FIELD_SETTER)
 
 private:
+    // The step of the listed setters: the frames' rotations follow the axis.
+    void PropertyChanged() { UpdateFrames(1); }
     void ApplySettings();
 };
 

@@ -23,11 +23,6 @@ namespace
 {
 const float kJointDegreesToRadians = 0.017453292f;
 
-Vector2f FiniteOrZero2D(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) ? v : Vector2f();
-}
-
 // A hinge or slider keeps the zero angle of its first joint across rebuilds,
 // until its component goes or it is rebuilt outside play.
 template <class JointType> void KeepReferenceAngle(b2Joint* joint, bool discard, bool& has, float& saved)
@@ -108,12 +103,6 @@ void Joint2D::SetConnectedBody(Rigidbody2D* body)
     ReCreate(false);
 }
 
-void Joint2D::SetEnableCollision(bool enable)
-{
-    m_EnableCollision = enable;
-    ReCreate(false);
-}
-
 bool Joint2D::GetBodies(b2Body*& bodyA, b2Body*& bodyB)
 {
     bodyA = bodyB = nullptr;
@@ -177,22 +166,7 @@ void AnchoredJoint2D::Reset()
 void AnchoredJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Anchor = FiniteOrZero2D(m_Anchor);
-    m_ConnectedAnchor = FiniteOrZero2D(m_ConnectedAnchor);
-}
-
-void AnchoredJoint2D::SetAnchor(const Vector2f& anchor)
-{
-    m_Anchor = FiniteOrZero2D(anchor);
-    if (m_Joint != nullptr)
-        ReCreate(false);
-}
-
-void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
-{
-    m_ConnectedAnchor = FiniteOrZero2D(anchor);
-    if (m_Joint != nullptr)
-        ReCreate(false);
+    VELKO_ANCHORED_JOINT_2D_FIELDS(VELKO_FIELD_CLAMP)
 }
 
 bool AnchoredJoint2D::Preamble(Vector2f& localAnchorA, Vector2f& localAnchorB)

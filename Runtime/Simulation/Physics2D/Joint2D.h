@@ -12,6 +12,16 @@
 class b2Joint;
 struct b2JointDef;
 
+// An anchor's clamp: a point that is not finite becomes the origin.
+struct FieldFiniteOrZero
+{
+};
+inline void ClampBy(Vector2f& value, const FieldFiniteOrZero&)
+{
+    if (!std::isfinite(value.x) || !std::isfinite(value.y))
+        value = Vector2f();
+}
+
 struct JointMotor2D
 {
 #define VELKO_JOINT_MOTOR_2D_FIELDS(X)                                                                                                     \
@@ -93,13 +103,14 @@ class Joint2D : public Behaviour
     void ReCreate(bool discardSavedState);
     virtual void Cleanup(bool discardSavedState);
     b2Joint* GetJoint() const { return m_Joint; }
+    // By hand: it takes the body, not a reference to it.
     void SetConnectedBody(Rigidbody2D* body);
-    void SetEnableCollision(bool enable);
 
 #define VELKO_JOINT_2D_FIELDS(X)                                                                                                           \
-    X(bool, m_EnableCollision, false, "m_EnableCollision", FieldAlign())                                                                   \
+    VELKO_FIELD_PROPERTY(X, EnableCollision, bool, m_EnableCollision, false, "m_EnableCollision", FieldAlign())                            \
     X(PPtr<Rigidbody2D>, m_ConnectedRigidBody, PPtr<Rigidbody2D>(), "m_ConnectedRigidBody")
     VELKO_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
+    VELKO_JOINT_2D_FIELDS(VELKO_FIELD_SETTER)
 
 protected:
     void AddToManager() override;
@@ -110,6 +121,10 @@ protected:
     bool GetBodies(class b2Body*& bodyA, class b2Body*& bodyB);
 
     b2Joint* m_Joint = nullptr;
+
+private:
+    // The step of the listed setters: the joint is built anew.
+    void PropertyChanged() { ReCreate(false); }
 };
 
 class AnchoredJoint2D : public Joint2D
@@ -121,17 +136,25 @@ class AnchoredJoint2D : public Joint2D
     ~AnchoredJoint2D() override;
     void Reset() override;
     void CheckConsistency() override;
-    void SetAnchor(const Vector2f& anchor);
-    void SetConnectedAnchor(const Vector2f& anchor);
 
 #define VELKO_ANCHORED_JOINT_2D_FIELDS(X)                                                                                                  \
-    X(Vector2f, m_Anchor, Vector2f(), "m_Anchor", FieldFlags(kCompoundValueMetaFlag))                                                      \
-    X(Vector2f, m_ConnectedAnchor, Vector2f(), "m_ConnectedAnchor", FieldFlags(kCompoundValueMetaFlag))
+    VELKO_FIELD_PROPERTY(X, Anchor, Vector2f, m_Anchor, Vector2f(), "m_Anchor", FieldFlags(kCompoundValueMetaFlag), FieldFiniteOrZero())   \
+    VELKO_FIELD_PROPERTY(X, ConnectedAnchor, Vector2f, m_ConnectedAnchor, Vector2f(), "m_ConnectedAnchor",                                 \
+                         FieldFlags(kCompoundValueMetaFlag), FieldFiniteOrZero())
     VELKO_ANCHORED_JOINT_2D_FIELDS(VELKO_FIELD_DECLARE)
+    VELKO_ANCHORED_JOINT_2D_FIELDS(VELKO_FIELD_SETTER)
 
 protected:
     // The common start of every Create: false when nothing is to be built.
     bool Preamble(Vector2f& localAnchorA, Vector2f& localAnchorB);
+
+private:
+    // The step of the listed setters: a built joint is built anew.
+    void PropertyChanged()
+    {
+        if (m_Joint != nullptr)
+            ReCreate(false);
+    }
 };
 
 class DistanceJoint2D : public AnchoredJoint2D

@@ -220,3 +220,109 @@ TEST(FieldList, VisitGivesEachMemberWithItsOptions)
     EXPECT_EQ(tags, std::vector<int>{7});
 }
 } // namespace FieldListTestsFile
+
+namespace FieldListTestsFile
+{
+struct Vector
+{
+    float x = 0.0f, y = 0.0f;
+    bool operator==(const Vector&) const = default;
+    static const char* GetTypeString() { return "Vector"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+};
+
+// A clamp of this test's own, found beside its option type.
+struct NoNegativeX
+{
+};
+void ClampBy(Vector& value, const NoNegativeX&)
+{
+    value.x = value.x < 0.0f ? 0.0f : value.x;
+}
+
+// The first record's rows again, two of them (and one more) naming a property.
+#define FIELD_LIST_PROPERTY_FIELDS(X)                                                                                                      \
+    VELKO_FIELD_PROPERTY(X, Level, float, m_Level, 0.5f, "m_Level", FieldClamp(0.0f, 1.0f), Tag{7})                                        \
+    X(bool, m_On, true, "m_On", FieldAlign())                                                                                              \
+    X(float, m_Distance, 2.0f, "stored distance", FieldClampToLow(1.0f, 10.0f), FieldFlags(kStrongReferenceMetaFlag))                      \
+    VELKO_FIELD_PROPERTY(X, Mode, int32_t, m_Mode, 1, "m_Mode", FieldClamp(0, 2))                                                          \
+    X(Inner, m_Inner, Inner(), "m_Inner", FieldNested())
+#define FIELD_LIST_POINT_FIELDS(X) VELKO_FIELD_PROPERTY(X, Point, Vector, m_Point, Vector(), "m_Point", NoNegativeX())
+
+struct WithProperties
+{
+    FIELD_LIST_PROPERTY_FIELDS(VELKO_FIELD_DECLARE)
+    FIELD_LIST_POINT_FIELDS(VELKO_FIELD_DECLARE)
+    FIELD_LIST_PROPERTY_FIELDS(VELKO_FIELD_SETTER)
+    FIELD_LIST_POINT_FIELDS(VELKO_FIELD_SETTER)
+    void Reset() { FIELD_LIST_PROPERTY_FIELDS(VELKO_FIELD_RESET) FIELD_LIST_POINT_FIELDS(VELKO_FIELD_RESET) }
+    void CheckConsistency() { FIELD_LIST_PROPERTY_FIELDS(VELKO_FIELD_CLAMP) FIELD_LIST_POINT_FIELDS(VELKO_FIELD_CLAMP) }
+    template <class Visit> void VisitFields(const Visit& visit) { FIELD_LIST_PROPERTY_FIELDS(VELKO_FIELD_VISIT) }
+    static const char* GetTypeString() { return "Record"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { FIELD_LIST_PROPERTY_FIELDS(VELKO_FIELD_TRANSFER) }
+
+    std::vector<float> levelsSeen;
+    void PropertyChanged() { levelsSeen.push_back(m_Level); }
+};
+
+template <class T, class = void> constexpr bool kHasSetOn = false;
+template <class T> constexpr bool kHasSetOn<T, std::void_t<decltype(&T::SetOn)>> = true;
+
+// A property row is stored, reset, clamped and visited as the plain row; its
+// setter takes a small value by value and a record by reference, assigns,
+// clamps by the row and then calls the class's step, once. Plain rows have
+// no setter.
+TEST(FieldList, APropertyRowsSetterAssignsClampsAndCallsTheStep)
+{
+    static_assert(std::is_same_v<decltype(&WithProperties::SetLevel), void (WithProperties::*)(float)>);
+    static_assert(std::is_same_v<decltype(&WithProperties::SetMode), void (WithProperties::*)(int32_t)>);
+    static_assert(std::is_same_v<decltype(&WithProperties::SetPoint), void (WithProperties::*)(const Vector&)>);
+    static_assert(!kHasSetOn<WithProperties>);
+
+    WithProperties listed;
+    Record plain;
+    EXPECT_EQ(Tree(listed), Tree(plain));
+    EXPECT_EQ(Bytes(listed), Bytes(plain));
+    int tags = 0;
+    listed.VisitFields([&](const auto&, const auto&... options) { tags += (std::is_same_v<std::decay_t<decltype(options)>, Tag> + ... + 0); });
+    EXPECT_EQ(tags, 1);
+
+    const struct
+    {
+        float level;
+        int32_t mode;
+        Vector point;
+        float wantLevel;
+        int32_t wantMode;
+        Vector wantPoint;
+    } cases[] = {
+        {0.25f, 2, {1.0f, -1.0f}, 0.25f, 2, {1.0f, -1.0f}},
+        {4.0f, -3, {-2.0f, 3.0f}, 1.0f, 0, {0.0f, 3.0f}},
+        {-1.0f, 9, {0.0f, 0.0f}, 0.0f, 2, {0.0f, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        WithProperties record;
+        record.SetLevel(c.level);
+        ASSERT_EQ(record.levelsSeen, std::vector<float>{c.wantLevel}) << "the step sees the clamped value";
+        record.SetMode(c.mode);
+        record.SetPoint(c.point);
+        EXPECT_EQ(record.levelsSeen.size(), 3u);
+        EXPECT_EQ(record.m_Level, c.wantLevel);
+        EXPECT_EQ(record.m_Mode, c.wantMode);
+        EXPECT_EQ(record.m_Point, c.wantPoint);
+        EXPECT_EQ(record.m_Distance, 2.0f) << "a plain row is left alone";
+
+        record.m_Point = c.point;
+        record.CheckConsistency();
+        EXPECT_EQ(record.m_Point, c.wantPoint) << "CheckConsistency clamps by the same rule";
+        record.Reset();
+        EXPECT_EQ(Bytes(record), Bytes(plain));
+        EXPECT_EQ(record.m_Point, Vector());
+    }
+}
+} // namespace FieldListTestsFile

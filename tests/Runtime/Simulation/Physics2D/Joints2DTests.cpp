@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_distance_joint.h>
@@ -185,5 +186,45 @@ TEST_F(Joints2DTests, ASpringsStiffnessFollowsTheMassAlongItsAxis)
         EXPECT_NEAR(joint.GetDamping() / (2.0f * effective * 0.5f * omega), 1.0f, 1e-4f);
         EXPECT_LT(effective, 0.5f * mass) << "the turning terms weigh in";
     }
+}
+} // namespace Joints2DTestsFile
+
+namespace Joints2DTestsFile
+{
+// An anchor that is not finite becomes the origin; an anchor change rebuilds
+// a built joint and leaves an unbuilt one unbuilt, where the collision switch
+// builds it.
+TEST_F(Joints2DTests, TheSettersMendTheAnchorsAndRebuildTheJoint)
+{
+    GameObject& bob = Crate("bob", Vector2f(0, 0));
+    AddComponentsByName(bob, "HingeJoint2D", nullptr);
+    HingeJoint2D& hinge = *bob.QueryComponent<HingeJoint2D>();
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    const float inf = std::numeric_limits<float>::infinity();
+    hinge.SetAnchor(Vector2f(std::nanf(""), 1));
+    EXPECT_EQ(Vector2f(), hinge.m_Anchor);
+    hinge.SetAnchor(Vector2f(0.5f, 1));
+    hinge.SetConnectedAnchor(Vector2f(2, inf));
+    EXPECT_EQ(Vector2f(), hinge.m_ConnectedAnchor);
+    hinge.SetConnectedAnchor(Vector2f(2, 3));
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    const b2RevoluteJoint& built = *static_cast<const b2RevoluteJoint*>(hinge.GetJoint());
+    EXPECT_NEAR(0.5f, built.GetLocalAnchorA().x, 1e-6f);
+    EXPECT_NEAR(3.0f, built.GetLocalAnchorB().y, 1e-6f);
+    EXPECT_FALSE(built.GetCollideConnected());
+    hinge.SetEnableCollision(true);
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    EXPECT_TRUE(hinge.GetJoint()->GetCollideConnected());
+
+    hinge.m_Anchor = Vector2f(inf, 2);
+    hinge.CheckConsistency();
+    EXPECT_EQ(Vector2f(), hinge.m_Anchor);
+
+    hinge.Cleanup(false);
+    hinge.SetAnchor(Vector2f(1, 1));
+    EXPECT_EQ(nullptr, hinge.GetJoint());
+    hinge.SetEnableCollision(false);
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    EXPECT_FALSE(hinge.GetJoint()->GetCollideConnected());
 }
 } // namespace Joints2DTestsFile
