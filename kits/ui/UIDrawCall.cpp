@@ -346,8 +346,8 @@ void UIDrawCall::OnWillRenderObject()
     }
     if (mDynamicMat != nullptr && mClipping != Clipping::None && mClipping != Clipping::ConstrainButDontClip)
     {
-        static const int mainTex = ShaderPropertyID("_MainTex");
-        static const int sharpnessID = ShaderPropertyID("_ClipSharpness");
+        static const ShaderPropertyID mainTex("_MainTex");
+        static const ShaderPropertyID sharpnessID("_ClipSharpness");
         mDynamicMat->SetTextureOffset(mainTex, -mClipRange.x / mClipRange.z, -mClipRange.y / mClipRange.w);
         mDynamicMat->SetTextureScale(mainTex, 1.0f / mClipRange.z, 1.0f / mClipRange.w);
         Vector2 sharpness(1000.0f, 1000.0f);

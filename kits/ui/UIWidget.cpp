@@ -34,7 +34,7 @@ Texture* MainTextureOf(const Material* material)
 {
     if (material == nullptr)
         return nullptr;
-    static const int mainTex = ShaderPropertyID("_MainTex");
+    static const ShaderPropertyID mainTex("_MainTex");
     return dynamic_cast<Texture*>(Object::IDToPointer(material->GetTextureInstanceID(mainTex)));
 }
 

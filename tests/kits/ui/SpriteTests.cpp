@@ -60,6 +60,25 @@ TEST_F(SpriteTest, PaddingScalesForSimpleSpritesAndCountsUnitsForSliced)
     EXPECT_EQ(s->height(), 20);
 }
 
+// The kit keeps its property ids across a restart of the shader names, which
+// every test's world does and which hands "_MainTex" another id when other
+// names come first.
+TEST_F(SpriteTest, PixelPerfectFindsTheAtlasTextureAfterTheShaderNamesRestart)
+{
+    UISprite* s = AddSprite("s", "padded", UISprite::Type::Simple, 70, 40);
+    s->MakePixelPerfect();
+    ASSERT_EQ(s->width(), 36);
+    CleanupShaderPropertyNames();
+    InitializeShaderPropertyNames();
+    FastPropertyName::FindOrCreate("_TakesTheFirstId");
+    shader = LoadShader("UI-Transparent-Colored.shader");
+    atlas.set_spriteMaterial(MakeTextureMaterial("again", 128, 64, [](int, int) { return ColorRGBA32(255, 255, 255, 255); }, false));
+    s->SetDimensions(70, 40);
+    s->MakePixelPerfect();
+    EXPECT_EQ(s->width(), 36);
+    EXPECT_EQ(s->height(), 20);
+}
+
 TEST_F(SpriteTest, SlicedMinimumAndFills)
 {
     UISprite* s = AddSprite("s", "framed", UISprite::Type::Sliced, 100, 50);
