@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Platform/GL/GLSurface.h"
 #include "Core/Allocator/MemoryManager.h"
 #include "Core/Logging/LogAssert.h"
 #include "Core/Threads/ThreadedCommandStream.h"
+#include "Platform/GL/GLSurface.h"
 #include "Runtime/Device/GfxDevice/DynamicBatching.h"
 #include "Runtime/Device/GfxDevice/GpuProgram.h"
 #include "Runtime/Device/GfxDevice/GpuProgramParameters.h"
@@ -211,11 +211,8 @@ void GfxDeviceClient::SendChangedBuiltins()
 
 template <uint32_t Id> void GfxDeviceClient::WriteName(uint64_t object, const char* name)
 {
-    const uint32_t size = uint32_t(std::strlen(name != nullptr ? name : "")) + 1;
-    Write<Id>(GfxCmdNamed{object, size, 0});
-    void* text = m_Stream->GetWriteDataPointer((size + 3) & ~3u, 4);
-    std::memset(text, 0, (size + 3) & ~3u);
-    std::memcpy(text, name != nullptr ? name : "", size);
+    const char* text = name != nullptr ? name : "";
+    Write<Id>(GfxCmdNamed{object, uint32_t(std::strlen(text)) + 1, 0}, text);
 }
 
 RenderSurfaceHandle GfxDeviceClient::DeviceSurface(RenderSurfaceHandle handle)
@@ -339,7 +336,8 @@ void GfxDeviceClient::AddPatch(GfxPatchKind kind, const GfxPatchSource& source, 
     m_Contexts[m_CurrentContext].patches.values[kind].push_back(patch);
 }
 
-void GfxDeviceClient::AddProgramPatches(const PatchInfo& info, const uint8_t* values, uint32_t size, GfxResolveTextureBinding resolveTexture)
+void GfxDeviceClient::AddProgramPatches(const PatchInfo& info, const uint8_t* values, uint32_t size,
+                                        GfxResolveTextureBinding resolveTexture)
 {
     // The program's values from outside the material's own sheet, found
     // again at every play: by name, or through their source.
@@ -634,8 +632,9 @@ void GfxDeviceClient::SetTextureCombiners(GfxTextureCombiners* combiners, const 
     SetTextureCombinersWith(combiners, textures, scaleOffsets, colors, nullptr);
 }
 
-void GfxDeviceClient::RecordSetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
-                                                const ColorRGBAf* colors, const GfxPatchSource* textureSources)
+void GfxDeviceClient::RecordSetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures,
+                                                const Vector4f* scaleOffsets, const ColorRGBAf* colors,
+                                                const GfxPatchSource* textureSources)
 {
     SetTextureCombinersWith(combiners, textures, scaleOffsets, colors, textureSources);
 }
@@ -645,15 +644,12 @@ void GfxDeviceClient::SetTextureCombinersWith(GfxTextureCombiners* combiners, co
 {
     ClientCombiners* record = static_cast<ClientCombiners*>(combiners);
     VELKO_CLIENT_DIRECT(SetTextureCombiners(record != nullptr ? record->device : nullptr, textures, scaleOffsets, colors));
-    const int n = record != nullptr ? record->stageCount : 0;
-    Write<kGfxCmdSetTextureCombiners>(record);
+    const int n = int(GfxCombinerStageCount(record));
+    TextureBinding* const written = std::get<1>(Write<kGfxCmdSetTextureCombiners>(record, textures, scaleOffsets, colors));
     if (n == 0)
         return;
-    uint8_t* block = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(uint32_t(2 * n * 16), 16));
     for (int i = 0; i < n; ++i)
     {
-        std::memcpy(block + i * 16, &textures[i], 16);
-        std::memcpy(block + (n + i) * 16, &scaleOffsets[i], 16);
         if (m_RecordingDepth == 0 || textureSources == nullptr || textureSources[i].IsFixed())
             continue;
         // A binding is patched through the recorder's own copy; one that
@@ -668,11 +664,10 @@ void GfxDeviceClient::SetTextureCombinersWith(GfxTextureCombiners* combiners, co
         patch.source = textureSources[i].value;
         patch.resolve = [](const void* source, TextureBinding& binding) { binding = *static_cast<const TextureBinding*>(source); };
         patch.stage = i;
-        patch.offset = uint32_t(block + i * 16 - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
+        patch.offset =
+            uint32_t(reinterpret_cast<const uint8_t*>(written + i) - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
         m_Contexts[m_CurrentContext].patches.textures.push_back(patch);
     }
-    uint8_t* colorBlock = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(uint32_t(n * 16), 4));
-    std::memcpy(colorBlock, colors, size_t(n) * 16);
     Submit();
 }
 
@@ -702,11 +697,7 @@ void GfxDeviceClient::ApplyPropertyBlock(const PropertyBlock& block)
     VELKO_CLIENT_DIRECT(ApplyPropertyBlock(block));
     const int n = block.GetPropertyCount();
     const int m = int(block.GetValues().size());
-    Write<kGfxCmdSetShaderPropertyBlock>(n, m);
-    if (n > 0)
-        std::memcpy(m_Stream->GetWriteDataPointer(uint32_t(n * 16), 4), block.GetProperties(), size_t(n) * 16);
-    if (m > 0)
-        std::memcpy(m_Stream->GetWriteDataPointer(uint32_t(m * 4), 4), block.GetValues().data(), size_t(m) * 4);
+    Write<kGfxCmdSetShaderPropertyBlock>(n, m, block.GetProperties(), block.GetValues().data());
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
@@ -1073,15 +1064,10 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSo
         return;
     }
     SendChangedBuiltins();
-    Write<kGfxCmdDrawBuffers>(GfxCmdDrawBuffers{indexBuffer, streamCount, rangeCount, declaration, channels, 0});
-    if (streamCount > 0)
-    {
-        GfxCmdStream* out = static_cast<GfxCmdStream*>(m_Stream->GetWriteDataPointer(uint32_t(streamCount) * 16, 8));
-        for (int i = 0; i < streamCount; ++i)
-            out[i] = GfxCmdStream{streams[i].buffer, uint32_t(streams[i].stride), streams[i].offset};
-    }
-    if (rangeCount > 0)
-        std::memcpy(m_Stream->GetWriteDataPointer(uint32_t(rangeCount) * 28, 4), ranges, size_t(rangeCount) * 28);
+    GfxCmdStream* const out = std::get<1>(
+        Write<kGfxCmdDrawBuffers>(GfxCmdDrawBuffers{indexBuffer, streamCount, rangeCount, declaration, channels, 0}, nullptr, ranges));
+    for (int i = 0; i < streamCount && out != nullptr; ++i)
+        out[i] = GfxCmdStream{streams[i].buffer, uint32_t(streams[i].stride), streams[i].offset};
     Submit();
 }
 
@@ -1122,7 +1108,8 @@ bool GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStr
                                        uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags)
 {
     if (!m_Threaded || !m_Serialize)
-        return m_Real != nullptr && m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags);
+        return m_Real != nullptr &&
+               m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags);
     GfxCmdDynamicBatchMesh block{{}, {}, firstVertex, vertexCount, indices, indexCount, transformFlags};
     std::memcpy(block.matrix, matrix.GetPtr(), sizeof(block.matrix));
     static_assert(sizeof(VertexStreamsInfo) <= sizeof(block.streams));
@@ -1153,10 +1140,8 @@ bool GfxDeviceClient::DynamicBatchSprite(const DynamicBatchSpriteRequest& reques
     MarkNotRecordable();
     ThreadedCommandStream* current = m_Stream;
     m_Stream = m_RingStream;
-    Write<kGfxCmdDynamicBatchSprite>(2);
-    const void* pointers[2] = {reinterpret_cast<const void*>(request.write), request.user};
-    std::memcpy(m_Stream->GetWriteDataPointer(sizeof(pointers), 8), pointers, sizeof(pointers));
-    WriteValue<uint32_t>(0);
+    const void* const pointers[2] = {reinterpret_cast<const void*>(request.write), request.user};
+    Write<kGfxCmdDynamicBatchSprite>(2, pointers, 0, nullptr);
     SubmitAndWait();
     m_Stream = current;
     return true;
@@ -1192,11 +1177,10 @@ void GfxDeviceClient::ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records
     // A job destroys what it was given: a list cannot run it again.
     MarkNotRecordable();
     static_assert(sizeof(SkinWriteRecord) == 32);
-    Write<kGfxCmdDispatchVertexWriteJobs>(reinterpret_cast<const void*>(job), uint32_t(count));
-    SkinWriteRecord* written = static_cast<SkinWriteRecord*>(m_Stream->GetWriteDataPointer(sizeof(SkinWriteRecord) * size_t(count), 8));
-    std::memcpy(written, records, sizeof(SkinWriteRecord) * size_t(count));
+    SkinWriteRecord* const written =
+        std::get<2>(Write<kGfxCmdDispatchVertexWriteJobs>(reinterpret_cast<const void*>(job), uint32_t(count), records));
     // A write without a live handle is waited for at once there.
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && written != nullptr; ++i)
         if (!IsSkinWriteLive(written[i].writeHandle))
             written[i].writeHandle = 0;
     Submit();
@@ -1677,7 +1661,7 @@ void GfxDeviceClient::PresentFrame()
     const bool signal = !m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCounter;
-    Write<kGfxCmdPresentFrame>(GfxCmdPresent{uint8_t(signal ? 1 : 0), 0, {0, 0}, m_PresentCounter});
+    Write<kGfxCmdPresentFrame>(GfxCmdPresent{uint8_t(signal ? 1 : 0), 0, {0, 0}, m_PresentCounter}, nullptr);
     Submit();
     if (m_Worker != nullptr && !m_Worker->HasThread())
         while (m_Worker->RunPendingCommand(*m_RingStream))
@@ -1800,9 +1784,7 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 void GfxDeviceClient::ImmediateBegin(int topology, const ChannelAssigns* channels)
 {
     VELKO_CLIENT_DIRECT(ImmediateBegin(topology, channels));
-    Write<kGfxCmdImmediateBegin>(GfxCmdImmediateBegin{uint32_t(topology), uint8_t(channels != nullptr ? 1 : 0), {0, 0, 0}});
-    if (channels != nullptr)
-        WriteValue(*channels);
+    Write<kGfxCmdImmediateBegin>(GfxCmdImmediateBegin{uint32_t(topology), uint8_t(channels != nullptr ? 1 : 0), {0, 0, 0}}, channels);
     Submit();
 }
 
@@ -1996,8 +1978,7 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
 {
     MarkNotRecordable();
     VELKO_CLIENT_DIRECT(SetComputeBufferData(id, data, size));
-    Write<kGfxCmdSetComputeBufferData>(id, uint64_t(size));
-    WriteGfxStreamedData(*m_Stream, data, size);
+    Write<kGfxCmdSetComputeBufferData>(id, uint64_t(size), data);
     Submit();
 }
 
@@ -2039,8 +2020,7 @@ void* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
         return m_Real != nullptr ? m_Real->CreateComputeProgram(code, size) : nullptr;
     // The caller holds a cell that receives the program on the render thread.
     void** cell = new void*(nullptr);
-    Write<kGfxCmdCreateComputeProgram>(cell, uint64_t(size));
-    WriteGfxStreamedData(*m_Stream, code, size);
+    Write<kGfxCmdCreateComputeProgram>(cell, uint64_t(size), code);
     Submit();
     return cell;
 }
@@ -2444,9 +2424,9 @@ void ReadGfxPatchValues(const GfxPatchArrays& patches, ThreadedCommandStream& st
 
 ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, uint32_t size, const GfxRecordingContext& recorded,
                                          std::vector<ThreadedDisplayList*> called)
-    : m_Client(client), m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size),
-      m_Patches(recorded.patches), m_FogOffset(recorded.fogOffset), m_StageFlagsValid(recorded.stageFlagsValid),
-      m_ExtraStencilRefBits(recorded.extraStencilRefBits), m_Called(std::move(called))
+    : m_Client(client), m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size), m_Patches(recorded.patches),
+      m_FogOffset(recorded.fogOffset), m_StageFlagsValid(recorded.stageFlagsValid), m_ExtraStencilRefBits(recorded.extraStencilRefBits),
+      m_Called(std::move(called))
 {
     std::memcpy(m_StageFlags, recorded.stageFlags, sizeof m_StageFlags);
     if (recorded.fogOffset < 0 || uint32_t(recorded.fogOffset) + kGfxFogRecordSize > size)

@@ -235,27 +235,18 @@ VELKO_GFX_READER(DeleteTextureCombiners)
 
 VELKO_GFX_READER(SetTextureCombiners)
 {
-    const auto [pointer] = ReadGfxCommand<kGfxCmdSetTextureCombiners>(s);
+    const auto [pointer, textures, scaleOffsets, colors] = ReadGfxCommand<kGfxCmdSetTextureCombiners>(s);
     ClientCombiners* r = Record<ClientCombiners>(pointer);
-    const int n = r != nullptr ? r->stageCount : 0;
-    if (n == 0)
-    {
+    if (GfxCombinerStageCount(r) == 0)
         d.SetTextureCombiners(nullptr, nullptr, nullptr, nullptr);
-        return;
-    }
-    const uint8_t* block = static_cast<const uint8_t*>(s.GetReadDataPointer(uint32_t(2 * n * 16), 16));
-    const uint8_t* colors = static_cast<const uint8_t*>(s.GetReadDataPointer(uint32_t(n * 16), 4));
-    if (r->device != nullptr)
-        d.SetTextureCombiners(r->device, reinterpret_cast<const TextureBinding*>(block), reinterpret_cast<const Vector4f*>(block + n * 16),
-                              reinterpret_cast<const ColorRGBAf*>(colors));
+    else if (r->device != nullptr)
+        d.SetTextureCombiners(r->device, textures, scaleOffsets, colors);
 }
 
 VELKO_GFX_READER(SetShaderPropertyBlock)
 {
-    const auto [n, m] = ReadGfxCommand<kGfxCmdSetShaderPropertyBlock>(s);
-    const void* properties = n > 0 ? s.GetReadDataPointer(uint32_t(n) * 16, 4) : nullptr;
-    const void* values = m > 0 ? s.GetReadDataPointer(uint32_t(m) * 4, 4) : nullptr;
-    const PropertyBlock block(static_cast<const PropertyBlock::Property*>(properties), n, static_cast<const float*>(values), m);
+    const auto [n, m, properties, values] = ReadGfxCommand<kGfxCmdSetShaderPropertyBlock>(s);
+    const PropertyBlock block(properties, n, values, m);
     d.ApplyPropertyBlock(block);
 }
 
@@ -310,11 +301,9 @@ VELKO_GFX_READER(WaitVertexWriteJob)
 
 VELKO_GFX_READER(DispatchVertexWriteJobs)
 {
-    const auto [jobPointer, count] = ReadGfxCommand<kGfxCmdDispatchVertexWriteJobs>(s);
+    const auto [jobPointer, count, written] = ReadGfxCommand<kGfxCmdDispatchVertexWriteJobs>(s);
     const JobFunc job = reinterpret_cast<JobFunc>(const_cast<void*>(jobPointer));
-    std::vector<SkinWriteRecord> records(count);
-    if (count > 0)
-        std::memcpy(records.data(), s.GetReadDataPointer(sizeof(SkinWriteRecord) * count, 8), sizeof(SkinWriteRecord) * count);
+    std::vector<SkinWriteRecord> records(written, written + count);
     // Each write goes to the real buffer under a real handle; a record
     // whose client handle was not live gets none and is waited for at
     // once, as without the thread.
@@ -353,11 +342,9 @@ VELKO_GFX_READER(DynamicBatchMesh)
 
 VELKO_GFX_READER(DynamicBatchSprite)
 {
-    const auto [count] = ReadGfxCommand<kGfxCmdDynamicBatchSprite>(s);
-    const void* const* pointers = count > 0 ? static_cast<const void* const*>(s.GetReadDataPointer(count * 8, 8)) : nullptr;
-    const uint32_t words = s.ReadValueType<uint32_t>();
-    if (words > 0)
-        s.GetReadDataPointer(words * 4, 4);
+    const auto [count, pointers, words, data] = ReadGfxCommand<kGfxCmdDynamicBatchSprite>(s);
+    (void)words;
+    (void)data;
     // The client writes the writer and its data; the caller waits.
     if (count >= 2)
     {
@@ -531,9 +518,8 @@ VELKO_GFX_READER(UploadTextureSubDataCube)
 
 VELKO_GFX_READER(PresentFrame)
 {
-    const auto [c] = ReadGfxCommand<kGfxCmdPresentFrame>(s);
-    if (c.hasRect != 0)
-        s.GetReadDataPointer(36, 4);
+    const auto [c, rect] = ReadGfxCommand<kGfxCmdPresentFrame>(s);
+    (void)rect;
     d.PresentFrame();
     s.ReadReleaseData();
     if (c.signal != 0)
@@ -558,14 +544,8 @@ VELKO_GFX_READER(InsertCPUFence)
 
 VELKO_GFX_READER(ImmediateBegin)
 {
-    const auto [c] = ReadGfxCommand<kGfxCmdImmediateBegin>(s);
-    if (c.hasChannels != 0)
-    {
-        const ChannelAssigns channels = s.ReadValueType<ChannelAssigns>();
-        d.ImmediateBegin(int(c.topology), &channels);
-    }
-    else
-        d.ImmediateBegin(int(c.topology), nullptr);
+    const auto [c, channels] = ReadGfxCommand<kGfxCmdImmediateBegin>(s);
+    d.ImmediateBegin(int(c.topology), channels);
 }
 
 VELKO_GFX_READER(CaptureScreenshot)
@@ -738,18 +718,15 @@ VELKO_GFX_READER(GetVertexDeclaration)
 
 VELKO_GFX_READER(DrawBuffers)
 {
-    const auto [c] = ReadGfxCommand<kGfxCmdDrawBuffers>(s);
+    const auto [c, written, ranges] = ReadGfxCommand<kGfxCmdDrawBuffers>(s);
     VertexStreamSource streams[8];
     const int count = c.streamCount < 0 ? 0 : c.streamCount;
-    const GfxCmdStream* written = count > 0 ? static_cast<const GfxCmdStream*>(s.GetReadDataPointer(uint32_t(count) * 16, 8)) : nullptr;
     for (int i = 0; i < count && i < 8; ++i)
     {
         streams[i].buffer = VertexBufferOf(written[i].buffer);
         streams[i].stride = int32_t(written[i].stride);
         streams[i].offset = written[i].offset;
     }
-    const DrawBuffersRange* ranges =
-        c.rangeCount > 0 ? static_cast<const DrawBuffersRange*>(s.GetReadDataPointer(uint32_t(c.rangeCount) * 28, 4)) : nullptr;
     ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
     d.DrawBuffers(IndexBufferOf(c.indexBuffer), streams, count < 8 ? count : 8, ranges, c.rangeCount,
                   declaration != nullptr ? declaration->device : nullptr, c.channels);
@@ -830,8 +807,7 @@ VELKO_GFX_READER(AcquireThreadOwnership)
 
 VELKO_GFX_READER(SetComputeBufferData)
 {
-    const auto [buffer, size] = ReadGfxCommand<kGfxCmdSetComputeBufferData>(s);
-    const void* data = ReadGfxStreamedData(s, size_t(size), m_Scratch);
+    const auto [buffer, size, data] = ReadGfxCommand<kGfxCmdSetComputeBufferData>(s, &m_Scratch);
     d.SetComputeBufferData(buffer, data, size_t(size));
 }
 
@@ -845,8 +821,7 @@ VELKO_GFX_READER(GetComputeBufferData)
 
 VELKO_GFX_READER(CreateComputeProgram)
 {
-    const auto [pointer, size] = ReadGfxCommand<kGfxCmdCreateComputeProgram>(s);
-    const void* code = ReadGfxStreamedData(s, size_t(size), m_Scratch);
+    const auto [pointer, size, code] = ReadGfxCommand<kGfxCmdCreateComputeProgram>(s, &m_Scratch);
     *Record<void*>(pointer) = d.CreateComputeProgram(static_cast<const uint8_t*>(code), size_t(size));
 }
 
@@ -933,8 +908,7 @@ VELKO_GFX_READER(UpdateComputeResources)
 
 template <uint32_t Id> void GfxDeviceWorker::SetName(ThreadedCommandStream& s, GfxDevice& d)
 {
-    const auto [c] = ReadGfxCommand<Id>(s);
-    const char* name = static_cast<const char*>(s.GetReadDataPointer((c.nameSize + 3u) & ~3u, 4));
+    const auto [c, name] = ReadGfxCommand<Id>(s);
     const void* object = reinterpret_cast<const void*>(uintptr_t(c.object));
     if constexpr (Id == kGfxCmdSetTextureName)
         d.SetTextureName(TextureID(c.object), name);
