@@ -133,8 +133,9 @@
     PLAIN(RestoreFrameStats, 10101, RestoreStats, Keep)                                                                                    \
     HAND(SynchronizeStats, 10102)                                                                                                          \
     PLAIN(SetGlobalDepthBias, 10103, SetGlobalDepthBias, Keep, float, float)                                                               \
-    /* built-in values the main thread changed: then the vectors (index, value), then the matrices */                                      \
-    HAND(SetBuiltinValues, 10104, uint32_t, uint32_t)                                                                                      \
+    /* built-in values the main thread changed: the vectors (index, value), then the matrices */                                           \
+    HAND(SetBuiltinValues, 10104, uint32_t, uint32_t, GfxEach<GfxCount<0>, uint32_t, Vector4f>,                                            \
+         GfxEach<GfxCount<1>, uint32_t, Matrix4x4f>)                                                                                       \
     PLAIN(SetWireframe, 10105, SetWireframe, Keep, GfxFlag)                                                                                \
     HAND(Quit, 10106)                                                                                                                      \
     HAND(CreateIndexBuffer, 10107, const void*)                                                                                            \
@@ -166,9 +167,9 @@
     PLAIN(ClearRandomWriteTargets, 10144, ClearRandomWriteTargets, Keep)                                                                   \
     HAND(CreateComputeProgram, 10145, const void*, uint64_t, GfxStreamed<GfxCount<1>>)                                                     \
     HAND(DestroyComputeProgram, 10146, const void*)                                                                                        \
-    /* the constant buffers: then n cells (8a) */                                                                                          \
-    HAND(CreateComputeConstantBuffers, 10147, uint32_t)                                                                                    \
-    HAND(DestroyComputeConstantBuffers, 10148, uint32_t)                                                                                   \
+    /* the constant buffers' cells */                                                                                                      \
+    HAND(CreateComputeConstantBuffers, 10147, uint32_t, GfxEach<GfxCount<0>, void*>)                                                       \
+    HAND(DestroyComputeConstantBuffers, 10148, uint32_t, GfxEach<GfxCount<0>, void*>)                                                      \
     PLAIN(CreateComputeBuffer, 10149, CreateComputeBuffer, Keep, ComputeBufferID, int64_t, int64_t, uint32_t)                              \
     PLAIN(DestroyComputeBuffer, 10150, DestroyComputeBuffer, Keep, ComputeBufferID)                                                        \
     /* then n (cell, size, offset, bind point), the data size (8a), the data streamed */                                                   \
@@ -697,6 +698,34 @@ template <class T, class Count, uint32_t Align = ThreadedCommandStream::StreamAl
     using CountOf = Count;
 };
 
+// Count elements, each its blocks Field... in turn, a block a value as single
+// values travel. The writer is given `element(k)`, the k-th element's
+// values; the reader a cursor that hands each element to its function in
+// turn. Only more of these may follow in a row, the elements being read
+// when the reader takes them.
+template <class Count, class... Field> struct GfxEach
+{
+    using CountOf = Count;
+};
+
+template <class... Field> class GfxEachCursor
+{
+public:
+    GfxEachCursor() = default;
+    GfxEachCursor(ThreadedCommandStream& stream, uint32_t count) : m_Stream(&stream), m_Count(count) {}
+    uint32_t Count() const { return m_Count; }
+    // Reads every element, in order, calling `take` with its values; once.
+    template <class Take> void ForEach(Take take) const
+    {
+        for (uint32_t k = 0; k < m_Count; ++k)
+            std::apply(take, std::tuple<Field...>{m_Stream->ReadValueType<Field>()...});
+    }
+
+private:
+    ThreadedCommandStream* m_Stream = nullptr;
+    uint32_t m_Count = 0;
+};
+
 // The combiners' stages, from the record in block 0.
 using GfxStages = GfxCount<0, &GfxCombinerStageCount>;
 // A name: its length with the terminating zero in block 0, padded to 4.
@@ -761,6 +790,29 @@ template <class Count> struct GfxKind<GfxStreamed<Count>>
     }
 };
 
+template <class Count, class... Field> struct GfxKind<GfxEach<Count, Field...>>
+{
+    static constexpr bool kTail = true;
+    static constexpr bool kEach = true;
+    using Written = std::nullptr_t;
+    using Slot = GfxEachCursor<Field...>;
+    template <class Element> static std::nullptr_t Write(ThreadedCommandStream& stream, const Element& element, uint32_t n)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            std::apply([&](const auto&... values) { (stream.WriteValueType<Field>(values), ...); }, std::tuple<Field...>(element(k)));
+        return nullptr;
+    }
+    static Slot Read(ThreadedCommandStream& stream, uint32_t n, std::vector<uint8_t>*) { return Slot(stream, n); }
+};
+
+template <class K> constexpr bool GfxIsEach()
+{
+    if constexpr (requires { GfxKind<K>::kEach; })
+        return GfxKind<K>::kEach;
+    else
+        return false;
+}
+
 // A command's blocks in order, fixed ones and tails. The braced lists write
 // them left to right; reading goes block by block, each tail counted from
 // the earlier block already read.
@@ -795,6 +847,16 @@ template <class... B> struct GfxBlocks
 private:
     template <size_t I> using Kind = std::tuple_element_t<I, Kinds>;
     template <size_t I> using CountBlock = Kind<Kind<I>::CountOf::kBlock>;
+    // Once an element-wise tail comes, only such tails follow.
+    static constexpr bool EachLast()
+    {
+        constexpr bool each[] = {false, GfxIsEach<B>()...};
+        for (size_t i = 1; i + 1 < sizeof(each); ++i)
+            if (each[i] && !each[i + 1])
+                return false;
+        return true;
+    }
+    static_assert(EachLast(), "only element-wise tails follow an element-wise tail");
 
     template <class Given, size_t... I>
     static Pointers WriteAll([[maybe_unused]] ThreadedCommandStream& stream, [[maybe_unused]] const Given& given, std::index_sequence<I...>)

@@ -179,34 +179,30 @@ void GfxDeviceClient::SendChangedBuiltins()
 {
     // Renderers write built-in values straight into the current device; the
     // real device reads its own copy, so the changed ones travel first.
-    uint32_t vectorRuns = 0, matrixCount = 0;
-    int firstChanged = -1;
+    uint32_t vectors[kBuiltinVectorCount], matrices[kBuiltinMatrixCount];
+    uint32_t vectorCount = 0, matrixCount = 0;
     for (int i = 0; i < kBuiltinVectorCount; ++i)
         if (std::memcmp(&m_SentVectors[i], &m_BuiltinVectors[i], sizeof(Vector4f)) != 0)
-        {
-            firstChanged = firstChanged < 0 ? i : firstChanged;
-            ++vectorRuns;
-        }
+            vectors[vectorCount++] = uint32_t(i);
     for (int i = 0; i < kBuiltinMatrixCount; ++i)
         if (std::memcmp(&m_SentMatrices[i], &m_BuiltinMatrices[i], sizeof(Matrix4x4f)) != 0)
-            ++matrixCount;
-    if (vectorRuns == 0 && matrixCount == 0)
+            matrices[matrixCount++] = uint32_t(i);
+    if (vectorCount == 0 && matrixCount == 0)
         return;
-    Write<kGfxCmdSetBuiltinValues>(vectorRuns, matrixCount);
-    for (int i = firstChanged < 0 ? kBuiltinVectorCount : firstChanged; i < kBuiltinVectorCount; ++i)
-        if (std::memcmp(&m_SentVectors[i], &m_BuiltinVectors[i], sizeof(Vector4f)) != 0)
+    Write<kGfxCmdSetBuiltinValues>(
+        vectorCount, matrixCount,
+        [&](uint32_t k)
         {
-            WriteValue<uint32_t>(uint32_t(i));
-            WriteValue(m_BuiltinVectors[i]);
+            const uint32_t i = vectors[k];
             m_SentVectors[i] = m_BuiltinVectors[i];
-        }
-    for (int i = 0; i < kBuiltinMatrixCount; ++i)
-        if (std::memcmp(&m_SentMatrices[i], &m_BuiltinMatrices[i], sizeof(Matrix4x4f)) != 0)
+            return std::tuple<uint32_t, Vector4f>(i, m_BuiltinVectors[i]);
+        },
+        [&](uint32_t k)
         {
-            WriteValue<uint32_t>(uint32_t(i));
-            WriteValue(m_BuiltinMatrices[i]);
+            const uint32_t i = matrices[k];
             m_SentMatrices[i] = m_BuiltinMatrices[i];
-        }
+            return std::tuple<uint32_t, Matrix4x4f>(i, m_BuiltinMatrices[i]);
+        });
 }
 
 template <uint32_t Id> void GfxDeviceClient::WriteName(uint64_t object, const char* name)
@@ -2050,14 +2046,14 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_
             GfxDevice::CreateComputeConstantBuffers(count, sizes, buffers);
         return;
     }
-    Write<kGfxCmdCreateComputeConstantBuffers>(count);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        // Each cell holds the size until the render thread stores the buffer.
-        uintptr_t* cell = new uintptr_t(sizes[i]);
-        buffers[i] = cell;
-        WritePointer(cell);
-    }
+    Write<kGfxCmdCreateComputeConstantBuffers>(count,
+                                               [&](uint32_t k)
+                                               {
+                                                   // Each cell holds the size until the render thread stores the buffer.
+                                                   uintptr_t* cell = new uintptr_t(sizes[k]);
+                                                   buffers[k] = cell;
+                                                   return static_cast<void*>(cell);
+                                               });
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, void** buffers)
@@ -2068,12 +2064,13 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, void** buffe
             m_Real->DestroyComputeConstantBuffers(count, buffers);
         return;
     }
-    Write<kGfxCmdDestroyComputeConstantBuffers>(count);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        WritePointer(buffers[i]);
-        buffers[i] = nullptr;
-    }
+    Write<kGfxCmdDestroyComputeConstantBuffers>(count,
+                                                [&](uint32_t k)
+                                                {
+                                                    void* cell = buffers[k];
+                                                    buffers[k] = nullptr;
+                                                    return cell;
+                                                });
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t typeFlags)

@@ -591,21 +591,19 @@ VELKO_GFX_READER(SynchronizeStats)
 
 VELKO_GFX_READER(SetBuiltinValues)
 {
-    const auto [vectors, matrices] = ReadGfxCommand<kGfxCmdSetBuiltinValues>(s);
-    for (uint32_t i = 0; i < vectors; ++i)
-    {
-        const uint32_t index = s.ReadValueType<uint32_t>();
-        const Vector4f value = s.ReadValueType<Vector4f>();
-        if (index < uint32_t(kBuiltinVectorCount))
-            d.GetBuiltinVector(int(index)) = value;
-    }
-    for (uint32_t i = 0; i < matrices; ++i)
-    {
-        const uint32_t index = s.ReadValueType<uint32_t>();
-        const Matrix4x4f value = s.ReadValueType<Matrix4x4f>();
-        if (index < uint32_t(kBuiltinMatrixCount))
-            d.GetBuiltinMatrix(int(index)) = value;
-    }
+    const auto [vectorCount, matrixCount, vectors, matrices] = ReadGfxCommand<kGfxCmdSetBuiltinValues>(s);
+    vectors.ForEach(
+        [&](uint32_t index, const Vector4f& value)
+        {
+            if (index < uint32_t(kBuiltinVectorCount))
+                d.GetBuiltinVector(int(index)) = value;
+        });
+    matrices.ForEach(
+        [&](uint32_t index, const Matrix4x4f& value)
+        {
+            if (index < uint32_t(kBuiltinMatrixCount))
+                d.GetBuiltinMatrix(int(index)) = value;
+        });
 }
 
 VELKO_GFX_READER(Quit)
@@ -836,28 +834,30 @@ VELKO_GFX_READER(DestroyComputeProgram)
 
 VELKO_GFX_READER(CreateComputeConstantBuffers)
 {
-    const auto [n] = ReadGfxCommand<kGfxCmdCreateComputeConstantBuffers>(s);
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        uintptr_t* cell = static_cast<uintptr_t*>(s.ReadValueType<void*>());
-        const uint32_t size = uint32_t(*cell);
-        void* buffer = nullptr;
-        d.CreateComputeConstantBuffers(1, &size, &buffer);
-        *cell = reinterpret_cast<uintptr_t>(buffer);
-    }
+    const auto [n, cells] = ReadGfxCommand<kGfxCmdCreateComputeConstantBuffers>(s);
+    cells.ForEach(
+        [&](void* pointer)
+        {
+            uintptr_t* cell = static_cast<uintptr_t*>(pointer);
+            const uint32_t size = uint32_t(*cell);
+            void* buffer = nullptr;
+            d.CreateComputeConstantBuffers(1, &size, &buffer);
+            *cell = reinterpret_cast<uintptr_t>(buffer);
+        });
     s.ReadReleaseData();
 }
 
 VELKO_GFX_READER(DestroyComputeConstantBuffers)
 {
-    const auto [n] = ReadGfxCommand<kGfxCmdDestroyComputeConstantBuffers>(s);
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        uintptr_t* cell = static_cast<uintptr_t*>(s.ReadValueType<void*>());
-        void* buffer = reinterpret_cast<void*>(*cell);
-        d.DestroyComputeConstantBuffers(1, &buffer);
-        delete cell;
-    }
+    const auto [n, cells] = ReadGfxCommand<kGfxCmdDestroyComputeConstantBuffers>(s);
+    cells.ForEach(
+        [&](void* pointer)
+        {
+            uintptr_t* cell = static_cast<uintptr_t*>(pointer);
+            void* buffer = reinterpret_cast<void*>(*cell);
+            d.DestroyComputeConstantBuffers(1, &buffer);
+            delete cell;
+        });
     s.ReadReleaseData();
 }
 

@@ -157,6 +157,32 @@ public:
     {
         Note("compute data " + std::to_string(id) + Bytes(data, size));
     }
+    // Constant buffers are handed out as this device's one.
+    uint32_t constantBuffer = 0;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void** buffers) override
+    {
+        std::string line = "constant buffers";
+        for (unsigned i = 0; i < count; ++i)
+        {
+            line += " " + std::to_string(sizes[i]);
+            buffers[i] = &constantBuffer;
+        }
+        Note(line);
+    }
+    void DestroyComputeConstantBuffers(unsigned count, void** buffers) override
+    {
+        for (unsigned i = 0; i < count; ++i)
+            Note(buffers[i] == &constantBuffer ? "constant buffer destroyed" : "unknown constant buffer destroyed");
+    }
+    void UpdateComputeConstantBuffers(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindPoints) override
+    {
+        std::string line = "constant update " + std::to_string(dirtyMask);
+        for (unsigned i = 0; i < count; ++i)
+            line += std::string(buffers[i] == &constantBuffer ? " mine " : " unknown ") + std::to_string(sizes[i]) + "+" +
+                    std::to_string(offsets[i]) + " at " + std::to_string(bindPoints[i]) + Bytes(data + offsets[i], 4);
+        Note(line);
+    }
     void* CreateComputeProgram(const uint8_t* code, size_t size) override
     {
         Note("compute program" + Bytes(code, size));
@@ -1378,6 +1404,8 @@ struct HandCase
     // What the client writes once the case's commands were read (a pair's
     // other half).
     std::function<void(GfxDeviceClient&)> finish = nullptr;
+    // What the device holds once everything was read.
+    std::function<void(SpyDevice&)> check = nullptr;
 };
 
 DynamicBatchWritten WriteNoSprite(const DynamicBatchChunk&, void*)
@@ -1535,9 +1563,19 @@ const std::vector<HandCase>& HandCases()
              d.EndStatsTimer();
              d.SynchronizeStats();
              d.GetBuiltinVector(0) = Vector4f(1, 2, 3, 4);
+             d.GetBuiltinVector(7) = Vector4f(5, 6, 7, 8);
+             d.GetBuiltinMatrix(2).Get(0, 3) = 9.0f;
              d.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
          },
-         {}},
+         {},
+         nullptr,
+         [](SpyDevice& device)
+         {
+             EXPECT_EQ(device.GetBuiltinVector(0).w, 4.0f);
+             EXPECT_EQ(device.GetBuiltinVector(7).x, 5.0f);
+             EXPECT_EQ(device.GetBuiltinVector(7).w, 8.0f);
+             EXPECT_EQ(device.GetBuiltinMatrix(2).Get(0, 3), 9.0f);
+         }},
         {{kGfxCmdCreateIndexBuffer, kGfxCmdUpdateIndexBuffer, kGfxCmdEndIndexBufferWrite, kGfxCmdSetIndexBufferName,
           kGfxCmdDeleteIndexBuffer, kGfxCmdCreateVertexBuffer, kGfxCmdUpdateVertexBuffer, kGfxCmdEndVertexBufferWrite,
           kGfxCmdSetVertexBufferName, kGfxCmdDeleteVertexBuffer},
@@ -1618,7 +1656,8 @@ const std::vector<HandCase>& HandCases()
              const ComputeBufferBinding binding;
              d.UpdateComputeResources(1, &texture, 1, &sampler, 1, &binding, 1, &binding);
          },
-         {"compute data 3 1 2 3 4 5 6 7 8 0 0 0 0 0 0 0 0", "compute program 1 2 3 4 5 6 7 8"}},
+         {"compute data 3 1 2 3 4 5 6 7 8 0 0 0 0 0 0 0 0", "compute program 1 2 3 4 5 6 7 8", "constant buffers 16",
+          "constant update 1 mine 16+0 at 0 1 2 3 4", "constant buffer destroyed"}},
         {{kGfxCmdGetComputeBufferData},
          [](GfxDeviceClient& d)
          {
@@ -1686,6 +1725,8 @@ TEST(GfxCommandList, EveryHandWrittenRowIsReadByTheWorkerAndTakenWhole)
                     found = found || line.rfind(received, 0) == 0;
             EXPECT_TRUE(found) << first << ": " << received;
         }
+        if (c.check)
+            c.check(*s.spy);
         EXPECT_TRUE(reports.Reports().empty()) << first << ": " << (reports.Reports().empty() ? "" : reports.Reports()[0]);
     }
 }
