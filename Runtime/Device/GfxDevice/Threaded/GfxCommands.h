@@ -65,8 +65,8 @@
     PLAIN(SetTextureParams, 10035, SetTextureParams, Release, GfxCmdSetTextureParams)                                                      \
     HAND(SetShaderPropertyBlock, 10036, int32_t, int32_t, GfxArray<PropertyBlock::Property, GfxCount<0>>, GfxArray<float, GfxCount<1>>)    \
     HAND(CreateGpuProgram, 10037, GfxCmdCreateGpuProgram)                                                                                  \
-    /* then each stage's constant data, padded to 4 */                                                                                     \
-    HAND(SetShaders, 10038, GfxCmdSetShaders)                                                                                              \
+    HAND(SetShaders, 10038, GfxCmdSetShaders, GfxStageValues<0>, GfxStageValues<1>, GfxStageValues<2>, GfxStageValues<3>,                  \
+         GfxStageValues<4>, GfxStageValues<5>)                                                                                             \
     PLAIN(DestroySubProgram, 10039, DestroySubProgram, Keep, Tintwork::SubProgram*)                                                        \
     PLAIN(AddConstantBuffer, 10040, RegisterConstantBuffer, Keep, int32_t, int32_t)                                                        \
     PLAIN(DisableLights, 10041, DisableLights, Keep, int32_t)                                                                              \
@@ -342,6 +342,11 @@ struct GfxCmdSetShaders
     int32_t sizes[6];
 };
 static_assert(sizeof(GfxCmdSetShaders) == 120 && alignof(GfxCmdSetShaders) == 8);
+
+template <int Stage> uint32_t GfxStageValueSize(const GfxCmdSetShaders& c)
+{
+    return c.sizes[Stage] > 0 ? uint32_t(c.sizes[Stage]) : 0u;
+}
 
 struct GfxCmdSkinOnGPU
 {
@@ -728,6 +733,8 @@ private:
 
 // The combiners' stages, from the record in block 0.
 using GfxStages = GfxCount<0, &GfxCombinerStageCount>;
+// A stage's constant values, as many bytes as block 0 gives it.
+template <int Stage> using GfxStageValues = GfxArray<uint8_t, GfxCount<0, &GfxStageValueSize<Stage>>>;
 // A name: its length with the terminating zero in block 0, padded to 4.
 using GfxName = GfxArray<char, GfxCount<0, &GfxCmdNamed::nameSize>>;
 

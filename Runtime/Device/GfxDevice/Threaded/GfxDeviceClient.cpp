@@ -767,16 +767,13 @@ void GfxDeviceClient::ApplyShaderProgramsWith(GpuProgram* const* programs, const
         sizes[type] = parameters[type] != nullptr && values[type] != nullptr ? parameters[type]->GetValuesSize() : 0;
         block.sizes[type] = sizes[type];
     }
-    Write<kGfxCmdSetShaders>(block);
+    static_assert(kShaderTypeCount == 6);
+    const auto written = Write<kGfxCmdSetShaders>(block, values[0], values[1], values[2], values[3], values[4], values[5]);
+    uint8_t* const data[kShaderTypeCount] = {std::get<1>(written), std::get<2>(written), std::get<3>(written),
+                                             std::get<4>(written), std::get<5>(written), std::get<6>(written)};
     for (int type = 0; type < kShaderTypeCount; ++type)
-        if (sizes[type] > 0)
-        {
-            const uint32_t padded = (uint32_t(sizes[type]) + 3u) & ~3u;
-            uint8_t* data = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(padded, 4));
-            std::memcpy(data, values[type], size_t(sizes[type]));
-            if (m_RecordingDepth != 0 && patches != nullptr && patches[type] != nullptr)
-                AddProgramPatches(*patches[type], data, uint32_t(sizes[type]), resolveTexture);
-        }
+        if (sizes[type] > 0 && data[type] != nullptr && m_RecordingDepth != 0 && patches != nullptr && patches[type] != nullptr)
+            AddProgramPatches(*patches[type], data[type], uint32_t(sizes[type]), resolveTexture);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType type) const

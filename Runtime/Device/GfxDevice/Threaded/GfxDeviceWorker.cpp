@@ -261,20 +261,15 @@ VELKO_GFX_READER(CreateGpuProgram)
 
 VELKO_GFX_READER(SetShaders)
 {
-    const auto& [c] = GfxCommandRow<kGfxCmdSetShaders>::ReadInPlace(s);
+    const auto& [c, v0, v1, v2, v3, v4, v5] = GfxCommandRow<kGfxCmdSetShaders>::ReadInPlace(s);
     GpuProgram* programs[6];
     const GpuProgramParameters* parameters[6];
-    const uint8_t* values[6] = {};
+    const uint8_t* values[6] = {v0, v1, v2, v3, v4, v5};
     for (int i = 0; i < 6; ++i)
     {
         programs[i] = static_cast<GpuProgram*>(c.programs[i]);
         parameters[i] = static_cast<const GpuProgramParameters*>(c.parameters[i]);
     }
-    int32_t sizes[6];
-    std::memcpy(sizes, c.sizes, sizeof sizes);
-    for (int i = 0; i < 6; ++i)
-        if (sizes[i] > 0)
-            values[i] = static_cast<const uint8_t*>(s.GetReadDataPointer((uint32_t(sizes[i]) + 3u) & ~3u, 4));
     if (GfxThreadableDevice* threadable = d.GetThreadableDevice())
         threadable->ApplyShaderPrograms(programs, parameters, values);
     else
