@@ -172,10 +172,12 @@
     HAND(DestroyComputeConstantBuffers, 10148, uint32_t, GfxEach<GfxCount<0>, void*>)                                                      \
     PLAIN(CreateComputeBuffer, 10149, CreateComputeBuffer, Keep, ComputeBufferID, int64_t, int64_t, uint32_t)                              \
     PLAIN(DestroyComputeBuffer, 10150, DestroyComputeBuffer, Keep, ComputeBufferID)                                                        \
-    /* then n (cell, size, offset, bind point), the data size (8a), the data streamed */                                                   \
-    HAND(UpdateComputeConstantBuffers, 10151, uint32_t, uint32_t)                                                                          \
-    /* then the n textures, m and the m samplers, the in buffers and the out buffers likewise */                                           \
-    HAND(UpdateComputeResources, 10153, uint32_t)                                                                                          \
+    /* each buffer's cell, size, offset and bind point, the data's size, the data */                                                       \
+    HAND(UpdateComputeConstantBuffers, 10151, uint32_t, uint32_t, GfxEachCopied<GfxCount<0>, void*, int32_t, int32_t, int32_t>, uint64_t,  \
+         GfxStreamed<GfxCount<3>>)                                                                                                         \
+    HAND(UpdateComputeResources, 10153, uint32_t, GfxEachCopied<GfxCount<0>, ComputeTextureBinding>, uint32_t,                             \
+         GfxEachCopied<GfxCount<2>, uint32_t>, uint32_t, GfxEachCopied<GfxCount<4>, ComputeBufferBinding>, uint32_t,                       \
+         GfxEachCopied<GfxCount<6>, ComputeBufferBinding>)                                                                                 \
     PLAIN(DispatchComputeProgram, 10154, DispatchComputeProgram, Keep, GfxCmdCell, int32_t, int32_t, int32_t)                              \
     PLAIN(DrawNullGeometry, 10155, DrawNullGeometry, Keep, int32_t, int32_t, int32_t)                                                      \
     PLAIN(DrawNullGeometryIndirect, 10156, DrawNullGeometryIndirect, Keep, int32_t, ComputeBufferID, uint32_t)                             \
@@ -810,6 +812,33 @@ template <class Count, class... Field> struct GfxKind<GfxEach<Count, Field...>>
         return nullptr;
     }
     static Slot Read(ThreadedCommandStream& stream, uint32_t n, std::vector<uint8_t>*) { return Slot(stream, n); }
+};
+
+// The same, read whole into copies, so that more blocks may follow: for the
+// rare commands whose lists stand between other blocks.
+template <class Count, class... Field> struct GfxEachCopied
+{
+    using CountOf = Count;
+};
+
+template <class Count, class... Field> struct GfxKind<GfxEachCopied<Count, Field...>>
+{
+    static constexpr bool kTail = true;
+    using Element = std::conditional_t<sizeof...(Field) == 1, std::tuple_element_t<0, std::tuple<Field...>>, std::tuple<Field...>>;
+    using Written = std::nullptr_t;
+    using Slot = std::vector<Element>;
+    template <class Make> static std::nullptr_t Write(ThreadedCommandStream& stream, const Make& element, uint32_t n)
+    {
+        return GfxKind<GfxEach<Count, Field...>>::Write(stream, element, n);
+    }
+    static Slot Read(ThreadedCommandStream& stream, uint32_t n, std::vector<uint8_t>*)
+    {
+        Slot elements;
+        elements.reserve(n);
+        for (uint32_t k = 0; k < n; ++k)
+            elements.push_back(Element{stream.ReadValueType<Field>()...});
+        return elements;
+    }
 };
 
 template <class K> constexpr bool GfxIsEach()

@@ -146,16 +146,6 @@ GfxDeviceClient::~GfxDeviceClient()
 
 // --- Writing ---------------------------------------------------------------
 
-template <class T> void GfxDeviceClient::WriteValue(const T& value)
-{
-    m_Stream->WriteValueType<T>(value);
-}
-
-void GfxDeviceClient::WritePointer(const void* pointer)
-{
-    m_Stream->WriteValueType<const void*>(pointer);
-}
-
 void GfxDeviceClient::Submit()
 {
     m_Stream->WriteSubmitData();
@@ -2089,16 +2079,11 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, void** buffer
     uint64_t dataSize = 0;
     for (unsigned i = 0; i < count; ++i)
         dataSize = offsets[i] + sizes[i] > dataSize ? uint64_t(offsets[i]) + sizes[i] : dataSize;
-    Write<kGfxCmdUpdateComputeConstantBuffers>(count, dirtyMask);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        WritePointer(buffers[i]);
-        WriteValue<int32_t>(int32_t(sizes[i]));
-        WriteValue<int32_t>(int32_t(offsets[i]));
-        WriteValue<int32_t>(bindPoints[i]);
-    }
-    WriteValue<uint64_t>(dataSize);
-    WriteGfxStreamedData(*m_Stream, data, size_t(dataSize));
+    Write<kGfxCmdUpdateComputeConstantBuffers>(
+        count, dirtyMask,
+        [&](uint32_t k)
+        { return std::tuple<void*, int32_t, int32_t, int32_t>(buffers[k], int32_t(sizes[k]), int32_t(offsets[k]), bindPoints[k]); },
+        dataSize, data);
     Submit();
 }
 
@@ -2107,18 +2092,9 @@ void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const Comput
                                              unsigned outCount, const ComputeBufferBinding* outs)
 {
     VELKO_CLIENT_DIRECT(UpdateComputeResources(textureCount, textures, samplerCount, samplers, inBufferCount, inBuffers, outCount, outs));
-    Write<kGfxCmdUpdateComputeResources>(textureCount);
-    for (unsigned i = 0; i < textureCount; ++i)
-        WriteValue(textures[i]);
-    WriteValue<uint32_t>(samplerCount);
-    for (unsigned i = 0; i < samplerCount; ++i)
-        WriteValue<uint32_t>(samplers[i]);
-    WriteValue<uint32_t>(inBufferCount);
-    for (unsigned i = 0; i < inBufferCount; ++i)
-        WriteValue(inBuffers[i]);
-    WriteValue<uint32_t>(outCount);
-    for (unsigned i = 0; i < outCount; ++i)
-        WriteValue(outs[i]);
+    Write<kGfxCmdUpdateComputeResources>(
+        textureCount, [&](uint32_t k) { return textures[k]; }, samplerCount, [&](uint32_t k) { return samplers[k]; }, inBufferCount,
+        [&](uint32_t k) { return inBuffers[k]; }, outCount, [&](uint32_t k) { return outs[k]; });
 }
 
 void GfxDeviceClient::DispatchComputeProgram(void* program, int groupsX, int groupsY, int groupsZ)

@@ -858,23 +858,20 @@ VELKO_GFX_READER(DestroyComputeConstantBuffers)
 
 VELKO_GFX_READER(UpdateComputeConstantBuffers)
 {
-    const auto [n, dirty] = ReadGfxCommand<kGfxCmdUpdateComputeConstantBuffers>(s);
+    const auto [n, dirty, entries, size, data] = ReadGfxCommand<kGfxCmdUpdateComputeConstantBuffers>(s, &m_Scratch);
     std::vector<void*> buffers(n);
     std::vector<uint32_t> sizes(n), offsets(n);
     std::vector<int32_t> binds(n);
     std::vector<uintptr_t*> cells(n);
     for (uint32_t i = 0; i < n; ++i)
     {
-        cells[i] = static_cast<uintptr_t*>(s.ReadValueType<void*>());
+        cells[i] = static_cast<uintptr_t*>(std::get<0>(entries[i]));
         buffers[i] = reinterpret_cast<void*>(*cells[i]);
-        sizes[i] = uint32_t(s.ReadValueType<int32_t>());
-        offsets[i] = uint32_t(s.ReadValueType<int32_t>());
-        binds[i] = s.ReadValueType<int32_t>();
+        sizes[i] = uint32_t(std::get<1>(entries[i]));
+        offsets[i] = uint32_t(std::get<2>(entries[i]));
+        binds[i] = std::get<3>(entries[i]);
     }
-    const uint64_t size = s.ReadValueType<uint64_t>();
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    s.ReadStreamingData(data.data(), uint32_t(size));
-    d.UpdateComputeConstantBuffers(n, buffers.data(), dirty, data.data(), sizes.data(), offsets.data(), binds.data());
+    d.UpdateComputeConstantBuffers(n, buffers.data(), dirty, static_cast<const uint8_t*>(data), sizes.data(), offsets.data(), binds.data());
     // An exchanged buffer goes back into its cell.
     for (uint32_t i = 0; i < n; ++i)
         *cells[i] = reinterpret_cast<uintptr_t>(buffers[i]);
@@ -883,19 +880,8 @@ VELKO_GFX_READER(UpdateComputeConstantBuffers)
 
 VELKO_GFX_READER(UpdateComputeResources)
 {
-    const auto [textureCount] = ReadGfxCommand<kGfxCmdUpdateComputeResources>(s);
-    std::vector<ComputeTextureBinding> textures(textureCount);
-    for (ComputeTextureBinding& t : textures)
-        t = s.ReadValueType<ComputeTextureBinding>();
-    std::vector<uint32_t> samplers(s.ReadValueType<uint32_t>());
-    for (uint32_t& sampler : samplers)
-        sampler = s.ReadValueType<uint32_t>();
-    std::vector<ComputeBufferBinding> ins(s.ReadValueType<uint32_t>());
-    for (ComputeBufferBinding& b : ins)
-        b = s.ReadValueType<ComputeBufferBinding>();
-    std::vector<ComputeBufferBinding> outs(s.ReadValueType<uint32_t>());
-    for (ComputeBufferBinding& b : outs)
-        b = s.ReadValueType<ComputeBufferBinding>();
+    const auto [textureCount, textures, samplerCount, samplers, inCount, ins, outCount, outs] =
+        ReadGfxCommand<kGfxCmdUpdateComputeResources>(s);
     d.UpdateComputeResources(unsigned(textures.size()), textures.data(), unsigned(samplers.size()), samplers.data(), unsigned(ins.size()),
                              ins.data(), unsigned(outs.size()), outs.data());
     s.ReadReleaseData();

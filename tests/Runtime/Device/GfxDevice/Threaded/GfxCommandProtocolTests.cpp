@@ -183,6 +183,21 @@ public:
                     std::to_string(offsets[i]) + " at " + std::to_string(bindPoints[i]) + Bytes(data + offsets[i], 4);
         Note(line);
     }
+    void UpdateComputeResources(unsigned textureCount, const ComputeTextureBinding* textures, unsigned samplerCount,
+                                const uint32_t* samplers, unsigned inBufferCount, const ComputeBufferBinding* inBuffers, unsigned outCount,
+                                const ComputeBufferBinding* outs) override
+    {
+        std::string line = "compute resources";
+        for (unsigned i = 0; i < textureCount; ++i)
+            line += " texture " + std::to_string(textures[i].texture) + "@" + std::to_string(textures[i].bindPoint);
+        for (unsigned i = 0; i < samplerCount; ++i)
+            line += " sampler " + std::to_string(samplers[i]);
+        for (unsigned i = 0; i < inBufferCount; ++i)
+            line += " in " + std::to_string(inBuffers[i].resource) + "@" + std::to_string(inBuffers[i].bindPoint);
+        for (unsigned i = 0; i < outCount; ++i)
+            line += " out " + std::to_string(outs[i].resource) + "@" + std::to_string(outs[i].counterBindPoint);
+        Note(line);
+    }
     void* CreateComputeProgram(const uint8_t* code, size_t size) override
     {
         Note("compute program" + Bytes(code, size));
@@ -1651,13 +1666,21 @@ const std::vector<HandCase>& HandCases()
              d.CreateComputeConstantBuffers(1, &size, &buffer);
              d.UpdateComputeConstantBuffers(1, &buffer, 1, kBytes, &size, &offset, &bind);
              d.DestroyComputeConstantBuffers(1, &buffer);
-             const ComputeTextureBinding texture;
-             const uint32_t sampler = 2;
-             const ComputeBufferBinding binding;
-             d.UpdateComputeResources(1, &texture, 1, &sampler, 1, &binding, 1, &binding);
+             ComputeTextureBinding texture;
+             texture.texture = TextureID(21);
+             texture.bindPoint = 3;
+             const uint32_t samplers[2] = {2, 5};
+             ComputeBufferBinding in;
+             in.resource = 31;
+             in.bindPoint = 1;
+             ComputeBufferBinding outs[2];
+             outs[1].resource = 33;
+             outs[1].counterBindPoint = 4;
+             d.UpdateComputeResources(1, &texture, 2, samplers, 1, &in, 2, outs);
          },
          {"compute data 3 1 2 3 4 5 6 7 8 0 0 0 0 0 0 0 0", "compute program 1 2 3 4 5 6 7 8", "constant buffers 16",
-          "constant update 1 mine 16+0 at 0 1 2 3 4", "constant buffer destroyed"}},
+          "constant update 1 mine 16+0 at 0 1 2 3 4", "constant buffer destroyed",
+          "compute resources texture 21@3 sampler 2 sampler 5 in 31@1 out 0@-1 out 33@4"}},
         {{kGfxCmdGetComputeBufferData},
          [](GfxDeviceClient& d)
          {
