@@ -3,12 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Core/Threads/ThreadedCommandStream.h"
 #include "Runtime/Device/GfxDevice/GfxDevice.h"
 #include "Runtime/Device/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Device/GfxDevice/PropertyBlock.h"
 #include "Runtime/Device/GfxDevice/Threaded/ThreadedResources.h"
 
 // The render thread's commands, one row each: a 32-bit id, then the payload
@@ -22,7 +26,8 @@
 // arguments), then keeps or releases the read data.
 // HAND(name, id, blocks...): the reader is GfxDeviceWorker::Run<id>, written
 // by hand; "then" comments name what follows the blocks, written and read by
-// the two hand-written sides.
+// the two hand-written sides. A tail block (GfxArray, GfxStreamed, GfxName)
+// takes its size from an earlier block of the row, on both sides.
 #define VELKO_GFX_COMMANDS(PLAIN, HAND)                                                                                                    \
     PLAIN(InvalidateState, 10001, InvalidateState, Keep)                                                                                   \
     PLAIN(SetDeviceIntOption, 10003, SetDeviceParameter, Keep, int32_t)                                                                    \
@@ -54,15 +59,14 @@
     PLAIN(DisableScissor, 10030, DisableScissor, Keep)                                                                                     \
     HAND(CreateTextureCombiners, 10031, const void*, GfxCmdCombinerOptions)                                                                \
     HAND(DeleteTextureCombiners, 10032, const void*)                                                                                       \
-    /* then, with stages: n bindings and n transforms (16a), n colours */                                                                  \
-    HAND(SetTextureCombiners, 10033, const void*)                                                                                          \
+    HAND(SetTextureCombiners, 10033, const void*, GfxArray<TextureBinding, GfxStages, 16>, GfxArray<Vector4f, GfxStages, 16>,              \
+         GfxArray<ColorRGBAf, GfxStages>)                                                                                                  \
     PLAIN(SetTexture, 10034, SetTexture, Keep, GfxCmdSetTexture)                                                                           \
     PLAIN(SetTextureParams, 10035, SetTextureParams, Release, GfxCmdSetTextureParams)                                                      \
-    /* then n properties of 16 bytes, m values of 4 */                                                                                     \
-    HAND(SetShaderPropertyBlock, 10036, int32_t, int32_t)                                                                                  \
+    HAND(SetShaderPropertyBlock, 10036, int32_t, int32_t, GfxArray<PropertyBlock::Property, GfxCount<0>>, GfxArray<float, GfxCount<1>>)    \
     HAND(CreateGpuProgram, 10037, GfxCmdCreateGpuProgram)                                                                                  \
-    /* then each stage's constant data, padded to 4 */                                                                                     \
-    HAND(SetShaders, 10038, GfxCmdSetShaders)                                                                                              \
+    HAND(SetShaders, 10038, GfxCmdSetShaders, GfxStageValues<0>, GfxStageValues<1>, GfxStageValues<2>, GfxStageValues<3>,                  \
+         GfxStageValues<4>, GfxStageValues<5>)                                                                                             \
     PLAIN(DestroySubProgram, 10039, DestroySubProgram, Keep, Tintwork::SubProgram*)                                                        \
     PLAIN(AddConstantBuffer, 10040, RegisterConstantBuffer, Keep, int32_t, int32_t)                                                        \
     PLAIN(DisableLights, 10041, DisableLights, Keep, int32_t)                                                                              \
@@ -72,13 +76,11 @@
     PLAIN(DisableFog, 10045, DisableFog, Keep)                                                                                             \
     HAND(WaitAllVertexWriteJobs, 10046)                                                                                                    \
     HAND(WaitVertexWriteJob, 10047, uint32_t)                                                                                              \
-    /* then the n records (8a) */                                                                                                          \
-    HAND(DispatchVertexWriteJobs, 10048, const void*, uint32_t)                                                                            \
+    HAND(DispatchVertexWriteJobs, 10048, const void*, uint32_t, GfxArray<SkinWriteRecord, GfxCount<1>, 8>)                                 \
     HAND(BeginDynamicBatching, 10049, GfxCmdBeginDynamicBatching)                                                                          \
     PLAIN(AddBatchStats, 10050, AddStaticBatchStats, Release, GfxCmdBatchStats)                                                            \
     HAND(DynamicBatchMesh, 10051, GfxCmdDynamicBatchMesh)                                                                                  \
-    /* then n pointers (8a), m, m words */                                                                                                 \
-    HAND(DynamicBatchSprite, 10052, uint32_t)                                                                                              \
+    HAND(DynamicBatchSprite, 10052, uint32_t, GfxArray<const void*, GfxCount<0>, 8>, uint32_t, GfxArray<uint32_t, GfxCount<2>>)            \
     PLAIN(DynamicBatchIndexedGeometry, 10053, DynamicBatchVertices, Release, GfxCmdDynamicBatchVertices)                                   \
     PLAIN(EndDynamicBatching, 10054, EndDynamicBatching, Release, uint32_t)                                                                \
     PLAIN(AddDynamicBatchStats, 10055, AddDynamicBatchStats, Release, GfxCmdBatchStats)                                                    \
@@ -110,8 +112,7 @@
     HAND(UploadTextureSubDataCube, 10079, GfxCmdUploadTextureSubDataCube)                                                                  \
     PLAIN(BeginFrame, 10080, BeginFrame, Keep)                                                                                             \
     PLAIN(EndFrame, 10081, EndFrame, Keep)                                                                                                 \
-    /* then, with a rectangle, 36 bytes */                                                                                                 \
-    HAND(PresentFrame, 10082, GfxCmdPresent)                                                                                               \
+    HAND(PresentFrame, 10082, GfxCmdPresent, GfxArray<GfxCmdPresentRect, GfxCount<0, &GfxCmdPresent::hasRect>>)                            \
     HAND(FinishRendering, 10084)                                                                                                           \
     HAND(InsertCPUFence, 10085)                                                                                                            \
     PLAIN(ImmediateVertex, 10086, ImmediateVertex, Release, GfxCmdFloat3)                                                                  \
@@ -119,8 +120,7 @@
     PLAIN(ImmediateColor, 10088, ImmediateColor, Release, GfxCmdFloat4)                                                                    \
     PLAIN(ImmediateTexCoordAll, 10089, ImmediateTexCoordAll, Release, GfxCmdFloat3)                                                        \
     PLAIN(ImmediateTexCoord, 10090, ImmediateTexCoord, Release, GfxCmdImmediateTexCoord)                                                   \
-    /* then, with channels, the ChannelAssigns */                                                                                          \
-    HAND(ImmediateBegin, 10091, GfxCmdImmediateBegin)                                                                                      \
+    HAND(ImmediateBegin, 10091, GfxCmdImmediateBegin, GfxArray<ChannelAssigns, GfxCount<0, &GfxCmdImmediateBegin::hasChannels>>)           \
     PLAIN(ImmediateEnd, 10092, ImmediateEnd, Release)                                                                                      \
     HAND(CaptureScreenshot, 10093, GfxCmdCaptureScreenshot)                                                                                \
     HAND(ReadbackImage, 10094, GfxCmdReadbackImage)                                                                                        \
@@ -133,8 +133,9 @@
     PLAIN(RestoreFrameStats, 10101, RestoreStats, Keep)                                                                                    \
     HAND(SynchronizeStats, 10102)                                                                                                          \
     PLAIN(SetGlobalDepthBias, 10103, SetGlobalDepthBias, Keep, float, float)                                                               \
-    /* built-in values the main thread changed: then the vectors (index, value), then the matrices */                                      \
-    HAND(SetBuiltinValues, 10104, uint32_t, uint32_t)                                                                                      \
+    /* built-in values the main thread changed: the vectors (index, value), then the matrices */                                           \
+    HAND(SetBuiltinValues, 10104, uint32_t, uint32_t, GfxEach<GfxCount<0>, uint32_t, Vector4f>,                                            \
+         GfxEach<GfxCount<1>, uint32_t, Matrix4x4f>)                                                                                       \
     PLAIN(SetWireframe, 10105, SetWireframe, Keep, GfxFlag)                                                                                \
     HAND(Quit, 10106)                                                                                                                      \
     HAND(CreateIndexBuffer, 10107, const void*)                                                                                            \
@@ -147,8 +148,8 @@
     HAND(EndVertexBufferWrite, 10113, GfxCmdEndBufferWrite)                                                                                \
     HAND(DeleteVertexBuffer, 10114, const void*)                                                                                           \
     HAND(GetVertexDeclaration, 10115, const void*, VertexChannelLayout)                                                                    \
-    /* then the streams (8a), the ranges */                                                                                                \
-    HAND(DrawBuffers, 10116, GfxCmdDrawBuffers)                                                                                            \
+    HAND(DrawBuffers, 10116, GfxCmdDrawBuffers, GfxArray<GfxCmdStream, GfxCount<0, &GfxCmdDrawBuffers::streamCount>, 8>,                   \
+         GfxArray<DrawBuffersRange, GfxCount<0, &GfxCmdDrawBuffers::rangeCount>>)                                                          \
     /* then the vertices and the indices, streamed */                                                                                      \
     HAND(DynamicVBOReleaseChunk, 10117, GfxCmdReleaseChunk)                                                                                \
     HAND(DynamicVBODrawChunk, 10118, GfxCmdDrawChunk)                                                                                      \
@@ -158,25 +159,25 @@
     HAND(ReleaseThreadOwnership, 10127)                                                                                                    \
     HAND(AcquireThreadOwnership, 10128)                                                                                                    \
     PLAIN(RunPluginRenderEvent, 10138, IssuePluginEvent, Keep, int32_t)                                                                    \
-    /* then the data, streamed */                                                                                                          \
-    HAND(SetComputeBufferData, 10139, ComputeBufferID, uint64_t)                                                                           \
+    HAND(SetComputeBufferData, 10139, ComputeBufferID, uint64_t, GfxStreamed<GfxCount<1>>)                                                 \
     HAND(GetComputeBufferData, 10140, ComputeBufferID, uint64_t, void*)                                                                    \
     PLAIN(CopyComputeBufferCount, 10141, CopyComputeBufferCount, Keep, ComputeBufferID, ComputeBufferID, uint32_t)                         \
     PLAIN(SetRandomWriteTargetTexture, 10142, SetRandomWriteTargetTexture, Keep, int32_t, TextureID)                                       \
     PLAIN(SetRandomWriteTargetBuffer, 10143, SetRandomWriteTargetBuffer, Keep, int32_t, ComputeBufferID)                                   \
     PLAIN(ClearRandomWriteTargets, 10144, ClearRandomWriteTargets, Keep)                                                                   \
-    /* then the code, streamed */                                                                                                          \
-    HAND(CreateComputeProgram, 10145, const void*, uint64_t)                                                                               \
+    HAND(CreateComputeProgram, 10145, const void*, uint64_t, GfxStreamed<GfxCount<1>>)                                                     \
     HAND(DestroyComputeProgram, 10146, const void*)                                                                                        \
-    /* the constant buffers: then n cells (8a) */                                                                                          \
-    HAND(CreateComputeConstantBuffers, 10147, uint32_t)                                                                                    \
-    HAND(DestroyComputeConstantBuffers, 10148, uint32_t)                                                                                   \
+    /* the constant buffers' cells */                                                                                                      \
+    HAND(CreateComputeConstantBuffers, 10147, uint32_t, GfxEach<GfxCount<0>, void*>)                                                       \
+    HAND(DestroyComputeConstantBuffers, 10148, uint32_t, GfxEach<GfxCount<0>, void*>)                                                      \
     PLAIN(CreateComputeBuffer, 10149, CreateComputeBuffer, Keep, ComputeBufferID, int64_t, int64_t, uint32_t)                              \
     PLAIN(DestroyComputeBuffer, 10150, DestroyComputeBuffer, Keep, ComputeBufferID)                                                        \
-    /* then n (cell, size, offset, bind point), the data size (8a), the data streamed */                                                   \
-    HAND(UpdateComputeConstantBuffers, 10151, uint32_t, uint32_t)                                                                          \
-    /* then the n textures, m and the m samplers, the in buffers and the out buffers likewise */                                           \
-    HAND(UpdateComputeResources, 10153, uint32_t)                                                                                          \
+    /* each buffer's cell, size, offset and bind point, the data's size, the data */                                                       \
+    HAND(UpdateComputeConstantBuffers, 10151, uint32_t, uint32_t, GfxEachCopied<GfxCount<0>, void*, int32_t, int32_t, int32_t>, uint64_t,  \
+         GfxStreamed<GfxCount<3>>)                                                                                                         \
+    HAND(UpdateComputeResources, 10153, uint32_t, GfxEachCopied<GfxCount<0>, ComputeTextureBinding>, uint32_t,                             \
+         GfxEachCopied<GfxCount<2>, uint32_t>, uint32_t, GfxEachCopied<GfxCount<4>, ComputeBufferBinding>, uint32_t,                       \
+         GfxEachCopied<GfxCount<6>, ComputeBufferBinding>)                                                                                 \
     PLAIN(DispatchComputeProgram, 10154, DispatchComputeProgram, Keep, GfxCmdCell, int32_t, int32_t, int32_t)                              \
     PLAIN(DrawNullGeometry, 10155, DrawNullGeometry, Keep, int32_t, int32_t, int32_t)                                                      \
     PLAIN(DrawNullGeometryIndirect, 10156, DrawNullGeometryIndirect, Keep, int32_t, ComputeBufferID, uint32_t)                             \
@@ -184,20 +185,18 @@
     PLAIN(ForwardToVRDeviceA, 10160, VRDeviceHookA, Keep, uint32_t)                                                                        \
     PLAIN(ForwardToVRDeviceB, 10161, VRDeviceHookB, Keep, uint32_t)                                                                        \
     PLAIN(ForwardToVRDeviceC, 10162, VRDeviceHookC, Keep, uint32_t)                                                                        \
-    /* the names: then the name, padded to 4 */                                                                                            \
-    HAND(SetTextureName, 10163, GfxCmdNamed)                                                                                               \
-    HAND(SetRenderSurfaceName, 10164, GfxCmdNamed)                                                                                         \
-    HAND(SetIndexBufferName, 10165, GfxCmdNamed)                                                                                           \
-    HAND(SetVertexBufferName, 10166, GfxCmdNamed)                                                                                          \
-    HAND(SetGpuProgramName, 10167, GfxCmdNamed)                                                                                            \
+    HAND(SetTextureName, 10163, GfxCmdNamed, GfxName)                                                                                      \
+    HAND(SetRenderSurfaceName, 10164, GfxCmdNamed, GfxName)                                                                                \
+    HAND(SetIndexBufferName, 10165, GfxCmdNamed, GfxName)                                                                                  \
+    HAND(SetVertexBufferName, 10166, GfxCmdNamed, GfxName)                                                                                 \
+    HAND(SetGpuProgramName, 10167, GfxCmdNamed, GfxName)                                                                                   \
     PLAIN(GetNativeResourceHandle, 10168, GetNativeResourceHandle, Keep, uint32_t)
 
 #define VELKO_GFX_COMMAND_ID(name, id, ...) kGfxCmd##name = id,
 enum GfxCommand : uint32_t
 {
     kGfxCmdFirst = 10001,
-    VELKO_GFX_COMMANDS(VELKO_GFX_COMMAND_ID, VELKO_GFX_COMMAND_ID)
-    kGfxCmdCount = 168,
+    VELKO_GFX_COMMANDS(VELKO_GFX_COMMAND_ID, VELKO_GFX_COMMAND_ID) kGfxCmdCount = 168,
 };
 #undef VELKO_GFX_COMMAND_ID
 
@@ -229,6 +228,12 @@ static_assert(sizeof(GfxDeviceOf<ClientSurface>) == 8);
 inline RenderSurfaceHandle GfxDeviceSurfaceOf(const void* record)
 {
     return record != nullptr ? static_cast<const ClientSurface*>(record)->device : nullptr;
+}
+
+// The stages of a client's combiners record (none without one).
+inline uint32_t GfxCombinerStageCount(const void* record)
+{
+    return record != nullptr ? uint32_t(static_cast<const ClientCombiners*>(record)->stageCount) : 0u;
 }
 
 // A compute program or constant buffer the client handed out as a cell.
@@ -339,6 +344,11 @@ struct GfxCmdSetShaders
     int32_t sizes[6];
 };
 static_assert(sizeof(GfxCmdSetShaders) == 120 && alignof(GfxCmdSetShaders) == 8);
+
+template <int Stage> uint32_t GfxStageValueSize(const GfxCmdSetShaders& c)
+{
+    return c.sizes[Stage] > 0 ? uint32_t(c.sizes[Stage]) : 0u;
+}
 
 struct GfxCmdSkinOnGPU
 {
@@ -472,6 +482,12 @@ struct GfxCmdPresent
     uint32_t presentNumber;
 };
 static_assert(sizeof(GfxCmdPresent) == 8);
+
+// The rectangle a present may carry, as the caller gave it.
+struct GfxCmdPresentRect
+{
+    uint8_t bytes[36];
+};
 
 struct GfxCmdImmediateTexCoord
 {
@@ -663,20 +679,267 @@ template <class B> auto GfxArgsOf(const B& block)
         return std::tuple<const B&>(block);
 }
 
-// A command's blocks in order. The braced lists read and write them left to
-// right.
+// --- Tails: blocks whose size an earlier block of the row gives ---
+
+// The count a tail takes from block I of its row: the block's value, or what
+// `Get` (a member or a function of it) gives; a negative count is none.
+template <size_t I, auto Get = nullptr> struct GfxCount
+{
+    static constexpr size_t kBlock = I;
+    template <class B> static uint32_t Of(const B& block)
+    {
+        int64_t n;
+        if constexpr (std::is_null_pointer_v<decltype(Get)>)
+            n = int64_t(block);
+        else
+            n = int64_t(std::invoke(Get, block));
+        return n > 0 ? uint32_t(n) : 0u;
+    }
+};
+
+// Count elements in one block of whole words at Align; none when the count
+// is none. The writer is given the elements (or null, to fill the place it
+// is handed back), the reader their place in the stream.
+template <class T, class Count, uint32_t Align = ThreadedCommandStream::StreamAlignOf<T>()> struct GfxArray
+{
+    using CountOf = Count;
+};
+
+// Count elements, each its blocks Field... in turn, a block a value as single
+// values travel. The writer is given `element(k)`, the k-th element's
+// values; the reader a cursor that hands each element to its function in
+// turn. Only more of these may follow in a row, the elements being read
+// when the reader takes them.
+template <class Count, class... Field> struct GfxEach
+{
+    using CountOf = Count;
+};
+
+template <class... Field> class GfxEachCursor
+{
+public:
+    GfxEachCursor() = default;
+    GfxEachCursor(ThreadedCommandStream& stream, uint32_t count) : m_Stream(&stream), m_Count(count) {}
+    uint32_t Count() const { return m_Count; }
+    // Reads every element, in order, calling `take` with its values; once.
+    template <class Take> void ForEach(Take take) const
+    {
+        for (uint32_t k = 0; k < m_Count; ++k)
+            std::apply(take, std::tuple<Field...>{m_Stream->ReadValueType<Field>()...});
+    }
+
+private:
+    ThreadedCommandStream* m_Stream = nullptr;
+    uint32_t m_Count = 0;
+};
+
+// The combiners' stages, from the record in block 0.
+using GfxStages = GfxCount<0, &GfxCombinerStageCount>;
+// A stage's constant values, as many bytes as block 0 gives it.
+template <int Stage> using GfxStageValues = GfxArray<uint8_t, GfxCount<0, &GfxStageValueSize<Stage>>>;
+// A name: its length with the terminating zero in block 0, padded to 4.
+using GfxName = GfxArray<char, GfxCount<0, &GfxCmdNamed::nameSize>>;
+
+// Count bytes, streamed in pieces (the length goes first even for none).
+template <class Count> struct GfxStreamed
+{
+    using CountOf = Count;
+};
+
+// How each kind of block is written and read. A fixed block: its place when
+// written, its place when read.
+template <class B> struct GfxKind
+{
+    static constexpr bool kTail = false;
+    using Written = B*;
+    using Slot = const B*;
+};
+
+template <class T, class Count, uint32_t Align> struct GfxKind<GfxArray<T, Count, Align>>
+{
+    static constexpr bool kTail = true;
+    using Written = T*;
+    using Slot = const T*;
+    static uint32_t Bytes(uint32_t n) { return (uint32_t(n * sizeof(T)) + 3u) & ~3u; }
+    static T* Write(ThreadedCommandStream& stream, const T* elements, uint32_t n)
+    {
+        if (n == 0)
+            return nullptr;
+        uint8_t* place = static_cast<uint8_t*>(stream.GetWriteDataPointer(Bytes(n), Align));
+        if (place == nullptr)
+            return nullptr;
+        std::memset(place + n * sizeof(T), 0, Bytes(n) - n * sizeof(T));
+        if (elements != nullptr)
+            std::memcpy(static_cast<void*>(place), elements, n * sizeof(T));
+        return reinterpret_cast<T*>(place);
+    }
+    static const T* Read(ThreadedCommandStream& stream, uint32_t n, std::vector<uint8_t>*)
+    {
+        return n > 0 ? static_cast<const T*>(stream.GetReadDataPointer(Bytes(n), Align)) : nullptr;
+    }
+};
+
+void WriteGfxStreamedData(ThreadedCommandStream& stream, const void* data, size_t size);
+const void* ReadGfxStreamedData(ThreadedCommandStream& stream, size_t size, std::vector<uint8_t>& scratch);
+
+template <class Count> struct GfxKind<GfxStreamed<Count>>
+{
+    static constexpr bool kTail = true;
+    using Written = std::nullptr_t;
+    using Slot = const void*;
+    static std::nullptr_t Write(ThreadedCommandStream& stream, const void* data, uint32_t n)
+    {
+        WriteGfxStreamedData(stream, data, n);
+        return nullptr;
+    }
+    // Into the reader's scratch, valid until it is used again.
+    static const void* Read(ThreadedCommandStream& stream, uint32_t n, std::vector<uint8_t>* scratch)
+    {
+        return ReadGfxStreamedData(stream, n, *scratch);
+    }
+};
+
+template <class Count, class... Field> struct GfxKind<GfxEach<Count, Field...>>
+{
+    static constexpr bool kTail = true;
+    static constexpr bool kEach = true;
+    using Written = std::nullptr_t;
+    using Slot = GfxEachCursor<Field...>;
+    template <class Element> static std::nullptr_t Write(ThreadedCommandStream& stream, const Element& element, uint32_t n)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            std::apply([&](const auto&... values) { (stream.WriteValueType<Field>(values), ...); }, std::tuple<Field...>(element(k)));
+        return nullptr;
+    }
+    static Slot Read(ThreadedCommandStream& stream, uint32_t n, std::vector<uint8_t>*) { return Slot(stream, n); }
+};
+
+// The same, read whole into copies, so that more blocks may follow: for the
+// rare commands whose lists stand between other blocks.
+template <class Count, class... Field> struct GfxEachCopied
+{
+    using CountOf = Count;
+};
+
+template <class Count, class... Field> struct GfxKind<GfxEachCopied<Count, Field...>>
+{
+    static constexpr bool kTail = true;
+    using Element = std::conditional_t<sizeof...(Field) == 1, std::tuple_element_t<0, std::tuple<Field...>>, std::tuple<Field...>>;
+    using Written = std::nullptr_t;
+    using Slot = std::vector<Element>;
+    template <class Make> static std::nullptr_t Write(ThreadedCommandStream& stream, const Make& element, uint32_t n)
+    {
+        return GfxKind<GfxEach<Count, Field...>>::Write(stream, element, n);
+    }
+    static Slot Read(ThreadedCommandStream& stream, uint32_t n, std::vector<uint8_t>*)
+    {
+        Slot elements;
+        elements.reserve(n);
+        for (uint32_t k = 0; k < n; ++k)
+            elements.push_back(Element{stream.ReadValueType<Field>()...});
+        return elements;
+    }
+};
+
+template <class K> constexpr bool GfxIsEach()
+{
+    if constexpr (requires { GfxKind<K>::kEach; })
+        return GfxKind<K>::kEach;
+    else
+        return false;
+}
+
+// A command's blocks in order, fixed ones and tails. The braced lists write
+// them left to right; reading goes block by block, each tail counted from
+// the earlier block already read.
 template <class... B> struct GfxBlocks
 {
-    using Pointers = std::tuple<B*...>;
-    using Values = std::tuple<B...>;
-    static Pointers Write(ThreadedCommandStream& stream, uint32_t id, const B&... blocks)
+    using Kinds = std::tuple<B...>;
+    using Pointers = std::tuple<typename GfxKind<B>::Written...>;
+    // A fixed block by value, a tail as the place of its elements.
+    using Values = std::tuple<std::conditional_t<GfxKind<B>::kTail, typename GfxKind<B>::Slot, B>...>;
+    using InPlace = std::tuple<std::conditional_t<GfxKind<B>::kTail, typename GfxKind<B>::Slot, const B&>...>;
+    using Slots = std::tuple<typename GfxKind<B>::Slot...>;
+
+    template <class... A> static Pointers Write(ThreadedCommandStream& stream, uint32_t id, const A&... blocks)
     {
+        static_assert(sizeof...(A) == sizeof...(B), "a block for each of the row's");
         stream.WriteValueType<uint32_t>(id);
-        return Pointers{WriteGfxBlock<B>(stream, blocks)...};
+        return WriteAll(stream, std::tuple<const A&...>(blocks...), std::index_sequence_for<B...>());
     }
-    static std::tuple<const B&...> ReadInPlace(ThreadedCommandStream& stream) { return {ReadGfxBlock<B>(stream)...}; }
-    // Copies, for a reader that releases before it is done with them.
-    static Values Read(ThreadedCommandStream& stream) { return Values{ReadGfxBlock<B>(stream)...}; }
+    static InPlace ReadInPlace(ThreadedCommandStream& stream, std::vector<uint8_t>* scratch = nullptr)
+    {
+        const Slots slots = ReadSlots(stream, scratch);
+        return Open<InPlace>(slots, std::index_sequence_for<B...>());
+    }
+    // Copies of the fixed blocks, for a reader that releases before it is
+    // done with them; a tail stays where it was read.
+    static Values Read(ThreadedCommandStream& stream, std::vector<uint8_t>* scratch = nullptr)
+    {
+        const Slots slots = ReadSlots(stream, scratch);
+        return Open<Values>(slots, std::index_sequence_for<B...>());
+    }
+
+private:
+    template <size_t I> using Kind = std::tuple_element_t<I, Kinds>;
+    template <size_t I> using CountBlock = Kind<Kind<I>::CountOf::kBlock>;
+    // Once an element-wise tail comes, only such tails follow.
+    static constexpr bool EachLast()
+    {
+        constexpr bool each[] = {false, GfxIsEach<B>()...};
+        for (size_t i = 1; i + 1 < sizeof(each); ++i)
+            if (each[i] && !each[i + 1])
+                return false;
+        return true;
+    }
+    static_assert(EachLast(), "only element-wise tails follow an element-wise tail");
+
+    template <class Given, size_t... I>
+    static Pointers WriteAll([[maybe_unused]] ThreadedCommandStream& stream, [[maybe_unused]] const Given& given, std::index_sequence<I...>)
+    {
+        return Pointers{WriteAt<I>(stream, given)...};
+    }
+    template <size_t I, class Given> static typename GfxKind<Kind<I>>::Written WriteAt(ThreadedCommandStream& stream, const Given& given)
+    {
+        if constexpr (GfxKind<Kind<I>>::kTail)
+        {
+            using Count = typename Kind<I>::CountOf;
+            static_assert(Count::kBlock < I && !GfxKind<CountBlock<I>>::kTail, "a tail is counted by an earlier fixed block");
+            const CountBlock<I> counted = std::get<Count::kBlock>(given);
+            return GfxKind<Kind<I>>::Write(stream, std::get<I>(given), Count::Of(counted));
+        }
+        else
+            return WriteGfxBlock<Kind<I>>(stream, std::get<I>(given));
+    }
+    static Slots ReadSlots(ThreadedCommandStream& stream, std::vector<uint8_t>* scratch)
+    {
+        Slots slots{};
+        ReadEach(stream, slots, scratch, std::index_sequence_for<B...>());
+        return slots;
+    }
+    template <size_t... I>
+    static void ReadEach(ThreadedCommandStream& stream, Slots& slots, [[maybe_unused]] std::vector<uint8_t>* scratch,
+                         std::index_sequence<I...>)
+    {
+        ((std::get<I>(slots) = ReadAt<I>(stream, slots, scratch)), ...);
+    }
+    template <size_t I>
+    static typename GfxKind<Kind<I>>::Slot ReadAt(ThreadedCommandStream& stream, [[maybe_unused]] const Slots& slots,
+                                                  [[maybe_unused]] std::vector<uint8_t>* scratch)
+    {
+        if constexpr (GfxKind<Kind<I>>::kTail)
+            return GfxKind<Kind<I>>::Read(stream, Kind<I>::CountOf::Of(*std::get<Kind<I>::CountOf::kBlock>(slots)), scratch);
+        else
+            return &ReadGfxBlock<Kind<I>>(stream);
+    }
+    template <size_t I> static decltype(auto) Open(const Slots& slots)
+    {
+        if constexpr (GfxKind<Kind<I>>::kTail)
+            return std::get<I>(slots);
+        else
+            return *std::get<I>(slots);
+    }
+    template <class Out, size_t... I> static Out Open(const Slots& slots, std::index_sequence<I...>) { return Out{Open<I>(slots)...}; }
 };
 
 template <uint32_t Id> struct GfxCommandRow;
@@ -704,9 +967,11 @@ template <uint32_t Id, class... A> typename GfxCommandRow<Id>::Pointers WriteGfx
     return GfxCommandRow<Id>::Write(stream, Id, blocks...);
 }
 
-template <uint32_t Id> typename GfxCommandRow<Id>::Values ReadGfxCommand(ThreadedCommandStream& stream)
+// A row with a streamed tail reads it into `scratch`.
+template <uint32_t Id>
+typename GfxCommandRow<Id>::Values ReadGfxCommand(ThreadedCommandStream& stream, std::vector<uint8_t>* scratch = nullptr)
 {
-    return GfxCommandRow<Id>::Read(stream);
+    return GfxCommandRow<Id>::Read(stream, scratch);
 }
 
 // A plain row's reader: its blocks read in place, `call` given their
@@ -737,6 +1002,5 @@ void WriteGfxBufferData(ThreadedCommandStream& stream, const void* data, size_t 
 // until the next release) or `scratch`, which streamed data fills.
 const void* ReadGfxBufferData(ThreadedCommandStream& stream, size_t size, bool pointerForm, bool playingList,
                               std::vector<uint8_t>& scratch);
-// Data that always travels streamed.
-void WriteGfxStreamedData(ThreadedCommandStream& stream, const void* data, size_t size);
-const void* ReadGfxStreamedData(ThreadedCommandStream& stream, size_t size, std::vector<uint8_t>& scratch);
+// Data that always travels streamed: WriteGfxStreamedData and
+// ReadGfxStreamedData, with the tails above.

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Platform/GL/GLSurface.h"
 #include "Core/Allocator/MemoryManager.h"
 #include "Core/Logging/LogAssert.h"
 #include "Core/Threads/ThreadedCommandStream.h"
+#include "Platform/GL/GLSurface.h"
 #include "Runtime/Device/GfxDevice/DynamicBatching.h"
 #include "Runtime/Device/GfxDevice/GpuProgram.h"
 #include "Runtime/Device/GfxDevice/GpuProgramParameters.h"
@@ -146,16 +146,6 @@ GfxDeviceClient::~GfxDeviceClient()
 
 // --- Writing ---------------------------------------------------------------
 
-template <class T> void GfxDeviceClient::WriteValue(const T& value)
-{
-    m_Stream->WriteValueType<T>(value);
-}
-
-void GfxDeviceClient::WritePointer(const void* pointer)
-{
-    m_Stream->WriteValueType<const void*>(pointer);
-}
-
 void GfxDeviceClient::Submit()
 {
     m_Stream->WriteSubmitData();
@@ -179,43 +169,36 @@ void GfxDeviceClient::SendChangedBuiltins()
 {
     // Renderers write built-in values straight into the current device; the
     // real device reads its own copy, so the changed ones travel first.
-    uint32_t vectorRuns = 0, matrixCount = 0;
-    int firstChanged = -1;
+    uint32_t vectors[kBuiltinVectorCount], matrices[kBuiltinMatrixCount];
+    uint32_t vectorCount = 0, matrixCount = 0;
     for (int i = 0; i < kBuiltinVectorCount; ++i)
         if (std::memcmp(&m_SentVectors[i], &m_BuiltinVectors[i], sizeof(Vector4f)) != 0)
-        {
-            firstChanged = firstChanged < 0 ? i : firstChanged;
-            ++vectorRuns;
-        }
+            vectors[vectorCount++] = uint32_t(i);
     for (int i = 0; i < kBuiltinMatrixCount; ++i)
         if (std::memcmp(&m_SentMatrices[i], &m_BuiltinMatrices[i], sizeof(Matrix4x4f)) != 0)
-            ++matrixCount;
-    if (vectorRuns == 0 && matrixCount == 0)
+            matrices[matrixCount++] = uint32_t(i);
+    if (vectorCount == 0 && matrixCount == 0)
         return;
-    Write<kGfxCmdSetBuiltinValues>(vectorRuns, matrixCount);
-    for (int i = firstChanged < 0 ? kBuiltinVectorCount : firstChanged; i < kBuiltinVectorCount; ++i)
-        if (std::memcmp(&m_SentVectors[i], &m_BuiltinVectors[i], sizeof(Vector4f)) != 0)
+    Write<kGfxCmdSetBuiltinValues>(
+        vectorCount, matrixCount,
+        [&](uint32_t k)
         {
-            WriteValue<uint32_t>(uint32_t(i));
-            WriteValue(m_BuiltinVectors[i]);
+            const uint32_t i = vectors[k];
             m_SentVectors[i] = m_BuiltinVectors[i];
-        }
-    for (int i = 0; i < kBuiltinMatrixCount; ++i)
-        if (std::memcmp(&m_SentMatrices[i], &m_BuiltinMatrices[i], sizeof(Matrix4x4f)) != 0)
+            return std::tuple<uint32_t, Vector4f>(i, m_BuiltinVectors[i]);
+        },
+        [&](uint32_t k)
         {
-            WriteValue<uint32_t>(uint32_t(i));
-            WriteValue(m_BuiltinMatrices[i]);
+            const uint32_t i = matrices[k];
             m_SentMatrices[i] = m_BuiltinMatrices[i];
-        }
+            return std::tuple<uint32_t, Matrix4x4f>(i, m_BuiltinMatrices[i]);
+        });
 }
 
 template <uint32_t Id> void GfxDeviceClient::WriteName(uint64_t object, const char* name)
 {
-    const uint32_t size = uint32_t(std::strlen(name != nullptr ? name : "")) + 1;
-    Write<Id>(GfxCmdNamed{object, size, 0});
-    void* text = m_Stream->GetWriteDataPointer((size + 3) & ~3u, 4);
-    std::memset(text, 0, (size + 3) & ~3u);
-    std::memcpy(text, name != nullptr ? name : "", size);
+    const char* text = name != nullptr ? name : "";
+    Write<Id>(GfxCmdNamed{object, uint32_t(std::strlen(text)) + 1, 0}, text);
 }
 
 RenderSurfaceHandle GfxDeviceClient::DeviceSurface(RenderSurfaceHandle handle)
@@ -339,7 +322,8 @@ void GfxDeviceClient::AddPatch(GfxPatchKind kind, const GfxPatchSource& source, 
     m_Contexts[m_CurrentContext].patches.values[kind].push_back(patch);
 }
 
-void GfxDeviceClient::AddProgramPatches(const PatchInfo& info, const uint8_t* values, uint32_t size, GfxResolveTextureBinding resolveTexture)
+void GfxDeviceClient::AddProgramPatches(const PatchInfo& info, const uint8_t* values, uint32_t size,
+                                        GfxResolveTextureBinding resolveTexture)
 {
     // The program's values from outside the material's own sheet, found
     // again at every play: by name, or through their source.
@@ -634,8 +618,9 @@ void GfxDeviceClient::SetTextureCombiners(GfxTextureCombiners* combiners, const 
     SetTextureCombinersWith(combiners, textures, scaleOffsets, colors, nullptr);
 }
 
-void GfxDeviceClient::RecordSetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
-                                                const ColorRGBAf* colors, const GfxPatchSource* textureSources)
+void GfxDeviceClient::RecordSetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures,
+                                                const Vector4f* scaleOffsets, const ColorRGBAf* colors,
+                                                const GfxPatchSource* textureSources)
 {
     SetTextureCombinersWith(combiners, textures, scaleOffsets, colors, textureSources);
 }
@@ -645,15 +630,12 @@ void GfxDeviceClient::SetTextureCombinersWith(GfxTextureCombiners* combiners, co
 {
     ClientCombiners* record = static_cast<ClientCombiners*>(combiners);
     VELKO_CLIENT_DIRECT(SetTextureCombiners(record != nullptr ? record->device : nullptr, textures, scaleOffsets, colors));
-    const int n = record != nullptr ? record->stageCount : 0;
-    Write<kGfxCmdSetTextureCombiners>(record);
+    const int n = int(GfxCombinerStageCount(record));
+    TextureBinding* const written = std::get<1>(Write<kGfxCmdSetTextureCombiners>(record, textures, scaleOffsets, colors));
     if (n == 0)
         return;
-    uint8_t* block = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(uint32_t(2 * n * 16), 16));
     for (int i = 0; i < n; ++i)
     {
-        std::memcpy(block + i * 16, &textures[i], 16);
-        std::memcpy(block + (n + i) * 16, &scaleOffsets[i], 16);
         if (m_RecordingDepth == 0 || textureSources == nullptr || textureSources[i].IsFixed())
             continue;
         // A binding is patched through the recorder's own copy; one that
@@ -668,11 +650,10 @@ void GfxDeviceClient::SetTextureCombinersWith(GfxTextureCombiners* combiners, co
         patch.source = textureSources[i].value;
         patch.resolve = [](const void* source, TextureBinding& binding) { binding = *static_cast<const TextureBinding*>(source); };
         patch.stage = i;
-        patch.offset = uint32_t(block + i * 16 - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
+        patch.offset =
+            uint32_t(reinterpret_cast<const uint8_t*>(written + i) - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
         m_Contexts[m_CurrentContext].patches.textures.push_back(patch);
     }
-    uint8_t* colorBlock = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(uint32_t(n * 16), 4));
-    std::memcpy(colorBlock, colors, size_t(n) * 16);
     Submit();
 }
 
@@ -702,11 +683,7 @@ void GfxDeviceClient::ApplyPropertyBlock(const PropertyBlock& block)
     VELKO_CLIENT_DIRECT(ApplyPropertyBlock(block));
     const int n = block.GetPropertyCount();
     const int m = int(block.GetValues().size());
-    Write<kGfxCmdSetShaderPropertyBlock>(n, m);
-    if (n > 0)
-        std::memcpy(m_Stream->GetWriteDataPointer(uint32_t(n * 16), 4), block.GetProperties(), size_t(n) * 16);
-    if (m > 0)
-        std::memcpy(m_Stream->GetWriteDataPointer(uint32_t(m * 4), 4), block.GetValues().data(), size_t(m) * 4);
+    Write<kGfxCmdSetShaderPropertyBlock>(n, m, block.GetProperties(), block.GetValues().data());
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
@@ -780,16 +757,13 @@ void GfxDeviceClient::ApplyShaderProgramsWith(GpuProgram* const* programs, const
         sizes[type] = parameters[type] != nullptr && values[type] != nullptr ? parameters[type]->GetValuesSize() : 0;
         block.sizes[type] = sizes[type];
     }
-    Write<kGfxCmdSetShaders>(block);
+    static_assert(kShaderTypeCount == 6);
+    const auto written = Write<kGfxCmdSetShaders>(block, values[0], values[1], values[2], values[3], values[4], values[5]);
+    uint8_t* const data[kShaderTypeCount] = {std::get<1>(written), std::get<2>(written), std::get<3>(written),
+                                             std::get<4>(written), std::get<5>(written), std::get<6>(written)};
     for (int type = 0; type < kShaderTypeCount; ++type)
-        if (sizes[type] > 0)
-        {
-            const uint32_t padded = (uint32_t(sizes[type]) + 3u) & ~3u;
-            uint8_t* data = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(padded, 4));
-            std::memcpy(data, values[type], size_t(sizes[type]));
-            if (m_RecordingDepth != 0 && patches != nullptr && patches[type] != nullptr)
-                AddProgramPatches(*patches[type], data, uint32_t(sizes[type]), resolveTexture);
-        }
+        if (sizes[type] > 0 && data[type] != nullptr && m_RecordingDepth != 0 && patches != nullptr && patches[type] != nullptr)
+            AddProgramPatches(*patches[type], data[type], uint32_t(sizes[type]), resolveTexture);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType type) const
@@ -1073,15 +1047,10 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSo
         return;
     }
     SendChangedBuiltins();
-    Write<kGfxCmdDrawBuffers>(GfxCmdDrawBuffers{indexBuffer, streamCount, rangeCount, declaration, channels, 0});
-    if (streamCount > 0)
-    {
-        GfxCmdStream* out = static_cast<GfxCmdStream*>(m_Stream->GetWriteDataPointer(uint32_t(streamCount) * 16, 8));
-        for (int i = 0; i < streamCount; ++i)
-            out[i] = GfxCmdStream{streams[i].buffer, uint32_t(streams[i].stride), streams[i].offset};
-    }
-    if (rangeCount > 0)
-        std::memcpy(m_Stream->GetWriteDataPointer(uint32_t(rangeCount) * 28, 4), ranges, size_t(rangeCount) * 28);
+    GfxCmdStream* const out = std::get<1>(
+        Write<kGfxCmdDrawBuffers>(GfxCmdDrawBuffers{indexBuffer, streamCount, rangeCount, declaration, channels, 0}, nullptr, ranges));
+    for (int i = 0; i < streamCount && out != nullptr; ++i)
+        out[i] = GfxCmdStream{streams[i].buffer, uint32_t(streams[i].stride), streams[i].offset};
     Submit();
 }
 
@@ -1122,7 +1091,8 @@ bool GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStr
                                        uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags)
 {
     if (!m_Threaded || !m_Serialize)
-        return m_Real != nullptr && m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags);
+        return m_Real != nullptr &&
+               m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags);
     GfxCmdDynamicBatchMesh block{{}, {}, firstVertex, vertexCount, indices, indexCount, transformFlags};
     std::memcpy(block.matrix, matrix.GetPtr(), sizeof(block.matrix));
     static_assert(sizeof(VertexStreamsInfo) <= sizeof(block.streams));
@@ -1153,10 +1123,8 @@ bool GfxDeviceClient::DynamicBatchSprite(const DynamicBatchSpriteRequest& reques
     MarkNotRecordable();
     ThreadedCommandStream* current = m_Stream;
     m_Stream = m_RingStream;
-    Write<kGfxCmdDynamicBatchSprite>(2);
-    const void* pointers[2] = {reinterpret_cast<const void*>(request.write), request.user};
-    std::memcpy(m_Stream->GetWriteDataPointer(sizeof(pointers), 8), pointers, sizeof(pointers));
-    WriteValue<uint32_t>(0);
+    const void* const pointers[2] = {reinterpret_cast<const void*>(request.write), request.user};
+    Write<kGfxCmdDynamicBatchSprite>(2, pointers, 0, nullptr);
     SubmitAndWait();
     m_Stream = current;
     return true;
@@ -1192,11 +1160,10 @@ void GfxDeviceClient::ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records
     // A job destroys what it was given: a list cannot run it again.
     MarkNotRecordable();
     static_assert(sizeof(SkinWriteRecord) == 32);
-    Write<kGfxCmdDispatchVertexWriteJobs>(reinterpret_cast<const void*>(job), uint32_t(count));
-    SkinWriteRecord* written = static_cast<SkinWriteRecord*>(m_Stream->GetWriteDataPointer(sizeof(SkinWriteRecord) * size_t(count), 8));
-    std::memcpy(written, records, sizeof(SkinWriteRecord) * size_t(count));
+    SkinWriteRecord* const written =
+        std::get<2>(Write<kGfxCmdDispatchVertexWriteJobs>(reinterpret_cast<const void*>(job), uint32_t(count), records));
     // A write without a live handle is waited for at once there.
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && written != nullptr; ++i)
         if (!IsSkinWriteLive(written[i].writeHandle))
             written[i].writeHandle = 0;
     Submit();
@@ -1677,7 +1644,7 @@ void GfxDeviceClient::PresentFrame()
     const bool signal = !m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCounter;
-    Write<kGfxCmdPresentFrame>(GfxCmdPresent{uint8_t(signal ? 1 : 0), 0, {0, 0}, m_PresentCounter});
+    Write<kGfxCmdPresentFrame>(GfxCmdPresent{uint8_t(signal ? 1 : 0), 0, {0, 0}, m_PresentCounter}, nullptr);
     Submit();
     if (m_Worker != nullptr && !m_Worker->HasThread())
         while (m_Worker->RunPendingCommand(*m_RingStream))
@@ -1800,9 +1767,7 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 void GfxDeviceClient::ImmediateBegin(int topology, const ChannelAssigns* channels)
 {
     VELKO_CLIENT_DIRECT(ImmediateBegin(topology, channels));
-    Write<kGfxCmdImmediateBegin>(GfxCmdImmediateBegin{uint32_t(topology), uint8_t(channels != nullptr ? 1 : 0), {0, 0, 0}});
-    if (channels != nullptr)
-        WriteValue(*channels);
+    Write<kGfxCmdImmediateBegin>(GfxCmdImmediateBegin{uint32_t(topology), uint8_t(channels != nullptr ? 1 : 0), {0, 0, 0}}, channels);
     Submit();
 }
 
@@ -1996,8 +1961,7 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
 {
     MarkNotRecordable();
     VELKO_CLIENT_DIRECT(SetComputeBufferData(id, data, size));
-    Write<kGfxCmdSetComputeBufferData>(id, uint64_t(size));
-    WriteGfxStreamedData(*m_Stream, data, size);
+    Write<kGfxCmdSetComputeBufferData>(id, uint64_t(size), data);
     Submit();
 }
 
@@ -2039,8 +2003,7 @@ void* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
         return m_Real != nullptr ? m_Real->CreateComputeProgram(code, size) : nullptr;
     // The caller holds a cell that receives the program on the render thread.
     void** cell = new void*(nullptr);
-    Write<kGfxCmdCreateComputeProgram>(cell, uint64_t(size));
-    WriteGfxStreamedData(*m_Stream, code, size);
+    Write<kGfxCmdCreateComputeProgram>(cell, uint64_t(size), code);
     Submit();
     return cell;
 }
@@ -2070,14 +2033,14 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_
             GfxDevice::CreateComputeConstantBuffers(count, sizes, buffers);
         return;
     }
-    Write<kGfxCmdCreateComputeConstantBuffers>(count);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        // Each cell holds the size until the render thread stores the buffer.
-        uintptr_t* cell = new uintptr_t(sizes[i]);
-        buffers[i] = cell;
-        WritePointer(cell);
-    }
+    Write<kGfxCmdCreateComputeConstantBuffers>(count,
+                                               [&](uint32_t k)
+                                               {
+                                                   // Each cell holds the size until the render thread stores the buffer.
+                                                   uintptr_t* cell = new uintptr_t(sizes[k]);
+                                                   buffers[k] = cell;
+                                                   return static_cast<void*>(cell);
+                                               });
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, void** buffers)
@@ -2088,12 +2051,13 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, void** buffe
             m_Real->DestroyComputeConstantBuffers(count, buffers);
         return;
     }
-    Write<kGfxCmdDestroyComputeConstantBuffers>(count);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        WritePointer(buffers[i]);
-        buffers[i] = nullptr;
-    }
+    Write<kGfxCmdDestroyComputeConstantBuffers>(count,
+                                                [&](uint32_t k)
+                                                {
+                                                    void* cell = buffers[k];
+                                                    buffers[k] = nullptr;
+                                                    return cell;
+                                                });
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t typeFlags)
@@ -2115,16 +2079,11 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, void** buffer
     uint64_t dataSize = 0;
     for (unsigned i = 0; i < count; ++i)
         dataSize = offsets[i] + sizes[i] > dataSize ? uint64_t(offsets[i]) + sizes[i] : dataSize;
-    Write<kGfxCmdUpdateComputeConstantBuffers>(count, dirtyMask);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        WritePointer(buffers[i]);
-        WriteValue<int32_t>(int32_t(sizes[i]));
-        WriteValue<int32_t>(int32_t(offsets[i]));
-        WriteValue<int32_t>(bindPoints[i]);
-    }
-    WriteValue<uint64_t>(dataSize);
-    WriteGfxStreamedData(*m_Stream, data, size_t(dataSize));
+    Write<kGfxCmdUpdateComputeConstantBuffers>(
+        count, dirtyMask,
+        [&](uint32_t k)
+        { return std::tuple<void*, int32_t, int32_t, int32_t>(buffers[k], int32_t(sizes[k]), int32_t(offsets[k]), bindPoints[k]); },
+        dataSize, data);
     Submit();
 }
 
@@ -2133,18 +2092,9 @@ void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const Comput
                                              unsigned outCount, const ComputeBufferBinding* outs)
 {
     VELKO_CLIENT_DIRECT(UpdateComputeResources(textureCount, textures, samplerCount, samplers, inBufferCount, inBuffers, outCount, outs));
-    Write<kGfxCmdUpdateComputeResources>(textureCount);
-    for (unsigned i = 0; i < textureCount; ++i)
-        WriteValue(textures[i]);
-    WriteValue<uint32_t>(samplerCount);
-    for (unsigned i = 0; i < samplerCount; ++i)
-        WriteValue<uint32_t>(samplers[i]);
-    WriteValue<uint32_t>(inBufferCount);
-    for (unsigned i = 0; i < inBufferCount; ++i)
-        WriteValue(inBuffers[i]);
-    WriteValue<uint32_t>(outCount);
-    for (unsigned i = 0; i < outCount; ++i)
-        WriteValue(outs[i]);
+    Write<kGfxCmdUpdateComputeResources>(
+        textureCount, [&](uint32_t k) { return textures[k]; }, samplerCount, [&](uint32_t k) { return samplers[k]; }, inBufferCount,
+        [&](uint32_t k) { return inBuffers[k]; }, outCount, [&](uint32_t k) { return outs[k]; });
 }
 
 void GfxDeviceClient::DispatchComputeProgram(void* program, int groupsX, int groupsY, int groupsZ)
@@ -2444,9 +2394,9 @@ void ReadGfxPatchValues(const GfxPatchArrays& patches, ThreadedCommandStream& st
 
 ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, uint32_t size, const GfxRecordingContext& recorded,
                                          std::vector<ThreadedDisplayList*> called)
-    : m_Client(client), m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size),
-      m_Patches(recorded.patches), m_FogOffset(recorded.fogOffset), m_StageFlagsValid(recorded.stageFlagsValid),
-      m_ExtraStencilRefBits(recorded.extraStencilRefBits), m_Called(std::move(called))
+    : m_Client(client), m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size), m_Patches(recorded.patches),
+      m_FogOffset(recorded.fogOffset), m_StageFlagsValid(recorded.stageFlagsValid), m_ExtraStencilRefBits(recorded.extraStencilRefBits),
+      m_Called(std::move(called))
 {
     std::memcpy(m_StageFlags, recorded.stageFlags, sizeof m_StageFlags);
     if (recorded.fogOffset < 0 || uint32_t(recorded.fogOffset) + kGfxFogRecordSize > size)

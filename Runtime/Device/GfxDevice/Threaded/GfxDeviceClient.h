@@ -413,9 +413,6 @@ private:
     void SubmitAndWait();
     // Sends the built-in values the main thread changed since the last draw.
     void SendChangedBuiltins();
-    // What follows a command's blocks, where its row says so.
-    template <class T> void WriteValue(const T& value);
-    void WritePointer(const void* pointer);
     template <uint32_t Id> void WriteName(uint64_t object, const char* name);
     static RenderSurfaceHandle DeviceSurface(RenderSurfaceHandle handle);
     void MarkBoundSurfaces(uint8_t state, uint32_t clearFlags);

@@ -235,27 +235,18 @@ VELKO_GFX_READER(DeleteTextureCombiners)
 
 VELKO_GFX_READER(SetTextureCombiners)
 {
-    const auto [pointer] = ReadGfxCommand<kGfxCmdSetTextureCombiners>(s);
+    const auto [pointer, textures, scaleOffsets, colors] = ReadGfxCommand<kGfxCmdSetTextureCombiners>(s);
     ClientCombiners* r = Record<ClientCombiners>(pointer);
-    const int n = r != nullptr ? r->stageCount : 0;
-    if (n == 0)
-    {
+    if (GfxCombinerStageCount(r) == 0)
         d.SetTextureCombiners(nullptr, nullptr, nullptr, nullptr);
-        return;
-    }
-    const uint8_t* block = static_cast<const uint8_t*>(s.GetReadDataPointer(uint32_t(2 * n * 16), 16));
-    const uint8_t* colors = static_cast<const uint8_t*>(s.GetReadDataPointer(uint32_t(n * 16), 4));
-    if (r->device != nullptr)
-        d.SetTextureCombiners(r->device, reinterpret_cast<const TextureBinding*>(block), reinterpret_cast<const Vector4f*>(block + n * 16),
-                              reinterpret_cast<const ColorRGBAf*>(colors));
+    else if (r->device != nullptr)
+        d.SetTextureCombiners(r->device, textures, scaleOffsets, colors);
 }
 
 VELKO_GFX_READER(SetShaderPropertyBlock)
 {
-    const auto [n, m] = ReadGfxCommand<kGfxCmdSetShaderPropertyBlock>(s);
-    const void* properties = n > 0 ? s.GetReadDataPointer(uint32_t(n) * 16, 4) : nullptr;
-    const void* values = m > 0 ? s.GetReadDataPointer(uint32_t(m) * 4, 4) : nullptr;
-    const PropertyBlock block(static_cast<const PropertyBlock::Property*>(properties), n, static_cast<const float*>(values), m);
+    const auto [n, m, properties, values] = ReadGfxCommand<kGfxCmdSetShaderPropertyBlock>(s);
+    const PropertyBlock block(properties, n, values, m);
     d.ApplyPropertyBlock(block);
 }
 
@@ -270,20 +261,15 @@ VELKO_GFX_READER(CreateGpuProgram)
 
 VELKO_GFX_READER(SetShaders)
 {
-    const auto& [c] = GfxCommandRow<kGfxCmdSetShaders>::ReadInPlace(s);
+    const auto& [c, v0, v1, v2, v3, v4, v5] = GfxCommandRow<kGfxCmdSetShaders>::ReadInPlace(s);
     GpuProgram* programs[6];
     const GpuProgramParameters* parameters[6];
-    const uint8_t* values[6] = {};
+    const uint8_t* values[6] = {v0, v1, v2, v3, v4, v5};
     for (int i = 0; i < 6; ++i)
     {
         programs[i] = static_cast<GpuProgram*>(c.programs[i]);
         parameters[i] = static_cast<const GpuProgramParameters*>(c.parameters[i]);
     }
-    int32_t sizes[6];
-    std::memcpy(sizes, c.sizes, sizeof sizes);
-    for (int i = 0; i < 6; ++i)
-        if (sizes[i] > 0)
-            values[i] = static_cast<const uint8_t*>(s.GetReadDataPointer((uint32_t(sizes[i]) + 3u) & ~3u, 4));
     if (GfxThreadableDevice* threadable = d.GetThreadableDevice())
         threadable->ApplyShaderPrograms(programs, parameters, values);
     else
@@ -310,11 +296,9 @@ VELKO_GFX_READER(WaitVertexWriteJob)
 
 VELKO_GFX_READER(DispatchVertexWriteJobs)
 {
-    const auto [jobPointer, count] = ReadGfxCommand<kGfxCmdDispatchVertexWriteJobs>(s);
+    const auto [jobPointer, count, written] = ReadGfxCommand<kGfxCmdDispatchVertexWriteJobs>(s);
     const JobFunc job = reinterpret_cast<JobFunc>(const_cast<void*>(jobPointer));
-    std::vector<SkinWriteRecord> records(count);
-    if (count > 0)
-        std::memcpy(records.data(), s.GetReadDataPointer(sizeof(SkinWriteRecord) * count, 8), sizeof(SkinWriteRecord) * count);
+    std::vector<SkinWriteRecord> records(written, written + count);
     // Each write goes to the real buffer under a real handle; a record
     // whose client handle was not live gets none and is waited for at
     // once, as without the thread.
@@ -353,11 +337,9 @@ VELKO_GFX_READER(DynamicBatchMesh)
 
 VELKO_GFX_READER(DynamicBatchSprite)
 {
-    const auto [count] = ReadGfxCommand<kGfxCmdDynamicBatchSprite>(s);
-    const void* const* pointers = count > 0 ? static_cast<const void* const*>(s.GetReadDataPointer(count * 8, 8)) : nullptr;
-    const uint32_t words = s.ReadValueType<uint32_t>();
-    if (words > 0)
-        s.GetReadDataPointer(words * 4, 4);
+    const auto [count, pointers, words, data] = ReadGfxCommand<kGfxCmdDynamicBatchSprite>(s);
+    (void)words;
+    (void)data;
     // The client writes the writer and its data; the caller waits.
     if (count >= 2)
     {
@@ -531,9 +513,8 @@ VELKO_GFX_READER(UploadTextureSubDataCube)
 
 VELKO_GFX_READER(PresentFrame)
 {
-    const auto [c] = ReadGfxCommand<kGfxCmdPresentFrame>(s);
-    if (c.hasRect != 0)
-        s.GetReadDataPointer(36, 4);
+    const auto [c, rect] = ReadGfxCommand<kGfxCmdPresentFrame>(s);
+    (void)rect;
     d.PresentFrame();
     s.ReadReleaseData();
     if (c.signal != 0)
@@ -558,14 +539,8 @@ VELKO_GFX_READER(InsertCPUFence)
 
 VELKO_GFX_READER(ImmediateBegin)
 {
-    const auto [c] = ReadGfxCommand<kGfxCmdImmediateBegin>(s);
-    if (c.hasChannels != 0)
-    {
-        const ChannelAssigns channels = s.ReadValueType<ChannelAssigns>();
-        d.ImmediateBegin(int(c.topology), &channels);
-    }
-    else
-        d.ImmediateBegin(int(c.topology), nullptr);
+    const auto [c, channels] = ReadGfxCommand<kGfxCmdImmediateBegin>(s);
+    d.ImmediateBegin(int(c.topology), channels);
 }
 
 VELKO_GFX_READER(CaptureScreenshot)
@@ -611,21 +586,19 @@ VELKO_GFX_READER(SynchronizeStats)
 
 VELKO_GFX_READER(SetBuiltinValues)
 {
-    const auto [vectors, matrices] = ReadGfxCommand<kGfxCmdSetBuiltinValues>(s);
-    for (uint32_t i = 0; i < vectors; ++i)
-    {
-        const uint32_t index = s.ReadValueType<uint32_t>();
-        const Vector4f value = s.ReadValueType<Vector4f>();
-        if (index < uint32_t(kBuiltinVectorCount))
-            d.GetBuiltinVector(int(index)) = value;
-    }
-    for (uint32_t i = 0; i < matrices; ++i)
-    {
-        const uint32_t index = s.ReadValueType<uint32_t>();
-        const Matrix4x4f value = s.ReadValueType<Matrix4x4f>();
-        if (index < uint32_t(kBuiltinMatrixCount))
-            d.GetBuiltinMatrix(int(index)) = value;
-    }
+    const auto [vectorCount, matrixCount, vectors, matrices] = ReadGfxCommand<kGfxCmdSetBuiltinValues>(s);
+    vectors.ForEach(
+        [&](uint32_t index, const Vector4f& value)
+        {
+            if (index < uint32_t(kBuiltinVectorCount))
+                d.GetBuiltinVector(int(index)) = value;
+        });
+    matrices.ForEach(
+        [&](uint32_t index, const Matrix4x4f& value)
+        {
+            if (index < uint32_t(kBuiltinMatrixCount))
+                d.GetBuiltinMatrix(int(index)) = value;
+        });
 }
 
 VELKO_GFX_READER(Quit)
@@ -738,18 +711,15 @@ VELKO_GFX_READER(GetVertexDeclaration)
 
 VELKO_GFX_READER(DrawBuffers)
 {
-    const auto [c] = ReadGfxCommand<kGfxCmdDrawBuffers>(s);
+    const auto [c, written, ranges] = ReadGfxCommand<kGfxCmdDrawBuffers>(s);
     VertexStreamSource streams[8];
     const int count = c.streamCount < 0 ? 0 : c.streamCount;
-    const GfxCmdStream* written = count > 0 ? static_cast<const GfxCmdStream*>(s.GetReadDataPointer(uint32_t(count) * 16, 8)) : nullptr;
     for (int i = 0; i < count && i < 8; ++i)
     {
         streams[i].buffer = VertexBufferOf(written[i].buffer);
         streams[i].stride = int32_t(written[i].stride);
         streams[i].offset = written[i].offset;
     }
-    const DrawBuffersRange* ranges =
-        c.rangeCount > 0 ? static_cast<const DrawBuffersRange*>(s.GetReadDataPointer(uint32_t(c.rangeCount) * 28, 4)) : nullptr;
     ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
     d.DrawBuffers(IndexBufferOf(c.indexBuffer), streams, count < 8 ? count : 8, ranges, c.rangeCount,
                   declaration != nullptr ? declaration->device : nullptr, c.channels);
@@ -830,8 +800,7 @@ VELKO_GFX_READER(AcquireThreadOwnership)
 
 VELKO_GFX_READER(SetComputeBufferData)
 {
-    const auto [buffer, size] = ReadGfxCommand<kGfxCmdSetComputeBufferData>(s);
-    const void* data = ReadGfxStreamedData(s, size_t(size), m_Scratch);
+    const auto [buffer, size, data] = ReadGfxCommand<kGfxCmdSetComputeBufferData>(s, &m_Scratch);
     d.SetComputeBufferData(buffer, data, size_t(size));
 }
 
@@ -845,8 +814,7 @@ VELKO_GFX_READER(GetComputeBufferData)
 
 VELKO_GFX_READER(CreateComputeProgram)
 {
-    const auto [pointer, size] = ReadGfxCommand<kGfxCmdCreateComputeProgram>(s);
-    const void* code = ReadGfxStreamedData(s, size_t(size), m_Scratch);
+    const auto [pointer, size, code] = ReadGfxCommand<kGfxCmdCreateComputeProgram>(s, &m_Scratch);
     *Record<void*>(pointer) = d.CreateComputeProgram(static_cast<const uint8_t*>(code), size_t(size));
 }
 
@@ -861,50 +829,49 @@ VELKO_GFX_READER(DestroyComputeProgram)
 
 VELKO_GFX_READER(CreateComputeConstantBuffers)
 {
-    const auto [n] = ReadGfxCommand<kGfxCmdCreateComputeConstantBuffers>(s);
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        uintptr_t* cell = static_cast<uintptr_t*>(s.ReadValueType<void*>());
-        const uint32_t size = uint32_t(*cell);
-        void* buffer = nullptr;
-        d.CreateComputeConstantBuffers(1, &size, &buffer);
-        *cell = reinterpret_cast<uintptr_t>(buffer);
-    }
+    const auto [n, cells] = ReadGfxCommand<kGfxCmdCreateComputeConstantBuffers>(s);
+    cells.ForEach(
+        [&](void* pointer)
+        {
+            uintptr_t* cell = static_cast<uintptr_t*>(pointer);
+            const uint32_t size = uint32_t(*cell);
+            void* buffer = nullptr;
+            d.CreateComputeConstantBuffers(1, &size, &buffer);
+            *cell = reinterpret_cast<uintptr_t>(buffer);
+        });
     s.ReadReleaseData();
 }
 
 VELKO_GFX_READER(DestroyComputeConstantBuffers)
 {
-    const auto [n] = ReadGfxCommand<kGfxCmdDestroyComputeConstantBuffers>(s);
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        uintptr_t* cell = static_cast<uintptr_t*>(s.ReadValueType<void*>());
-        void* buffer = reinterpret_cast<void*>(*cell);
-        d.DestroyComputeConstantBuffers(1, &buffer);
-        delete cell;
-    }
+    const auto [n, cells] = ReadGfxCommand<kGfxCmdDestroyComputeConstantBuffers>(s);
+    cells.ForEach(
+        [&](void* pointer)
+        {
+            uintptr_t* cell = static_cast<uintptr_t*>(pointer);
+            void* buffer = reinterpret_cast<void*>(*cell);
+            d.DestroyComputeConstantBuffers(1, &buffer);
+            delete cell;
+        });
     s.ReadReleaseData();
 }
 
 VELKO_GFX_READER(UpdateComputeConstantBuffers)
 {
-    const auto [n, dirty] = ReadGfxCommand<kGfxCmdUpdateComputeConstantBuffers>(s);
+    const auto [n, dirty, entries, size, data] = ReadGfxCommand<kGfxCmdUpdateComputeConstantBuffers>(s, &m_Scratch);
     std::vector<void*> buffers(n);
     std::vector<uint32_t> sizes(n), offsets(n);
     std::vector<int32_t> binds(n);
     std::vector<uintptr_t*> cells(n);
     for (uint32_t i = 0; i < n; ++i)
     {
-        cells[i] = static_cast<uintptr_t*>(s.ReadValueType<void*>());
+        cells[i] = static_cast<uintptr_t*>(std::get<0>(entries[i]));
         buffers[i] = reinterpret_cast<void*>(*cells[i]);
-        sizes[i] = uint32_t(s.ReadValueType<int32_t>());
-        offsets[i] = uint32_t(s.ReadValueType<int32_t>());
-        binds[i] = s.ReadValueType<int32_t>();
+        sizes[i] = uint32_t(std::get<1>(entries[i]));
+        offsets[i] = uint32_t(std::get<2>(entries[i]));
+        binds[i] = std::get<3>(entries[i]);
     }
-    const uint64_t size = s.ReadValueType<uint64_t>();
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    s.ReadStreamingData(data.data(), uint32_t(size));
-    d.UpdateComputeConstantBuffers(n, buffers.data(), dirty, data.data(), sizes.data(), offsets.data(), binds.data());
+    d.UpdateComputeConstantBuffers(n, buffers.data(), dirty, static_cast<const uint8_t*>(data), sizes.data(), offsets.data(), binds.data());
     // An exchanged buffer goes back into its cell.
     for (uint32_t i = 0; i < n; ++i)
         *cells[i] = reinterpret_cast<uintptr_t>(buffers[i]);
@@ -913,19 +880,8 @@ VELKO_GFX_READER(UpdateComputeConstantBuffers)
 
 VELKO_GFX_READER(UpdateComputeResources)
 {
-    const auto [textureCount] = ReadGfxCommand<kGfxCmdUpdateComputeResources>(s);
-    std::vector<ComputeTextureBinding> textures(textureCount);
-    for (ComputeTextureBinding& t : textures)
-        t = s.ReadValueType<ComputeTextureBinding>();
-    std::vector<uint32_t> samplers(s.ReadValueType<uint32_t>());
-    for (uint32_t& sampler : samplers)
-        sampler = s.ReadValueType<uint32_t>();
-    std::vector<ComputeBufferBinding> ins(s.ReadValueType<uint32_t>());
-    for (ComputeBufferBinding& b : ins)
-        b = s.ReadValueType<ComputeBufferBinding>();
-    std::vector<ComputeBufferBinding> outs(s.ReadValueType<uint32_t>());
-    for (ComputeBufferBinding& b : outs)
-        b = s.ReadValueType<ComputeBufferBinding>();
+    const auto [textureCount, textures, samplerCount, samplers, inCount, ins, outCount, outs] =
+        ReadGfxCommand<kGfxCmdUpdateComputeResources>(s);
     d.UpdateComputeResources(unsigned(textures.size()), textures.data(), unsigned(samplers.size()), samplers.data(), unsigned(ins.size()),
                              ins.data(), unsigned(outs.size()), outs.data());
     s.ReadReleaseData();
@@ -933,8 +889,7 @@ VELKO_GFX_READER(UpdateComputeResources)
 
 template <uint32_t Id> void GfxDeviceWorker::SetName(ThreadedCommandStream& s, GfxDevice& d)
 {
-    const auto [c] = ReadGfxCommand<Id>(s);
-    const char* name = static_cast<const char*>(s.GetReadDataPointer((c.nameSize + 3u) & ~3u, 4));
+    const auto [c, name] = ReadGfxCommand<Id>(s);
     const void* object = reinterpret_cast<const void*>(uintptr_t(c.object));
     if constexpr (Id == kGfxCmdSetTextureName)
         d.SetTextureName(TextureID(c.object), name);

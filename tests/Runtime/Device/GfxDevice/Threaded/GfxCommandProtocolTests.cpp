@@ -74,7 +74,8 @@ public:
         if (std::strlen(name) < 64)
             Note("name " + std::to_string(texture) + " " + name);
     }
-    void SetTextureParams(TextureID texture, TextureDimension, int filter, int wrap, int anisoLevel, bool hasMipMaps, int colorSpace) override
+    void SetTextureParams(TextureID texture, TextureDimension, int filter, int wrap, int anisoLevel, bool hasMipMaps,
+                          int colorSpace) override
     {
         Note("texture params " + std::to_string(texture) + " " + std::to_string(filter) + " " + std::to_string(wrap) + " " +
              std::to_string(anisoLevel) + " " + std::to_string(hasMipMaps) + " colour " + std::to_string(colorSpace));
@@ -99,6 +100,108 @@ public:
     {
         GfxDeviceRecording::SetTextureCombiners(combiners, textures, scaleOffsets, colors);
         Note("combiner texture " + std::to_string(textures[0].texture));
+        std::string stages = "stages";
+        for (int i = 0; i < (combiners != nullptr ? combiners->stageCount : 0); ++i)
+            stages += " " + std::to_string(textures[i].texture) + " " + std::to_string(int(scaleOffsets[i].x)) + "," +
+                      std::to_string(int(scaleOffsets[i].w)) + " " + Rgb(colors[i]);
+        Note(stages);
+    }
+    // The tails' contents as the device receives them.
+    void ApplyPropertyBlock(const PropertyBlock& block) override
+    {
+        GfxDeviceRecording::ApplyPropertyBlock(block);
+        std::string line = "property block";
+        for (int i = 0; i < block.GetPropertyCount(); ++i)
+            line += " " + std::to_string(block.GetProperties()[i].name);
+        for (const float value : block.GetValues())
+            line += " " + std::to_string(int(value));
+        Note(line);
+    }
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                     int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override
+    {
+        GfxDeviceRecording::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels);
+        std::string line = "draw";
+        for (int i = 0; i < streamCount; ++i)
+            line += " stream " + std::to_string(streams[i].stride) + "+" + std::to_string(streams[i].offset) +
+                    (streams[i].buffer != nullptr ? " real" : " none");
+        for (int i = 0; i < rangeCount; ++i)
+            line += " range " + std::to_string(ranges[i].firstVertex) + "+" + std::to_string(ranges[i].vertexCount);
+        Note(line);
+    }
+    bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request) override
+    {
+        Note(std::string("sprite writer") + (request.write != nullptr ? " given" : " none") +
+             (request.user != nullptr ? " with " + std::to_string(*static_cast<const int*>(request.user)) : ""));
+        return GfxDeviceRecording::DynamicBatchSprite(request);
+    }
+    void NoteName(const char* kind, bool real, const char* name)
+    {
+        std::string line = kind;
+        line += real ? " name real " : " name none ";
+        line += name;
+        Note(line);
+    }
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override { NoteName("surface", surface != nullptr, name); }
+    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override { NoteName("index", buffer != nullptr, name); }
+    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override { NoteName("vertex", buffer != nullptr, name); }
+    void SetGpuProgramName(GpuProgram*, const char* name) override { NoteName("program", false, name); }
+    static std::string Bytes(const void* data, size_t size)
+    {
+        std::string line;
+        for (size_t i = 0; i < size; ++i)
+            line += " " + std::to_string(static_cast<const uint8_t*>(data)[i]);
+        return line;
+    }
+    void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override
+    {
+        Note("compute data " + std::to_string(id) + Bytes(data, size));
+    }
+    // Constant buffers are handed out as this device's one.
+    uint32_t constantBuffer = 0;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void** buffers) override
+    {
+        std::string line = "constant buffers";
+        for (unsigned i = 0; i < count; ++i)
+        {
+            line += " " + std::to_string(sizes[i]);
+            buffers[i] = &constantBuffer;
+        }
+        Note(line);
+    }
+    void DestroyComputeConstantBuffers(unsigned count, void** buffers) override
+    {
+        for (unsigned i = 0; i < count; ++i)
+            Note(buffers[i] == &constantBuffer ? "constant buffer destroyed" : "unknown constant buffer destroyed");
+    }
+    void UpdateComputeConstantBuffers(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindPoints) override
+    {
+        std::string line = "constant update " + std::to_string(dirtyMask);
+        for (unsigned i = 0; i < count; ++i)
+            line += std::string(buffers[i] == &constantBuffer ? " mine " : " unknown ") + std::to_string(sizes[i]) + "+" +
+                    std::to_string(offsets[i]) + " at " + std::to_string(bindPoints[i]) + Bytes(data + offsets[i], 4);
+        Note(line);
+    }
+    void UpdateComputeResources(unsigned textureCount, const ComputeTextureBinding* textures, unsigned samplerCount,
+                                const uint32_t* samplers, unsigned inBufferCount, const ComputeBufferBinding* inBuffers, unsigned outCount,
+                                const ComputeBufferBinding* outs) override
+    {
+        std::string line = "compute resources";
+        for (unsigned i = 0; i < textureCount; ++i)
+            line += " texture " + std::to_string(textures[i].texture) + "@" + std::to_string(textures[i].bindPoint);
+        for (unsigned i = 0; i < samplerCount; ++i)
+            line += " sampler " + std::to_string(samplers[i]);
+        for (unsigned i = 0; i < inBufferCount; ++i)
+            line += " in " + std::to_string(inBuffers[i].resource) + "@" + std::to_string(inBuffers[i].bindPoint);
+        for (unsigned i = 0; i < outCount; ++i)
+            line += " out " + std::to_string(outs[i].resource) + "@" + std::to_string(outs[i].counterBindPoint);
+        Note(line);
+    }
+    void* CreateComputeProgram(const uint8_t* code, size_t size) override
+    {
+        Note("compute program" + Bytes(code, size));
+        return nullptr;
     }
     // Dynamic batching is noted only, unless the batches are to be built.
     bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
@@ -106,8 +209,8 @@ public:
     {
         Note("begin batch " + std::to_string(channels.targetMask) + " " + std::to_string(channelMask) + " " + std::to_string(stride) + " " +
              std::to_string(vertexCapacity) + " " + std::to_string(indexCapacity) + " " + std::to_string(topology));
-        return !buildBatches ||
-               GfxDeviceRecording::BeginDynamicBatching(channels, channelMask, stride, declaration, vertexCapacity, indexCapacity, topology);
+        return !buildBatches || GfxDeviceRecording::BeginDynamicBatching(channels, channelMask, stride, declaration, vertexCapacity,
+                                                                         indexCapacity, topology);
     }
     bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
                           const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags) override
@@ -122,10 +225,14 @@ public:
     // Vertex-write jobs run as the device would run them, and are noted.
     void ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records, int count) override
     {
-        std::string handles;
+        std::string handles, sizes;
         for (int i = 0; i < count; ++i)
+        {
             handles += records[i].writeHandle != 0 ? "1" : "0";
+            sizes += " " + std::to_string(records[i].size);
+        }
         Note("geometry jobs " + std::to_string(count) + " " + handles);
+        Note("geometry sizes" + sizes);
         GfxDeviceRecording::ScheduleGeometryJobs(job, records, count);
     }
     void EndGeometryJob(uint32_t fence) override
@@ -1073,8 +1180,7 @@ TEST_P(GfxPatchedLists, AProgramValueFromOutsideTheMaterialIsFoundAgainAtEveryPl
     RunAll();
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, GfxPatchedLists,
-                         ::testing::Values(PatchedListCase{"Ring", true}, PatchedListCase{"Direct", false}),
+INSTANTIATE_TEST_SUITE_P(Paths, GfxPatchedLists, ::testing::Values(PatchedListCase{"Ring", true}, PatchedListCase{"Direct", false}),
                          [](const ::testing::TestParamInfo<PatchedListCase>& info) { return std::string(info.param.name); });
 
 TEST(GfxPatchValues, AMissingMatrixIsTheIdentityAndAMissingPointerNull)
@@ -1313,6 +1419,8 @@ struct HandCase
     // What the client writes once the case's commands were read (a pair's
     // other half).
     std::function<void(GfxDeviceClient&)> finish = nullptr;
+    // What the device holds once everything was read.
+    std::function<void(SpyDevice&)> check = nullptr;
 };
 
 DynamicBatchWritten WriteNoSprite(const DynamicBatchChunk&, void*)
@@ -1341,22 +1449,27 @@ const std::vector<HandCase>& HandCases()
              GfxTextureCombiners* combiners = d.CreateTextureCombiners(1, &stage, false, false);
              TextureBinding binding;
              binding.texture = TextureID(41);
-             const Vector4f scaleOffset(1, 1, 0, 0);
-             const ColorRGBAf color(1, 1, 1, 1);
+             const Vector4f scaleOffset(2, 1, 0, 3);
+             const ColorRGBAf color(0.25f, 0.5f, 0.75f, 1);
              d.SetTextureCombiners(combiners, &binding, &scaleOffset, &color);
              d.DeleteTextureCombiners(combiners);
          },
-         {"CreateTextureCombiners stages=1", "combiner texture 41", "DeleteTextureCombiners"}},
+         {"CreateTextureCombiners stages=1", "combiner texture 41", "stages 41 2,3 25,50,75", "DeleteTextureCombiners"}},
         {{kGfxCmdSetShaderPropertyBlock, kGfxCmdSetShaders},
          [](GfxDeviceClient& d)
          {
              d.ApplyPropertyBlock(PropertyBlock());
+             PropertyBlock block;
+             block.AddFloat(7, 3.0f);
+             const float vector[4] = {4, 5, 6, 7};
+             block.AddVector(9, vector);
+             d.ApplyPropertyBlock(block);
              GpuProgram* programs[kShaderTypeCount] = {};
              const GpuProgramParameters* parameters[kShaderTypeCount] = {};
              const uint8_t* values[kShaderTypeCount] = {};
              d.ApplyShaderPrograms(programs, parameters, values);
          },
-         {"ApplyPropertyBlock"}},
+         {"ApplyPropertyBlock", "property block 7 9 3 4 5 6 7"}},
         {{kGfxCmdCreateGpuProgram},
          [](GfxDeviceClient& d)
          {
@@ -1371,7 +1484,7 @@ const std::vector<HandCase>& HandCases()
              d.EndGeometryJob(StartOneGeometryJob(d));
              d.EndGeometryJobs();
          },
-         {"geometry jobs 1 1", "end geometry job", "end geometry jobs"}},
+         {"geometry jobs 1 1", "geometry sizes 0", "end geometry job", "end geometry jobs"}},
         {{kGfxCmdBeginDynamicBatching, kGfxCmdDynamicBatchMesh},
          [](GfxDeviceClient& d)
          {
@@ -1382,11 +1495,13 @@ const std::vector<HandCase>& HandCases()
         {{kGfxCmdDynamicBatchSprite},
          [](GfxDeviceClient& d)
          {
+             static int s_User = 12;
              DynamicBatchSpriteRequest request;
              request.write = &WriteNoSprite;
+             request.user = &s_User;
              d.DynamicBatchSprite(request);
          },
-         {}},
+         {"sprite writer given with 12"}},
         {{kGfxCmdCreateGPUSkinPoseBuffer, kGfxCmdUpdateSkinPoseBuffer, kGfxCmdSkinOnGPU, kGfxCmdDeleteGPUSkinPoseBuffer},
          [](GfxDeviceClient& d)
          {
@@ -1408,7 +1523,8 @@ const std::vector<HandCase>& HandCases()
              d.DestroyRenderSurface(depth);
              SetBackBufferCubeFace(d);
          },
-         {"CreateRenderColorSurface", "CreateRenderDepthSurface", "DiscardContents", "DestroyRenderSurface", "SetRenderTargets"}},
+         {"CreateRenderColorSurface", "CreateRenderDepthSurface", "DiscardContents", "surface name real colour", "DestroyRenderSurface",
+          "SetRenderTargets"}},
         {{kGfxCmdUploadTexture2D, kGfxCmdUploadTextureSubData2D, kGfxCmdUploadTextureCube, kGfxCmdUploadTexture3D,
           kGfxCmdUploadTextureSubDataCube},
          [](GfxDeviceClient& d)
@@ -1427,7 +1543,15 @@ const std::vector<HandCase>& HandCases()
              d.GetTextureUploadGranularity(TextureID(9), 4, 16, 16, 0, x, y);
          },
          {}},
-        {{kGfxCmdImmediateBegin}, [](GfxDeviceClient& d) { d.ImmediateBegin(kPrimitiveTriangles, nullptr); }, {"immediate 0 -1"}},
+        {{kGfxCmdImmediateBegin},
+         [](GfxDeviceClient& d)
+         {
+             d.ImmediateBegin(kPrimitiveTriangles, nullptr);
+             ChannelAssigns channels;
+             channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+             d.ImmediateBegin(kPrimitiveTriangles, &channels);
+         },
+         {"immediate 0 -1", "immediate 0 1"}},
         {{kGfxCmdPresentFrame}, [](GfxDeviceClient& d) { d.PresentFrame(); }, {"PresentFrame"}},
         {{kGfxCmdFinishRendering}, [](GfxDeviceClient& d) { d.FinishRendering(); }, {}},
         {{kGfxCmdInsertCPUFence}, [](GfxDeviceClient& d) { d.WaitOnCPUFence(d.InsertCPUFence()); }, {}},
@@ -1454,9 +1578,19 @@ const std::vector<HandCase>& HandCases()
              d.EndStatsTimer();
              d.SynchronizeStats();
              d.GetBuiltinVector(0) = Vector4f(1, 2, 3, 4);
+             d.GetBuiltinVector(7) = Vector4f(5, 6, 7, 8);
+             d.GetBuiltinMatrix(2).Get(0, 3) = 9.0f;
              d.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
          },
-         {}},
+         {},
+         nullptr,
+         [](SpyDevice& device)
+         {
+             EXPECT_EQ(device.GetBuiltinVector(0).w, 4.0f);
+             EXPECT_EQ(device.GetBuiltinVector(7).x, 5.0f);
+             EXPECT_EQ(device.GetBuiltinVector(7).w, 8.0f);
+             EXPECT_EQ(device.GetBuiltinMatrix(2).Get(0, 3), 9.0f);
+         }},
         {{kGfxCmdCreateIndexBuffer, kGfxCmdUpdateIndexBuffer, kGfxCmdEndIndexBufferWrite, kGfxCmdSetIndexBufferName,
           kGfxCmdDeleteIndexBuffer, kGfxCmdCreateVertexBuffer, kGfxCmdUpdateVertexBuffer, kGfxCmdEndVertexBufferWrite,
           kGfxCmdSetVertexBufferName, kGfxCmdDeleteVertexBuffer},
@@ -1475,7 +1609,7 @@ const std::vector<HandCase>& HandCases()
              d.SetVertexBufferName(vertices, "vertices");
              d.DeleteVertexBuffer(vertices);
          },
-         {}},
+         {"index name real indices", "vertex name real vertices"}},
         {{kGfxCmdGetVertexDeclaration, kGfxCmdDrawBuffers, kGfxCmdDynamicVBOReleaseChunk, kGfxCmdDynamicVBODrawChunk},
          [](GfxDeviceClient& d)
          {
@@ -1485,6 +1619,16 @@ const std::vector<HandCase>& HandCases()
              DrawBuffersRange range;
              range.vertexCount = 3;
              d.DrawBuffers(nullptr, nullptr, 0, &range, 1, declaration, ChannelAssigns());
+             VertexStreamSource stream;
+             stream.buffer = d.CreateVertexBuffer();
+             stream.stride = 12;
+             stream.offset = 4;
+             DrawBuffersRange ranges[2];
+             ranges[0].firstVertex = 5;
+             ranges[0].vertexCount = 6;
+             ranges[1].vertexCount = 9;
+             d.DrawBuffers(nullptr, &stream, 1, ranges, 2, declaration, ChannelAssigns());
+             d.DeleteVertexBuffer(stream.buffer);
              void* vertices = nullptr;
              uint16_t* indices = nullptr;
              ASSERT_TRUE(d.GetDynamicVBO().GetChunk(12, 3, 3, kPrimitiveTriangles, &vertices, &indices));
@@ -1493,7 +1637,7 @@ const std::vector<HandCase>& HandCases()
              d.GetDynamicVBO().ReleaseChunk(3, 3);
              d.GetDynamicVBO().DrawChunk(ChannelAssigns(), declaration);
          },
-         {}},
+         {"draw range 0+3", "draw stream 12+4 real range 5+6 range 0+9"}},
         {{kGfxCmdCallDisplayList, kGfxCmdEndOfDisplayList},
          [](GfxDeviceClient& d)
          {
@@ -1522,12 +1666,21 @@ const std::vector<HandCase>& HandCases()
              d.CreateComputeConstantBuffers(1, &size, &buffer);
              d.UpdateComputeConstantBuffers(1, &buffer, 1, kBytes, &size, &offset, &bind);
              d.DestroyComputeConstantBuffers(1, &buffer);
-             const ComputeTextureBinding texture;
-             const uint32_t sampler = 2;
-             const ComputeBufferBinding binding;
-             d.UpdateComputeResources(1, &texture, 1, &sampler, 1, &binding, 1, &binding);
+             ComputeTextureBinding texture;
+             texture.texture = TextureID(21);
+             texture.bindPoint = 3;
+             const uint32_t samplers[2] = {2, 5};
+             ComputeBufferBinding in;
+             in.resource = 31;
+             in.bindPoint = 1;
+             ComputeBufferBinding outs[2];
+             outs[1].resource = 33;
+             outs[1].counterBindPoint = 4;
+             d.UpdateComputeResources(1, &texture, 2, samplers, 1, &in, 2, outs);
          },
-         {}},
+         {"compute data 3 1 2 3 4 5 6 7 8 0 0 0 0 0 0 0 0", "compute program 1 2 3 4 5 6 7 8", "constant buffers 16",
+          "constant update 1 mine 16+0 at 0 1 2 3 4", "constant buffer destroyed",
+          "compute resources texture 21@3 sampler 2 sampler 5 in 31@1 out 0@-1 out 33@4"}},
         {{kGfxCmdGetComputeBufferData},
          [](GfxDeviceClient& d)
          {
@@ -1541,7 +1694,7 @@ const std::vector<HandCase>& HandCases()
              d.SetTextureName(TextureID(5), "sky");
              d.SetGpuProgramName(nullptr, "program");
          },
-         {"name 5 sky"}}};
+         {"name 5 sky", "program name none program"}}};
     return s_Cases;
 }
 
@@ -1595,6 +1748,8 @@ TEST(GfxCommandList, EveryHandWrittenRowIsReadByTheWorkerAndTakenWhole)
                     found = found || line.rfind(received, 0) == 0;
             EXPECT_TRUE(found) << first << ": " << received;
         }
+        if (c.check)
+            c.check(*s.spy);
         EXPECT_TRUE(reports.Reports().empty()) << first << ": " << (reports.Reports().empty() ? "" : reports.Reports()[0]);
     }
 }
