@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kits/sprite/components/vexoBaseSprite.h"
 #include "kits/sprite/vexoSpriteCollectionData.h"
 #include "kits/sprite/vexoSpriteColliders.h"
 
@@ -309,3 +310,37 @@ protected:
     int ColorCount() override;
 };
 } // namespace VexoKit
+
+// The plain sprite as a script component (see vexoSpriteComponents.h).
+namespace VexoScripts
+{
+struct vexoSprite : vexoBaseSprite
+{
+    static vexoSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId);
+    static vexoSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, Trellis::ScriptString* name);
+    // The base's factory with T = vexoSprite.
+    static VelkoEngine::GameObject* CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                      const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor);
+
+    // The engine mesh the sprite owns, made on its first build, and the
+    // buffers it was given; not stored.
+    VelkoEngine::Mesh* mesh = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* meshVertices = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* meshNormals = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector4>* meshTangents = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Color32>* meshColors = nullptr;
+
+    VexoKit::vexoSprite m_Model;
+    vexoSprite()
+    {
+        m_Body = &m_Model;
+        m_MeshField = &mesh;
+        m_BufferFields.vertices = &meshVertices;
+        m_BufferFields.normals = &meshNormals;
+        m_BufferFields.tangents = &meshTangents;
+        m_BufferFields.colors = &meshColors;
+    }
+    void Awake();
+    void OnDestroy() { Release(); }
+};
+} // namespace VexoScripts

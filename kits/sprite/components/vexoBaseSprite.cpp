@@ -26,6 +26,16 @@ vexoBaseSprite::vexoBaseSprite()
     edgeCollider2D = ScriptListOfValues<VelkoEngine::EdgeCollider2D*>({});
 }
 
+VexoKit::vexoSpriteDefinition* vexoBaseSprite::CurrentSprite()
+{
+    return m_Body->CurrentSprite();
+}
+
+VexoKit::vexoSpriteDefinition* vexoBaseSprite::GetCurrentSpriteDef()
+{
+    return m_Body->GetCurrentSpriteDef();
+}
+
 void vexoBaseSprite::WakeBody()
 {
     VexoKit::vexoBaseSprite& body = *m_Body;
