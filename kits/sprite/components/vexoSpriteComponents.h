@@ -85,8 +85,8 @@ struct SpriteCollectionGenerator : Trellis::ScriptObject
 };
 } // namespace vexoRuntime
 
-// The registrations above are static objects; the module calls this so the
-// linker keeps their unit in every program.
+// The scripts register from static objects in their own units; the module
+// calls this so the linker keeps those units in every program.
 void RegisterSpriteKitScripts();
 // The same for each script's own unit; RegisterSpriteKitScripts calls them.
 void RegisterSpriteCollectionDataKitScript();
