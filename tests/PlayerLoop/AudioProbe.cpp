@@ -107,6 +107,8 @@ AudioProbe::~AudioProbe()
         DestroyGameObjectHierarchy(*m_Listener);
         if (m_Silence != nullptr && m_Manager->GetKitSystem() != nullptr)
             m_Silence->release();
+        // The manager's stop still reports the last voice's end: no new one.
+        m_Silence = nullptr;
     }
     SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
     DestroyObjectWithChecks(m_Manager, true);
