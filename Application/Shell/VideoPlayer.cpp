@@ -245,10 +245,20 @@ void VideoPlayer::StartSound(double at)
         m_Channel = nullptr;
         return;
     }
+    m_Channel->setUserData(this);
+    m_Channel->setCallback(&VideoPlayer::ChannelEnded);
     m_Channel->setVolume(m_Volume);
     if (at > 0.0)
         m_Channel->setPosition(unsigned(std::lround(at * 1000.0)), AudioKit::TimeUnit::kMS);
     m_Channel->setPaused(false);
+}
+
+AudioKit::Result VideoPlayer::ChannelEnded(AudioKit::Channel* channel, void* player)
+{
+    VideoPlayer* self = static_cast<VideoPlayer*>(player);
+    if (self != nullptr && self->m_Channel == channel)
+        self->m_Channel = nullptr;
+    return AudioKit::kOK;
 }
 
 void VideoPlayer::StopSound()

@@ -10,6 +10,7 @@ namespace AudioKit
 {
 class Sound;
 class Channel;
+enum Result : int;
 } // namespace AudioKit
 namespace Media
 {
@@ -126,4 +127,6 @@ private:
     float m_Volume = 1.0f;
     AudioKit::Sound* m_Sound = nullptr;
     AudioKit::Channel* m_Channel = nullptr;
+    // The kit frees a voice that plays to its end: the player forgets it then.
+    static AudioKit::Result ChannelEnded(AudioKit::Channel* channel, void* player);
 };
