@@ -341,14 +341,14 @@ const std::vector<PlayLayer>& PlayLayers()
     // The rain's renderers, not its generator: the generator draws random
     // numbers, and the world built from seed 1 must stay the same.
     static const std::string rain = off("        m_Materials = [@raindropMaterial]");
-    static const std::string shade = off("        m_Materials = [@nightShadeMaterial]");
     static const std::string far = off("        m_Materials = [@farHillsMaterial]");
     static const std::string near = off("        m_Materials = [@nearHillsMaterial]");
     static const std::string farBody = off("        m_Materials = [@farHillsBodyMaterial]");
     static const std::string nearBody = off("        m_Materials = [@nearHillsBodyMaterial]");
     static const std::vector<PlayLayer> s_Layers = {
         {"rain", {{"prefabs/weather.content", "        m_Materials = [@raindropMaterial]", rain.c_str()}}},
-        {"night shade", {{"scenes/night.content", "        m_Materials = [@nightShadeMaterial]", shade.c_str()}}},
+        // The shade never deepening: the land's shaders stay in their plain variant.
+        {"night shade", {{"scenes/night.content", "        darkest = 0.85", "        darkest = 0"}}},
         {"sky box", {{"scenes/mainLevel.content", "        m_ClearFlags = 1", "        m_ClearFlags = 2"}}},
         {"far mountains",
          {{"scenes/sky.content", "        m_Materials = [@farHillsMaterial]", far.c_str()},

@@ -2,6 +2,7 @@
 // linear fog as if they stood 0.3 as far as they do (36 to 40 away, just
 // behind the land's backdrop at 34): far behind the land for their
 // parallax, a fog that hid the backdrop would hide them whole at any hour.
+// With "NIGHT_SHADE" on, the night darkens it (NightShade, below).
 Shader "Sky/Skyline" {
 Properties {
     _MainTex ("Base (RGB) Trans (A)", 2D) = "white" {}
@@ -50,6 +51,61 @@ void main() {
     vec4 c = texture(_MainTex, xlv_uv);
     if (c.a < _Cutoff) discard;
     _fragColor = vec4(mix(velko_FogColor.rgb, c.rgb, xlv_fog), c.a);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "NIGHT_SHADE" }
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_MainTex_ST]
+                Float 5 [_Cutoff]
+                Vector 6 [velko_FogParams]
+                Vector 7 [velko_FogColor]
+                Vector 8 [velko_AmbientSky]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+uniform vec4 velko_FogParams;
+out vec2 xlv_uv;
+out float xlv_fog;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    // No fog (w 0) leaves the colour as it is.
+    xlv_fog = velko_FogParams.w == 0.0 ? 1.0 : clamp(gl_Position.z * 0.3 * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec2 xlv_uv;
+in float xlv_fog;
+uniform sampler2D _MainTex;
+uniform vec4 velko_FogColor;
+uniform vec4 velko_AmbientSky;
+uniform float _Cutoff;
+out vec4 _fragColor;
+// The night over the land: the colour as the screen holds it (8 bits a
+// channel), times the shade (the ambient light, mixed from white by its
+// alpha) as an 8-bit blend multiplies, which rounds m / 255 as
+// (m + m / 256 + 128) / 256, so a land drawn this way is the land a
+// multiply over the finished frame would give.
+vec3 NightShade(vec3 c) {
+    vec3 d = roundEven(clamp(c, 0.0, 1.0) * 255.0);
+    vec3 s = roundEven(clamp(mix(vec3(1.0), velko_AmbientSky.rgb, velko_AmbientSky.a), 0.0, 1.0) * 255.0);
+    vec3 m = d * s;
+    return floor((m + floor(m / 256.0) + 128.0) / 256.0) / 255.0;
+}
+void main() {
+    vec4 c = texture(_MainTex, xlv_uv);
+    if (c.a < _Cutoff) discard;
+    _fragColor = vec4(NightShade(mix(velko_FogColor.rgb, c.rgb, xlv_fog)), c.a);
 }
 #endif
 "

@@ -23,6 +23,7 @@
 #include "Runtime/Device/Shaders/Material.h"
 #include "Runtime/Device/Shaders/RuntimeShader.h"
 #include "Runtime/Device/Shaders/Shader.h"
+#include "Runtime/Device/Shaders/ShaderKeywords.h"
 #include "Runtime/Device/Textures/BuiltinTextures.h"
 #include "Runtime/Device/Textures/SharedTextureData.h"
 #include "Runtime/Device/Textures/Texture2D.h"
@@ -342,6 +343,140 @@ TEST_F(ForwardDrawTest, TheMenuSunDrawsItsDiscAsThePictureHasIt)
             }
         EXPECT_GT(sunny, 20) << "the disc shows";
     }
+}
+
+namespace
+{
+// A shade multiplied over everything drawn before it: the colour white mixed
+// towards "_Color" by its alpha, drawn after the cut-out queue.
+const char kMultiplyShadeShaderText[] = R"(Shader "Test/Multiply Shade" {
+Properties { _Color ("Tint", Color) = (1, 1, 1, 0) }
+SubShader {
+    Tags { "Queue" = "AlphaTest+40" }
+    Pass {
+        ZTest Always ZWrite Off Cull Off
+        Blend DstColor Zero
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Color]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Color;
+out vec4 xlv_color;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_color = vec4(mix(vec3(1.0), _Color.rgb, _Color.a), 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec4 xlv_color;
+out vec4 _fragColor;
+void main() { _fragColor = xlv_color; }
+#endif
+"
+            }
+        }
+    }
+}
+}
+)";
+
+// The keyword on for one scope, off again however the scope ends.
+struct ScopedGlobalKeyword
+{
+    explicit ScopedGlobalKeyword(const char* name) : m_Name(name) { GetGlobalShaderState().EnableKeyword(m_Name); }
+    ~ScopedGlobalKeyword() { GetGlobalShaderState().DisableKeyword(m_Name); }
+    std::string m_Name;
+};
+} // namespace
+
+// The land's shaders in their night variant ("NIGHT_SHADE", the shade in
+// the ambient light: its colour, and its alpha for how far from white) draw,
+// byte for byte, what the land drawn plain and then multiplied by the shade
+// over the frame gives, for colours of every byte value, in fog and between
+// texels: the play scene's night needs no second pass over the screen, and
+// its pictures stay as they were.
+TEST_F(ForwardDrawTest, TheLandsNightVariantDrawsWhatAShadeMultipliedOverTheFrameWould)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    settings->SetUseFog(true);
+    settings->SetFogMode(kFogLinear);
+    settings->SetLinearFogStart(2.0f);
+    settings->SetLinearFogEnd(20.0f);
+    settings->SetFogColor(ColorRGBAf(0.45f, 0.5f, 0.6f, 1.0f));
+
+    // Every byte value in each channel, bilinearly magnified.
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    texture->Reset();
+    m_Assets.insert(m_Assets.begin(), texture);
+    ASSERT_TRUE(texture->CreateStorage(16, 16, kTexFormatRGBA32, 0, 1));
+    uint8_t* texels = texture->GetSharedData()->GetData();
+    for (int i = 0; i < 256; ++i)
+    {
+        texels[i * 4 + 0] = uint8_t(i);
+        texels[i * 4 + 1] = uint8_t(255 - i);
+        texels[i * 4 + 2] = uint8_t((i * 37) % 256);
+        texels[i * 4 + 3] = 255;
+    }
+    texture->Apply(false, false);
+
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.9f, 0.95f, 1.0f, 1.0f));
+    Material* shade = MakeMaterial(MakeShader(kMultiplyShadeShaderText), ColorRGBAf(1, 1, 1, 0));
+    // Over the land's own pixels (the play scene's sky box covers the rest).
+    MeshRenderer& shadeQuad = MakeQuad("shade", Vector3f(0, 0, 0), 4.0f, shade);
+
+    const char* landShaders[] = {"Unlit-Texture.shader", "Unlit-AlphaTest.shader", "Unlit-CutOutBody.shader", "Sky-Skyline.shader",
+                                 "Sky-SkylineBody.shader"};
+    // The game's navy at its darkest, one far from it, and one whose bytes
+    // meet colours where the blend's rounding is not the nearest (229 times
+    // 152 is 136.502 in 255ths, which the blend gives as 136).
+    const ColorRGBAf shades[] = {ColorRGBAf(0.2f, 0.26f, 0.5f, 0.85f), ColorRGBAf(0.9f, 0.1f, 0.63f, 0.37f),
+                                 ColorRGBAf(152.0f / 255.0f, 169.0f / 255.0f, 173.0f / 255.0f, 1.0f)};
+    MeshRenderer* previous = nullptr;
+    for (const char* file : landShaders)
+    {
+        Material* land = MakeMaterial(MakeShader(ContentShaderText(file).c_str()), ColorRGBAf(1, 1, 1, 1));
+        ASSERT_TRUE(land->GetShader()->IsSupported()) << file;
+        land->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), texture);
+        if (previous != nullptr)
+            previous->SetEnabled(false);
+        MeshRenderer& quad = MakeQuad(file, Vector3f(0, 0, 0), 4.0f, land);
+        previous = &quad;
+        for (const ColorRGBAf& colour : shades)
+        {
+            shade->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(colour.r, colour.g, colour.b, colour.a));
+            shadeQuad.SetEnabled(true);
+            const std::vector<uint8_t> multiplied = RenderFrame();
+
+            shadeQuad.SetEnabled(false);
+            settings->SetAmbientSkyColor(colour);
+            std::vector<uint8_t> folded;
+            {
+                ScopedGlobalKeyword night("NIGHT_SHADE");
+                folded = RenderFrame();
+            }
+            const std::vector<uint8_t> plain = RenderFrame();
+
+            int differing = 0;
+            for (size_t i = 0; i < multiplied.size(); ++i)
+                differing += multiplied[i] != folded[i];
+            EXPECT_EQ(differing, 0) << file << " under the shade " << colour.r << ", " << colour.g << ", " << colour.b << ", " << colour.a;
+            EXPECT_NE(plain, folded) << file << ": the variant is drawn with the keyword on";
+            const uint8_t* centre = PixelAt(plain, kWidth / 2, kHeight / 2);
+            EXPECT_NE(centre[0], PixelAt(folded, kWidth / 2, kHeight / 2)[0]) << file << ": the land darkens";
+        }
+    }
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectWithChecks(settings, true);
 }
 
 TEST_F(ForwardDrawTest, MaterialTexturesReachTheSamplers)
