@@ -113,7 +113,7 @@ std::string BuildHeader()
             const char* t = v.c_str();
             const char* s = type;
             for (const char* f : {"abs", "floor", "ceil", "fract", "sqrt", "rsqrt", "exp", "exp2", "log", "log2", "sin", "cos", "tan", "asin",
-                                  "acos", "atan", "saturate", "sign", "trunc", "round", "fwidth", "dfdx", "dfdy"})
+                                  "acos", "atan", "saturate", "sign", "trunc", "round", "rint", "fwidth", "dfdx", "dfdy"})
                 h += FormatString("%s %s(%s);\n", t, f, t);
             for (const char* f : {"pow", "max", "min", "step", "fmod", "atan2", "fmax", "fmin"})
                 h += FormatString("%s %s(%s, %s);\n", t, f, t, t);

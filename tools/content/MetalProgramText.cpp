@@ -1258,7 +1258,7 @@ private:
             out = "atan2(" + joined(0) + ")";
             return true;
         }
-        static const std::map<std::string, std::string> kRenamed = {{"inversesqrt", "rsqrt"}, {"dFdx", "dfdx"}, {"dFdy", "dfdy"}};
+        static const std::map<std::string, std::string> kRenamed = {{"inversesqrt", "rsqrt"}, {"roundEven", "rint"}, {"dFdx", "dfdx"}, {"dFdy", "dfdy"}};
         auto renamed = kRenamed.find(f);
         if (renamed != kRenamed.end())
         {

@@ -81,12 +81,12 @@ TEST(MetalProgramText, TranslatesTheConstructsOfTheContentsPrograms)
          "void main() {\n#if defined(SOFT) && !defined(HARD)\n    float w[2] = float[2](0.25, 0.75);\n#else\n    float w[2] = "
          "float[2](0.5, 0.5);\n"
          "#endif\n    mat2 r = mat2(1.0, 0.0, 0.0, 1.0);\n    vec3 n = mat3(_WorldToCamera) * vec3(xlv_uv, 1.0);\n"
-         "    float level = mod(n.x, 2.0) + inversesqrt(w[0]) + atan(n.y, n.x);\n"
+         "    float level = mod(n.x, 2.0) + inversesqrt(w[0]) + atan(n.y, n.x) + roundEven(w[1]);\n"
          "    _fragColor = vec4(r * kOffsets[0] * w[1], level, any(lessThan(n.xy, vec2(0.0))) ? 1.0 : 0.0); }\n",
          false,
          {"constant float2 kOffsets[2] = {float2(1.0f), float2(-1.0f)};", "float w[2] = {0.25f, 0.75f};",
           "float2x2(float2(1.0f, 0.0f), float2(0.0f, 1.0f))", "_xlat_mat3(_mtl_u._WorldToCamera)", "inline float3x3 _xlat_mat3(float4x4 m)",
-          "float level_xl = _xlat_mod(n.x, 2.0f) + rsqrt(w[0]) + atan2(n.y, n.x);", "any((n.xy < float2(0.0f)))"}},
+          "float level_xl = _xlat_mod(n.x, 2.0f) + rsqrt(w[0]) + atan2(n.y, n.x) + rint(w[1]);", "any((n.xy < float2(0.0f)))"}},
     };
     for (const auto& c : cases)
     {

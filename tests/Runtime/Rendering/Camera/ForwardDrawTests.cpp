@@ -114,7 +114,10 @@ TEST_F(ForwardDrawTest, SkySphereHasTheRefinedTriangleCount)
     EXPECT_EQ(BuildSkySphere().size(), 5040u);
 }
 
-TEST_F(ForwardDrawTest, GoldenLitQuadsWithFog)
+namespace
+{
+// The scene's render settings, in linear fog from 2 to 20 of the colour.
+RenderSettings* InstallFoggedRenderSettings(const ColorRGBAf& fog)
 {
     RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
     settings->Reset();
@@ -123,7 +126,14 @@ TEST_F(ForwardDrawTest, GoldenLitQuadsWithFog)
     settings->SetFogMode(kFogLinear);
     settings->SetLinearFogStart(2.0f);
     settings->SetLinearFogEnd(20.0f);
-    settings->SetFogColor(ColorRGBAf(0.6f, 0.6f, 0.65f, 1.0f));
+    settings->SetFogColor(fog);
+    return settings;
+}
+} // namespace
+
+TEST_F(ForwardDrawTest, GoldenLitQuadsWithFog)
+{
+    RenderSettings* settings = InstallFoggedRenderSettings(ColorRGBAf(0.6f, 0.6f, 0.65f, 1.0f));
     settings->SetAmbientMode(3);
     settings->SetAmbientSkyColor(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
 
@@ -403,14 +413,7 @@ struct ScopedGlobalKeyword
 // its pictures stay as they were.
 TEST_F(ForwardDrawTest, TheLandsNightVariantDrawsWhatAShadeMultipliedOverTheFrameWould)
 {
-    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
-    settings->Reset();
-    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
-    settings->SetUseFog(true);
-    settings->SetFogMode(kFogLinear);
-    settings->SetLinearFogStart(2.0f);
-    settings->SetLinearFogEnd(20.0f);
-    settings->SetFogColor(ColorRGBAf(0.45f, 0.5f, 0.6f, 1.0f));
+    RenderSettings* settings = InstallFoggedRenderSettings(ColorRGBAf(0.45f, 0.5f, 0.6f, 1.0f));
 
     // Every byte value in each channel, bilinearly magnified.
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
