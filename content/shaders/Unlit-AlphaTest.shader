@@ -71,13 +71,17 @@ in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
 uniform vec4 _MainTex_ST;
 uniform vec4 velko_FogParams;
+uniform vec4 velko_AmbientSky;
 out vec2 xlv_uv;
+flat out vec3 xlv_shade;
 out float xlv_fog;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     // No fog (w 0) leaves the colour as it is.
     xlv_fog = velko_FogParams.w == 0.0 ? 1.0 : clamp(gl_Position.z * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
+    // The night's shade in bytes, the same at every vertex.
+    xlv_shade = roundEven(clamp(mix(vec3(1.0), velko_AmbientSky.rgb, velko_AmbientSky.a), 0.0, 1.0) * 255.0);
 }
 #endif
 #ifdef FRAGMENT
@@ -86,18 +90,17 @@ in vec2 xlv_uv;
 in float xlv_fog;
 uniform sampler2D _MainTex;
 uniform vec4 velko_FogColor;
-uniform vec4 velko_AmbientSky;
+flat in vec3 xlv_shade;
 uniform float _Cutoff;
 out vec4 _fragColor;
 // The night over the land: the colour as the screen holds it (8 bits a
-// channel), times the shade (the ambient light, mixed from white by its
-// alpha) as an 8-bit blend multiplies, which rounds m / 255 as
-// (m + m / 256 + 128) / 256, so a land drawn this way is the land a
-// multiply over the finished frame would give.
+// channel), times the shade's bytes (xlv_shade: the ambient light, mixed
+// from white by its alpha) as an 8-bit blend multiplies, which rounds
+// m / 255 as (m + m / 256 + 128) / 256, so a land drawn this way is the
+// land a multiply over the finished frame would give.
 vec3 NightShade(vec3 c) {
     vec3 d = roundEven(clamp(c, 0.0, 1.0) * 255.0);
-    vec3 s = roundEven(clamp(mix(vec3(1.0), velko_AmbientSky.rgb, velko_AmbientSky.a), 0.0, 1.0) * 255.0);
-    vec3 m = d * s;
+    vec3 m = d * xlv_shade;
     return floor((m + floor(m / 256.0) + 128.0) / 256.0) / 255.0;
 }
 void main() {
