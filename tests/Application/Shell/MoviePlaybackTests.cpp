@@ -1,3 +1,9 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -5,8 +11,11 @@
 
 #include "Application/Shell/MoviePlayback.h"
 #include "Application/Shell/VideoPlayer.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Media/MediaClip.h"
 #include "Runtime/Device/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Media/Audio/AudioManager.h"
+#include "tests/Support/ManualAudio.h"
 #include "tests/Support/ShellTestSupport.h"
 
 namespace MoviePlaybackTestsFile
@@ -27,6 +36,61 @@ void SetPaused(bool paused)
 {
     s_Paused = paused;
     s_PauseCalls.push_back(paused);
+}
+
+// An EBML number at `at`: its length in bytes, 0 past the end. IDs keep
+// their length marker, sizes do not.
+size_t ReadEbmlNumber(const std::string& bytes, size_t at, bool keepMarker, uint64_t& value)
+{
+    if (at >= bytes.size() || bytes[at] == 0)
+        return 0;
+    const unsigned first = uint8_t(bytes[at]);
+    size_t length = 1;
+    while (!(first & (0x80u >> (length - 1))))
+        ++length;
+    if (at + length > bytes.size())
+        return 0;
+    value = keepMarker ? first : first & ((0x80u >> (length - 1)) - 1);
+    for (size_t i = 1; i < length; ++i)
+        value = (value << 8) | uint8_t(bytes[at + i]);
+    return length;
+}
+
+// Cuts the Matroska file after the last block of track 1 (the picture): what
+// follows is the sound's last blocks, while the header keeps the whole length.
+bool CutTheSoundsTail(const std::string& path)
+{
+    std::string bytes;
+    {
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    size_t cut = 0;
+    // Walks the header, the segment and its clusters; their blocks are leaves.
+    auto walk = [&](auto& self, size_t at, size_t end) -> void
+    {
+        while (at < end)
+        {
+            uint64_t id = 0, size = 0;
+            const size_t idLength = ReadEbmlNumber(bytes, at, true, id);
+            const size_t sizeLength = idLength != 0 ? ReadEbmlNumber(bytes, at + idLength, false, size) : 0;
+            const size_t body = at + idLength + sizeLength;
+            if (sizeLength == 0 || size > end - body)
+                return;
+            uint64_t track = 0;
+            if (id == 0x18538067 || id == 0x1F43B675 || id == 0xA0)
+                self(self, body, body + size);
+            else if ((id == 0xA3 || id == 0xA1) && ReadEbmlNumber(bytes, body, false, track) != 0 && track == 1)
+                cut = body + size;
+            at = body + size;
+        }
+    };
+    walk(walk, 0, bytes.size());
+    if (cut == 0)
+        return false;
+    std::error_code error;
+    std::filesystem::resize_file(path, cut, error);
+    return !error;
 }
 
 struct CountingDelegate final : VideoPlayerDelegate
@@ -230,6 +294,70 @@ TEST_F(MoviePlaybackTest, TheFirstFrameIsShownAtOnceAndSeeksTakeWholeSeconds)
     EXPECT_EQ(player.GetCurrentTime(), 0.3) << "exact";
     player.unloadPlayer();
     SetGfxDevice(nullptr);
+}
+
+// A download cut short after its last picture: the header still gives the
+// whole length, the sound stops about half a second early. The kit frees the
+// voice at the sound's end while the movie plays on, and the player must not
+// pause, seek or stop that voice afterwards.
+TEST_F(MoviePlaybackTest, ASoundThatEndsBeforeThePictureLeavesNoVoiceBehind)
+{
+    if (Object::ClassIDToRTTI(AudioManager::GetClassIDStatic()) == nullptr)
+    {
+        AudioManager::RegisterThisClass();
+        Object::InitializeAllClasses();
+    }
+    const std::string movie = s_Folder->File("cut.mkv");
+    std::string error;
+    ASSERT_TRUE(Media::WriteTestClip(movie, 32, 24, 4, 2, true, error)) << error;
+    ASSERT_TRUE(CutTheSoundsTail(movie));
+    double toneEnd = 0.0, duration = 0.0;
+    {
+        Media::MediaClip clip;
+        ASSERT_TRUE(clip.OpenFile(movie));
+        std::vector<float> tone;
+        ASSERT_TRUE(clip.DecodeAudio(tone));
+        toneEnd = double(tone.size()) / clip.GetAudioChannels() / clip.GetAudioRate();
+        duration = clip.GetDuration();
+    }
+    ASSERT_LT(toneEnd + 0.25, duration) << "the sound ends well before the picture";
+
+    ManualAudio audio("velko_movie_sound_ends_first");
+    AudioKit::System* kit = audio.Manager().GetKitSystem();
+    ASSERT_NE(kit, nullptr);
+    // Mixes as the output would, then the frame's kit update frees ended voices.
+    auto mix = [&](double seconds)
+    {
+        std::vector<float> out(size_t(std::lround(seconds * AudioKit::kOutputRate)) * AudioKit::kOutputChannels);
+        kit->Pump(out.data(), int(out.size() / AudioKit::kOutputChannels));
+        kit->update();
+        float peak = 0.0f;
+        for (float sample : out)
+            peak = std::max(peak, std::fabs(sample));
+        return peak;
+    };
+    VideoPlayer player;
+    ASSERT_TRUE(player.loadVideo(movie));
+    VideoPlayerView view;
+    ASSERT_TRUE(player.playToView(&view));
+    EXPECT_EQ(kit->getNumPlayingChannels(), 1);
+    const double between = (toneEnd + duration) / 2.0;
+    EXPECT_GT(mix(between), 0.1f);
+    s_Clock = between;
+    player.Tick();
+    ASSERT_EQ(kit->getNumPlayingChannels(), 0) << "the sound played to its end";
+    ASSERT_TRUE(player.isPlaying()) << "the picture goes on";
+
+    player.pause();
+    EXPECT_FALSE(player.isPlaying());
+    player.rewind();
+    player.resume();
+    EXPECT_EQ(kit->getNumPlayingChannels(), 1) << "the sound starts again on a voice of its own";
+    EXPECT_GT(mix(0.1), 0.1f) << "and is heard";
+    // That voice ends too; unloading then has no voice to stop.
+    mix(toneEnd);
+    EXPECT_EQ(kit->getNumPlayingChannels(), 0);
+    player.unloadPlayer();
 }
 
 } // namespace MoviePlaybackTestsFile
