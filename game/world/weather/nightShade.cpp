@@ -2,8 +2,9 @@
 // towards night, so does everything the play camera draws before the sky.
 // The land's shaders multiply their colour by the shade while "NIGHT_SHADE"
 // is on, reading it from the ambient light (its colour, and its alpha for
-// how far from white), which nothing else in the play scene uses: one
-// multiply per land pixel in place of a second pass over the whole frame.
+// how far from white), which nothing else in the play scene uses (the day's
+// script leaves it alone there: its useAmbientLight is off): one multiply
+// per land pixel in place of a second pass over the whole frame.
 #include "game/GameScripts.h"
 #include "game/world/weather/Sky.h"
 #include "game/world/weather/SkyMaterials.h"
