@@ -132,6 +132,10 @@ struct GfxDeviceCapsGLES
     bool unbindBufferAfterUpdate = false;
     // glFinish before the first texture upload of each frame (no context sets it).
     bool finishBeforeFirstUpload = false;
+    // The driver starts drawing only at a flush and then draws beside the
+    // caller (llvmpipe): a flush after the frame's first draws lets it start
+    // on them while the rest of the frame is still being issued.
+    bool flushAfterFirstDraws = false;
     // Render-target bindings are applied when set, not at the next draw (no context sets it).
     bool bindRenderTargetsImmediately = false;
     bool hasPackedDepthStencil = false;

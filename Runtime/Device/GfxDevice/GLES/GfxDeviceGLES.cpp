@@ -955,8 +955,17 @@ void GfxDeviceGLES::ApplyFixedFunction()
     ApplyFixedFunctionProgram(m_Api, *record, m_BuiltinVectors, mvp.GetPtr(), modelView.GetPtr(), normalMatrix, constantBuffers);
 }
 
+namespace
+{
+// The frame's first draws (the camera's clear and its first opaque layers)
+// are handed to a rasterizer that waits for a flush once this many are in.
+constexpr int kDrawsBeforeFirstFlush = 3;
+} // namespace
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    if (gGraphicsCaps.gles.flushAfterFirstDraws && ++m_DrawsThisFrame == kDrawsBeforeFirstFlush + 1)
+        m_Api.glFlush();
     m_Framebuffers->ApplyPending();
     ApplyDepthTest();
     if (m_State.currentDepth->sourceState.depthWrite && m_Api.IsCapEnabled(kGLCapDepthTest))
@@ -1274,6 +1283,7 @@ void GfxDeviceGLES::EndFrame()
     GetBufferManager().AdvanceFrame();
     m_InsideFrame = false;
     m_FinishedBeforeUpload = false;
+    m_DrawsThisFrame = 0;
 }
 
 void GfxDeviceGLES::PresentFrame()

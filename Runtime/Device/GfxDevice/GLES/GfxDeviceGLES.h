@@ -278,6 +278,8 @@ private:
     // finish, and the barrier after compute writes to it.
     void BeforeTextureUpload(TextureID texture);
     bool m_FinishedBeforeUpload = false;
+    // Draws since the last end of frame: the first flush comes after a few.
+    int m_DrawsThisFrame = 0;
     void ForgetSamplerBindings();
     void DeleteSharedSamplers();
     // Render surfaces (RenderSurfacesGLES.cpp): fills a new or an existing

@@ -351,6 +351,61 @@ TEST_F(GLESDeviceTest, DrawsAnIndexedQuadWithAProgram)
     m_Device->DestroyGpuProgram(program);
 }
 
+static int s_Flushes = 0;
+static void GL_APIENTRY CountFlush()
+{
+    ++s_Flushes;
+}
+
+// llvmpipe starts drawing only at a flush: once a frame, after its first
+// three draws, the device flushes, so the rasterizer works on them while the
+// rest of the frame is issued; the pixels are the same. Without the cap it
+// never flushes on its own.
+TEST_F(GLESDeviceTest, TheFrameHandsItsFirstDrawsToTheDriverEarly)
+{
+    EXPECT_TRUE(gGraphicsCaps.gles.flushAfterFirstDraws) << gGraphicsCaps.rendererString;
+    const bool saved = gGraphicsCaps.gles.flushAfterFirstDraws;
+    gGraphicsCaps.gles.flushAfterFirstDraws = true;
+    ApiLayerGLES& api = m_Device->GetApi();
+    const auto flush = api.glFlush;
+    api.glFlush = &CountFlush;
+    GpuProgram* program = UseColorProgram();
+    const uint8_t green[4] = {0, 255, 0, 255}, red[4] = {255, 0, 0, 255};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        s_Flushes = 0;
+        BeginClearedFrame();
+        std::vector<int> flushesAfterEachDraw;
+        // Six strips across the target, green on the left half, red on the right.
+        for (int i = 0; i < 6; ++i)
+        {
+            const float left = -1.0f + float(i) / 3.0f;
+            DrawQuad(left, -1.0f, left + 1.0f / 3.0f, 1.0f, i < 3 ? green : red);
+            flushesAfterEachDraw.push_back(s_Flushes);
+        }
+        // The flush comes as the fourth draw is made, before it is issued.
+        EXPECT_EQ(flushesAfterEachDraw, (std::vector<int>{0, 0, 0, 1, 1, 1}));
+        uint8_t left[4] = {}, right[4] = {};
+        ReadPixel(4, 16, left);
+        ReadPixel(60, 16, right);
+        EXPECT_EQ(left[1], 255);
+        EXPECT_EQ(right[0], 255);
+        m_Device->EndFrame();
+    }
+    gGraphicsCaps.gles.flushAfterFirstDraws = false;
+    s_Flushes = 0;
+    BeginClearedFrame();
+    for (int i = 0; i < 6; ++i)
+        DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, green);
+    EXPECT_EQ(s_Flushes, 0);
+    m_Device->EndFrame();
+    api.glFlush = flush;
+    gGraphicsCaps.gles.flushAfterFirstDraws = saved;
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
 // Draws dropped for a frame nobody sees are still prepared and counted, but
 // reach neither the driver nor the pixels; once taken back they draw again.
 TEST_F(GLESDeviceTest, DroppedDrawsAreCountedButLeaveThePixels)
