@@ -67,6 +67,7 @@ const char kSkylineBodyField[] = "skylineBody";
 const char kSlantField[] = "slant";
 const char kUSpanField[] = "uSpan";
 const char kSkylineSkirtField[] = "skylineSkirt";
+const char kCellsField[] = "cells";
 // The alpha the cut-out shader's default cutoff (0.5) keeps, as a byte.
 const int kSkylineCutoff = 128;
 
@@ -77,7 +78,8 @@ bool IsSkylineField(const ContentField& field)
 
 bool IsBuiltMeshField(const ContentField& field)
 {
-    return IsSkylineField(field) || field.path == kSlantField || field.path == kUSpanField || field.path == kSkylineSkirtField;
+    return IsSkylineField(field) || field.path == kSlantField || field.path == kUSpanField || field.path == kSkylineSkirtField ||
+           field.path == kCellsField;
 }
 
 // A package asset described by `sampleGraph = <log2 of its size>` is given
@@ -319,7 +321,21 @@ private:
             const auto skyline = std::find_if(built.description->fields.begin(), built.description->fields.end(), IsSkylineField);
             const auto slant = std::find_if(built.description->fields.begin(), built.description->fields.end(),
                                             [](const ContentField& field) { return field.path == kSlantField || field.path == kUSpanField; });
-            if (skyline != built.description->fields.end())
+            const auto cells = std::find_if(built.description->fields.begin(), built.description->fields.end(),
+                                            [](const ContentField& field) { return field.path == kCellsField; });
+            if (cells != built.description->fields.end())
+            {
+                // `cells = N`: the built-in plane in N x N cells.
+                const double n = cells->value.kind == ContentValue::kNumber ? std::strtod(cells->value.text.c_str(), nullptr) : 0.0;
+                if (mesh.GetName() != std::string("New-Plane.fbx") || !(n >= 1.0 && n <= 100.0) || n != double(int(n)))
+                {
+                    error = ContentLocation(built.description->source, cells->line) +
+                            ": cells are the built-in plane's (New-Plane.fbx) cells a side, a whole number from 1 to 100";
+                    return false;
+                }
+                BuildPlane(mesh, int(n));
+            }
+            else if (skyline != built.description->fields.end())
             {
                 if (!BuildSkyline(mesh, *built.description, *skyline, error))
                     return false;

@@ -253,8 +253,10 @@ bool BuildBuiltinMesh(Mesh& mesh)
         // u growing to the camera's right (+x).
         ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(-0.5f, 0, 0), Vector3f(0, 0.5f, 0), 1, 1, true);
     else if (name == "New-Plane.fbx")
-        // 10 x 10 in the xz plane, facing up, 10 x 10 cells.
-        ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(5.0f, 0, 0), Vector3f(0, 0, -5.0f), 10, 10);
+    {
+        BuildPlane(mesh, 10);
+        return true;
+    }
     else if (name == "Cube.fbx")
     {
         // A unit cube, four vertices per face for flat normals.
@@ -288,6 +290,14 @@ bool BuildBuiltinMesh(Mesh& mesh)
         return false;
     b.Into(mesh);
     return true;
+}
+
+void BuildPlane(Mesh& mesh, int cells)
+{
+    MeshShapeBuilder b;
+    // 10 x 10 in the xz plane, facing up.
+    ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(5.0f, 0, 0), Vector3f(0, 0, -5.0f), cells, cells);
+    b.Into(mesh);
 }
 
 void BuildSlantedQuad(Mesh& mesh, float slant, float uSpan)

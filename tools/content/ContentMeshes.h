@@ -25,6 +25,12 @@ bool BuildBuiltinMesh(Mesh& mesh);
 // one does.
 void BuildSlantedQuad(Mesh& mesh, float slant, float uSpan = 1.0f);
 
+// The plane of "New-Plane.fbx" (10 x 10 in the xz plane, facing up) in
+// `cells` x `cells` cells: the same corners, normals and texture
+// coordinates, so a shader that needs no vertices inside it draws it the
+// same with far fewer triangles.
+void BuildPlane(Mesh& mesh, int cells);
+
 // A background layer's skyline: per texel column of pictures of one size
 // (RGBA, bottom row first), the share of the height from the bottom that
 // reaches one texel above the highest texel with any alpha in that column,

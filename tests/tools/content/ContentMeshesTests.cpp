@@ -84,6 +84,74 @@ TEST(ContentMeshes, ASlantedQuadRaisesEachVertexByTheSlantTimesItsX)
     DeleteObjectUnderLock(slanted);
 }
 
+// The plane in fewer cells is the built-in plane's outline: each of its
+// vertices is one of the plane's, with its normal and texture coordinates,
+// over the same area in two triangles a cell. A described plane takes a
+// whole number of cells from 1 to 100; any other mesh or count is refused
+// with its line.
+TEST(ContentMeshes, APlaneInFewerCellsKeepsTheBuiltInPlanesCornersAndTextureCoordinates)
+{
+    Mesh* plane = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    plane->SetName("New-Plane.fbx");
+    ASSERT_TRUE(BuildBuiltinMesh(*plane));
+    EXPECT_EQ(plane->GetVertexCount(), 121u);
+    for (int cells : {1, 2, 5})
+    {
+        SCOPED_TRACE(cells);
+        Mesh* coarse = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        BuildPlane(*coarse, cells);
+        ASSERT_EQ(coarse->GetVertexCount(), size_t((cells + 1) * (cells + 1)));
+        EXPECT_EQ(coarse->GetPrimitiveCount(), 2 * cells * cells);
+        std::vector<Vector3f> fine(plane->GetVertexCount()), few(coarse->GetVertexCount()), fineNormals(fine.size()), fewNormals(few.size());
+        plane->GetVertices(fine.data());
+        coarse->GetVertices(few.data());
+        plane->GetNormals(fineNormals.data());
+        coarse->GetNormals(fewNormals.data());
+        const StrideIterator fineUVs = plane->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
+        const StrideIterator fewUVs = coarse->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
+        for (size_t i = 0; i < few.size(); ++i)
+        {
+            const auto same = std::find_if(fine.begin(), fine.end(), [&](const Vector3f& p) { return Magnitude(p - few[i]) < 1e-5f; });
+            ASSERT_NE(same, fine.end()) << "vertex " << i;
+            const size_t j = size_t(same - fine.begin());
+            EXPECT_LT(Magnitude(fineNormals[j] - fewNormals[i]), 1e-6f) << "vertex " << i;
+            EXPECT_FLOAT_EQ(fewUVs.At<Vector2f>(i).x, fineUVs.At<Vector2f>(j).x) << "vertex " << i;
+            EXPECT_FLOAT_EQ(fewUVs.At<Vector2f>(i).y, fineUVs.At<Vector2f>(j).y) << "vertex " << i;
+        }
+        EXPECT_LT(Magnitude(coarse->GetBounds().m_Extent - plane->GetBounds().m_Extent), 1e-5f);
+        DeleteObjectUnderLock(coarse);
+    }
+    DeleteObjectUnderLock(plane);
+
+    const struct
+    {
+        const char* mesh;
+        bool builds;
+    } kCases[] = {
+        {"object Mesh at 1 { m_Name = \"New-Plane.fbx\" cells = 1 }", true},
+        {"object Mesh at 1 { m_Name = \"New-Plane.fbx\" cells = 100 }", true},
+        {"object Mesh at 1 { m_Name = \"New-Plane.fbx\" cells = 0 }", false},
+        {"object Mesh at 1 { m_Name = \"New-Plane.fbx\" cells = 2.5 }", false},
+        {"object Mesh at 1 { m_Name = \"New-Plane.fbx\" cells = \"one\" }", false},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" cells = 1 }", false},
+    };
+    for (const auto& [mesh, builds] : kCases)
+    {
+        SCOPED_TRACE(mesh);
+        ScratchFolder folder;
+        ContentDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseContentDescription(std::string("file \"level9\"\n\n") + mesh + "\n", "test.content", description, error)) << error;
+        ContentBuildSummary summary;
+        const bool built = BuildContent(description, folder.Path().string(), summary, error);
+        EXPECT_EQ(built, builds) << error;
+        if (!built)
+        {
+            EXPECT_NE(error.find("test.content:3: cells are the built-in plane's"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(ContentMeshes, BuiltinShapesHaveTheirSizeUnitNormalsAndOutwardFrontFaces)
 {
     for (const ShapeCase& shape : kShapes)

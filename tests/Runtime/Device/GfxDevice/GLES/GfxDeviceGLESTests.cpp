@@ -255,6 +255,9 @@ TEST_F(GLESDeviceTest, ResettingCurrentStatesIssuesNoGLCall)
     DeviceDepthState* depth = m_Device->CreateDepthState(depthDesc);
     DeviceStencilState* stencil = m_Device->CreateStencilState(stencilDesc);
     DeviceRasterState* raster = m_Device->CreateRasterState(rasterDesc);
+    // The early flush of a frame's fourth draw is not a state call.
+    const bool flushes = gGraphicsCaps.gles.flushAfterFirstDraws;
+    gGraphicsCaps.gles.flushAfterFirstDraws = false;
     InstallGLCallCounter(m_Device->GetApi());
     ResetGLCallCount();
     m_Device->SetBlendState(blend, 0.0f);
@@ -282,6 +285,7 @@ TEST_F(GLESDeviceTest, ResettingCurrentStatesIssuesNoGLCall)
     m_Device->SetStencilState(stencil, 4);
     EXPECT_GT(GetGLCallCount(), 0);
     EXPECT_LE(GetGLCallCount(), 4);
+    gGraphicsCaps.gles.flushAfterFirstDraws = flushes;
 }
 
 // Uploads bind their texture to unit 0 and then act on the active unit:
