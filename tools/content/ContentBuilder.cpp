@@ -310,7 +310,8 @@ private:
     // a mesh with `skyline = [tiles, @texture, ...]` is cut to the skyline
     // of those textures (made from recipes), tiled that often across. Drawn
     // in two parts, `skylineBody = [...]` is the opaque body all of them
-    // fill and `skylineCutOut = [...]` the rest.
+    // fill and `skylineCutOut = [...]` the rest. The built-in plane with
+    // `cells = N` has N x N cells instead of its 10 x 10.
     bool BuildMeshes(std::string& error)
     {
         for (const BuiltObject& built : m_Objects)

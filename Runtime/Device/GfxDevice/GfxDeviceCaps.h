@@ -133,8 +133,8 @@ struct GfxDeviceCapsGLES
     // glFinish before the first texture upload of each frame (no context sets it).
     bool finishBeforeFirstUpload = false;
     // The driver starts drawing only at a flush and then draws beside the
-    // caller (llvmpipe): a flush after the frame's first draws lets it start
-    // on them while the rest of the frame is still being issued.
+    // caller (llvmpipe): a flush after the frame's first draw lets it start
+    // on it while the rest of the frame is still being issued.
     bool flushAfterFirstDraws = false;
     // Render-target bindings are applied when set, not at the next draw (no context sets it).
     bool bindRenderTargetsImmediately = false;

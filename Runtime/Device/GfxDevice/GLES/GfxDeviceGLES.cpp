@@ -957,9 +957,9 @@ void GfxDeviceGLES::ApplyFixedFunction()
 
 namespace
 {
-// The frame's first draws (the camera's clear and its first opaque layers)
-// are handed to a rasterizer that waits for a flush once this many are in.
-constexpr int kDrawsBeforeFirstFlush = 3;
+// The frame's clears and first draw are handed to a rasterizer that waits
+// for a flush as the next draw comes: until then its threads stand idle.
+constexpr int kDrawsBeforeFirstFlush = 1;
 } // namespace
 
 void GfxDeviceGLES::BeforeDrawCall()

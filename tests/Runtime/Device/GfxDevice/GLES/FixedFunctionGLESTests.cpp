@@ -540,6 +540,9 @@ TEST_F(FixedFunctionDrawTest, UnchangedStateCostsNoGLCall)
     m_Device->SetTextureCombiners(nullptr, nullptr, nullptr, nullptr);
     DrawQuad(0.0f);
     ExpectCentre(0, 255, 0);
+    // The early flush of a frame's second draw is not a state call.
+    const bool flushes = gGraphicsCaps.gles.flushAfterFirstDraws;
+    gGraphicsCaps.gles.flushAfterFirstDraws = false;
     InstallGLCallCounter(m_Device->GetApi());
     ResetGLCallCount();
     m_Device->BeforeDrawCall();
@@ -547,5 +550,6 @@ TEST_F(FixedFunctionDrawTest, UnchangedStateCostsNoGLCall)
     m_Device->SetColor(ColorRGBAf(1, 0, 0, 1));
     m_Device->BeforeDrawCall();
     EXPECT_EQ(GetGLCallCount(), 1) << "one changed value, one uniform call";
+    gGraphicsCaps.gles.flushAfterFirstDraws = flushes;
 }
 } // namespace

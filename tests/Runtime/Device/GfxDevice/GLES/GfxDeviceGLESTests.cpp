@@ -255,7 +255,7 @@ TEST_F(GLESDeviceTest, ResettingCurrentStatesIssuesNoGLCall)
     DeviceDepthState* depth = m_Device->CreateDepthState(depthDesc);
     DeviceStencilState* stencil = m_Device->CreateStencilState(stencilDesc);
     DeviceRasterState* raster = m_Device->CreateRasterState(rasterDesc);
-    // The early flush of a frame's fourth draw is not a state call.
+    // The early flush of a frame's second draw is not a state call.
     const bool flushes = gGraphicsCaps.gles.flushAfterFirstDraws;
     gGraphicsCaps.gles.flushAfterFirstDraws = false;
     InstallGLCallCounter(m_Device->GetApi());
@@ -362,9 +362,9 @@ static void GL_APIENTRY CountFlush()
 }
 
 // llvmpipe starts drawing only at a flush: once a frame, after its first
-// three draws, the device flushes, so the rasterizer works on them while the
-// rest of the frame is issued; the pixels are the same. Without the cap it
-// never flushes on its own.
+// draw, the device flushes, so the rasterizer works on it while the rest of
+// the frame is issued; the pixels are the same. Without the cap it never
+// flushes on its own.
 TEST_F(GLESDeviceTest, TheFrameHandsItsFirstDrawsToTheDriverEarly)
 {
     EXPECT_TRUE(gGraphicsCaps.gles.flushAfterFirstDraws) << gGraphicsCaps.rendererString;
@@ -388,8 +388,8 @@ TEST_F(GLESDeviceTest, TheFrameHandsItsFirstDrawsToTheDriverEarly)
             DrawQuad(left, -1.0f, left + 1.0f / 3.0f, 1.0f, i < 3 ? green : red);
             flushesAfterEachDraw.push_back(s_Flushes);
         }
-        // The flush comes as the fourth draw is made, before it is issued.
-        EXPECT_EQ(flushesAfterEachDraw, (std::vector<int>{0, 0, 0, 1, 1, 1}));
+        // The flush comes as the second draw is made, before it is issued.
+        EXPECT_EQ(flushesAfterEachDraw, (std::vector<int>{0, 1, 1, 1, 1, 1}));
         uint8_t left[4] = {}, right[4] = {};
         ReadPixel(4, 16, left);
         ReadPixel(60, 16, right);
