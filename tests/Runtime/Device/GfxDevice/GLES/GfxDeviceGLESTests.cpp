@@ -1148,8 +1148,8 @@ TEST(BufferManagerGLESPool, AFreeBufferIsTakenForSizesFromHalfOfItUp)
         ASSERT_EQ(manager.GetFreeCount(), 1u);
         DataBufferGLES* taken = manager.Acquire(c.wanted, kDataBufferUniform);
         EXPECT_EQ(taken == free, c.taken) << c.freeSize << " for " << c.wanted;
-        if (taken != free)
-            manager.Release(taken);
+        // Taken either way: released, the manager deletes it with the rest.
+        manager.Release(taken);
     }
 }
 
