@@ -87,6 +87,9 @@ TEST_F(TerrainGIAlbedoTest, ABuiltInTypeTerrainsAlbedoIsDrawnWithItsBaseMap)
     EXPECT_EQ(left[1], 0);
     terrain.SetTerrainData(PPtr<TerrainData>());
     terrain.FlushDirty();
+    // The terrain's quad mesh holds buffers of this device: it goes first.
+    DestroyGameObjectHierarchy(*m_Objects.back());
+    m_Objects.pop_back();
     DestroyObjectWithChecks(shader, true);
     if (ownsPool)
     {
