@@ -196,8 +196,9 @@ void StartFrameGL(DisplaySurface&)
         return;
     if (!device->IsInsideFrame())
         device->BeginFrame();
-    // Until cameras draw, the frame shows this colour.
-    device->Clear(kGfxClearAll, kFrameClearColor, 1.0f, 0);
+    // Until cameras draw, the frame shows this colour; held, so that a
+    // camera's clear of the whole screen takes its place.
+    device->Clear(kGfxClearAll | kGfxClearHeld, kFrameClearColor, 1.0f, 0);
 }
 
 void PresentGL(DisplaySurface&)

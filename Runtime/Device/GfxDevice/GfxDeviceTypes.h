@@ -88,7 +88,14 @@ enum GfxClearFlags : uint32_t
     kGfxClearColor = 1,
     kGfxClearDepth = 2,
     kGfxClearStencil = 4,
-    kGfxClearAll = 7
+    kGfxClearAll = 7,
+    // Hints beside the channels. Held: the clear of a whole target may wait
+    // until the target is drawn into, read or left, so that the next clear
+    // of the whole target takes its place (the frame's clear before the
+    // cameras'). Colour covered: whatever is drawn next writes every pixel's
+    // colour before anything reads it, so a held colour clear is not needed.
+    kGfxClearHeld = 8,
+    kGfxClearColorCovered = 16
 };
 
 enum ShaderType : int32_t

@@ -552,6 +552,18 @@ const Tintwork::ChannelBindings* Material::SetPassWithShader(int pass, Shader* s
     return ApplyWithKeywords(shader, subShader, pass, false, false, state);
 }
 
+bool Material::PassReplacesColour(int pass, Shader* shader, int subShader, bool fillsClearedDepth)
+{
+    Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->m_SubShaders.empty())
+        return false;
+    const int sub = subShader >= 0 && subShader < static_cast<int>(runtime->m_SubShaders.size()) ? subShader : runtime->m_ActiveSubShader;
+    const auto& passes = runtime->m_SubShaders[sub]->m_Passes;
+    if (pass < 0 || pass >= static_cast<int>(passes.size()))
+        return false;
+    return Tintwork::PassReplacesColour(*passes[pass], GetPropertySheet(), GetGlobalShaderState(), fillsClearedDepth);
+}
+
 const Tintwork::ChannelBindings* Material::SetShadowCasterPass(int subShader, GlobalShaderState& state)
 {
     return ApplyWithKeywords(GetShaderOrError(), subShader, -1, true, true, state);

@@ -115,6 +115,9 @@ class Material : public NamedObject
     // Pass `pass` of another shader with this material's values, keywords
     // and state key (the own shader's SetPass when it is this material's).
     const Tintwork::ChannelBindings* SetPassWithShader(int pass, Shader* shader, GlobalShaderState& state, int subShader = -1);
+    // Whether the pass SetPassWithShader would apply replaces the colour of
+    // every pixel it draws (PassReplacesColour with this material's values).
+    bool PassReplacesColour(int pass, Shader* shader, int subShader, bool fillsClearedDepth);
     // The shader's shadow-caster pass of a sub-shader (which must have one).
     const Tintwork::ChannelBindings* SetShadowCasterPass(int subShader, GlobalShaderState& state);
     const Tintwork::ChannelBindings* SetShadowCasterPassWithShader(Shader* shader, GlobalShaderState& state, int subShader);

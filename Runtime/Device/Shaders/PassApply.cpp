@@ -220,6 +220,25 @@ void MakeDeviceStates(GfxDevice& device, const PassState& s, const PassValues& v
 }
 } // namespace
 
+bool PassReplacesColour(const Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global, bool fillsClearedDepth)
+{
+    if (pass.m_Kind != Pass::kNormal)
+        return false;
+    const PassValues values{sheet, global};
+    const PassState& s = pass.m_State;
+    if (values.Clamped(s.srcBlend, 0, 10) != kBlendOne || values.Clamped(s.dstBlend, 0, 10) != kBlendZero ||
+        values.Clamped(s.srcBlendAlpha, 0, 10) != kBlendOne || values.Clamped(s.dstBlendAlpha, 0, 10) != kBlendZero ||
+        values.Clamped(s.blendOp, 0, 35) != kBlendOpAdd || values.Clamped(s.blendOpAlpha, 0, 35) != kBlendOpAdd ||
+        values.Clamped(s.colorMask, 0, 15) != 15)
+        return false;
+    if (!fillsClearedDepth)
+        return true;
+    const int zTest = values.Clamped(s.zTest, 0, 8);
+    const int alphaTest = values.Clamped(s.alphaTestFunc, 0, 8);
+    return (zTest == kFuncLEqual || zTest == kFuncAlways) && values.IsDefaultStencil(s.stencilOp) && values.IsDefaultStencil(s.stencilOpFront) &&
+           values.IsDefaultStencil(s.stencilOpBack) && (alphaTest == kFuncDisabled || alphaTest == kFuncAlways) && values.Float(s.alphaToMask) == 0.0f;
+}
+
 namespace
 {
 // A combiner stage's texture, scale/offset and constant colour for the

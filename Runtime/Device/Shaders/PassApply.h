@@ -43,6 +43,13 @@ void SetGrabPassHandler(GrabPassHandler handler);
 // (when given) is queued for repair or for the error shader.
 const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& state, int32_t ownerShaderInstanceID = 0);
 
+// Whether the pass, applied with the sheet, replaces the colour of every
+// pixel it draws in every channel: a normal pass, no blending, all channels
+// written. With `fillsClearedDepth` it also draws wherever the depth still
+// holds a far clear (depth test less-or-equal or always, no stencil test,
+// no alpha test).
+bool PassReplacesColour(const Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global, bool fillsClearedDepth);
+
 // Whether applying a pass sets its stencil state (on at start); render loops
 // that manage the stencil themselves turn it off, and the pass then only
 // gives its reference value.

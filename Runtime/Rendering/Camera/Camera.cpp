@@ -1021,6 +1021,11 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
 
 void Camera::Clear(bool colorOnly)
 {
+    Clear(colorOnly, false);
+}
+
+void Camera::Clear(bool colorOnly, bool colorCovered)
+{
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
@@ -1031,6 +1036,8 @@ void Camera::Clear(bool colorOnly)
         flags = 0;
     if (colorOnly)
         flags &= kGfxClearColor;
+    if (colorCovered && (flags & kGfxClearColor) != 0)
+        flags = (flags & ~uint32_t(kGfxClearColor)) | kGfxClearColorCovered;
     if (flags == 0)
         return;
     ColorRGBAf color = m_BackGroundColor;

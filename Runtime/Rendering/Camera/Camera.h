@@ -303,6 +303,10 @@ public:
     // Clears the target by the clear flags (the skybox clears colour like
     // a solid colour until the skybox pass draws over it).
     void Clear(bool colorOnly = false);
+    // With `colorCovered` the render writes every pixel's colour before
+    // anything reads it: the colour is left uncleared (and a clear the
+    // device holds for the target drops its colour).
+    void Clear(bool colorOnly, bool colorCovered);
     // A render's two halves around the render loop (which the render loop's
     // entry points run between them). BeginRender: false when the camera
     // cannot render the cull now; else the pre-render messages ran and the

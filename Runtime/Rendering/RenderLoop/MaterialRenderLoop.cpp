@@ -178,6 +178,33 @@ bool MaterialRenderLoopServices::SetPass(const QueuedObject& object, int passInd
     return true;
 }
 
+bool MaterialRenderLoopServices::PassReplacesColour(const QueuedObject& object, int passIndex)
+{
+    Material* material = MaterialFromID(object.materialID);
+    if (material == nullptr)
+        return false;
+    const int subShader = (object.subShaderIndex & 0x7FFF) == kSubShaderNotChosen ? -1 : int(object.subShaderIndex & 0x7FFF);
+    Shader* own = material->GetShaderOrError();
+    Shader* shader = own == nullptr || own->GetInstanceID() != object.shaderID ? ShaderFromID(object.shaderID) : own;
+    return material->PassReplacesColour(passIndex, shader, subShader, false);
+}
+
+bool MaterialRenderLoopServices::SkyReplacesColour(int32_t materialID)
+{
+    Material* material = MaterialFromID(materialID);
+    Shader* shader = material != nullptr ? material->GetShaderOrError() : nullptr;
+    Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->m_SubShaders.empty())
+        return false;
+    // The six-sided box draws one face per pass; any other sky draws each
+    // lit pass over the whole sphere.
+    const size_t passes = runtime->GetActiveSubShader().m_Passes.size();
+    for (size_t p = 0; p < passes; ++p)
+        if (!material->PassReplacesColour(int(p), shader, -1, true))
+            return false;
+    return passes > 0;
+}
+
 void MaterialRenderLoopServices::DrawObject(const QueuedObject& object)
 {
     const VisibleItem* item = object.visibleNode;

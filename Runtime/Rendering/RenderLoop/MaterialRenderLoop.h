@@ -17,6 +17,8 @@ public:
     void FlushDraws() override;
     DrawBatcher* GetDrawBatcher() override { return &m_Batcher; }
     void DrawSkybox(Camera& camera, int32_t materialID) override;
+    bool PassReplacesColour(const QueuedObject& object, int passIndex) override;
+    bool SkyReplacesColour(int32_t materialID) override;
     void DrawDepthPasses(const CullResults& results) override;
     void DrawShadowCasters(const CullResults& results) override;
     void DrawWithReplacement(const CullResults& results, int32_t shaderID, int32_t tagID) override;

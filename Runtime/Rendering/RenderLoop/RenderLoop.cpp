@@ -1053,7 +1053,30 @@ void CameraRenderLoop::DrawCameraSkybox()
     }
 }
 
-void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
+bool CameraRenderLoop::OpaqueListAndSkyCoverColour(const std::vector<QueuedObject>& objects, const std::vector<ForwardPassEntry>& passes)
+{
+    // The sky box fills every pixel the list leaves at the far clear, and
+    // no pass of the list blends with, or leaves out a channel of, what the
+    // clear would have left; nothing else draws in between.
+    if (m_Camera->GetClearFlags() != kClearSkybox || m_Camera->GetOrthographic() || m_Camera->GetIsRenderingStereo() || m_HasReplacementShader)
+        return false;
+    const CameraCommandBuffers& buffers = m_Camera->GetCommandBuffers();
+    if (!buffers.Get(kCameraEventBeforeForwardOpaque).empty() || !buffers.Get(kCameraEventAfterForwardOpaque).empty() ||
+        !buffers.Get(kCameraEventBeforeSkybox).empty())
+        return false;
+    if (QueueCallbackWalk(*m_CullResults, m_QueueRangeStart).HasUpTo(m_QueueRangeEnd, false))
+        return false;
+    RenderLoopServices& services = GetRenderLoopServices();
+    const int32_t sky = FindSkyboxMaterial(*m_Camera);
+    if (sky == 0 || !services.SkyReplacesColour(sky))
+        return false;
+    for (const ForwardPassEntry& entry : passes)
+        if (!services.PassReplacesColour(objects[entry.objectIndex], PassIndexOf(entry)))
+            return false;
+    return true;
+}
+
+void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst, bool colorCovered)
 {
     GfxDevice* device = GetGfxDevicePtr();
     RenderSettings* renderSettings = GetRenderSettingsPtr();
@@ -1063,7 +1086,7 @@ void CameraRenderLoop::BeginQueueDraw(bool opaque, bool clearFirst)
     // picture (or the deferred one the leftovers go over), which a discard
     // would drop on tiled GLES devices.
     if (clearFirst)
-        m_Camera->Clear();
+        m_Camera->Clear(false, colorCovered);
     if (device != nullptr && renderSettings != nullptr)
     {
         renderSettings->UpdateAmbientAndFog(*device);
@@ -1186,7 +1209,7 @@ void CameraRenderLoop::RunForward(ForwardLoop& loop, bool opaque, bool forwardLe
         DisableShadowKeywords(GetGlobalShaderState());
     }
 
-    BeginQueueDraw(opaque, clearFirst);
+    BeginQueueDraw(opaque, clearFirst, clearFirst && opaque && OpaqueListAndSkyCoverColour(objects, passes));
     if (opaque && device != nullptr)
     {
         m_DepthCover.Reset();

@@ -145,6 +145,21 @@ public:
         (void)camera;
         (void)materialID;
     }
+    // Whether the pass SetPass would set up replaces the colour of every
+    // pixel the object draws; and whether every pass of the sky material
+    // does so wherever the depth holds a far clear. False when unknown: the
+    // camera then clears its colour.
+    virtual bool PassReplacesColour(const QueuedObject& object, int passIndex)
+    {
+        (void)object;
+        (void)passIndex;
+        return false;
+    }
+    virtual bool SkyReplacesColour(int32_t materialID)
+    {
+        (void)materialID;
+        return false;
+    }
     // Draws the visible opaque renderers with their materials' depth
     // (shadow-caster) passes into the bound depth texture.
     virtual void DrawDepthPasses(const CullResults& results) { (void)results; }
@@ -332,7 +347,10 @@ private:
     void RunForward(ForwardLoop& loop, bool opaque, bool forwardLeftovers, const ActiveLights& visibleLights, bool clearFirst);
     void RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
     // View matrix, clear, ambient and fog, then the queue's first command buffers.
-    void BeginQueueDraw(bool opaque, bool clearFirst);
+    void BeginQueueDraw(bool opaque, bool clearFirst, bool colorCovered = false);
+    // The opaque list and then the sky box write every pixel's colour before
+    // anything reads it: the camera's colour clear would change no pixel.
+    bool OpaqueListAndSkyCoverColour(const std::vector<QueuedObject>& objects, const std::vector<ForwardPassEntry>& passes);
     void DrawCameraSkybox();
     // The pieces of an opaque object's bounds the depth cover leaves (0:
     // hidden whole; -1: drawn as it is), for the pass set up now.

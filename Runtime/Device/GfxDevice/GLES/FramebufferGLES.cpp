@@ -65,6 +65,9 @@ void FramebufferManagerGLES::Invalidate(uint32_t colorAttachments, bool depthAtt
 
 void FramebufferManagerGLES::ActivatePass(const RenderPassSetup& setup)
 {
+    // A clear held for the pass being left is its due before anything else.
+    if (m_Held.mask != 0 && !(setup == m_Current))
+        PayHeldClear();
     // Contents not needed after the pass being left are dropped (from its
     // framebuffer, which is bound when the pass was applied).
     uint32_t discardColor = 0;
@@ -153,6 +156,7 @@ void FramebufferManagerGLES::RegisterFramebuffer(const RenderPassSetup& setup, G
 
 void FramebufferManagerGLES::ForgetFramebuffers()
 {
+    m_Held.mask = 0;
     m_Framebuffers.clear();
     m_Applied = false;
 }
@@ -273,8 +277,38 @@ void FramebufferManagerGLES::LabelFromAttachments(const RenderPassSetup& setup, 
 
 void FramebufferManagerGLES::ApplyPending()
 {
-    if (m_Applied)
-        return;
+    if (!m_Applied)
+        BindPending();
+    if (m_Held.mask != 0)
+        PayHeldClear();
+}
+
+bool FramebufferManagerGLES::ScissorCoversPass() const
+{
+    if (!m_Api.IsCapEnabled(kGLCapScissorTest))
+        return true;
+    const RenderSurfaceGLES* first = m_Current.color[0] != nullptr ? m_Current.color[0] : m_Current.depth;
+    return first != nullptr && first->width > 0 && first->height > 0 && m_Scissor.x <= 0 && m_Scissor.y <= 0 &&
+           m_Scissor.x + m_Scissor.width >= first->width && m_Scissor.y + m_Scissor.height >= first->height;
+}
+
+void FramebufferManagerGLES::PayHeldClear()
+{
+    const HeldClear held = m_Held;
+    m_Held.mask = 0;
+    if (!m_Applied)
+        BindPending();
+    // Held for the whole pass, whatever scissor the next draw has.
+    const bool scissor = m_Api.IsCapEnabled(kGLCapScissorTest);
+    if (scissor)
+        m_Api.DisableCap(kGLCapScissorTest);
+    m_ClearFunction(m_ClearContext, held.mask, held.color, held.depth, held.stencil);
+    if (scissor)
+        m_Api.EnableCap(kGLCapScissorTest);
+}
+
+void FramebufferManagerGLES::BindPending()
+{
     RenderSurfaceGLES* previousColor = m_AppliedPass.color[0];
     m_Api.BindFramebuffer(m_CurrentFramebuffer);
     if (gGraphicsCaps.gles.hasDrawBuffers && m_CurrentFramebuffer != 0 && m_Api.glDrawBuffers != nullptr)
@@ -372,7 +406,6 @@ void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& colo
         if (depthSurface != nullptr)
             depthSurface->loadAction = 0;
     }
-    ApplyPending();
     GLbitfield mask = 0;
     if ((flags & kGfxClearColor) != 0 && colorSurface != nullptr && !colorSurface->isDummy)
     {
@@ -390,8 +423,40 @@ void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& colo
     {
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    const bool whole = ScissorCoversPass();
+    // A held clear goes first where this one leaves pixels out; otherwise
+    // this one takes its place in the channels it clears, and its colour
+    // is not needed at all where the caller covers every pixel.
+    if (m_Held.mask != 0 && !whole)
+        PayHeldClear();
+    ColorRGBAf clearColor = color;
+    float clearDepth = depth;
+    int clearStencil = stencil;
+    if (m_Held.mask != 0)
+    {
+        GLbitfield held = m_Held.mask & ~mask;
+        if ((flags & kGfxClearColorCovered) != 0)
+            held &= ~GLbitfield(GL_COLOR_BUFFER_BIT);
+        if ((held & GL_COLOR_BUFFER_BIT) != 0)
+            clearColor = m_Held.color;
+        if ((held & GL_DEPTH_BUFFER_BIT) != 0)
+            clearDepth = m_Held.depth;
+        if ((held & GL_STENCIL_BUFFER_BIT) != 0)
+            clearStencil = m_Held.stencil;
+        mask |= held;
+        m_Held.mask = 0;
+    }
+    if ((flags & kGfxClearHeld) != 0 && whole && mask != 0)
+    {
+        m_Held.mask = mask;
+        m_Held.color = clearColor;
+        m_Held.depth = clearDepth;
+        m_Held.stencil = clearStencil;
+        return;
+    }
+    ApplyPending();
     if (mask != 0)
-        m_ClearFunction(m_ClearContext, mask, color, depth, stencil);
+        m_ClearFunction(m_ClearContext, mask, clearColor, clearDepth, clearStencil);
 }
 
 void FramebufferManagerGLES::DiscardContents(RenderSurfaceGLES* surface)
@@ -412,6 +477,12 @@ void FramebufferManagerGLES::DiscardContents(RenderSurfaceGLES* surface)
 
 void FramebufferManagerGLES::SurfaceDestroyed(RenderSurfaceGLES* surface)
 {
+    // Nothing is left to clear of a pass whose surface goes.
+    bool heldFor = m_Current.depth == surface;
+    for (int i = 0; i < m_Current.colorCount; ++i)
+        heldFor = heldFor || m_Current.color[i] == surface;
+    if (heldFor)
+        m_Held.mask = 0;
     for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
     {
         bool uses = it->first.depth == surface;

@@ -79,7 +79,15 @@ public:
     static RenderPassSetup InitRenderPassSetup(RenderSurfaceGLES* color, RenderSurfaceGLES* depth);
     GLuint GetFramebufferForColour(RenderSurfaceGLES* color);
     GLuint GetFramebufferForDepth(RenderSurfaceGLES* depth);
+    // Binds the current pass if it is not bound, and carries out a held clear.
     void ApplyPending();
+    // A held clear now (before the frame is shown or outside code reads it).
+    void ResolveHeldClear()
+    {
+        if (m_Held.mask != 0)
+            PayHeldClear();
+    }
+    bool HoldsClear() const { return m_Held.mask != 0; }
     GLuint GetFramebuffer(const RenderPassSetup& setup);
     void SetViewport(const RectInt& rect);
     void SetScissor(const RectInt& rect);
@@ -106,6 +114,10 @@ public:
     GLuint GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
 
 private:
+    void BindPending();
+    void PayHeldClear();
+    // The clear reaches every pixel of the current pass.
+    bool ScissorCoversPass() const;
     // Colour attachments by bit (bit i: attachment i).
     void Invalidate(uint32_t colorAttachments, bool depthAttachment);
     const RenderPassSetup& PassOf(int which) const;
@@ -124,4 +136,12 @@ private:
     bool m_Applied = false;
     bool m_ViewportApplied = false;
     RectInt m_Viewport, m_Scissor;
+    // A clear of the whole current pass not yet carried out (kGfxClearHeld).
+    struct HeldClear
+    {
+        GLbitfield mask = 0;
+        ColorRGBAf color;
+        float depth = 1.0f;
+        int stencil = 0;
+    } m_Held;
 };

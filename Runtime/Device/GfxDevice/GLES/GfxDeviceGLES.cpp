@@ -1272,6 +1272,8 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    // A frame nothing was drawn into still shows its clear.
+    m_Framebuffers->ResolveHeldClear();
     if (gGraphicsCaps.gles.hasInvalidateFramebuffer)
     {
         m_Framebuffers->ActivateDefaultPass(false);
@@ -1288,6 +1290,7 @@ void GfxDeviceGLES::EndFrame()
 
 void GfxDeviceGLES::PresentFrame()
 {
+    m_Framebuffers->ResolveHeldClear();
     if (m_Surface != nullptr)
         m_Surface->Present();
 }

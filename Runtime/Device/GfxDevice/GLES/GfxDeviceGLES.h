@@ -176,7 +176,11 @@ public:
     void SetActiveContext(void* context) override;
     int GetContextRecordCount() const { return m_Contexts.GetRecordCount(); }
     bool HandleInvalidState() override;
-    void FinishRendering() override { m_Api.glFinish(); }
+    void FinishRendering() override
+    {
+        m_Framebuffers->ResolveHeldClear();
+        m_Api.glFinish();
+    }
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) override;

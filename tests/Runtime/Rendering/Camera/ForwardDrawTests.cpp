@@ -157,6 +157,72 @@ TEST_F(ForwardDrawTest, GoldenLitQuadsWithFog)
     DestroyObjectWithChecks(settings, true);
 }
 
+namespace
+{
+GLbitfield s_ClearedMasks = 0;
+PFNGLCLEARPROC s_ForwardRealClear = nullptr;
+void GL_APIENTRY RecordClear(GLbitfield mask)
+{
+    s_ClearedMasks |= mask;
+    s_ForwardRealClear(mask);
+}
+} // namespace
+
+// Under a sky box, a camera whose opaque list only replaces colours leaves
+// the colour uncleared: the list and the sky write every pixel, so the
+// frame is the same (the last frame's magenta shows nowhere). A list that
+// blends, an orthographic camera or a solid-colour clear clears it.
+TEST_F(ForwardDrawTest, TheSkyAndAnOpaqueListCoverTheColourTheClearWouldWrite)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSkybox);
+    Material* sky = Material::CreateMaterial(MakeShader(kSkyShaderText), 0);
+    m_Assets.push_back(sky);
+    GiveSky(camera, sky->GetInstanceID());
+    Material* red = MakeMaterial(MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str()), ColorRGBAf(1, 0, 0, 1));
+    Material* mixed = MakeMaterial(MakeShader(SolidColorShaderText("Test/BlendedOpaque", "Geometry", true).c_str()), ColorRGBAf(0, 1, 0, 1));
+    MeshRenderer& quad = MakeQuad("quad", Vector3f(0, 0, 0), 2.0f, red);
+    ApiLayerGLES& api = m_Harness.device->GetApi();
+    s_ForwardRealClear = api.glClear;
+    api.glClear = &RecordClear;
+    struct Case
+    {
+        const char* name;
+        Material* material;
+        bool orthographic;
+        int clearFlags;
+        bool clearsColour;
+    } cases[] = {
+        {"opaque under the sky", red, false, kClearSkybox, false},
+        {"blended in the opaque queue", mixed, false, kClearSkybox, true},
+        {"orthographic", red, true, kClearSkybox, true},
+        {"solid colour", red, false, kClearSolidColor, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        quad.SetMaterialInstanceID(c.material->GetInstanceID(), 0);
+        camera.SetOrthographic(c.orthographic);
+        camera.SetClearFlags(c.clearFlags);
+        m_Harness.device->BeginFrame();
+        m_Harness.device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 1, 1), 1.0f, 0);
+        m_Harness.device->EndFrame();
+        s_ClearedMasks = 0;
+        const std::vector<uint8_t> frame = RenderFrame();
+        EXPECT_EQ((s_ClearedMasks & GL_COLOR_BUFFER_BIT) != 0, c.clearsColour);
+        EXPECT_NE(s_ClearedMasks & GL_DEPTH_BUFFER_BIT, 0u);
+        const int points[3][2] = {{1, 1}, {kWidth - 2, kHeight - 2}, {kWidth / 2, kHeight / 2}};
+        for (const auto& at : points)
+        {
+            const uint8_t* pixel = PixelAt(frame, at[0], at[1]);
+            EXPECT_FALSE(pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 255) << at[0] << "," << at[1];
+        }
+        if (c.material == red)
+            ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 255, 0, 0);
+    }
+    api.glClear = s_ForwardRealClear;
+}
+
 TEST_F(ForwardDrawTest, GoldenTransparentStackOverSkybox)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));

@@ -410,6 +410,88 @@ TEST_F(GLESDeviceTest, TheFrameHandsItsFirstDrawsToTheDriverEarly)
     m_Device->DestroyGpuProgram(program);
 }
 
+static int s_Clears = 0;
+static PFNGLCLEARPROC s_RealClear = nullptr;
+static void GL_APIENTRY CountClear(GLbitfield mask)
+{
+    ++s_Clears;
+    s_RealClear(mask);
+}
+
+// The frame's clear is held until the target is drawn into, read or shown:
+// a later clear of the whole target takes its place in one clear, and one
+// whose caller covers every pixel's colour drops the held colour.
+TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    s_RealClear = api.glClear;
+    api.glClear = &CountClear;
+    GpuProgram* program = UseColorProgram();
+    const uint8_t green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
+    const ColorRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
+    auto blueFrame = [&] {
+        BeginClearedFrame();
+        DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, blue);
+        m_Device->EndFrame();
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t secondClear; // 0: none
+        bool scissored; // the second clear through the left half only
+        int clears; // glClear calls
+        int right[3]; // the right half after a green left half
+    } cases[] = {
+        {"held, then drawn", 0, false, 1, {255, 0, 0}},
+        {"held, then depth", kGfxClearDepth | kGfxClearStencil, false, 1, {255, 0, 0}},
+        {"held, then colour covered", kGfxClearDepth | kGfxClearStencil | kGfxClearColorCovered, false, 1, {0, 0, 255}},
+        {"held, then a whole clear", kGfxClearAll, false, 1, {255, 255, 255}},
+        {"held, then half a clear", kGfxClearAll, true, 2, {255, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        blueFrame();
+        m_Device->BeginFrame();
+        s_Clears = 0;
+        m_Device->Clear(kGfxClearAll | kGfxClearHeld, red, 1.0f, 0);
+        EXPECT_EQ(s_Clears, 0);
+        if (c.secondClear != 0)
+        {
+            if (c.scissored)
+                m_Device->SetScissorRect(RectInt{0, 0, 32, 32});
+            m_Device->Clear(c.secondClear, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+            m_Device->DisableScissor();
+        }
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetWorldMatrix(Matrix4x4f());
+        DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+        EXPECT_EQ(s_Clears, c.clears);
+        ExpectPixel(8, 16, 0, 255, 0);
+        ExpectPixel(56, 16, c.right[0], c.right[1], c.right[2]);
+        m_Device->EndFrame();
+    }
+    // Nothing drawn: the frame's end, a read or a finish carries it out.
+    for (int way = 0; way < 3; ++way)
+    {
+        SCOPED_TRACE(way);
+        blueFrame();
+        m_Device->BeginFrame();
+        m_Device->Clear(kGfxClearAll | kGfxClearHeld, red, 1.0f, 0);
+        if (way == 0)
+            m_Device->EndFrame();
+        else if (way == 2)
+            m_Device->FinishRendering();
+        ExpectPixel(40, 16, 255, 0, 0);
+        if (way != 0)
+            m_Device->EndFrame();
+    }
+    api.glClear = s_RealClear;
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
 // Draws dropped for a frame nobody sees are still prepared and counted, but
 // reach neither the driver nor the pixels; once taken back they draw again.
 TEST_F(GLESDeviceTest, DroppedDrawsAreCountedButLeaveThePixels)
