@@ -160,18 +160,38 @@ bool MaterialRenderLoopServices::DescribeReplacement(int32_t materialID, int32_t
     return true;
 }
 
+namespace
+{
+// The record's material, the subshader it chose (-1: the active one) and,
+// for a replacement render, the replacement shader it names (else null).
+struct RecordMaterial
+{
+    Material* material = nullptr;
+    Shader* replacement = nullptr;
+    int subShader = -1;
+};
+
+RecordMaterial ResolveRecordMaterial(const QueuedObject& object)
+{
+    RecordMaterial out;
+    out.material = MaterialFromID(object.materialID);
+    if (out.material == nullptr)
+        return out;
+    out.subShader = (object.subShaderIndex & 0x7FFF) == kSubShaderNotChosen ? -1 : int(object.subShaderIndex & 0x7FFF);
+    Shader* own = out.material->GetShaderOrError();
+    out.replacement = own == nullptr || own->GetInstanceID() != object.shaderID ? ShaderFromID(object.shaderID) : nullptr;
+    return out;
+}
+} // namespace
+
 bool MaterialRenderLoopServices::SetPass(const QueuedObject& object, int passIndex)
 {
-    Material* material = MaterialFromID(object.materialID);
-    if (material == nullptr)
+    const RecordMaterial record = ResolveRecordMaterial(object);
+    if (record.material == nullptr)
         return false;
-    const int subShader = (object.subShaderIndex & 0x7FFF) == kSubShaderNotChosen ? -1 : int(object.subShaderIndex & 0x7FFF);
-    Shader* own = material->GetShaderOrError();
-    // A record of a replacement render names the replacement shader.
-    Shader* replacement = own == nullptr || own->GetInstanceID() != object.shaderID ? ShaderFromID(object.shaderID) : nullptr;
-    const Tintwork::ChannelBindings* bindings = replacement != nullptr
-                                                    ? material->SetPassWithShader(passIndex, replacement, GetGlobalShaderState(), subShader)
-                                                    : material->SetPass(passIndex, GetGlobalShaderState(), subShader);
+    const Tintwork::ChannelBindings* bindings =
+        record.replacement != nullptr ? record.material->SetPassWithShader(passIndex, record.replacement, GetGlobalShaderState(), record.subShader)
+                                      : record.material->SetPass(passIndex, GetGlobalShaderState(), record.subShader);
     if (bindings == nullptr)
         return false;
     ChannelAssignsFromBindings(*bindings, m_Channels);
@@ -180,13 +200,11 @@ bool MaterialRenderLoopServices::SetPass(const QueuedObject& object, int passInd
 
 bool MaterialRenderLoopServices::PassReplacesColour(const QueuedObject& object, int passIndex)
 {
-    Material* material = MaterialFromID(object.materialID);
-    if (material == nullptr)
+    const RecordMaterial record = ResolveRecordMaterial(object);
+    if (record.material == nullptr)
         return false;
-    const int subShader = (object.subShaderIndex & 0x7FFF) == kSubShaderNotChosen ? -1 : int(object.subShaderIndex & 0x7FFF);
-    Shader* own = material->GetShaderOrError();
-    Shader* shader = own == nullptr || own->GetInstanceID() != object.shaderID ? ShaderFromID(object.shaderID) : own;
-    return material->PassReplacesColour(passIndex, shader, subShader, false);
+    Shader* shader = record.replacement != nullptr ? record.replacement : record.material->GetShaderOrError();
+    return record.material->PassReplacesColour(passIndex, shader, record.subShader, false);
 }
 
 bool MaterialRenderLoopServices::SkyReplacesColour(int32_t materialID)
