@@ -235,8 +235,16 @@ bool PassReplacesColour(const Pass& pass, const PropertySheet* sheet, const Glob
         return true;
     const int zTest = values.Clamped(s.zTest, 0, 8);
     const int alphaTest = values.Clamped(s.alphaTestFunc, 0, 8);
-    return (zTest == kFuncLEqual || zTest == kFuncAlways) && values.IsDefaultStencil(s.stencilOp) && values.IsDefaultStencil(s.stencilOpFront) &&
-           values.IsDefaultStencil(s.stencilOpBack) && (alphaTest == kFuncDisabled || alphaTest == kFuncAlways) && values.Float(s.alphaToMask) == 0.0f;
+    if (!(zTest == kFuncLEqual || zTest == kFuncAlways) || !values.IsDefaultStencil(s.stencilOp) || !values.IsDefaultStencil(s.stencilOpFront) ||
+        !values.IsDefaultStencil(s.stencilOpBack) || !(alphaTest == kFuncDisabled || alphaTest == kFuncAlways) || values.Float(s.alphaToMask) != 0.0f)
+        return false;
+    // A variant that may discard (as the device judges its program) would
+    // leave holes in what it fills.
+    for (const std::shared_ptr<Program>& program : s.programs)
+        for (int i = 0; program != nullptr && i < program->GetSubProgramCount(); ++i)
+            if (program->GetSubProgram(i)->GetSource().find("discard") != std::string::npos)
+                return false;
+    return true;
 }
 
 namespace

@@ -47,7 +47,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
 // pixel it draws in every channel: a normal pass, no blending, all channels
 // written. With `fillsClearedDepth` it also draws wherever the depth still
 // holds a far clear (depth test less-or-equal or always, no stencil test,
-// no alpha test).
+// no alpha test, no program variant that may discard).
 bool PassReplacesColour(const Pass& pass, const PropertySheet* sheet, const GlobalShaderState& global, bool fillsClearedDepth);
 
 // Whether applying a pass sets its stencil state (on at start); render loops

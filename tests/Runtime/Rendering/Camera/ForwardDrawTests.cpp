@@ -182,6 +182,12 @@ TEST_F(ForwardDrawTest, TheSkyAndAnOpaqueListCoverTheColourTheClearWouldWrite)
     Material* red = MakeMaterial(MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str()), ColorRGBAf(1, 0, 0, 1));
     Material* mixed = MakeMaterial(MakeShader(SolidColorShaderText("Test/BlendedOpaque", "Geometry", true).c_str()), ColorRGBAf(0, 1, 0, 1));
     MeshRenderer& quad = MakeQuad("quad", Vector3f(0, 0, 0), 2.0f, red);
+    // A sky whose program may leave holes (it never does here).
+    std::string holedText = kSkyShaderText;
+    const std::string fill = "    fragColor = vec4(";
+    holedText.replace(holedText.find(fill), fill.size(), "    if (h < -1.0) discard;\n" + fill);
+    Material* holedSky = Material::CreateMaterial(MakeShader(holedText.c_str()), 0);
+    m_Assets.push_back(holedSky);
     ApiLayerGLES& api = m_Harness.device->GetApi();
     s_ForwardRealClear = api.glClear;
     api.glClear = &RecordClear;
@@ -189,19 +195,22 @@ TEST_F(ForwardDrawTest, TheSkyAndAnOpaqueListCoverTheColourTheClearWouldWrite)
     {
         const char* name;
         Material* material;
+        Material* sky;
         bool orthographic;
         int clearFlags;
         bool clearsColour;
     } cases[] = {
-        {"opaque under the sky", red, false, kClearSkybox, false},
-        {"blended in the opaque queue", mixed, false, kClearSkybox, true},
-        {"orthographic", red, true, kClearSkybox, true},
-        {"solid colour", red, false, kClearSolidColor, true},
+        {"opaque under the sky", red, sky, false, kClearSkybox, false},
+        {"blended in the opaque queue", mixed, sky, false, kClearSkybox, true},
+        {"a sky that may discard", red, holedSky, false, kClearSkybox, true},
+        {"orthographic", red, sky, true, kClearSkybox, true},
+        {"solid colour", red, sky, false, kClearSolidColor, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         quad.SetMaterialInstanceID(c.material->GetInstanceID(), 0);
+        camera.GetGameObject().QueryComponent<Skybox>()->SetMaterialInstanceID(c.sky->GetInstanceID());
         camera.SetOrthographic(c.orthographic);
         camera.SetClearFlags(c.clearFlags);
         m_Harness.device->BeginFrame();
