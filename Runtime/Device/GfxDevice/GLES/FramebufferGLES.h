@@ -87,7 +87,6 @@ public:
         if (m_Held.mask != 0)
             PayHeldClear();
     }
-    bool HoldsClear() const { return m_Held.mask != 0; }
     GLuint GetFramebuffer(const RenderPassSetup& setup);
     void SetViewport(const RectInt& rect);
     void SetScissor(const RectInt& rect);
