@@ -284,11 +284,7 @@ TEST_F(StereoRenderTest, EachEyeDrawsTheSkyWithItsOwnProjection)
 {
     UpsideDownEyesVRDevice eyes;
     SetIVRDevice(&eyes);
-    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
-    camera.SetClearFlags(kClearSkybox);
-    Material* sky = Material::CreateMaterial(MakeShader(kSkyShaderText), 0);
-    m_Assets.push_back(sky);
-    GiveSky(camera, sky->GetInstanceID());
+    MakeSkyCamera();
     const std::vector<uint8_t> frame = RenderFrame();
     SetIVRDevice(&m_Device);
     // Warm ground overhead, blue sky below, as the eye sees everything else.

@@ -78,6 +78,21 @@ Material* ForwardDrawTest::MakeMaterial(Shader* shader, const ColorRGBAf& color)
     return material;
 }
 
+Material* ForwardDrawTest::MakeSkyMaterial(const char* shaderText)
+{
+    Material* sky = Material::CreateMaterial(MakeShader(shaderText), 0);
+    m_Assets.push_back(sky);
+    return sky;
+}
+
+Camera& ForwardDrawTest::MakeSkyCamera()
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSkybox);
+    GiveSky(camera, MakeSkyMaterial(kSkyShaderText)->GetInstanceID());
+    return camera;
+}
+
 MeshRenderer& ForwardDrawTest::MakeQuad(const char* name, const Vector3f& position, float size, Material* material)
 {
     Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));

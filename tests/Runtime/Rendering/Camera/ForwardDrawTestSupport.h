@@ -33,6 +33,10 @@ protected:
 
     Shader* MakeShader(const char* text);
     Velko::Material* MakeMaterial(Shader* shader, const ColorRGBAf& color);
+    // A sky material of the shader text, kept with the test's assets.
+    Velko::Material* MakeSkyMaterial(const char* shaderText);
+    // A camera at (0, 0, -5) that clears with the test sky (kSkyShaderText).
+    Camera& MakeSkyCamera();
     // A square quad of the size centred on the position, facing -z.
     MeshRenderer& MakeQuad(const char* name, const Vector3f& position, float size, Velko::Material* material);
     // Culls and renders every screen camera into a fresh frame; the pixels,

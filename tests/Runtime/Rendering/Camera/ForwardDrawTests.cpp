@@ -175,9 +175,7 @@ void GL_APIENTRY RecordClear(GLbitfield mask)
 TEST_F(ForwardDrawTest, TheSkyAndAnOpaqueListCoverTheColourTheClearWouldWrite)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
-    camera.SetClearFlags(kClearSkybox);
-    Material* sky = Material::CreateMaterial(MakeShader(kSkyShaderText), 0);
-    m_Assets.push_back(sky);
+    Material* sky = MakeSkyMaterial(kSkyShaderText);
     GiveSky(camera, sky->GetInstanceID());
     Material* red = MakeMaterial(MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str()), ColorRGBAf(1, 0, 0, 1));
     Material* mixed = MakeMaterial(MakeShader(SolidColorShaderText("Test/BlendedOpaque", "Geometry", true).c_str()), ColorRGBAf(0, 1, 0, 1));
@@ -186,8 +184,7 @@ TEST_F(ForwardDrawTest, TheSkyAndAnOpaqueListCoverTheColourTheClearWouldWrite)
     std::string holedText = kSkyShaderText;
     const std::string fill = "    fragColor = vec4(";
     holedText.replace(holedText.find(fill), fill.size(), "    if (h < -1.0) discard;\n" + fill);
-    Material* holedSky = Material::CreateMaterial(MakeShader(holedText.c_str()), 0);
-    m_Assets.push_back(holedSky);
+    Material* holedSky = MakeSkyMaterial(holedText.c_str());
     ApiLayerGLES& api = m_Harness.device->GetApi();
     s_ForwardRealClear = api.glClear;
     api.glClear = &RecordClear;
@@ -234,11 +231,7 @@ TEST_F(ForwardDrawTest, TheSkyAndAnOpaqueListCoverTheColourTheClearWouldWrite)
 
 TEST_F(ForwardDrawTest, GoldenTransparentStackOverSkybox)
 {
-    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
-    camera.SetClearFlags(kClearSkybox);
-    Material* sky = Material::CreateMaterial(MakeShader(kSkyShaderText), 0);
-    m_Assets.push_back(sky);
-    GiveSky(camera, sky->GetInstanceID());
+    MakeSkyCamera();
 
     Shader* blended = MakeShader(SolidColorShaderText("Test/Blended", "Transparent", true).c_str());
     // Sprite-like cards stacked towards the camera, each half see-through.
@@ -960,11 +953,7 @@ TEST_F(ForwardDrawTest, APassRequiringSoftVegetationDrawsOnlyWhenTheQualityLevel
 // would have left.
 TEST_F(ForwardDrawTest, WhatANearerOpaqueQuadHidesIsNeitherDrawnNorShaded)
 {
-    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
-    camera.SetClearFlags(kClearSkybox);
-    Material* sky = Material::CreateMaterial(MakeShader(kSkyShaderText), 0);
-    m_Assets.push_back(sky);
-    GiveSky(camera, sky->GetInstanceID());
+    Camera& camera = MakeSkyCamera();
     Shader* solid = MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str());
     MeshRenderer& near = MakeQuad("near", Vector3f(0, 0, 0), 20.0f, MakeMaterial(solid, ColorRGBAf(1, 0, 0, 1)));
     // Far enough to be drawn after the near quad wherever that stands.
