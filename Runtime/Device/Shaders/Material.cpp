@@ -505,6 +505,15 @@ void Material::SetOverrideTag(const std::string& tag, const std::string& value)
     m_StringTagMap[ShaderTagID(tag)] = ShaderTagID(value);
 }
 
+namespace
+{
+// The subshader asked for, or the shader's active one when it names none.
+int ChosenSubShader(const Tintwork::RuntimeShader& runtime, int subShader)
+{
+    return subShader >= 0 && subShader < static_cast<int>(runtime.m_SubShaders.size()) ? subShader : runtime.m_ActiveSubShader;
+}
+} // namespace
+
 const Tintwork::ChannelBindings* Material::ApplyWithKeywords(Shader* shader, int subShader, int pass, bool shadowCaster, bool countCall,
                                                               GlobalShaderState& state)
 {
@@ -518,8 +527,7 @@ const Tintwork::ChannelBindings* Material::ApplyWithKeywords(Shader* shader, int
     Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime != nullptr && !runtime->m_SubShaders.empty())
     {
-        const int sub =
-            subShader >= 0 && subShader < static_cast<int>(runtime->m_SubShaders.size()) ? subShader : runtime->m_ActiveSubShader;
+        const int sub = ChosenSubShader(*runtime, subShader);
         Tintwork::Pass* chosen = nullptr;
         if (shadowCaster)
         {
@@ -557,8 +565,7 @@ bool Material::PassReplacesColour(int pass, Shader* shader, int subShader, bool 
     Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || runtime->m_SubShaders.empty())
         return false;
-    const int sub = subShader >= 0 && subShader < static_cast<int>(runtime->m_SubShaders.size()) ? subShader : runtime->m_ActiveSubShader;
-    const auto& passes = runtime->m_SubShaders[sub]->m_Passes;
+    const auto& passes = runtime->m_SubShaders[ChosenSubShader(*runtime, subShader)]->m_Passes;
     if (pass < 0 || pass >= static_cast<int>(passes.size()))
         return false;
     return Tintwork::PassReplacesColour(*passes[pass], GetPropertySheet(), GetGlobalShaderState(), fillsClearedDepth);
