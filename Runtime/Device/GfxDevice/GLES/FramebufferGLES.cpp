@@ -68,6 +68,8 @@ void FramebufferManagerGLES::ActivatePass(const RenderPassSetup& setup)
     // A clear held for the pass being left is its due before anything else.
     if (m_Held.mask != 0 && !(setup == m_Current))
         PayHeldClear();
+    if (!(setup == m_Current))
+        m_Cleared.mask = 0;
     // Contents not needed after the pass being left are dropped (from its
     // framebuffer, which is bound when the pass was applied).
     uint32_t discardColor = 0;
@@ -157,6 +159,7 @@ void FramebufferManagerGLES::RegisterFramebuffer(const RenderPassSetup& setup, G
 void FramebufferManagerGLES::ForgetFramebuffers()
 {
     m_Held.mask = 0;
+    m_Cleared.mask = 0;
     m_Framebuffers.clear();
     m_Applied = false;
 }
@@ -277,6 +280,8 @@ void FramebufferManagerGLES::LabelFromAttachments(const RenderPassSetup& setup, 
 
 void FramebufferManagerGLES::ApplyPending()
 {
+    // What comes next may draw into the pass.
+    m_Cleared.mask = 0;
     if (!m_Applied)
         BindPending();
     if (m_Held.mask != 0)
@@ -423,6 +428,12 @@ void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& colo
     {
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    // Depth and stencil still holding these values from a clear need no
+    // second one.
+    if ((m_Cleared.mask & GL_DEPTH_BUFFER_BIT) != 0 && m_Cleared.depth == depth)
+        mask &= ~GLbitfield(GL_DEPTH_BUFFER_BIT);
+    if ((m_Cleared.mask & GL_STENCIL_BUFFER_BIT) != 0 && m_Cleared.stencil == stencil)
+        mask &= ~GLbitfield(GL_STENCIL_BUFFER_BIT);
     const bool whole = ScissorCoversPass();
     // A held clear goes first where this one leaves pixels out; otherwise
     // this one takes its place in the channels it clears, and its colour
@@ -446,7 +457,12 @@ void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& colo
         mask |= held;
         m_Held.mask = 0;
     }
-    if ((flags & kGfxClearHeld) != 0 && whole && mask != 0)
+    const GLbitfield depthStencil = mask & GLbitfield(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const bool held = (flags & kGfxClearHeld) != 0 && whole && mask != 0;
+    // A driver that draws only at a flush clears the depth and stencil of a
+    // held clear at once and starts on them while the caller prepares the
+    // frame; the colour still waits (a camera may cover it).
+    if (held && (depthStencil == 0 || !gGraphicsCaps.gles.flushAfterFirstDraws))
     {
         m_Held.mask = mask;
         m_Held.color = clearColor;
@@ -455,8 +471,17 @@ void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& colo
         return;
     }
     ApplyPending();
-    if (mask != 0)
+    if (held)
+    {
+        m_ClearFunction(m_ClearContext, depthStencil, clearColor, clearDepth, clearStencil);
+        m_Api.glFlush();
+        m_Held.mask = mask & ~depthStencil;
+        m_Held.color = clearColor;
+    }
+    else if (mask != 0)
         m_ClearFunction(m_ClearContext, mask, clearColor, clearDepth, clearStencil);
+    if (whole && depthStencil != 0)
+        m_Cleared = {depthStencil, clearDepth, clearStencil};
 }
 
 void FramebufferManagerGLES::DiscardContents(RenderSurfaceGLES* surface)

@@ -100,7 +100,10 @@ public:
     {
         m_Applied = false;
         m_ViewportApplied = false;
+        m_Cleared.mask = 0;
     }
+    // Outside code may have drawn: a later clear is carried out in full.
+    void ForgetClearedDepthStencil() { m_Cleared.mask = 0; }
     // Invalidates the depth and stencil of the current pass (frame end).
     void InvalidateDepthStencil();
 
@@ -143,4 +146,12 @@ private:
         float depth = 1.0f;
         int stencil = 0;
     } m_Held;
+    // Depth and stencil that a clear of the whole current pass left, nothing
+    // drawn into it or read from it since.
+    struct ClearedDepthStencil
+    {
+        GLbitfield mask = 0;
+        float depth = 1.0f;
+        int stencil = 0;
+    } m_Cleared;
 };

@@ -170,6 +170,8 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_DepthHoldsFarClear = false;
+    if (m_Framebuffers != nullptr)
+        m_Framebuffers->ForgetClearedDepthStencil();
     m_State.matrixDirty = 7;
     m_Api.InvalidateCache();
     // The current context's vertex array is bound again.

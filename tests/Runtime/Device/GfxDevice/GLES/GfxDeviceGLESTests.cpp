@@ -411,10 +411,12 @@ TEST_F(GLESDeviceTest, TheFrameHandsItsFirstDrawsToTheDriverEarly)
 }
 
 static int s_Clears = 0;
+static std::vector<GLbitfield> s_ClearMasks;
 static PFNGLCLEARPROC s_RealClear = nullptr;
 static void GL_APIENTRY CountClear(GLbitfield mask)
 {
     ++s_Clears;
+    s_ClearMasks.push_back(mask);
     s_RealClear(mask);
 }
 
@@ -423,6 +425,10 @@ static void GL_APIENTRY CountClear(GLbitfield mask)
 // whose caller covers every pixel's colour drops the held colour.
 TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
 {
+    // The whole clear held (a driver that draws only at a flush clears depth
+    // and stencil at once: the next test).
+    const bool flushDriven = gGraphicsCaps.gles.flushAfterFirstDraws;
+    gGraphicsCaps.gles.flushAfterFirstDraws = false;
     ApiLayerGLES& api = m_Device->GetApi();
     s_RealClear = api.glClear;
     api.glClear = &CountClear;
@@ -488,6 +494,79 @@ TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
             m_Device->EndFrame();
     }
     api.glClear = s_RealClear;
+    gGraphicsCaps.gles.flushAfterFirstDraws = flushDriven;
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+// A driver that draws only at a flush gets the depth and stencil of a held
+// clear at once, with a flush, so that it clears them while the frame is
+// prepared; the colour waits as before. Depth and stencil that still hold a
+// clear's values (nothing drawn or read since) are not cleared again.
+TEST_F(GLESDeviceTest, AFlushDrivenDriverClearsAHeldDepthAtOnceAndNotTwice)
+{
+    const bool flushDriven = gGraphicsCaps.gles.flushAfterFirstDraws;
+    gGraphicsCaps.gles.flushAfterFirstDraws = true;
+    ApiLayerGLES& api = m_Device->GetApi();
+    s_RealClear = api.glClear;
+    api.glClear = &CountClear;
+    const auto flush = api.glFlush;
+    api.glFlush = &CountFlush;
+    GpuProgram* program = UseColorProgram();
+    const uint8_t green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
+    const GLbitfield depthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    struct Case
+    {
+        const char* name;
+        uint32_t secondClear; // 0: none
+        float secondDepth;
+        std::vector<GLbitfield> masks; // of the glClear calls, in order
+        int right[3]; // the right half after a green left half
+    } cases[] = {
+        {"held, then drawn", 0, 1.0f, {depthStencil, GL_COLOR_BUFFER_BIT}, {255, 0, 0}},
+        {"held, then the same depth", kGfxClearDepth | kGfxClearStencil, 1.0f, {depthStencil, GL_COLOR_BUFFER_BIT}, {255, 0, 0}},
+        {"held, then the same depth, colour covered", kGfxClearDepth | kGfxClearStencil | kGfxClearColorCovered, 1.0f, {depthStencil}, {0, 0, 255}},
+        {"held, then another depth", kGfxClearDepth, 0.5f, {depthStencil, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}, {255, 0, 0}},
+        {"held, then a whole clear", kGfxClearAll, 1.0f, {depthStencil, GL_COLOR_BUFFER_BIT}, {255, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BeginClearedFrame();
+        DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, blue);
+        m_Device->EndFrame();
+        m_Device->BeginFrame();
+        s_ClearMasks.clear();
+        s_Flushes = 0;
+        m_Device->Clear(kGfxClearAll | kGfxClearHeld, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        EXPECT_EQ(s_ClearMasks, std::vector<GLbitfield>{depthStencil});
+        EXPECT_EQ(s_Flushes, 1);
+        if (c.secondClear != 0)
+            m_Device->Clear(c.secondClear, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), c.secondDepth, 0);
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetWorldMatrix(Matrix4x4f());
+        DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+        EXPECT_EQ(s_ClearMasks, c.masks);
+        ExpectPixel(8, 16, 0, 255, 0);
+        ExpectPixel(56, 16, c.right[0], c.right[1], c.right[2]);
+        m_Device->EndFrame();
+    }
+    // Once drawn into, or after outside code may have drawn, it is cleared again.
+    BeginClearedFrame();
+    s_ClearMasks.clear();
+    m_Device->Clear(kGfxClearDepth | kGfxClearStencil, ColorRGBAf(), 1.0f, 0);
+    EXPECT_TRUE(s_ClearMasks.empty());
+    DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, green);
+    m_Device->Clear(kGfxClearDepth | kGfxClearStencil, ColorRGBAf(), 1.0f, 0);
+    EXPECT_EQ(s_ClearMasks, std::vector<GLbitfield>{depthStencil});
+    m_Device->InvalidateState();
+    m_Device->Clear(kGfxClearDepth, ColorRGBAf(), 1.0f, 0);
+    EXPECT_EQ(s_ClearMasks, (std::vector<GLbitfield>{depthStencil, GL_DEPTH_BUFFER_BIT}));
+    m_Device->EndFrame();
+    api.glFlush = flush;
+    api.glClear = s_RealClear;
+    gGraphicsCaps.gles.flushAfterFirstDraws = flushDriven;
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
 }
