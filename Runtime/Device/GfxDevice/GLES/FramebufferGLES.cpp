@@ -507,7 +507,10 @@ void FramebufferManagerGLES::SurfaceDestroyed(RenderSurfaceGLES* surface)
     for (int i = 0; i < m_Current.colorCount; ++i)
         heldFor = heldFor || m_Current.color[i] == surface;
     if (heldFor)
+    {
         m_Held.mask = 0;
+        m_Cleared.mask = 0;
+    }
     for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
     {
         bool uses = it->first.depth == surface;
