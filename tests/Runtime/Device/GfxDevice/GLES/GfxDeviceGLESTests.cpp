@@ -91,6 +91,18 @@ protected:
         m_Device->DeleteIndexBuffer(ib);
     }
 
+    // The left half drawn green over identity matrices; the right half shows `right`.
+    void DrawGreenLeftHalf(const int right[3])
+    {
+        const uint8_t green[4] = {0, 255, 0, 255};
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetWorldMatrix(Matrix4x4f());
+        DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+        ExpectPixel(8, 16, 0, 255, 0);
+        ExpectPixel(56, 16, right[0], right[1], right[2]);
+    }
+
     GpuProgram* UseColorProgram()
     {
         CreateGpuProgramOutput output;
@@ -420,6 +432,32 @@ static void GL_APIENTRY CountClear(GLbitfield mask)
     s_RealClear(mask);
 }
 
+// For one test: glClear counted, and whether the driver draws only at a
+// flush as the test says; both as before at its end.
+class CountedClears
+{
+public:
+    CountedClears(ApiLayerGLES& api, bool flushDriven) : m_Api(api), m_FlushDriven(gGraphicsCaps.gles.flushAfterFirstDraws)
+    {
+        gGraphicsCaps.gles.flushAfterFirstDraws = flushDriven;
+        s_RealClear = api.glClear;
+        api.glClear = &CountClear;
+        s_Clears = 0;
+        s_ClearMasks.clear();
+    }
+    ~CountedClears()
+    {
+        m_Api.glClear = s_RealClear;
+        gGraphicsCaps.gles.flushAfterFirstDraws = m_FlushDriven;
+    }
+    CountedClears(const CountedClears&) = delete;
+    CountedClears& operator=(const CountedClears&) = delete;
+
+private:
+    ApiLayerGLES& m_Api;
+    bool m_FlushDriven;
+};
+
 // The frame's clear is held until the target is drawn into, read or shown:
 // a later clear of the whole target takes its place in one clear, and one
 // whose caller covers every pixel's colour drops the held colour.
@@ -427,13 +465,9 @@ TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
 {
     // The whole clear held (a driver that draws only at a flush clears depth
     // and stencil at once: the next test).
-    const bool flushDriven = gGraphicsCaps.gles.flushAfterFirstDraws;
-    gGraphicsCaps.gles.flushAfterFirstDraws = false;
-    ApiLayerGLES& api = m_Device->GetApi();
-    s_RealClear = api.glClear;
-    api.glClear = &CountClear;
+    const CountedClears counted(m_Device->GetApi(), false);
     GpuProgram* program = UseColorProgram();
-    const uint8_t green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
+    const uint8_t blue[4] = {0, 0, 255, 255};
     const ColorRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
     auto blueFrame = [&] {
         BeginClearedFrame();
@@ -469,13 +503,8 @@ TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
             m_Device->Clear(c.secondClear, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
             m_Device->DisableScissor();
         }
-        m_Device->SetViewMatrix(Matrix4x4f());
-        m_Device->SetProjectionMatrix(Matrix4x4f());
-        m_Device->SetWorldMatrix(Matrix4x4f());
-        DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+        DrawGreenLeftHalf(c.right);
         EXPECT_EQ(s_Clears, c.clears);
-        ExpectPixel(8, 16, 0, 255, 0);
-        ExpectPixel(56, 16, c.right[0], c.right[1], c.right[2]);
         m_Device->EndFrame();
     }
     // Nothing drawn: the frame's end, a read or a finish carries it out.
@@ -493,8 +522,6 @@ TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
         if (way != 0)
             m_Device->EndFrame();
     }
-    api.glClear = s_RealClear;
-    gGraphicsCaps.gles.flushAfterFirstDraws = flushDriven;
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
 }
@@ -505,11 +532,8 @@ TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
 // clear's values (nothing drawn or read since) are not cleared again.
 TEST_F(GLESDeviceTest, AFlushDrivenDriverClearsAHeldDepthAtOnceAndNotTwice)
 {
-    const bool flushDriven = gGraphicsCaps.gles.flushAfterFirstDraws;
-    gGraphicsCaps.gles.flushAfterFirstDraws = true;
+    const CountedClears counted(m_Device->GetApi(), true);
     ApiLayerGLES& api = m_Device->GetApi();
-    s_RealClear = api.glClear;
-    api.glClear = &CountClear;
     const auto flush = api.glFlush;
     api.glFlush = &CountFlush;
     GpuProgram* program = UseColorProgram();
@@ -543,13 +567,8 @@ TEST_F(GLESDeviceTest, AFlushDrivenDriverClearsAHeldDepthAtOnceAndNotTwice)
         EXPECT_EQ(s_Flushes, 1);
         if (c.secondClear != 0)
             m_Device->Clear(c.secondClear, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), c.secondDepth, 0);
-        m_Device->SetViewMatrix(Matrix4x4f());
-        m_Device->SetProjectionMatrix(Matrix4x4f());
-        m_Device->SetWorldMatrix(Matrix4x4f());
-        DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+        DrawGreenLeftHalf(c.right);
         EXPECT_EQ(s_ClearMasks, c.masks);
-        ExpectPixel(8, 16, 0, 255, 0);
-        ExpectPixel(56, 16, c.right[0], c.right[1], c.right[2]);
         m_Device->EndFrame();
     }
     // Once drawn into, or after outside code may have drawn, it is cleared again.
@@ -565,8 +584,6 @@ TEST_F(GLESDeviceTest, AFlushDrivenDriverClearsAHeldDepthAtOnceAndNotTwice)
     EXPECT_EQ(s_ClearMasks, (std::vector<GLbitfield>{depthStencil, GL_DEPTH_BUFFER_BIT}));
     m_Device->EndFrame();
     api.glFlush = flush;
-    api.glClear = s_RealClear;
-    gGraphicsCaps.gles.flushAfterFirstDraws = flushDriven;
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
 }
