@@ -66,10 +66,12 @@ void FramebufferManagerGLES::Invalidate(uint32_t colorAttachments, bool depthAtt
 void FramebufferManagerGLES::ActivatePass(const RenderPassSetup& setup)
 {
     // A clear held for the pass being left is its due before anything else.
-    if (m_Held.mask != 0 && !(setup == m_Current))
-        PayHeldClear();
     if (!(setup == m_Current))
+    {
+        if (m_Held.mask != 0)
+            PayHeldClear();
         m_Cleared.mask = 0;
+    }
     // Contents not needed after the pass being left are dropped (from its
     // framebuffer, which is bound when the pass was applied).
     uint32_t discardColor = 0;
@@ -464,6 +466,8 @@ void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& colo
     // frame; the colour still waits (a camera may cover it).
     if (held && (depthStencil == 0 || !gGraphicsCaps.gles.flushAfterFirstDraws))
     {
+        // What the held clear will write is no longer what the pass holds.
+        m_Cleared.mask &= ~mask;
         m_Held.mask = mask;
         m_Held.color = clearColor;
         m_Held.depth = clearDepth;

@@ -507,6 +507,17 @@ TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
         EXPECT_EQ(s_Clears, c.clears);
         m_Device->EndFrame();
     }
+    // A held clear of another depth, then a clear back to the depth the pass
+    // held before: the later clear decides the depth.
+    BeginClearedFrame();
+    m_Device->Clear(kGfxClearAll | kGfxClearHeld, red, 0.5f, 0);
+    m_Device->Clear(kGfxClearDepth, red, 1.0f, 0);
+    m_Device->SetDepthState(m_Device->CreateDepthState(GfxDepthDesc()));
+    const uint8_t green[4] = {0, 255, 0, 255};
+    // At a depth of 0.75: in front of 1, behind 0.5.
+    DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, green, true, 0.5f);
+    ExpectPixel(40, 16, 0, 255, 0);
+    m_Device->EndFrame();
     // Nothing drawn: the frame's end, a read or a finish carries it out.
     for (int way = 0; way < 3; ++way)
     {
