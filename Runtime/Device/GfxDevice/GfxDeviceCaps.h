@@ -136,6 +136,10 @@ struct GfxDeviceCapsGLES
     // caller (llvmpipe): a flush after the frame's first draw lets it start
     // on it while the rest of the frame is still being issued.
     bool flushAfterFirstDraws = false;
+    // Mip levels are chosen pixel by pixel in software (llvmpipe): a draw
+    // whose every triangle maps under one texel to a pixel samples the base
+    // level through a sampler without mipmaps, as it would anyway.
+    bool samplesBaseLevelWhereMagnified = false;
     // Render-target bindings are applied when set, not at the next draw (no context sets it).
     bool bindRenderTargetsImmediately = false;
     bool hasPackedDepthStencil = false;

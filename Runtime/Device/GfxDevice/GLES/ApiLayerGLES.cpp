@@ -450,6 +450,7 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     g.isIntel = renderer.find("Intel") != std::string::npos;
     g.isVivante = renderer.find("Vivante") != std::string::npos;
     g.flushAfterFirstDraws = renderer.find("llvmpipe") != std::string::npos;
+    g.samplesBaseLevelWhereMagnified = g.flushAfterFirstDraws;
     caps.isMobileGPUFamily = g.isPowerVR || g.isMali || g.isVivante || g.isAdreno;
     // The mobile-GPU rules hold for every renderer on this platform.
     g.isPowerVR = true;

@@ -9,6 +9,10 @@
 
 namespace
 {
+// Whole uploads up to this size keep a copy for reading draws back: a
+// sprite's or a quad's mesh, not a large model's.
+constexpr int kCopiedUploadBytes = 64 * 1024;
+
 GLenum UsageHint(int usage)
 {
     switch (usage)
@@ -303,10 +307,24 @@ void DrawBufferGLES<Base, UsageMapper>::Update(int usageKind, int value, int siz
         }
     }
     this->size = size;
+    m_CopyBegin = m_CopyEnd = 0;
     if (size <= 0)
         return;
     EnsureBuffer(size);
     m_DataBuffer->Upload(0, size, data);
+    if (gGraphicsCaps.gles.samplesBaseLevelWhereMagnified && data != nullptr && size <= kCopiedUploadBytes)
+    {
+        m_Copy.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        m_CopyEnd = size;
+    }
+}
+
+template <typename Base, typename UsageMapper>
+const uint8_t* DrawBufferGLES<Base, UsageMapper>::ReadBack(int64_t offset, int64_t size) const
+{
+    if (offset < m_CopyBegin || size < 0 || offset + size > m_CopyEnd)
+        return nullptr;
+    return m_Copy.data() + offset;
 }
 
 template <typename Base, typename UsageMapper>
@@ -316,13 +334,24 @@ void* DrawBufferGLES<Base, UsageMapper>::BeginWrite(int offset, int size)
         size = this->size;
     if (size <= 0 || offset < 0)
         return nullptr;
-    if (gGraphicsCaps.gles.hasMapBufferRange)
+    // A whole-buffer invalidation leaves only this write's bytes defined.
+    m_CopyBegin = m_CopyEnd = 0;
+    const bool copied = gGraphicsCaps.gles.samplesBaseLevelWhereMagnified;
+    if (gGraphicsCaps.gles.hasMapBufferRange && !copied)
     {
         m_WriteMapped = true;
         EnsureBuffer(offset + size);
         return m_DataBuffer->Map(offset, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
     }
     m_WriteMapped = false;
+    if (copied)
+    {
+        if (static_cast<int>(m_Copy.size()) < offset + size)
+            m_Copy.resize(size_t(offset) + size_t(size));
+        m_WriteOffset = offset;
+        m_WriteSize = size;
+        return m_Copy.data() + offset;
+    }
     if (static_cast<int>(m_Staging.size()) < this->size)
         m_Staging.resize(this->size);
     m_WriteOffset = offset;
@@ -337,6 +366,29 @@ void DrawBufferGLES<Base, UsageMapper>::EndWrite(int bytesWritten)
         m_DataBuffer->FlushMapped(0, bytesWritten);
         m_DataBuffer->Unmap();
         m_WriteMapped = false;
+        return;
+    }
+    if (gGraphicsCaps.gles.samplesBaseLevelWhereMagnified)
+    {
+        // Into the GL buffer as the mapped write would have gone.
+        bytesWritten = std::clamp(bytesWritten, 0, m_WriteSize);
+        if (gGraphicsCaps.gles.hasMapBufferRange)
+        {
+            EnsureBuffer(m_WriteOffset + m_WriteSize);
+            void* mapped = m_DataBuffer->Map(m_WriteOffset, m_WriteSize, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
+            if (mapped == nullptr)
+                return;
+            std::memcpy(mapped, m_Copy.data() + m_WriteOffset, size_t(bytesWritten));
+            m_DataBuffer->FlushMapped(0, bytesWritten);
+            m_DataBuffer->Unmap();
+        }
+        else
+        {
+            EnsureBuffer(m_WriteOffset + bytesWritten);
+            m_DataBuffer->Upload(m_WriteOffset, bytesWritten, m_Copy.data() + m_WriteOffset);
+        }
+        m_CopyBegin = m_WriteOffset;
+        m_CopyEnd = m_WriteOffset + bytesWritten;
         return;
     }
     EnsureBuffer(m_WriteOffset + bytesWritten);

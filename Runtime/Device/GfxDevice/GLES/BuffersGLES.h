@@ -111,6 +111,9 @@ public:
     void EndWrite(int bytesWritten);
     void EnsureBuffer(int size);
     DataBufferGLES* GetDataBuffer() const { return m_DataBuffer; }
+    // The bytes a draw reads at [offset, offset + size), as last written or
+    // uploaded, where the buffer keeps a copy of them; null otherwise.
+    const uint8_t* ReadBack(int64_t offset, int64_t size) const;
 
 private:
     DataBufferGLES* m_DataBuffer = nullptr;
@@ -118,6 +121,12 @@ private:
     std::vector<uint8_t> m_Staging;
     bool m_WriteMapped = false;
     int m_WriteOffset = 0;
+    // Where the device reads draws back (samplesBaseLevelWhereMagnified):
+    // the last write or upload, kept at its offset. A mapped write goes here
+    // first, as a mapped range must not be read.
+    std::vector<uint8_t> m_Copy;
+    int m_CopyBegin = 0, m_CopyEnd = 0;
+    int m_WriteSize = 0;
 };
 
 typedef DrawBufferGLES<VertexBuffer, VertexBufferUsageMapperGLES> VertexBufferGLES;

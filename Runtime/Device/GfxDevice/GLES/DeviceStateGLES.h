@@ -55,6 +55,8 @@ struct TextureUnitStateGLES
     // -1 when unknown, so the next bind sets it.
     int32_t samplerKind = -1;
     GLenum target = 0;
+    // The engine texture a material bound here (0 for other binds).
+    TextureID textureID = 0;
 };
 
 // What the OpenGL ES device keeps of the GL state it set, so that a setter

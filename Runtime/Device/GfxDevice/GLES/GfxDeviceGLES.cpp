@@ -73,6 +73,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (auto& entry : m_Textures)
         ::DeleteTexture(m_Api, entry.second);
     m_Textures.clear();
+    m_TextureSampling.clear();
     m_Contexts.Destroy(m_Api);
     m_Framebuffers = nullptr;
     GetBufferManager().DestroyAll();
@@ -758,6 +759,8 @@ void GfxDeviceGLES::SetTexture(ShaderType, int unit, int, TextureID texture, Tex
 {
     const GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : dimension == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     BindTextureToUnit(unit, GetNativeTextureName(texture), target, 4);
+    if (unit >= 0 && unit < DeviceStateGLES::kTextureUnitCount)
+        m_State.units[unit].textureID = texture;
     // A texture a compute kernel wrote is read after a texture-fetch barrier.
     if (m_State.compute != nullptr && !m_State.compute->writtenTextures.empty())
     {
@@ -778,6 +781,16 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
         name = CreateTexture(m_Api, dimension);
     m_Api.BindTexture(0, name, GetTextureTargetGLES(dimension));
     SetTextureSamplerState(m_Api, dimension, filter, wrap, anisoLevel, hasMipMaps);
+    const auto sampling = m_TextureSampling.find(texture);
+    if (sampling != m_TextureSampling.end() && dimension == kTexDim2D)
+    {
+        sampling->second.filter = filter;
+        sampling->second.wrap = wrap;
+        sampling->second.mipmapped = hasMipMaps;
+        // A level of 0 leaves the texture's anisotropy as it was.
+        if (anisoLevel > 0)
+            sampling->second.anisoLevel = anisoLevel;
+    }
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType type) const
@@ -1094,6 +1107,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     m_State.fixedFunction.noVertexColor = (channels.targetMask & (1u << kVertexCompColor)) == 0 || colorChannel >= kShaderChannelCount ||
                                     declaration->layout.channels[colorChannel].dimension == 0;
     BeforeDrawCall();
+    if (gGraphicsCaps.gles.samplesBaseLevelWhereMagnified && m_State.program != nullptr && !m_State.program->GetMeshMappedSamplers().empty())
+        ChooseBaseLevelSamplers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration->layout, channels);
     DataBufferGLES* indexData = indexBuffer != nullptr ? static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer() : nullptr;
     if (indexData != nullptr)
         m_Api.BindElementArrayBuffer(indexData->GetName());
@@ -1262,6 +1277,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
         return;
     ::DeleteTexture(m_Api, it->second);
     m_Textures.erase(it);
+    m_TextureSampling.erase(texture);
 }
 
 void GfxDeviceGLES::BeginFrame()

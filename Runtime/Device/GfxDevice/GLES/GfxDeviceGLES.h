@@ -94,6 +94,14 @@ public:
     // through a shared sampler (nearest/linear, clamped/repeated), kind 4
     // through the texture's own parameters.
     void BindTextureToUnit(int unit, GLuint texture, GLenum target, int samplerKind);
+    // Binds a unit's sampler kind (as above) where sampler objects are bound.
+    void BindSamplerKind(int unit, int samplerKind);
+    // Before a draw (samplesBaseLevelWhereMagnified): each mesh-mapped
+    // sampler of the program whose mipmapped texture the draw's triangles
+    // never minify samples the base level without mipmaps; the others
+    // sample through the texture's own parameters.
+    void ChooseBaseLevelSamplers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                                 int rangeCount, const VertexChannelLayout& layout, const ChannelAssigns& channels);
     // Writes a draw's own values over the current program's (same names).
     void ApplyPropertyBlock(const PropertyBlock& block) override;
     // After a context loss: the pooled buffers, the skinning and fixed-function
@@ -334,6 +342,14 @@ private:
         }
     };
     TextureNameMap m_Textures;
+    // How each uploaded 2D texture is sampled, as its owner last set it.
+    struct TextureSamplingGLES
+    {
+        int width = 0, height = 0;
+        int filter = 1, wrap = 0, anisoLevel = 0;
+        bool mipmapped = false;
+    };
+    std::unordered_map<TextureID, TextureSamplingGLES> m_TextureSampling;
     std::set<RenderSurfaceGLES*> m_Surfaces;
     // Makes the current draw program current again after compute work.
     void RestoreDrawProgram();

@@ -52,6 +52,14 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* ap
     ReflectUniforms(*m_Api, m_Program, m_Reflection, true, gGraphicsCaps.gles.hasUniformBuffers, gGraphicsCaps.hasComputeShaders);
     for (int i = 0; i < kPerProgramBuiltinMatrixCount; ++i)
         m_BuiltinMatrixLocations[i] = m_Api->glGetUniformLocation(m_Program, GetPerProgramBuiltinMatrixName(i));
+    for (const MeshMappedSamplerSource& sampler : m_MeshMappedNames)
+        for (const GlslReflection::Texture& texture : m_Reflection.textures)
+        {
+            const GLint location = sampler.scaled ? m_Api->glGetUniformLocation(m_Program, (sampler.sampler + "_ST").c_str()) : -1;
+            if (texture.name == sampler.sampler && texture.dimension == kTexDim2D && (location >= 0 || !sampler.scaled))
+                m_MeshMappedSamplers.push_back(MeshMappedSampler{texture.unit, location});
+        }
+    std::vector<MeshMappedSamplerSource>().swap(m_MeshMappedNames);
     if (static_cast<int>(m_Reflection.textures.size()) > gGraphicsCaps.maxTexImageUnits)
     {
         PrintConsole("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", name);
@@ -74,6 +82,7 @@ bool GlslGpuProgramGLES::Build(const std::string& text)
     const GlslStageSources sources = SplitGlslStages(text);
     m_MayDiscard = sources.fragment.find("discard") != std::string::npos;
     m_WritesDepth = sources.fragment.find("gl_FragDepth") != std::string::npos;
+    m_MeshMappedNames = FindMeshMappedSamplers(sources);
     const int maxAttributes = caps.maxVertexAttributes > 0 ? caps.maxVertexAttributes : 16;
     const bool cached = ProgramBinaryCacheGLES::IsEnabled();
     const std::string entry = cached ? ProgramBinaryCacheGLES::EntryPath(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Device/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/GlslProgramSourcesGLES.h"
 #include "Runtime/Device/GfxDevice/GLES/ProgramReflectionGLES.h"
 #include "Runtime/Device/GfxDevice/GLES/UniformValueCacheGLES.h"
 #include "Runtime/Device/GfxDevice/GfxDeviceTypes.h"
@@ -48,6 +49,15 @@ public:
     // The fragment stage may discard pixels, or writes its own depth.
     bool MayDiscard() const { return m_MayDiscard; }
     bool WritesDepth() const { return m_WritesDepth; }
+    // A sampler read at the mesh's first texture coordinates, or at them
+    // times its scale-and-offset uniform (see FindMeshMappedSamplers): its
+    // unit and the uniform's location (-1: unscaled).
+    struct MeshMappedSampler
+    {
+        int unit;
+        GLint scaleOffsetLocation;
+    };
+    const std::vector<MeshMappedSampler>& GetMeshMappedSamplers() const { return m_MeshMappedSamplers; }
 
     // Sets a vector uniform through the value cache: no GL call when the
     // value is what the location already holds.
@@ -62,6 +72,8 @@ private:
     GLuint m_Program = 0;
     bool m_HasGeometry = false, m_HasHull = false, m_HasDomain = false;
     bool m_MayDiscard = true, m_WritesDepth = true;
+    std::vector<MeshMappedSamplerSource> m_MeshMappedNames;
+    std::vector<MeshMappedSampler> m_MeshMappedSamplers;
     GLint m_GeometryInputType = 0;
     GLint m_PatchVertices = 0;
     GLint m_BuiltinMatrixLocations[7] = {-1, -1, -1, -1, -1, -1, -1};

@@ -1,5 +1,6 @@
 #include "Runtime/Device/GfxDevice/GLES/GlslProgramSourcesGLES.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -188,4 +189,121 @@ bool BindAttributeLocations(ApiLayerGLES& api, const std::string& vertexSource, 
     for (const AttributeBinding& binding : bindings)
         api.glBindAttribLocation(program, static_cast<GLuint>(binding.location), binding.name.c_str());
     return true;
+}
+
+namespace
+{
+// Occurrences of `word` in `text` not inside a longer name.
+int CountWord(const std::string& text, const std::string& word)
+{
+    auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        if ((at == 0 || !isNameChar(text[at - 1])) && (at + word.size() >= text.size() || !isNameChar(text[at + word.size()])))
+            ++count;
+    return count;
+}
+
+// Occurrences of `word` that write it: assigned or stepped, as a whole or
+// through a swizzle. Reads and the stage's own calls with out parameters
+// are the caller's to rule out.
+int CountWrites(const std::string& text, const std::string& word)
+{
+    auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+    {
+        size_t after = at + word.size();
+        if ((at > 0 && isNameChar(text[at - 1])) || (after < text.size() && isNameChar(text[after])))
+            continue;
+        if (after < text.size() && text[after] == '.')
+            for (++after; after < text.size() && isNameChar(text[after]);)
+                ++after;
+        while (after < text.size() && text[after] == ' ')
+            ++after;
+        const std::string next = text.substr(after, 2);
+        const bool assigned = (!next.empty() && next[0] == '=' && next != "==") || next == "+=" || next == "-=" || next == "*=" ||
+                              next == "/=" || next == "++" || next == "--";
+        const bool stepped = at >= 2 && (text.compare(at - 2, 2, "++") == 0 || text.compare(at - 2, 2, "--") == 0);
+        if (assigned || stepped)
+            ++count;
+    }
+    return count;
+}
+
+int CountText(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSources& sources)
+{
+    std::vector<MeshMappedSamplerSource> samplers;
+    const std::string& vs = sources.vertex;
+    const std::string& fs = sources.fragment;
+    if (!sources.geometry.empty() || !sources.hull.empty() || !sources.domain.empty())
+        return samplers;
+    // Placed once, by the matrix; read as often as it likes. A function
+    // with out parameters could write it unseen.
+    if (CountWrites(vs, "gl_Position") != 1 || CountText(vs, "gl_Position = glstate_matrix_mvp * _glesVertex;") != 1 ||
+        vs.find("inout ") != std::string::npos || vs.find("(out ") != std::string::npos || vs.find(", out ") != std::string::npos)
+        return samplers;
+    auto isName = [](const std::string& name) {
+        return !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
+    };
+    // The fragment stage's 2D samplers, by their declarations.
+    std::vector<std::string> declared;
+    const std::string kSampler = "uniform sampler2D ";
+    for (size_t at = fs.find(kSampler); at != std::string::npos; at = fs.find(kSampler, at + kSampler.size()))
+    {
+        const size_t end = fs.find(';', at);
+        const std::string name = end == std::string::npos ? std::string() : fs.substr(at + kSampler.size(), end - at - kSampler.size());
+        if (isName(name) && (at == 0 || fs[at - 1] == '\n'))
+            declared.push_back(name);
+    }
+    const std::string kFrom = " = _glesMultiTexCoord0.xy";
+    for (size_t at = vs.find(kFrom); at != std::string::npos; at = vs.find(kFrom, at + kFrom.size()))
+    {
+        // "<varying> = _glesMultiTexCoord0.xy;" for any sampler, or
+        // "<varying> = _glesMultiTexCoord0.xy * <S>_ST.xy + <S>_ST.zw;" for S.
+        size_t begin = at;
+        while (begin > 0 && (std::isalnum(static_cast<unsigned char>(vs[begin - 1])) != 0 || vs[begin - 1] == '_'))
+            --begin;
+        const std::string varying = vs.substr(begin, at - begin);
+        std::vector<std::string> candidates;
+        bool scaled = false;
+        const size_t after = at + kFrom.size();
+        if (vs.compare(after, 1, ";") == 0)
+            candidates = declared;
+        else if (vs.compare(after, 3, " * ") == 0)
+        {
+            const size_t st = vs.find("_ST.xy + ", after + 3);
+            const std::string sampler = st == std::string::npos ? std::string() : vs.substr(after + 3, st - after - 3);
+            const std::string rest = "_ST.xy + " + sampler + "_ST.zw;";
+            if (isName(sampler) && vs.compare(st, rest.size(), rest) == 0)
+                candidates.push_back(sampler);
+            scaled = true;
+        }
+        // Written once, declared as a plain 2D varying on both sides.
+        if (!isName(varying) || CountWord(vs, varying) != 2 || CountWrites(vs, varying) != 1 || CountText(vs, "\nout vec2 " + varying + ";") != 1 ||
+            CountText(fs, "\nin vec2 " + varying + ";") != 1)
+            continue;
+        for (const std::string& sampler : candidates)
+        {
+            // Every use of the sampler samples it there, with no bias,
+            // offset or level of its own; asking its size reads no texel.
+            const int samples =
+                CountText(fs, "texture(" + sampler + ", " + varying + ")") + CountText(fs, "texture2D(" + sampler + ", " + varying + ")");
+            const int sizes = CountText(fs, "textureSize(" + sampler + ", ");
+            if (samples == 0 || CountText(fs, kSampler + sampler + ";") != 1 || CountWord(fs, sampler) != 1 + samples + sizes ||
+                CountWord(vs, sampler) != 0)
+                continue;
+            samplers.push_back(MeshMappedSamplerSource{sampler, scaled});
+        }
+    }
+    return samplers;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Device/GfxDevice/GLES/ApiLayerGLES.h"
 
@@ -45,3 +46,16 @@ struct AttributeBinding
 };
 bool CollectAttributeBindings(const std::string& vertexSource, ChannelAssigns* channels, int maxVertexAttributes,
                               std::vector<AttributeBinding>& out);
+
+// The 2D samplers a program samples only at the mesh's first texture
+// coordinates, passed on unchanged or scaled and offset by the sampler's
+// "_ST" vector (`scaled`), in a program that places vertices by the
+// model-view-projection matrix alone: a draw's texels per pixel then follow
+// from its triangles.
+struct MeshMappedSamplerSource
+{
+    std::string sampler;
+    bool scaled;
+    bool operator==(const MeshMappedSamplerSource& o) const { return sampler == o.sampler && scaled == o.scaled; }
+};
+std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSources& sources);

@@ -112,6 +112,8 @@ void GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface)
     const bool mipmapped = (surface.flags & kSurfaceFlagMipmapped) != 0;
     if (surface.textureID != 0 && surface.renderbuffer == 0)
     {
+        // Drawn into now: not an uploaded texture's sampling any more.
+        m_TextureSampling.erase(surface.textureID);
         GLuint& name = m_Textures[surface.textureID];
         const GLenum target = GetTextureTargetGLES(surface.dimension);
         // A texture ID used before may hold immutable storage of another shape.

@@ -991,11 +991,16 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
     BeforeTextureUpload(texture);
     const bool created = BindTextureForUploadGLES(m_Api, name, kTexDim2D, width, height, 1, format, mipCount, colorSpace);
     UploadTexture(m_Api, kTexDim2D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, 1, format, mipCount, colorSpace);
+    TextureSamplingGLES& sampling = m_TextureSampling[texture];
     if (created)
     {
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipCount > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
         m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        sampling = TextureSamplingGLES();
+        sampling.mipmapped = mipCount > 1;
     }
+    sampling.width = width;
+    sampling.height = height;
 }
 
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,

@@ -11,6 +11,8 @@ class UniformValueCacheGLES
 public:
     // True when the value differs from the last one (and stores it).
     bool Update(size_t slot, const float* values, int count);
+    // The slot's last value; null before one is given.
+    const float* Find(size_t slot) const { return slot < m_Valid.size() && m_Valid[slot] != 0 ? &m_Values[slot * 16] : nullptr; }
     void Clear()
     {
         m_Values.clear();

@@ -202,6 +202,24 @@ void EndVertexColorDrawing(GfxDeviceGLES& device, GpuProgram* program)
     device.DestroyGpuProgram(program);
 }
 
+void DrawIndexedQuad(GfxDeviceGLES& device, const void* vertices, int stride, const VertexChannelLayout& layout, const ChannelAssigns& channels)
+{
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VertexBuffer* vb = device.CreateVertexBuffer();
+    IndexBuffer* ib = device.CreateIndexBuffer();
+    device.UpdateVertexBuffer(vb, 0, 0, 4 * stride, vertices);
+    device.UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices);
+    VertexStreamSource stream;
+    stream.buffer = vb;
+    stream.stride = stride;
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device.DrawBuffers(ib, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), channels);
+    device.DeleteVertexBuffer(vb);
+    device.DeleteIndexBuffer(ib);
+}
+
 void DrawLitQuad(GfxDeviceGLES& device, float z, const ChannelAssigns* channels)
 {
     struct Vertex
@@ -209,11 +227,6 @@ void DrawLitQuad(GfxDeviceGLES& device, float z, const ChannelAssigns* channels)
         float x, y, z, nx, ny, nz, u, v;
     };
     const Vertex vertices[4] = {{-1, -1, z, 0, 0, 1, 0, 0}, {1, -1, z, 0, 0, 1, 1, 0}, {1, 1, z, 0, 0, 1, 1, 1}, {-1, 1, z, 0, 0, 1, 0, 1}};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    VertexBuffer* vb = device.CreateVertexBuffer();
-    IndexBuffer* ib = device.CreateIndexBuffer();
-    device.UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices);
-    device.UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices);
     VertexChannelLayout layout;
     layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     layout.channels[kShaderChannelNormal] = ChannelInfo{0, 12, kChannelFormatFloat, 3};
@@ -222,13 +235,5 @@ void DrawLitQuad(GfxDeviceGLES& device, float z, const ChannelAssigns* channels)
     all.Bind(kShaderChannelVertex, kVertexCompVertex);
     all.Bind(kShaderChannelNormal, kVertexCompNormal);
     all.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
-    VertexStreamSource stream;
-    stream.buffer = vb;
-    stream.stride = sizeof(Vertex);
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    device.DrawBuffers(ib, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), channels != nullptr ? *channels : all);
-    device.DeleteVertexBuffer(vb);
-    device.DeleteIndexBuffer(ib);
+    DrawIndexedQuad(device, vertices, sizeof(Vertex), layout, channels != nullptr ? *channels : all);
 }

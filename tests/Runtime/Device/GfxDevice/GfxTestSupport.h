@@ -58,6 +58,10 @@ GpuProgram* BeginVertexColorDrawing(GfxDeviceGLES& device);
 void EndVertexColorDrawing(GfxDeviceGLES& device, GpuProgram* program);
 
 struct ChannelAssigns;
+struct VertexChannelLayout;
+// Four vertices drawn as an indexed quad (0 1 2, 0 2 3) from buffers made
+// for the draw.
+void DrawIndexedQuad(GfxDeviceGLES& device, const void* vertices, int stride, const VertexChannelLayout& layout, const ChannelAssigns& channels);
 // A quad over the whole target at clip depth `z`, facing +z, with normals
 // and texture coordinates 0..1; `channels` null binds all three.
 void DrawLitQuad(GfxDeviceGLES& device, float z, const ChannelAssigns* channels = nullptr);

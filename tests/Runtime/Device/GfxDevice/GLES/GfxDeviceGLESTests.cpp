@@ -991,6 +991,203 @@ TEST_F(GLESDeviceTest, DynamicChunksDrawWhatWasWrittenForThem)
     m_Device->DestroyGpuProgram(program);
 }
 
+namespace
+{
+// A textured program as the content's: the mesh's first coordinates through
+// the texture's scale and offset.
+const char* const kMeshMappedProgram = "!!GLES3#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
+                                       "uniform vec4 _MainTex_ST;\nout vec2 xlv_uv;\n"
+                                       "void main() {\n    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                                       "    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n}\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "precision highp float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nout vec4 _fragColor;\n"
+                                       "void main() { _fragColor = texture(_MainTex, xlv_uv); }\n"
+                                       "#endif\n";
+
+struct TexturedVertex
+{
+    float x, y, z, w, u, v;
+};
+
+// Draws the mesh-mapped program over a 16x16 texture whose base level is a
+// red and blue checker, level 1 green and the rest white, on a 64x32 target.
+class BaseLevelSamplingTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Cap = gGraphicsCaps.gles.samplesBaseLevelWhereMagnified;
+        EXPECT_TRUE(m_Cap) << "llvmpipe chooses levels in software";
+        m_Program = MakeProgram(kMeshMappedProgram);
+        ASSERT_NE(m_Program, nullptr);
+        ASSERT_EQ(static_cast<GlslGpuProgramGLES*>(m_Program)->GetMeshMappedSamplers().size(), 1u);
+        m_Texture = m_Device->CreateTextureID();
+        std::vector<uint8_t> texels;
+        for (int level = 0, size = 16; size >= 1; ++level, size /= 2)
+            for (int i = 0; i < size * size; ++i)
+            {
+                const bool red = ((i % size) + (i / size)) % 2 == 0;
+                const uint8_t base[4] = {uint8_t(red ? 255 : 0), 0, uint8_t(red ? 0 : 255), 255}, green[4] = {0, 255, 0, 255},
+                              white[4] = {255, 255, 255, 255};
+                const uint8_t* texel = level == 0 ? base : level == 1 ? green : white;
+                texels.insert(texels.end(), texel, texel + 4);
+            }
+        m_Device->UploadTexture2D(m_Texture, kTexDim2D, texels.data(), int(texels.size()), 16, 16, kTexFormatRGBA32, 5, 0, 0, 0);
+    }
+    void TearDown() override
+    {
+        gGraphicsCaps.gles.samplesBaseLevelWhereMagnified = m_Cap;
+        if (m_Device != nullptr)
+        {
+            m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+            if (m_Program != nullptr)
+                m_Device->DestroyGpuProgram(m_Program);
+            m_Device->DeleteTexture(m_Texture);
+        }
+    }
+
+    // The whole texture over a square `pixels` wide from the target's
+    // corner, its coordinates scaled by `scale`, with w at the right edge
+    // `rightW` times the left's; the sampler the unit had at the draw, and
+    // the target's pixels after it.
+    GLint Draw(float pixels, float scale, bool fromChunk, std::vector<uint8_t>& image, float rightW = 1.0f)
+    {
+        GpuProgramParameters parameters;
+        GlslGpuProgramGLES* gles = static_cast<GlslGpuProgramGLES*>(m_Program);
+        parameters.AddVectorParam("_MainTex_ST", gles->GetUniformLocation("_MainTex_ST"), 0, 4, -1, nullptr);
+        parameters.AddTextureParam("_MainTex", 0, 0, kTexDim2D, nullptr);
+        std::vector<uint8_t> values(size_t(parameters.GetValuesSize()), 0);
+        const float scaleOffset[4] = {scale, scale, 0.0f, 0.0f};
+        std::memcpy(values.data(), scaleOffset, sizeof scaleOffset);
+        std::memcpy(values.data() + 16, &m_Texture, sizeof m_Texture);
+        values[16 + 12] = uint8_t(kTexDim2D);
+        BeginClearedFrame();
+        m_Device->SetShadersThreadable(m_Program, &parameters, values.data());
+        // Clip space: the target is 64 pixels wide and 32 high.
+        const float right = -1.0f + 2.0f * pixels / 64.0f, top = -1.0f + 2.0f * pixels / 32.0f;
+        const TexturedVertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+                                        {right * rightW, -1.0f * rightW, 0.0f, rightW, 1.0f, 0.0f},
+                                        {right * rightW, top * rightW, 0.0f, rightW, 1.0f, 1.0f},
+                                        {-1.0f, top, 0.0f, 1.0f, 0.0f, 1.0f}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        VertexChannelLayout layout;
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 4};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
+        const ChannelAssigns channels = gles->GetChannelAssigns();
+        VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+        if (fromChunk)
+        {
+            DynamicVBO& vbo = m_Device->GetDynamicVBO();
+            void* vertexMemory = nullptr;
+            uint16_t* indexMemory = nullptr;
+            EXPECT_TRUE(vbo.GetChunk(sizeof(TexturedVertex), 4, 6, kPrimitiveTriangles, &vertexMemory, &indexMemory));
+            if (vertexMemory == nullptr || indexMemory == nullptr)
+                return -1;
+            std::memcpy(vertexMemory, quad, sizeof quad);
+            std::memcpy(indexMemory, indices, sizeof indices);
+            vbo.ReleaseChunk(4, 6);
+            vbo.DrawChunk(channels, declaration);
+        }
+        else
+            DrawIndexedQuad(*m_Device, quad, sizeof(TexturedVertex), layout, channels);
+        GLint sampler = -1;
+        m_Device->GetApi().glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        image.assign(64 * 32 * 4, 0);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, 64, 32, image.data()));
+        m_Device->EndFrame();
+        return sampler;
+    }
+
+    bool m_Cap = false;
+    GpuProgram* m_Program = nullptr;
+    TextureID m_Texture = 0;
+};
+} // namespace
+
+// Where no triangle of a draw maps more than a texel onto a pixel (half a
+// level below that between two levels), the base level is sampled through
+// a sampler without mipmaps: the same pixels, no level chosen per pixel.
+// Smaller draws, a perspective draw and anisotropic textures keep the
+// texture's own sampling; a texture without mipmaps has nothing to skip.
+TEST_F(BaseLevelSamplingTest, ADrawThatMinifiesNothingSamplesTheBaseLevelAlone)
+{
+    const struct
+    {
+        const char* what;
+        int filter;
+        int aniso;
+        bool mipmapped;
+        float pixels, scale, rightW;
+        bool fromChunk;
+        bool baseLevel;
+        int red; // at the square's first pixel; -1 when not asked
+    } cases[] = {
+        {"magnified twice", 1, 0, true, 32, 1, 1, false, true, 255},
+        {"magnified twice, from a chunk", 1, 0, true, 32, 1, 1, true, true, 255},
+        {"magnified twice, trilinear", 2, 0, true, 32, 1, 1, false, true, 255},
+        {"a texel a pixel", 1, 0, true, 16, 1, 1, true, true, 255},
+        {"a texel a pixel, trilinear", 2, 0, true, 16, 1, 1, true, false, 255},
+        {"tiled twice over twice the size", 2, 0, true, 32, 2, 1, false, false, 255},
+        {"minified twice", 1, 0, true, 8, 1, 1, false, false, 0},
+        {"in perspective", 1, 0, true, 32, 1, 1.5f, false, false, -1},
+        {"without mipmaps", 1, 0, false, 32, 1, 1, false, false, 255},
+        // Last: anisotropy stays on the texture once set.
+        {"anisotropic", 1, 4, true, 32, 1, 1, false, false, 255},
+    };
+    for (const auto& c : cases)
+    {
+        // Clamped, so that the square's corner pixel is its corner texel's.
+        m_Device->SetTextureParams(m_Texture, kTexDim2D, c.filter, 1, c.aniso, c.mipmapped, 0);
+        std::vector<uint8_t> own, chosen;
+        gGraphicsCaps.gles.samplesBaseLevelWhereMagnified = false;
+        EXPECT_EQ(Draw(c.pixels, c.scale, c.fromChunk, own, c.rightW), 0) << c.what;
+        gGraphicsCaps.gles.samplesBaseLevelWhereMagnified = true;
+        const GLint sampler = Draw(c.pixels, c.scale, c.fromChunk, chosen, c.rightW);
+        EXPECT_EQ(sampler != 0, c.baseLevel) << c.what;
+        EXPECT_TRUE(own == chosen) << c.what << ": the pixels are the texture's own sampling's";
+        if (c.red >= 0)
+        {
+            EXPECT_EQ(int(chosen[0]), c.red) << c.what << ": level 0 is red there, level 1 green";
+        }
+    }
+}
+
+TEST_F(GLESDeviceTest, BuffersKeepTheirLastWriteForReadingDrawsBack)
+{
+    const bool cap = gGraphicsCaps.gles.samplesBaseLevelWhereMagnified;
+    gGraphicsCaps.gles.samplesBaseLevelWhereMagnified = true;
+    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(m_Device->CreateVertexBuffer());
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    m_Device->UpdateVertexBuffer(vb, 1, 0, sizeof bytes, bytes);
+    ASSERT_NE(vb->ReadBack(2, 6), nullptr);
+    EXPECT_EQ(vb->ReadBack(2, 6)[0], 3);
+    EXPECT_EQ(vb->ReadBack(2, 7), nullptr) << "past the end";
+    EXPECT_EQ(vb->ReadBack(-1, 2), nullptr);
+    // A write replaces the whole buffer's contents with its own bytes.
+    uint8_t* at = static_cast<uint8_t*>(m_Device->BeginVertexBufferWrite(vb, 4, 4));
+    ASSERT_NE(at, nullptr);
+    std::memcpy(at, bytes + 4, 4);
+    m_Device->EndVertexBufferWrite(vb, 3);
+    EXPECT_EQ(vb->ReadBack(0, 4), nullptr) << "before the write";
+    ASSERT_NE(vb->ReadBack(4, 3), nullptr);
+    EXPECT_EQ(vb->ReadBack(4, 3)[2], 7);
+    EXPECT_EQ(vb->ReadBack(4, 4), nullptr) << "past what was written";
+    std::vector<uint8_t> large(64 * 1024 + 1, 9);
+    m_Device->UpdateVertexBuffer(vb, 0, 0, int(large.size()), large.data());
+    EXPECT_EQ(vb->ReadBack(0, 1), nullptr) << "a large mesh keeps no copy";
+    gGraphicsCaps.gles.samplesBaseLevelWhereMagnified = false;
+    m_Device->UpdateVertexBuffer(vb, 1, 0, sizeof bytes, bytes);
+    EXPECT_EQ(vb->ReadBack(0, 1), nullptr) << "nor any without the capability";
+    m_Device->DeleteVertexBuffer(vb);
+    gGraphicsCaps.gles.samplesBaseLevelWhereMagnified = cap;
+}
+
 TEST_F(GLESDeviceTest, IsAThreadableDeviceThatRefusesMainThreadPrograms)
 {
     GfxThreadableDevice* threadable = m_Device;

@@ -96,6 +96,74 @@ TEST(GlslProgramSources, TextureCubeLodPatchKeepsLengthsAndSaysWhy)
     EXPECT_FALSE(PatchTextureCubeLod(plain));
 }
 
+// A draw's texels per pixel follow from its triangles only for a sampler
+// read, unchanged, at the mesh's first coordinates (or at them scaled and
+// offset by the sampler's "_ST"), with vertices placed by the mvp matrix alone.
+TEST(GlslProgramSources, MeshMappedSamplersAreThoseSampledAtTheFirstCoordinates)
+{
+    const std::string vertex = "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\nuniform vec4 _MainTex_ST;\n"
+                               "uniform vec4 _Overlay_ST;\nout vec2 xlv_uv;\nout vec2 xlv_ov;\nvoid main() {\n"
+                               "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                               "    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+                               "    xlv_ov = _glesMultiTexCoord0.xy * _Overlay_ST.xy + _Overlay_ST.zw;\n}\n";
+    const std::string fragment = "precision highp float;\nin vec2 xlv_uv;\nin vec2 xlv_ov;\nuniform sampler2D _MainTex;\n"
+                                 "uniform sampler2D _Overlay;\nout vec4 c;\n";
+    const std::string both = fragment + "void main() { c = texture(_MainTex, xlv_uv) + texture(_Overlay, xlv_ov); }\n";
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string("<missing " + from + ">") : text.replace(at, from.size(), to);
+    };
+    using Found = std::vector<MeshMappedSamplerSource>;
+    const Found main{{"_MainTex", true}}, overlay{{"_Overlay", true}};
+    const struct
+    {
+        const char* what;
+        std::string vertex, fragment;
+        Found expected;
+    } cases[] = {
+        {"both sampled plainly", vertex, fragment + "void main() { c = texture(_MainTex, xlv_uv) * texture2D(_Overlay, xlv_ov).a; }\n",
+         {{"_MainTex", true}, {"_Overlay", true}}},
+        {"asking the size reads no texel", vertex,
+         fragment + "void main() { ivec2 s = textureSize(_MainTex, 0); c = texture(_MainTex, xlv_uv) * float(s.x); }\n", main},
+        {"unscaled coordinates serve every sampler read there",
+         replaced(replaced(vertex, "_glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;", "_glesMultiTexCoord0.xy;"), "out vec2 xlv_ov;\n",
+                  ""),
+         replaced(fragment, "in vec2 xlv_ov;\n", "") + "void main() { c = texture(_MainTex, xlv_uv) + texture(_Overlay, xlv_uv); }\n",
+         {{"_MainTex", false}, {"_Overlay", false}}},
+        {"an offset coordinate", vertex, fragment + "void main() { c = texture(_MainTex, xlv_uv + 0.1) + texture(_Overlay, xlv_ov); }\n",
+         overlay},
+        {"a bias", vertex, fragment + "void main() { c = texture(_MainTex, xlv_uv, 1.0) + texture(_Overlay, xlv_ov); }\n", overlay},
+        {"another sampler's coordinate", vertex, fragment + "void main() { c = texture(_MainTex, xlv_ov) + texture(_Overlay, xlv_ov); }\n",
+         overlay},
+        {"a coordinate written twice", replaced(vertex, "}\n", "    xlv_uv *= 2.0;\n}\n"), both, overlay},
+        {"a flat coordinate", replaced(vertex, "out vec2 xlv_uv;", "flat out vec2 xlv_uv;"), replaced(both, "in vec2 xlv_uv;", "flat in vec2 xlv_uv;"),
+         overlay},
+        {"a position not the mvp's", replaced(vertex, "glstate_matrix_mvp * _glesVertex;", "glstate_matrix_mvp * _glesVertex * 2.0;"), both, {}},
+        {"a position moved after", replaced(vertex, "}\n", "    gl_Position.x += 1.0;\n}\n"), both, {}},
+        {"a position read after", replaced(vertex, "}\n", "    xlv_fog = gl_Position.z == 1.0 ? 1.0 : clamp(gl_Position.z, 0.0, 1.0);\n}\n"), both,
+         {{"_MainTex", true}, {"_Overlay", true}}},
+        {"a function that may write it", replaced(vertex, "void main() {", "void f(inout vec4 p) { p.x = 0.0; }\nvoid main() {"), both, {}},
+        {"the second coordinates", replaced(vertex, "xlv_ov = _glesMultiTexCoord0", "xlv_ov = _glesMultiTexCoord1"), both, main},
+        {"another texture's scale", replaced(vertex, "_MainTex_ST.xy + _MainTex_ST.zw", "_MainTex_ST.xy + _Overlay_ST.zw"), both, overlay},
+    };
+    for (const auto& c : cases)
+    {
+        GlslStageSources sources;
+        sources.vertex = c.vertex;
+        sources.fragment = c.fragment;
+        const Found found = FindMeshMappedSamplers(sources);
+        std::string names;
+        for (const MeshMappedSamplerSource& f : found)
+            names += f.sampler + (f.scaled ? " scaled " : " unscaled ");
+        EXPECT_TRUE(found == c.expected) << c.what << ": " << names;
+    }
+    GlslStageSources geometry;
+    geometry.vertex = vertex;
+    geometry.fragment = both;
+    geometry.geometry = "void main() {}\n";
+    EXPECT_TRUE(FindMeshMappedSamplers(geometry).empty()) << "a geometry stage may move vertices";
+}
+
 TEST(GlslProgramSources, AttributeNamesBindToTheirLocationsAndChannels)
 {
     const struct
