@@ -344,6 +344,7 @@ void* DrawBufferGLES<Base, UsageMapper>::BeginWrite(int offset, int size)
         return m_DataBuffer->Map(offset, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
     }
     m_WriteMapped = false;
+    m_WriteCopied = copied;
     if (copied)
     {
         if (static_cast<int>(m_Copy.size()) < offset + size)
@@ -368,19 +369,23 @@ void DrawBufferGLES<Base, UsageMapper>::EndWrite(int bytesWritten)
         m_WriteMapped = false;
         return;
     }
-    if (gGraphicsCaps.gles.samplesBaseLevelWhereMagnified)
+    if (m_WriteCopied)
     {
+        m_WriteCopied = false;
         // Into the GL buffer as the mapped write would have gone.
         bytesWritten = std::clamp(bytesWritten, 0, m_WriteSize);
         if (gGraphicsCaps.gles.hasMapBufferRange)
         {
             EnsureBuffer(m_WriteOffset + m_WriteSize);
             void* mapped = m_DataBuffer->Map(m_WriteOffset, m_WriteSize, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
-            if (mapped == nullptr)
-                return;
-            std::memcpy(mapped, m_Copy.data() + m_WriteOffset, size_t(bytesWritten));
-            m_DataBuffer->FlushMapped(0, bytesWritten);
-            m_DataBuffer->Unmap();
+            if (mapped != nullptr)
+            {
+                std::memcpy(mapped, m_Copy.data() + m_WriteOffset, size_t(bytesWritten));
+                m_DataBuffer->FlushMapped(0, bytesWritten);
+                m_DataBuffer->Unmap();
+            }
+            else
+                m_DataBuffer->Upload(m_WriteOffset, bytesWritten, m_Copy.data() + m_WriteOffset);
         }
         else
         {

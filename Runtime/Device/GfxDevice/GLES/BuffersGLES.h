@@ -127,6 +127,7 @@ private:
     std::vector<uint8_t> m_Copy;
     int m_CopyBegin = 0, m_CopyEnd = 0;
     int m_WriteSize = 0;
+    bool m_WriteCopied = false;
 };
 
 typedef DrawBufferGLES<VertexBuffer, VertexBufferUsageMapperGLES> VertexBufferGLES;
