@@ -347,7 +347,7 @@ void* DrawBufferGLES<Base, UsageMapper>::BeginWrite(int offset, int size)
     m_WriteCopied = copied;
     if (copied)
     {
-        if (static_cast<int>(m_Copy.size()) < offset + size)
+        if (m_Copy.size() < size_t(offset) + size_t(size))
             m_Copy.resize(size_t(offset) + size_t(size));
         m_WriteOffset = offset;
         m_WriteSize = size;

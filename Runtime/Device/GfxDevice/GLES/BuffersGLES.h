@@ -114,6 +114,8 @@ public:
     // The bytes a draw reads at [offset, offset + size), as last written or
     // uploaded, where the buffer keeps a copy of them; null otherwise.
     const uint8_t* ReadBack(int64_t offset, int64_t size) const;
+    // The GPU writes the buffer: nothing is read back until the next write.
+    void ForgetCopy() { m_CopyBegin = m_CopyEnd = 0; }
 
 private:
     DataBufferGLES* m_DataBuffer = nullptr;

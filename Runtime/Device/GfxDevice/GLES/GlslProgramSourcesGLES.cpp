@@ -193,33 +193,60 @@ bool BindAttributeLocations(ApiLayerGLES& api, const std::string& vertexSource, 
 
 namespace
 {
-// Occurrences of `word` in `text` not inside a longer name.
-int CountWord(const std::string& text, const std::string& word)
+bool IsNameChar(char c)
 {
-    auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-    int count = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
-        if ((at == 0 || !isNameChar(text[at - 1])) && (at + word.size() >= text.size() || !isNameChar(text[at + word.size()])))
-            ++count;
-    return count;
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
-// Occurrences of `word` that write it: assigned or stepped, as a whole or
-// through a swizzle. Reads and the stage's own calls with out parameters
-// are the caller's to rule out.
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where `word` stands in `text` as a whole name.
+std::vector<size_t> FindWord(const std::string& text, const std::string& word)
+{
+    std::vector<size_t> found;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        if ((at == 0 || !IsNameChar(text[at - 1])) && (at + word.size() >= text.size() || !IsNameChar(text[at + word.size()])))
+            found.push_back(at);
+    return found;
+}
+
+int CountWord(const std::string& text, const std::string& word)
+{
+    return int(FindWord(text, word).size());
+}
+
+// The name before `at`, past any white space.
+std::string NameBefore(const std::string& text, size_t at)
+{
+    size_t end = at;
+    while (end > 0 && IsSpace(text[end - 1]))
+        --end;
+    size_t begin = end;
+    while (begin > 0 && IsNameChar(text[begin - 1]))
+        --begin;
+    return text.substr(begin, end - begin);
+}
+
+// Occurrences of `word` that write it (assigned or stepped, whole, through
+// a swizzle or an index) or declare it (after a type or a precision).
 int CountWrites(const std::string& text, const std::string& word)
 {
-    auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
     int count = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+    for (size_t at : FindWord(text, word))
     {
         size_t after = at + word.size();
-        if ((at > 0 && isNameChar(text[at - 1])) || (after < text.size() && isNameChar(text[after])))
+        if (after < text.size() && text[after] == '[')
+        {
+            ++count;
             continue;
+        }
         if (after < text.size() && text[after] == '.')
-            for (++after; after < text.size() && isNameChar(text[after]);)
+            for (++after; after < text.size() && IsNameChar(text[after]);)
                 ++after;
-        while (after < text.size() && text[after] == ' ')
+        while (after < text.size() && IsSpace(text[after]))
             ++after;
         const std::string next = text.substr(after, 2);
         const bool assigned = (!next.empty() && next[0] == '=' && next != "==") || next == "+=" || next == "-=" || next == "*=" ||
@@ -231,12 +258,80 @@ int CountWrites(const std::string& text, const std::string& word)
     return count;
 }
 
+// Occurrences of `word` right after a type or a precision: declarations.
+int CountDeclarations(const std::string& text, const std::string& word)
+{
+    static const char* const kTypes[] = {"float", "int",   "uint",  "bool",  "vec2",  "vec3",  "vec4",  "ivec2", "ivec3", "ivec4", "uvec2",
+                                         "uvec3", "uvec4", "bvec2", "bvec3", "bvec4", "mat2",  "mat3",  "mat4",  "lowp",  "mediump",
+                                         "highp", "sampler2D"};
+    int count = 0;
+    for (size_t at : FindWord(text, word))
+    {
+        const std::string before = NameBefore(text, at);
+        for (const char* type : kTypes)
+            count += before == type ? 1 : 0;
+    }
+    return count;
+}
+
 int CountText(const std::string& text, const std::string& part)
 {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+// Calls of the built-in `function` whose arguments begin with `arguments`.
+int CountCalls(const std::string& text, const std::string& function, const std::string& arguments)
+{
+    int count = 0;
+    const std::string call = function + "(" + arguments;
+    for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + call.size()))
+        count += at == 0 || !IsNameChar(text[at - 1]) ? 1 : 0;
+    return count;
+}
+
+// A stage whose only preprocessor lines name its version and extensions:
+// no macro stands for another text.
+bool HasOnlyVersionLines(const std::string& text)
+{
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1))
+    {
+        size_t line = at;
+        while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t'))
+            --line;
+        if (line > 0 && text[line - 1] != '\n')
+            return false;
+        if (text.compare(at, 8, "#version") != 0 && text.compare(at, 10, "#extension") != 0)
+            return false;
+    }
+    return true;
+}
+
+// Every "out" of the stage begins a line's declaration (after its
+// interpolation qualifiers): no function takes an out parameter.
+bool OutsOnlyDeclare(const std::string& text)
+{
+    if (CountWord(text, "inout") != 0)
+        return false;
+    for (size_t at : FindWord(text, "out"))
+    {
+        size_t begin = at;
+        for (;;)
+        {
+            while (begin > 0 && (text[begin - 1] == ' ' || text[begin - 1] == '\t'))
+                --begin;
+            const std::string before = NameBefore(text, begin);
+            if (before == "flat" || before == "smooth" || before == "centroid" || before == "noperspective" || before == "invariant")
+                begin -= before.size();
+            else
+                break;
+        }
+        if (begin > 0 && text[begin - 1] != '\n')
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -245,13 +340,15 @@ std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSourc
     std::vector<MeshMappedSamplerSource> samplers;
     const std::string& vs = sources.vertex;
     const std::string& fs = sources.fragment;
-    if (!sources.geometry.empty() || !sources.hull.empty() || !sources.domain.empty())
+    if (!sources.geometry.empty() || !sources.hull.empty() || !sources.domain.empty() || !HasOnlyVersionLines(vs) || !HasOnlyVersionLines(fs))
         return samplers;
-    // Placed once, by the matrix; read as often as it likes. A function
-    // with out parameters could write it unseen.
-    if (CountWrites(vs, "gl_Position") != 1 || CountText(vs, "gl_Position = glstate_matrix_mvp * _glesVertex;") != 1 ||
-        vs.find("inout ") != std::string::npos || vs.find("(out ") != std::string::npos || vs.find(", out ") != std::string::npos)
+    // Placed once, by the matrix, from the mesh's own names; the position
+    // may be read as often as the stage likes.
+    if (CountWrites(vs, "gl_Position") != 1 || CountText(vs, "gl_Position = glstate_matrix_mvp * _glesVertex;") != 1 || !OutsOnlyDeclare(vs))
         return samplers;
+    for (const char* name : {"glstate_matrix_mvp", "_glesVertex", "_glesMultiTexCoord0"})
+        if (CountWrites(vs, name) != 0 || CountDeclarations(vs, name) != 1)
+            return samplers;
     auto isName = [](const std::string& name) {
         return !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
     };
@@ -269,11 +366,15 @@ std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSourc
     for (size_t at = vs.find(kFrom); at != std::string::npos; at = vs.find(kFrom, at + kFrom.size()))
     {
         // "<varying> = _glesMultiTexCoord0.xy;" for any sampler, or
-        // "<varying> = _glesMultiTexCoord0.xy * <S>_ST.xy + <S>_ST.zw;" for S.
+        // "<varying> = _glesMultiTexCoord0.xy * <S>_ST.xy + <S>_ST.zw;" for S,
+        // a statement of its own line.
         size_t begin = at;
-        while (begin > 0 && (std::isalnum(static_cast<unsigned char>(vs[begin - 1])) != 0 || vs[begin - 1] == '_'))
+        while (begin > 0 && IsNameChar(vs[begin - 1]))
             --begin;
         const std::string varying = vs.substr(begin, at - begin);
+        size_t line = begin;
+        while (line > 0 && (vs[line - 1] == ' ' || vs[line - 1] == '\t'))
+            --line;
         std::vector<std::string> candidates;
         bool scaled = false;
         const size_t after = at + kFrom.size();
@@ -284,21 +385,30 @@ std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSourc
             const size_t st = vs.find("_ST.xy + ", after + 3);
             const std::string sampler = st == std::string::npos ? std::string() : vs.substr(after + 3, st - after - 3);
             const std::string rest = "_ST.xy + " + sampler + "_ST.zw;";
-            if (isName(sampler) && vs.compare(st, rest.size(), rest) == 0)
+            // The scale is the uniform's own: declared once, read only here.
+            const std::string scale = sampler + "_ST";
+            if (isName(sampler) && vs.compare(st, rest.size(), rest) == 0 && CountWord(vs, scale) == 3 && CountWrites(vs, scale) == 0 &&
+                CountDeclarations(vs, scale) == 1)
                 candidates.push_back(sampler);
             scaled = true;
         }
-        // Written once, declared as a plain 2D varying on both sides.
-        if (!isName(varying) || CountWord(vs, varying) != 2 || CountWrites(vs, varying) != 1 || CountText(vs, "\nout vec2 " + varying + ";") != 1 ||
-            CountText(fs, "\nin vec2 " + varying + ";") != 1)
+        // Written once, declared once as a plain 2D varying on both sides,
+        // and read in the fragment stage only as a sampling coordinate.
+        if (!isName(varying) || (line > 0 && vs[line - 1] != '\n') || CountWord(vs, varying) != 2 || CountWrites(vs, varying) != 1 ||
+            CountDeclarations(vs, varying) != 1 || CountText(vs, "\nout vec2 " + varying + ";") != 1 ||
+            CountText(fs, "\nin vec2 " + varying + ";") != 1 || CountDeclarations(fs, varying) != 1)
+            continue;
+        int coordinateUses = 0;
+        for (const std::string& sampler : declared)
+            coordinateUses += CountCalls(fs, "texture", sampler + ", " + varying + ")") + CountCalls(fs, "texture2D", sampler + ", " + varying + ")");
+        if (CountWord(fs, varying) != 1 + coordinateUses)
             continue;
         for (const std::string& sampler : candidates)
         {
             // Every use of the sampler samples it there, with no bias,
             // offset or level of its own; asking its size reads no texel.
-            const int samples =
-                CountText(fs, "texture(" + sampler + ", " + varying + ")") + CountText(fs, "texture2D(" + sampler + ", " + varying + ")");
-            const int sizes = CountText(fs, "textureSize(" + sampler + ", ");
+            const int samples = CountCalls(fs, "texture", sampler + ", " + varying + ")") + CountCalls(fs, "texture2D", sampler + ", " + varying + ")");
+            const int sizes = CountCalls(fs, "textureSize", sampler + ", ");
             if (samples == 0 || CountText(fs, kSampler + sampler + ";") != 1 || CountWord(fs, sampler) != 1 + samples + sizes ||
                 CountWord(vs, sampler) != 0)
                 continue;

@@ -439,6 +439,8 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* bo
         SkinningJob& job = entry.second;
         VertexBufferGLES* target = static_cast<VertexBufferGLES*>(job.destination);
         target->EnsureBuffer(job.destination->size);
+        // The GPU writes it now: what a copy held of it is out of date.
+        target->ForgetCopy();
         DataBufferGLES* data = target->GetDataBuffer();
         data->EnsureStorage(job.destination->size);
         m_Api.BindTransformFeedbackBuffer(0, data->GetName());

@@ -187,6 +187,7 @@ TextureID GfxDeviceGLES::RegisterExternalTexture(RenderSurfaceGLES& surface, GLu
     if (texture == 0)
         return 0;
     m_Textures[texture] = glName;
+    m_TextureSampling.erase(texture);
     surface.textureID = texture;
     surface.texture = glName;
     return texture;

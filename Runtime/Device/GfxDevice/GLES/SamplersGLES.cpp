@@ -194,7 +194,9 @@ void GfxDeviceGLES::ChooseBaseLevelSamplers(IndexBuffer* indexBuffer, const Vert
                 highest = std::max<int>(highest, indices[i]);
             }
             const int64_t first = int64_t(indexed ? range.baseVertex : range.firstVertex) + lowest;
-            if (count < 3 || first < 0)
+            if (first < 0)
+                return false;
+            if (count < 3)
                 continue;
             const int64_t vertices = highest - lowest + 1;
             auto readBack = [&](const VertexStreamSource& stream, const ChannelInfo& channel) {

@@ -1033,11 +1033,13 @@ void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeText
 {
     GfxDevice::RegisterNativeTexture(texture, nativeTexture);
     m_Textures[texture] = GLuint(nativeTexture);
+    m_TextureSampling.erase(texture);
 }
 
 void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
 {
     GfxDevice::UnregisterNativeTexture(texture);
+    m_TextureSampling.erase(texture);
     const auto it = m_Textures.find(texture);
     if (it == m_Textures.end())
         return;

@@ -143,8 +143,20 @@ TEST(GlslProgramSources, MeshMappedSamplersAreThoseSampledAtTheFirstCoordinates)
         {"a position read after", replaced(vertex, "}\n", "    xlv_fog = gl_Position.z == 1.0 ? 1.0 : clamp(gl_Position.z, 0.0, 1.0);\n}\n"), both,
          {{"_MainTex", true}, {"_Overlay", true}}},
         {"a function that may write it", replaced(vertex, "void main() {", "void f(inout vec4 p) { p.x = 0.0; }\nvoid main() {"), both, {}},
+        {"an out parameter", replaced(vertex, "void main() {", "void f(vec4 a,out vec4 p) { p = a; }\nvoid main() {"), both, {}},
+        {"a position written through an index", replaced(vertex, "}\n", "    gl_Position[0]\t+= 1.0;\n}\n"), both, {}},
+        {"a macro", vertex, "#define SCALE 2.0\n" + both, {}},
+        {"a function around the sampling", vertex,
+         fragment + "vec4 mytexture(sampler2D s, vec2 p) { return texture(s, p * 8.0); }\n"
+                    "void main() { c = mytexture(_MainTex, xlv_uv) + texture(_Overlay, xlv_ov); }\n",
+         overlay},
+        {"the coordinate read otherwise", vertex,
+         fragment + "void main() { c = texture(_MainTex, xlv_uv) + vec4(xlv_uv, 0.0, 0.0) + texture(_Overlay, xlv_ov); }\n", overlay},
+        {"the scale read again", replaced(vertex, "void main() {", "void main() {\n    vec4 s = _MainTex_ST * 4.0;"), both, overlay},
+        {"a coordinate that is a local", replaced(vertex, "    xlv_uv = ", "    vec2 xlv_uv = "), both, overlay},
         {"the second coordinates", replaced(vertex, "xlv_ov = _glesMultiTexCoord0", "xlv_ov = _glesMultiTexCoord1"), both, main},
-        {"another texture's scale", replaced(vertex, "_MainTex_ST.xy + _MainTex_ST.zw", "_MainTex_ST.xy + _Overlay_ST.zw"), both, overlay},
+        // Neither: the other scale is read beyond its own coordinate too.
+        {"another texture's scale", replaced(vertex, "_MainTex_ST.xy + _MainTex_ST.zw", "_MainTex_ST.xy + _Overlay_ST.zw"), both, {}},
     };
     for (const auto& c : cases)
     {
