@@ -238,6 +238,8 @@ TEST_F(GpuSkinningTest, TheTextureMethodCyclesThroughThreeTextures)
     VertexBuffer* source = Buffer(position, sizeof(position));
     VertexBuffer* skin = Buffer(&index, sizeof(index));
     VertexBuffer* destination = Buffer(position, sizeof(position));
+    VertexBufferGLES* kept = static_cast<VertexBufferGLES*>(destination);
+    EXPECT_EQ(kept->ReadBack(0, 12) != nullptr, gGraphicsCaps.gles.samplesBaseLevelWhereMagnified) << "a small upload is kept";
     VertexStreamSource stream;
     stream.buffer = source;
     stream.stride = 12;
@@ -254,6 +256,7 @@ TEST_F(GpuSkinningTest, TheTextureMethodCyclesThroughThreeTextures)
     EXPECT_NE(seen[1], seen[2]);
     EXPECT_NE(seen[0], seen[2]);
     EXPECT_EQ(seen[3], seen[0]);
+    EXPECT_EQ(kept->ReadBack(0, 12), nullptr) << "the skinning wrote it since";
     m_Device->DeleteGPUSkinningPoseBuffer(pose);
 }
 
