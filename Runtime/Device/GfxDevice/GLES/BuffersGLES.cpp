@@ -374,24 +374,18 @@ void DrawBufferGLES<Base, UsageMapper>::EndWrite(int bytesWritten)
         m_WriteCopied = false;
         // Into the GL buffer as the mapped write would have gone.
         bytesWritten = std::clamp(bytesWritten, 0, m_WriteSize);
-        if (gGraphicsCaps.gles.hasMapBufferRange)
+        EnsureBuffer(m_WriteOffset + m_WriteSize);
+        void* mapped = gGraphicsCaps.gles.hasMapBufferRange
+                           ? m_DataBuffer->Map(m_WriteOffset, m_WriteSize, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT)
+                           : nullptr;
+        if (mapped != nullptr)
         {
-            EnsureBuffer(m_WriteOffset + m_WriteSize);
-            void* mapped = m_DataBuffer->Map(m_WriteOffset, m_WriteSize, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
-            if (mapped != nullptr)
-            {
-                std::memcpy(mapped, m_Copy.data() + m_WriteOffset, size_t(bytesWritten));
-                m_DataBuffer->FlushMapped(0, bytesWritten);
-                m_DataBuffer->Unmap();
-            }
-            else
-                m_DataBuffer->Upload(m_WriteOffset, bytesWritten, m_Copy.data() + m_WriteOffset);
+            std::memcpy(mapped, m_Copy.data() + m_WriteOffset, size_t(bytesWritten));
+            m_DataBuffer->FlushMapped(0, bytesWritten);
+            m_DataBuffer->Unmap();
         }
         else
-        {
-            EnsureBuffer(m_WriteOffset + bytesWritten);
             m_DataBuffer->Upload(m_WriteOffset, bytesWritten, m_Copy.data() + m_WriteOffset);
-        }
         m_CopyBegin = m_WriteOffset;
         m_CopyEnd = m_WriteOffset + bytesWritten;
         return;

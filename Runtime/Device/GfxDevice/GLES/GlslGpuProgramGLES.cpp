@@ -53,12 +53,14 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* ap
     for (int i = 0; i < kPerProgramBuiltinMatrixCount; ++i)
         m_BuiltinMatrixLocations[i] = m_Api->glGetUniformLocation(m_Program, GetPerProgramBuiltinMatrixName(i));
     for (const MeshMappedSamplerSource& sampler : m_MeshMappedNames)
+    {
+        const GLint location = sampler.scaled ? m_Api->glGetUniformLocation(m_Program, (sampler.sampler + "_ST").c_str()) : -1;
+        if (sampler.scaled && location < 0)
+            continue;
         for (const GlslReflection::Texture& texture : m_Reflection.textures)
-        {
-            const GLint location = sampler.scaled ? m_Api->glGetUniformLocation(m_Program, (sampler.sampler + "_ST").c_str()) : -1;
-            if (texture.name == sampler.sampler && texture.dimension == kTexDim2D && (location >= 0 || !sampler.scaled))
+            if (texture.name == sampler.sampler && texture.dimension == kTexDim2D)
                 m_MeshMappedSamplers.push_back(MeshMappedSampler{texture.unit, location});
-        }
+    }
     std::vector<MeshMappedSamplerSource>().swap(m_MeshMappedNames);
     if (static_cast<int>(m_Reflection.textures.size()) > gGraphicsCaps.maxTexImageUnits)
     {

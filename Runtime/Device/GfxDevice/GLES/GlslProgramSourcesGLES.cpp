@@ -398,16 +398,19 @@ std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSourc
             CountDeclarations(vs, varying) != 1 || CountText(vs, "\nout vec2 " + varying + ";") != 1 ||
             CountText(fs, "\nin vec2 " + varying + ";") != 1 || CountDeclarations(fs, varying) != 1)
             continue;
+        auto samplesAt = [&](const std::string& sampler) {
+            return CountCalls(fs, "texture", sampler + ", " + varying + ")") + CountCalls(fs, "texture2D", sampler + ", " + varying + ")");
+        };
         int coordinateUses = 0;
         for (const std::string& sampler : declared)
-            coordinateUses += CountCalls(fs, "texture", sampler + ", " + varying + ")") + CountCalls(fs, "texture2D", sampler + ", " + varying + ")");
+            coordinateUses += samplesAt(sampler);
         if (CountWord(fs, varying) != 1 + coordinateUses)
             continue;
         for (const std::string& sampler : candidates)
         {
             // Every use of the sampler samples it there, with no bias,
             // offset or level of its own; asking its size reads no texel.
-            const int samples = CountCalls(fs, "texture", sampler + ", " + varying + ")") + CountCalls(fs, "texture2D", sampler + ", " + varying + ")");
+            const int samples = samplesAt(sampler);
             const int sizes = CountCalls(fs, "textureSize", sampler + ", ");
             if (samples == 0 || CountText(fs, kSampler + sampler + ";") != 1 || CountWord(fs, sampler) != 1 + samples + sizes ||
                 CountWord(vs, sampler) != 0)
