@@ -80,8 +80,8 @@ void main() {
     xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     // No fog (w 0) leaves the colour as it is.
     xlv_fog = velko_FogParams.w == 0.0 ? 1.0 : clamp(gl_Position.z * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
-    // The night's shade in bytes, the same at every vertex.
-    xlv_shade = roundEven(clamp(mix(vec3(1.0), velko_AmbientSky.rgb, velko_AmbientSky.a), 0.0, 1.0) * 255.0);
+    // The night's shade in bytes, scaled for NightShade, the same at every vertex.
+    xlv_shade = roundEven(clamp(mix(vec3(1.0), velko_AmbientSky.rgb, velko_AmbientSky.a), 0.0, 1.0) * 255.0) * (257.0 / 65536.0);
 }
 #endif
 #ifdef FRAGMENT
@@ -94,14 +94,15 @@ flat in vec3 xlv_shade;
 uniform float _Cutoff;
 out vec4 _fragColor;
 // The night over the land: the colour as the screen holds it (8 bits a
-// channel), times the shade's bytes (xlv_shade: the ambient light, mixed
-// from white by its alpha) as an 8-bit blend multiplies, which rounds
-// m / 255 as (m + m / 256 + 128) / 256, so a land drawn this way is the
-// land a multiply over the finished frame would give.
+// channel), times the shade's bytes (the ambient light, mixed from white by
+// its alpha) as an 8-bit blend multiplies, which rounds m / 255 as
+// (m + m / 256 + 128) / 256, so a land drawn this way is the land a multiply
+// over the finished frame would give. For a product m of two bytes that is
+// (257 m + 32768) / 65536 rounded down: xlv_shade holds the shade's bytes
+// times 257 / 65536, and every step below is exact in single precision.
 vec3 NightShade(vec3 c) {
     vec3 d = roundEven(clamp(c, 0.0, 1.0) * 255.0);
-    vec3 m = d * xlv_shade;
-    return floor((m + floor(m / 256.0) + 128.0) / 256.0) / 255.0;
+    return floor(d * xlv_shade + 0.5) * (1.0 / 255.0);
 }
 void main() {
     vec4 c = texture(_MainTex, xlv_uv);
