@@ -81,7 +81,7 @@ void main() {
     // No fog (w 0) leaves the colour as it is.
     xlv_fog = velko_FogParams.w == 0.0 ? 1.0 : clamp(gl_Position.z * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
     // The night's shade in bytes, scaled for NightShade, the same at every vertex.
-    xlv_shade = roundEven(clamp(mix(vec3(1.0), velko_AmbientSky.rgb, velko_AmbientSky.a), 0.0, 1.0) * 255.0) * (257.0 / 65536.0);
+    xlv_shade = roundEven(clamp(mix(vec3(1.0), velko_AmbientSky.rgb, velko_AmbientSky.a), 0.0, 1.0) * 255.0) * (257.0 / 65536.0) * (1.0 / 255.0);
 }
 #endif
 #ifdef FRAGMENT
@@ -98,11 +98,13 @@ out vec4 _fragColor;
 // its alpha) as an 8-bit blend multiplies, which rounds m / 255 as
 // (m + m / 256 + 128) / 256, so a land drawn this way is the land a multiply
 // over the finished frame would give. For a product m of two bytes that is
-// (257 m + 32768) / 65536 rounded down: xlv_shade holds the shade's bytes
-// times 257 / 65536, and every step below is exact in single precision.
+// 257 m / 65536 rounded to the nearest (never a tie), which the colour's
+// conversion to 8 bits does: xlv_shade holds the shade's bytes times
+// 257 / 65536 / 255, and the product's error in single precision stays under
+// what would move that rounding, for every pair of bytes.
 vec3 NightShade(vec3 c) {
     vec3 d = roundEven(clamp(c, 0.0, 1.0) * 255.0);
-    return floor(d * xlv_shade + 0.5) * (1.0 / 255.0);
+    return d * xlv_shade;
 }
 void main() {
     vec4 c = texture(_MainTex, xlv_uv);

@@ -545,6 +545,25 @@ TEST_F(ForwardDrawTest, TheLandsNightVariantDrawsWhatAShadeMultipliedOverTheFram
             const uint8_t* centre = PixelAt(plain, kWidth / 2, kHeight / 2);
             EXPECT_NE(centre[0], PixelAt(folded, kWidth / 2, kHeight / 2)[0]) << file << ": the land darkens";
         }
+        // Every byte of the shade against every byte of the colour, in the
+        // first shader (the others share its arithmetic): its rounding holds
+        // for each pair, not only for the shades above.
+        for (int k = 0; file == landShaders[0] && k * 3 < 256; ++k)
+        {
+            const ColorRGBAf colour(float(std::min(3 * k, 255)) / 255.0f, float(std::min(3 * k + 1, 255)) / 255.0f,
+                                    float(std::min(3 * k + 2, 255)) / 255.0f, 1.0f);
+            shade->SetColor(FastPropertyName::FindOrCreate("_Color"), Vector4f(colour.r, colour.g, colour.b, colour.a));
+            shadeQuad.SetEnabled(true);
+            const std::vector<uint8_t> multiplied = RenderFrame();
+            shadeQuad.SetEnabled(false);
+            settings->SetAmbientSkyColor(colour);
+            ScopedGlobalKeyword night("NIGHT_SHADE");
+            const std::vector<uint8_t> folded = RenderFrame();
+            int differing = 0;
+            for (size_t i = 0; i < multiplied.size(); ++i)
+                differing += multiplied[i] != folded[i];
+            EXPECT_EQ(differing, 0) << "under the shade bytes " << 3 * k << " to " << 3 * k + 2;
+        }
     }
     SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
     DestroyObjectWithChecks(settings, true);
