@@ -303,15 +303,32 @@ void FramebufferManagerGLES::PayHeldClear()
 {
     const HeldClear held = m_Held;
     m_Held.mask = 0;
+    // Held for the whole pass, whatever scissor the next draw has.
+    ClearWhole(held.mask, held.color, held.depth, held.stencil);
+}
+
+void FramebufferManagerGLES::ClearWhole(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil)
+{
     if (!m_Applied)
         BindPending();
-    // Held for the whole pass, whatever scissor the next draw has.
     const bool scissor = m_Api.IsCapEnabled(kGLCapScissorTest);
     if (scissor)
         m_Api.DisableCap(kGLCapScissorTest);
-    m_ClearFunction(m_ClearContext, held.mask, held.color, held.depth, held.stencil);
+    m_ClearFunction(m_ClearContext, mask, color, depth, stencil);
     if (scissor)
         m_Api.EnableCap(kGLCapScissorTest);
+}
+
+bool FramebufferManagerGLES::ClearDepthStencilAhead()
+{
+    const ClearedDepthStencil wanted = m_FrameClear;
+    m_FrameClear.mask = 0;
+    if (wanted.mask == 0 || !(m_Current == m_Default) || m_Held.mask != 0)
+        return false;
+    ClearWhole(wanted.mask, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), wanted.depth, wanted.stencil);
+    m_Api.glFlush();
+    m_Cleared = wanted;
+    return true;
 }
 
 void FramebufferManagerGLES::BindPending()
@@ -430,13 +447,15 @@ void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& colo
     {
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    const bool whole = ScissorCoversPass();
+    if (whole && m_FrameClear.mask == 0 && m_Current == m_Default)
+        m_FrameClear = {mask & GLbitfield(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT), depth, stencil};
     // Depth and stencil still holding these values from a clear need no
     // second one.
     if ((m_Cleared.mask & GL_DEPTH_BUFFER_BIT) != 0 && m_Cleared.depth == depth)
         mask &= ~GLbitfield(GL_DEPTH_BUFFER_BIT);
     if ((m_Cleared.mask & GL_STENCIL_BUFFER_BIT) != 0 && m_Cleared.stencil == stencil)
         mask &= ~GLbitfield(GL_STENCIL_BUFFER_BIT);
-    const bool whole = ScissorCoversPass();
     // A held clear goes first where this one leaves pixels out; otherwise
     // this one takes its place in the channels it clears, and its colour
     // is not needed at all where the caller covers every pixel.

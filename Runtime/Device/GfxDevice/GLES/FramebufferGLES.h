@@ -106,6 +106,16 @@ public:
     void ForgetClearedDepthStencil() { m_Cleared.mask = 0; }
     // Invalidates the depth and stencil of the current pass (frame end).
     void InvalidateDepthStencil();
+    // Once the frame's end has discarded the default pass's depth and
+    // stencil, clears them as that pass's first whole clear of the frame
+    // did, and flushes: a driver that draws only at a flush clears them
+    // while the next frame is prepared, and that frame's clear of the same
+    // values finds them cleared.
+    bool ClearDepthStencilAhead();
+    // A new frame: its first whole depth and stencil clear is recorded anew.
+    void ForgetFrameClear() { m_FrameClear.mask = 0; }
+    // The current pass holds a whole clear of its depth to at least `depth`.
+    bool HoldsDepthClear(float depth) const { return (m_Cleared.mask & GL_DEPTH_BUFFER_BIT) != 0 && m_Cleared.depth >= depth; }
 
     const RenderPassSetup& GetCurrentPass() const { return m_Current; }
     const RenderPassSetup& GetDefaultPass() const { return m_Default; }
@@ -118,6 +128,8 @@ public:
 private:
     void BindPending();
     void PayHeldClear();
+    // Clears the whole current pass, whatever scissor is set.
+    void ClearWhole(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
     // The clear reaches every pixel of the current pass.
     bool ScissorCoversPass() const;
     // Colour attachments by bit (bit i: attachment i).
@@ -154,4 +166,7 @@ private:
         float depth = 1.0f;
         int stencil = 0;
     } m_Cleared;
+    // The default pass's first whole depth and stencil clear of the frame,
+    // as asked (ClearDepthStencilAhead).
+    ClearedDepthStencil m_FrameClear;
 };

@@ -1283,8 +1283,14 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
-    m_DepthHoldsFarClear = false;
     m_Framebuffers->ActivateDefaultPass(true);
+    // The depth may still hold the clear made ahead at the last present, but
+    // a window whose size changed since has new buffers.
+    if (m_ClearedAhead && m_Surface != nullptr && (m_Surface->GetWidth() != m_ClearedAheadWidth || m_Surface->GetHeight() != m_ClearedAheadHeight))
+        m_Framebuffers->ForgetClearedDepthStencil();
+    m_ClearedAhead = false;
+    m_DepthHoldsFarClear = m_Framebuffers->HoldsDepthClear(1.0f);
+    m_Framebuffers->ForgetFrameClear();
     m_State.viewport = m_Framebuffers->GetViewport();
 }
 
@@ -1311,6 +1317,16 @@ void GfxDeviceGLES::PresentFrame()
     m_Framebuffers->ResolveHeldClear();
     if (m_Surface != nullptr)
         m_Surface->Present();
+    // The rasterizer of a driver that draws only at a flush would stand idle
+    // until the next frame's clear; the frame's end discarded the depth and
+    // stencil, so they are cleared now, while the next frame is prepared.
+    if (gGraphicsCaps.gles.flushAfterFirstDraws && gGraphicsCaps.gles.hasInvalidateFramebuffer && !m_InsideFrame && m_Surface != nullptr &&
+        m_Framebuffers->ClearDepthStencilAhead())
+    {
+        m_ClearedAhead = true;
+        m_ClearedAheadWidth = m_Surface->GetWidth();
+        m_ClearedAheadHeight = m_Surface->GetHeight();
+    }
 }
 
 bool GfxDeviceGLES::HandleInvalidState()

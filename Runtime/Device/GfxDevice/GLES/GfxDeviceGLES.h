@@ -329,6 +329,10 @@ private:
     // far value and no draw wrote depth: a less-or-equal test that writes
     // nothing passes every fragment and is left off (a sky after a clear).
     bool m_DepthHoldsFarClear = false;
+    // The depth and stencil cleared ahead at the last present, at this size
+    // of the surface.
+    bool m_ClearedAhead = false;
+    int m_ClearedAheadWidth = 0, m_ClearedAheadHeight = 0;
 
     void UploadProgramConstantBuffers(const GpuProgramParameters& parameters, const uint8_t* values);
     // Texture IDs to GL names; the IDs come from a counter, so the two

@@ -432,22 +432,27 @@ static void GL_APIENTRY CountClear(GLbitfield mask)
     s_RealClear(mask);
 }
 
-// For one test: glClear counted, and whether the driver draws only at a
-// flush as the test says; both as before at its end.
+// For one test: glClear counted (and glFlush, if asked), and whether the
+// driver draws only at a flush as the test says; all as before at its end.
 class CountedClears
 {
 public:
-    CountedClears(ApiLayerGLES& api, bool flushDriven) : m_Api(api), m_FlushDriven(gGraphicsCaps.gles.flushAfterFirstDraws)
+    CountedClears(ApiLayerGLES& api, bool flushDriven, bool countFlushes = false)
+        : m_Api(api), m_FlushDriven(gGraphicsCaps.gles.flushAfterFirstDraws), m_Flush(api.glFlush)
     {
         gGraphicsCaps.gles.flushAfterFirstDraws = flushDriven;
         s_RealClear = api.glClear;
         api.glClear = &CountClear;
+        if (countFlushes)
+            api.glFlush = &CountFlush;
         s_Clears = 0;
         s_ClearMasks.clear();
+        s_Flushes = 0;
     }
     ~CountedClears()
     {
         m_Api.glClear = s_RealClear;
+        m_Api.glFlush = m_Flush;
         gGraphicsCaps.gles.flushAfterFirstDraws = m_FlushDriven;
     }
     CountedClears(const CountedClears&) = delete;
@@ -456,6 +461,7 @@ public:
 private:
     ApiLayerGLES& m_Api;
     bool m_FlushDriven;
+    PFNGLFLUSHPROC m_Flush;
 };
 
 // The frame's clear is held until the target is drawn into, read or shown:
@@ -543,10 +549,7 @@ TEST_F(GLESDeviceTest, AHeldClearWaitsAndTheNextWholeClearTakesItsPlace)
 // clear's values (nothing drawn or read since) are not cleared again.
 TEST_F(GLESDeviceTest, AFlushDrivenDriverClearsAHeldDepthAtOnceAndNotTwice)
 {
-    const CountedClears counted(m_Device->GetApi(), true);
-    ApiLayerGLES& api = m_Device->GetApi();
-    const auto flush = api.glFlush;
-    api.glFlush = &CountFlush;
+    const CountedClears counted(m_Device->GetApi(), true, true);
     GpuProgram* program = UseColorProgram();
     const uint8_t green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
     const GLbitfield depthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
@@ -594,7 +597,85 @@ TEST_F(GLESDeviceTest, AFlushDrivenDriverClearsAHeldDepthAtOnceAndNotTwice)
     m_Device->Clear(kGfxClearDepth, ColorRGBAf(), 1.0f, 0);
     EXPECT_EQ(s_ClearMasks, (std::vector<GLbitfield>{depthStencil, GL_DEPTH_BUFFER_BIT}));
     m_Device->EndFrame();
-    api.glFlush = flush;
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+// A driver that draws only at a flush would stand idle from the present to
+// the next frame's clear: the present clears the depth and stencil the frame
+// began with (its end discarded them), with a flush, and the next frame's
+// clear of the same values finds them cleared. Another depth, a draw first,
+// or outside drawing clears again; a frame that cleared no depth, or a
+// driver that draws as it goes, gets no clear at the present.
+TEST_F(GLESDeviceTest, TheFrameBeforeClearsTheDepthAheadAtItsPresent)
+{
+    const CountedClears counted(m_Device->GetApi(), true, true);
+    GpuProgram* program = UseColorProgram();
+    const uint8_t green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
+    const GLbitfield depthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    const ColorRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
+    GfxDepthDesc lessEqual;
+    lessEqual.depthFunc = kFuncLEqual;
+    // A frame that leaves a near depth (0.25) over the whole target.
+    auto nearFrame = [&] {
+        BeginClearedFrame();
+        m_Device->SetDepthState(m_Device->CreateDepthState(lessEqual));
+        DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, blue, true, -0.5f);
+        m_Device->EndFrame();
+    };
+    struct Case
+    {
+        const char* name;
+        bool flushDriven;
+        bool drawFirst; // the next frame draws before it clears
+        bool outside; // outside code may have drawn before the next frame
+        float depth; // of the next frame's clear
+        std::vector<GLbitfield> atPresent; // glClear masks
+        std::vector<GLbitfield> nextFrame;
+        int pixel[3]; // where the next frame draws at a depth of 0.75 (-1: not checked)
+    } cases[] = {
+        {"cleared ahead", true, false, false, 1.0f, {depthStencil}, {GL_COLOR_BUFFER_BIT}, {0, 255, 0}},
+        // The stencil still holds the clear's value.
+        {"another depth next", true, false, false, 0.5f, {depthStencil}, {GL_DEPTH_BUFFER_BIT, GL_COLOR_BUFFER_BIT}, {255, 0, 0}},
+        // The first draw of a frame clears what it does not need.
+        {"a draw first", true, true, false, 1.0f, {depthStencil}, {GL_COLOR_BUFFER_BIT | depthStencil, depthStencil, GL_COLOR_BUFFER_BIT}, {0, 255, 0}},
+        // (After outside code the caller sets its states again: no pixel checked.)
+        {"outside drawing", true, false, true, 1.0f, {depthStencil}, {depthStencil, GL_COLOR_BUFFER_BIT}, {-1, -1, -1}},
+        {"drawn as it goes", false, false, false, 1.0f, {}, {GL_COLOR_BUFFER_BIT | depthStencil}, {0, 255, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gGraphicsCaps.gles.flushAfterFirstDraws = c.flushDriven;
+        nearFrame();
+        s_ClearMasks.clear();
+        s_Flushes = 0;
+        m_Device->PresentFrame();
+        EXPECT_EQ(s_ClearMasks, c.atPresent);
+        EXPECT_EQ(s_Flushes, c.flushDriven ? 1 : 0);
+        if (c.outside)
+            m_Device->InvalidateState();
+        s_ClearMasks.clear();
+        m_Device->BeginFrame();
+        m_Device->SetDepthState(m_Device->CreateDepthState(lessEqual));
+        if (c.drawFirst)
+            DrawQuad(-1.0f, -1.0f, -0.9f, -0.9f, blue);
+        m_Device->Clear(kGfxClearAll | kGfxClearHeld, red, c.depth, 0);
+        // At 0.75: behind the last frame's 0.25 and this frame's 0.5, in front of 1.
+        DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, green, true, 0.5f);
+        EXPECT_EQ(s_ClearMasks, c.nextFrame);
+        if (c.pixel[0] >= 0)
+            ExpectPixel(40, 16, c.pixel[0], c.pixel[1], c.pixel[2]);
+        m_Device->EndFrame();
+    }
+    // A frame that cleared no depth: nothing to clear ahead.
+    gGraphicsCaps.gles.flushAfterFirstDraws = true;
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    m_Device->EndFrame();
+    s_ClearMasks.clear();
+    m_Device->PresentFrame();
+    EXPECT_TRUE(s_ClearMasks.empty());
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
 }
