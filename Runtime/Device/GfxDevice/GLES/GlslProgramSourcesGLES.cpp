@@ -258,6 +258,14 @@ int CountWrites(const std::string& text, const std::string& word)
     return count;
 }
 
+// Only blanks stand between the start of its line and `at`.
+bool StartsLine(const std::string& text, size_t at)
+{
+    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t'))
+        --at;
+    return at == 0 || text[at - 1] == '\n';
+}
+
 // Occurrences of `word` right after a type or a precision: declarations.
 int CountDeclarations(const std::string& text, const std::string& word)
 {
@@ -297,15 +305,8 @@ int CountCalls(const std::string& text, const std::string& function, const std::
 bool HasOnlyVersionLines(const std::string& text)
 {
     for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1))
-    {
-        size_t line = at;
-        while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t'))
-            --line;
-        if (line > 0 && text[line - 1] != '\n')
+        if (!StartsLine(text, at) || (text.compare(at, 8, "#version") != 0 && text.compare(at, 10, "#extension") != 0))
             return false;
-        if (text.compare(at, 8, "#version") != 0 && text.compare(at, 10, "#extension") != 0)
-            return false;
-    }
     return true;
 }
 
@@ -320,15 +321,12 @@ bool OutsOnlyDeclare(const std::string& text)
         size_t begin = at;
         for (;;)
         {
-            while (begin > 0 && (text[begin - 1] == ' ' || text[begin - 1] == '\t'))
-                --begin;
             const std::string before = NameBefore(text, begin);
-            if (before == "flat" || before == "smooth" || before == "centroid" || before == "noperspective" || before == "invariant")
-                begin -= before.size();
-            else
+            if (before != "flat" && before != "smooth" && before != "centroid" && before != "noperspective" && before != "invariant")
                 break;
+            begin = text.rfind(before, begin);
         }
-        if (begin > 0 && text[begin - 1] != '\n')
+        if (!StartsLine(text, begin))
             return false;
     }
     return true;
@@ -372,9 +370,6 @@ std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSourc
         while (begin > 0 && IsNameChar(vs[begin - 1]))
             --begin;
         const std::string varying = vs.substr(begin, at - begin);
-        size_t line = begin;
-        while (line > 0 && (vs[line - 1] == ' ' || vs[line - 1] == '\t'))
-            --line;
         std::vector<std::string> candidates;
         bool scaled = false;
         const size_t after = at + kFrom.size();
@@ -394,7 +389,7 @@ std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSourc
         }
         // Written once, declared once as a plain 2D varying on both sides,
         // and read in the fragment stage only as a sampling coordinate.
-        if (!isName(varying) || (line > 0 && vs[line - 1] != '\n') || CountWord(vs, varying) != 2 || CountWrites(vs, varying) != 1 ||
+        if (!isName(varying) || !StartsLine(vs, begin) || CountWord(vs, varying) != 2 || CountWrites(vs, varying) != 1 ||
             CountDeclarations(vs, varying) != 1 || CountText(vs, "\nout vec2 " + varying + ";") != 1 ||
             CountText(fs, "\nin vec2 " + varying + ";") != 1 || CountDeclarations(fs, varying) != 1)
             continue;
