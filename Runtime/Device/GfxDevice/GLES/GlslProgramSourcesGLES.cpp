@@ -218,8 +218,8 @@ int CountWord(const std::string& text, const std::string& word)
     return int(FindWord(text, word).size());
 }
 
-// The name before `at`, past any white space.
-std::string NameBefore(const std::string& text, size_t at)
+// The name before `at`, past any white space, and where it begins.
+std::string NameBefore(const std::string& text, size_t at, size_t* begins = nullptr)
 {
     size_t end = at;
     while (end > 0 && IsSpace(text[end - 1]))
@@ -227,6 +227,8 @@ std::string NameBefore(const std::string& text, size_t at)
     size_t begin = end;
     while (begin > 0 && IsNameChar(text[begin - 1]))
         --begin;
+    if (begins != nullptr)
+        *begins = begin;
     return text.substr(begin, end - begin);
 }
 
@@ -321,10 +323,11 @@ bool OutsOnlyDeclare(const std::string& text)
         size_t begin = at;
         for (;;)
         {
-            const std::string before = NameBefore(text, begin);
+            size_t qualifier = 0;
+            const std::string before = NameBefore(text, begin, &qualifier);
             if (before != "flat" && before != "smooth" && before != "centroid" && before != "noperspective" && before != "invariant")
                 break;
-            begin = text.rfind(before, begin);
+            begin = qualifier;
         }
         if (!StartsLine(text, begin))
             return false;

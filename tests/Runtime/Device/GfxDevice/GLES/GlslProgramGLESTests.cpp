@@ -138,6 +138,9 @@ TEST(GlslProgramSources, MeshMappedSamplersAreThoseSampledAtTheFirstCoordinates)
         {"a coordinate written twice", replaced(vertex, "}\n", "    xlv_uv *= 2.0;\n}\n"), both, overlay},
         {"a flat coordinate", replaced(vertex, "out vec2 xlv_uv;", "flat out vec2 xlv_uv;"), replaced(both, "in vec2 xlv_uv;", "flat in vec2 xlv_uv;"),
          overlay},
+        // The walk over an output's qualifiers steps past each, the same word
+        // on the line before too.
+        {"a qualifier again on the line before", replaced(vertex, "out vec2 xlv_ov;", "flat\nflat out vec2 xlv_ov;"), both, main},
         {"a position not the mvp's", replaced(vertex, "glstate_matrix_mvp * _glesVertex;", "glstate_matrix_mvp * _glesVertex * 2.0;"), both, {}},
         {"a position moved after", replaced(vertex, "}\n", "    gl_Position.x += 1.0;\n}\n"), both, {}},
         {"a position read after", replaced(vertex, "}\n", "    xlv_fog = gl_Position.z == 1.0 ? 1.0 : clamp(gl_Position.z, 0.0, 1.0);\n}\n"), both,
