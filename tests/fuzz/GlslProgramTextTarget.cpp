@@ -1,8 +1,8 @@
 // The text of an OpenGL ES program as a stored shader carries it: split into
 // its stages, its attribute names bound to locations and channels, its
-// samplers read for where they sample, and its fragment stage given its
-// precision line and cube-level names, all without a driver. The seeds are
-// the programs of the built-in shaders.
+// samplers read for where they sample and what alpha they discard below,
+// and its fragment stage given its precision line and cube-level names, all
+// without a driver. The seeds are the programs of the built-in shaders.
 #include <string>
 #include <vector>
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ChannelAssigns channels;
     std::vector<AttributeBinding> bindings;
     CollectAttributeBindings(sources.vertex, &channels, 16, bindings);
-    FindMeshMappedSamplers(sources);
+    FindAlphaCutoff(sources, FindMeshMappedSamplers(sources));
     std::string fragment = PatchFragmentPrecision(sources.fragment, true);
     PatchTextureCubeLod(fragment);
     PatchStagePrecision(sources.geometry, false);

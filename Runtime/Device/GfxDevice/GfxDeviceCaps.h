@@ -140,6 +140,10 @@ struct GfxDeviceCapsGLES
     // whose every triangle maps under one texel to a pixel samples the base
     // level through a sampler without mipmaps, as it would anyway.
     bool samplesBaseLevelWhereMagnified = false;
+    // Every pixel a triangle covers is shaded in software (llvmpipe): a draw
+    // whose program discards pixels below an alpha cutoff is drawn only where
+    // its texture reaches the cutoff, in pieces, each under its scissor.
+    bool drawsAlphaCutoffInPieces = false;
     // Render-target bindings are applied when set, not at the next draw (no context sets it).
     bool bindRenderTargetsImmediately = false;
     bool hasPackedDepthStencil = false;

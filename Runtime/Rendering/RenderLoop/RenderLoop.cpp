@@ -22,6 +22,7 @@
 #include "Runtime/Rendering/Renderers/RendererScene.h"
 #include "Runtime/Rendering/Drawers/RenderingCommandBuffer.h"
 #include "Runtime/Device/GfxDevice/GfxDevice.h"
+#include "Runtime/Device/GfxDevice/RectPieces.h"
 #include "Runtime/Device/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Device/Lighting/ForwardLights.h"
 #include "Runtime/Device/Lighting/Light.h"
@@ -474,12 +475,10 @@ bool ToWindow(const Matrix4x4f& m, const Vector3f& p, const RectInt& viewport, W
     return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.depth);
 }
 
-RectInt Intersect(const RectInt& a, const RectInt& b)
-{
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-    return RectInt{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
+using rects::Area;
+using rects::Hull;
+using rects::Intersect;
+using rects::JoinPieces;
 
 // The draw's depth test fails wherever a nearer depth was written.
 // The depth test passes only pixels at or nearer than the depth held.
@@ -585,44 +584,6 @@ int OpenSpans(const RectInt& bounds, const RectInt* hiding, int count, std::vect
 RectInt Transposed(const RectInt& r)
 {
     return RectInt{r.y, r.x, r.height, r.width};
-}
-
-int64_t Area(const RectInt& r)
-{
-    return int64_t(r.width) * r.height;
-}
-
-RectInt Hull(const RectInt& a, const RectInt& b)
-{
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    return RectInt{x0, y0, std::max(a.x + a.width, b.x + b.width) - x0, std::max(a.y + a.height, b.y + b.height) - y0};
-}
-
-// Joins neighbouring pieces (they lie in a row, each apart from the others)
-// whose joint rectangle adds the least, while there are too many or a join
-// adds fewer than `minSaving` pixels.
-int JoinPieces(RectInt* pieces, int n, int maxPieces, int64_t minSaving)
-{
-    while (n > 1)
-    {
-        int best = 0;
-        int64_t bestAdded = 0;
-        for (int k = 0; k + 1 < n; ++k)
-        {
-            const int64_t added = Area(Hull(pieces[k], pieces[k + 1])) - Area(pieces[k]) - Area(pieces[k + 1]);
-            if (k == 0 || added < bestAdded)
-            {
-                best = k;
-                bestAdded = added;
-            }
-        }
-        if (n <= maxPieces && bestAdded >= minSaving)
-            break;
-        pieces[best] = Hull(pieces[best], pieces[best + 1]);
-        std::copy(pieces + best + 2, pieces + n, pieces + best + 1);
-        --n;
-    }
-    return n;
 }
 } // namespace
 

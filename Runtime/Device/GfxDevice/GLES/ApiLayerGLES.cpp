@@ -451,6 +451,7 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     g.isVivante = renderer.find("Vivante") != std::string::npos;
     g.flushAfterFirstDraws = renderer.find("llvmpipe") != std::string::npos;
     g.samplesBaseLevelWhereMagnified = g.flushAfterFirstDraws;
+    g.drawsAlphaCutoffInPieces = g.flushAfterFirstDraws;
     caps.isMobileGPUFamily = g.isPowerVR || g.isMali || g.isVivante || g.isAdreno;
     // The mobile-GPU rules hold for every renderer on this platform.
     g.isPowerVR = true;

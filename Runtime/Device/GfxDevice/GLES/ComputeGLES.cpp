@@ -475,6 +475,7 @@ void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeT
 
 void GfxDeviceGLES::BindImageForWriting(int unit, TextureID texture, GLuint name, GLenum internalFormat)
 {
+    ForgetTextureAlpha(texture);
     ComputeStateGLES& compute = GetComputeState();
     uint64_t& marker = compute.writtenTextures[texture];
     compute.barriers.Require(MemoryBarrierTrackerGLES::kShaderImageAccess, marker);

@@ -1109,14 +1109,53 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     BeforeDrawCall();
     if (gGraphicsCaps.gles.samplesBaseLevelWhereMagnified && m_State.program != nullptr && !m_State.program->GetMeshMappedSamplers().empty())
         ChooseBaseLevelSamplers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration->layout, channels);
+    RectInt pieces[kMaxAlphaPieces];
+    const int pieceCount =
+        gGraphicsCaps.gles.drawsAlphaCutoffInPieces && m_State.program != nullptr && m_State.program->GetAlphaCutoff().sampler >= 0
+            ? AlphaCutoffPieces(indexBuffer, streams, streamCount, ranges, rangeCount, declaration->layout, channels, pieces)
+            : -1;
     DataBufferGLES* indexData = indexBuffer != nullptr ? static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer() : nullptr;
     if (indexData != nullptr)
         m_Api.BindElementArrayBuffer(indexData->GetName());
+    if (pieceCount < 0)
+        IssueDrawRanges(indexData, streams, streamCount, ranges, rangeCount, declaration->layout, channels, vertexCount, true, true);
+    else
+    {
+        // Once a piece, under the piece's scissor (within the caller's), and
+        // counted once; the caller's scissor comes back after.
+        if (!m_State.scissorEnabled)
+            m_Api.EnableCap(kGLCapScissorTest);
+        for (int piece = 0; piece < pieceCount; ++piece)
+        {
+            const int rect[4] = {pieces[piece].x, pieces[piece].y, pieces[piece].width, pieces[piece].height};
+            m_Api.SetScissor(rect);
+            IssueDrawRanges(indexData, streams, streamCount, ranges, rangeCount, declaration->layout, channels, vertexCount, true,
+                            piece == 0);
+        }
+        if (pieceCount == 0)
+            IssueDrawRanges(indexData, streams, streamCount, ranges, rangeCount, declaration->layout, channels, vertexCount, false, true);
+        if (!m_State.scissorEnabled)
+            m_Api.DisableCap(kGLCapScissorTest);
+        const int rect[4] = {m_State.scissor.x, m_State.scissor.y, m_State.scissor.width, m_State.scissor.height};
+        m_Api.SetScissor(rect);
+    }
+    if (indexData != nullptr)
+        indexData->MarkUsed();
+    for (int s = 0; s < streamCount; ++s)
+        if (streams[s].buffer != nullptr)
+            if (DataBufferGLES* data = static_cast<VertexBufferGLES*>(streams[s].buffer)->GetDataBuffer())
+                data->MarkUsed();
+}
+
+void GfxDeviceGLES::IssueDrawRanges(DataBufferGLES* indexData, const VertexStreamSource* streams, int streamCount,
+                                    const DrawBuffersRange* ranges, int rangeCount, const VertexChannelLayout& layout,
+                                    const ChannelAssigns& channels, int vertexCount, bool draw, bool count)
+{
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& range = ranges[i];
         const int instances = range.instanceCount;
-        if (indexData != nullptr)
+        if (draw && indexData != nullptr)
         {
             const intptr_t offset = static_cast<intptr_t>(range.firstIndexByte);
             const bool baseVertexDraws =
@@ -1127,34 +1166,30 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
                 // instead, so 16-bit indices still reach chunks deep in a buffer.
                 constexpr int kShiftedStreamCapacity = 8;
                 VertexStreamSource shifted[kShiftedStreamCapacity];
-                const int count = streamCount < kShiftedStreamCapacity ? streamCount : kShiftedStreamCapacity;
-                for (int s = 0; s < count; ++s)
+                const int shiftedCount = streamCount < kShiftedStreamCapacity ? streamCount : kShiftedStreamCapacity;
+                for (int s = 0; s < shiftedCount; ++s)
                 {
                     shifted[s] = streams[s];
                     shifted[s].offset += range.baseVertex * streams[s].stride;
                 }
-                SetVertexAttributes(m_Api, channels, declaration->layout, shifted, count, range.vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
+                SetVertexAttributes(m_Api, channels, layout, shifted, shiftedCount, range.vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
                                     this, gGraphicsCaps.gles.maxVertexAttributes);
                 m_Api.DrawElements(range.topology, offset, range.indexCount, 0, instances);
-                SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
-                                    this, gGraphicsCaps.gles.maxVertexAttributes);
+                SetVertexAttributes(m_Api, channels, layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream, this,
+                                    gGraphicsCaps.gles.maxVertexAttributes);
             }
             else
                 m_Api.DrawElements(range.topology, offset, range.indexCount, range.baseVertex, instances > 1 ? instances : 1);
         }
-        else
+        else if (draw)
             m_Api.DrawArrays(range.topology, range.firstVertex, range.vertexCount, instances);
+        if (!count)
+            continue;
         if (i == 0)
             m_Stats.AddDrawOperation();
-        const int count = indexData != nullptr ? range.indexCount : range.vertexCount;
-        m_Stats.AddDrawCall(range.topology, static_cast<uint32_t>(count), static_cast<uint32_t>(range.vertexCount));
+        const int indices = indexData != nullptr ? range.indexCount : range.vertexCount;
+        m_Stats.AddDrawCall(range.topology, static_cast<uint32_t>(indices), static_cast<uint32_t>(range.vertexCount));
     }
-    if (indexData != nullptr)
-        indexData->MarkUsed();
-    for (int s = 0; s < streamCount; ++s)
-        if (streams[s].buffer != nullptr)
-            if (DataBufferGLES* data = static_cast<VertexBufferGLES*>(streams[s].buffer)->GetDataBuffer())
-                data->MarkUsed();
 }
 
 RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
@@ -1261,6 +1296,7 @@ int GfxDeviceGLES::GetCurrentTargetHeight() const
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width,
                                            int height, int format, int colorSpace)
 {
+    ForgetTextureAlpha(texture);
     // A region of a texture without storage is an invalid GL upload.
     auto it = m_Textures.find(texture);
     if (it == m_Textures.end() || it->second == 0 || data == nullptr || width <= 0 || height <= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "Runtime/Device/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/Device/GfxDevice/GLES/FramebufferGLES.h"
 #include "Runtime/Device/GfxDevice/GLES/RenderSurfacesGLES.h"
+#include "Runtime/Device/GfxDevice/GLES/TextureAlphaRowsGLES.h"
 #include "Runtime/Device/GfxDevice/GfxDevice.h"
 #include "Runtime/Device/GfxDevice/VertexDeclarationCache.h"
 
@@ -21,6 +23,13 @@ class GLSurface;
 class GlslGpuProgramGLES;
 class ConstantBufferCacheGLES;
 struct ComputeStateGLES;
+
+// A triangle of a draw on the screen: its corners from the viewport's
+// centre, in pixels, and their first texture coordinates.
+struct DrawnTriangleGLES
+{
+    double x[3], y[3], u[3], v[3];
+};
 
 // The graphics device on OpenGL ES 2 and 3 (and desktop core contexts
 // through the same code), on the main GL surface. Every GL call goes through
@@ -102,6 +111,26 @@ public:
     // sample through the texture's own parameters.
     void ChooseBaseLevelSamplers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                                  int rangeCount, const VertexChannelLayout& layout, const ChannelAssigns& channels);
+    // Hands each triangle of a draw, read back, to `visit` until it returns
+    // false. False where the draw is not plain triangles, is not kept for
+    // reading, or a triangle is not flat on the screen (w differs).
+    bool ReadDrawnTriangles(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                            int rangeCount, const VertexChannelLayout& layout, const ChannelAssigns& channels,
+                            const std::function<bool(const DrawnTriangleGLES&)>& visit);
+    // Before a draw (drawsAlphaCutoffInPieces) of a program that discards
+    // below an alpha cutoff: the window rectangles, apart from each other,
+    // outside which the draw's texture never reaches the cutoff (0: it
+    // reaches it nowhere), or -1 to draw it whole.
+    static constexpr int kMaxAlphaPieces = 8;
+    int AlphaCutoffPieces(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                          int rangeCount, const VertexChannelLayout& layout, const ChannelAssigns& channels, RectInt* pieces);
+    // Issues a draw's ranges (`draw`) and counts them (`count`).
+    void IssueDrawRanges(DataBufferGLES* indexData, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                         int rangeCount, const VertexChannelLayout& layout, const ChannelAssigns& channels, int vertexCount, bool draw,
+                         bool count);
+    // A write the device cannot read (part of a texture, a compute or draw
+    // image write) leaves the texture's alpha unknown.
+    void ForgetTextureAlpha(TextureID texture);
     // Writes a draw's own values over the current program's (same names).
     void ApplyPropertyBlock(const PropertyBlock& block) override;
     // After a context loss: the pooled buffers, the skinning and fixed-function
@@ -352,8 +381,11 @@ private:
         int width = 0, height = 0;
         int filter = 1, wrap = 0, anisoLevel = 0;
         bool mipmapped = false;
+        // The base level's alpha rows, where a full upload gave them.
+        std::shared_ptr<TextureAlphaRowsGLES> alphaRows;
     };
     std::unordered_map<TextureID, TextureSamplingGLES> m_TextureSampling;
+    std::vector<RectInt> m_AlphaBlocks;
     std::set<RenderSurfaceGLES*> m_Surfaces;
     // Makes the current draw program current again after compute work.
     void RestoreDrawProgram();

@@ -59,9 +59,19 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* ap
             continue;
         for (const GlslReflection::Texture& texture : m_Reflection.textures)
             if (texture.name == sampler.sampler && texture.dimension == kTexDim2D)
+            {
+                if (sampler.sampler == m_AlphaCutoffNames.sampler)
+                {
+                    m_AlphaCutoff.sampler = int(m_MeshMappedSamplers.size());
+                    m_AlphaCutoff.cutoffLocation = m_Api->glGetUniformLocation(m_Program, m_AlphaCutoffNames.cutoff.c_str());
+                }
                 m_MeshMappedSamplers.push_back(MeshMappedSampler{texture.unit, location});
+            }
     }
+    if (m_AlphaCutoff.cutoffLocation < 0)
+        m_AlphaCutoff = AlphaCutoff();
     std::vector<MeshMappedSamplerSource>().swap(m_MeshMappedNames);
+    m_AlphaCutoffNames = AlphaCutoffSource();
     if (static_cast<int>(m_Reflection.textures.size()) > gGraphicsCaps.maxTexImageUnits)
     {
         PrintConsole("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", name);
@@ -85,6 +95,7 @@ bool GlslGpuProgramGLES::Build(const std::string& text)
     m_MayDiscard = sources.fragment.find("discard") != std::string::npos;
     m_WritesDepth = sources.fragment.find("gl_FragDepth") != std::string::npos;
     m_MeshMappedNames = FindMeshMappedSamplers(sources);
+    m_AlphaCutoffNames = FindAlphaCutoff(sources, m_MeshMappedNames);
     const int maxAttributes = caps.maxVertexAttributes > 0 ? caps.maxVertexAttributes : 16;
     const bool cached = ProgramBinaryCacheGLES::IsEnabled();
     const std::string entry = cached ? ProgramBinaryCacheGLES::EntryPath(

@@ -58,6 +58,15 @@ public:
         GLint scaleOffsetLocation;
     };
     const std::vector<MeshMappedSampler>& GetMeshMappedSamplers() const { return m_MeshMappedSamplers; }
+    // A mesh-mapped sampler (its index in those) whose alpha below a float
+    // uniform (its location) discards the pixel (see FindAlphaCutoff);
+    // index -1 for none.
+    struct AlphaCutoff
+    {
+        int sampler = -1;
+        GLint cutoffLocation = -1;
+    };
+    const AlphaCutoff& GetAlphaCutoff() const { return m_AlphaCutoff; }
 
     // Sets a vector uniform through the value cache: no GL call when the
     // value is what the location already holds.
@@ -74,6 +83,8 @@ private:
     bool m_MayDiscard = true, m_WritesDepth = true;
     std::vector<MeshMappedSamplerSource> m_MeshMappedNames;
     std::vector<MeshMappedSampler> m_MeshMappedSamplers;
+    AlphaCutoffSource m_AlphaCutoffNames;
+    AlphaCutoff m_AlphaCutoff;
     GLint m_GeometryInputType = 0;
     GLint m_PatchVertices = 0;
     GLint m_BuiltinMatrixLocations[7] = {-1, -1, -1, -1, -1, -1, -1};

@@ -1,5 +1,6 @@
 #include "Runtime/Device/GfxDevice/GLES/GlslProgramSourcesGLES.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -417,4 +418,52 @@ std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSourc
         }
     }
     return samplers;
+}
+
+AlphaCutoffSource FindAlphaCutoff(const GlslStageSources& sources, const std::vector<MeshMappedSamplerSource>& mapped)
+{
+    const std::string& fs = sources.fragment;
+    const std::string kMain = "void main() {";
+    const size_t main = fs.find(kMain);
+    if (main == std::string::npos || CountWord(fs, "main") != 1 || !StartsLine(fs, main))
+        return {};
+    size_t at = main + kMain.size();
+    auto skipSpace = [&]() {
+        while (at < fs.size() && IsSpace(fs[at]))
+            ++at;
+    };
+    auto take = [&](const std::string& text) {
+        if (fs.compare(at, text.size(), text) != 0)
+            return false;
+        at += text.size();
+        return true;
+    };
+    auto takeName = [&]() {
+        const size_t begin = at;
+        while (at < fs.size() && IsNameChar(fs[at]))
+            ++at;
+        return begin < at && std::isdigit(static_cast<unsigned char>(fs[begin])) == 0 ? fs.substr(begin, at - begin) : std::string();
+    };
+    skipSpace();
+    if (!take("vec4 "))
+        return {};
+    const std::string colour = takeName();
+    if (colour.empty() || !take(" = ") || !(take("texture(") || take("texture2D(")))
+        return {};
+    const std::string sampler = takeName();
+    if (sampler.empty() || !take(", ") || takeName().empty() || !take(");"))
+        return {};
+    skipSpace();
+    if (!take("if (") || !take(colour) || !take(".a < "))
+        return {};
+    const std::string cutoff = takeName();
+    if (cutoff.empty() || !take(") discard;"))
+        return {};
+    // Every use of a mapped sampler samples it at its mesh coordinates; the
+    // cutoff is a plain float uniform, which no statement may write.
+    const bool isMapped = std::any_of(mapped.begin(), mapped.end(), [&](const MeshMappedSamplerSource& m) { return m.sampler == sampler; });
+    if (!isMapped || colour == sampler || colour == cutoff || CountText(fs, "\nuniform float " + cutoff + ";") != 1 ||
+        CountDeclarations(fs, cutoff) != 1)
+        return {};
+    return AlphaCutoffSource{sampler, cutoff};
 }

@@ -59,3 +59,15 @@ struct MeshMappedSamplerSource
     bool operator==(const MeshMappedSamplerSource& o) const { return sampler == o.sampler && scaled == o.scaled; }
 };
 std::vector<MeshMappedSamplerSource> FindMeshMappedSamplers(const GlslStageSources& sources);
+
+// A fragment stage whose first two statements discard the pixel where one
+// of the `mapped` samplers' alpha is below a float uniform:
+//     vec4 c = texture(S, uv);
+//     if (c.a < U) discard;
+// Nothing is drawn where every texel that sample may read is below U.
+// Empty names when the stage does not begin so.
+struct AlphaCutoffSource
+{
+    std::string sampler, cutoff;
+};
+AlphaCutoffSource FindAlphaCutoff(const GlslStageSources& sources, const std::vector<MeshMappedSamplerSource>& mapped);

@@ -153,105 +153,112 @@ void GfxDeviceGLES::ChooseBaseLevelSamplers(IndexBuffer* indexBuffer, const Vert
     }
     if (candidates == 0)
         return;
-    const bool holds = [&]() {
-        const uint8_t positionChannel = channels.channels[kVertexCompVertex], uvChannel = channels.channels[kVertexCompTexCoord0];
-        if (positionChannel >= kShaderChannelCount || uvChannel >= kShaderChannelCount)
-            return false;
-        const ChannelInfo& position = layout.channels[positionChannel];
-        const ChannelInfo& uv = layout.channels[uvChannel];
-        if (position.format != kChannelFormatFloat || position.dimension < 2 || position.dimension > 4 || uv.format != kChannelFormatFloat ||
-            uv.dimension < 2 || position.stream >= streamCount || uv.stream >= streamCount)
-            return false;
-        const VertexStreamSource& positionStream = streams[position.stream];
-        const VertexStreamSource& uvStream = streams[uv.stream];
-        if (positionStream.buffer == nullptr || uvStream.buffer == nullptr || positionStream.stride <= 0 || uvStream.stride <= 0)
-            return false;
-        Matrix4x4f mvp;
-        MultiplyMatrices4x4(m_State.projection, m_State.worldView, mvp);
-        const double halfWidth = 0.5 * m_State.viewport.width, halfHeight = 0.5 * m_State.viewport.height;
-        double worst[kMaxMappedSamplers] = {};
-        for (int r = 0; r < rangeCount; ++r)
-        {
-            const DrawBuffersRange& range = ranges[r];
-            if (range.topology != kPrimitiveTriangles || range.instanceCount > 1)
-                return false;
-            const bool indexed = indexBuffer != nullptr;
-            const int count = indexed ? range.indexCount : range.vertexCount;
-            if (count > kMaxReadIndices)
-                return false;
-            const uint16_t* indices = nullptr;
-            if (indexed)
-            {
-                indices = reinterpret_cast<const uint16_t*>(
-                    static_cast<IndexBufferGLES*>(indexBuffer)->ReadBack(range.firstIndexByte, int64_t(count) * 2));
-                if (indices == nullptr || (range.firstIndexByte & 1) != 0)
-                    return false;
-            }
-            int lowest = indexed ? 0xFFFF : 0, highest = indexed ? 0 : count - 1;
-            for (int i = 0; indexed && i < count; ++i)
-            {
-                lowest = std::min<int>(lowest, indices[i]);
-                highest = std::max<int>(highest, indices[i]);
-            }
-            const int64_t first = int64_t(indexed ? range.baseVertex : range.firstVertex) + lowest;
-            if (first < 0)
-                return false;
-            if (count < 3)
-                continue;
-            const int64_t vertices = highest - lowest + 1;
-            auto readBack = [&](const VertexStreamSource& stream, const ChannelInfo& channel) {
-                return static_cast<VertexBufferGLES*>(stream.buffer)
-                    ->ReadBack(stream.offset + first * stream.stride, (vertices - 1) * stream.stride + channel.offset + 4 * channel.dimension);
-            };
-            const uint8_t* positions = readBack(positionStream, position);
-            const uint8_t* uvs = readBack(uvStream, uv);
-            if (positions == nullptr || uvs == nullptr)
-                return false;
-            for (int t = 0; t + 2 < count; t += 3)
-            {
-                double x[3], y[3], w[3], u[3], v[3];
-                for (int corner = 0; corner < 3; ++corner)
-                {
-                    const int64_t vertex = (indexed ? indices[t + corner] : t + corner) - lowest;
-                    double p[4], coordinates[4];
-                    ReadChannel(positions + vertex * positionStream.stride + position.offset, position.dimension, p);
-                    ReadChannel(uvs + vertex * uvStream.stride + uv.offset, 2, coordinates);
-                    double clip[4];
-                    for (int row = 0; row < 4; ++row)
-                        clip[row] = mvp.Get(row, 0) * p[0] + mvp.Get(row, 1) * p[1] + mvp.Get(row, 2) * p[2] + mvp.Get(row, 3) * p[3];
-                    if (!(clip[3] > 0.0))
-                        return false;
-                    x[corner] = clip[0] / clip[3] * halfWidth;
-                    y[corner] = clip[1] / clip[3] * halfHeight;
-                    w[corner] = clip[3];
-                    u[corner] = coordinates[0];
-                    v[corner] = coordinates[1];
-                }
-                // Interpolation is affine on the screen only where w is the same.
-                if (std::fabs(w[1] - w[0]) > kSameW * w[0] || std::fabs(w[2] - w[0]) > kSameW * w[0])
-                    return false;
-                const double e1x = x[1] - x[0], e1y = y[1] - y[0], e2x = x[2] - x[0], e2y = y[2] - y[0];
-                const double det = e1x * e2y - e1y * e2x;
-                if (det == 0.0)
-                    continue; // no pixel
-                const double f1u = u[1] - u[0], f1v = v[1] - v[0], f2u = u[2] - u[0], f2v = v[2] - v[0];
-                // The coordinates' change per pixel along x and along y, times det.
-                const double dxu = f1u * e2y - f2u * e1y, dxv = f1v * e2y - f2v * e1y;
-                const double dyu = f2u * e1x - f1u * e2x, dyv = f2v * e1x - f1v * e2x;
-                const double det2 = det * det;
-                for (int c = 0; c < candidates; ++c)
-                {
-                    const double alongX = (dxu * scaleU[c]) * (dxu * scaleU[c]) + (dxv * scaleV[c]) * (dxv * scaleV[c]);
-                    const double alongY = (dyu * scaleU[c]) * (dyu * scaleU[c]) + (dyv * scaleV[c]) * (dyv * scaleV[c]);
-                    worst[c] = std::max(worst[c], std::max(alongX, alongY) / det2);
-                }
-            }
-        }
+    double worst[kMaxMappedSamplers] = {};
+    const bool holds = ReadDrawnTriangles(indexBuffer, streams, streamCount, ranges, rangeCount, layout, channels, [&](const DrawnTriangleGLES& t) {
+        const double e1x = t.x[1] - t.x[0], e1y = t.y[1] - t.y[0], e2x = t.x[2] - t.x[0], e2y = t.y[2] - t.y[0];
+        const double det = e1x * e2y - e1y * e2x;
+        if (det == 0.0)
+            return true; // no pixel
+        const double f1u = t.u[1] - t.u[0], f1v = t.v[1] - t.v[0], f2u = t.u[2] - t.u[0], f2v = t.v[2] - t.v[0];
+        // The coordinates' change per pixel along x and along y, times det.
+        const double dxu = f1u * e2y - f2u * e1y, dxv = f1v * e2y - f2v * e1y;
+        const double dyu = f2u * e1x - f1u * e2x, dyv = f2v * e1x - f1v * e2x;
+        const double det2 = det * det;
         for (int c = 0; c < candidates; ++c)
-            if (!(worst[c] <= bounds[c]))
-                kinds[c] = 4;
+        {
+            const double alongX = (dxu * scaleU[c]) * (dxu * scaleU[c]) + (dxv * scaleV[c]) * (dxv * scaleV[c]);
+            const double alongY = (dyu * scaleU[c]) * (dyu * scaleU[c]) + (dyv * scaleV[c]) * (dyv * scaleV[c]);
+            worst[c] = std::max(worst[c], std::max(alongX, alongY) / det2);
+        }
         return true;
-    }();
+    });
     for (int c = 0; c < candidates; ++c)
-        BindSamplerKind(units[c], holds ? kinds[c] : 4);
+        BindSamplerKind(units[c], holds && worst[c] <= bounds[c] ? kinds[c] : 4);
+}
+
+bool GfxDeviceGLES::ReadDrawnTriangles(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                       const DrawBuffersRange* ranges, int rangeCount, const VertexChannelLayout& layout,
+                                       const ChannelAssigns& channels, const std::function<bool(const DrawnTriangleGLES&)>& visit)
+{
+    const uint8_t positionChannel = channels.channels[kVertexCompVertex], uvChannel = channels.channels[kVertexCompTexCoord0];
+    if (positionChannel >= kShaderChannelCount || uvChannel >= kShaderChannelCount)
+        return false;
+    const ChannelInfo& position = layout.channels[positionChannel];
+    const ChannelInfo& uv = layout.channels[uvChannel];
+    if (position.format != kChannelFormatFloat || position.dimension < 2 || position.dimension > 4 || uv.format != kChannelFormatFloat ||
+        uv.dimension < 2 || position.stream >= streamCount || uv.stream >= streamCount)
+        return false;
+    const VertexStreamSource& positionStream = streams[position.stream];
+    const VertexStreamSource& uvStream = streams[uv.stream];
+    if (positionStream.buffer == nullptr || uvStream.buffer == nullptr || positionStream.stride <= 0 || uvStream.stride <= 0)
+        return false;
+    Matrix4x4f mvp;
+    MultiplyMatrices4x4(m_State.projection, m_State.worldView, mvp);
+    const double halfWidth = 0.5 * m_State.viewport.width, halfHeight = 0.5 * m_State.viewport.height;
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBuffersRange& range = ranges[r];
+        if (range.topology != kPrimitiveTriangles || range.instanceCount > 1)
+            return false;
+        const bool indexed = indexBuffer != nullptr;
+        const int count = indexed ? range.indexCount : range.vertexCount;
+        if (count > kMaxReadIndices)
+            return false;
+        const uint16_t* indices = nullptr;
+        if (indexed)
+        {
+            indices = reinterpret_cast<const uint16_t*>(
+                static_cast<IndexBufferGLES*>(indexBuffer)->ReadBack(range.firstIndexByte, int64_t(count) * 2));
+            if (indices == nullptr || (range.firstIndexByte & 1) != 0)
+                return false;
+        }
+        int lowest = indexed ? 0xFFFF : 0, highest = indexed ? 0 : count - 1;
+        for (int i = 0; indexed && i < count; ++i)
+        {
+            lowest = std::min<int>(lowest, indices[i]);
+            highest = std::max<int>(highest, indices[i]);
+        }
+        const int64_t first = int64_t(indexed ? range.baseVertex : range.firstVertex) + lowest;
+        if (first < 0)
+            return false;
+        if (count < 3)
+            continue;
+        const int64_t vertices = highest - lowest + 1;
+        auto readBack = [&](const VertexStreamSource& stream, const ChannelInfo& channel) {
+            return static_cast<VertexBufferGLES*>(stream.buffer)
+                ->ReadBack(stream.offset + first * stream.stride, (vertices - 1) * stream.stride + channel.offset + 4 * channel.dimension);
+        };
+        const uint8_t* positions = readBack(positionStream, position);
+        const uint8_t* uvs = readBack(uvStream, uv);
+        if (positions == nullptr || uvs == nullptr)
+            return false;
+        for (int t = 0; t + 2 < count; t += 3)
+        {
+            DrawnTriangleGLES triangle;
+            double w[3];
+            for (int corner = 0; corner < 3; ++corner)
+            {
+                const int64_t vertex = (indexed ? indices[t + corner] : t + corner) - lowest;
+                double p[4], coordinates[4];
+                ReadChannel(positions + vertex * positionStream.stride + position.offset, position.dimension, p);
+                ReadChannel(uvs + vertex * uvStream.stride + uv.offset, 2, coordinates);
+                double clip[4];
+                for (int row = 0; row < 4; ++row)
+                    clip[row] = mvp.Get(row, 0) * p[0] + mvp.Get(row, 1) * p[1] + mvp.Get(row, 2) * p[2] + mvp.Get(row, 3) * p[3];
+                if (!(clip[3] > 0.0))
+                    return false;
+                triangle.x[corner] = clip[0] / clip[3] * halfWidth;
+                triangle.y[corner] = clip[1] / clip[3] * halfHeight;
+                w[corner] = clip[3];
+                triangle.u[corner] = coordinates[0];
+                triangle.v[corner] = coordinates[1];
+            }
+            // Interpolation is affine on the screen only where w is the same.
+            if (std::fabs(w[1] - w[0]) > kSameW * w[0] || std::fabs(w[2] - w[0]) > kSameW * w[0])
+                return false;
+            if (!visit(triangle))
+                return false;
+        }
+    }
+    return true;
 }

@@ -1001,6 +1001,15 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const u
     }
     sampling.width = width;
     sampling.height = height;
+    // Where draws below an alpha cutoff are drawn in pieces, the base
+    // level's alpha says where.
+    sampling.alphaRows.reset();
+    if (gGraphicsCaps.gles.drawsAlphaCutoffInPieces && data != nullptr)
+    {
+        auto rows = std::make_shared<TextureAlphaRowsGLES>();
+        if (rows->Build(data, dataSize, width, height, format))
+            sampling.alphaRows = std::move(rows);
+    }
 }
 
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,

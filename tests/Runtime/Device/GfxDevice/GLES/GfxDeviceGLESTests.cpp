@@ -1239,6 +1239,284 @@ TEST_F(BaseLevelSamplingTest, ADrawThatMinifiesNothingSamplesTheBaseLevelAlone)
     }
 }
 
+namespace
+{
+const char* const kAlphaCutoffProgram = "!!GLES3#version 300 es\n"
+                                        "#ifdef VERTEX\n"
+                                        "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
+                                        "uniform vec4 _MainTex_ST;\nout vec2 xlv_uv;\n"
+                                        "void main() {\n    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                                        "    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n}\n"
+                                        "#endif\n"
+                                        "#ifdef FRAGMENT\n"
+                                        "precision highp float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nuniform float _Cutoff;\n"
+                                        "out vec4 _fragColor;\n"
+                                        "void main() {\n    vec4 c = texture(_MainTex, xlv_uv);\n    if (c.a < _Cutoff) discard;\n"
+                                        "    _fragColor = c;\n}\n"
+                                        "#endif\n";
+
+// Sixteen rows of sixteen texels, by column and row: '#' opaque, '+' half
+// (alpha 128), else clear.
+using Picture = char (*)(int x, int y);
+
+// Draws the cut-out program over a 16x16 texture of green texels, opaque
+// where a picture says, the rest transparent red, on a 256x128 target, and
+// counts the driver's draws and the pixels their scissors let through.
+class AlphaCutoffPiecesTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(256, 128, error)) << error;
+        m_Device = m_Harness.device;
+        m_Cap = gGraphicsCaps.gles.drawsAlphaCutoffInPieces;
+        EXPECT_TRUE(m_Cap) << "llvmpipe shades every pixel a triangle covers";
+        m_Program = MakeProgram(kAlphaCutoffProgram);
+        ASSERT_NE(m_Program, nullptr);
+        ASSERT_EQ(static_cast<GlslGpuProgramGLES*>(m_Program)->GetAlphaCutoff().sampler, 0);
+        m_Texture = m_Device->CreateTextureID();
+        s_Api = &m_Device->GetApi();
+        s_RealDraw = s_Api->glDrawElements;
+        s_Api->glDrawElements = &CountDraw;
+    }
+    void TearDown() override
+    {
+        gGraphicsCaps.gles.drawsAlphaCutoffInPieces = m_Cap;
+        if (m_Device != nullptr)
+        {
+            s_Api->glDrawElements = s_RealDraw;
+            m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+            if (m_Program != nullptr)
+                m_Device->DestroyGpuProgram(m_Program);
+            m_Device->DeleteTexture(m_Texture);
+        }
+    }
+
+    void Upload(Picture picture, int wrap, bool mipmapped = false)
+    {
+        gGraphicsCaps.gles.drawsAlphaCutoffInPieces = true;
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const char c = picture(x, y);
+                const uint8_t texel[4] = {uint8_t(c == '#' || c == '+' ? 0 : 255), uint8_t(c == '#' || c == '+' ? 255 : 0), 0,
+                                          uint8_t(c == '#'   ? 255
+                                                  : c == '+' ? 128
+                                                             : 0)};
+                texels.insert(texels.end(), texel, texel + 4);
+            }
+        // Level 1 all opaque, so that sampling it would show.
+        if (mipmapped)
+            for (int i = 0; i < 8 * 8 + 4 * 4 + 2 * 2 + 1; ++i)
+                texels.insert(texels.end(), {0, 0, 255, 255});
+        m_Device->UploadTexture2D(m_Texture, kTexDim2D, texels.data(), int(texels.size()), 16, 16, kTexFormatRGBA32, mipmapped ? 5 : 1, 0,
+                                  0, 0);
+        m_Device->SetTextureParams(m_Texture, kTexDim2D, 1, wrap, 0, mipmapped, 0);
+    }
+
+    // The texture over the window rectangle [x0, x1) x [y0, y1) (pixels),
+    // its u running from `u0` to `u1` along x, v from 0 to 1 along y; the
+    // driver's draws and the pixels their scissors let through, the target's
+    // pixels after, and the scissor after.
+    struct Drawn
+    {
+        int draws = 0;
+        int64_t reached = 0;
+        std::vector<uint8_t> image;
+        GLint scissor[4] = {};
+        bool scissored = false;
+    };
+    Drawn Draw(bool inPieces, float cutoff, float x0, float y0, float x1, float y1, float u0 = 0.0f, float u1 = 1.0f,
+               const RectInt* callerScissor = nullptr)
+    {
+        gGraphicsCaps.gles.drawsAlphaCutoffInPieces = inPieces;
+        GpuProgramParameters parameters;
+        GlslGpuProgramGLES* gles = static_cast<GlslGpuProgramGLES*>(m_Program);
+        parameters.AddVectorParam("_MainTex_ST", gles->GetUniformLocation("_MainTex_ST"), 0, 4, -1, nullptr);
+        parameters.AddVectorParam("_Cutoff", gles->GetUniformLocation("_Cutoff"), 0, 1, -1, nullptr);
+        parameters.AddTextureParam("_MainTex", 0, 0, kTexDim2D, nullptr);
+        std::vector<uint8_t> values(size_t(parameters.GetValuesSize()), 0);
+        const float scaleOffset[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+        std::memcpy(values.data(), scaleOffset, sizeof scaleOffset);
+        // Each value takes 16 bytes, a texture too.
+        std::memcpy(values.data() + 16, &cutoff, sizeof cutoff);
+        std::memcpy(values.data() + 32, &m_Texture, sizeof m_Texture);
+        values[32 + 12] = uint8_t(kTexDim2D);
+        BeginClearedFrame();
+        if (callerScissor != nullptr)
+            m_Device->SetScissorRect(*callerScissor);
+        m_Device->SetShadersThreadable(m_Program, &parameters, values.data());
+        auto clipX = [](float x) { return x / 128.0f - 1.0f; };
+        auto clipY = [](float y) { return y / 64.0f - 1.0f; };
+        const TexturedVertex quad[4] = {{clipX(x0), clipY(y0), 0.0f, 1.0f, u0, 0.0f},
+                                        {clipX(x1), clipY(y0), 0.0f, 1.0f, u1, 0.0f},
+                                        {clipX(x1), clipY(y1), 0.0f, 1.0f, u1, 1.0f},
+                                        {clipX(x0), clipY(y1), 0.0f, 1.0f, u0, 1.0f}};
+        VertexChannelLayout layout;
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 4};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
+        s_Draws = 0;
+        s_Reached = 0;
+        DrawIndexedQuad(*m_Device, quad, sizeof(TexturedVertex), layout, gles->GetChannelAssigns());
+        Drawn drawn;
+        drawn.draws = s_Draws;
+        drawn.reached = s_Reached;
+        m_Device->GetApi().glGetIntegerv(GL_SCISSOR_BOX, drawn.scissor);
+        drawn.scissored = m_Device->GetApi().glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        m_Device->DisableScissor();
+        drawn.image.assign(256 * 128 * 4, 0);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, 256, 128, drawn.image.data()));
+        m_Device->EndFrame();
+        return drawn;
+    }
+
+    static void CountDraw(GLenum mode, GLsizei count, GLenum type, const void* indices)
+    {
+        ++s_Draws;
+        GLint box[4] = {0, 0, 256, 128};
+        if (s_Api->glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE)
+            s_Api->glGetIntegerv(GL_SCISSOR_BOX, box);
+        const int x0 = std::max(box[0], 0), y0 = std::max(box[1], 0);
+        const int x1 = std::min(box[0] + box[2], 256), y1 = std::min(box[1] + box[3], 128);
+        s_Reached += int64_t(std::max(x1 - x0, 0)) * std::max(y1 - y0, 0);
+        s_RealDraw(mode, count, type, indices);
+    }
+    static inline int s_Draws = 0;
+    static inline int64_t s_Reached = 0;
+    static inline ApiLayerGLES* s_Api = nullptr;
+    static inline PFNGLDRAWELEMENTSPROC s_RealDraw = nullptr;
+    bool m_Cap = false;
+    GpuProgram* m_Program = nullptr;
+    TextureID m_Texture = 0;
+};
+
+const char* const kBlob[16] = {"................", "................", "................", "................",
+                               ".....#####......", "....#######.....", "....#######.....", ".....#####......",
+                               "......###.......", "......###.......", "......###.......", "......###.......",
+                               ".....+++++......", "................", "................", "................"};
+char Blob(int x, int y)
+{
+    return kBlob[y][x];
+}
+// Only the first column: repeated, the last pixels of a row read it too.
+char FirstColumn(int x, int)
+{
+    return x == 0 ? '#' : '.';
+}
+// Only the last column: repeated, the first pixels of a row read it too.
+char LastColumn(int x, int)
+{
+    return x == 15 ? '#' : '.';
+}
+// Only the first row (v 0, at the bottom): repeated, the top pixels read it.
+char FirstRow(int, int y)
+{
+    return y == 0 ? '#' : '.';
+}
+char Clear(int, int)
+{
+    return '.';
+}
+} // namespace
+
+// A draw whose program discards below the cutoff is drawn only in pieces
+// where its texture reaches the cutoff: every pixel is the whole draw's,
+// wherever the filter reads across a repeated edge, under the caller's
+// scissor (which comes back after), mirrored, and where nothing reaches it
+// no draw is made at all.
+TEST_F(AlphaCutoffPiecesTest, DrawsOnlyWhereTheTextureReachesTheCutoffAndEveryPixelIsTheWholeDraws)
+{
+    const RectInt callerScissor{40, 10, 150, 100};
+    const int64_t kWhole = 256 * 128;
+    const struct
+    {
+        const char* what;
+        Picture picture;
+        int wrap;
+        float cutoff;
+        float x0, y0, x1, y1, u0, u1;
+        const RectInt* scissor;
+        int64_t reachedAtMost; // pixels the pieces' scissors let through
+        int draws;             // in pieces; -1 for any up to the most pieces
+    } cases[] = {
+        {"a blob, clamped", Blob, 1, 0.5f, 0, 0, 256, 128, 0, 1, nullptr, kWhole / 2, -1},
+        {"a blob, repeated", Blob, 0, 0.5f, 0, 0, 256, 128, 0, 1, nullptr, kWhole / 2, -1},
+        {"a blob, its half-opaque row under the cutoff", Blob, 1, 0.6f, 0, 0, 256, 128, 0, 1, nullptr, kWhole / 2, -1},
+        {"a blob, mirrored", Blob, 1, 0.5f, 0, 0, 256, 128, 1, 0, nullptr, kWhole / 2, -1},
+        {"a blob off the target's corner", Blob, 1, 0.5f, -37, -21, 203, 99, 0, 1, nullptr, kWhole / 2, -1},
+        {"a blob under the caller's scissor", Blob, 1, 0.5f, 0, 0, 256, 128, 0, 1, &callerScissor, kWhole / 2, -1},
+        // A row of pixels keeps one span: an edge column, repeated, reaches
+        // the other edge, so the span is the whole row.
+        {"the first column, repeated", FirstColumn, 0, 0.25f, 0, 0, 256, 128, 0, 1, nullptr, kWhole, 1},
+        {"the last column, repeated", LastColumn, 0, 0.25f, 0, 0, 256, 128, 0, 1, nullptr, kWhole, 1},
+        {"the last column, clamped", LastColumn, 1, 0.25f, 0, 0, 256, 128, 0, 1, nullptr, kWhole / 8, 1},
+        {"the first row, repeated", FirstRow, 0, 0.25f, 0, 0, 256, 128, 0, 1, nullptr, kWhole / 4, 2},
+        {"the first column, clamped", FirstColumn, 1, 0.25f, 0, 0, 256, 128, 0, 1, nullptr, kWhole / 8, 1},
+        {"nothing reaches the cutoff", Clear, 1, 0.5f, 0, 0, 256, 128, 0, 1, nullptr, 0, 0},
+        {"a cutoff of 0 discards nothing", Clear, 1, 0.0f, 0, 0, 256, 128, 0, 1, nullptr, kWhole, 1},
+    };
+    for (const auto& c : cases)
+    {
+        Upload(c.picture, c.wrap);
+        const Drawn whole = Draw(false, c.cutoff, c.x0, c.y0, c.x1, c.y1, c.u0, c.u1, c.scissor);
+        const Drawn pieces = Draw(true, c.cutoff, c.x0, c.y0, c.x1, c.y1, c.u0, c.u1, c.scissor);
+        EXPECT_EQ(whole.draws, 1) << c.what;
+        if (c.draws >= 0)
+        {
+            EXPECT_EQ(pieces.draws, c.draws) << c.what;
+        }
+        EXPECT_LE(pieces.draws, GfxDeviceGLES::kMaxAlphaPieces) << c.what;
+        EXPECT_LE(pieces.reached, c.reachedAtMost) << c.what;
+        EXPECT_TRUE(whole.image == pieces.image) << c.what << ": every pixel as the whole draw left it";
+        EXPECT_EQ(pieces.scissored, c.scissor != nullptr) << c.what;
+        if (c.scissor != nullptr)
+        {
+            EXPECT_EQ(pieces.scissor[0], c.scissor->x) << c.what;
+            EXPECT_EQ(pieces.scissor[3], c.scissor->height) << c.what;
+        }
+    }
+    // The blob, so that a whole draw would show what pieces leave out.
+    Upload(Blob, 1);
+    const Drawn whole = Draw(false, 0.5f, 0, 0, 256, 128);
+    size_t green = 0;
+    for (size_t i = 0; i < whole.image.size(); i += 4)
+        green += whole.image[i + 1] == 255 ? 1 : 0;
+    EXPECT_GT(green, 256u * 128u / 16) << "the blob shows";
+}
+
+// What the device cannot know the alpha of is drawn whole: after part of
+// the texture is written (here opaque where it was clear), a mipmapped
+// texture the draw minifies, or a texture of another format.
+TEST_F(AlphaCutoffPiecesTest, ATextureWhoseSampledAlphaIsUnknownIsDrawnWhole)
+{
+    Upload(Clear, 1);
+    const uint8_t opaque[4 * 4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255,
+                                       0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255,
+                                       0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    m_Device->UploadTextureSubData2D(m_Texture, opaque, sizeof opaque, 0, 6, 6, 4, 4, kTexFormatRGBA32, 0);
+    const Drawn written = Draw(true, 0.5f, 0, 0, 256, 128);
+    EXPECT_EQ(written.reached, 256 * 128) << "written in part";
+    EXPECT_TRUE(written.image == Draw(false, 0.5f, 0, 0, 256, 128).image);
+    size_t green = 0;
+    for (size_t i = 0; i < written.image.size(); i += 4)
+        green += written.image[i + 1] == 255 ? 1 : 0;
+    EXPECT_GT(green, 0u) << "the written texels show";
+
+    // Twelve pixels for sixteen texels: levels below the base are read.
+    Upload(Blob, 1, true);
+    const Drawn minified = Draw(true, 0.5f, 0, 0, 12, 12);
+    EXPECT_EQ(minified.reached, 256 * 128) << "minified";
+    EXPECT_TRUE(minified.image == Draw(false, 0.5f, 0, 0, 12, 12).image);
+    // Magnified, the same texture samples its base level alone.
+    EXPECT_LT(Draw(true, 0.5f, 0, 0, 256, 128).reached, 256 * 128) << "magnified";
+
+    std::vector<uint8_t> rgb(16 * 16 * 3, 0);
+    m_Device->UploadTexture2D(m_Texture, kTexDim2D, rgb.data(), int(rgb.size()), 16, 16, kTexFormatRGB24, 1, 0, 0, 0);
+    EXPECT_EQ(Draw(true, 0.5f, 0, 0, 256, 128).reached, 256 * 128) << "no alpha of its own";
+}
+
 TEST_F(GLESDeviceTest, BuffersKeepTheirLastWriteForReadingDrawsBack)
 {
     const bool cap = gGraphicsCaps.gles.samplesBaseLevelWhereMagnified;

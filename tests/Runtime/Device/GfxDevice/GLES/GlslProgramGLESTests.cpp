@@ -179,6 +179,51 @@ TEST(GlslProgramSources, MeshMappedSamplersAreThoseSampledAtTheFirstCoordinates)
     EXPECT_TRUE(FindMeshMappedSamplers(geometry).empty()) << "a geometry stage may move vertices";
 }
 
+// A fragment stage whose first two statements discard where a mesh-mapped
+// sampler's alpha is below a float uniform: nothing else is recognised, as
+// anything before, between or around them may draw where the alpha is low.
+TEST(GlslProgramSources, AnAlphaCutoffIsTheFirstTwoStatementsDiscardingBelowAUniform)
+{
+    GlslStageSources sources;
+    sources.vertex = "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\nuniform vec4 _MainTex_ST;\n"
+                     "out vec2 xlv_uv;\nvoid main() {\n    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                     "    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n}\n";
+    const std::string head = "precision highp float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nuniform float _Cutoff;\nout vec4 o;\n";
+    const std::string cut = "    vec4 c = texture(_MainTex, xlv_uv);\n    if (c.a < _Cutoff) discard;\n";
+    const struct
+    {
+        const char* what;
+        std::string fragment;
+        bool found;
+    } cases[] = {
+        {"the cut-out form", head + "void main() {\n" + cut + "    o = c;\n}\n", true},
+        {"through texture2D",
+         head + "void main() {\n    vec4 c = texture2D(_MainTex, xlv_uv);\n    if (c.a < _Cutoff) discard;\n    o = c;\n}\n", true},
+        {"a write before", head + "void main() {\n    o = vec4(1.0);\n" + cut + "    o = c;\n}\n", false},
+        {"a statement between",
+         head + "void main() {\n    vec4 c = texture(_MainTex, xlv_uv);\n    c.a = 1.0;\n    if (c.a < _Cutoff) discard;\n    o = c;\n}\n",
+         false},
+        {"another channel",
+         head + "void main() {\n    vec4 c = texture(_MainTex, xlv_uv);\n    if (c.r < _Cutoff) discard;\n    o = c;\n}\n", false},
+        {"at or below", head + "void main() {\n    vec4 c = texture(_MainTex, xlv_uv);\n    if (c.a <= _Cutoff) discard;\n    o = c;\n}\n",
+         false},
+        {"a cutoff that is no uniform",
+         "precision highp float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nout vec4 o;\n"
+         "void main() {\n    float _Cutoff = 0.5;\n" +
+             cut + "    o = c;\n}\n",
+         false},
+        {"a sampler read elsewhere too", head + "void main() {\n" + cut + "    o = c + texture(_MainTex, xlv_uv * 2.0);\n}\n", false},
+        {"a second main", head + "void main() {\n" + cut + "    o = c;\n}\nvoid main(int i) {}\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        sources.fragment = c.fragment;
+        const AlphaCutoffSource found = FindAlphaCutoff(sources, FindMeshMappedSamplers(sources));
+        EXPECT_EQ(found.sampler, c.found ? "_MainTex" : "") << c.what;
+        EXPECT_EQ(found.cutoff, c.found ? "_Cutoff" : "") << c.what;
+    }
+}
+
 TEST(GlslProgramSources, AttributeNamesBindToTheirLocationsAndChannels)
 {
     const struct
