@@ -151,7 +151,8 @@ int GfxDeviceGLES::AlphaCutoffPieces(IndexBuffer* indexBuffer, const VertexStrea
     // Each row of pixels: the texel rows its filter reads, the columns those
     // reach the cutoff in, and the pixels whose filter reads those columns.
     // Rows go into blocks, each a rectangle of whole blocks of pixels.
-    const bool repeated = texture.wrap == 0;
+    // A base-level sampler wraps as its kind says (2 and 3 repeat).
+    const bool repeated = unit.samplerKind >= 0 && unit.samplerKind < 4 ? unit.samplerKind >= 2 : texture.wrap == 0;
     auto wrapped = [&](int i, int size) { return repeated ? ((i % size) + size) % size : std::clamp(i, 0, size - 1); };
     m_AlphaBlocks.clear();
     int blockRow = 0, blockX0 = 0, blockX1 = 0;

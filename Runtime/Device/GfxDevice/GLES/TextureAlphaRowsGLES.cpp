@@ -28,8 +28,10 @@ bool TextureAlphaRowsGLES::Build(const uint8_t* texels, int64_t dataSize, int wi
                     m_Records.push_back(Record{uint16_t(x), uint8_t(best)});
                 }
             }
-            const Record& first = m_Records[m_Rows.back()];
-            trims = trims || m_Rows.back() == m_Records.size() || first.alpha != 255 || first.x != (side == 0 ? 0 : width - 1);
+            // Kept unless the row's edge texel on this side is opaque.
+            const uint32_t first = m_Rows.back();
+            trims = trims || first == m_Records.size() || m_Records[first].alpha != 255 ||
+                    m_Records[first].x != (side == 0 ? 0 : width - 1);
         }
     }
     m_Rows.push_back(uint32_t(m_Records.size()));

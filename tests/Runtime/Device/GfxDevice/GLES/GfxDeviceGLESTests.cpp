@@ -1074,15 +1074,16 @@ TEST_F(GLESDeviceTest, DynamicChunksDrawWhatWasWrittenForThem)
 
 namespace
 {
-// A textured program as the content's: the mesh's first coordinates through
-// the texture's scale and offset.
-const char* const kMeshMappedProgram = "!!GLES3#version 300 es\n"
-                                       "#ifdef VERTEX\n"
-                                       "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
-                                       "uniform vec4 _MainTex_ST;\nout vec2 xlv_uv;\n"
-                                       "void main() {\n    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-                                       "    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n}\n"
-                                       "#endif\n"
+// The version line and vertex stage of a textured program as the content's:
+// the mesh's first coordinates through the texture's scale and offset.
+const std::string kMeshMappedVertexStage = "!!GLES3#version 300 es\n"
+                                           "#ifdef VERTEX\n"
+                                           "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
+                                           "uniform vec4 _MainTex_ST;\nout vec2 xlv_uv;\n"
+                                           "void main() {\n    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                                           "    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n}\n"
+                                           "#endif\n";
+const std::string kMeshMappedProgram = kMeshMappedVertexStage +
                                        "#ifdef FRAGMENT\n"
                                        "precision highp float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nout vec4 _fragColor;\n"
                                        "void main() { _fragColor = texture(_MainTex, xlv_uv); }\n"
@@ -1105,7 +1106,7 @@ protected:
             return;
         m_Cap = gGraphicsCaps.gles.samplesBaseLevelWhereMagnified;
         EXPECT_TRUE(m_Cap) << "llvmpipe chooses levels in software";
-        m_Program = MakeProgram(kMeshMappedProgram);
+        m_Program = MakeProgram(kMeshMappedProgram.c_str());
         ASSERT_NE(m_Program, nullptr);
         ASSERT_EQ(static_cast<GlslGpuProgramGLES*>(m_Program)->GetMeshMappedSamplers().size(), 1u);
         m_Texture = m_Device->CreateTextureID();
@@ -1241,13 +1242,7 @@ TEST_F(BaseLevelSamplingTest, ADrawThatMinifiesNothingSamplesTheBaseLevelAlone)
 
 namespace
 {
-const char* const kAlphaCutoffProgram = "!!GLES3#version 300 es\n"
-                                        "#ifdef VERTEX\n"
-                                        "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
-                                        "uniform vec4 _MainTex_ST;\nout vec2 xlv_uv;\n"
-                                        "void main() {\n    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-                                        "    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n}\n"
-                                        "#endif\n"
+const std::string kAlphaCutoffProgram = kMeshMappedVertexStage +
                                         "#ifdef FRAGMENT\n"
                                         "precision highp float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nuniform float _Cutoff;\n"
                                         "out vec4 _fragColor;\n"
@@ -1272,7 +1267,7 @@ protected:
         m_Device = m_Harness.device;
         m_Cap = gGraphicsCaps.gles.drawsAlphaCutoffInPieces;
         EXPECT_TRUE(m_Cap) << "llvmpipe shades every pixel a triangle covers";
-        m_Program = MakeProgram(kAlphaCutoffProgram);
+        m_Program = MakeProgram(kAlphaCutoffProgram.c_str());
         ASSERT_NE(m_Program, nullptr);
         ASSERT_EQ(static_cast<GlslGpuProgramGLES*>(m_Program)->GetAlphaCutoff().sampler, 0);
         m_Texture = m_Device->CreateTextureID();
