@@ -185,6 +185,9 @@ inline void* SmallBlockHeap::Allocate(size_t size)
         GrowRoom(*cache, int64_t(size));
     void* block = list.head;
     list.head = NextOf(block);
+    // Where many blocks were freed, the next one's link was written long
+    // ago: it is asked for now, so the class's next call does not wait.
+    __builtin_prefetch(list.head, 1);
     --list.count;
     cache->bytes.store(bytes, std::memory_order_relaxed);
     cache->count.store(cache->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

@@ -211,6 +211,70 @@ void DetachFromParent(GameObject& gameObject)
 
 // --- Hierarchy destruction ---
 
+// Asks for every cache line of the bytes.
+void PrefetchLines(const void* begin, size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    const char* at = static_cast<const char*>(begin);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset);
+    __builtin_prefetch(at + bytes - 1);
+}
+
+// Out of the caches, each walk below reaches a game object only through its
+// parent's transform: one miss after another. Asked for a level at a time,
+// the misses of a level overlap. A transform's lines on that path only: the
+// whole of every transform would push the walk's own lines out of the
+// first-level cache.
+void PrefetchHierarchy(const GameObject& root)
+{
+    Transform* transform = GetTransformOf(root);
+    if (transform == nullptr || transform->GetChildrenCount() == 0)
+        return;
+    std::vector<Transform*> level{transform};
+    std::vector<Transform*> next;
+    while (!level.empty())
+    {
+        for (Transform* parent : level)
+            PrefetchLines(parent->GetChildren().data(), parent->GetChildren().size() * sizeof(Transform*));
+        next.clear();
+        for (Transform* parent : level)
+        {
+            for (Transform* child : parent->GetChildren())
+            {
+                if (child == nullptr)
+                    continue;
+                __builtin_prefetch(child);
+                __builtin_prefetch(&child->GetChildren());
+                next.push_back(child);
+            }
+        }
+        for (Transform* child : next)
+        {
+            if (const GameObject* gameObject = child->GetGameObjectPtr())
+                PrefetchLines(gameObject, sizeof(GameObject));
+        }
+        for (Transform* child : next)
+        {
+            if (const GameObject* gameObject = child->GetGameObjectPtr())
+            {
+                const GameObject::Container& components = gameObject->GetComponentContainer();
+                PrefetchLines(components.data(), components.size() * sizeof(GameObject::ComponentPair));
+            }
+        }
+        for (Transform* child : next)
+        {
+            if (const GameObject* gameObject = child->GetGameObjectPtr())
+            {
+                for (const GameObject::ComponentPair& pair : gameObject->GetComponentContainer())
+                    __builtin_prefetch(pair.component);
+            }
+        }
+        level.swap(next);
+    }
+}
+
 // Tells every game object below (and its components) that it is going away;
 // counts what will be deleted.
 void WillDestroyHierarchy(GameObject& gameObject, uint32_t& count, std::vector<GameObject*>& children)
@@ -383,6 +447,8 @@ void DestroyObjectWithChecks(Object* object, bool force)
 
 void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
+    // Every walk below goes down the whole hierarchy.
+    PrefetchHierarchy(gameObject);
     gameObject.Deactivate(kWillDestroyGameObjectDeactivate);
 
     uint32_t count = 0;
