@@ -185,9 +185,18 @@ inline void* SmallBlockHeap::Allocate(size_t size)
         GrowRoom(*cache, int64_t(size));
     void* block = list.head;
     list.head = NextOf(block);
-    // Where many blocks were freed, the next one's link was written long
-    // ago: it is asked for now, so the class's next call does not wait.
-    __builtin_prefetch(list.head, 1);
+    // Where many blocks were freed, the next one was freed long ago. Its
+    // link is asked for now, so the class's next call does not wait for it;
+    // the rest of it, header to end (written whole when handed out), into
+    // the outer caches only, so as not to push out what is in use now.
+    if (char* next = static_cast<char*>(list.head))
+    {
+        __builtin_prefetch(next, 1);
+        char* const end = next + ((((size - 1) >> 4) + 1) << 4);
+        for (char* line = next - sizeof(uint64_t); line < end; line += 64)
+            __builtin_prefetch(line, 1, 1);
+        __builtin_prefetch(end - 1, 1, 1);
+    }
     --list.count;
     cache->bytes.store(bytes, std::memory_order_relaxed);
     cache->count.store(cache->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
