@@ -6,6 +6,7 @@
 
 #include "Core/Allocator/AllocatorLock.h"
 #include "Core/Allocator/BaseAllocator.h"
+#include "Core/Misc/PrefetchBytes.h"
 
 // Blocks of 1 to 384 bytes at 16-byte alignment for a general allocator,
 // served from per-thread free lists so that an allocation and a free take
@@ -192,10 +193,8 @@ inline void* SmallBlockHeap::Allocate(size_t size)
     if (char* next = static_cast<char*>(list.head))
     {
         __builtin_prefetch(next, 1);
-        char* const end = next + ((((size - 1) >> 4) + 1) << 4);
-        for (char* line = next - sizeof(uint64_t); line < end; line += 64)
-            __builtin_prefetch(line, 1, 1);
-        __builtin_prefetch(end - 1, 1, 1);
+        const size_t classBytes = (((size - 1) >> 4) + 1) << 4;
+        PrefetchBytes<1, 1>(next - sizeof(uint64_t), sizeof(uint64_t) + classBytes);
     }
     --list.count;
     cache->bytes.store(bytes, std::memory_order_relaxed);

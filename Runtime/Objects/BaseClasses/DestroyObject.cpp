@@ -17,6 +17,7 @@
 #include "Runtime/Objects/BaseClasses/Transform.h"
 #include "Core/Jobs/ProcessorCount.h"
 #include "Core/Logging/LogAssert.h"
+#include "Core/Misc/PrefetchBytes.h"
 #include "Core/Strings/StringUtilities.h"
 #include "Core/Threads/Thread.h"
 #include "Core/Threads/ThreadedCommandStream.h"
@@ -211,17 +212,6 @@ void DetachFromParent(GameObject& gameObject)
 
 // --- Hierarchy destruction ---
 
-// Asks for every cache line of the bytes.
-void PrefetchLines(const void* begin, size_t bytes)
-{
-    if (bytes == 0)
-        return;
-    const char* at = static_cast<const char*>(begin);
-    for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(at + offset);
-    __builtin_prefetch(at + bytes - 1);
-}
-
 // Out of the caches, each walk below reaches a game object only through its
 // parent's transform: one miss after another. Asked for a level at a time,
 // the misses of a level overlap. A transform's lines on that path only: the
@@ -237,7 +227,7 @@ void PrefetchHierarchy(const GameObject& root)
     while (!level.empty())
     {
         for (Transform* parent : level)
-            PrefetchLines(parent->GetChildren().data(), parent->GetChildren().size() * sizeof(Transform*));
+            PrefetchBytes(parent->GetChildren().data(), parent->GetChildren().size() * sizeof(Transform*));
         next.clear();
         for (Transform* parent : level)
         {
@@ -253,14 +243,14 @@ void PrefetchHierarchy(const GameObject& root)
         for (Transform* child : next)
         {
             if (const GameObject* gameObject = child->GetGameObjectPtr())
-                PrefetchLines(gameObject, sizeof(GameObject));
+                PrefetchBytes(gameObject, sizeof(GameObject));
         }
         for (Transform* child : next)
         {
             if (const GameObject* gameObject = child->GetGameObjectPtr())
             {
                 const GameObject::Container& components = gameObject->GetComponentContainer();
-                PrefetchLines(components.data(), components.size() * sizeof(GameObject::ComponentPair));
+                PrefetchBytes(components.data(), components.size() * sizeof(GameObject::ComponentPair));
             }
         }
         for (Transform* child : next)
