@@ -194,7 +194,7 @@ inline void* SmallBlockHeap::Allocate(size_t size)
     {
         __builtin_prefetch(next, 1);
         const size_t classBytes = (((size - 1) >> 4) + 1) << 4;
-        PrefetchBytes<1, 1>(next - sizeof(uint64_t), sizeof(uint64_t) + classBytes);
+        PrefetchBytesToWriteLater(next - sizeof(uint64_t), sizeof(uint64_t) + classBytes);
     }
     --list.count;
     cache->bytes.store(bytes, std::memory_order_relaxed);
